@@ -1,0 +1,46 @@
+#include "Base/PackFormat.h"
+
+#include <algorithm>
+#include <array>
+
+namespace PackFormat
+{
+namespace
+{
+constexpr size_t kPeriod = 256 * kDivisor;
+
+// One period of the key; a run of XORs never crosses its end.
+struct TKeyTable
+{
+    std::array<uint8_t, kPeriod> bytes{};
+    TKeyTable()
+    {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = KeyByte(i);
+    }
+};
+
+const TKeyTable& KeyTable()
+{
+    static const TKeyTable table;
+    return table;
+}
+} // namespace
+
+void Scramble(uint8_t* bytes, size_t n, uint64_t position)
+{
+    const uint8_t* key = KeyTable().bytes.data();
+    size_t phase = static_cast<size_t>(position % kPeriod);
+    size_t i = 0;
+    while (i < n)
+    {
+        size_t run = std::min(n - i, kPeriod - phase);
+        uint8_t* out = bytes + i;
+        const uint8_t* k = key + phase;
+        for (size_t j = 0; j < run; ++j)
+            out[j] ^= k[j];
+        i += run;
+        phase = 0;
+    }
+}
+} // namespace PackFormat

@@ -1,0 +1,73 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace TestSupport
+{
+namespace fs = std::filesystem;
+
+CTempFolder::CTempFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "velmarra-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+CTempFolder::~CTempFolder()
+{
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+std::string CTempFolder::Make(std::string_view relative) const
+{
+    fs::path p = fs::path(m_path) / relative;
+    fs::create_directories(p.parent_path());
+    return p.string();
+}
+
+std::string CTempFolder::Write(std::string_view relative, std::string_view bytes) const
+{
+    std::string path = Make(relative);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+CScopedWorkingFolder::CScopedWorkingFolder(const std::string& path) : m_previous(fs::current_path().string())
+{
+    fs::current_path(path);
+}
+
+CScopedWorkingFolder::~CScopedWorkingFolder()
+{
+    std::error_code ec;
+    fs::current_path(m_previous, ec);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string SourceDir()
+{
+    const char* dir = std::getenv("VELMARRA_SOURCE_DIR");
+    return dir ? dir : VELMARRA_SOURCE_DIR_DEFAULT;
+}
+
+std::string RunDir()
+{
+    const char* dir = std::getenv("VELMARRA_RUN_DIR");
+    return dir ? dir : VELMARRA_RUN_DIR_DEFAULT;
+}
+} // namespace TestSupport

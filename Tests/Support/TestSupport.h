@@ -1,0 +1,48 @@
+// Helpers shared by the test suites: temporary folders that are removed afterwards, a scoped
+// change of working folder (the game resolves every path from it), and small file writers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TestSupport
+{
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class CTempFolder
+{
+public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Path of a file inside, with its folders created.
+    std::string Make(std::string_view relative) const;
+    // Writes a file inside, creating its folders; returns its full path.
+    std::string Write(std::string_view relative, std::string_view bytes) const;
+
+private:
+    std::string m_path;
+};
+
+// Makes a folder the working folder for its lifetime.
+class CScopedWorkingFolder
+{
+public:
+    explicit CScopedWorkingFolder(const std::string& path);
+    ~CScopedWorkingFolder();
+    CScopedWorkingFolder(const CScopedWorkingFolder&) = delete;
+    CScopedWorkingFolder& operator=(const CScopedWorkingFolder&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+std::string ReadFile(const std::string& path);
+// The source tree's root (VELMARRA_SOURCE_DIR), for fixtures and data sources.
+std::string SourceDir();
+// The run folder of the build (VELMARRA_RUN_DIR), where DATA.PACK is made.
+std::string RunDir();
+} // namespace TestSupport
