@@ -1,6 +1,9 @@
 # Helpers that turn the folder layout into targets: a static library per subsystem folder,
 # a test program per test folder, a benchmark program per Bench/ file, a fuzzer per Fuzz/ file.
 
+# velmarra_all links every subsystem library: the game program, fuzzers and benchmarks use it.
+add_library(velmarra_all INTERFACE)
+
 # velmarra_subsystem(NAME FOLDER [DEPENDENCIES...]): static library velmarra_NAME from FOLDER/*.cpp.
 function(velmarra_subsystem name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
@@ -9,6 +12,7 @@ function(velmarra_subsystem name folder)
   foreach(dep IN LISTS ARGN)
     target_link_libraries(velmarra_${name} PUBLIC velmarra_${dep})
   endforeach()
+  target_link_libraries(velmarra_all INTERFACE velmarra_${name})
 endfunction()
 
 # velmarra_tests(NAME FOLDER LIBRARIES...): one GoogleTest program from FOLDER/*.cpp, its cases in CTest.
