@@ -47,15 +47,31 @@ TEST(GameProgram, DataDirOptionChoosesTheFolderToRunIn)
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
-TEST(GameProgram, FolderWithoutDataEndsUnsuccessfullyNamingWhatIsMissing)
+TEST(GameProgram, FolderWithoutUsableDataEndsUnsuccessfullyNamingWhatIsWrong)
 {
-    TestSupport::CTempFolder empty;
-    const std::string start = empty.Make("a/b/run");
-    std::filesystem::create_directories(start);
-    const TRun run = RunGame(start, "--headless --quit-after-frames 3");
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.err.find("DATA.PACK"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("file layer"), std::string::npos) << run.err;
+    struct TCase
+    {
+        const char* name;
+        const char* packBytes; // null: no pack
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"no data at all", nullptr, "DATA.PACK"},
+        {"damaged pack", "not a pack at all, just some bytes", "DATA.PACK"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSupport::CTempFolder tree;
+        const std::string start = tree.Path() + "/a/b/run";
+        std::filesystem::create_directories(start);
+        if (c.packBytes)
+            tree.Write("a/b/run/DATA.PACK", c.packBytes);
+        const TRun run = RunGame(start, "--headless --quit-after-frames 3");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("file layer"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    }
 }
 
 TEST(GameProgram, UnknownOptionIsRefused)
