@@ -7,6 +7,7 @@
 #include "Platform/LooseFiles.h"
 #include "Platform/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
