@@ -25,18 +25,17 @@ enum ECharClass : uint8_t
 struct TCharClasses
 {
     ECharClass of[256];
-    TCharClasses()
+    explicit TCharClasses(const TDtbTokenRules& rules)
     {
         for (int c = 0; c < 256; ++c)
-            of[c] = c < 0x21 ? CH_BLANK : CH_WORD;
-        of[static_cast<unsigned char>(',')] = CH_BLANK;
-        for (const char* s = "!&/()=*][{}<>|:"; *s; ++s)
+            of[c] = c < rules.blankBelow ? CH_BLANK : CH_WORD;
+        for (const char* s = rules.blanks; s && *s; ++s)
+            of[static_cast<unsigned char>(*s)] = CH_BLANK;
+        for (const char* s = rules.separators; s && *s; ++s)
             of[static_cast<unsigned char>(*s)] = CH_SEPARATOR;
         of[static_cast<unsigned char>('"')] = CH_QUOTE;
     }
 };
-
-const TCharClasses kClasses;
 
 bool IsValue(const TDtbNode* node)
 {
@@ -73,14 +72,20 @@ int CDtbTokenizer::LoadFile(const char* path, CDtbTokenizer& tokenizer, bool ski
     std::vector<char> source(size);
     ReadDataFile(file, source.size(), source.data());
     tokenizer.m_path = path;
-    tokenizer.Tokenize(source.data(), source.size());
+    tokenizer.Tokenize(source.data(), source.size(), TDtbTokenRules{});
     return 0;
 }
 
 int CDtbTokenizer::TokenizeMemory(CDtbTokenizer& tokenizer, const char* text, size_t length)
 {
+    return TokenizeMemory(tokenizer, text, length, TDtbTokenRules{});
+}
+
+int CDtbTokenizer::TokenizeMemory(CDtbTokenizer& tokenizer, const char* text, size_t length,
+                                  const TDtbTokenRules& rules)
+{
     tokenizer.Free();
-    tokenizer.Tokenize(text, length);
+    tokenizer.Tokenize(text, length, rules);
     return 0;
 }
 
@@ -97,14 +102,15 @@ void CDtbTokenizer::Free()
 namespace
 {
 // Scans the source once by the tokenising rules, handing each token to `emit(begin, n, line)`.
-template <typename TEmit> void ScanTokens(const unsigned char* s, size_t length, TEmit&& emit)
+template <typename TEmit>
+void ScanTokens(const TCharClasses& classes, const unsigned char* s, size_t length, TEmit&& emit)
 {
     uint32_t line = 1;
     size_t i = 0;
     while (i < length)
     {
         const unsigned char c = s[i];
-        const ECharClass cls = kClasses.of[c];
+        const ECharClass cls = classes.of[c];
         if (cls == CH_BLANK)
         {
             line += c == '\r';
@@ -158,20 +164,21 @@ template <typename TEmit> void ScanTokens(const unsigned char* s, size_t length,
             continue;
         }
         size_t start = i;
-        while (i < length && kClasses.of[s[i]] == CH_WORD)
+        while (i < length && classes.of[s[i]] == CH_WORD)
             ++i;
         emit(s + start, i - start, line);
     }
 }
 } // namespace
 
-void CDtbTokenizer::Tokenize(const char* source, size_t length)
+void CDtbTokenizer::Tokenize(const char* source, size_t length, const TDtbTokenRules& rules)
 {
+    const TCharClasses classes(rules);
     // Two passes over the same rules: the first counts the tokens and their text bytes, the
     // second fills a token array and a text block of exactly that size.
     const unsigned char* s = reinterpret_cast<const unsigned char*>(source);
     size_t count = 0, textBytes = 0;
-    ScanTokens(s, length,
+    ScanTokens(classes, s, length,
                [&](const unsigned char*, size_t n, uint32_t)
                {
                    ++count;
@@ -183,7 +190,7 @@ void CDtbTokenizer::Tokenize(const char* source, size_t length)
     m_tokens.clear();
     m_tokens.reserve(count);
     char* out = m_text.get();
-    ScanTokens(s, length,
+    ScanTokens(classes, s, length,
                [&](const unsigned char* begin, size_t n, uint32_t line)
                {
                    std::memcpy(out, begin, n);
