@@ -1,8 +1,10 @@
 #include "ProgramSteps.h"
 
 #include "Base/HiResClock.h"
+#include "Base/Node.h"
 #include "Base/ProgramOptions.h"
 #include "Base/SetupPlaceholder.h"
+#include "Base/StringTables.h"
 #include "Modes/ModeManager.h"
 
 namespace
@@ -11,6 +13,37 @@ namespace
 int NotBuiltYet(std::string&)
 {
     return 0;
+}
+
+// The translated-string tables: the CSV first, and the DTB only when the CSV was read.
+int StartStringTables(std::string& reason)
+{
+    g_pStringTables = new CStringTables;
+    int result = g_pStringTables->LoadTranslatedStrings();
+    if (result == 0)
+        result = g_pStringTables->LoadStringsDtb();
+    g_pStringTables->loaded = result == 0;
+    if (result != 0)
+        reason = "cannot read the string tables DATA/INTERFACE/TranslatedStrings.CSV and Strings.DTB";
+    return result;
+}
+
+void StopStringTables()
+{
+    delete g_pStringTables;
+    g_pStringTables = nullptr;
+}
+
+int StartNodeRegistry(std::string&)
+{
+    g_pNodeRegistry = new CNodeRegistry;
+    return 0;
+}
+
+void StopNodeRegistry()
+{
+    delete g_pNodeRegistry;
+    g_pNodeRegistry = nullptr;
 }
 
 int StartModeManager(std::string& reason)
@@ -44,13 +77,13 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_FILE_LAYER] = {StartFileLayer, StopFileLayer};
     steps[APPSTEP_SETUP] = {StartSetupPlaceholder, StopSetupPlaceholder};
     steps[APPSTEP_LOG_OUTPUTS] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_STRINGS] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
     steps[APPSTEP_NET_CLIENT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEVICE] = {NotBuiltYet, nullptr};
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_NODE_REGISTRY] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};

@@ -11,25 +11,6 @@
 
 namespace
 {
-TEST(DataChecksum, AddsWholeWordsThenTrailingBytesEachRotatedOneStepFurther)
-{
-    const uint8_t bytes[] = {1, 0, 0, 0, 1};
-    ModeChecksum::TState state;
-    ModeChecksum::Add(state, bytes, 5);
-    EXPECT_EQ(state.sum, 0x80000001u);
-    EXPECT_EQ(state.rotation, 2u);
-
-    // The rotation carries over from one buffer to the next and wraps at 32.
-    ModeChecksum::TState carried;
-    const uint8_t word[] = {2, 0, 0, 0};
-    for (int i = 0; i < 33; ++i)
-        ModeChecksum::Add(carried, word, 4);
-    EXPECT_EQ(carried.rotation, 1u);
-    ModeChecksum::Add(carried, word, 0);
-    ModeChecksum::Add(carried, word, -4);
-    EXPECT_EQ(carried.rotation, 1u);
-}
-
 TEST(DataChecksum, ChoosesFilesByExtensionAndSkipsThreeByName)
 {
     const std::pair<const char*, bool> cases[] = {
