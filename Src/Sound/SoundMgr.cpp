@@ -19,6 +19,7 @@ TMusicState::~TMusicState()
 
 int CSoundMgr::Init(const TSoundSetup& setup, std::unique_ptr<Platform::CSoundOutput> output, TListenerFn listener)
 {
+    Shutdown();
     m_setup = setup;
     m_ok = m_engine.Create(setup.minSoundDistance, setup.maxSoundDistance, std::move(output)) == 0;
     m_engine.SetListener(std::move(listener));
