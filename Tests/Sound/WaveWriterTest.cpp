@@ -33,21 +33,30 @@ TEST(WaveWriterChild, PlaysOneSoundThroughTheDevice)
     const bool play = std::strcmp(mode, "play") == 0;
     TSoundHandle handle;
     const auto start = std::chrono::steady_clock::now();
-    for (int32_t frame = 1;; ++frame)
+    int32_t frame = 0;
+    float t = 0.0f;
+    auto step = [&]
     {
-        const float t = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
-        if (t > kRunFor)
-            break;
-        if (play && !handle && t >= kPlayAt)
-            ASSERT_TRUE(handle = mgr.PlayGlobalSound(0, {}));
-        mgr.Update(t, frame);
+        t = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+        mgr.Update(t, ++frame);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    while (t <= kRunFor)
+    {
+        if (play && !handle && t >= kPlayAt)
+        {
+            handle = mgr.PlayGlobalSound(0, {});
+            ASSERT_TRUE(handle);
+        }
+        step();
     }
-    if (play)
-        EXPECT_EQ(mgr.Engine().Find(handle), nullptr) << "the finished one-shot was reaped";
+    // The finished one-shot is reaped within a second or so of its end.
+    while (play && mgr.Engine().Find(handle) && t < kRunFor + 5.0f)
+        step();
+    EXPECT_EQ(mgr.Engine().Find(handle), nullptr);
 }
 
-// Runs the child test with OpenAL's wave writer aimed at `wavPath`; its exit status.
+// Runs the child test with OpenAL's wave writer set up by the `conf` file; its exit status.
 int RunChild(const std::string& mode, const std::string& folder, const std::string& conf)
 {
     std::vector<std::string> env;

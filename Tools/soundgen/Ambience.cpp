@@ -59,11 +59,9 @@ void Drops(TBuf& out, CNoise& noise, int count, float low, float high, float dec
     }
 }
 
-TBuf Loop(TBuf out, float peak)
+TBuf Loop(const TBuf& out, float peak)
 {
-    TBuf loop = LoopCrossfade(out, kLength, kFade);
-    Normalize(loop, peak);
-    return loop;
+    return MakeLoop(out, kLength, kFade, peak);
 }
 
 // A crow calling twice far away over the snow.

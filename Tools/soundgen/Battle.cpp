@@ -209,9 +209,7 @@ TBuf TankEngine()
         }
         Mix(out, clank, at + 0.01f * noise.Next(), 0.18f + 0.1f * noise.Unit());
     }
-    TBuf loop = LoopCrossfade(out, length, fade);
-    Normalize(loop, 0.8f);
-    return loop;
+    return MakeLoop(out, length, fade, 0.8f);
 }
 
 TBuf TruckEngine()
@@ -230,9 +228,7 @@ TBuf TruckEngine()
         out[i] = low.Low(pulse) * 1.2f + body.Run(pulse) * 0.7f + hiss.High(noise.Next()) * 0.03f +
                  0.025f * std::sin(kTwoPi * whine);
     }
-    TBuf loop = LoopCrossfade(out, length, fade);
-    Normalize(loop, 0.8f);
-    return loop;
+    return MakeLoop(out, length, fade, 0.8f);
 }
 
 TBuf PlaneEngine()
@@ -256,9 +252,7 @@ TBuf PlaneEngine()
         }
         out[i] = tone.Low(sum) * 0.8f + air.High(noise.Next()) * 0.05f;
     }
-    TBuf loop = LoopCrossfade(out, length, fade);
-    Normalize(loop, 0.75f);
-    return loop;
+    return MakeLoop(out, length, fade, 0.75f);
 }
 
 TBuf March()
@@ -293,9 +287,7 @@ TBuf March()
             rattle[i] = metal.Run(noise.Next()) * std::exp(-static_cast<float>(i) / kRate / 0.015f);
         Mix(out, rattle, noise.Unit() * length, 0.6f);
     }
-    TBuf loop = LoopCrossfade(out, length, fade);
-    Normalize(loop, 0.75f);
-    return loop;
+    return MakeLoop(out, length, fade, 0.75f);
 }
 
 TBuf DistantBattle()
@@ -320,9 +312,7 @@ TBuf DistantBattle()
             s = far.Low(s);
         Mix(out, burst, at, 0.12f);
     }
-    TBuf loop = LoopCrossfade(out, length, fade);
-    Normalize(loop, 0.7f);
-    return loop;
+    return MakeLoop(out, length, fade, 0.7f);
 }
 } // namespace Sounds
 

@@ -162,6 +162,14 @@ inline TBuf LoopCrossfade(const TBuf& buf, float length, float fade)
     return loop;
 }
 
+// LoopCrossfade, then normalised to `peak`.
+inline TBuf MakeLoop(const TBuf& buf, float length, float fade, float peak)
+{
+    TBuf loop = LoopCrossfade(buf, length, fade);
+    Normalize(loop, peak);
+    return loop;
+}
+
 // A small room: four damped feedback combs and two all-passes. A looped buffer is run twice
 // and the second pass kept, so the tail of the end sounds over the start.
 inline TBuf Reverb(const TBuf& dry, float wet, bool looped)
