@@ -171,22 +171,26 @@ void CDtbTokenizer::Tokenize(const char* source, size_t length)
     // second fills a token array and a text block of exactly that size.
     const unsigned char* s = reinterpret_cast<const unsigned char*>(source);
     size_t count = 0, textBytes = 0;
-    ScanTokens(s, length, [&](const unsigned char*, size_t n, uint32_t) {
-        ++count;
-        textBytes += n + 1;
-    });
+    ScanTokens(s, length,
+               [&](const unsigned char*, size_t n, uint32_t)
+               {
+                   ++count;
+                   textBytes += n + 1;
+               });
     m_sourceLength = length;
     m_textSize = textBytes;
     m_text = std::make_unique_for_overwrite<char[]>(textBytes + 1);
     m_tokens.clear();
     m_tokens.reserve(count);
     char* out = m_text.get();
-    ScanTokens(s, length, [&](const unsigned char* begin, size_t n, uint32_t line) {
-        std::memcpy(out, begin, n);
-        out[n] = '\0';
-        m_tokens.push_back({out, line});
-        out += n + 1;
-    });
+    ScanTokens(s, length,
+               [&](const unsigned char* begin, size_t n, uint32_t line)
+               {
+                   std::memcpy(out, begin, n);
+                   out[n] = '\0';
+                   m_tokens.push_back({out, line});
+                   out += n + 1;
+               });
     m_tokenized = 1;
 }
 
@@ -268,7 +272,8 @@ int CDtbReader::Parse(CDtbTokenizer&& tokenizer)
     size_t t = 0;
     TDtbNode* current = nullptr;
 
-    auto parseValue = [&](TDtbNode* node) -> bool {
+    auto parseValue = [&](TDtbNode* node) -> bool
+    {
         if (t >= count)
             return false;
         const char first = m_tokenizer.Token(t).text[0];
@@ -299,7 +304,8 @@ int CDtbReader::Parse(CDtbTokenizer&& tokenizer)
         ++t;
         return true;
     };
-    auto close = [&]() {
+    auto close = [&]()
+    {
         size_t start = openStarts.back();
         openStarts.pop_back();
         current->childCount = static_cast<uint32_t>(pending.size() - start);
@@ -397,8 +403,8 @@ TDtbNode* FindDtbChild(const TDtbNode* block, const char* keyword, const TDtbRea
         for (uint32_t i = 0; i < block->childCount; ++i)
         {
             TDtbNode* child = block->children[i];
-            const bool match = (child->name && keyword) ? ::strcasecmp(child->name, keyword) == 0
-                                                        : (!child->name && !keyword);
+            const bool match =
+                (child->name && keyword) ? ::strcasecmp(child->name, keyword) == 0 : (!child->name && !keyword);
             if (match)
                 return child;
         }
@@ -519,8 +525,7 @@ const char* FindDtbString(const TDtbNode* block, const char* keyword, const TDtb
     return child ? GetDtbString(child, ctx) : nullptr;
 }
 
-const char* FindDtbStringOpt(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx,
-                             const char* fallback)
+const char* FindDtbStringOpt(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx, const char* fallback)
 {
     TDtbNode* child = FindDtbChild(block, keyword, ctx, false);
     return child ? GetDtbString(child, ctx) : fallback;

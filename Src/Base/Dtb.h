@@ -56,8 +56,8 @@ struct TDtbNode
     TDtbNode* parent = nullptr;
     const char* name = nullptr; // text after the keyword's "."; "<ANONIMO>" for root and list items
     EDtbNodeKind kind = DTB_VALUE;
-    const char* value = nullptr;     // value nodes: into the token text block
-    TDtbNode** children = nullptr;   // blocks and lists, once closed
+    const char* value = nullptr;   // value nodes: into the token text block
+    TDtbNode** children = nullptr; // blocks and lists, once closed
     uint32_t childCount = 0;
     const char* file = nullptr;
     int32_t line = -1;
@@ -140,7 +140,6 @@ const char* GetDtbListItemString(uint32_t index, const TDtbNode* list, const TDt
 // 0 when the node is a list of exactly n value items; 1 and an error otherwise.
 int CheckDtbListSize(const TDtbNode* node, uint32_t n, const TDtbReadCtx* ctx);
 const char* FindDtbString(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx);
-const char* FindDtbStringOpt(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx,
-                             const char* fallback);
+const char* FindDtbStringOpt(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx, const char* fallback);
 float FindDtbFloat(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx);
 void FindDtbFloat2(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx, float out[2]);
