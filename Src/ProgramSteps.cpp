@@ -6,6 +6,8 @@
 #include "Base/SetupPlaceholder.h"
 #include "Base/StringTables.h"
 #include "Modes/ModeManager.h"
+#include "Platform/SoundOutput.h"
+#include "Sound/SoundMgr.h"
 
 namespace
 {
@@ -44,6 +46,34 @@ void StopNodeRegistry()
 {
     delete g_pNodeRegistry;
     g_pNodeRegistry = nullptr;
+}
+
+int StartSound(std::string& reason)
+{
+    g_pSoundMgr = new CSoundMgr;
+    const TSoundSetup setup;
+    const int result = g_pSoundMgr->Init(setup, Platform::OpenSoundOutput());
+    if (result != 0)
+        reason = "the sound manager could not read DATA/SOUND/GlobalSounds.DTB or its sounds";
+    return result;
+}
+
+void StopSound()
+{
+    delete g_pSoundMgr;
+    g_pSoundMgr = nullptr;
+}
+
+int StartMusicState(std::string&)
+{
+    g_pMusicState = new TMusicState;
+    return 0;
+}
+
+void StopMusicState()
+{
+    delete g_pMusicState;
+    g_pMusicState = nullptr;
 }
 
 int StartModeManager(std::string& reason)
@@ -88,8 +118,8 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEBUG_DRAW] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_SOUND] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_MUSIC] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_SOUND] = {StartSound, StopSound};
+    steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};
     steps[APPSTEP_ITF_MANAGER] = {NotBuiltYet, nullptr};
     steps[APPSTEP_MSG_PANEL] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DATA_TABLES] = {NotBuiltYet, nullptr};

@@ -5,6 +5,7 @@
 #include "Base/SetupPlaceholder.h"
 #include "Modes/DataChecksum.h"
 #include "Platform/ProgramFile.h"
+#include "Sound/SoundMgr.h"
 
 #include <string>
 
@@ -69,8 +70,10 @@ int CModeManager::Tick()
     if (m_next != MODE_NONE && !SwitchToNextMode())
         return m_quit;
 
-    // The sound, cursor, input-device, interface-input, interface and network updates run here,
-    // in that order, as their managers land.
+    if (g_pSoundMgr)
+        g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
+    // The cursor, input-device, interface-input, interface and network updates run here, in
+    // that order, as their managers land.
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();

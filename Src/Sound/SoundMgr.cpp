@@ -78,7 +78,7 @@ int CSoundMgr::AddGlobalSound(const TDtbNode* entry)
         ctx.SetError();
     if (error)
         return error;
-    sound->name = MakeSoundKey(name);
+    sound->name = MakeNameKey(name);
     sound->path = JoinDataPath(folder, file);
     CreateGlobalSound(std::move(sound), autoload);
     return 0;
@@ -107,7 +107,7 @@ int CSoundMgr::LoadGlobalSoundData(int32_t index)
     return sound.engineIndex < 0 ? 1 : 0;
 }
 
-int32_t CSoundMgr::FindGlobalSound(const TSoundKey& key) const
+int32_t CSoundMgr::FindGlobalSound(const TNameKey& key) const
 {
     if (key.IsEmpty())
         return -1;
@@ -167,7 +167,7 @@ void CSoundMgr::StopMusic(TMusicState& music)
     music.state = TMusicState::kIdle;
 }
 
-void CSoundMgr::PlayMusic(const TSoundKey& key, TMusicState& music)
+void CSoundMgr::PlayMusic(const TNameKey& key, TMusicState& music)
 {
     const int32_t index = FindGlobalSound(key);
     if (index < 0)

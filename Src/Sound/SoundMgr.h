@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Sound/SoundEngine.h"
-#include "Sound/SoundKey.h"
+#include "Base/NameKey.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,7 +39,7 @@ enum ESoundType : int32_t
 
 struct TGlobalSound
 {
-    TSoundKey name;
+    TNameKey name;
     std::string path; // folder of the DIR alias + FILE
     int32_t type = SOUND_TYPE_MEMORY;
     int32_t engineIndex = -1;
@@ -89,7 +89,7 @@ public:
     int LoadGlobalSoundData(int32_t index);
 
     // The first sound of that name; -1 when absent or when the key is empty.
-    int32_t FindGlobalSound(const TSoundKey& key) const;
+    int32_t FindGlobalSound(const TNameKey& key) const;
     // Plays a global sound at a position (callers without a place pass the origin); none when sound is
     // switched off, the sound is not loaded, it reached the per-frame limit, or the engine plays nothing.
     TSoundHandle PlayGlobalSound(int32_t index, const TSoundVec& pos);
@@ -101,7 +101,7 @@ public:
     void SetMusicVolume(float volume);
     // Stops the music of `music` and plays the named one in its place (a loop of the list). An unknown
     // name leaves the current music; with music switched off, the current one stops and none starts.
-    void PlayMusic(const TSoundKey& key, TMusicState& music);
+    void PlayMusic(const TNameKey& key, TMusicState& music);
     // Stops the music of `music` and leaves it idle.
     void StopMusic(TMusicState& music);
 

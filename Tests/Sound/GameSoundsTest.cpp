@@ -57,7 +57,7 @@ TEST_F(RunFolderPack, EverySoundTheGameNamesIsListedAndLoads)
     };
     for (const TNamed& n : named)
     {
-        const int32_t index = mgr.FindGlobalSound(MakeSoundKey(n.name));
+        const int32_t index = mgr.FindGlobalSound(MakeNameKey(n.name));
         ASSERT_GE(index, 0) << n.name;
         const TGlobalSound& sound = mgr.GlobalSound(index);
         EXPECT_EQ(sound.loop != 0, n.loop) << n.name;
@@ -75,7 +75,7 @@ TEST_F(RunFolderPack, EverySoundTheGameNamesIsListedAndLoads)
         EXPECT_GT(loaded.dataSize, 1000u) << loaded.path;
     }
     const TLoadedSound& war =
-        mgr.Engine().Loaded(mgr.GlobalSound(mgr.FindGlobalSound(MakeSoundKey("WAR"))).engineIndex);
+        mgr.Engine().Loaded(mgr.GlobalSound(mgr.FindGlobalSound(MakeNameKey("WAR"))).engineIndex);
     EXPECT_GE(war.dataSize / 2 / 22050, 20u) << "the menu music lasts a while before it repeats";
 }
 } // namespace

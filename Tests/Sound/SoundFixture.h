@@ -73,7 +73,7 @@ protected:
         return found == m_out->voices.end() ? nullptr : &found->second;
     }
 
-    int32_t Index(const char* name) const { return m_mgr.FindGlobalSound(MakeSoundKey(name)); }
+    int32_t Index(const char* name) const { return m_mgr.FindGlobalSound(MakeNameKey(name)); }
 
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};

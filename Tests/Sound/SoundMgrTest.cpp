@@ -120,7 +120,7 @@ TEST_F(SoundFixture, SoundSwitchedOffPlaysNothing)
     ASSERT_EQ(InitManager(setup), 0);
     EXPECT_FALSE(m_mgr.PlayGlobalSound(Index("SHOT"), {}));
     TMusicState music;
-    m_mgr.PlayMusic(MakeSoundKey("WAR"), music);
+    m_mgr.PlayMusic(MakeNameKey("WAR"), music);
     EXPECT_EQ(m_out->Playing(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(SoundFixture, InitAppliesThePlayersVolumes)
     ASSERT_EQ(InitManager(setup), 0);
     EXPECT_EQ(Voice(m_mgr.PlayGlobalSound(Index("RAIN"), {}))->volume, -1000);
     TMusicState music;
-    m_mgr.PlayMusic(MakeSoundKey("WAR"), music);
+    m_mgr.PlayMusic(MakeNameKey("WAR"), music);
     EXPECT_EQ(Voice(music.handle)->volume, -2000);
 }
 
@@ -159,25 +159,25 @@ TEST_F(MusicFixture, OnlyOneMusicPlaysAtATime)
 {
     ASSERT_EQ(InitManager(), 0);
     TMusicState music;
-    m_mgr.PlayMusic(MakeSoundKey("war"), music);
+    m_mgr.PlayMusic(MakeNameKey("war"), music);
     EXPECT_EQ(music.index, Index("WAR"));
     EXPECT_EQ(music.state, TMusicState::kPlaying);
     ASSERT_NE(Voice(music.handle), nullptr);
     EXPECT_TRUE(Voice(music.handle)->loop);
     const TSoundHandle war = music.handle;
 
-    m_mgr.PlayMusic(MakeSoundKey("PEACE"), music);
+    m_mgr.PlayMusic(MakeNameKey("PEACE"), music);
     EXPECT_EQ(m_mgr.Engine().Find(war), nullptr) << "the previous music was stopped and freed";
     EXPECT_EQ(music.index, Index("PEACE"));
     EXPECT_EQ(MusicVoicesPlaying(), 1);
 
     const TSoundHandle peace = music.handle;
-    m_mgr.PlayMusic(MakeSoundKey("PEACE"), music);
+    m_mgr.PlayMusic(MakeNameKey("PEACE"), music);
     EXPECT_EQ(m_mgr.Engine().Find(peace), nullptr) << "the same music starts again from its beginning";
     EXPECT_EQ(MusicVoicesPlaying(), 1);
     EXPECT_EQ(m_mgr.Engine().LoadedCount(), 2u) << "music is loaded once";
 
-    m_mgr.PlayMusic(MakeSoundKey("SILENCE"), music);
+    m_mgr.PlayMusic(MakeNameKey("SILENCE"), music);
     EXPECT_EQ(music.index, Index("PEACE")) << "an unknown name leaves the music playing";
     EXPECT_EQ(MusicVoicesPlaying(), 1);
 
@@ -193,7 +193,7 @@ TEST_F(MusicFixture, MusicSwitchedOffStopsTheMusicAndStartsNone)
     setup.musicOn = false;
     ASSERT_EQ(InitManager(setup), 0);
     TMusicState music;
-    m_mgr.PlayMusic(MakeSoundKey("WAR"), music);
+    m_mgr.PlayMusic(MakeNameKey("WAR"), music);
     EXPECT_EQ(music.state, TMusicState::kIdle);
     EXPECT_EQ(MusicVoicesPlaying(), 0);
 }
@@ -204,7 +204,7 @@ TEST_F(MusicFixture, MusicStateStopsItsMusicWhenDestroyedEvenAfterItsSoundWasRea
     g_pSoundMgr = &m_mgr;
     {
         TMusicState music;
-        m_mgr.PlayMusic(MakeSoundKey("WAR"), music);
+        m_mgr.PlayMusic(MakeNameKey("WAR"), music);
         ASSERT_EQ(MusicVoicesPlaying(), 1);
     }
     EXPECT_EQ(MusicVoicesPlaying(), 0);
@@ -213,15 +213,15 @@ TEST_F(MusicFixture, MusicStateStopsItsMusicWhenDestroyedEvenAfterItsSoundWasRea
     {
         // A music that is not a loop ends and is reaped while the state still names it.
         TMusicState music;
-        m_mgr.PlayMusic(MakeSoundKey("JINGLE"), music);
+        m_mgr.PlayMusic(MakeNameKey("JINGLE"), music);
         const TSoundHandle jingle = music.handle;
         ASSERT_NE(Voice(jingle), nullptr);
         m_out->voices.begin()->second.playing = false;
         m_mgr.Update(1.0f, 1);
         ASSERT_EQ(m_mgr.Engine().Find(jingle), nullptr);
-        m_mgr.PlayMusic(MakeSoundKey("WAR"), music);
+        m_mgr.PlayMusic(MakeNameKey("WAR"), music);
         EXPECT_EQ(MusicVoicesPlaying(), 1);
-        m_mgr.PlayMusic(MakeSoundKey("JINGLE"), music);
+        m_mgr.PlayMusic(MakeNameKey("JINGLE"), music);
         m_out->voices.begin()->second.playing = false;
         m_mgr.Update(3.0f, 2);
     }
