@@ -132,7 +132,10 @@ void TAnimCtrl::Update()
         }
     }
     if (finished && !queued.Empty())
-        Play(queued, static_cast<float>(blendDurationMs) * 0.001f);
+    {
+        const TModelNameKey next = queued; // Play clears the queued name before it looks it up
+        Play(next, static_cast<float>(blendDurationMs) * 0.001f);
+    }
 }
 
 bool TAnimCtrl::Advance(TAnimPlayState& state, bool withEffects)
