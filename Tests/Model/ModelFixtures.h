@@ -16,12 +16,7 @@ inline constexpr float kHalfPi = 1.5707964f;
 
 inline TModelBone Bone(const char* name, int index, int parent, std::vector<int32_t> children)
 {
-    TModelBone b;
-    b.name = TModelNameKey::FromText(name);
-    b.index = index;
-    b.parent = parent;
-    b.children = std::move(children);
-    return b;
+    return TModelBone::Make(name, index, parent, std::move(children));
 }
 
 // "root" (0) with one child "arm" (1).

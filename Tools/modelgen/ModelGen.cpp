@@ -67,6 +67,23 @@ TModelFile ShortVertexModel()
     f.vertexFlag = 0;
     return f;
 }
+
+TGenModel OneMeshModel(const char* name, const char* meshName, const std::string& texture, const CMeshBuilder& mesh,
+                       TRgb main, TRgb mainDark, bool axisVariant)
+{
+    TGenModel model{name, {}};
+    TModelFile f = ShortVertexModel();
+    f.staticMeshes = {mesh.ToStatic(meshName, texture.c_str(), -1)};
+    model.AddModel(f);
+    model.AddAtlas(texture, main, mainDark);
+    if (axisVariant)
+    {
+        std::string axis = texture;
+        axis.insert(axis.rfind('.'), "_Axis");
+        model.AddAtlas(axis, kAxisFieldGrey, kAxisFieldGreyDark);
+    }
+    return model;
+}
 } // namespace ModelGen
 
 int main(int argc, char** argv)

@@ -34,6 +34,11 @@ TMatrix4 TurnableBoneFrame(float x, float y, float z);
 // A version 3 model of short vertices: textures draw at their best packed and batched.
 TModelFile ShortVertexModel();
 
+// A model of one static mesh textured with its atlas in the given colours, and with an
+// "<texture>_Axis" variant in field grey when asked.
+TGenModel OneMeshModel(const char* name, const char* meshName, const std::string& texture, const CMeshBuilder& mesh,
+                       TRgb main, TRgb mainDark, bool axisVariant);
+
 std::vector<TGenModel> MakeVehicles();
 std::vector<TGenModel> MakeStructures();
 TGenModel MakeSoldier();

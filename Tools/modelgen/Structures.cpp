@@ -31,12 +31,7 @@ void Building(CMeshBuilder& b, const TVec3& lo, const TVec3& hi, float ridge, in
 
 TGenModel Simple(const char* name, const char* texture, CMeshBuilder& b)
 {
-    TGenModel model{name, {}};
-    TModelFile f = ShortVertexModel();
-    f.staticMeshes = {b.ToStatic("body", texture, -1)};
-    model.AddModel(f);
-    model.AddAtlas(texture, kPlaster, kPlasterDark);
-    return model;
+    return OneMeshModel(name, "body", texture, b, kPlaster, kPlasterDark, false);
 }
 
 TGenModel MakeHouse()
@@ -117,12 +112,7 @@ TGenModel MakeTempBridge()
     b.Box({-4.0f, -3.2f, 1.0f}, {4.0f, 3.2f, 1.25f}, CELL_WOOD);
     for (float y : {-3.2f, 3.0f})
         b.Box({-4.0f, y, 1.25f}, {4.0f, y + 0.2f, 1.45f}, CELL_WOOD_DARK);
-    TGenModel model{"053_TempBridge", {}};
-    TModelFile f = ShortVertexModel();
-    f.staticMeshes = {b.ToStatic("section", "TempBridge.bmp", -1)};
-    model.AddModel(f);
-    model.AddAtlas("TempBridge.bmp", kAlliedOlive, kAlliedOliveDark);
-    return model;
+    return OneMeshModel("053_TempBridge", "section", "TempBridge.bmp", b, kAlliedOlive, kAlliedOliveDark, false);
 }
 
 TGenModel MakeBunker()
@@ -142,12 +132,7 @@ TGenModel MakeSimpleStandIn()
     CMeshBuilder b;
     b.TaperedBox({-2.0f, -1.5f, 0.0f}, {2.0f, 1.5f, 1.2f}, 0.3f, 0.3f, CELL_MAIN_DARK);
     b.TaperedBox({-1.7f, -1.2f, 1.2f}, {1.7f, 1.2f, 2.0f}, 1.4f, 1.0f, CELL_MAIN_DARK);
-    TGenModel model{"070_SIMPLE", {}};
-    TModelFile f = ShortVertexModel();
-    f.staticMeshes = {b.ToStatic("simple", "Simple.bmp", -1)};
-    model.AddModel(f);
-    model.AddAtlas("Simple.bmp", kAlliedOlive, kAlliedOliveDark);
-    return model;
+    return OneMeshModel("070_SIMPLE", "simple", "Simple.bmp", b, kAlliedOlive, kAlliedOliveDark, false);
 }
 } // namespace
 

@@ -90,16 +90,8 @@ TGenModel MakeTank(const TTankShape& s)
     const TMatrix4 turretBind = TurnableBoneFrame(s.turretX, 0, turretBase);
     const TMatrix4 cannonBind = TurnableBoneFrame(mantletX + 0.1f, 0, gunZ);
     TModelFile f = ShortVertexModel();
-    auto bone = [](const char* name, int index, int parent, std::vector<int32_t> children)
-    {
-        TModelBone b;
-        b.name = TModelNameKey::FromText(name);
-        b.index = index;
-        b.parent = parent;
-        b.children = std::move(children);
-        return b;
-    };
-    f.skeleton.bones = {bone("hull", 0, -1, {1}), bone("turret", 1, 0, {2}), bone("cannon", 2, 1, {})};
+    f.skeleton.bones = {TModelBone::Make("hull", 0, -1, {1}), TModelBone::Make("turret", 1, 0, {2}),
+                        TModelBone::Make("cannon", 2, 1, {})};
     f.skeleton.roots = {0};
     f.staticMeshes = {hull.ToStatic("hull", s.texture, -1),
                       turret.ToStatic("turret", s.texture, 1, ModelMath::InverseRigid(turretBind)),
@@ -124,7 +116,6 @@ TGenModel MakeTank(const TTankShape& s)
 
 TGenModel MakeTruck()
 {
-    TGenModel model{"030_Truck", {}};
     CMeshBuilder b;
     b.Box({-3.0f, -1.0f, 0.6f}, {3.0f, 1.0f, 0.85f}, CELL_MAIN_DARK);                 // chassis
     b.Box({1.2f, -1.05f, 0.85f}, {2.4f, 1.05f, 2.3f}, CELL_MAIN);                     // cab
@@ -136,17 +127,11 @@ TGenModel MakeTruck()
     for (float x : {-2.2f, -1.2f, 2.4f})
         for (float side : {-1.0f, 1.0f})
             b.Cylinder({x, side * 0.85f, 0.5f}, {0, side, 0}, 0.5f, 0.35f, 8, CELL_TRACK, CELL_METAL);
-    TModelFile f = ShortVertexModel();
-    f.staticMeshes = {b.ToStatic("truck", "Truck.bmp", -1)};
-    model.AddModel(f);
-    model.AddAtlas("Truck.bmp", kAlliedOlive, kAlliedOliveDark);
-    model.AddAtlas("Truck_Axis.bmp", kAxisFieldGrey, kAxisFieldGreyDark);
-    return model;
+    return OneMeshModel("030_Truck", "truck", "Truck.bmp", b, kAlliedOlive, kAlliedOliveDark, true);
 }
 
 TGenModel MakeArtilleryGun()
 {
-    TGenModel model{"031_ArtilleryGun", {}};
     CMeshBuilder b;
     b.Box({-0.6f, -0.5f, 0.55f}, {0.6f, 0.5f, 0.95f}, CELL_MAIN_DARK);                          // cradle
     b.Cylinder({0.2f, 0, 1.0f}, {0.96f, 0, 0.28f}, 0.09f, 3.6f, 8, CELL_METAL, CELL_TRACK);     // barrel
@@ -161,12 +146,7 @@ TGenModel MakeArtilleryGun()
                      CELL_MAIN_DARK);
         b.ResetTransform();
     }
-    TModelFile f = ShortVertexModel();
-    f.staticMeshes = {b.ToStatic("gun", "ArtilleryGun.bmp", -1)};
-    model.AddModel(f);
-    model.AddAtlas("ArtilleryGun.bmp", kAlliedOlive, kAlliedOliveDark);
-    model.AddAtlas("ArtilleryGun_Axis.bmp", kAxisFieldGrey, kAxisFieldGreyDark);
-    return model;
+    return OneMeshModel("031_ArtilleryGun", "gun", "ArtilleryGun.bmp", b, kAlliedOlive, kAlliedOliveDark, true);
 }
 
 struct TPlaneShape
@@ -180,7 +160,6 @@ struct TPlaneShape
 // Fuselage along x (nose forward), wings, tailplane, fin, engines with propeller discs.
 TGenModel MakePlane(const TPlaneShape& s)
 {
-    TGenModel model{s.name, {}};
     CMeshBuilder b;
     const float r = s.fuselageRadius, hl = s.length * 0.5f;
     const float z = r + 0.1f;
@@ -237,14 +216,7 @@ TGenModel MakePlane(const TPlaneShape& s)
             const float y = (static_cast<float>(e / 2) + 1.0f) * hs * 0.3f * ((e % 2) ? 1.0f : -1.0f);
             engine(y, wx + 0.3f);
         }
-    TModelFile f = ShortVertexModel();
-    f.staticMeshes = {b.ToStatic("plane", s.texture, -1)};
-    model.AddModel(f);
-    model.AddAtlas(s.texture, kAlliedOlive, kAlliedOliveDark);
-    std::string axis(s.texture);
-    axis.insert(axis.rfind('.'), "_Axis");
-    model.AddAtlas(axis, kAxisFieldGrey, kAxisFieldGreyDark);
-    return model;
+    return OneMeshModel(s.name, "plane", s.texture, b, kAlliedOlive, kAlliedOliveDark, true);
 }
 } // namespace
 

@@ -26,6 +26,17 @@ struct TModelBone
     int32_t index = 0;
     int32_t parent = -1;           // -1: none
     std::vector<int32_t> children; // -1 entries stand for no child and are skipped
+
+    // A bone record from its parts.
+    static TModelBone Make(const char* name, int32_t index, int32_t parent, std::vector<int32_t> children)
+    {
+        TModelBone b;
+        b.name = TModelNameKey::FromText(name);
+        b.index = index;
+        b.parent = parent;
+        b.children = std::move(children);
+        return b;
+    }
 };
 
 struct TModelSkeleton

@@ -68,6 +68,19 @@ void WriteIndices(CModelByteWriter& w, const std::vector<uint16_t>& indices)
         w.U16(i);
 }
 
+// Kind bytes, name, counts, material and indices: what static and skinned records share.
+template <typename TMesh> void WriteMeshHead(CModelByteWriter& w, uint8_t kind, bool v3, const TMesh& m)
+{
+    w.U8(kind);
+    if (v3)
+        w.U8(0);
+    w.Name(m.name);
+    w.U32(static_cast<uint32_t>(m.indices.size() / 3));
+    w.U32(static_cast<uint32_t>(m.vertices.size()));
+    WriteMaterial(w, m.material);
+    WriteIndices(w, m.indices);
+}
+
 bool Refuse(std::string* error, const char* reason)
 {
     if (error)
@@ -129,14 +142,7 @@ bool WriteModelFile(const TModelFile& model, std::vector<uint8_t>& out, std::str
 
     for (const TStaticMeshData& m : model.staticMeshes)
     {
-        w.U8(0);
-        if (v3)
-            w.U8(0);
-        w.Name(m.name);
-        w.U32(static_cast<uint32_t>(m.indices.size() / 3));
-        w.U32(static_cast<uint32_t>(m.vertices.size()));
-        WriteMaterial(w, m.material);
-        WriteIndices(w, m.indices);
+        WriteMeshHead(w, 0, v3, m);
         w.I32(m.bone);
         for (const TStaticVertex& v : m.vertices)
         {
@@ -150,14 +156,7 @@ bool WriteModelFile(const TModelFile& model, std::vector<uint8_t>& out, std::str
     }
     for (const TSkinnedMeshData& m : model.skinnedMeshes)
     {
-        w.U8(1);
-        if (v3)
-            w.U8(0);
-        w.Name(m.name);
-        w.U32(static_cast<uint32_t>(m.indices.size() / 3));
-        w.U32(static_cast<uint32_t>(m.vertices.size()));
-        WriteMaterial(w, m.material);
-        WriteIndices(w, m.indices);
+        WriteMeshHead(w, 1, v3, m);
         for (const TSkinnedVertex& v : m.vertices)
         {
             for (const TSkinInfluence& s : v.slots)
