@@ -1,9 +1,12 @@
 #include "ProgramSteps.h"
 
 #include "Base/HiResClock.h"
+#include "Base/Log.h"
+#include "Base/Maths.h"
+#include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/ProgramOptions.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Modes/ModeManager.h"
 #include "Platform/SoundOutput.h"
@@ -32,6 +35,7 @@ int StartStringTables(std::string& reason)
 
 void StopStringTables()
 {
+    g_pStringTables->Free();
     delete g_pStringTables;
     g_pStringTables = nullptr;
 }
@@ -51,7 +55,14 @@ void StopNodeRegistry()
 int StartSound(std::string& reason)
 {
     g_pSoundMgr = new CSoundMgr;
-    const TSoundSetup setup;
+    TSoundSetup setup;
+    setup.soundOn = g_pSetup->sound.sound;
+    setup.musicOn = g_pSetup->sound.music;
+    setup.effectsVolume = g_pSetup->profile.effectsVolume;
+    setup.musicVolume = g_pSetup->profile.musicVolume;
+    setup.minSoundDistance = g_pSetup->sound.minDistance;
+    setup.maxSoundDistance = g_pSetup->sound.maxDistance;
+    setup.maxSimultaneousSounds = g_pSetup->sound.maxSimultaneous;
     const int result = g_pSoundMgr->Init(setup, Platform::OpenSoundOutput());
     if (result != 0)
         reason = "the sound manager could not read DATA/SOUND/GlobalSounds.DTB or its sounds";
@@ -76,6 +87,30 @@ void StopMusicState()
     g_pMusicState = nullptr;
 }
 
+// The name tables and the identity matrix are static data the set-up already reads.
+int StartSetup(std::string& reason)
+{
+    InitNameTables();
+    InitIdentityMatrix();
+    g_pSetup = new CSetup;
+    const int result = g_pSetup->Load();
+    if (result != 0)
+        reason = "DATA/SETUP/SetupDev.DTB is missing or lacks a required keyword";
+    return result;
+}
+
+void StopSetup()
+{
+    delete g_pSetup;
+    g_pSetup = nullptr;
+}
+
+int StartLogs(std::string&)
+{
+    StartLogOutputs();
+    return 0;
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock);
@@ -84,8 +119,7 @@ int StartModeManager(std::string& reason)
     g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
     g_appHooks.focusGained = [] { g_pModeMgr->SetFocusGained(); };
     g_appHooks.focusLost = [] { g_pModeMgr->SetFocusLost(); };
-    const TSetupPlaceholder defaults;
-    return g_pModeMgr->Start(g_pSetupPlaceholder ? *g_pSetupPlaceholder : defaults, reason);
+    return g_pModeMgr->Start(*g_pSetup, reason);
 }
 
 void StopModeManager()
@@ -105,8 +139,8 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_PERF_METERS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_WORKING_FOLDER] = {StartWorkingFolder, nullptr};
     steps[APPSTEP_FILE_LAYER] = {StartFileLayer, StopFileLayer};
-    steps[APPSTEP_SETUP] = {StartSetupPlaceholder, StopSetupPlaceholder};
-    steps[APPSTEP_LOG_OUTPUTS] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_SETUP] = {StartSetup, StopSetup};
+    steps[APPSTEP_LOG_OUTPUTS] = {StartLogs, CloseLogOutputs};
     steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
     steps[APPSTEP_NET_CLIENT] = {NotBuiltYet, nullptr};

@@ -3,14 +3,13 @@
 #include "Base/Checksum.h"
 #include "Base/DataFile.h"
 #include "Base/PackFile.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 #include "Platform/LooseFiles.h"
 
 #include <algorithm>
 #include <bit>
 #include <strings.h>
 #include <vector>
-
 
 namespace
 {
@@ -79,7 +78,7 @@ bool IsChecksummedDataName(std::string_view name)
                         [&](std::string_view s) { return EqualsNoCase(s, name); });
 }
 
-uint32_t ComputeDataChecksum(const TSetupPlaceholder& setup)
+uint32_t ComputeDataChecksum(const CSetup& setup)
 {
     TChecksum state;
     if (g_pPackFile && g_pPackFile->IsOpen())
@@ -90,23 +89,23 @@ uint32_t ComputeDataChecksum(const TSetupPlaceholder& setup)
     else
         AddLooseFolder(state, "DATA/");
 
-    AddSwitch(state, setup.timeOutsSwitch);
-    AddSwitch(state, static_cast<uint32_t>(setup.startMode));
-    AddSwitch(state, setup.enemyFog);
-    AddSwitch(state, setup.canControlEnemies);
-    AddSwitch(state, setup.startPaused);
-    AddSwitch(state, setup.factionFrontier);
-    AddSwitch(state, setup.defaultSupplies);
-    AddSwitch(state, setup.limitTimeZoom);
-    AddSwitch(state, setup.canAddBridgeGuardians);
-    AddSwitch(state, setup.createTerrainAttrFile);
-    AddSwitch(state, setup.createTerrainAttrBitmap);
-    AddSwitch(state, setup.createTerrainTexGroups);
-    AddSwitch(state, setup.createFinalTerrainFiles);
-    AddSwitch(state, setup.createForestsFile);
-    AddSwitch(state, setup.createGrTerrainVertsFile);
-    AddSwitch(state, setup.createRoadsExFile);
-    AddSwitch(state, setup.checkSync);
+    AddSwitch(state, setup.dev.allowTimeouts);
+    AddSwitch(state, static_cast<uint32_t>(setup.dev.startMode));
+    AddSwitch(state, setup.dev.enemyFog);
+    AddSwitch(state, setup.dev.canControlEnemies);
+    AddSwitch(state, setup.dev.startPaused);
+    AddSwitch(state, setup.dev.factionFrontier);
+    AddSwitch(state, setup.dev.defaultSupplies);
+    AddSwitch(state, setup.dev.limitTimeZoom);
+    AddSwitch(state, setup.dev.canAddBridgeGuardians);
+    AddSwitch(state, setup.precalcs.createTerrainAttrFile);
+    AddSwitch(state, static_cast<uint32_t>(setup.precalcs.createTerrainAttrBitmap));
+    AddSwitch(state, setup.precalcs.createTerrainTexGroups);
+    AddSwitch(state, setup.precalcs.createFinalTerrainFiles);
+    AddSwitch(state, setup.precalcs.createForestsFile);
+    AddSwitch(state, setup.precalcs.createGrTerrainVertsFile);
+    AddSwitch(state, setup.precalcs.createRoadsExFile);
+    AddSwitch(state, static_cast<uint32_t>(setup.net.checkSync));
     return state.sum;
 }
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-struct TSetupPlaceholder;
+class CSetup;
 
 
 // Whether a data file's name takes part in the checksum (by extension, minus three named files).
 bool IsChecksummedDataName(std::string_view name);
 // The checksum over "DATA/" (the open pack's directory, else the loose folder tree sorted by name)
 // followed by the set-up's rule switches.
-uint32_t ComputeDataChecksum(const TSetupPlaceholder& setup);
+uint32_t ComputeDataChecksum(const CSetup& setup);
 
 // Whole seconds from the build epoch to a last-write time; 0 before the epoch.
 uint32_t BuildNumberFromWriteTime(const Platform::TFileWriteTime& time);

@@ -2,7 +2,7 @@
 
 #include "Base/Application.h"
 #include "Base/HiResClock.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 #include "Modes/DataChecksum.h"
 #include "Platform/ProgramFile.h"
 #include "Sound/SoundMgr.h"
@@ -40,12 +40,12 @@ CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
 
 CModeManager::~CModeManager() = default;
 
-int CModeManager::Start(const TSetupPlaceholder& setup, std::string& reason)
+int CModeManager::Start(const CSetup& setup, std::string& reason)
 {
     m_dataChecksum = ComputeDataChecksum(setup);
     m_buildNumber = ComputeBuildNumber(Platform::ProgramFilePath());
 
-    const int32_t id = setup.startMode;
+    const int32_t id = setup.dev.startMode;
     m_current = id;
     CMode* mode = IsModeId(id) ? (m_modes[id] ? m_modes[id].get() : CreateMode(id)) : nullptr;
     if (!mode)

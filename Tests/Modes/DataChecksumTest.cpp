@@ -1,7 +1,7 @@
 #include "Modes/DataChecksum.h"
 #include "Base/PackFile.h"
 #include "Base/PackWriter.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
 
     TestSupport::CTempFolder m_tree;
     TestSupport::CScopedWorkingFolder m_inTree;
-    TSetupPlaceholder m_setup;
+    CSetup m_setup;
 };
 
 TEST_F(DataTree, LooseChecksumFollowsChecksummedFilesAndSwitchesOnly)
@@ -68,12 +68,11 @@ TEST_F(DataTree, LooseChecksumFollowsChecksummedFilesAndSwitchesOnly)
     }
     EXPECT_EQ(ComputeDataChecksum(m_setup), base);
 
-    TSetupPlaceholder fog = m_setup;
-    fog.enemyFog = 1;
-    EXPECT_NE(ComputeDataChecksum(fog), base);
-    TSetupPlaceholder sync = m_setup;
-    sync.checkSync = 0;
-    EXPECT_NE(ComputeDataChecksum(sync), base);
+    m_setup.dev.enemyFog = !m_setup.dev.enemyFog;
+    EXPECT_NE(ComputeDataChecksum(m_setup), base);
+    m_setup.dev.enemyFog = !m_setup.dev.enemyFog;
+    m_setup.net.checkSync = 0;
+    EXPECT_NE(ComputeDataChecksum(m_setup), base);
 }
 
 TEST_F(DataTree, LooseChecksumDoesNotDependOnTheOrderFilesWereCreated)
