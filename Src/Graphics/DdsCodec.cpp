@@ -101,21 +101,25 @@ std::vector<uint8_t> EncodeDds(const TDdsImage& image)
     std::memcpy(out.data(), "DDS ", 4);
     uint8_t* h = out.data() + 4;
     WriteU32LE(h, 124);
-    uint32_t flags = kFlagCaps | kFlagHeight | kFlagWidth | kFlagPixelFormat | (compressed ? kFlagLinearSize : kFlagPitch);
+    uint32_t flags =
+        kFlagCaps | kFlagHeight | kFlagWidth | kFlagPixelFormat | (compressed ? kFlagLinearSize : kFlagPitch);
     if (levels > 1)
         flags |= kFlagMipCount;
     WriteU32LE(h + 4, flags);
     WriteU32LE(h + 8, image.height);
     WriteU32LE(h + 12, image.width);
-    WriteU32LE(h + 16, static_cast<uint32_t>(compressed ? Platform::TextureLevelSize(image.format, image.width, image.height)
-                                                        : Platform::TextureLevelPitch(image.format, image.width)));
+    WriteU32LE(h + 16,
+               static_cast<uint32_t>(compressed ? Platform::TextureLevelSize(image.format, image.width, image.height)
+                                                : Platform::TextureLevelPitch(image.format, image.width)));
     WriteU32LE(h + 24, levels);
     uint8_t* pf = out.data() + 76;
     WriteU32LE(pf, 32);
     if (compressed)
     {
         WriteU32LE(pf + 4, kPfFourCC);
-        const char* code = image.format == ETextureFormat::DXT1 ? "DXT1" : image.format == ETextureFormat::DXT3 ? "DXT3" : "DXT5";
+        const char* code = image.format == ETextureFormat::DXT1   ? "DXT1"
+                           : image.format == ETextureFormat::DXT3 ? "DXT3"
+                                                                  : "DXT5";
         std::memcpy(pf + 8, code, 4);
     }
     else

@@ -167,7 +167,8 @@ int CDevice3D::ProbeCaps(const TRenderCaps& caps)
 {
     m_caps = caps;
     m_maxPrimitiveCount = caps.maxPrimitiveCount;
-    m_maxIndexedCount = (caps.maxPrimitiveCount & 0xFFFF) == 0xFFFF ? caps.maxPrimitiveCount / 3 : caps.maxPrimitiveCount;
+    m_maxIndexedCount =
+        (caps.maxPrimitiveCount & 0xFFFF) == 0xFFFF ? caps.maxPrimitiveCount / 3 : caps.maxPrimitiveCount;
     // One GL context serves both presentations: the windowed and full-screen choices agree.
     const TDepthChoice choice = ChooseDepthStencilFormat(caps);
     if (choice.format == EDepthFormat::None)
@@ -345,8 +346,7 @@ int CDevice3D::SaveLastFrameAsPng(const char* path)
 int CDevice3D::BeginFrame()
 {
     uint32_t flags = kClearTarget | kClearDepth | (m_stencil ? kClearStencil : 0);
-    if (!Check(m_device->Clear(flags, m_clearColor, 1.0f, 0), "Clear") ||
-        !Check(m_device->BeginScene(), "BeginScene"))
+    if (!Check(m_device->Clear(flags, m_clearColor, 1.0f, 0), "Clear") || !Check(m_device->BeginScene(), "BeginScene"))
         return 1;
     m_inScene = true;
     return 0;
@@ -590,9 +590,9 @@ int CDevice3D::CreateIndexBuffer16(CRenderIndexBuffer** out, uint32_t count, con
 int CDevice3D::CreateDynamicVB(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format,
                                const void* data)
 {
-    if (!Check(m_device->CreateVertexBuffer(count * stride, kUsageDynamic | kUsageWriteOnly, format, EPool::Default,
-                                            out),
-               "CreateVertexBuffer"))
+    if (!Check(
+            m_device->CreateVertexBuffer(count * stride, kUsageDynamic | kUsageWriteOnly, format, EPool::Default, out),
+            "CreateVertexBuffer"))
         return 1;
     return Check(CopyIntoBuffer(*out, count * stride, data, kLockDiscard), "Lock") ? 0 : 1;
 }
@@ -650,8 +650,7 @@ int CDevice3D::DrawIndexedList(const TRenderMatrix* world, CRenderVertexBuffer* 
 {
     if ((world && !Check(m_device->SetTransform(ETransform::World, *world), "SetTransform")) ||
         !Check(m_device->SetStreamSource(vb, 0, stride), "SetStreamSource") ||
-        (ib && !Check(m_device->SetIndices(ib), "SetIndices")) ||
-        !Check(m_device->SetVertexFormat(format), "SetFVF") ||
+        (ib && !Check(m_device->SetIndices(ib), "SetIndices")) || !Check(m_device->SetVertexFormat(format), "SetFVF") ||
         !Check(m_device->DrawIndexedPrimitive(type, 0, 0, vertices, 0, count), "DrawIndexedPrimitive"))
         return 1;
     return 0;
@@ -719,8 +718,8 @@ int CDevice3D::BindStream(const TRenderMatrix& world, CRenderVertexBuffer* vb, u
 
 int CDevice3D::CreateRenderTargetTexture(uint32_t width, uint32_t height, CRenderTexture** out)
 {
-    return Check(m_device->CreateTexture(width, height, 1, kUsageRenderTarget, ETextureFormat::A8R8G8B8,
-                                         EPool::Default, out),
+    return Check(m_device->CreateTexture(width, height, 1, kUsageRenderTarget, ETextureFormat::A8R8G8B8, EPool::Default,
+                                         out),
                  "CreateTexture")
                ? 0
                : 1;

@@ -134,7 +134,8 @@ public:
     // the field is released and nulled before every reset.
     template <typename T> void RegisterDefaultPoolResource(int list, T** field)
     {
-        m_lists[list].push_back({field, [](void* f) {
+        m_lists[list].push_back({field, [](void* f)
+                                 {
                                      T** p = static_cast<T**>(f);
                                      if (*p)
                                          (*p)->Release();

@@ -54,7 +54,8 @@ bool DecodeTga(const uint8_t* bytes, size_t size, TDecodedImage& out, std::strin
     // Stored rows run from the bottom unless the descriptor says top first; columns from the
     // left unless it says right first.
     const bool topFirst = (descriptor & 0x20) != 0, rightFirst = (descriptor & 0x10) != 0;
-    auto place = [&](size_t i, uint32_t argb) {
+    auto place = [&](size_t i, uint32_t argb)
+    {
         const uint32_t row = static_cast<uint32_t>(i / w), col = static_cast<uint32_t>(i % w);
         const uint32_t y = topFirst ? row : h - 1 - row, x = rightFirst ? w - 1 - col : col;
         out.pixels[static_cast<size_t>(y) * w + x] = argb;

@@ -92,8 +92,10 @@ int ColorDistance(uint32_t x, uint32_t y)
 
 void EncodeColorBlock(const uint32_t texels[16], bool dxt1, uint8_t* out)
 {
+    // Endpoints: the two texels farthest apart (among the opaque ones for DXT1), which keeps
+    // any two-colour block exact, unlike the corners of the colour box.
     bool transparent = false;
-    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    int first = -1, a = -1, b = -1, widest = -1;
     for (int i = 0; i < 16; ++i)
     {
         if (dxt1 && (texels[i] >> 24) < 128)
@@ -101,17 +103,28 @@ void EncodeColorBlock(const uint32_t texels[16], bool dxt1, uint8_t* out)
             transparent = true;
             continue;
         }
-        int c[3] = {static_cast<int>((texels[i] >> 16) & 255), static_cast<int>((texels[i] >> 8) & 255),
-                    static_cast<int>(texels[i] & 255)};
-        for (int k = 0; k < 3; ++k)
+        if (first < 0)
+            first = a = b = i;
+        for (int j = first; j < i; ++j)
         {
-            lo[k] = std::min(lo[k], c[k]);
-            hi[k] = std::max(hi[k], c[k]);
+            if (dxt1 && (texels[j] >> 24) < 128)
+                continue;
+            const int d = ColorDistance(texels[i], texels[j]);
+            if (d > widest)
+            {
+                widest = d;
+                a = i;
+                b = j;
+            }
         }
     }
-    uint16_t cHi = Pack565(hi[0], hi[1], hi[2]), cLo = Pack565(lo[0], lo[1], lo[2]);
-    if (hi[0] < lo[0]) // every texel transparent
-        cHi = cLo = 0;
+    auto pack = [&texels](int i)
+    {
+        return i < 0 ? uint16_t{0}
+                     : Pack565(static_cast<int>((texels[i] >> 16) & 255), static_cast<int>((texels[i] >> 8) & 255),
+                               static_cast<int>(texels[i] & 255));
+    };
+    const uint16_t cHi = pack(a), cLo = pack(b);
     // Four-colour mode needs c0 > c1, three-colour mode (with transparency) c0 <= c1.
     uint16_t c0 = transparent ? std::min(cHi, cLo) : std::max(cHi, cLo);
     uint16_t c1 = transparent ? std::max(cHi, cLo) : std::min(cHi, cLo);
