@@ -345,7 +345,7 @@ int CDevice3D::SaveLastFrameAsPng(const char* path)
 
 int CDevice3D::BeginFrame()
 {
-    uint32_t flags = kClearTarget | kClearDepth | (m_stencil ? kClearStencil : 0);
+    uint32_t flags = kClearTarget | kClearDepth | (m_stencil ? uint32_t{kClearStencil} : 0u);
     if (!Check(m_device->Clear(flags, m_clearColor, 1.0f, 0), "Clear") || !Check(m_device->BeginScene(), "BeginScene"))
         return 1;
     m_inScene = true;
@@ -784,6 +784,21 @@ bool CDevice3D::ReadPictureOrPinky(const char* path, const char* pinky, std::vec
     return (path && LoadDataFile(path, bytes)) || LoadDataFile(pinky, bytes);
 }
 
+int CDevice3D::DecodePictureOrPinky(const char* path, TDecodedImage& picture)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadPictureOrPinky(path, kPinkyBmp, bytes))
+        return 1;
+    std::string error;
+    if (DecodeImageBytes(bytes.data(), bytes.size(), picture, &error))
+        return 0;
+    std::fprintf(stderr, "%s: %s; showing %s\n", path ? path : "", error.c_str(), kPinkyBmp);
+    if (ReadLooseFile(kPinkyBmp, bytes) && DecodeImageBytes(bytes.data(), bytes.size(), picture, &error))
+        return 0;
+    ReportDeviceFailure("the placeholder DATA/GRAPHICS/PINKY.BMP is missing or unreadable", kDeviceFailureExitCode);
+    return 1;
+}
+
 int CDevice3D::CreateFullChainTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels,
                                       CRenderTexture** out)
 {
@@ -856,21 +871,9 @@ int CDevice3D::CreateTextureFromMemory(const uint8_t* bytes, size_t size, CRende
 
 int CDevice3D::LoadTextureFile(const char* path, CRenderTexture** out, uint32_t* width, uint32_t* height)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadPictureOrPinky(path, kPinkyBmp, bytes))
-        return 1;
     TDecodedImage picture;
-    std::string error;
-    if (!DecodeImageBytes(bytes.data(), bytes.size(), picture, &error))
-    {
-        std::fprintf(stderr, "%s: %s; showing %s\n", path ? path : "", error.c_str(), kPinkyBmp);
-        if (!ReadLooseFile(kPinkyBmp, bytes) || !DecodeImageBytes(bytes.data(), bytes.size(), picture, &error))
-        {
-            ReportDeviceFailure("the placeholder DATA/GRAPHICS/PINKY.BMP is missing or unreadable",
-                                kDeviceFailureExitCode);
-            return 1;
-        }
-    }
+    if (DecodePictureOrPinky(path, picture))
+        return 1;
     if (width)
         *width = picture.width;
     if (height)
@@ -907,21 +910,9 @@ int CDevice3D::LoadBmpImage(const char* path, uint32_t* width, uint32_t* height,
 
 int CDevice3D::DecodeImageFile(TImage& out, const char* path)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadPictureOrPinky(path, kPinkyBmp, bytes))
-        return 1;
     TDecodedImage picture;
-    std::string error;
-    if (!DecodeImageBytes(bytes.data(), bytes.size(), picture, &error))
-    {
-        std::fprintf(stderr, "%s: %s; showing %s\n", path ? path : "", error.c_str(), kPinkyBmp);
-        if (!ReadLooseFile(kPinkyBmp, bytes) || !DecodeImageBytes(bytes.data(), bytes.size(), picture, &error))
-        {
-            ReportDeviceFailure("the placeholder DATA/GRAPHICS/PINKY.BMP is missing or unreadable",
-                                kDeviceFailureExitCode);
-            return 1;
-        }
-    }
+    if (DecodePictureOrPinky(path, picture))
+        return 1;
     out.pixels = std::move(picture.pixels);
     out.width = picture.width;
     out.height = picture.height;

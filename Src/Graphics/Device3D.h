@@ -17,6 +17,7 @@
 #include <vector>
 
 struct TImage;
+struct TDecodedImage;
 
 // Exit code of a program ended by a failed device call, and of a critical error box.
 inline constexpr int kDeviceFailureExitCode = 4;
@@ -260,6 +261,9 @@ private:
     bool Check(Platform::ERenderResult result, const char* call);
     // Reads a picture file's bytes, or PINKY's when it is missing; false when neither exists.
     bool ReadPictureOrPinky(const char* path, const char* pinky, std::vector<uint8_t>& bytes);
+    // Decodes a picture file: PINKY.BMP when it is missing, the loose PINKY.BMP when it cannot
+    // be decoded; 1 when no picture can be had (a fatal report when the placeholder is broken).
+    int DecodePictureOrPinky(const char* path, TDecodedImage& picture);
     int CreateFullChainTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels,
                                CRenderTexture** out);
     int DrawList(const TRenderMatrix* world, CRenderVertexBuffer* vb, uint32_t stride, Platform::EPrimitive type,

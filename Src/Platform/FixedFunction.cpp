@@ -44,6 +44,22 @@ uint64_t TFixedKey::Pack() const
 
 namespace
 {
+// The compiler's or linker's text about a shader or program.
+std::string InfoLog(GLuint object, bool program)
+{
+    GLint length = 0;
+    if (program)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length) + 1);
+    if (program)
+        glGetProgramInfoLog(object, length, nullptr, log.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, log.data());
+    return log.data();
+}
+
 uint32_t CompileShader(GLenum kind, const std::string& source, std::string* errors)
 {
     GLuint shader = glCreateShader(kind);
@@ -54,12 +70,8 @@ uint32_t CompileShader(GLenum kind, const std::string& source, std::string* erro
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok)
     {
-        GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length) + 1);
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
         if (errors)
-            *errors += log.data();
+            *errors += InfoLog(shader, false);
         glDeleteShader(shader);
         return 0;
     }
@@ -263,12 +275,8 @@ uint32_t BuildGlProgram(const std::string& vertex, const std::string& fragment, 
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok)
     {
-        GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(static_cast<size_t>(length) + 1);
-        glGetProgramInfoLog(program, length, nullptr, log.data());
         if (errors)
-            *errors += log.data();
+            *errors += InfoLog(program, true);
         glDeleteProgram(program);
         return 0;
     }
