@@ -735,30 +735,28 @@ void CopyRows(const TLockedRect& rect, const uint32_t* pixels, uint32_t width, u
 }
 } // namespace
 
-int CDevice3D::CreateTextureFromImage(const TImage& image, CRenderTexture** out)
+int CDevice3D::CreateArgbTexture(uint32_t width, uint32_t height, int levels, uint32_t usage, EPool pool,
+                                 const uint32_t* pixels, CRenderTexture** out)
 {
-    if (!Check(m_device->CreateTexture(image.width, image.height, 0, kUsageAutoGenMipmap, ETextureFormat::A8R8G8B8,
-                                       EPool::Managed, out),
+    if (!Check(m_device->CreateTexture(width, height, levels, usage, ETextureFormat::A8R8G8B8, pool, out),
                "CreateTexture"))
         return 1;
     TLockedRect rect;
-    if (!Check((*out)->LockRect(0, 0, rect), "LockRect"))
+    if (!Check((*out)->LockRect(0, (usage & kUsageDynamic) ? kLockDiscard : 0, rect), "LockRect"))
         return 1;
-    CopyRows(rect, image.pixels.data(), image.width, image.height);
+    CopyRows(rect, pixels, width, height);
     return Check((*out)->UnlockRect(0), "UnlockRect") ? 0 : 1;
+}
+
+int CDevice3D::CreateTextureFromImage(const TImage& image, CRenderTexture** out)
+{
+    return CreateArgbTexture(image.width, image.height, 0, kUsageAutoGenMipmap, EPool::Managed, image.pixels.data(),
+                             out);
 }
 
 int CDevice3D::CreateDynamicTextureFromImage(const TImage& image, CRenderTexture** out)
 {
-    if (!Check(m_device->CreateTexture(image.width, image.height, 1, kUsageDynamic, ETextureFormat::A8R8G8B8,
-                                       EPool::Default, out),
-               "CreateTexture"))
-        return 1;
-    TLockedRect rect;
-    if (!Check((*out)->LockRect(0, kLockDiscard, rect), "LockRect"))
-        return 1;
-    CopyRows(rect, image.pixels.data(), image.width, image.height);
-    return Check((*out)->UnlockRect(0), "UnlockRect") ? 0 : 1;
+    return CreateArgbTexture(image.width, image.height, 1, kUsageDynamic, EPool::Default, image.pixels.data(), out);
 }
 
 int CDevice3D::WriteImageToTexture(CRenderTexture* texture, const TImage& image)
@@ -841,17 +839,7 @@ int CDevice3D::CreateTextureFromMemory(const uint8_t* bytes, size_t size, CRende
         isDds = true;
     }
     if (!isDds)
-    {
-        if (!Check(m_device->CreateTexture(picture.width, picture.height, 1, 0, ETextureFormat::A8R8G8B8,
-                                           EPool::Managed, out),
-                   "CreateTexture"))
-            return 1;
-        TLockedRect rect;
-        if (!Check((*out)->LockRect(0, 0, rect), "LockRect"))
-            return 1;
-        CopyRows(rect, picture.pixels.data(), picture.width, picture.height);
-        return Check((*out)->UnlockRect(0), "UnlockRect") ? 0 : 1;
-    }
+        return CreateArgbTexture(picture.width, picture.height, 1, 0, EPool::Managed, picture.pixels.data(), out);
     if (!Check(m_device->CreateTexture(dds.width, dds.height, static_cast<int>(dds.levels.size()), 0, dds.format,
                                        EPool::Managed, out),
                "CreateTexture"))
