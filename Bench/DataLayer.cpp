@@ -1,5 +1,5 @@
 // Speed of the data layer, each beside a raw read of the same bytes in the same run:
-// parsing DTB text against reading its bytes, and reading every file of a pack against
+// parsing DTB text against reading its bytes, and reading every file of an open pack against
 // reading the same number of bytes from a plain file.
 #include "Base/DataFile.h"
 #include "Base/Dtb.h"
@@ -109,12 +109,11 @@ void BM_PackReadEveryFile(benchmark::State& state)
     static TBenchPack pack;
     const fs::path previous = fs::current_path();
     fs::current_path(pack.folder);
+    CPackFile reader;
+    reader.Open("DATA.PACK");
     std::vector<uint8_t> buffer(pack.bytes);
     for (auto _ : state)
     {
-        CPackFile reader;
-        g_pPackFile = &reader;
-        reader.Open("DATA.PACK");
         for (size_t i = 0; i < reader.Files().size(); ++i)
         {
             TPackFileEntry& entry = reader.File(i);
@@ -122,7 +121,7 @@ void BM_PackReadEveryFile(benchmark::State& state)
             reader.ReadEntry(entry, entry.size, buffer.data());
             reader.ReleaseEntry(entry);
         }
-        g_pPackFile = nullptr;
+        benchmark::DoNotOptimize(buffer.data());
     }
     fs::current_path(previous);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pack.bytes));

@@ -2,17 +2,12 @@
 #include "Base/PackFile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> copy(data, data + size);
-    FILE* stream = ::fmemopen(copy.data(), copy.size() ? copy.size() : 1, "rb");
-    if (!stream)
-        return 0;
     CPackFile pack;
-    if (pack.OpenStream(stream, "fuzz.pack") == 0)
+    if (pack.OpenMemory(std::vector<uint8_t>(data, data + size), "fuzz.pack") == 0)
     {
         std::vector<uint8_t> buffer;
         for (size_t i = 0; i < pack.Files().size() && i < 64; ++i)

@@ -8,7 +8,8 @@
 // as a << 24 | b << 16 | c << 8 | d.
 inline uint32_t PackColorARGB(float a, float b, float c, float d)
 {
-    auto byte = [](float v) -> uint32_t {
+    auto byte = [](float v) -> uint32_t
+    {
         float scaled = v * 255.0f;
         if (!(scaled > 0.0f))
             return 0;

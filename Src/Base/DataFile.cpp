@@ -194,6 +194,25 @@ int SeekDataFile(TDataFile& file, uint64_t position)
     return Fail(file);
 }
 
+uint64_t TellDataFile(TDataFile& file)
+{
+    if (file.loose)
+    {
+        off_t position = ::ftello(file.loose);
+        return position < 0 ? 0 : static_cast<uint64_t>(position);
+    }
+    return file.entry ? file.entry->position : 0;
+}
+
+uint64_t DataFileBytesLeft(TDataFile& file)
+{
+    const uint64_t position = TellDataFile(file);
+    const uint64_t size = GetDataFileSize(file);
+    if (file.loose)
+        ::fseeko(file.loose, static_cast<off_t>(position), SEEK_SET);
+    return size > position ? size - position : 0;
+}
+
 int SkipDataFile(TDataFile& file, int64_t n)
 {
     if (file.loose)

@@ -56,6 +56,10 @@ int WriteDataFormat(TDataFile& file, const char* format, ...) __attribute__((for
 // The entry's size, or the loose file's length (after which the loose file is at its start).
 uint64_t GetDataFileSize(TDataFile& file);
 int SeekDataFile(TDataFile& file, uint64_t position);
+// The read or write position: the loose file's offset, or the entry's position.
+uint64_t TellDataFile(TDataFile& file);
+// The bytes between the position and the end (0 for a closed handle); the position is kept.
+uint64_t DataFileBytesLeft(TDataFile& file);
 int SkipDataFile(TDataFile& file, int64_t n);
 int RewindDataFile(TDataFile& file);
 

@@ -25,18 +25,17 @@ enum ECharClass : uint8_t
 struct TCharClasses
 {
     ECharClass of[256];
-    TCharClasses()
+    explicit TCharClasses(const TDtbTokenRules& rules)
     {
         for (int c = 0; c < 256; ++c)
-            of[c] = c < 0x21 ? CH_BLANK : CH_WORD;
-        of[static_cast<unsigned char>(',')] = CH_BLANK;
-        for (const char* s = "!&/()=*][{}<>|:"; *s; ++s)
+            of[c] = c < rules.blankBelow ? CH_BLANK : CH_WORD;
+        for (const char* s = rules.blanks; s && *s; ++s)
+            of[static_cast<unsigned char>(*s)] = CH_BLANK;
+        for (const char* s = rules.separators; s && *s; ++s)
             of[static_cast<unsigned char>(*s)] = CH_SEPARATOR;
         of[static_cast<unsigned char>('"')] = CH_QUOTE;
     }
 };
-
-const TCharClasses kClasses;
 
 bool IsValue(const TDtbNode* node)
 {
@@ -73,14 +72,20 @@ int CDtbTokenizer::LoadFile(const char* path, CDtbTokenizer& tokenizer, bool ski
     std::vector<char> source(size);
     ReadDataFile(file, source.size(), source.data());
     tokenizer.m_path = path;
-    tokenizer.Tokenize(source.data(), source.size());
+    tokenizer.Tokenize(source.data(), source.size(), TDtbTokenRules{});
     return 0;
 }
 
 int CDtbTokenizer::TokenizeMemory(CDtbTokenizer& tokenizer, const char* text, size_t length)
 {
+    return TokenizeMemory(tokenizer, text, length, TDtbTokenRules{});
+}
+
+int CDtbTokenizer::TokenizeMemory(CDtbTokenizer& tokenizer, const char* text, size_t length,
+                                  const TDtbTokenRules& rules)
+{
     tokenizer.Free();
-    tokenizer.Tokenize(text, length);
+    tokenizer.Tokenize(text, length, rules);
     return 0;
 }
 
@@ -97,14 +102,15 @@ void CDtbTokenizer::Free()
 namespace
 {
 // Scans the source once by the tokenising rules, handing each token to `emit(begin, n, line)`.
-template <typename TEmit> void ScanTokens(const unsigned char* s, size_t length, TEmit&& emit)
+template <typename TEmit>
+void ScanTokens(const TCharClasses& classes, const unsigned char* s, size_t length, TEmit&& emit)
 {
     uint32_t line = 1;
     size_t i = 0;
     while (i < length)
     {
         const unsigned char c = s[i];
-        const ECharClass cls = kClasses.of[c];
+        const ECharClass cls = classes.of[c];
         if (cls == CH_BLANK)
         {
             line += c == '\r';
@@ -158,35 +164,40 @@ template <typename TEmit> void ScanTokens(const unsigned char* s, size_t length,
             continue;
         }
         size_t start = i;
-        while (i < length && kClasses.of[s[i]] == CH_WORD)
+        while (i < length && classes.of[s[i]] == CH_WORD)
             ++i;
         emit(s + start, i - start, line);
     }
 }
 } // namespace
 
-void CDtbTokenizer::Tokenize(const char* source, size_t length)
+void CDtbTokenizer::Tokenize(const char* source, size_t length, const TDtbTokenRules& rules)
 {
+    const TCharClasses classes(rules);
     // Two passes over the same rules: the first counts the tokens and their text bytes, the
     // second fills a token array and a text block of exactly that size.
     const unsigned char* s = reinterpret_cast<const unsigned char*>(source);
     size_t count = 0, textBytes = 0;
-    ScanTokens(s, length, [&](const unsigned char*, size_t n, uint32_t) {
-        ++count;
-        textBytes += n + 1;
-    });
+    ScanTokens(classes, s, length,
+               [&](const unsigned char*, size_t n, uint32_t)
+               {
+                   ++count;
+                   textBytes += n + 1;
+               });
     m_sourceLength = length;
     m_textSize = textBytes;
     m_text = std::make_unique_for_overwrite<char[]>(textBytes + 1);
     m_tokens.clear();
     m_tokens.reserve(count);
     char* out = m_text.get();
-    ScanTokens(s, length, [&](const unsigned char* begin, size_t n, uint32_t line) {
-        std::memcpy(out, begin, n);
-        out[n] = '\0';
-        m_tokens.push_back({out, line});
-        out += n + 1;
-    });
+    ScanTokens(classes, s, length,
+               [&](const unsigned char* begin, size_t n, uint32_t line)
+               {
+                   std::memcpy(out, begin, n);
+                   out[n] = '\0';
+                   m_tokens.push_back({out, line});
+                   out += n + 1;
+               });
     m_tokenized = 1;
 }
 
@@ -268,7 +279,8 @@ int CDtbReader::Parse(CDtbTokenizer&& tokenizer)
     size_t t = 0;
     TDtbNode* current = nullptr;
 
-    auto parseValue = [&](TDtbNode* node) -> bool {
+    auto parseValue = [&](TDtbNode* node) -> bool
+    {
         if (t >= count)
             return false;
         const char first = m_tokenizer.Token(t).text[0];
@@ -299,7 +311,8 @@ int CDtbReader::Parse(CDtbTokenizer&& tokenizer)
         ++t;
         return true;
     };
-    auto close = [&]() {
+    auto close = [&]()
+    {
         size_t start = openStarts.back();
         openStarts.pop_back();
         current->childCount = static_cast<uint32_t>(pending.size() - start);
@@ -397,8 +410,8 @@ TDtbNode* FindDtbChild(const TDtbNode* block, const char* keyword, const TDtbRea
         for (uint32_t i = 0; i < block->childCount; ++i)
         {
             TDtbNode* child = block->children[i];
-            const bool match = (child->name && keyword) ? ::strcasecmp(child->name, keyword) == 0
-                                                        : (!child->name && !keyword);
+            const bool match =
+                (child->name && keyword) ? ::strcasecmp(child->name, keyword) == 0 : (!child->name && !keyword);
             if (match)
                 return child;
         }
@@ -519,8 +532,7 @@ const char* FindDtbString(const TDtbNode* block, const char* keyword, const TDtb
     return child ? GetDtbString(child, ctx) : nullptr;
 }
 
-const char* FindDtbStringOpt(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx,
-                             const char* fallback)
+const char* FindDtbStringOpt(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx, const char* fallback)
 {
     TDtbNode* child = FindDtbChild(block, keyword, ctx, false);
     return child ? GetDtbString(child, ctx) : fallback;

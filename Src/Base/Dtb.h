@@ -12,6 +12,16 @@
 #include <string_view>
 #include <vector>
 
+// Which bytes split tokens: one-character separator tokens, extra blank bytes, and the threshold
+// below which every byte is blank. DTB files use the defaults; the translated-string table
+// reads cells split only at semicolons and control bytes, spaces kept.
+struct TDtbTokenRules
+{
+    const char* separators = "!&/()=*][{}<>|:";
+    const char* blanks = ",";
+    uint8_t blankBelow = 0x21;
+};
+
 class CDtbTokenizer
 {
 public:
@@ -26,6 +36,8 @@ public:
     static int LoadFile(const char* path, CDtbTokenizer& tokenizer, bool skipPack, bool looseFallback);
     // Tokenises a copy of `length` bytes; always 0.
     static int TokenizeMemory(CDtbTokenizer& tokenizer, const char* text, size_t length);
+    // The same under other token rules.
+    static int TokenizeMemory(CDtbTokenizer& tokenizer, const char* text, size_t length, const TDtbTokenRules& rules);
     void Free();
 
     size_t TokenCount() const { return m_tokens.size(); }
@@ -34,7 +46,7 @@ public:
     bool IsTokenized() const { return m_tokenized != 0; }
 
 private:
-    void Tokenize(const char* source, size_t length);
+    void Tokenize(const char* source, size_t length, const TDtbTokenRules& rules);
 
     std::unique_ptr<char[]> m_text; // every token's text, each followed by a NUL
     size_t m_textSize = 0;
@@ -56,8 +68,8 @@ struct TDtbNode
     TDtbNode* parent = nullptr;
     const char* name = nullptr; // text after the keyword's "."; "<ANONIMO>" for root and list items
     EDtbNodeKind kind = DTB_VALUE;
-    const char* value = nullptr;     // value nodes: into the token text block
-    TDtbNode** children = nullptr;   // blocks and lists, once closed
+    const char* value = nullptr;   // value nodes: into the token text block
+    TDtbNode** children = nullptr; // blocks and lists, once closed
     uint32_t childCount = 0;
     const char* file = nullptr;
     int32_t line = -1;
@@ -140,7 +152,6 @@ const char* GetDtbListItemString(uint32_t index, const TDtbNode* list, const TDt
 // 0 when the node is a list of exactly n value items; 1 and an error otherwise.
 int CheckDtbListSize(const TDtbNode* node, uint32_t n, const TDtbReadCtx* ctx);
 const char* FindDtbString(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx);
-const char* FindDtbStringOpt(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx,
-                             const char* fallback);
+const char* FindDtbStringOpt(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx, const char* fallback);
 float FindDtbFloat(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx);
 void FindDtbFloat2(const TDtbNode* block, const char* keyword, const TDtbReadCtx* ctx, float out[2]);

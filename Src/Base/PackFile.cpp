@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 CPackFile* g_pPackFile = nullptr;
@@ -49,27 +52,53 @@ int CPackFile::Open(const char* path)
     Close();
     m_error.clear();
     m_fileName = path;
-    FILE* stream = Platform::OpenLooseFile(path, "rb");
-    if (!stream)
+    const std::string resolved = Platform::ResolveLoosePath(path);
+    const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    return OpenStream(stream, path);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return Fail("cannot be read");
+    }
+    m_size = static_cast<uint64_t>(st.st_size);
+    if (m_size > 0)
+    {
+        void* mapping = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapping == MAP_FAILED)
+        {
+            ::close(fd);
+            return Fail("cannot be mapped");
+        }
+        m_mapping = mapping;
+        m_data = static_cast<const uint8_t*>(mapping);
+    }
+    ::close(fd);
+    m_open = 1;
+    return ReadDirectory();
 }
 
-int CPackFile::OpenStream(FILE* stream, const char* name)
+int CPackFile::OpenMemory(std::vector<uint8_t> bytes, const char* name)
 {
     Close();
     m_error.clear();
     m_fileName = name;
-    m_stream = stream;
+    m_memory = std::move(bytes);
+    m_data = m_memory.data();
+    m_size = m_memory.size();
     m_open = 1;
     return ReadDirectory();
 }
 
 void CPackFile::Close()
 {
-    if (m_stream)
-        std::fclose(m_stream);
-    m_stream = nullptr;
+    if (m_mapping)
+        ::munmap(m_mapping, m_size);
+    m_mapping = nullptr;
+    m_memory.clear();
+    m_data = nullptr;
+    m_size = 0;
     m_names.reset();
     m_nameBytes = 0;
     m_folders.clear();
@@ -88,13 +117,10 @@ const char* CPackFile::NameAt(uint32_t offset) const
 
 int CPackFile::ReadDirectory()
 {
-    if (::fseeko(m_stream, 0, SEEK_END) != 0)
-        return Fail("cannot seek");
-    const uint64_t fileSize = static_cast<uint64_t>(::ftello(m_stream));
-    std::rewind(m_stream);
-
-    if (std::fread(m_header, 1, PackFormat::kHeaderSize, m_stream) != PackFormat::kHeaderSize)
+    const uint64_t fileSize = m_size;
+    if (fileSize < PackFormat::kHeaderSize)
         return Fail("shorter than its 20-byte header");
+    std::memcpy(m_header, m_data, PackFormat::kHeaderSize);
     if (std::memcmp(m_header, PackFormat::kMagic, 4) != 0)
         return Fail("not a pack (magic is not KXRV)");
     const uint32_t version = ReadU32LE(m_header + 4);
@@ -115,17 +141,14 @@ int CPackFile::ReadDirectory()
                     std::to_string(fileSize) + " bytes");
 
     m_names = std::make_unique<char[]>(m_nameBytes + 1);
-    if (std::fread(m_names.get(), 1, m_nameBytes, m_stream) != m_nameBytes)
-        return Fail("name block is short");
+    std::memcpy(m_names.get(), m_data + PackFormat::kHeaderSize, m_nameBytes);
     m_names[m_nameBytes] = '\0';
 
-    std::vector<uint8_t> records(PackFormat::kFolderRecordSize * folderCount);
-    if (std::fread(records.data(), 1, records.size(), m_stream) != records.size())
-        return Fail("folder table is short");
+    const uint8_t* records = m_data + PackFormat::kHeaderSize + m_nameBytes;
     m_folders.resize(folderCount);
     for (uint32_t i = 0; i < folderCount; ++i)
     {
-        const uint8_t* r = records.data() + PackFormat::kFolderRecordSize * i;
+        const uint8_t* r = records + PackFormat::kFolderRecordSize * i;
         TPackFolder& f = m_folders[i];
         f.name = NameAt(ReadU32LE(r));
         if (!f.name)
@@ -144,15 +167,13 @@ int CPackFile::ReadDirectory()
             return Fail("folder " + std::to_string(i) + " has a parent outside the folder table");
     }
 
-    records.assign(PackFormat::kFileRecordSize * fileCount, 0);
-    if (std::fread(records.data(), 1, records.size(), m_stream) != records.size())
-        return Fail("file table is short");
+    records += PackFormat::kFolderRecordSize * uint64_t{folderCount};
     m_dataStart = directoryEnd;
     const uint64_t dataBytes = fileSize - m_dataStart;
     m_files.resize(fileCount);
     for (uint32_t i = 0; i < fileCount; ++i)
     {
-        const uint8_t* r = records.data() + PackFormat::kFileRecordSize * i;
+        const uint8_t* r = records + PackFormat::kFileRecordSize * i;
         TPackFileEntry& e = m_files[i];
         e.name = NameAt(ReadU32LE(r));
         if (!e.name)
@@ -214,31 +235,18 @@ TPackFileEntry* CPackFile::FindPackFile(std::string_view path)
 
 int CPackFile::ReadEntry(TPackFileEntry& entry, size_t n, void* buffer)
 {
-    if (!m_stream || n > entry.size - std::min(entry.position, entry.size))
+    if (!m_data || n > entry.size - std::min(entry.position, entry.size))
         return 1;
-    // Positioned reads of the pack's descriptor in cache-sized pieces: each piece is unscrambled
-    // while still hot, and switching between entries needs no seek of a shared stream.
-    constexpr size_t kPiece = 256 * 1024;
-    const int fd = ::fileno(m_stream);
     m_current = &entry;
-    uint8_t* out = static_cast<uint8_t*>(buffer);
-    size_t done = 0;
-    while (done < n)
-    {
-        const size_t want = std::min(kPiece, n - done);
-        const ssize_t got = ::pread(fd, out + done, want, static_cast<off_t>(m_dataStart + entry.dataOffset + entry.position));
-        if (got <= 0)
-            return 1;
-        PackFormat::Scramble(out + done, static_cast<size_t>(got), entry.position);
-        entry.position += static_cast<uint32_t>(got);
-        done += static_cast<size_t>(got);
-    }
+    PackFormat::ScrambleCopy(static_cast<uint8_t*>(buffer), m_data + m_dataStart + entry.dataOffset + entry.position, n,
+                             entry.position);
+    entry.position += static_cast<uint32_t>(n);
     return 0;
 }
 
 int CPackFile::SeekEntry(TPackFileEntry& entry, uint64_t position)
 {
-    if (!m_stream || position > entry.size)
+    if (!m_data || position > entry.size)
         return 1;
     entry.position = static_cast<uint32_t>(position);
     m_current = &entry;

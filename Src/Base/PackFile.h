@@ -1,12 +1,12 @@
 // The one open DATA.PACK: its directory of folders and files held in memory, and scrambled
-// reads of its entries through one shared stream. Every offset, count and index of the
-// directory is checked against the file when it is read, so a damaged pack is refused with a
-// message in LastError() and lookups and reads never leave the tables or the entry's bytes.
-// Single-threaded. Entries are read with positioned reads, so interleaving entries costs no seek.
+// reads of its entries. The pack file is mapped read-only, so a read is one pass that copies and
+// unscrambles, and interleaving entries costs nothing. Every offset, count and index of the
+// directory is checked against the file when it is read: a damaged pack is refused with a
+// message in LastError(), and lookups and reads never leave the tables or the entry's bytes.
+// Single-threaded.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,8 +44,8 @@ public:
     // Opens the pack at `path` and reads its directory. A missing file is no failure (0, and
     // the pack stays closed); a damaged one is (1, with LastError()).
     int Open(const char* path = "DATA.PACK");
-    // Takes ownership of an open stream positioned at the pack's first byte and reads the directory.
-    int OpenStream(FILE* stream, const char* name);
+    // Reads a pack held in memory (tests and fuzzing); the bytes are kept by the object.
+    int OpenMemory(std::vector<uint8_t> bytes, const char* name);
     void Close();
     bool IsOpen() const { return m_open != 0; }
     const std::string& LastError() const { return m_error; }
@@ -77,7 +77,10 @@ private:
     // The NUL-terminated name at an offset of the name block; null when it lies outside.
     const char* NameAt(uint32_t offset) const;
 
-    FILE* m_stream = nullptr;
+    const uint8_t* m_data = nullptr; // the whole pack: mapped, or m_memory
+    uint64_t m_size = 0;
+    void* m_mapping = nullptr;
+    std::vector<uint8_t> m_memory;
     uint8_t m_header[20] = {};
     std::unique_ptr<char[]> m_names;
     uint32_t m_nameBytes = 0;

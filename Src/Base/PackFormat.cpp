@@ -27,20 +27,26 @@ const TKeyTable& KeyTable()
 }
 } // namespace
 
-void Scramble(uint8_t* bytes, size_t n, uint64_t position)
+void ScrambleCopy(uint8_t* target, const uint8_t* source, size_t n, uint64_t position)
 {
     const uint8_t* key = KeyTable().bytes.data();
     size_t phase = static_cast<size_t>(position % kPeriod);
     size_t i = 0;
     while (i < n)
     {
-        size_t run = std::min(n - i, kPeriod - phase);
-        uint8_t* out = bytes + i;
+        const size_t run = std::min(n - i, kPeriod - phase);
+        uint8_t* out = target + i;
+        const uint8_t* in = source + i;
         const uint8_t* k = key + phase;
         for (size_t j = 0; j < run; ++j)
-            out[j] ^= k[j];
+            out[j] = in[j] ^ k[j];
         i += run;
         phase = 0;
     }
+}
+
+void Scramble(uint8_t* bytes, size_t n, uint64_t position)
+{
+    ScrambleCopy(bytes, bytes, n, position);
 }
 } // namespace PackFormat

@@ -30,4 +30,6 @@ inline uint8_t KeyByte(uint64_t position)
 // unscrambling are the same operation. The key repeats every 256 * kDivisor positions, so a
 // table of one period serves every position.
 void Scramble(uint8_t* bytes, size_t n, uint64_t position);
+// Writes the scrambled (or unscrambled) copy of `n` bytes of `source` to `target` in one pass.
+void ScrambleCopy(uint8_t* target, const uint8_t* source, size_t n, uint64_t position);
 } // namespace PackFormat

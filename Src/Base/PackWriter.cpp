@@ -103,7 +103,8 @@ size_t CPackWriter::FileCount() const
 
 bool CPackWriter::Write(const std::string& packPath, std::string* error) const
 {
-    auto fail = [&](std::string message) {
+    auto fail = [&](std::string message)
+    {
         if (error)
             *error = std::move(message);
         return false;
@@ -126,7 +127,8 @@ bool CPackWriter::Write(const std::string& packPath, std::string* error) const
     }
 
     std::string names;
-    auto addName = [&](const std::string& name) {
+    auto addName = [&](const std::string& name)
+    {
         uint32_t offset = static_cast<uint32_t>(names.size());
         names.append(name);
         names.push_back('\0');

@@ -34,9 +34,9 @@ private:
     };
     struct TFolder
     {
-        std::string name;                                 // upper case
-        std::map<std::string, TFolder> folders;           // keyed by upper-case name
-        std::map<std::string, TFile> files;               // keyed by upper-case name
+        std::string name;                       // upper case
+        std::map<std::string, TFolder> folders; // keyed by upper-case name
+        std::map<std::string, TFile> files;     // keyed by upper-case name
     };
     TFile& Place(std::string_view path);
 

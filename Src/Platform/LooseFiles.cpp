@@ -155,7 +155,7 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name)
             mark = n;
         }
         else if (p < pattern.size() && (pattern[p] == '?' || std::tolower(static_cast<unsigned char>(pattern[p])) ==
-                                                              std::tolower(static_cast<unsigned char>(name[n]))))
+                                                                 std::tolower(static_cast<unsigned char>(name[n]))))
         {
             ++p;
             ++n;

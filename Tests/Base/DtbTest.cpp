@@ -27,27 +27,26 @@ TEST_P(DtbParse, AcceptsOrRefusesText)
     EXPECT_EQ(reader.ParseText(GetParam().text) == 0, GetParam().parses) << reader.SyntaxError();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DtbParse,
-    testing::Values(TParseCase{"QuotedPathIsOneValue", "[ .DIR \"DATA/SOUND/\" ]", true},
-                    TParseCase{"UnquotedPathSplitsAtSlashes", "[ .DIR DATA/SOUND/ ]", false},
-                    TParseCase{"SquareOpenCurlyClose", "[ .A 1 }", true},
-                    TParseCase{"CurlyOpenSquareClose", "{ .A 1 ]", true},
-                    TParseCase{"ValueStartingWithDotIsRefused", "[ .A .5 ]", false},
-                    TParseCase{"QuotedDotIsStillADot", "[ .A \".\" ]", false},
-                    TParseCase{"EqualsAloneIsAValue", "[ .A = ]", true},
-                    TParseCase{"EqualsThenNumberLeavesAStrayToken", "[ .A = 5 ]", false},
-                    TParseCase{"LoneOpenerIsRefused", "[", false},
-                    TParseCase{"BareDotKeywordIsRefused", "[ . 5 ]", false},
-                    TParseCase{"UnclosedListIsRefused", "[ .A ( 1 2 ]", false},
-                    TParseCase{"CloserInListIsRefused", "[ .A ( 1 } ]", false},
-                    TParseCase{"ListOfBlocks", "[ .A ( [ .X 1 ] [ .Y 2 ] ) ]", true},
-                    TParseCase{"EmptyQuotedValue", "[ .A \"\" ]", true},
-                    TParseCase{"NestedListsAsItems", "( ( 1 2 ) ( 3 ) )", true},
-                    TParseCase{"RootSingleValueIgnoresTheRest", "HELLO . ] }", true},
-                    TParseCase{"NothingButCommentsIsRefused", "// nothing\r\n/* at all */", false},
-                    TParseCase{"CommasAreBlank", "[ .A (1,2,3) ]", true}),
-    [](const testing::TestParamInfo<TParseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DtbParse,
+                         testing::Values(TParseCase{"QuotedPathIsOneValue", "[ .DIR \"DATA/SOUND/\" ]", true},
+                                         TParseCase{"UnquotedPathSplitsAtSlashes", "[ .DIR DATA/SOUND/ ]", false},
+                                         TParseCase{"SquareOpenCurlyClose", "[ .A 1 }", true},
+                                         TParseCase{"CurlyOpenSquareClose", "{ .A 1 ]", true},
+                                         TParseCase{"ValueStartingWithDotIsRefused", "[ .A .5 ]", false},
+                                         TParseCase{"QuotedDotIsStillADot", "[ .A \".\" ]", false},
+                                         TParseCase{"EqualsAloneIsAValue", "[ .A = ]", true},
+                                         TParseCase{"EqualsThenNumberLeavesAStrayToken", "[ .A = 5 ]", false},
+                                         TParseCase{"LoneOpenerIsRefused", "[", false},
+                                         TParseCase{"BareDotKeywordIsRefused", "[ . 5 ]", false},
+                                         TParseCase{"UnclosedListIsRefused", "[ .A ( 1 2 ]", false},
+                                         TParseCase{"CloserInListIsRefused", "[ .A ( 1 } ]", false},
+                                         TParseCase{"ListOfBlocks", "[ .A ( [ .X 1 ] [ .Y 2 ] ) ]", true},
+                                         TParseCase{"EmptyQuotedValue", "[ .A \"\" ]", true},
+                                         TParseCase{"NestedListsAsItems", "( ( 1 2 ) ( 3 ) )", true},
+                                         TParseCase{"RootSingleValueIgnoresTheRest", "HELLO . ] }", true},
+                                         TParseCase{"NothingButCommentsIsRefused", "// nothing\r\n/* at all */", false},
+                                         TParseCase{"CommasAreBlank", "[ .A (1,2,3) ]", true}),
+                         [](const testing::TestParamInfo<TParseCase>& info) { return info.param.name; });
 
 TEST(Dtb, RootBlockHoldsValueListAndBlock)
 {
@@ -148,26 +147,30 @@ TEST(Dtb, GettersReadTheirKindsAndFlagTheWrongOnes)
         {"-2.5", [](auto n, auto c) { EXPECT_FLOAT_EQ(GetDtbFloat(n, c), -2.5f); }, false},
         {"( 1 2 3 )", [](auto n, auto c) { EXPECT_EQ(GetDtbString(n, c), nullptr); }, true},
         {"( 1 2 3 )",
-         [](auto n, auto c) {
+         [](auto n, auto c)
+         {
              float v[3] = {};
              GetDtbVec3(n, c, v);
              EXPECT_FLOAT_EQ(v[2], 3.0f);
          },
          false},
         {"( 1 2 )",
-         [](auto n, auto c) {
+         [](auto n, auto c)
+         {
              float v[3] = {};
              GetDtbVec3(n, c, v);
          },
          true},
         {"( 1 ( 2 ) )",
-         [](auto n, auto c) {
+         [](auto n, auto c)
+         {
              int32_t v[2] = {};
              GetDtbInt2(n, c, v);
          },
          true},
         {"( 180 90 )",
-         [](auto n, auto c) {
+         [](auto n, auto c)
+         {
              float v[2] = {};
              GetDtbAngles2(n, c, v);
              EXPECT_FLOAT_EQ(v[0], 180 * 0.017453292f);
@@ -175,27 +178,31 @@ TEST(Dtb, GettersReadTheirKindsAndFlagTheWrongOnes)
          },
          false},
         {"( 1.0 0.5 0 1 )",
-         [](auto n, auto c) {
+         [](auto n, auto c)
+         {
              uint32_t v = 0;
              GetDtbColor(n, c, &v);
              EXPECT_EQ(v, 0xFF7F00FFu);
          },
          false},
         {"( 255 128 0 255 )",
-         [](auto n, auto c) {
+         [](auto n, auto c)
+         {
              uint32_t v = 0;
              GetDtbColor(n, c, &v);
              EXPECT_EQ(v, 0xFF8000FFu);
          },
          false},
         {"( 256 0 0 0 )",
-         [](auto n, auto c) {
+         [](auto n, auto c)
+         {
              uint32_t v = 0;
              GetDtbColor(n, c, &v);
          },
          true},
         {"( 1.5 0 0 0 )",
-         [](auto n, auto c) {
+         [](auto n, auto c)
+         {
              uint32_t v = 0;
              GetDtbColor(n, c, &v);
              EXPECT_EQ(v, 0xFF000000u);
@@ -277,9 +284,10 @@ TEST(DtbWriter, OutputParsesBackToTheSameTree)
     EXPECT_FALSE(writer.Failed());
     writer.Close();
 
-    const char* expected = "[ .NAME \"The Crossroads\" .ONLINE TRUE .OBJETIVE_POINTS 12.500000"
-                           " .POS ( 1000.0 -250.5 ) .SIZE 3"
-                           " .PLAYING_AREA { .POINTS ( ( 1000.0 -250.5 ) ( 1000.0 -250.5 ) ) .CENTRE ( 1.0 2.0 3.0 ) } ]";
+    const char* expected =
+        "[ .NAME \"The Crossroads\" .ONLINE TRUE .OBJETIVE_POINTS 12.500000"
+        " .POS ( 1000.0 -250.5 ) .SIZE 3"
+        " .PLAYING_AREA { .POINTS ( ( 1000.0 -250.5 ) ( 1000.0 -250.5 ) ) .CENTRE ( 1.0 2.0 3.0 ) } ]";
     CDtbReader written, reference;
     ASSERT_EQ(OpenDtbFile(written, "DATA/WORLD/Written.bat", false, false), 0) << written.SyntaxError();
     ASSERT_EQ(reference.ParseText(expected), 0);

@@ -1,6 +1,6 @@
+#include "Base/PackFile.h"
 #include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
-#include "Base/PackFile.h"
 #include "Base/PackFormat.h"
 #include "Base/PackWriter.h"
 #include "TestSupport.h"

@@ -57,8 +57,8 @@ TEST(LooseFiles, WildcardsMatchWithoutRegardToCase)
         const char* name;
         bool match;
     } cases[] = {
-        {"*.BAT", "01_FirstLight.bat", true}, {"*.BAT", "notes.txt", false}, {"*", "anything", true},
-        {"0*_*.bat", "02_TheCrossroads.BAT", true}, {"*.BAT", ".BAT", true}, {"A*B*C", "AxxBxxD", false},
+        {"*.BAT", "01_FirstLight.bat", true},       {"*.BAT", "notes.txt", false}, {"*", "anything", true},
+        {"0*_*.bat", "02_TheCrossroads.BAT", true}, {"*.BAT", ".BAT", true},       {"A*B*C", "AxxBxxD", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Platform::MatchesWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

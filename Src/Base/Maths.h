@@ -1,0 +1,148 @@
+// Maths and geometry shared by cameras, models, animation, interface hit tests and logistics:
+// 4x4 row-major matrices for row vectors (p' = p x M, translation in row 3, z up), quaternion
+// interpolation of transforms, 2D and 3D vector operations, intersections, point-in-polygon and
+// rectangle tests, a small convex hull and a point-path builder. Angles are radians; every
+// tolerance is kMathEpsilon. Pure functions over caller-owned values; no allocation except paths.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+inline constexpr float kMathEpsilon = 1e-05f;
+
+struct TVec2
+{
+    float x = 0, y = 0;
+};
+
+struct TVec3
+{
+    float x = 0, y = 0, z = 0;
+};
+
+struct TPointI
+{
+    int32_t x = 0, y = 0;
+};
+
+struct TRectF
+{
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+struct TSegment2
+{
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct TQuat
+{
+    float x = 0, y = 0, z = 0, w = 1;
+};
+
+struct TMatrix4
+{
+    float m[16] = {};
+
+    float& At(int row, int col) { return m[row * 4 + col]; }
+    float At(int row, int col) const { return m[row * 4 + col]; }
+};
+
+struct TMatrix3
+{
+    float m[9] = {};
+
+    float At(int row, int col) const { return m[row * 3 + col]; }
+};
+
+struct TLine3
+{
+    TVec3 point, direction;
+};
+
+// a x + b y + c z + d = 0
+struct TPlane
+{
+    float a = 0, b = 0, c = 0, d = 0;
+};
+
+// Edges run from point i to point (i + 1) mod count.
+struct TPolygonI
+{
+    std::vector<TPointI> points;
+};
+
+struct TPolygonF
+{
+    std::vector<TVec2> points;
+};
+
+using TPointPath = std::vector<TVec2>;
+
+float MathCos(float a);
+float MathSin(float a);
+float MathSqrt(float a);
+float MathFabs(float a);
+
+// The program's identity matrix, set by InitIdentityMatrix at start.
+extern TMatrix4 g_IdentityMatrix;
+void SetIdentityMatrix(TMatrix4& m);
+const TMatrix4& InitIdentityMatrix();
+// out = left x right; out may alias either input.
+void MultiplyMatrix(const TMatrix4& left, const TMatrix4& right, TMatrix4& out);
+// out = Rx(ax) x Ry(-ay) x Rz(az) with the position in row 3 (note the negated y angle).
+void BuildTransformFromAngles(const TVec3& angles, const TVec3& position, TMatrix4& out);
+// The rotation of a matrix (no scale) as a unit quaternion.
+TQuat QuaternionFromMatrix(const TMatrix4& m);
+// Spherical interpolation along the shorter arc.
+TQuat SlerpQuaternion(const TQuat& a, const TQuat& b, float t);
+// Replaces the matrix's rotation by the quaternion's and keeps its row 3.
+void SetMatrixRotationFromQuaternion(const TQuat& q, TMatrix4& m);
+// Rotation slerped from A to B by t, row 3 lerped (all four components).
+void LerpTransform(TMatrix4& out, float t, const TMatrix4& a, const TMatrix4& b);
+// Rotation slerp(slerp(A, B, t1), C, t2); row 3 likewise.
+void LerpTransform3(TMatrix4& out, const TMatrix4& a, float t1, float t2, const TMatrix4& b, const TMatrix4& c);
+// Rotation slerp(slerp(A, B, t1), slerp(C, D, t2), t3); row 3 likewise.
+void LerpTransform4(TMatrix4& out, const TMatrix4& a, const TMatrix4& b, float t1, float t2, float t3,
+                    const TMatrix4& c, const TMatrix4& d);
+
+void Vec3Add(TVec3& out, const TVec3& v, float x, float y, float z);
+void Vec3Sub(TVec3& out, const TVec3& v, float x, float y, float z);
+void Vec3Scale(TVec3& out, const TVec3& v, float s);
+float Vec3Length(const TVec3& v);
+// Scales v to unit length in place and copies it to out (a zero vector gives non-finite values).
+void Vec3Normalize(TVec3& v, TVec3& out);
+void Vec2Normalize(TVec2& v, TVec2& out);
+bool Vec2NearlyEqual(float x, float y, const TVec2& point);
+
+// Parameter of p's projection on the line a-b (not clamped).
+float SegmentParam(const TVec2& a, const TVec2& b, const TVec2& p);
+// Projects p on the line a-b into out; returns the parameter.
+float ProjectPointOnLine2D(const TVec2& a, const TVec2& b, const TVec2& p, TVec2& out);
+TVec2 RectFarCorner(const TRectF& rect);
+// Right and bottom edges excluded.
+bool PointInRect(const TRectF& rect, const TVec2& p);
+// Every edge non-degenerate with p on its inner side (cross product >= 0); no points: true.
+bool PointInConvexPolygon(const TPolygonI& polygon, const TPointI& p);
+// The same without the degenerate-edge condition; no points: false.
+bool PointInConvexPolygonF(const TPolygonF& polygon, const TVec2& p);
+// Whether two segments cross (ends included); parallel segments never do.
+bool SegmentsCross2D(const TSegment2& a, const TSegment2& b);
+// The crossing point of segments a1-a2 and b1-b2; false when parallel or apart.
+bool IntersectSegments2D(const TVec2& a1, const TVec2& a2, const TVec2& b1, const TVec2& b2, TVec2& out);
+// false when the line is parallel to the plane.
+bool IntersectLinePlane(const TLine3& line, const TPlane& plane, TVec3& out);
+bool RectOverlapsPolygon(const TRectF& rect, const TPolygonF& polygon);
+// Appends the point unless it is within 24 (Manhattan) of the last point or within 5 of the
+// line through the last two; true when appended.
+bool AddPathPoint(const TVec2& point, TPointPath& path);
+// Removes every point within kMathEpsilon of p on both axes.
+void RemoveNearPoints(TPointPath& list, const TVec2& p);
+// The convex hull of eight points by gift wrapping from the highest point.
+void BuildConvexHull8(const TVec2 points[8], TPolygonF& out);
+// Rotation about the normalised axis by the angle, for row vectors.
+void BuildAxisAngleMatrix3x3(const TVec3& axis, float angle, TMatrix3& out);
+// Rotates v in place about the axis by the angle.
+void TransformVec3(float angle, const TVec3& axis, TVec3& v);
+// Two unit vectors u, v spanning the plane through n with normal n.
+void BuildPlaneBasis(const TVec3& n, TVec3& u, TVec3& v);

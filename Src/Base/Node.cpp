@@ -1,0 +1,153 @@
+#include "Base/Node.h"
+
+#include "Base/DataFile.h"
+#include "Base/LittleEndian.h"
+
+CNodeRegistry* g_pNodeRegistry = nullptr;
+
+CNode::CNode()
+{
+    if (g_pNodeRegistry)
+        g_pNodeRegistry->Register(*this);
+}
+
+CNode::~CNode()
+{
+    if (m_id != -1 && g_pNodeRegistry)
+        g_pNodeRegistry->Unregister(*this);
+}
+
+void CNodeRegistry::Register(CNode& node)
+{
+    if (m_nextInSecondRange)
+    {
+        node.m_id = kSecondRangeBase + static_cast<int32_t>(m_second.size());
+        node.m_secondRange = 1;
+        m_second.push_back(&node);
+    }
+    else
+    {
+        node.m_id = static_cast<int32_t>(m_first.size());
+        node.m_secondRange = 0;
+        m_first.push_back(&node);
+    }
+    m_nextInSecondRange = 0;
+}
+
+void CNodeRegistry::Unregister(CNode& node)
+{
+    std::vector<CNode*>& table = node.m_secondRange ? m_second : m_first;
+    const int64_t index = node.m_secondRange ? int64_t{node.m_id} - kSecondRangeBase : node.m_id;
+    if (index >= 0 && static_cast<size_t>(index) < table.size() && table[index] == &node)
+        table[index] = nullptr;
+    node.m_id = -1;
+}
+
+CNode* CNodeRegistry::GetNode(int32_t id) const
+{
+    if (id < 0)
+        return nullptr;
+    if (id >= kSecondRangeBase)
+    {
+        size_t index = static_cast<size_t>(id - kSecondRangeBase);
+        return index < m_second.size() ? m_second[index] : nullptr;
+    }
+    return static_cast<size_t>(id) < m_first.size() ? m_first[id] : nullptr;
+}
+
+void CNodeRegistry::Clear()
+{
+    for (CNode* node : m_first)
+        if (node)
+            node->m_id = -1;
+    m_first.clear();
+}
+
+namespace
+{
+void WriteU32(TDataFile& file, uint32_t v)
+{
+    uint8_t b[4];
+    WriteU32LE(b, v);
+    WriteDataFile(file, 4, b);
+}
+
+uint32_t ReadU32(TDataFile& file)
+{
+    uint8_t b[4] = {};
+    return ReadDataFile(file, 4, b) == 0 ? ReadU32LE(b) : 0;
+}
+} // namespace
+
+void CNodeRegistry::Save(TDataFile& file) const
+{
+    WriteU32(file, static_cast<uint32_t>(TellDataFile(file)));
+    WriteU32(file, static_cast<uint32_t>(m_first.size()));
+    WriteU32(file, static_cast<uint32_t>(TellDataFile(file)));
+}
+
+int CNodeRegistry::Load(TDataFile& file)
+{
+    ReadU32(file);
+    uint32_t count = ReadU32(file);
+    ReadU32(file);
+    // First-range ids stay below the second range's base; a larger count is a damaged file.
+    if (count >= static_cast<uint32_t>(kSecondRangeBase))
+        file.error = 1;
+    if (file.error)
+        return 1;
+    m_first.assign(count, nullptr);
+    for (CNode*& slot : m_second)
+        slot = nullptr;
+    return 0;
+}
+
+void CNodeRegistry::PutBack(CNode& node, int32_t savedId)
+{
+    if (savedId < 0)
+        return;
+    if (node.m_id != -1)
+        Unregister(node);
+    const bool second = savedId >= kSecondRangeBase;
+    std::vector<CNode*>& table = second ? m_second : m_first;
+    const size_t index = static_cast<size_t>(second ? savedId - kSecondRangeBase : savedId);
+    if (index >= table.size())
+        table.resize(index + 1, nullptr);
+    table[index] = &node;
+    node.m_id = savedId;
+    node.m_secondRange = second ? 1 : 0;
+}
+
+void SendNodeMessage(int32_t target, int32_t scope, int32_t kind, int32_t param, void* data)
+{
+    CNode* node = g_pNodeRegistry ? g_pNodeRegistry->GetNode(target) : nullptr;
+    if (!node)
+        return;
+    TNodeMsg msg;
+    msg.scope = scope;
+    msg.kind = kind;
+    msg.param = param;
+    msg.target = target;
+    msg.data = data;
+    node->ReceiveMessage(&msg);
+}
+
+void SendNodeMessageParam(int32_t target, int32_t scope, int32_t kind, void* data)
+{
+    SendNodeMessage(target, scope, kind, -1, data);
+}
+
+void SendNodeMessageData(int32_t target, int32_t kind, void* data)
+{
+    SendNodeMessage(target, MSGSC_ALL, kind, -1, data);
+}
+
+void SendNodeMessageId(int32_t target, int32_t kind)
+{
+    SendNodeMessage(target, MSGSC_ALL, kind, -1, nullptr);
+}
+
+void SendNodeMessage20(int32_t target, void* data)
+{
+    SendNodeMessage(target, MSGSC_ALL, MSG_NEV_GAME_CREATED, -1, data);
+}

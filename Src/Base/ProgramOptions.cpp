@@ -1,0 +1,43 @@
+#include "Base/ProgramOptions.h"
+
+#include <charconv>
+
+TProgramOptions g_programOptions;
+
+bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& options, std::string& error)
+{
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        const std::string& arg = args[i];
+        if (arg == "--headless")
+        {
+            options.headless = true;
+            continue;
+        }
+        if (arg != "--quit-after-frames" && arg != "--data-dir")
+        {
+            error = "unknown option " + arg;
+            return false;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty())
+        {
+            error = arg + " needs a value";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--data-dir")
+        {
+            options.dataDir = value;
+            continue;
+        }
+        uint32_t frames = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), frames);
+        if (ec != std::errc() || end != value.data() + value.size() || frames == 0)
+        {
+            error = "--quit-after-frames needs a whole number of frames from 1, not " + value;
+            return false;
+        }
+        options.quitAfterFrames = frames;
+    }
+    return true;
+}

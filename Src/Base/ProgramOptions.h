@@ -1,0 +1,22 @@
+// The automation options of the game program's command line: --headless (no visible window, no
+// sound device), --quit-after-frames N (end after N frames), --data-dir DIR (the folder to run
+// in). Without options the program runs exactly as it does for a player.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TProgramOptions
+{
+    bool headless = false;
+    uint32_t quitAfterFrames = 0; // 0: run until the player quits
+    std::string dataDir;          // empty: the current folder
+};
+
+// The options of the running program, as the entry point parsed them.
+extern TProgramOptions g_programOptions;
+
+// Parses the arguments after the program name; false with a reason on an unknown option or a
+// missing or malformed value.
+bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& options, std::string& error);

@@ -1,0 +1,85 @@
+// The saved-game stream: every part of the game writes its state into a saved game and reads
+// it back through it. Typed little-endian writes and reads over a file-layer handle, position
+// markers, and the header that opens every saved game ("GXRV", the battle text, the local side).
+// Errors are a sticky flag: a failed write or a short, damaged or over-long read sets it, the
+// remaining operations still run (reads then yield zeros), and the caller tests it once.
+#pragma once
+
+#include "Base/DataFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSaveStream
+{
+public:
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr size_t kMaxHeaderText = 255;
+
+    CSaveStream() = default;
+    ~CSaveStream() { Close(); }
+    CSaveStream(const CSaveStream&) = delete;
+    CSaveStream& operator=(const CSaveStream&) = delete;
+
+    // Opens SAVED_GAMES/<name> for writing (creating the folder once when needed) and writes
+    // the header with the set-up's battle text (null for none) and the local side.
+    int OpenWrite(const char* name, const char* battleText, int32_t localSide);
+    // Opens SAVED_GAMES/<name> (the pack first, then the loose file) and reads the header; 0 on
+    // success. A wrong magic or an over-long text sets the error flag.
+    int OpenRead(const char* name);
+    // Closes the file; harmless twice.
+    void Close();
+
+    void WriteU32(uint32_t v);
+    void WriteU8(uint8_t v);
+    void WriteF32(float v);
+    void WriteVec2(const float p[2]);
+    void WriteVec3(const float p[3]);
+    void WritePairU32(uint32_t a, uint32_t b);
+    // u32 length and the characters, no terminator.
+    void WriteString(const char* s);
+    // As WriteString; u32 0 for a missing text.
+    void WriteOptString(const char* s);
+    // u32 n and n raw bytes; u32 0xFFFFFFFF for a missing block.
+    void WriteBlock(const void* bytes, uint32_t n);
+    // A u32 node id, or 0xFFFFFFFF for none.
+    void WriteNodeRef(int32_t nodeId);
+    // A u32 holding the stream's byte offset; opens and closes sections.
+    void WriteMarker();
+
+    uint32_t ReadU32();
+    uint8_t ReadU8();
+    float ReadF32();
+    void ReadVec2(float p[2]);
+    void ReadVec3(float p[3]);
+    // A terminated copy, or null for a length of 0 (or a damaged length, which sets the error).
+    std::unique_ptr<char[]> ReadOptString();
+    // u32 length and the characters into a zero-filled 32-byte key; longer than 31 is an error.
+    void ReadNameKey(char key[32]);
+    // Reads a block into `bytes` of `capacity` bytes; returns its length, or kNone for a missing
+    // block. A block longer than the capacity or the file is an error and nothing is read.
+    uint32_t ReadBlock(void* bytes, uint32_t capacity);
+    // Reads a marker (never compared).
+    void ReadMarker() { ReadU32(); }
+
+    bool Failed() const { return error != 0 || m_file.error != 0; }
+    uint64_t Position() const { return m_position; }
+
+    uint8_t folderMade = 0;
+    uint8_t error = 0;
+    char text[kMaxHeaderText + 1] = {};
+    int32_t side = -1;
+
+private:
+    void Write(const void* bytes, size_t n);
+    bool Read(void* bytes, size_t n);
+    // Whether n more bytes can be read from the file; sets the error when not.
+    bool Available(uint64_t n);
+
+    TDataFile m_file;
+    uint64_t m_position = 0;
+    uint64_t m_size = 0;
+    bool m_writing = false;
+};

@@ -1,0 +1,163 @@
+#include "Modes/ModeManager.h"
+
+#include "Base/Application.h"
+#include "Base/HiResClock.h"
+#include "Base/SetupPlaceholder.h"
+#include "Modes/DataChecksum.h"
+#include "Platform/ProgramFile.h"
+#include "Sound/SoundMgr.h"
+
+#include <string>
+
+CModeManager* g_pModeMgr = nullptr;
+
+namespace
+{
+bool IsModeId(int32_t id)
+{
+    return id >= 0 && id < kModeCount;
+}
+
+// Seconds to whole milliseconds, truncated toward zero and held within the 32-bit range.
+int32_t ToMilliseconds(float seconds)
+{
+    const double ms = static_cast<double>(seconds) * 1000.0;
+    if (ms >= 2147483647.0)
+        return INT32_MAX;
+    return ms <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(ms);
+}
+} // namespace
+
+std::unique_ptr<CMode> CreateTableMode(int32_t id)
+{
+    return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+}
+
+CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
+    : m_clock(clock), m_factory(factory ? std::move(factory) : TModeFactory(CreateTableMode))
+{
+}
+
+CModeManager::~CModeManager() = default;
+
+int CModeManager::Start(const TSetupPlaceholder& setup, std::string& reason)
+{
+    m_dataChecksum = ComputeDataChecksum(setup);
+    m_buildNumber = ComputeBuildNumber(Platform::ProgramFilePath());
+
+    const int32_t id = setup.startMode;
+    m_current = id;
+    CMode* mode = IsModeId(id) ? (m_modes[id] ? m_modes[id].get() : CreateMode(id)) : nullptr;
+    if (!mode)
+    {
+        reason = "the first screen (mode " + std::to_string(id) + ") does not exist";
+        return 1;
+    }
+    m_messageWindowOwner = mode;
+    if (const int result = mode->Enter(); result != 0)
+    {
+        reason = ModeFailure(id, result);
+        return 1;
+    }
+    m_lastReading = m_clock.ReadCounter();
+    return 0;
+}
+
+int CModeManager::Tick()
+{
+    MeasureFrameTime();
+    ++m_frameCounter;
+    if (m_next != MODE_NONE && !SwitchToNextMode())
+        return m_quit;
+
+    if (g_pSoundMgr)
+        g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
+    // The cursor, input-device, interface-input, interface and network updates run here, in
+    // that order, as their managers land.
+    CMode* mode = CurrentMode();
+    mode->Update();
+    mode->PreRender();
+    // The render device clears and begins the scene around Render and the cursor's drawing,
+    // then ends it and presents, once it lands.
+    mode->Render();
+    mode->PostRender();
+    // The performance meters' update and the camera's per-frame flag close the frame here.
+
+    m_focusGained = 0;
+    m_focusLost = 0;
+    if (m_quitAfterFrames != 0 && m_frameCounter >= m_quitAfterFrames)
+        m_quit = 1;
+    return m_quit;
+}
+
+void CModeManager::ChangeMode(int32_t id)
+{
+    if (!IsModeId(id))
+        return;
+    if (id != m_current)
+    {
+        if (!m_modes[id])
+            CreateMode(id);
+        m_next = id;
+    }
+    m_messageWindowOwner = m_modes[id].get();
+}
+
+CMode* CModeManager::CreateMode(int32_t id)
+{
+    if (!IsModeId(id))
+        return nullptr;
+    m_modes[id] = m_factory(id);
+    if (m_modes[id])
+        m_modes[id]->SetModeId(id);
+    return m_modes[id].get();
+}
+
+CMode* CModeManager::CurrentMode() const
+{
+    return Mode(m_current);
+}
+
+CMode* CModeManager::Mode(int32_t id) const
+{
+    return IsModeId(id) ? m_modes[id].get() : nullptr;
+}
+
+bool CModeManager::SwitchToNextMode()
+{
+    if (CMode* leaving = CurrentMode())
+    {
+        leaving->Exit();
+        if (m_messageWindowOwner == leaving)
+            m_messageWindowOwner = nullptr;
+        m_modes[m_current].reset();
+    }
+    m_current = m_next;
+    // Cleared before entering, so a switch that the new mode's Init asks for is kept.
+    m_next = MODE_NONE;
+    CMode* entering = CurrentMode();
+    const int result = entering ? entering->Enter() : 1;
+    if (result == 0)
+        return true;
+    // A screen that failed to build is never run: the program ends unsuccessfully.
+    ReportAppFailure(ModeFailure(m_current, result));
+    m_quit = 1;
+    return false;
+}
+
+std::string CModeManager::ModeFailure(int32_t id, int result)
+{
+    const char* name = ModeName(id);
+    return std::string("the screen ") + (name ? name : "?") + " could not start (error " + std::to_string(result) + ")";
+}
+
+void CModeManager::MeasureFrameTime()
+{
+    const uint64_t reading = m_clock.ReadCounter();
+    m_frameSeconds =
+        m_clock.frequencyF > 0.0f ? static_cast<float>(reading - m_lastReading) / m_clock.frequencyF : 0.0f;
+    m_lastReading = reading;
+    m_totalSeconds += m_frameSeconds;
+    m_totalMilliseconds = ToMilliseconds(m_totalSeconds);
+    m_frameMilliseconds = ToMilliseconds(m_frameSeconds);
+}

@@ -1,0 +1,337 @@
+#include "Base/Maths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTol = 1e-5f;
+const float kHalfRoot2 = std::sqrt(0.5f);
+
+TVec3 Transform(const TVec3& p, const TMatrix4& m)
+{
+    return {p.x * m.At(0, 0) + p.y * m.At(1, 0) + p.z * m.At(2, 0) + m.At(3, 0),
+            p.x * m.At(0, 1) + p.y * m.At(1, 1) + p.z * m.At(2, 1) + m.At(3, 1),
+            p.x * m.At(0, 2) + p.y * m.At(1, 2) + p.z * m.At(2, 2) + m.At(3, 2)};
+}
+
+void ExpectVec3(const TVec3& got, const TVec3& want, const char* what)
+{
+    EXPECT_NEAR(got.x, want.x, kTol) << what;
+    EXPECT_NEAR(got.y, want.y, kTol) << what;
+    EXPECT_NEAR(got.z, want.z, kTol) << what;
+}
+
+TMatrix4 RotZ(float a, TVec3 position = {})
+{
+    TMatrix4 m;
+    BuildTransformFromAngles({0, 0, a}, position, m);
+    return m;
+}
+
+void ExpectMatrix(const TMatrix4& got, const TMatrix4& want, const char* what)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(got.m[i], want.m[i], kTol) << what << " element " << i;
+}
+
+TEST(Matrix, IdentityOnEitherSideReturnsTheOther)
+{
+    const TMatrix4& identity = InitIdentityMatrix();
+    TMatrix4 m;
+    BuildTransformFromAngles({0.3f, -1.1f, 2.0f}, {5, 6, 7}, m);
+    TMatrix4 left, right;
+    MultiplyMatrix(identity, m, left);
+    MultiplyMatrix(m, identity, right);
+    ExpectMatrix(left, m, "I x M");
+    ExpectMatrix(right, m, "M x I");
+}
+
+TEST(Matrix, ProductAppliesTheLeftMatrixFirst)
+{
+    TMatrix4 turn = RotZ(kPi / 2), move;
+    SetIdentityMatrix(move);
+    move.At(3, 0) = 10;
+    TMatrix4 turnThenMove;
+    MultiplyMatrix(turn, move, turnThenMove);
+    ExpectVec3(Transform({1, 0, 0}, turnThenMove), {10, 1, 0}, "rotate, then translate");
+}
+
+// Points are row vectors and z is up; the y angle is applied negated.
+TEST(Matrix, TransformFromAnglesAgainstHandComputedPoints)
+{
+    struct TCase
+    {
+        const char* name;
+        TVec3 angles, position, point, expected;
+    } cases[] = {
+        {"ZQuarterTurnsXToY", {0, 0, kPi / 2}, {}, {1, 0, 0}, {0, 1, 0}},
+        {"XQuarterTurnsYToZ", {kPi / 2, 0, 0}, {}, {0, 1, 0}, {0, 0, 1}},
+        {"YAngleIsNegated", {0, kPi / 2, 0}, {}, {1, 0, 0}, {0, 0, 1}},
+        {"XThenZ", {kPi / 2, 0, kPi / 2}, {}, {0, 1, 0}, {0, 0, 1}},
+        {"XThenZOnX", {kPi / 2, 0, kPi / 2}, {}, {1, 0, 0}, {0, 1, 0}},
+        {"PositionInRow3", {0, 0, kPi}, {100, 200, 5}, {1, 2, 3}, {99, 198, 8}},
+    };
+    for (const TCase& c : cases)
+    {
+        TMatrix4 m;
+        BuildTransformFromAngles(c.angles, c.position, m);
+        ExpectVec3(Transform(c.point, m), c.expected, c.name);
+        EXPECT_EQ(m.At(3, 3), 1.0f) << c.name;
+    }
+}
+
+TEST(Matrix, SlerpOfTransformsAgainstHandComputedValues)
+{
+    const TMatrix4 identity = RotZ(0), quarter = RotZ(kPi / 2, {10, 20, 30});
+    struct TCase
+    {
+        const char* name;
+        TMatrix4 got, expected;
+    } cases[] = {
+        {"HalfwayIsAnEighthTurn",
+         [&]
+         {
+             TMatrix4 out;
+             LerpTransform(out, 0.5f, identity, quarter);
+             return out;
+         }(),
+         RotZ(kPi / 4, {5, 10, 15})},
+        {"EndsAreExact",
+         [&]
+         {
+             TMatrix4 out;
+             LerpTransform(out, 1.0f, identity, quarter);
+             return out;
+         }(),
+         quarter},
+        {"ThreeWay",
+         [&]
+         {
+             TMatrix4 out;
+             LerpTransform3(out, RotZ(0), 0.5f, 0.5f, RotZ(kPi / 2, {8, 0, 0}), RotZ(0, {0, 8, 0}));
+             return out;
+         }(),
+         RotZ(kPi / 8, {2, 4, 0})},
+        {"FourWayOpposedQuarterTurnsMeetAtIdentity",
+         [&]
+         {
+             TMatrix4 out;
+             LerpTransform4(out, RotZ(0), RotZ(kPi / 2, {4, 0, 0}), 1.0f, 1.0f, 0.5f, RotZ(0),
+                            RotZ(-kPi / 2, {0, 4, 0}));
+             return out;
+         }(),
+         RotZ(0, {2, 2, 0})},
+        {"ShorterArcAcrossTheHalfTurn",
+         [&]
+         {
+             TMatrix4 out;
+             LerpTransform(out, 0.5f, RotZ(kPi * 0.9f), RotZ(-kPi * 0.9f));
+             return out;
+         }(),
+         RotZ(kPi)},
+    };
+    for (const TCase& c : cases)
+        ExpectMatrix(c.got, c.expected, c.name);
+}
+
+TEST(Matrix, RotationFromQuaternionKeepsRow3)
+{
+    TMatrix4 m = RotZ(0.7f, {1, 2, 3});
+    m.At(3, 3) = 1.0f;
+    SetMatrixRotationFromQuaternion({0, 0, std::sin(kPi / 4), std::cos(kPi / 4)}, m);
+    ExpectMatrix(m, RotZ(kPi / 2, {1, 2, 3}), "quarter turn about z");
+}
+
+TEST(Vectors, NormaliseScalesInPlaceAndCopies)
+{
+    TVec3 v{3, 0, 4}, out;
+    Vec3Normalize(v, out);
+    ExpectVec3(v, {0.6f, 0, 0.8f}, "in place");
+    ExpectVec3(out, {0.6f, 0, 0.8f}, "copy");
+    TVec3 zero{}, z;
+    Vec3Normalize(zero, z);
+    EXPECT_FALSE(std::isfinite(z.x)) << "callers never pass a zero vector";
+    TVec3 about{1, 0, 0};
+    TransformVec3(kPi / 2, {0, 0, 5}, about);
+    ExpectVec3(about, {0, 1, 0}, "axis is normalised before rotating");
+}
+
+TEST(Geometry, PointInRectExcludesRightAndBottomEdges)
+{
+    const TRectF rect{10, 20, 5, 5};
+    struct TCase
+    {
+        TVec2 p;
+        bool inside;
+    } cases[] = {
+        {{10, 20}, true}, {{14.99f, 24.99f}, true}, {{15, 22}, false}, {{12, 25}, false}, {{9.99f, 22}, false}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(PointInRect(rect, c.p), c.inside) << c.p.x << "," << c.p.y;
+    TVec2 corner = RectFarCorner(rect);
+    EXPECT_EQ(corner.x, 15);
+    EXPECT_EQ(corner.y, 25);
+}
+
+TEST(Geometry, PointInConvexPolygons)
+{
+    const TPolygonI square{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}};
+    const TPolygonF squareF{{{0, 0}, {10, 0}, {10, 10}, {0, 10}}};
+    struct TCase
+    {
+        TPointI p;
+        bool inside;
+    } cases[] = {{{5, 5}, true}, {{0, 0}, true}, {{10, 5}, true}, {{11, 5}, false}, {{5, -1}, false}};
+    for (const TCase& c : cases)
+    {
+        EXPECT_EQ(PointInConvexPolygon(square, c.p), c.inside) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(PointInConvexPolygonF(squareF, {float(c.p.x), float(c.p.y)}), c.inside) << c.p.x << "," << c.p.y;
+    }
+    const TPolygonI reversed{{{0, 10}, {10, 10}, {10, 0}, {0, 0}}};
+    EXPECT_FALSE(PointInConvexPolygon(reversed, {5, 5})) << "the winding decides the inner side";
+    EXPECT_TRUE(PointInConvexPolygon(TPolygonI{}, {5, 5}));
+    EXPECT_FALSE(PointInConvexPolygonF(TPolygonF{}, {5, 5}));
+    EXPECT_FALSE(PointInConvexPolygon(TPolygonI{{{0, 0}, {0, 0}, {10, 0}, {10, 10}}}, {5, 1}))
+        << "a zero-length edge fails the integer test";
+}
+
+TEST(Geometry, SegmentCrossings)
+{
+    struct TCase
+    {
+        const char* name;
+        TSegment2 a, b;
+        bool cross;
+        TVec2 at;
+    } cases[] = {
+        {"Crossing", {0, 0, 10, 10}, {0, 10, 10, 0}, true, {5, 5}},
+        {"TouchingAtAnEnd", {0, 0, 10, 0}, {10, 0, 10, 10}, true, {10, 0}},
+        {"Apart", {0, 0, 1, 1}, {5, 0, 6, -1}, false, {}},
+        {"ParallelOverlapping", {0, 0, 10, 0}, {5, 0, 15, 0}, false, {}},
+        {"Parallel", {0, 0, 10, 0}, {0, 1, 10, 1}, false, {}},
+    };
+    for (const TCase& c : cases)
+    {
+        EXPECT_EQ(SegmentsCross2D(c.a, c.b), c.cross) << c.name;
+        TVec2 out{-99, -99};
+        EXPECT_EQ(IntersectSegments2D({c.a.x0, c.a.y0}, {c.a.x1, c.a.y1}, {c.b.x0, c.b.y0}, {c.b.x1, c.b.y1}, out),
+                  c.cross)
+            << c.name;
+        if (c.cross)
+        {
+            EXPECT_NEAR(out.x, c.at.x, kTol) << c.name;
+            EXPECT_NEAR(out.y, c.at.y, kTol) << c.name;
+        }
+    }
+}
+
+TEST(Geometry, LineMeetsPlane)
+{
+    TVec3 out;
+    ASSERT_TRUE(IntersectLinePlane({{3, 4, 10}, {0, 0, -2}}, {0, 0, 1, -2}, out));
+    ExpectVec3(out, {3, 4, 2}, "down onto z = 2");
+    ASSERT_TRUE(IntersectLinePlane({{0, 0, 0}, {1, 1, 0}}, {1, 0, 0, -6}, out));
+    ExpectVec3(out, {6, 6, 0}, "onto x = 6");
+    EXPECT_FALSE(IntersectLinePlane({{0, 0, 5}, {1, 0, 0}}, {0, 0, 1, 0}, out)) << "parallel";
+}
+
+TEST(Geometry, ProjectionOnALine)
+{
+    TVec2 out;
+    EXPECT_NEAR(ProjectPointOnLine2D({0, 0}, {10, 0}, {15, 7}, out), 1.5f, kTol) << "not clamped";
+    EXPECT_NEAR(out.x, 15, kTol);
+    EXPECT_NEAR(out.y, 0, kTol);
+}
+
+TEST(Geometry, RectOverlapsPolygonByCornerPointOrEdge)
+{
+    const TRectF rect{0, 0, 10, 10};
+    struct TCase
+    {
+        const char* name;
+        TPolygonF polygon;
+        bool overlaps;
+    } cases[] = {
+        {"RectInsidePolygon", {{{-5, -5}, {20, -5}, {20, 20}, {-5, 20}}}, true},
+        {"PolygonInsideRect", {{{2, 2}, {4, 2}, {3, 4}}}, true},
+        {"OnlyAnEdgeCrosses", {{{-5, 4}, {15, 4}, {15, 6}}}, true},
+        {"Disjoint", {{{20, 20}, {30, 20}, {25, 30}}}, false},
+        {"SharesOnlyTheFarCorner", {{{10, 10}, {20, 10}, {20, 20}}}, true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(RectOverlapsPolygon(rect, c.polygon), c.overlaps) << c.name;
+}
+
+TEST(Geometry, PathPointsNeedDistanceAndATurn)
+{
+    struct TCase
+    {
+        const char* name;
+        TPointPath path;
+        TVec2 point;
+        bool added;
+    } cases[] = {
+        {"FirstPoint", {}, {0, 0}, true},
+        {"Manhattan24Refused", {{0, 0}}, {12, 12}, false},
+        {"Manhattan24Point1Accepted", {{0, 0}}, {12.1f, 12}, true},
+        {"StraightOnRefused", {{0, 0}, {100, 0}}, {200, 4}, false},
+        {"ExactlyFiveOffTheLineRefused", {{0, 0}, {100, 0}}, {200, 5}, false},
+        {"SixOffTheLineAccepted", {{0, 0}, {100, 0}}, {200, 6}, true},
+    };
+    for (const TCase& c : cases)
+    {
+        TPointPath path = c.path;
+        EXPECT_EQ(AddPathPoint(c.point, path), c.added) << c.name;
+        EXPECT_EQ(path.size(), c.path.size() + (c.added ? 1 : 0)) << c.name;
+    }
+}
+
+TEST(Geometry, ConvexHullOfEightPoints)
+{
+    const TVec2 square[8] = {{0, 0}, {10, 0}, {0, 10}, {10, 10}, {5, 5}, {3, 4}, {6, 2}, {2, 8}};
+    TPolygonF hull;
+    BuildConvexHull8(square, hull);
+    const std::vector<std::pair<float, float>> expected = {{0, 10}, {10, 10}, {10, 0}, {0, 0}};
+    ASSERT_EQ(hull.points.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(hull.points[i].x, expected[i].first) << i;
+        EXPECT_EQ(hull.points[i].y, expected[i].second) << i;
+    }
+
+    const TVec2 repeated[8] = {{0, 0}, {12, 0}, {5, 10}, {0, 0}, {12, 0}, {5, 10}, {0, 0}, {6, 3}};
+    BuildConvexHull8(repeated, hull);
+    ASSERT_EQ(hull.points.size(), 3u) << "repeated points and inner points drop out";
+    EXPECT_EQ(hull.points[0].y, 10);
+}
+
+TEST(Geometry, PlaneBasisIsOrthonormalInThePlane)
+{
+    struct TCase
+    {
+        const char* name;
+        TVec3 n, u, v;
+    } cases[] = {
+        {"Up", {0, 0, 1}, {kHalfRoot2, kHalfRoot2, 0}, {-kHalfRoot2, kHalfRoot2, 0}},
+        {"AlongXFallsBackToSolvingX", {1, 0, 0}, {0, kHalfRoot2, kHalfRoot2}, {0, -kHalfRoot2, kHalfRoot2}},
+        {"AlongYFallsBackToSolvingY", {0, 2, 0}, {kHalfRoot2, 0, kHalfRoot2}, {kHalfRoot2, 0, -kHalfRoot2}},
+    };
+    for (const TCase& c : cases)
+    {
+        TVec3 u, v;
+        BuildPlaneBasis(c.n, u, v);
+        ExpectVec3(u, c.u, c.name);
+        ExpectVec3(v, c.v, c.name);
+    }
+    TVec3 n{1, 2, 3}, u, v;
+    BuildPlaneBasis(n, u, v);
+    EXPECT_NEAR(u.x * n.x + u.y * n.y + u.z * n.z, 0, 1e-4f);
+    EXPECT_NEAR(v.x * n.x + v.y * n.y + v.z * n.z, 0, 1e-4f);
+    EXPECT_NEAR(u.x * v.x + u.y * v.y + u.z * v.z, 0, 1e-4f);
+    EXPECT_NEAR(Vec3Length(v), 1, 1e-4f);
+}
+} // namespace

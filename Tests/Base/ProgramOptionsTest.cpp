@@ -1,0 +1,63 @@
+#include "Base/ProgramOptions.h"
+#include "Base/HiResClock.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(ProgramOptions, ParsesTheAutomationOptions)
+{
+    TProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(
+        ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run"}, options, error))
+        << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.quitAfterFrames, 120u);
+    EXPECT_EQ(options.dataDir, "/tmp/run");
+
+    TProgramOptions none;
+    ASSERT_TRUE(ParseProgramOptions({}, none, error));
+    EXPECT_FALSE(none.headless);
+    EXPECT_EQ(none.quitAfterFrames, 0u);
+    EXPECT_TRUE(none.dataDir.empty());
+}
+
+TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--fullscreen"},
+        {"--quit-after-frames"},
+        {"--quit-after-frames", "ten"},
+        {"--quit-after-frames", "-3"},
+        {"--quit-after-frames", "0"},
+        {"--quit-after-frames", "12x"},
+        {"--quit-after-frames", "99999999999"},
+        {"--data-dir"},
+        {"--data-dir", ""},
+    };
+    for (const auto& args : cases)
+    {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        TProgramOptions options;
+        std::string error;
+        EXPECT_FALSE(ParseProgramOptions(args, options, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(HiResClock, MissingCounterFailsWithCodeThreeAndAWideFrequencyKeepsItsValue)
+{
+    THiResClock clock;
+    std::string reason;
+    EXPECT_EQ(CheckHiResCounter(clock, 0, reason), 3);
+    EXPECT_FALSE(reason.empty());
+
+    static uint64_t counter = 777;
+    clock.readCounter = [] { return counter; };
+    EXPECT_EQ(CheckHiResCounter(clock, (uint64_t(1) << 33) + 3, reason), 0);
+    EXPECT_EQ(clock.frequency, (uint64_t(1) << 33) + 3);
+    EXPECT_FLOAT_EQ(clock.frequencyF, 8589934592.0f);
+    EXPECT_EQ(clock.startCount, 777u);
+}
+} // namespace

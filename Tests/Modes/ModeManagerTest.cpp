@@ -1,0 +1,250 @@
+#include "Modes/ModeManager.h"
+#include "Base/Application.h"
+#include "Base/HiResClock.h"
+#include "Base/SetupPlaceholder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+uint64_t g_counter = 0;
+
+// A mode that writes each of its operations into a shared log, and may fail its Init or ask for
+// a switch from its Init or its Update.
+class CRecordingMode : public CMode
+{
+public:
+    struct TScript
+    {
+        int initResult = 0;
+        int32_t changeInInit = MODE_NONE;
+        int32_t changeInUpdate = MODE_NONE;
+    };
+    CRecordingMode(std::vector<std::string>& log, CModeManager*& manager, TScript script)
+        : m_log(log), m_manager(manager), m_script(script)
+    {
+    }
+    ~CRecordingMode() override { Note("deleted"); }
+    int Init() override
+    {
+        Note("Init");
+        if (m_script.changeInInit != MODE_NONE)
+            m_manager->ChangeMode(m_script.changeInInit);
+        return m_script.initResult;
+    }
+    void Update() override
+    {
+        Note("Update");
+        if (m_script.changeInUpdate != MODE_NONE)
+            m_manager->ChangeMode(std::exchange(m_script.changeInUpdate, MODE_NONE));
+    }
+    void PreRender() override { Note("PreRender"); }
+    void Render() override { Note("Render"); }
+    void PostRender() override { Note("PostRender"); }
+    void Exit() override { Note("Exit"); }
+
+private:
+    void Note(const char* what) { m_log.push_back(std::string(ModeName(ModeId()) + 5) + " " + what); }
+
+    std::vector<std::string>& m_log;
+    CModeManager*& m_manager;
+    TScript m_script;
+};
+
+class ModeManager : public testing::Test
+{
+protected:
+    ModeManager()
+    {
+        g_counter = 5000;
+        m_clock.frequency = 1000;
+        m_clock.frequencyF = 1000.0f;
+        m_clock.readCounter = [] { return g_counter; };
+    }
+
+    // A manager whose modes record into m_log; m_made counts the modes the factory built.
+    std::unique_ptr<CModeManager> Make()
+    {
+        auto manager =
+            std::make_unique<CModeManager>(m_clock,
+                                           [this](int32_t id) -> std::unique_ptr<CMode>
+                                           {
+                                               ++m_made[id];
+                                               return std::make_unique<CRecordingMode>(m_log, m_manager, m_scripts[id]);
+                                           });
+        m_manager = manager.get();
+        return manager;
+    }
+
+    std::unique_ptr<CModeManager> Started(int32_t startMode)
+    {
+        auto manager = Make();
+        TSetupPlaceholder setup;
+        setup.startMode = startMode;
+        std::string reason;
+        EXPECT_EQ(manager->Start(setup, reason), 0) << reason;
+        m_log.clear();
+        return manager;
+    }
+
+    THiResClock m_clock;
+    std::vector<std::string> m_log;
+    std::map<int32_t, int> m_made;
+    std::map<int32_t, CRecordingMode::TScript> m_scripts;
+    CModeManager* m_manager = nullptr;
+};
+
+TEST_F(ModeManager, StartEntersTheSetUpsStartModeAndGivesItTheMessageWindow)
+{
+    auto manager = Make();
+    TSetupPlaceholder setup;
+    setup.startMode = MODE_CREDITS;
+    std::string reason;
+    ASSERT_EQ(manager->Start(setup, reason), 0);
+    EXPECT_EQ(manager->CurrentModeId(), MODE_CREDITS);
+    EXPECT_EQ(manager->MessageWindowOwner(), manager->CurrentMode());
+    EXPECT_EQ(m_log, std::vector<std::string>{"CREDITS Init"});
+}
+
+TEST_F(ModeManager, StartFailsWithAReasonForAFailedInitOrAnUnknownMode)
+{
+    m_scripts[MODE_SPLASH].initResult = 4;
+    auto manager = Make();
+    TSetupPlaceholder setup;
+    std::string reason;
+    EXPECT_NE(manager->Start(setup, reason), 0);
+    EXPECT_NE(reason.find("MODE_SPLASH"), std::string::npos) << reason;
+
+    auto other = Make();
+    setup.startMode = 14;
+    reason.clear();
+    EXPECT_NE(other->Start(setup, reason), 0);
+    EXPECT_FALSE(reason.empty());
+}
+
+TEST_F(ModeManager, FrameRunsTheModeInOrderAndSwitchesAtTheStartOfTheNextFrame)
+{
+    m_scripts[MODE_SPLASH].changeInUpdate = MODE_MAIN_MENU;
+    auto manager = Started(MODE_SPLASH);
+    EXPECT_EQ(manager->Tick(), 0);
+    EXPECT_EQ(manager->Tick(), 0);
+    // The leaving mode still draws the frame in which it asked to leave.
+    const std::vector<std::string> expected = {
+        "SPLASH Update",       "SPLASH PreRender", "SPLASH Render",        "SPLASH PostRender",
+        "SPLASH Exit",         "SPLASH deleted",   "MAIN_MENU Init",       "MAIN_MENU Update",
+        "MAIN_MENU PreRender", "MAIN_MENU Render", "MAIN_MENU PostRender",
+    };
+    EXPECT_EQ(m_log, expected);
+    EXPECT_EQ(manager->Mode(MODE_SPLASH), nullptr);
+    EXPECT_EQ(manager->CurrentModeId(), MODE_MAIN_MENU);
+}
+
+TEST_F(ModeManager, ChangeToTheCurrentModeSwitchesNothingButTakesTheMessageWindow)
+{
+    auto manager = Started(MODE_MAIN_MENU);
+    CMode* menu = manager->CurrentMode();
+    manager->ChangeMode(MODE_CREDITS);
+    EXPECT_EQ(manager->MessageWindowOwner(), manager->Mode(MODE_CREDITS));
+    manager->ChangeMode(MODE_MAIN_MENU);
+    EXPECT_EQ(manager->MessageWindowOwner(), menu);
+    EXPECT_EQ(m_made[MODE_MAIN_MENU], 1);
+
+    auto fresh = Started(MODE_SPLASH);
+    fresh->ChangeMode(MODE_SPLASH);
+    EXPECT_EQ(fresh->NextModeId(), MODE_NONE);
+    fresh->Tick();
+    EXPECT_EQ(m_log,
+              (std::vector<std::string>{"SPLASH Update", "SPLASH PreRender", "SPLASH Render", "SPLASH PostRender"}));
+}
+
+TEST_F(ModeManager, TwoChangesInOneFrameEnterOnlyTheLastAndKeepTheOtherForLater)
+{
+    auto manager = Started(MODE_MAIN_MENU);
+    manager->ChangeMode(MODE_BATTLESELECTION);
+    CMode* selection = manager->Mode(MODE_BATTLESELECTION);
+    manager->ChangeMode(MODE_SETTINGS_MENU);
+    manager->Tick();
+    EXPECT_EQ(manager->CurrentModeId(), MODE_SETTINGS_MENU);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "BATTLESELECTION Init"), 0);
+
+    manager->ChangeMode(MODE_BATTLESELECTION);
+    manager->Tick();
+    EXPECT_EQ(manager->CurrentMode(), selection);
+    EXPECT_EQ(m_made[MODE_BATTLESELECTION], 1);
+}
+
+TEST_F(ModeManager, SwitchAskedForByTheEnteringModesInitIsKept)
+{
+    m_scripts[MODE_SKIP_MENUS].changeInInit = MODE_GAME;
+    auto manager = Started(MODE_MAIN_MENU);
+    manager->ChangeMode(MODE_SKIP_MENUS);
+    manager->Tick();
+    EXPECT_EQ(manager->CurrentModeId(), MODE_SKIP_MENUS);
+    manager->Tick();
+    EXPECT_EQ(manager->CurrentModeId(), MODE_GAME);
+}
+
+TEST_F(ModeManager, ModeWhoseInitFailsIsReportedAndNeverRun)
+{
+    m_scripts[MODE_GAME].initResult = 2;
+    auto manager = Started(MODE_MAIN_MENU);
+    manager->ChangeMode(MODE_GAME);
+    testing::internal::CaptureStderr();
+    EXPECT_NE(manager->Tick(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("MODE_GAME could not start"), std::string::npos) << err;
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "GAME Update"), 0);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "GAME Render"), 0);
+    EXPECT_NE(AppExitCode(), 0);
+}
+
+TEST_F(ModeManager, ClocksMeasureFromTheEndOfStartAndFlagsLastOneFrame)
+{
+    auto manager = Started(MODE_SPLASH);
+    g_counter += 16;
+    manager->Tick();
+    EXPECT_EQ(manager->FrameCounter(), 1u);
+    EXPECT_FLOAT_EQ(manager->FrameSeconds(), 0.016f);
+    EXPECT_EQ(manager->FrameMilliseconds(), 16);
+    EXPECT_EQ(manager->TotalMilliseconds(), 16);
+
+    manager->SetFocusLost();
+    manager->SetFocusGained();
+    g_counter += 1500;
+    manager->Tick();
+    EXPECT_EQ(manager->FrameCounter(), 2u);
+    EXPECT_EQ(manager->FrameMilliseconds(), 1500);
+    EXPECT_EQ(manager->TotalMilliseconds(), 1516);
+    EXPECT_FLOAT_EQ(manager->TotalSeconds(), 1.516f);
+    EXPECT_EQ(manager->FocusLost(), 0);
+    EXPECT_EQ(manager->FocusGained(), 0);
+}
+
+TEST_F(ModeManager, QuitFlagEndsTheLoopAfterTheAskedFramesOrOnRequest)
+{
+    auto manager = Started(MODE_SPLASH);
+    manager->SetQuitAfterFrames(3);
+    EXPECT_EQ(manager->Tick(), 0);
+    EXPECT_EQ(manager->Tick(), 0);
+    EXPECT_NE(manager->Tick(), 0);
+
+    auto other = Started(MODE_SPLASH);
+    EXPECT_EQ(other->Tick(), 0);
+    other->RequestQuit();
+    EXPECT_NE(other->Tick(), 0);
+}
+
+TEST(ModeTable, EveryModeIdMakesAModeAndOtherIdsMakeNone)
+{
+    for (int32_t id = 0; id < kModeCount; ++id)
+        EXPECT_NE(CreateTableMode(id), nullptr) << id;
+    EXPECT_EQ(CreateTableMode(-1), nullptr);
+    EXPECT_EQ(CreateTableMode(kModeCount), nullptr);
+}
+} // namespace

@@ -1,0 +1,83 @@
+// Runs the real game program from the build's run folder, headless, and checks how it ends.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace
+{
+struct TRun
+{
+    int exitCode = -1;
+    std::string err;
+};
+
+// Runs the game in `folder` with `arguments` on the offscreen video driver.
+TRun RunGame(const std::string& folder, const std::string& arguments)
+{
+    TestSupport::CTempFolder scratch;
+    const std::string errPath = scratch.Path() + "/stderr.txt";
+    const std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen '" + TestSupport::RunDir() +
+                                "/velmarra' " + arguments + " >/dev/null 2>'" + errPath + "'";
+    const int status = std::system(command.c_str());
+    TRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = TestSupport::ReadFile(errPath);
+    return run;
+}
+
+TEST(GameProgram, RunsFramesInTheRunFolderAndExitsCleanly)
+{
+    for (const char* arguments : {"--headless --quit-after-frames 120", "--quit-after-frames 5"})
+    {
+        SCOPED_TRACE(arguments);
+        const TRun run = RunGame(TestSupport::RunDir(), arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+}
+
+TEST(GameProgram, DataDirOptionChoosesTheFolderToRunIn)
+{
+    TestSupport::CTempFolder elsewhere;
+    const TRun run =
+        RunGame(elsewhere.Path(), "--headless --quit-after-frames 3 --data-dir '" + TestSupport::RunDir() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
+TEST(GameProgram, FolderWithoutUsableDataEndsUnsuccessfullyNamingWhatIsWrong)
+{
+    struct TCase
+    {
+        const char* name;
+        const char* packBytes; // null: no pack
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {"no data at all", nullptr, "DATA.PACK"},
+        {"damaged pack", "not a pack at all, just some bytes", "DATA.PACK"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSupport::CTempFolder tree;
+        const std::string start = tree.Path() + "/a/b/run";
+        std::filesystem::create_directories(start);
+        if (c.packBytes)
+            tree.Write("a/b/run/DATA.PACK", c.packBytes);
+        const TRun run = RunGame(start, "--headless --quit-after-frames 3");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("file layer"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    }
+}
+
+TEST(GameProgram, UnknownOptionIsRefused)
+{
+    const TRun run = RunGame(TestSupport::RunDir(), "--no-such-option");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--no-such-option"), std::string::npos) << run.err;
+}
+} // namespace
