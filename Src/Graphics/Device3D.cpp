@@ -742,7 +742,7 @@ int CDevice3D::CreateArgbTexture(uint32_t width, uint32_t height, int levels, ui
                "CreateTexture"))
         return 1;
     TLockedRect rect;
-    if (!Check((*out)->LockRect(0, (usage & kUsageDynamic) ? kLockDiscard : 0, rect), "LockRect"))
+    if (!Check((*out)->LockRect(0, (usage & kUsageDynamic) ? uint32_t{kLockDiscard} : 0u, rect), "LockRect"))
         return 1;
     CopyRows(rect, pixels, width, height);
     return Check((*out)->UnlockRect(0), "UnlockRect") ? 0 : 1;
