@@ -3,6 +3,7 @@
 #include "Base/Application.h"
 #include "Base/HiResClock.h"
 #include "Base/Setup.h"
+#include "Graphics/Device3D.h"
 #include "Modes/DataChecksum.h"
 #include "Platform/ProgramFile.h"
 #include "Sound/SoundMgr.h"
@@ -77,9 +78,12 @@ int CModeManager::Tick()
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
-    // The render device clears and begins the scene around Render and the cursor's drawing,
-    // then ends it and presents, once it lands.
+    if (g_pDevice3D)
+        g_pDevice3D->BeginFrame();
     mode->Render();
+    // The cursor is drawn here, once it lands.
+    if (g_pDevice3D)
+        g_pDevice3D->EndFrame();
     mode->PostRender();
     // The performance meters' update and the camera's per-frame flag close the frame here.
 
