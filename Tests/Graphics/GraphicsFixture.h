@@ -3,7 +3,9 @@
 // the drawing suites) a windowed device on an off-screen window of its own.
 #pragma once
 
+#include "Base/PackFile.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/Image.h"
 #include "Graphics/ImageCodecs.h"
 #include "Platform/MessageBox.h"
 #include "Platform/RenderWindow.h"
@@ -50,6 +52,54 @@ inline TDecodedImage Solid(uint32_t w, uint32_t h, uint32_t argb)
     return TDecodedImage{w, h, std::vector<uint32_t>(size_t{w} * h, argb)};
 }
 
+inline TImage MakeImage(uint32_t w, uint32_t h, std::vector<uint32_t> pixels)
+{
+    TImage image;
+    image.width = w;
+    image.height = h;
+    image.pixels = std::move(pixels);
+    return image;
+}
+
+// A windowed device of width x height on `window`, without vertical sync; null when it fails.
+inline std::unique_ptr<CDevice3D> OpenTestDevice(void* window, int width, int height)
+{
+    TDevice3DSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.verticalSync = false;
+    auto device = std::make_unique<CDevice3D>(settings);
+    if (device->Init(window) != 0 || device->ApplyWindowed() != 0)
+        return nullptr;
+    return device;
+}
+
+// The build's DATA.PACK opened as the program's pack, the run folder the working folder, for
+// the lifetime of the object; IsOpen() is false when the build made no pack.
+class CRunFolderPack
+{
+public:
+    CRunFolderPack() : m_previous(g_pPackFile)
+    {
+        if (!std::filesystem::exists(TestSupport::RunDir() + "/DATA.PACK"))
+            return;
+        m_cwd = std::make_unique<TestSupport::CScopedWorkingFolder>(TestSupport::RunDir());
+        g_pPackFile = &m_reader;
+        m_open = m_reader.Open("DATA.PACK") == 0 && m_reader.IsOpen();
+    }
+    ~CRunFolderPack() { g_pPackFile = m_previous; }
+    CRunFolderPack(const CRunFolderPack&) = delete;
+    CRunFolderPack& operator=(const CRunFolderPack&) = delete;
+
+    bool IsOpen() const { return m_open; }
+
+private:
+    CPackFile* m_previous;
+    CPackFile m_reader;
+    std::unique_ptr<TestSupport::CScopedWorkingFolder> m_cwd;
+    bool m_open = false;
+};
+
 // The magenta and black checker of the placeholders, in 4-texel squares.
 inline TDecodedImage Checker(uint32_t side)
 {
@@ -95,13 +145,8 @@ protected:
         std::string error;
         m_window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
         ASSERT_NE(m_window, nullptr) << error;
-        TDevice3DSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.verticalSync = false;
-        m_device = std::make_unique<CDevice3D>(settings);
-        ASSERT_EQ(m_device->Init(m_window), 0);
-        ASSERT_EQ(m_device->ApplyWindowed(), 0);
+        m_device = OpenTestDevice(m_window, kWidth, kHeight);
+        ASSERT_NE(m_device, nullptr);
     }
 
     void TearDown() override

@@ -1,6 +1,5 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Base/DataFile.h"
-#include "Base/PackFile.h"
 #include "Graphics/Image.h"
 #include "GraphicsFixture.h"
 
@@ -433,24 +432,16 @@ TEST_F(GraphicsMgrTest, RenderTargetsAreRecycledWhenNotUsedInTheFrame)
 
 TEST(ShippedTextureBlocks, ThePackCarriesEveryBlockReadyToDraw)
 {
-    const std::string pack = TestSupport::RunDir() + "/DATA.PACK";
-    if (!std::filesystem::exists(pack))
-        GTEST_SKIP() << "no DATA.PACK at " << pack;
-    TestSupport::CScopedWorkingFolder cwd(TestSupport::RunDir());
-    CPackFile reader;
-    CPackFile* previous = g_pPackFile;
-    g_pPackFile = &reader;
-    ASSERT_EQ(reader.Open("DATA.PACK"), 0);
+    GraphicsTest::CRunFolderPack pack;
+    if (!pack.IsOpen())
+        GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
     std::string error;
     void* window = CreateRenderTestWindow(64, 48, &error);
     ASSERT_NE(window, nullptr) << error;
     {
-        TDevice3DSettings settings;
-        settings.width = 64;
-        settings.height = 48;
-        CDevice3D device(settings);
-        ASSERT_EQ(device.Init(window), 0);
-        ASSERT_EQ(device.ApplyWindowed(), 0);
+        std::unique_ptr<CDevice3D> opened = GraphicsTest::OpenTestDevice(window, 64, 48);
+        ASSERT_NE(opened, nullptr);
+        CDevice3D& device = *opened;
         CGraphicsMgr mgr(device);
         ASSERT_EQ(mgr.Init(TTexBlockOptions{}), 0) << mgr.TexBlocks()->LastError();
         CTexBlockMgr& blocks = *mgr.TexBlocks();
@@ -474,6 +465,5 @@ TEST(ShippedTextureBlocks, ThePackCarriesEveryBlockReadyToDraw)
         EXPECT_EQ(pixels[0], 0xFF8080FFu);
     }
     DestroyRenderTestWindow(window);
-    g_pPackFile = previous;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Graphics/Image.h"
+#include "GraphicsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +7,7 @@
 
 namespace
 {
-TImage MakeImage(uint32_t w, uint32_t h, std::vector<uint32_t> pixels)
-{
-    TImage image;
-    image.width = w;
-    image.height = h;
-    image.pixels = std::move(pixels);
-    return image;
-}
+using GraphicsTest::MakeImage;
 
 // Pixel i holds i + 1 in every channel byte's low bits, so each place is told apart.
 TImage Numbered(uint32_t w, uint32_t h)
