@@ -4,6 +4,7 @@
 #include "Base/ProgramOptions.h"
 #include "Base/SetupPlaceholder.h"
 #include "Modes/ModeManager.h"
+#include "Net/NetClient.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_LOG_OUTPUTS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_STRINGS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
-    steps[APPSTEP_NET_CLIENT] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEVICE] = {NotBuiltYet, nullptr};
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};

@@ -4,6 +4,7 @@
 #include "Base/HiResClock.h"
 #include "Base/SetupPlaceholder.h"
 #include "Modes/DataChecksum.h"
+#include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
 
 #include <string>
@@ -69,8 +70,10 @@ int CModeManager::Tick()
     if (m_next != MODE_NONE && !SwitchToNextMode())
         return m_quit;
 
-    // The sound, cursor, input-device, interface-input, interface and network updates run here,
-    // in that order, as their managers land.
+    // The sound, cursor, input-device, interface-input and interface updates run here, in that
+    // order, as their managers land; the network client's update follows them.
+    if (g_pNetClient)
+        g_pNetClient->Update(m_totalSeconds);
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
