@@ -1,16 +1,114 @@
 #include "ProgramSteps.h"
 
 #include "Base/HiResClock.h"
+#include "Base/Log.h"
+#include "Base/Maths.h"
+#include "Base/NameTables.h"
+#include "Base/Node.h"
 #include "Base/ProgramOptions.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
+#include "Base/StringTables.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
+#include "Platform/SoundOutput.h"
+#include "Sound/SoundMgr.h"
 
 namespace
 {
 // Stands for a manager whose subsystem has not landed yet: nothing to make, nothing fails.
 int NotBuiltYet(std::string&)
 {
+    return 0;
+}
+
+// The translated-string tables: the CSV first, and the DTB only when the CSV was read.
+int StartStringTables(std::string& reason)
+{
+    g_pStringTables = new CStringTables;
+    int result = g_pStringTables->LoadTranslatedStrings();
+    if (result == 0)
+        result = g_pStringTables->LoadStringsDtb();
+    g_pStringTables->loaded = result == 0;
+    if (result != 0)
+        reason = "cannot read the string tables DATA/INTERFACE/TranslatedStrings.CSV and Strings.DTB";
+    return result;
+}
+
+void StopStringTables()
+{
+    g_pStringTables->Free();
+    delete g_pStringTables;
+    g_pStringTables = nullptr;
+}
+
+int StartNodeRegistry(std::string&)
+{
+    g_pNodeRegistry = new CNodeRegistry;
+    return 0;
+}
+
+void StopNodeRegistry()
+{
+    delete g_pNodeRegistry;
+    g_pNodeRegistry = nullptr;
+}
+
+int StartSound(std::string& reason)
+{
+    g_pSoundMgr = new CSoundMgr;
+    TSoundSetup setup;
+    setup.soundOn = g_pSetup->sound.sound;
+    setup.musicOn = g_pSetup->sound.music;
+    setup.effectsVolume = g_pSetup->profile.effectsVolume;
+    setup.musicVolume = g_pSetup->profile.musicVolume;
+    setup.minSoundDistance = g_pSetup->sound.minDistance;
+    setup.maxSoundDistance = g_pSetup->sound.maxDistance;
+    setup.maxSimultaneousSounds = g_pSetup->sound.maxSimultaneous;
+    const int result = g_pSoundMgr->Init(setup, Platform::OpenSoundOutput());
+    if (result != 0)
+        reason = "the sound manager could not read DATA/SOUND/GlobalSounds.DTB or its sounds";
+    return result;
+}
+
+void StopSound()
+{
+    delete g_pSoundMgr;
+    g_pSoundMgr = nullptr;
+}
+
+int StartMusicState(std::string&)
+{
+    g_pMusicState = new TMusicState;
+    return 0;
+}
+
+void StopMusicState()
+{
+    delete g_pMusicState;
+    g_pMusicState = nullptr;
+}
+
+// The name tables and the identity matrix are static data the set-up already reads.
+int StartSetup(std::string& reason)
+{
+    InitNameTables();
+    InitIdentityMatrix();
+    g_pSetup = new CSetup;
+    const int result = g_pSetup->Load();
+    if (result != 0)
+        reason = "DATA/SETUP/SetupDev.DTB is missing or lacks a required keyword";
+    return result;
+}
+
+void StopSetup()
+{
+    delete g_pSetup;
+    g_pSetup = nullptr;
+}
+
+int StartLogs(std::string&)
+{
+    StartLogOutputs();
     return 0;
 }
 
@@ -22,8 +120,7 @@ int StartModeManager(std::string& reason)
     g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
     g_appHooks.focusGained = [] { g_pModeMgr->SetFocusGained(); };
     g_appHooks.focusLost = [] { g_pModeMgr->SetFocusLost(); };
-    const TSetupPlaceholder defaults;
-    return g_pModeMgr->Start(g_pSetupPlaceholder ? *g_pSetupPlaceholder : defaults, reason);
+    return g_pModeMgr->Start(*g_pSetup, reason);
 }
 
 void StopModeManager()
@@ -43,21 +140,21 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_PERF_METERS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_WORKING_FOLDER] = {StartWorkingFolder, nullptr};
     steps[APPSTEP_FILE_LAYER] = {StartFileLayer, StopFileLayer};
-    steps[APPSTEP_SETUP] = {StartSetupPlaceholder, StopSetupPlaceholder};
-    steps[APPSTEP_LOG_OUTPUTS] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_STRINGS] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_SETUP] = {StartSetup, StopSetup};
+    steps[APPSTEP_LOG_OUTPUTS] = {StartLogs, CloseLogOutputs};
+    steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
     steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEVICE] = {NotBuiltYet, nullptr};
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_NODE_REGISTRY] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEBUG_DRAW] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_SOUND] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_MUSIC] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_SOUND] = {StartSound, StopSound};
+    steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};
     steps[APPSTEP_ITF_MANAGER] = {NotBuiltYet, nullptr};
     steps[APPSTEP_MSG_PANEL] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DATA_TABLES] = {NotBuiltYet, nullptr};

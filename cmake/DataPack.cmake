@@ -2,6 +2,7 @@
 # folders the game expects beside it. The pack is rebuilt when any source or generated file changes.
 file(GLOB_RECURSE VELMARRA_DATA_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/DATA/*)
 get_property(VELMARRA_GENERATED GLOBAL PROPERTY VELMARRA_GENERATED_DATA)
+get_property(VELMARRA_GENERATED_TARGETS GLOBAL PROPERTY VELMARRA_GENERATED_TARGETS)
 
 add_custom_command(
   OUTPUT ${VELMARRA_RUN_DIR}/DATA.PACK
@@ -11,3 +12,6 @@ add_custom_command(
   COMMENT "Packing DATA.PACK"
   VERBATIM)
 add_custom_target(datapack ALL DEPENDS ${VELMARRA_RUN_DIR}/DATA.PACK)
+if(VELMARRA_GENERATED_TARGETS)
+  add_dependencies(datapack ${VELMARRA_GENERATED_TARGETS})
+endif()

@@ -2,7 +2,7 @@
 
 #include "Base/DataFile.h"
 #include "Base/PackFile.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 #include "Base/TextEntry.h"
 #include "Platform/LooseFiles.h"
 #include "Platform/MessageBox.h"
@@ -254,9 +254,8 @@ TWindowPlace CenterInWorkArea(const Platform::TScreenRect& work, int32_t w, int3
 
 void* CreateMainWindow(std::string& reason)
 {
-    const TSetupPlaceholder defaults;
-    const TSetupPlaceholder& setup = g_pSetupPlaceholder ? *g_pSetupPlaceholder : defaults;
-    const int32_t w = setup.windowWidth, h = setup.windowHeight;
+    const int32_t w = g_pSetup ? g_pSetup->detail.screenWidth : 1280;
+    const int32_t h = g_pSetup ? g_pSetup->detail.screenHeight : 720;
     const TWindowPlace place = CenterInWorkArea(Platform::DesktopWorkArea(), w, h, false);
     if (!Platform::OpenMainWindow("Velmarra", place.left, place.top, w, h, &reason))
         return nullptr;

@@ -1,9 +1,11 @@
 #include "Base/DataFile.h"
 
+#include "Base/LittleEndian.h"
 #include "Base/PackFile.h"
 #include "Platform/LooseFiles.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <strings.h>
 
 namespace
@@ -144,6 +146,38 @@ int WriteDataFile(TDataFile& file, size_t n, const void* bytes)
 {
     if (!file.loose || std::fwrite(bytes, 1, n, file.loose) != n)
         return Fail(file);
+    return 0;
+}
+
+int WriteDataU32(TDataFile& file, uint32_t v)
+{
+    uint8_t b[4];
+    WriteU32LE(b, v);
+    return WriteDataFile(file, 4, b);
+}
+
+int WriteDataF32(TDataFile& file, float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return WriteDataU32(file, bits);
+}
+
+int ReadDataU32(TDataFile& file, uint32_t& out)
+{
+    uint8_t b[4];
+    if (ReadDataFile(file, 4, b) != 0)
+        return 1;
+    out = ReadU32LE(b);
+    return 0;
+}
+
+int ReadDataF32(TDataFile& file, float& out)
+{
+    uint8_t b[4];
+    if (ReadDataFile(file, 4, b) != 0)
+        return 1;
+    out = ReadF32LE(b);
     return 0;
 }
 

@@ -48,6 +48,11 @@ int CreateTerrainFile(std::string_view name, TDataFile& file);
 int ReadDataFile(TDataFile& file, size_t n, void* buffer);
 // Writes raw bytes to a loose file opened for writing.
 int WriteDataFile(TDataFile& file, size_t n, const void* bytes);
+// Little-endian 32-bit values; a short read leaves `out` unchanged.
+int WriteDataU32(TDataFile& file, uint32_t v);
+int WriteDataF32(TDataFile& file, float v);
+int ReadDataU32(TDataFile& file, uint32_t& out);
+int ReadDataF32(TDataFile& file, float& out);
 // Writes the text's bytes without a terminator; a null text is a failure.
 int WriteDataText(TDataFile& file, const char* text);
 // Formats and writes; output of any length is written whole.

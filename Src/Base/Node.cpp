@@ -1,7 +1,6 @@
 #include "Base/Node.h"
 
 #include "Base/DataFile.h"
-#include "Base/LittleEndian.h"
 
 CNodeRegistry* g_pNodeRegistry = nullptr;
 
@@ -63,34 +62,19 @@ void CNodeRegistry::Clear()
     m_first.clear();
 }
 
-namespace
-{
-void WriteU32(TDataFile& file, uint32_t v)
-{
-    uint8_t b[4];
-    WriteU32LE(b, v);
-    WriteDataFile(file, 4, b);
-}
-
-uint32_t ReadU32(TDataFile& file)
-{
-    uint8_t b[4] = {};
-    return ReadDataFile(file, 4, b) == 0 ? ReadU32LE(b) : 0;
-}
-} // namespace
-
 void CNodeRegistry::Save(TDataFile& file) const
 {
-    WriteU32(file, static_cast<uint32_t>(TellDataFile(file)));
-    WriteU32(file, static_cast<uint32_t>(m_first.size()));
-    WriteU32(file, static_cast<uint32_t>(TellDataFile(file)));
+    WriteDataU32(file, static_cast<uint32_t>(TellDataFile(file)));
+    WriteDataU32(file, static_cast<uint32_t>(m_first.size()));
+    WriteDataU32(file, static_cast<uint32_t>(TellDataFile(file)));
 }
 
 int CNodeRegistry::Load(TDataFile& file)
 {
-    ReadU32(file);
-    uint32_t count = ReadU32(file);
-    ReadU32(file);
+    uint32_t position = 0, count = 0;
+    ReadDataU32(file, position);
+    ReadDataU32(file, count);
+    ReadDataU32(file, position);
     // First-range ids stay below the second range's base; a larger count is a damaged file.
     if (count >= static_cast<uint32_t>(kSecondRangeBase))
         file.error = 1;

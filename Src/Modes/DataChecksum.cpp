@@ -1,46 +1,15 @@
 #include "Modes/DataChecksum.h"
 
+#include "Base/Checksum.h"
 #include "Base/DataFile.h"
-#include "Base/LittleEndian.h"
 #include "Base/PackFile.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 #include "Platform/LooseFiles.h"
 
 #include <algorithm>
 #include <bit>
 #include <strings.h>
 #include <vector>
-
-namespace ModeChecksum
-{
-namespace
-{
-void AddValue(TState& state, uint32_t value)
-{
-    state.sum += std::rotr(value, static_cast<int>(state.rotation));
-    state.rotation = (state.rotation + 1) & 31;
-}
-} // namespace
-
-void Add(TState& state, const void* bytes, int64_t length)
-{
-    if (length <= 0)
-        return;
-    const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    const int64_t words = length / 4;
-    for (int64_t i = 0; i < words; ++i)
-        AddValue(state, ReadU32LE(p + i * 4));
-    for (int64_t i = words * 4; i < length; ++i)
-        AddValue(state, p[i]);
-}
-
-void AddFile(TState& state, std::string_view folder, std::string_view name)
-{
-    std::vector<uint8_t> bytes;
-    if (LoadDataFile(JoinDataPath(folder, name).c_str(), bytes))
-        Add(state, bytes.data(), static_cast<int64_t>(bytes.size()));
-}
-} // namespace ModeChecksum
 
 namespace
 {
@@ -49,7 +18,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-void AddLooseFolder(ModeChecksum::TState& state, const std::string& dir)
+void AddLooseFolder(TChecksum& state, const std::string& dir)
 {
     std::vector<Platform::TFolderEntry> entries = Platform::ListLooseFolder(dir + "*");
     // The file system lists in an order of its own; two machines must sum the same data alike.
@@ -57,13 +26,13 @@ void AddLooseFolder(ModeChecksum::TState& state, const std::string& dir)
     for (const Platform::TFolderEntry& entry : entries)
     {
         if (!entry.isFolder && IsChecksummedDataName(entry.name))
-            ModeChecksum::AddFile(state, dir, entry.name);
+            ChecksumFilePath(state, dir, entry.name);
         else if (entry.isFolder && entry.name[0] != '.')
             AddLooseFolder(state, dir + entry.name + "/");
     }
 }
 
-void AddPackFolder(ModeChecksum::TState& state, const CPackFile& pack, uint32_t index, const std::string& dir,
+void AddPackFolder(TChecksum& state, const CPackFile& pack, uint32_t index, const std::string& dir,
                    std::vector<bool>& visited)
 {
     // The directory is checked for ranges when read, not for loops: walk each folder once.
@@ -75,7 +44,7 @@ void AddPackFolder(ModeChecksum::TState& state, const CPackFile& pack, uint32_t 
     {
         const TPackFileEntry& file = pack.Files()[folder.firstFile + i];
         if (IsChecksummedDataName(file.name))
-            ModeChecksum::AddFile(state, dir, file.name);
+            ChecksumFilePath(state, dir, file.name);
     }
     for (uint32_t i = 0; i < folder.subfolderCount; ++i)
     {
@@ -86,12 +55,12 @@ void AddPackFolder(ModeChecksum::TState& state, const CPackFile& pack, uint32_t 
     }
 }
 
-template <typename T> void AddSwitch(ModeChecksum::TState& state, T value)
+template <typename T> void AddSwitch(TChecksum& state, T value)
 {
     uint8_t bytes[sizeof(T)];
     for (size_t i = 0; i < sizeof(T); ++i)
         bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-    ModeChecksum::Add(state, bytes, sizeof(T));
+    AddChecksum(state, bytes, sizeof(T));
 }
 } // namespace
 
@@ -109,9 +78,9 @@ bool IsChecksummedDataName(std::string_view name)
                         [&](std::string_view s) { return EqualsNoCase(s, name); });
 }
 
-uint32_t ComputeDataChecksum(const TSetupPlaceholder& setup)
+uint32_t ComputeDataChecksum(const CSetup& setup)
 {
-    ModeChecksum::TState state;
+    TChecksum state;
     if (g_pPackFile && g_pPackFile->IsOpen())
     {
         std::vector<bool> visited(g_pPackFile->Folders().size());
@@ -120,23 +89,23 @@ uint32_t ComputeDataChecksum(const TSetupPlaceholder& setup)
     else
         AddLooseFolder(state, "DATA/");
 
-    AddSwitch(state, setup.timeOutsSwitch);
-    AddSwitch(state, static_cast<uint32_t>(setup.startMode));
-    AddSwitch(state, setup.enemyFog);
-    AddSwitch(state, setup.canControlEnemies);
-    AddSwitch(state, setup.startPaused);
-    AddSwitch(state, setup.factionFrontier);
-    AddSwitch(state, setup.defaultSupplies);
-    AddSwitch(state, setup.limitTimeZoom);
-    AddSwitch(state, setup.canAddBridgeGuardians);
-    AddSwitch(state, setup.createTerrainAttrFile);
-    AddSwitch(state, setup.createTerrainAttrBitmap);
-    AddSwitch(state, setup.createTerrainTexGroups);
-    AddSwitch(state, setup.createFinalTerrainFiles);
-    AddSwitch(state, setup.createForestsFile);
-    AddSwitch(state, setup.createGrTerrainVertsFile);
-    AddSwitch(state, setup.createRoadsExFile);
-    AddSwitch(state, setup.checkSync);
+    AddSwitch(state, setup.dev.allowTimeouts);
+    AddSwitch(state, static_cast<uint32_t>(setup.dev.startMode));
+    AddSwitch(state, setup.dev.enemyFog);
+    AddSwitch(state, setup.dev.canControlEnemies);
+    AddSwitch(state, setup.dev.startPaused);
+    AddSwitch(state, setup.dev.factionFrontier);
+    AddSwitch(state, setup.dev.defaultSupplies);
+    AddSwitch(state, setup.dev.limitTimeZoom);
+    AddSwitch(state, setup.dev.canAddBridgeGuardians);
+    AddSwitch(state, setup.precalcs.createTerrainAttrFile);
+    AddSwitch(state, static_cast<uint32_t>(setup.precalcs.createTerrainAttrBitmap));
+    AddSwitch(state, setup.precalcs.createTerrainTexGroups);
+    AddSwitch(state, setup.precalcs.createFinalTerrainFiles);
+    AddSwitch(state, setup.precalcs.createForestsFile);
+    AddSwitch(state, setup.precalcs.createGrTerrainVertsFile);
+    AddSwitch(state, setup.precalcs.createRoadsExFile);
+    AddSwitch(state, static_cast<uint32_t>(setup.net.checkSync));
     return state.sum;
 }
 

@@ -1,8 +1,7 @@
 // The identity values of an installed game: the data checksum (a rotating sum over the game's
 // data files and the rule switches of the set-up, so two players with different data or rules
 // are told apart) and the build number (whole seconds from 2008-05-07 08:50:45.625 UTC to the
-// last write of the program's file). The ModeChecksum helpers stand in for the shared checksum
-// helpers of the base layer until those land. Reads files; keeps no state.
+// last write of the program's file). Reads files; keeps no state.
 #pragma once
 
 #include "Platform/ProgramFile.h"
@@ -11,28 +10,14 @@
 #include <string>
 #include <string_view>
 
-struct TSetupPlaceholder;
+class CSetup;
 
-namespace ModeChecksum
-{
-struct TState
-{
-    uint32_t sum = 0;
-    uint32_t rotation = 0;
-};
-
-// Adds each whole little-endian 32-bit word, then each remaining byte, rotated right by the
-// running rotation count (which steps by one, modulo 32, per value).
-void Add(TState& state, const void* bytes, int64_t length);
-// Adds a whole data file (a pack entry or a loose file); a file that does not open adds nothing.
-void AddFile(TState& state, std::string_view folder, std::string_view name);
-} // namespace ModeChecksum
 
 // Whether a data file's name takes part in the checksum (by extension, minus three named files).
 bool IsChecksummedDataName(std::string_view name);
 // The checksum over "DATA/" (the open pack's directory, else the loose folder tree sorted by name)
 // followed by the set-up's rule switches.
-uint32_t ComputeDataChecksum(const TSetupPlaceholder& setup);
+uint32_t ComputeDataChecksum(const CSetup& setup);
 
 // Whole seconds from the build epoch to a last-write time; 0 before the epoch.
 uint32_t BuildNumberFromWriteTime(const Platform::TFileWriteTime& time);

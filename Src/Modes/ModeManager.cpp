@@ -2,10 +2,11 @@
 
 #include "Base/Application.h"
 #include "Base/HiResClock.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 #include "Modes/DataChecksum.h"
 #include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
+#include "Sound/SoundMgr.h"
 
 #include <string>
 
@@ -40,12 +41,12 @@ CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
 
 CModeManager::~CModeManager() = default;
 
-int CModeManager::Start(const TSetupPlaceholder& setup, std::string& reason)
+int CModeManager::Start(const CSetup& setup, std::string& reason)
 {
     m_dataChecksum = ComputeDataChecksum(setup);
     m_buildNumber = ComputeBuildNumber(Platform::ProgramFilePath());
 
-    const int32_t id = setup.startMode;
+    const int32_t id = setup.dev.startMode;
     m_current = id;
     CMode* mode = IsModeId(id) ? (m_modes[id] ? m_modes[id].get() : CreateMode(id)) : nullptr;
     if (!mode)
@@ -70,8 +71,10 @@ int CModeManager::Tick()
     if (m_next != MODE_NONE && !SwitchToNextMode())
         return m_quit;
 
-    // The sound, cursor, input-device, interface-input and interface updates run here, in that
-    // order, as their managers land; the network client's update follows them.
+    if (g_pSoundMgr)
+        g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
+    // The cursor, input-device, interface-input and interface updates run here, in that order,
+    // as their managers land; the network client's update follows them.
     if (g_pNetClient)
         g_pNetClient->Update(m_totalSeconds);
     CMode* mode = CurrentMode();

@@ -12,7 +12,7 @@
 #include <string>
 
 struct THiResClock;
-struct TSetupPlaceholder;
+class CSetup;
 
 class CModeManager
 {
@@ -29,7 +29,7 @@ public:
 
     // Computes the identity values, then creates and enters the set-up's start mode; 0, or
     // non-zero with a reason when that mode cannot be made or its Init fails.
-    int Start(const TSetupPlaceholder& setup, std::string& reason);
+    int Start(const CSetup& setup, std::string& reason);
     // One frame; returns the quit flag (non-zero ends the main loop).
     int Tick();
     // Asks for a switch to mode `id` at the start of the next frame; the last request of a frame

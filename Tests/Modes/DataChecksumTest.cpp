@@ -1,7 +1,7 @@
 #include "Modes/DataChecksum.h"
 #include "Base/PackFile.h"
 #include "Base/PackWriter.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +11,6 @@
 
 namespace
 {
-TEST(DataChecksum, AddsWholeWordsThenTrailingBytesEachRotatedOneStepFurther)
-{
-    const uint8_t bytes[] = {1, 0, 0, 0, 1};
-    ModeChecksum::TState state;
-    ModeChecksum::Add(state, bytes, 5);
-    EXPECT_EQ(state.sum, 0x80000001u);
-    EXPECT_EQ(state.rotation, 2u);
-
-    // The rotation carries over from one buffer to the next and wraps at 32.
-    ModeChecksum::TState carried;
-    const uint8_t word[] = {2, 0, 0, 0};
-    for (int i = 0; i < 33; ++i)
-        ModeChecksum::Add(carried, word, 4);
-    EXPECT_EQ(carried.rotation, 1u);
-    ModeChecksum::Add(carried, word, 0);
-    ModeChecksum::Add(carried, word, -4);
-    EXPECT_EQ(carried.rotation, 1u);
-}
-
 TEST(DataChecksum, ChoosesFilesByExtensionAndSkipsThreeByName)
 {
     const std::pair<const char*, bool> cases[] = {
@@ -66,7 +47,7 @@ protected:
 
     TestSupport::CTempFolder m_tree;
     TestSupport::CScopedWorkingFolder m_inTree;
-    TSetupPlaceholder m_setup;
+    CSetup m_setup;
 };
 
 TEST_F(DataTree, LooseChecksumFollowsChecksummedFilesAndSwitchesOnly)
@@ -87,12 +68,11 @@ TEST_F(DataTree, LooseChecksumFollowsChecksummedFilesAndSwitchesOnly)
     }
     EXPECT_EQ(ComputeDataChecksum(m_setup), base);
 
-    TSetupPlaceholder fog = m_setup;
-    fog.enemyFog = 1;
-    EXPECT_NE(ComputeDataChecksum(fog), base);
-    TSetupPlaceholder sync = m_setup;
-    sync.checkSync = 0;
-    EXPECT_NE(ComputeDataChecksum(sync), base);
+    m_setup.dev.enemyFog = !m_setup.dev.enemyFog;
+    EXPECT_NE(ComputeDataChecksum(m_setup), base);
+    m_setup.dev.enemyFog = !m_setup.dev.enemyFog;
+    m_setup.net.checkSync = 0;
+    EXPECT_NE(ComputeDataChecksum(m_setup), base);
 }
 
 TEST_F(DataTree, LooseChecksumDoesNotDependOnTheOrderFilesWereCreated)

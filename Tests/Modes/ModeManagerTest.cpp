@@ -1,7 +1,7 @@
 #include "Modes/ModeManager.h"
 #include "Base/Application.h"
 #include "Base/HiResClock.h"
-#include "Base/SetupPlaceholder.h"
+#include "Base/Setup.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +85,8 @@ protected:
     std::unique_ptr<CModeManager> Started(int32_t startMode)
     {
         auto manager = Make();
-        TSetupPlaceholder setup;
-        setup.startMode = startMode;
+        CSetup setup;
+        setup.dev.startMode = startMode;
         std::string reason;
         EXPECT_EQ(manager->Start(setup, reason), 0) << reason;
         m_log.clear();
@@ -103,8 +103,8 @@ protected:
 TEST_F(ModeManager, StartEntersTheSetUpsStartModeAndGivesItTheMessageWindow)
 {
     auto manager = Make();
-    TSetupPlaceholder setup;
-    setup.startMode = MODE_CREDITS;
+    CSetup setup;
+    setup.dev.startMode = MODE_CREDITS;
     std::string reason;
     ASSERT_EQ(manager->Start(setup, reason), 0);
     EXPECT_EQ(manager->CurrentModeId(), MODE_CREDITS);
@@ -116,13 +116,13 @@ TEST_F(ModeManager, StartFailsWithAReasonForAFailedInitOrAnUnknownMode)
 {
     m_scripts[MODE_SPLASH].initResult = 4;
     auto manager = Make();
-    TSetupPlaceholder setup;
+    CSetup setup;
     std::string reason;
     EXPECT_NE(manager->Start(setup, reason), 0);
     EXPECT_NE(reason.find("MODE_SPLASH"), std::string::npos) << reason;
 
     auto other = Make();
-    setup.startMode = 14;
+    setup.dev.startMode = 14;
     reason.clear();
     EXPECT_NE(other->Start(setup, reason), 0);
     EXPECT_FALSE(reason.empty());

@@ -15,13 +15,19 @@ struct TRun
     std::string err;
 };
 
-// Runs the game in `folder` with `arguments` on the offscreen video driver.
-TRun RunGame(const std::string& folder, const std::string& arguments)
+// Runs the game in `folder` with `arguments` on the offscreen video driver, installed (an install
+// key of its own naming the run folder) unless `installed` is false.
+TRun RunGame(const std::string& folder, const std::string& arguments, bool installed = true)
 {
     TestSupport::CTempFolder scratch;
     const std::string errPath = scratch.Path() + "/stderr.txt";
-    const std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen '" + TestSupport::RunDir() +
-                                "/velmarra' " + arguments + " >/dev/null 2>'" + errPath + "'";
+    const std::string keyPath = scratch.Path() + "/install-key";
+    if (installed)
+        scratch.Write("install-key", "[SOFTWARE\\Quenvar\\Velmarra]\nInstall Path=" + TestSupport::RunDir() +
+                                         "\nVersion=1.1\nInstaller Language=1033\n");
+    const std::string command =
+        "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VELMARRA_INSTALL_KEY='" + keyPath +
+        "' '" + TestSupport::RunDir() + "/velmarra' " + arguments + " >/dev/null 2>'" + errPath + "'";
     const int status = std::system(command.c_str());
     TRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -72,6 +78,13 @@ TEST(GameProgram, FolderWithoutUsableDataEndsUnsuccessfullyNamingWhatIsWrong)
         EXPECT_NE(run.err.find("file layer"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
     }
+}
+
+TEST(GameProgram, MissingInstallKeyEndsWithCodeThreeAndSaysSo)
+{
+    const TRun run = RunGame(TestSupport::RunDir(), "--headless --quit-after-frames 3", false);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("Velmarra seems to be not properly installed"), std::string::npos) << run.err;
 }
 
 TEST(GameProgram, UnknownOptionIsRefused)

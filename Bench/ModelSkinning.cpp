@@ -1,0 +1,204 @@
+// Speed of the processor-side model work, each beside a plain reference in the same run:
+// skinning vertices (ours against a naive per-vertex homogeneous matrix multiply) and building
+// the poses of 200 instances of a 30-bone skeleton (one key, and blended, against chaining the
+// same key matrices without the pose builder).
+#include "Graphics/Model/ModelInstance.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+using ModelMath::TMatrix4;
+
+constexpr int kBones = 30;
+constexpr int kVertices = 4000;
+constexpr int kInstances = 200;
+constexpr int kFrames = 32;
+
+// A chain of 30 bones, each turning and bending a little over 32 frames, and a skinned mesh
+// whose vertices lean on two neighbouring bones.
+struct TBenchModel
+{
+    TModel3D model;
+    TAnim* walk = nullptr;
+    TAnim* run = nullptr;
+
+    TBenchModel()
+    {
+        model.name = TModelNameKey::FromText("BENCH");
+        for (int b = 0; b < kBones; ++b)
+        {
+            TModelBone bone;
+            bone.index = b;
+            bone.parent = b - 1;
+            if (b + 1 < kBones)
+                bone.children = {b + 1};
+            model.file.skeleton.bones.push_back(bone);
+        }
+        model.file.skeleton.roots = {0};
+        TSkinnedMeshData mesh;
+        for (int v = 0; v < kVertices; ++v)
+        {
+            TSkinnedVertex vertex;
+            vertex.influenceCount = 2;
+            const uint32_t bone = static_cast<uint32_t>(v % (kBones - 1));
+            vertex.slots[0] = {bone, 0.7f, {0.1f * (v % 7), 0.2f, 0.05f * (v % 3)}, {0, 0, 1}, {}};
+            vertex.slots[1] = {bone + 1, 0.3f, {-0.1f, 0.1f * (v % 5), 0.0f}, {0, 1, 0}, {}};
+            mesh.vertices.push_back(vertex);
+        }
+        model.file.skinnedMeshes = {mesh};
+        model.BuildFromFile();
+        walk = Add("walk", 0.05f);
+        run = Add("run", -0.08f);
+    }
+
+    TAnim* Add(const char* name, float turn)
+    {
+        auto anim = std::make_unique<TAnim>();
+        anim->name = TModelNameKey::FromText(name);
+        anim->model = &model;
+        anim->listIndex = static_cast<int>(model.anims.size());
+        anim->data.frameCount = kFrames;
+        anim->data.tracks.assign(kBones, {});
+        for (int b = 0; b < kBones; ++b)
+            for (int f = 0; f < kFrames; ++f)
+            {
+                TMatrix4 key = ModelMath::Multiply(ModelMath::RotationZ(turn * static_cast<float>(f)),
+                                                   ModelMath::RotationY(0.01f * static_cast<float>(b)));
+                key.At(3, 2) = 0.3f;
+                anim->data.tracks[b].push_back(key);
+            }
+        for (TSkinnedMeshBuffers& m : model.skinned)
+        {
+            m.caches.resize(model.anims.size() + 1);
+            m.caches.back().frames.resize(kFrames);
+        }
+        model.anims.push_back(std::move(anim));
+        return model.anims.back().get();
+    }
+};
+
+TBenchModel& Model()
+{
+    static TBenchModel model;
+    return model;
+}
+
+// An instance posed at frame 5 of the walk, with a request mode that skips the frame cache.
+TModelInstanceState PosedInstance()
+{
+    TBenchModel& m = Model();
+    TModelInstanceState inst;
+    inst.Init(&m.model);
+    TPoseRequest request;
+    request.cur = m.walk;
+    request.curFrame = 5;
+    request.mode = 1;
+    BuildPose(inst, request);
+    return inst;
+}
+
+void BM_SkinVertices(benchmark::State& state)
+{
+    TModelInstanceState inst = PosedInstance();
+    uint32_t frame = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SkinMesh(inst, 0, 1.0f, ++frame).data());
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_SkinVertices);
+
+void BM_SkinVerticesReferenceNaive(benchmark::State& state)
+{
+    TBenchModel& m = Model();
+    const TModelInstanceState inst = PosedInstance();
+    const TSkinnedMeshData& mesh = m.model.file.skinnedMeshes[0];
+    std::vector<float> out(mesh.vertices.size() * 8);
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < mesh.vertices.size(); ++i)
+        {
+            const TSkinnedVertex& v = mesh.vertices[i];
+            float acc[8] = {};
+            for (uint32_t s = 0; s < v.influenceCount; ++s)
+            {
+                const TMatrix4& b = inst.bones[v.slots[s].bone].final;
+                const float p[4] = {v.slots[s].pos.x, v.slots[s].pos.y, v.slots[s].pos.z, 1.0f};
+                const float n[4] = {v.slots[s].normal.x, v.slots[s].normal.y, v.slots[s].normal.z, 0.0f};
+                for (int c = 0; c < 3; ++c)
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        acc[c] += v.slots[s].weight * p[k] * b.At(k, c);
+                        acc[3 + c] += v.slots[s].weight * n[k] * b.At(k, c);
+                    }
+            }
+            acc[6] = v.u;
+            acc[7] = v.v;
+            std::copy(acc, acc + 8, &out[i * 8]);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_SkinVerticesReferenceNaive);
+
+void PoseInstances(benchmark::State& state, int mode)
+{
+    TBenchModel& m = Model();
+    std::vector<TModelInstanceState> instances(kInstances);
+    for (TModelInstanceState& s : instances)
+        s.Init(&m.model);
+    int frame = 0;
+    for (auto _ : state)
+    {
+        frame = (frame + 1) % kFrames;
+        for (TModelInstanceState& s : instances)
+        {
+            TPoseRequest r;
+            r.mode = mode;
+            r.cur = m.walk;
+            r.curFrame = frame;
+            r.prev = m.run;
+            r.prevFrame = (frame + 7) % kFrames;
+            r.weight = 0.4f;
+            BuildPose(s, r);
+        }
+        benchmark::DoNotOptimize(instances.back().bones.back().final.m[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * kInstances * kBones);
+}
+
+void BM_PoseBuild200x30OneKey(benchmark::State& state)
+{
+    PoseInstances(state, 0);
+}
+BENCHMARK(BM_PoseBuild200x30OneKey);
+
+void BM_PoseBuild200x30Blended(benchmark::State& state)
+{
+    PoseInstances(state, 4);
+}
+BENCHMARK(BM_PoseBuild200x30Blended);
+
+void BM_PoseBuild200x30ReferenceChain(benchmark::State& state)
+{
+    TBenchModel& m = Model();
+    std::vector<std::vector<TMatrix4>> finals(kInstances, std::vector<TMatrix4>(kBones));
+    int frame = 0;
+    for (auto _ : state)
+    {
+        frame = (frame + 1) % kFrames;
+        for (std::vector<TMatrix4>& bones : finals)
+            for (int b = 0; b < kBones; ++b)
+                bones[b] = b == 0 ? m.walk->data.tracks[0][frame]
+                                  : ModelMath::Multiply(m.walk->data.tracks[b][frame], bones[b - 1]);
+        benchmark::DoNotOptimize(finals.back().back().m[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * kInstances * kBones);
+}
+BENCHMARK(BM_PoseBuild200x30ReferenceChain);
+} // namespace
+
+BENCHMARK_MAIN();

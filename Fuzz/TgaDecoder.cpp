@@ -1,0 +1,13 @@
+// TGA pictures of any bytes (plain and run-length): decoded or refused, never read out of bounds.
+#include "Graphics/ImageCodecs.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TDecodedImage image;
+    if (DecodeTga(data, size, image, nullptr) && image.pixels.size() != size_t{image.width} * image.height)
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "Base/LittleEndian.h"
+#include "Graphics/ImageCodecs.h"
+
+#include <climits>
+
+namespace
+{
+constexpr size_t kFileHeader = 14;
+constexpr size_t kInfoHeader = 40;
+
+bool Fail(std::string* error, const char* reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+} // namespace
+
+bool DecodeBmp(const uint8_t* bytes, size_t size, TDecodedImage& out, std::string* error)
+{
+    if (!bytes || size < kFileHeader + kInfoHeader)
+        return Fail(error, "BMP: truncated header");
+    if (bytes[0] != 'B' || bytes[1] != 'M')
+        return Fail(error, "BMP: not a BMP file");
+    const uint32_t dataOffset = ReadU32LE(bytes + 10);
+    const uint8_t* info = bytes + kFileHeader;
+    if (ReadU32LE(info) < kInfoHeader)
+        return Fail(error, "BMP: info header too short");
+    const int32_t width = static_cast<int32_t>(ReadU32LE(info + 4));
+    const int32_t rawHeight = static_cast<int32_t>(ReadU32LE(info + 8));
+    const uint16_t bitCount = ReadU16LE(info + 14);
+    const uint32_t compression = ReadU32LE(info + 16);
+    if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
+        return Fail(error, "BMP: non-positive size");
+    const bool bottomUp = rawHeight > 0;
+    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(bottomUp ? rawHeight : -rawHeight);
+    if (w > kMaxImageSide || h > kMaxImageSide)
+        return Fail(error, "BMP: picture too large");
+    if (compression != 0 || (bitCount != 24 && bitCount != 32))
+        return Fail(error, "BMP: only uncompressed 24- and 32-bit pictures are read");
+    const uint32_t pixelBytes = bitCount / 8u;
+    const uint64_t rowBytes = uint64_t{w} * pixelBytes;
+    const uint64_t stride = (rowBytes + 3) & ~uint64_t{3};
+    // The last row may lack its padding.
+    if (uint64_t{dataOffset} + stride * (h - 1) + rowBytes > size)
+        return Fail(error, "BMP: truncated pixel data");
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(static_cast<size_t>(w) * h, 0);
+    for (uint32_t row = 0; row < h; ++row)
+    {
+        const uint8_t* src = bytes + dataOffset + stride * row;
+        uint32_t* dst = out.pixels.data() + static_cast<size_t>(bottomUp ? h - 1 - row : row) * w;
+        for (uint32_t x = 0; x < w; ++x, src += pixelBytes)
+            dst[x] = 0xFF000000u | uint32_t{src[2]} << 16 | uint32_t{src[1]} << 8 | src[0];
+    }
+    return true;
+}
+
+std::vector<uint8_t> EncodeBmp24(const TDecodedImage& image)
+{
+    const size_t stride = (static_cast<size_t>(image.width) * 3 + 3) & ~size_t{3};
+    const size_t dataSize = stride * image.height;
+    std::vector<uint8_t> out(kFileHeader + kInfoHeader + dataSize, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    WriteU32LE(out.data() + 2, static_cast<uint32_t>(out.size()));
+    WriteU32LE(out.data() + 10, kFileHeader + kInfoHeader);
+    uint8_t* info = out.data() + kFileHeader;
+    WriteU32LE(info, kInfoHeader);
+    WriteU32LE(info + 4, image.width);
+    WriteU32LE(info + 8, image.height);
+    WriteU16LE(info + 12, 1);
+    WriteU16LE(info + 14, 24);
+    WriteU32LE(info + 20, static_cast<uint32_t>(dataSize));
+    for (uint32_t row = 0; row < image.height; ++row)
+    {
+        uint8_t* dst = out.data() + kFileHeader + kInfoHeader + stride * (image.height - 1 - row);
+        const uint32_t* src = image.pixels.data() + static_cast<size_t>(row) * image.width;
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            dst[3 * x] = static_cast<uint8_t>(src[x]);
+            dst[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+            dst[3 * x + 2] = static_cast<uint8_t>(src[x] >> 16);
+        }
+    }
+    return out;
+}

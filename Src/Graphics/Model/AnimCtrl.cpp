@@ -1,0 +1,277 @@
+#include "Graphics/Model/AnimCtrl.h"
+
+#include "Graphics/Model/ModelClock.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+CAnimFXFactory* g_pAnimFXFactory = nullptr;
+
+TAnimCtrl::~TAnimCtrl()
+{
+    StopEffects();
+}
+
+int TAnimCtrl::Setup(TModelHost* ownerHost, TModel3D* m, const TAspect& aspect)
+{
+    owner = ownerHost;
+    model = m;
+    slots.clear();
+    int result = 0;
+    size_t largestFx = 0;
+    for (const TAnimAspect& entry : aspect.animations)
+    {
+        TAnim* anim = model ? model->GetAnimation(entry.file.Text(), entry.rootLockMode) : nullptr;
+        // A frame rate of 0 has no frame time, and above 1000 a frame would last 0 ms.
+        if (!anim || entry.keyframes < 1 || entry.keyframes > 1000)
+        {
+            result = 1;
+            break;
+        }
+        TAnimSlot& slot = slots.emplace_back();
+        slot.name = entry.name;
+        slot.fileName = entry.file;
+        slot.anim = anim;
+        const int32_t frames = static_cast<int32_t>(anim->FrameCount());
+        slot.first = entry.frameStart;
+        if (slot.first < 0 || slot.first >= frames)
+        {
+            slot.first = 0;
+            result = 1;
+        }
+        slot.last = entry.frameFinal == -1 ? frames - 1 : entry.frameFinal;
+        if (slot.last >= frames || slot.last < slot.first)
+        {
+            slot.last = slot.first;
+            result = 1;
+        }
+        slot.frameCount = slot.last - slot.first + 1;
+        int32_t loopStart = entry.frameLoopStart;
+        if (loopStart > slot.last || loopStart < slot.first)
+        {
+            loopStart = slot.first;
+            result = 1;
+        }
+        slot.msPerFrame = 1000 / entry.keyframes;
+        slot.loop = entry.loop;
+        slot.inverted = entry.inverted;
+        slot.interpolation = entry.useInterpolation;
+        slot.blendTime = entry.blendTime;
+        slot.rootLockMode = entry.rootLockMode;
+        const auto relative = [&slot](int32_t frame) { return slot.inverted ? slot.last - frame : frame - slot.first; };
+        for (const TFXAspect& fx : entry.effects)
+        {
+            const int32_t end = fx.frameFinal == -1 ? slot.last : fx.frameFinal;
+            slot.effects.push_back({&fx, relative(fx.frameStart), relative(end)});
+        }
+        for (TAnimMeshControl control : entry.meshControls)
+        {
+            control.frame = relative(control.frame);
+            slot.meshControls.push_back(control);
+        }
+        slot.loopStart = relative(loopStart);
+        if (slot.inverted && slot.loopStart == slot.frameCount - 1)
+            slot.loopStart = 0;
+        slot.loopLength = slot.frameCount - slot.loopStart;
+        largestFx = std::max(largestFx, slot.effects.size());
+        if (result != 0)
+            break;
+    }
+    fxStates.assign(largestFx, TAnimFXState{});
+    interpolationAllowed = 0;
+    return result;
+}
+
+void TAnimCtrl::Play(const TModelNameKey& name, float blendSeconds)
+{
+    queued = TModelNameKey{};
+    int32_t found = -1;
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].name == name)
+        {
+            found = static_cast<int32_t>(i);
+            break;
+        }
+    if (found < 0)
+        return;
+    StopEffects();
+    if (g_modelFrameClock.frameNumber != lastPlayFrame)
+    {
+        blendFrom = current;
+        lastPlayFrame = g_modelFrameClock.frameNumber;
+    }
+    current = TAnimPlayState{};
+    current.slot = found;
+    const uint32_t duration = blendSeconds > 0.0f ? static_cast<uint32_t>(blendSeconds * 1000.0f) : 0;
+    // A blend shorter than a millisecond would divide by zero: it switches at once instead.
+    blending = duration > 0 && blendFrom.slot >= 0;
+    blendDurationMs = duration;
+    blendElapsedMs = 0;
+    blendWeight = 0.0f;
+    stopped = 0;
+    std::fill(fxStates.begin(), fxStates.end(), TAnimFXState{});
+}
+
+void TAnimCtrl::Update()
+{
+    if (stopped)
+        return;
+    saved.frame = current.frame;
+    saved.slot = current.slot;
+    saved.finished = current.finished;
+    const bool finished = Advance(current, true);
+    if (blending)
+    {
+        Advance(blendFrom, false);
+        blendElapsedMs += static_cast<uint32_t>(std::max(0, g_modelFrameClock.frameMs));
+        blendWeight = static_cast<float>(blendElapsedMs) / static_cast<float>(blendDurationMs);
+        if (blendWeight >= 1.0f)
+        {
+            blending = 0;
+            blendWeight = 1.0f;
+        }
+    }
+    if (finished && !queued.Empty())
+    {
+        const TModelNameKey next = queued; // Play clears the queued name before it looks it up
+        Play(next, static_cast<float>(blendDurationMs) * 0.001f);
+    }
+}
+
+bool TAnimCtrl::Advance(TAnimPlayState& state, bool withEffects)
+{
+    const TAnimSlot* slot = SlotOf(state);
+    if (!slot)
+        return false;
+    state.elapsedMs += static_cast<uint32_t>(std::max(0, g_modelFrameClock.frameMs));
+    const int64_t raw = state.elapsedMs / static_cast<uint32_t>(slot->msPerFrame);
+    bool wrapped = false;
+    if (!slot->loop)
+    {
+        if (raw >= slot->frameCount)
+        {
+            state.frame = slot->frameCount - 1;
+            state.finished = 1;
+        }
+        else
+            state.frame = static_cast<int32_t>(raw);
+    }
+    else
+    {
+        const int64_t r = raw - slot->loopStart;
+        const int32_t loops = static_cast<int32_t>(std::max<int64_t>(0, r / slot->loopLength));
+        state.frame = static_cast<int32_t>(r > 0 ? slot->loopStart + r % slot->loopLength : raw);
+        wrapped = loops > state.loops;
+        state.loops = loops;
+    }
+    state.interpolating = 0;
+    if (slot->interpolation && interpolationAllowed)
+    {
+        if (state.frame + 1 < slot->frameCount)
+            state.nextFrame = state.frame + 1, state.interpolating = 1;
+        else if (slot->loop)
+            state.nextFrame = slot->loopStart, state.interpolating = 1;
+        state.fraction = static_cast<float>(state.elapsedMs % static_cast<uint32_t>(slot->msPerFrame)) /
+                         static_cast<float>(slot->msPerFrame);
+    }
+    if (!state.interpolating)
+        state.nextFrame = state.frame;
+    if (withEffects)
+        RunEffects(*slot, state.frame, wrapped);
+    return state.finished != 0;
+}
+
+void TAnimCtrl::RunEffects(const TAnimSlot& slot, int32_t frame, bool wrapped)
+{
+    for (size_t i = 0; i < slot.effects.size() && i < fxStates.size(); ++i)
+    {
+        const TAnimSlotFX& entry = slot.effects[i];
+        TAnimFXState& state = fxStates[i];
+        if (wrapped && !entry.fx->onlyOnce && entry.relStart >= slot.loopStart)
+        {
+            if (state.active && state.fx)
+                state.fx->Stop();
+            state = TAnimFXState{};
+        }
+        if (!state.started && frame >= entry.relStart)
+            StartEffect(entry, state);
+        if (state.active && frame >= entry.relEnd)
+        {
+            state.active = 0;
+            if (state.fx)
+                state.fx->Stop();
+        }
+    }
+}
+
+void TAnimCtrl::StartEffect(const TAnimSlotFX& entry, TAnimFXState& state)
+{
+    state.started = 1;
+    if (!owner)
+        return;
+    const TFXAspect& fx = *entry.fx;
+    if (fx.probability < 1.0f && !(static_cast<float>(std::rand()) * 0.0000305185f < fx.probability))
+        return;
+    if (fx.type == FX_PARTICLE || !g_pAnimFXFactory)
+        return;
+    if (fx.type == FX_TEXTURE && owner->model && owner->instance && !fx.texture.empty())
+    {
+        const int slot = owner->model->AddTextureVariant(fx.texture);
+        if (slot >= 0)
+            owner->instance->variantSlot = slot;
+    }
+    if (CAnimFX* created = g_pAnimFXFactory->Create(fx, *owner))
+    {
+        state.fx = created;
+        state.active = created->IsActive();
+        state.running = created->IsRunning();
+    }
+}
+
+void TAnimCtrl::StopEffects()
+{
+    if (!g_pAnimFXFactory)
+        return;
+    for (TAnimFXState& state : fxStates)
+    {
+        if (!state.fx || !state.active)
+            continue;
+        state.fx->Stop();
+        state.active = 0;
+        if (state.running)
+        {
+            state.fx->Detach();
+            state.running = 0;
+        }
+    }
+}
+
+int32_t TAnimCtrl::CurrentAbsoluteFrame() const
+{
+    const TAnimSlot* slot = SlotOf(current);
+    return slot ? slot->Absolute(current.frame) : 0;
+}
+
+void TAnimCtrl::FillPoseRequest(TPoseRequest& out) const
+{
+    out = TPoseRequest{};
+    const TAnimSlot* cur = SlotOf(current);
+    if (!cur)
+        return;
+    out.cur = cur->anim;
+    out.curFrame = cur->Absolute(current.frame);
+    out.curNext = cur->Absolute(current.nextFrame);
+    out.curInterp = current.interpolating;
+    out.curFrac = current.fraction;
+    out.mode = current.interpolating ? 1 : 0;
+    const TAnimSlot* prev = SlotOf(blendFrom);
+    if (!blending || !prev)
+        return;
+    out.prev = prev->anim;
+    out.prevFrame = prev->Absolute(blendFrom.frame);
+    out.prevNext = prev->Absolute(blendFrom.nextFrame);
+    out.prevInterp = blendFrom.interpolating;
+    out.prevFrac = blendFrom.fraction;
+    out.weight = blendWeight;
+    out.mode = blendFrom.interpolating ? (current.interpolating ? 5 : 3) : (current.interpolating ? 2 : 4);
+}

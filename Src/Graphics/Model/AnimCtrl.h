@@ -1,0 +1,129 @@
+// The animation controller (`TAnimCtrl`) of one model instance: set up once from the aspect's
+// animation entries, it plays animations by name with blend times, advances the current and the
+// blend-from animation by the frame step, starts and stops the entries' effects at their frames
+// through the effect factory, and fills the pose request. Effects belong to the effect list;
+// the controller only keeps pointers to them and stops them when it is done.
+#pragma once
+
+#include "Graphics/Model/AspectRecord.h"
+#include "Graphics/Model/ModelInstance.h"
+
+#include <string_view>
+#include <vector>
+
+// An effect an animation started, as the effect list provides it.
+class CAnimFX
+{
+public:
+    virtual ~CAnimFX() = default;
+    // Ends the effect.
+    virtual void Stop() = 0;
+    // Lets go of a running effect when its controller stops it.
+    virtual void Detach() = 0;
+    virtual bool IsActive() const = 0;
+    virtual bool IsRunning() const = 0;
+};
+
+// Creates the effects of animation entries (bone particles, sounds, textures, ambient sounds).
+class CAnimFXFactory
+{
+public:
+    virtual ~CAnimFXFactory() = default;
+    // The effect for an entry on a visual, or null.
+    virtual CAnimFX* Create(const TFXAspect& fx, TModelHost& owner) = 0;
+};
+
+// The graphic world's effect list; null when there is none (no effects are created then).
+extern CAnimFXFactory* g_pAnimFXFactory;
+
+struct TAnimSlotFX
+{
+    const TFXAspect* fx = nullptr;
+    int32_t relStart = 0, relEnd = 0;
+};
+
+struct TAnimSlot
+{
+    TModelNameKey name, fileName;
+    TAnim* anim = nullptr;
+    int32_t first = 0, last = 0, frameCount = 1;
+    uint8_t loop = 0;
+    int32_t loopStart = 0; // relative
+    int32_t loopLength = 0;
+    int32_t msPerFrame = 40;
+    std::vector<TAnimSlotFX> effects;
+    std::vector<TAnimMeshControl> meshControls; // frames relative
+    float blendTime = 0.0f;
+    int32_t rootLockMode = -1;
+    uint8_t inverted = 0;
+    uint8_t interpolation = 1;
+
+    // Absolute frame of a relative one.
+    int32_t Absolute(int32_t rel) const { return inverted ? last - rel : first + rel; }
+};
+
+struct TAnimPlayState
+{
+    int32_t frame = 0, nextFrame = 0; // relative
+    uint8_t interpolating = 0;
+    float fraction = 0.0f;
+    int32_t slot = -1;
+    uint32_t elapsedMs = 0;
+    int32_t loops = 0;
+    uint8_t finished = 0;
+};
+
+struct TAnimFXState
+{
+    CAnimFX* fx = nullptr;
+    uint8_t started = 0, active = 0, running = 0;
+};
+
+class TAnimCtrl
+{
+public:
+    TAnimCtrl() = default;
+    ~TAnimCtrl();
+    TAnimCtrl(const TAnimCtrl&) = delete;
+    TAnimCtrl& operator=(const TAnimCtrl&) = delete;
+
+    // One slot per animation entry; 0, or 1 when a slot failed (set-up stops after it).
+    int Setup(TModelHost* owner, TModel3D* model, const TAspect& aspect);
+    // Plays the slot of that name, blending over `blendSeconds` when positive.
+    void Play(const TModelNameKey& name, float blendSeconds);
+    void Play(std::string_view name, float blendSeconds) { Play(TModelNameKey::FromText(name), blendSeconds); }
+    // Advances by the frame step of g_modelFrameClock, unless stopped.
+    void Update();
+    // The pose request of the current (and blend-from) state.
+    void FillPoseRequest(TPoseRequest& out) const;
+    // Stops every active effect of the current slot.
+    void StopEffects();
+
+    const TAnimSlot* CurrentSlot() const { return SlotOf(current); }
+    int32_t CurrentAbsoluteFrame() const;
+
+    TModelHost* owner = nullptr;
+    TModel3D* model = nullptr;
+    std::vector<TAnimSlot> slots;
+    TAnimPlayState current, blendFrom;
+    std::vector<TAnimFXState> fxStates;
+    TModelNameKey queued; // played when a non-looping animation ends
+    uint8_t stopped = 0;
+    uint8_t interpolationAllowed = 1;
+    uint8_t blending = 0;
+    uint32_t blendDurationMs = 0, blendElapsedMs = 0;
+    float blendWeight = 0.0f;
+    uint32_t lastPlayFrame = 0xFFFFFFFFu;
+    TAnimPlayState saved; // frame, slot and finished byte before the last update
+    int32_t rootMotionBone = -1;
+
+private:
+    const TAnimSlot* SlotOf(const TAnimPlayState& s) const
+    {
+        return s.slot >= 0 && static_cast<size_t>(s.slot) < slots.size() ? &slots[s.slot] : nullptr;
+    }
+    // Advances a state; returns true when a non-looping slot has finished.
+    bool Advance(TAnimPlayState& state, bool withEffects);
+    void RunEffects(const TAnimSlot& slot, int32_t frame, bool wrapped);
+    void StartEffect(const TAnimSlotFX& entry, TAnimFXState& state);
+};

@@ -1,0 +1,82 @@
+// The aspect records as far as models and their animations use them: `TAspect` with its model
+// names, scale, skeleton controller and animation entries (`TAnimAspect`), each with its effect
+// entries (`TFXAspect`). Plain values with the documented defaults; the aspect file reader and
+// the remaining aspect fields arrive with the game world, which will replace this small form.
+#pragma once
+
+#include "Graphics/Model/ModelMath.h"
+
+#include "Graphics/Model/ModelNameKey.h"
+#include <cstdint>
+
+#include <string>
+#include <vector>
+
+enum EAnimFXType : int32_t
+{
+    FX_BONEPARTICLE = 0,
+    FX_PARTICLE = 1,
+    FX_SOUND = 2,
+    FX_TEXTURE = 3,
+    FX_AMBIENT_SOUND = 4
+};
+
+// One effect of an animation entry.
+struct TFXAspect
+{
+    int32_t type = -1;
+    int32_t frameStart = -1, frameFinal = -1; // absolute frames; -1 final = the slot's last frame
+    std::string particleSystem;
+    TModelNameKey bone;
+    float dirAng[2] = {0.0f, 0.0f};
+    float probability = 1.0f;
+    TModelNameKey sound;
+    float fadeInTime = 0.0f, fadeOutTime = 0.0f;
+    std::string texture;
+    uint8_t onlyOnce = 0;
+};
+
+// A mesh shown or hidden from a frame on.
+struct TAnimMeshControl
+{
+    TModelNameKey mesh;
+    int32_t frame = 0;
+};
+
+// One animation entry of an aspect.
+struct TAnimAspect
+{
+    TModelNameKey name;
+    TModelNameKey file;
+    int32_t frameStart = 0;
+    int32_t frameFinal = -1; // -1: the animation's last frame
+    int32_t frameLoopStart = 0;
+    int32_t keyframes = 25; // frames per second
+    std::vector<TFXAspect> effects;
+    std::vector<TAnimMeshControl> meshControls;
+    float blendTime = 0.0f;
+    int32_t rootLockMode = -1; // -1 none, 0 position, 1 turn, 2 both
+    uint8_t useInterpolation = 1;
+    uint8_t loop = 0;
+    uint8_t inverted = 0;
+
+    // Frees the effect entries and mesh controls.
+    void Release();
+};
+
+struct TAspect
+{
+    TModelNameKey name;
+    TModelNameKey model, modelLowDetail, modelSimple;
+    std::vector<TAnimAspect> animations;
+    int32_t shader = 0;
+    float scale = 1.0f;
+    float shadowSize = 150.0f;
+    uint8_t orientable = 1;
+    uint8_t allowAlphaVarCamToAltImage = 1;
+    int32_t skeletonCtrl = -1; // none
+    ModelMath::TVec3 posRel, posRelMax, angRel;
+
+    // Frees the animation entries with their effects.
+    void Release();
+};

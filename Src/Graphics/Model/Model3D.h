@@ -1,0 +1,162 @@
+// A loaded model (`TModel3D`) and its animations (`TAnim`): the file's records plus everything
+// built from them on the processor for drawing: per-mesh vertex and index arrays in the layout
+// of the device's buffers, texture bindings as paths the device resolves later, bounds, the
+// packed and replicated static batches, per-animation vertex caches and the pools of skinned
+// vertex arrays. Models are shared and reference counted by CModelMgr; a model owns its
+// animations. A model whose file is damaged keeps no meshes and records why in `loadError`.
+#pragma once
+
+#include "Graphics/Model/ModelFile.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr const char* kModelFolder = "DATA/GRAPHICS/3DMODELS/";
+inline constexpr int kColourVariantSlots = 10;
+inline constexpr uint32_t kBatchMatrixSlots = 40;
+inline constexpr uint32_t kBatchVertexLimit = 65536;
+inline constexpr size_t kPackedVertexBytes = 20;
+
+// A texture a mesh draws with, as the device will resolve it: a data path and its loader kind.
+struct TModelTextureRef
+{
+    enum : uint8_t
+    {
+        kNone = 0,
+        kImageFile = 1, // BMP and other pictures
+        kDdsFile = 2,
+        kNeutral = 3 // the graphics manager's own neutral texture named by `path`
+    };
+    std::string path;
+    uint8_t loader = kNone;
+    bool Bound() const { return loader != kNone; }
+};
+
+struct TModelBox
+{
+    ModelMath::TVec3 min, extent;
+};
+
+// Grows a box over points; a box of no points is the zero box at the origin.
+struct TBoxBuilder
+{
+    ModelMath::TVec3 lo, hi;
+    bool any = false;
+    void Add(const ModelMath::TVec3& p);
+    TModelBox Box() const;
+};
+
+// Processor side of a static mesh's buffers and textures.
+struct TStaticMeshBuffers
+{
+    int index = 0;
+    TModelBox box;
+    std::string colourName;                                   // the colour texture name as the mesh gave it
+    std::array<TModelTextureRef, kColourVariantSlots> colour; // slot 0 default, 1-9 variants
+    TModelTextureRef specular, bump;
+    uint32_t stride = 32;                      // 32 (position, normal, u, v) or 44 (with tangent) bytes
+    std::vector<float> vertexData;             // vertex buffer contents, stride / 4 floats per vertex
+    std::vector<ModelMath::TVec3> normalLines; // pairs of line ends, built on demand
+    uint8_t showNormals = 0;
+};
+
+// Skinned positions and normals of one animation, kept per frame once computed (6 floats a vertex).
+struct TVertexCache
+{
+    std::vector<std::vector<float>> frames; // empty until that frame is skinned
+};
+
+// Processor side of a skinned mesh: textures, per-animation caches and the pool of per-draw arrays.
+struct TSkinnedMeshBuffers
+{
+    int index = 0;
+    std::string colourName;
+    std::array<TModelTextureRef, kColourVariantSlots> colour;
+    TModelTextureRef specular, bump;
+    uint32_t stride = 32;
+    std::vector<TVertexCache> caches;     // by the animation's position in the model's list
+    std::vector<std::vector<float>> pool; // one array per draw of this mesh in the busiest frame
+    uint32_t nextFree = 0;
+    uint32_t lastFrame = 0xFFFFFFFFu;
+    uint64_t cacheBytes = 0; // declared size of the caches (statistics)
+};
+
+// A group of static meshes drawn together, replicated so that several copies draw in one call.
+struct TStaticBatch
+{
+    std::vector<int> unattached; // meshes without a bone: one matrix slot together
+    std::vector<int> attached;   // meshes fixed to a bone: one matrix slot each
+    TModelTextureRef colour;
+    uint32_t firstIndex = 0, firstVertex = 0;
+    uint32_t vertexTotal = 0, indexTotal = 0; // of one copy
+    uint32_t slotsPerCopy = 0, copiesPerDraw = 0;
+};
+
+struct TModel3D;
+
+// One loaded animation of a model.
+struct TAnim
+{
+    TModelNameKey name; // the key of its file name
+    std::string fileName;
+    TModel3D* model = nullptr;
+    int listIndex = 0; // position in the model's animation list
+    TAnimFile data;
+    std::vector<std::vector<ModelMath::TVec3>> rootPositions; // per bone without parent, per key
+    uint8_t lockDone[2] = {};
+
+    uint32_t FrameCount() const { return data.frameCount; }
+    // Key of a bone for a frame; frames outside the track use its nearest key.
+    const ModelMath::TMatrix4& Key(size_t bone, int frame) const;
+};
+
+struct TModel3D
+{
+    TModelNameKey name;
+    TModelFile file;
+    std::vector<TStaticMeshBuffers> statics;
+    std::vector<TSkinnedMeshBuffers> skinned;
+    std::vector<std::unique_ptr<TAnim>> anims;
+    TModelBox box;
+    uint8_t boundsDone = 0;
+    int32_t refCount = 0;
+    float radius = 0.0f;
+    uint8_t hasLongVertices = 0;
+    std::vector<uint8_t> packedVertices; // kPackedVertexBytes each, batch after batch
+    std::vector<uint16_t> packedIndices;
+    std::vector<TStaticBatch> batches;
+    std::string loadError;
+
+    // The model's folder, "DATA/GRAPHICS/3DMODELS/<name>/".
+    std::string Folder() const;
+    // Reads <folder><name>.MODEL and builds the processor-side buffers; 0 or 1 (see loadError).
+    int LoadMODEL();
+    // Builds the model from records already in `file` (textures bound from the model's folder).
+    void BuildFromFile();
+    // The first loaded animation with that name key, or null.
+    TAnim* FindAnimByName(const TModelNameKey& key) const;
+    // Finds or reads an animation, prepares its vertex caches, applies a root lock mode
+    // (-1 none, 0 position, 1 turn, 2 both); null when it cannot be read.
+    TAnim* GetAnimation(std::string_view fileName, int rootLockMode);
+    // Index of the first reference mesh with that name, -1 when none.
+    int FindRefMesh(const TModelNameKey& key) const;
+    // Binds a colour texture variant of the model's folder to every mesh; its slot or -1.
+    int AddTextureVariant(std::string_view fileName);
+    // Builds the debug normal lines of every static mesh once and shows them.
+    void ShowNormals();
+};
+
+// Reads the animation file of anim.fileName for anim.model; 0 or 1 with the reason.
+int LoadANIM(TAnim& anim, std::string* error = nullptr);
+// Removes the root bones' ground motion (mode 0), turn (1) or both (2), each at most once.
+void ApplyRootLock(TAnim& anim, const TModelSkeleton& skeleton, int mode);
+// Binds a mesh texture name from the model's folder: its .DDS form, the name itself, else the
+// neutral fallback picture under DATA/GRAPHICS/.
+TModelTextureRef BindModelTexture(std::string_view folder, std::string_view name, std::string_view fallback);
+// Packs the static meshes into shared replicated batches (only for short-vertex models).
+void BuildStaticBatches(TModel3D& model);
+// Writes one 20-byte packed static vertex.
+void WritePackedStaticVertex(uint8_t* out, const TStaticVertex& v, uint8_t slot);

@@ -1,0 +1,3 @@
+#include "Graphics/Model/ModelClock.h"
+
+TModelFrameClock g_modelFrameClock;

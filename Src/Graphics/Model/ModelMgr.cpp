@@ -1,0 +1,55 @@
+#include "Graphics/Model/ModelMgr.h"
+
+#include "Graphics/Model/ModelInstance.h"
+
+TModel3D* CModelMgr::FindModel(const TModelNameKey& name) const
+{
+    for (const auto& model : m_models)
+        if (model->name == name)
+            return model.get();
+    return nullptr;
+}
+
+TModel3D* CModelMgr::LoadModel(const TModelNameKey& name)
+{
+    auto model = std::make_unique<TModel3D>();
+    model->name = name;
+    model->LoadMODEL();
+    model->refCount = 1;
+    m_models.push_back(std::move(model));
+    return m_models.back().get();
+}
+
+TModel3D* CModelMgr::FindOrLoad(const TModelNameKey& name)
+{
+    if (TModel3D* model = FindModel(name))
+    {
+        ++model->refCount;
+        return model;
+    }
+    return LoadModel(name);
+}
+
+void CModelMgr::Release(TModel3D* model)
+{
+    for (auto it = m_models.begin(); it != m_models.end(); ++it)
+        if (it->get() == model)
+        {
+            if (--model->refCount <= 0)
+                m_models.erase(it);
+            return;
+        }
+}
+
+CModelMgr::TStats CModelMgr::Stats() const
+{
+    TStats stats;
+    stats.models = m_models.size();
+    stats.dynamicMb = static_cast<double>(g_modelDynamicBufferBytes) / 1048576.0;
+    uint64_t cache = 0;
+    for (const auto& model : m_models)
+        for (const TSkinnedMeshBuffers& mesh : model->skinned)
+            cache += mesh.cacheBytes;
+    stats.cacheMb = static_cast<double>(cache) / 1048576.0;
+    return stats;
+}

@@ -1,0 +1,317 @@
+// The animation controller: set-up from aspect entries, play with blends, advance, loop,
+// inverted play, queued animations, effect frames and the pose request it fills.
+#include "Graphics/Model/AnimCtrl.h"
+#include "Graphics/Model/ModelClock.h"
+#include "ModelFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ModelFixtures;
+
+TAnimAspect Entry(const char* name, const char* file, uint8_t loop = 0, uint8_t inverted = 0)
+{
+    TAnimAspect e;
+    e.name = TModelNameKey::FromText(name);
+    e.file = TModelNameKey::FromText(file);
+    e.loop = loop;
+    e.inverted = inverted;
+    return e;
+}
+
+// Effects as the effect list would give them, recording their calls.
+class CFakeFX : public CAnimFX
+{
+public:
+    void Stop() override { ++stops; }
+    void Detach() override { ++detaches; }
+    bool IsActive() const override { return true; }
+    bool IsRunning() const override { return true; }
+    int stops = 0, detaches = 0;
+};
+
+class CFakeFXFactory : public CAnimFXFactory
+{
+public:
+    CAnimFX* Create(const TFXAspect& fx, TModelHost&) override
+    {
+        created.push_back(std::make_unique<CFakeFX>());
+        types.push_back(fx.type);
+        frames.push_back(ctrl ? ctrl->current.frame : -1);
+        return created.back().get();
+    }
+    std::vector<std::unique_ptr<CFakeFX>> created;
+    std::vector<int> types, frames;
+    const TAnimCtrl* ctrl = nullptr;
+};
+
+class Controller : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        model.name = TModelNameKey::FromText("Walker");
+        model.file.skeleton = TwoBones();
+        model.BuildFromFile();
+        AddAnim(model, "ten", 10, {Track(10, 1.0f, 0.0f), Track(10, 0.0f, 0.1f)});
+        AddAnim(model, "five", 5, {Track(5, 2.0f, 0.0f), Track(5, 0.0f, 0.0f)});
+        instance.main.Init(&model);
+        host.model = &model;
+        host.instance = &instance;
+        g_modelFrameClock = TModelFrameClock{};
+        factory.ctrl = &ctrl;
+        g_pAnimFXFactory = &factory;
+    }
+    void TearDown() override { g_pAnimFXFactory = nullptr; }
+
+    int SetupCtrl(std::vector<TAnimAspect> entries)
+    {
+        aspect.animations = std::move(entries);
+        return ctrl.Setup(&host, &model, aspect);
+    }
+    // Advances one frame of `ms` milliseconds.
+    void Step(int ms)
+    {
+        ++g_modelFrameClock.frameNumber;
+        g_modelFrameClock.frameMs = ms;
+        ctrl.Update();
+    }
+
+    TModel3D model;
+    TModelInstance instance;
+    TModelHost host;
+    TAspect aspect;
+    CFakeFXFactory factory;
+    TAnimCtrl ctrl;
+};
+
+TEST_F(Controller, LoopingSlotWrapsToItsLoopStart)
+{
+    struct TCase
+    {
+        int loopStart, elapsedMs, frame;
+    };
+    // Ten frames at 25 keys a second: 40 ms a frame.
+    for (const TCase& c : {TCase{0, 360, 9}, TCase{0, 400, 0}, TCase{0, 440, 1}, TCase{0, 4000, 0}, TCase{4, 120, 3},
+                           TCase{4, 400, 4}, TCase{4, 600, 9}, TCase{4, 640, 4}})
+    {
+        TAnimAspect e = Entry("run", "ten", 1);
+        e.frameLoopStart = c.loopStart;
+        ASSERT_EQ(SetupCtrl({e}), 0);
+        ctrl.Play("run", 0.0f);
+        Step(c.elapsedMs);
+        EXPECT_EQ(ctrl.current.frame, c.frame) << c.loopStart << " " << c.elapsedMs;
+        EXPECT_FALSE(ctrl.current.finished);
+    }
+}
+
+TEST_F(Controller, NonLoopingHoldsItsLastFrameThenPlaysTheQueuedAnimation)
+{
+    ASSERT_EQ(SetupCtrl({Entry("die", "five"), Entry("lie", "ten")}), 0);
+    ctrl.Play("die", 0.0f);
+    Step(120);
+    EXPECT_EQ(ctrl.current.frame, 3);
+    Step(1000);
+    EXPECT_EQ(ctrl.current.frame, 4);
+    EXPECT_TRUE(ctrl.current.finished);
+    EXPECT_EQ(ctrl.CurrentSlot()->name.Text(), "DIE");
+    ctrl.blendDurationMs = 200;
+    ctrl.queued = TModelNameKey::FromText("lie");
+    Step(40);
+    EXPECT_EQ(ctrl.CurrentSlot()->name.Text(), "LIE");
+    EXPECT_TRUE(ctrl.queued.Empty());
+    EXPECT_TRUE(ctrl.blending); // with the controller's blend duration
+    EXPECT_EQ(ctrl.blendDurationMs, 200u);
+}
+
+TEST_F(Controller, InvertedSlotPlaysFromItsLastFrameDown)
+{
+    TAnimAspect e = Entry("back", "ten", 0, 1);
+    e.frameStart = 2;
+    e.frameFinal = 7;
+    e.frameLoopStart = 2;
+    ASSERT_EQ(SetupCtrl({e}), 0);
+    ctrl.Play("back", 0.0f);
+    std::vector<int> shown;
+    for (int i = 0; i < 8; ++i)
+    {
+        Step(40);
+        shown.push_back(ctrl.CurrentAbsoluteFrame());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{6, 5, 4, 3, 2, 2, 2, 2}));
+    TPoseRequest r;
+    ctrl.FillPoseRequest(r);
+    EXPECT_EQ(r.curFrame, 2);
+}
+
+TEST_F(Controller, SecondPlayInAFrameBlendsFromTheStateBeforeTheFirst)
+{
+    ASSERT_EQ(SetupCtrl({Entry("idle", "ten", 1), Entry("walk", "ten", 1), Entry("die", "five")}), 0);
+    ctrl.Play("idle", 0.0f);
+    Step(120); // idle at frame 3
+    ++g_modelFrameClock.frameNumber;
+    ctrl.Play("walk", 0.5f);
+    ctrl.Play("die", 0.5f);
+    EXPECT_EQ(ctrl.blendFrom.slot, 0);
+    EXPECT_EQ(ctrl.blendFrom.frame, 3);
+    EXPECT_EQ(ctrl.current.slot, 2);
+    EXPECT_EQ(ctrl.blendDurationMs, 500u);
+
+    g_modelFrameClock.frameMs = 250;
+    ctrl.Update();
+    TPoseRequest r;
+    ctrl.FillPoseRequest(r);
+    EXPECT_EQ(r.mode, 4); // a set-up controller shows whole frames: one key each side
+    EXPECT_FLOAT_EQ(r.weight, 0.5f);
+    EXPECT_EQ(r.prev, model.FindAnimByName(TModelNameKey::FromText("ten")));
+    EXPECT_EQ(r.prevFrame, 9); // idle went on from frame 3 by 250 ms
+    ctrl.Update();
+    ctrl.FillPoseRequest(r);
+    EXPECT_FALSE(ctrl.blending);
+    EXPECT_EQ(r.mode, 0);
+    EXPECT_EQ(r.prev, nullptr);
+}
+
+TEST_F(Controller, ZeroOrNegativeBlendSwitchesAtOnce)
+{
+    ASSERT_EQ(SetupCtrl({Entry("idle", "ten", 1), Entry("walk", "ten", 1)}), 0);
+    for (float seconds : {0.0f, -1.0f, 0.0004f})
+    {
+        ctrl.Play("idle", 0.0f);
+        Step(40);
+        ctrl.Play("walk", seconds);
+        EXPECT_FALSE(ctrl.blending) << seconds;
+        TPoseRequest r;
+        ctrl.FillPoseRequest(r);
+        EXPECT_EQ(r.mode, 0);
+    }
+}
+
+TEST_F(Controller, UnknownNameOnlyClearsTheQueue)
+{
+    ASSERT_EQ(SetupCtrl({Entry("idle", "ten", 1)}), 0);
+    ctrl.Play("idle", 0.0f);
+    Step(80);
+    ctrl.queued = TModelNameKey::FromText("idle");
+    ctrl.Play("fly", 1.0f);
+    EXPECT_TRUE(ctrl.queued.Empty());
+    EXPECT_EQ(ctrl.current.frame, 2);
+}
+
+TEST_F(Controller, InterpolationIsSwitchedOffBySetUp)
+{
+    ASSERT_EQ(SetupCtrl({Entry("idle", "ten", 1)}), 0);
+    EXPECT_EQ(ctrl.interpolationAllowed, 0);
+    ctrl.Play("idle", 0.0f);
+    Step(50);
+    TPoseRequest r;
+    ctrl.FillPoseRequest(r);
+    EXPECT_EQ(r.mode, 0);
+    EXPECT_EQ(r.curFrame, 1);
+    // Allowed again by hand, the same state lerps a quarter of the way to frame 2.
+    ctrl.interpolationAllowed = 1;
+    Step(0);
+    ctrl.FillPoseRequest(r);
+    EXPECT_EQ(r.mode, 1);
+    EXPECT_EQ(r.curNext, 2);
+    EXPECT_FLOAT_EQ(r.curFrac, 0.25f);
+}
+
+TEST_F(Controller, EffectsStartAndStopAtTheirFramesAndRestartAfterAWrap)
+{
+    TAnimAspect e = Entry("fire", "ten", 1);
+    TFXAspect shot, smoke, never, particle;
+    shot.type = FX_SOUND;
+    shot.frameStart = 3;
+    shot.frameFinal = 5;
+    smoke.type = FX_BONEPARTICLE;
+    smoke.frameStart = 1;
+    smoke.onlyOnce = 1;
+    never.type = FX_SOUND;
+    never.probability = 0.0f;
+    particle.type = FX_PARTICLE;
+    e.effects = {shot, smoke, never, particle};
+    ASSERT_EQ(SetupCtrl({e}), 0);
+    ctrl.Play("fire", 0.0f);
+    for (int i = 0; i < 10; ++i)
+        Step(40); // through frame 9 and back to 0
+    ASSERT_EQ(factory.types, (std::vector<int>{FX_BONEPARTICLE, FX_SOUND}));
+    EXPECT_EQ(factory.frames, (std::vector<int>{1, 3}));
+    EXPECT_EQ(factory.created[1]->stops, 1); // the shot ended at frame 5
+    for (int i = 0; i < 4; ++i)
+        Step(40); // frames 1 to 4 of the second loop
+    // The shot starts again; the once-only smoke does not.
+    EXPECT_EQ(factory.types, (std::vector<int>{FX_BONEPARTICLE, FX_SOUND, FX_SOUND}));
+    EXPECT_EQ(factory.frames.back(), 3);
+    // Playing again stops and lets go of the active effects.
+    ctrl.Play("fire", 0.0f);
+    EXPECT_EQ(factory.created[2]->stops, 1);
+    EXPECT_EQ(factory.created[2]->detaches, 1);
+    EXPECT_EQ(factory.created[0]->stops, 1);
+}
+
+TEST_F(Controller, EffectsNeedAnOwnerVisual)
+{
+    TAnimAspect e = Entry("fire", "ten");
+    e.effects.resize(1);
+    e.effects[0].type = FX_SOUND;
+    e.effects[0].frameStart = 0;
+    aspect.animations = {e};
+    ASSERT_EQ(ctrl.Setup(nullptr, &model, aspect), 0);
+    ctrl.Play("fire", 0.0f);
+    Step(40);
+    EXPECT_TRUE(factory.types.empty());
+    EXPECT_TRUE(ctrl.fxStates[0].started);
+}
+
+TEST_F(Controller, SetUpRefusesBadEntriesAndStopsAfterThem)
+{
+    struct TCase
+    {
+        const char* name;
+        TAnimAspect bad;
+        size_t slotsKept; // the good slot before it, plus the bad one when its values were replaced
+    };
+    TAnimAspect missing = Entry("x", "nosuchfile");
+    TAnimAspect noRate = Entry("x", "ten");
+    noRate.keyframes = 0;
+    TAnimAspect tooFast = Entry("x", "ten");
+    tooFast.keyframes = 2000;
+    TAnimAspect pastEnd = Entry("x", "five");
+    pastEnd.frameFinal = 5;
+    TAnimAspect loopPastEnd = Entry("x", "ten", 1);
+    loopPastEnd.frameFinal = 6;
+    loopPastEnd.frameLoopStart = 7;
+    TAnimAspect startPastEnd = Entry("x", "five");
+    startPastEnd.frameStart = 9;
+    for (const TCase& c :
+         {TCase{"missing file", missing, 1}, TCase{"keyframes 0", noRate, 1}, TCase{"keyframes 2000", tooFast, 1},
+          TCase{"final past the end", pastEnd, 2}, TCase{"loop start past final", loopPastEnd, 2},
+          TCase{"start past the end", startPastEnd, 2}})
+    {
+        EXPECT_EQ(SetupCtrl({Entry("ok", "ten"), c.bad, Entry("after", "ten")}), 1) << c.name;
+        EXPECT_EQ(ctrl.slots.size(), c.slotsKept) << c.name;
+    }
+    // Replaced values keep the slot playable: a start past the end starts at frame 0.
+    EXPECT_EQ(ctrl.slots[1].first, 0);
+    EXPECT_EQ(ctrl.slots[1].frameCount, 5);
+}
+
+TEST(AspectRecord, DefaultsAndRelease)
+{
+    TAspect a;
+    EXPECT_EQ(a.scale, 1.0f);
+    EXPECT_EQ(a.shadowSize, 150.0f);
+    EXPECT_EQ(a.skeletonCtrl, -1);
+    EXPECT_EQ(a.orientable, 1);
+    TAnimAspect e;
+    EXPECT_EQ(e.frameFinal, -1);
+    EXPECT_EQ(e.keyframes, 25);
+    EXPECT_EQ(e.rootLockMode, -1);
+    e.effects.resize(2);
+    a.animations = {e};
+    a.Release();
+    EXPECT_TRUE(a.animations.empty());
+}
+} // namespace

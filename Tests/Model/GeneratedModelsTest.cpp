@@ -1,0 +1,164 @@
+// The models the build generates load through the game's own readers from the run folder's
+// DATA.PACK, with their textures found in their folders, and behave as their roles need: tanks
+// aim, the soldier walks and falls.
+#include "Base/DataFile.h"
+#include "Base/LittleEndian.h"
+#include "Base/PackFile.h"
+#include "Graphics/Model/AnimCtrl.h"
+#include "Graphics/Model/ModelClock.h"
+#include "Graphics/Model/ModelMgr.h"
+#include "Graphics/Model/SkeletonCtrl.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace
+{
+class GeneratedModels : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string pack = TestSupport::RunDir() + "/DATA.PACK";
+        if (!std::filesystem::exists(pack))
+            GTEST_SKIP() << "no DATA.PACK at " << pack;
+        m_cwd = std::make_unique<TestSupport::CScopedWorkingFolder>(TestSupport::RunDir());
+        m_previous = g_pPackFile;
+        g_pPackFile = &m_pack;
+        ASSERT_EQ(m_pack.Open("DATA.PACK"), 0) << m_pack.LastError();
+        for (const TPackFileEntry& file : m_pack.Files())
+        {
+            const std::string folder = m_pack.Folders()[file.folder].name;
+            const std::string name = file.name;
+            const std::string ext = name.substr(name.rfind('.') + 1);
+            if (ext == "MODEL")
+                m_models[folder];
+            if (ext == "ANIM")
+                m_models[folder].insert(name.substr(0, name.rfind('.')));
+        }
+    }
+    void TearDown() override
+    {
+        if (m_cwd)
+            g_pPackFile = m_previous;
+    }
+
+    // Binds a fresh instance of a model to a host.
+    static void Attach(TModel3D* model, TModelHost& host, TModelInstance& instance)
+    {
+        instance.main.Init(model);
+        host.model = model;
+        host.instance = &instance;
+    }
+    // Poses the host's instance at the first (or last) frame of an animation, with the bone
+    // overrides it carries.
+    static void Pose(const char* anim, bool lastFrame, TModelHost& host)
+    {
+        TAspect aspect;
+        TAnimAspect entry;
+        entry.name = entry.file = TModelNameKey::FromText(anim);
+        aspect.animations = {entry};
+        TAnimCtrl ctrl;
+        EXPECT_EQ(ctrl.Setup(&host, host.model, aspect), 0);
+        ctrl.Play(anim, 0.0f);
+        g_modelFrameClock.frameMs = lastFrame ? 100000 : 0;
+        ctrl.Update();
+        TPoseRequest request;
+        ctrl.FillPoseRequest(request);
+        UpdateInstance(host.instance->main, request, 1.0f, ++g_modelFrameClock.frameNumber, &host);
+    }
+
+    CPackFile m_pack;
+    CPackFile* m_previous = nullptr;
+    std::unique_ptr<TestSupport::CScopedWorkingFolder> m_cwd;
+    std::map<std::string, std::set<std::string>> m_models; // folder: its animations
+    CModelMgr m_mgr;
+};
+
+TEST_F(GeneratedModels, EveryModelLoadsWithItsTexturesAndAnimations)
+{
+    for (const char* required :
+         {"070_SIMPLE", "053_TEMPBRIDGE", "010_ALLIEDMEDIUMTANK", "011_AXISHEAVYTANK", "020_SOLDIER", "030_TRUCK",
+          "031_ARTILLERYGUN", "040_FIGHTER", "041_BOMBER", "042_TRANSPORT", "050_HOUSE", "051_FARM", "052_BRIDGELIGHT",
+          "054_BRIDGEHEAVY", "055_BUNKER"})
+        EXPECT_TRUE(m_models.count(required)) << required;
+    for (const auto& [name, anims] : m_models)
+    {
+        SCOPED_TRACE(name);
+        TModel3D* model = m_mgr.FindOrLoad(TModelNameKey::FromText(name));
+        ASSERT_TRUE(model->loadError.empty()) << model->loadError;
+        EXPECT_FALSE(model->statics.empty() && model->skinned.empty());
+        EXPECT_EQ(model->hasLongVertices, 0);
+        EXPECT_EQ(model->batches.empty(), model->statics.empty());
+        std::vector<std::string> textures;
+        for (const TStaticMeshBuffers& m : model->statics)
+            textures.push_back(m.colour[0].path);
+        for (const TSkinnedMeshBuffers& m : model->skinned)
+            textures.push_back(m.colour[0].path);
+        for (const std::string& path : textures)
+        {
+            EXPECT_EQ(path.rfind(model->Folder(), 0), 0u) << path;
+            std::vector<uint8_t> bmp;
+            ASSERT_TRUE(LoadDataFile(path.c_str(), bmp)) << path;
+            ASSERT_GT(bmp.size(), 54u);
+            EXPECT_EQ(bmp[0], 'B');
+            EXPECT_EQ(ReadU16LE(&bmp[28]), 24) << path;
+            EXPECT_EQ(bmp.size(), 54u + ReadU32LE(&bmp[18]) * ReadU32LE(&bmp[22]) * 3);
+        }
+        for (const std::string& anim : anims)
+            EXPECT_NE(model->GetAnimation(anim, -1), nullptr) << anim;
+        EXPECT_GT(model->box.extent.z, 0.5f);
+    }
+}
+
+TEST_F(GeneratedModels, TanksTurnTurretAndRaiseCannonTowardsTheTarget)
+{
+    for (const char* name : {"010_AlliedMediumTank", "011_AxisHeavyTank"})
+    {
+        SCOPED_TRACE(name);
+        TModel3D* model = m_mgr.FindOrLoad(TModelNameKey::FromText(name));
+        TModelInstance instance;
+        TModelHost host;
+        Attach(model, host, instance);
+        Pose("IDLE", false, host);
+        const ModelMath::TMatrix4 world;
+        const int muzzle = model->FindRefMesh(TModelNameKey::FromText("muzzle"));
+        ASSERT_GE(muzzle, 0);
+        const ModelMath::TVec3 rest = RefMeshWorldPositions(instance.main, 1.0f, muzzle, world)[0];
+        EXPECT_GT(rest.x, 3.0f); // the barrel points ahead
+        auto tank = CSKC_Tank::Create(&host);
+        ASSERT_EQ(tank->turret && tank->cannon && tank->turret->active, true);
+        tank->AimAt(0.0f, 3000.0f, 300.0f); // far to the left and high
+        Pose("IDLE", false, host);
+        const ModelMath::TVec3 aimed = RefMeshWorldPositions(instance.main, 1.0f, muzzle, world)[0];
+        EXPECT_GT(aimed.y, 3.0f) << "the barrel turned to the left";
+        EXPECT_LT(std::fabs(aimed.x), 1.5f);
+        EXPECT_GT(aimed.z, rest.z + 0.3f) << "the cannon rose";
+    }
+}
+
+TEST_F(GeneratedModels, SoldierStandsWalksAndFallsDown)
+{
+    TModel3D* model = m_mgr.FindOrLoad(TModelNameKey::FromText("020_Soldier"));
+    ASSERT_EQ(model->skinned.size(), 1u);
+    auto height = [&](const char* anim, bool last)
+    {
+        TModelInstance instance;
+        TModelHost host;
+        Attach(model, host, instance);
+        Pose(anim, last, host);
+        float top = -1e9f;
+        for (const ModelMath::TVec3& p : instance.main.skinned[0].positions)
+            top = std::max(top, p.z);
+        return top;
+    };
+    EXPECT_NEAR(height("IDLE", false), 1.79f, 0.05f);
+    EXPECT_GT(height("WALK", true), 1.6f);
+    EXPECT_LT(height("DEAD", true), 0.5f);
+}
+} // namespace

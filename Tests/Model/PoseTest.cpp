@@ -1,0 +1,248 @@
+// The pose builder's six modes, bone overrides and processor skinning, against poses worked out
+// by hand for a two-bone arm: "root" moves along x, "arm" turns about z.
+#include "Graphics/Model/ModelInstance.h"
+#include "ModelFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ModelFixtures;
+using ModelMath::TMatrix4;
+using ModelMath::TVec3;
+
+constexpr float kTol = 1e-4f;
+
+void ExpectVec(const TVec3& v, float x, float y, float z)
+{
+    EXPECT_NEAR(v.x, x, kTol);
+    EXPECT_NEAR(v.y, y, kTol);
+    EXPECT_NEAR(v.z, z, kTol);
+}
+
+class ArmPose : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        model.name = TModelNameKey::FromText("Arm");
+        model.file.skeleton = TwoBones();
+        model.file.skinnedMeshes = {SkinnedStrip()};
+        model.file.staticMeshes = {StaticTriangle("gun", 1)};
+        model.file.refMeshes = {RefPoint()};
+        model.BuildFromFile();
+        // "walk": root steps 1 along x per frame; arm sits 2 up y from the root and turns 90
+        // degrees per frame. "wave": root still at x = 10; arm turns -90 degrees per frame.
+        std::vector<TMatrix4> arm = Track(4, 0.0f, kHalfPi);
+        for (TMatrix4& k : arm)
+            k.At(3, 1) = 2.0f;
+        walk = AddAnim(model, "walk", 4, {Track(4, 1.0f, 0.0f), arm});
+        std::vector<TMatrix4> root2 = Track(2, 0.0f, 0.0f), arm2 = Track(2, 0.0f, -kHalfPi);
+        for (TMatrix4& k : root2)
+            k.At(3, 0) = 10.0f;
+        wave = AddAnim(model, "wave", 2, {root2, arm2});
+        state.Init(&model);
+    }
+
+    TModel3D model;
+    TAnim* walk = nullptr;
+    TAnim* wave = nullptr;
+    TModelInstanceState state;
+};
+
+TEST_F(ArmPose, OneKeyPoseChainsLocalAndParent)
+{
+    TPoseRequest r;
+    r.cur = walk;
+    r.curFrame = 1;
+    BuildPose(state, r);
+    // Root at x = 1; arm turned 90 degrees, 2 up y from the root.
+    ExpectVec(ModelMath::TransformPoint({1, 0, 0}, state.bones[1].final), 1, 3, 0);
+    // A frame beyond the track's keys uses the last key.
+    r.curFrame = 99;
+    BuildPose(state, r);
+    ExpectVec(ModelMath::TransformPoint({0, 0, 0}, state.bones[0].final), 3, 0, 0);
+}
+
+TEST_F(ArmPose, TheSixModesBlendAsTheyAreAsked)
+{
+    struct TCase
+    {
+        const char* name;
+        TPoseRequest request;
+        float rootX;    // root translation
+        float armAngle; // arm turn about z, radians
+    };
+    auto req = [this](int mode, int cf, int cn, float cfrac, int pf, int pn, float pfrac, float w)
+    {
+        TPoseRequest r;
+        r.mode = mode;
+        r.cur = walk;
+        r.curFrame = cf;
+        r.curNext = cn;
+        r.curFrac = cfrac;
+        r.prev = wave;
+        r.prevFrame = pf;
+        r.prevNext = pn;
+        r.prevFrac = pfrac;
+        r.weight = w;
+        return r;
+    };
+    const float q = kHalfPi / 4.0f;
+    const std::vector<TCase> cases = {
+        {"mode0", req(0, 1, 2, 0.5f, 0, 1, 0.5f, 0.5f), 1.0f, kHalfPi},
+        {"mode1 lerps frame to next", req(1, 1, 2, 0.25f, 0, 1, 0.5f, 0.5f), 1.25f, kHalfPi + q},
+        // current lerped (x 0.5, angle 45) blended with wave key 1 (x 10, angle -90) at weight 0.75.
+        {"mode2", req(2, 0, 1, 0.5f, 1, 1, 0.0f, 0.75f), 0.75f * 0.5f + 0.25f * 10.0f,
+         0.75f * (kHalfPi / 2) + 0.25f * -kHalfPi},
+        // current key 1 (x 1, angle 90) with wave lerped half way (x 10, angle -45) at weight 0.25.
+        {"mode3", req(3, 1, 2, 0.0f, 0, 1, 0.5f, 0.25f), 0.25f * 1.0f + 0.75f * 10.0f,
+         0.25f * kHalfPi + 0.75f * -(kHalfPi / 2)},
+        {"mode4 weight 0 is all blend-from", req(4, 1, 1, 0.0f, 1, 1, 0.0f, 0.0f), 10.0f, -kHalfPi},
+        {"mode4 weight 1 is all current", req(4, 1, 1, 0.0f, 1, 1, 0.0f, 1.0f), 1.0f, kHalfPi},
+        {"mode4 half way", req(4, 1, 1, 0.0f, 0, 0, 0.0f, 0.5f), 5.5f, kHalfPi / 2},
+        // both lerped: walk 1.25 (x 1.25, angle 112.5), wave 0.5 (x 10, angle -45), weight 0.5.
+        {"mode5", req(5, 1, 2, 0.25f, 0, 1, 0.5f, 0.5f), 0.5f * 1.25f + 0.5f * 10.0f,
+         0.5f * (kHalfPi + q) + 0.5f * -(kHalfPi / 2)},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(PoseLocalMatrix(c.request, 0).At(3, 0), c.rootX, kTol);
+        EXPECT_NEAR(ZAngle(PoseLocalMatrix(c.request, 1)), c.armAngle, kTol);
+    }
+}
+
+TEST_F(ArmPose, ActiveOverrideTurnsTheBoneBeforeItsLocalMatrix)
+{
+    TPoseRequest r;
+    r.cur = walk;
+    r.curFrame = 0; // root at origin, arm 2 up y, no turn
+    state.bones[1].override = std::make_unique<CPBone>();
+    state.bones[1].override->matrix = ModelMath::RotationZ(kHalfPi);
+    BuildPose(state, r);
+    ExpectVec(ModelMath::TransformPoint({1, 0, 0}, state.bones[1].final), 1, 2, 0); // inactive: ignored
+    state.bones[1].override->active = 1;
+    BuildPose(state, r);
+    ExpectVec(ModelMath::TransformPoint({1, 0, 0}, state.bones[1].final), 0, 3, 0);
+}
+
+TEST_F(ArmPose, SkinningWeighsEachInfluenceAndScalesPositions)
+{
+    TPoseRequest r;
+    r.cur = walk;
+    r.curFrame = 1;
+    UpdateInstance(state, r, 2.0f, 1);
+    const std::vector<float>& out = model.skinned[0].pool[state.skinned[0].buffer];
+    ASSERT_EQ(out.size(), 3u * 8u);
+    // Vertex 0 rigid on root (1, 0, 0); vertex 1 rigid on arm (1, 3, 0), its normal (1, 0, 0)
+    // turned 90 degrees; vertex 2 half of each (1, 1.5, 0). Positions doubled.
+    ExpectVec({out[0], out[1], out[2]}, 2, 0, 0);
+    ExpectVec({out[8], out[9], out[10]}, 2, 6, 0);
+    ExpectVec({out[11], out[12], out[13]}, 0, 1, 0);
+    ExpectVec({out[16], out[17], out[18]}, 2, 3, 0);
+    EXPECT_EQ(out[22], 0.5f);
+    ExpectVec(state.skinned[0].positions[2], 2, 3, 0);
+}
+
+TEST_F(ArmPose, LongVerticesSkinTheTangentToo)
+{
+    model.file.vertexFlag = 1;
+    model.BuildFromFile();
+    TPoseRequest r;
+    r.cur = walk;
+    r.curFrame = 1;
+    state.Init(&model);
+    const std::vector<float>& out = (BuildPose(state, r), SkinMesh(state, 0, 1.0f, 1));
+    ASSERT_EQ(out.size(), 3u * 11u);
+    ExpectVec({out[11 + 6], out[11 + 7], out[11 + 8]}, -1, 0, 0); // tangent (0, 1, 0) turned 90
+    EXPECT_EQ(out[11 * 2 + 9], 0.5f);
+}
+
+TEST_F(ArmPose, OneKeyFramesAreCachedAndReusedAcrossInstances)
+{
+    TPoseRequest r;
+    r.cur = walk;
+    r.curFrame = 1;
+    UpdateInstance(state, r, 1.0f, 1);
+    const std::vector<float>& cache = model.skinned[0].caches[walk->listIndex].frames[1];
+    ASSERT_EQ(cache.size(), 3u * 6u);
+    EXPECT_TRUE(model.skinned[0].caches[walk->listIndex].frames[0].empty());
+    // A second instance of the same frame copies the cache: poison it to see it used.
+    std::vector<float>& poisoned = model.skinned[0].caches[walk->listIndex].frames[1];
+    poisoned[0] = 42.0f;
+    TModelInstanceState other;
+    other.Init(&model);
+    UpdateInstance(other, r, 1.0f, 1);
+    EXPECT_EQ(model.skinned[0].pool[other.skinned[0].buffer][0], 42.0f);
+    // A blended pose is skinned directly.
+    r.mode = 4;
+    r.prev = wave;
+    r.weight = 1.0f;
+    UpdateInstance(other, r, 1.0f, 1);
+    EXPECT_NEAR(model.skinned[0].pool[other.skinned[0].buffer][0], 1.0f, kTol);
+}
+
+TEST_F(ArmPose, PoolGivesOneArrayPerDrawAndStartsOverEachFrame)
+{
+    TPoseRequest r;
+    r.cur = walk;
+    BuildPose(state, r);
+    const uint64_t before = g_modelDynamicBufferBytes;
+    for (int draw = 0; draw < 3; ++draw)
+        SkinMesh(state, 0, 1.0f, 7);
+    EXPECT_EQ(model.skinned[0].pool.size(), 3u);
+    EXPECT_EQ(state.skinned[0].buffer, 2);
+    EXPECT_EQ(g_modelDynamicBufferBytes - before, 3u * 32u * 3u);
+    SkinMesh(state, 0, 1.0f, 8);
+    EXPECT_EQ(state.skinned[0].buffer, 0);
+    EXPECT_EQ(model.skinned[0].pool.size(), 3u);
+}
+
+TEST_F(ArmPose, MeshAndReferenceMatricesFollowTheirBone)
+{
+    TPoseRequest r;
+    r.cur = walk;
+    r.curFrame = 1;
+    BuildPose(state, r);
+    const TMatrix4 world = ModelMath::Translation(100, 0, 0);
+    // Bone translation (1, 2, 0) is scaled by the instance scale before the world matrix.
+    const TMatrix4 m = GetMeshMatrix(state, 3.0f, 1, world);
+    ExpectVec(ModelMath::TransformPoint({0, 0, 0}, m), 103, 6, 0);
+    ExpectVec(ModelMath::TransformPoint({0, 0, 0}, GetMeshMatrix(state, 3.0f, -1, world)), 100, 0, 0);
+    ExpectVec(RefMeshWorldPositions(state, 1.0f, 0, world)[0], 101, 4, 0);
+    EXPECT_EQ(model.FindRefMesh(TModelNameKey::FromText("Muzzle")), 0);
+    // Stale after the next pose.
+    r.curFrame = 0;
+    BuildPose(state, r);
+    ExpectVec(RefMeshWorldPositions(state, 1.0f, 0, world)[0], 102, 2, 0);
+}
+
+TEST(BoneTransforms, InverseBoneTransformUndoesTheBoneOverAFactor)
+{
+    TMatrix4 bone = ModelMath::RotationZ(0.7f);
+    bone.At(3, 0) = 4;
+    bone.At(3, 1) = -2;
+    bone.At(3, 2) = 1;
+    const TMatrix4 inv = InverseBoneTransform(bone, 2.0f);
+    const TVec3 p = ModelMath::TransformPoint(ModelMath::TransformPoint({1, 2, 3}, bone), inv);
+    ExpectVec(p, 0.5f, 1.0f, 1.5f);
+    EXPECT_EQ(inv.At(0, 3), 0.0f);
+    EXPECT_EQ(inv.At(3, 3), 1.0f);
+}
+
+TEST_F(ArmPose, RootLockRemovesGroundMotionAndTurnOnceEach)
+{
+    TAnim* anim = AddAnim(model, "turn", 2, {Track(2, 5.0f, 0.5f), Track(2, 1.0f, 0.5f)});
+    anim->data.tracks[0][1].At(3, 2) = 7.0f;
+    ApplyRootLock(*anim, model.file.skeleton, 0);
+    EXPECT_EQ(anim->data.tracks[0][1].At(3, 0), 0.0f);
+    EXPECT_EQ(anim->data.tracks[0][1].At(3, 2), 7.0f); // height stays
+    EXPECT_NE(anim->data.tracks[0][1].At(0, 1), 0.0f);
+    ApplyRootLock(*anim, model.file.skeleton, 2);
+    EXPECT_EQ(anim->data.tracks[0][1].At(0, 0), 1.0f);
+    EXPECT_EQ(anim->data.tracks[0][1].At(0, 1), 0.0f);
+    EXPECT_EQ(anim->data.tracks[1][1].At(3, 0), 1.0f); // child bones untouched
+    EXPECT_EQ(anim->lockDone[0] + anim->lockDone[1], 2);
+}
+} // namespace

@@ -1,0 +1,418 @@
+#include "Platform/RenderDevice.h"
+#include "Platform/PngFile.h"
+#include "Platform/RenderWindow.h"
+#include "Platform/TextureBlocks.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Platform;
+
+namespace
+{
+constexpr int kWidth = 64, kHeight = 48;
+constexpr uint32_t kClear = 0xFF080B0A;
+
+struct TScreenVertex
+{
+    float x, y, z, rhw;
+    uint32_t color;
+    float u, v;
+};
+
+struct TColorVertex
+{
+    float x, y, z;
+    uint32_t color;
+};
+
+struct TLitVertex
+{
+    float x, y, z;
+    float nx, ny, nz;
+};
+
+// A windowed device on a small window of its own, cleared to the game's clear colour.
+class RenderDeviceFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        m_window = CreateRenderTestWindow(kWidth, kHeight, &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        m_adapter = CRenderAdapter::Create(m_window, &error);
+        ASSERT_NE(m_adapter, nullptr) << error;
+        ASSERT_EQ(m_adapter->CreateDevice(Params(), m_device), ERenderResult::Ok);
+    }
+
+    void TearDown() override
+    {
+        m_device.reset();
+        m_adapter.reset();
+        DestroyRenderTestWindow(m_window);
+    }
+
+    TPresentParams Params(bool windowed = true, int samples = 0) const
+    {
+        TPresentParams p;
+        p.width = kWidth;
+        p.height = kHeight;
+        p.windowed = windowed;
+        p.samples = samples;
+        p.depthFormat = EDepthFormat::D24S8;
+        p.verticalSync = false;
+        return p;
+    }
+
+    void Unlit()
+    {
+        m_device->SetRenderState(ERenderState::Lighting, 0);
+        m_device->SetRenderState(ERenderState::CullMode, kCullNone);
+    }
+
+    // Fills a fresh managed vertex buffer and makes it the stream.
+    template <typename T> CRenderVertexBuffer* Stream(const std::vector<T>& vertices, uint32_t format)
+    {
+        CRenderVertexBuffer* vb = nullptr;
+        EXPECT_EQ(m_device->CreateVertexBuffer(static_cast<uint32_t>(vertices.size() * sizeof(T)), 0, format,
+                                               EPool::Managed, &vb),
+                  ERenderResult::Ok);
+        void* bytes = nullptr;
+        vb->Lock(0, 0, 0, &bytes);
+        std::memcpy(bytes, vertices.data(), vertices.size() * sizeof(T));
+        vb->Unlock();
+        m_device->SetStreamSource(vb, 0, sizeof(T));
+        m_device->SetVertexFormat(format);
+        m_owned.push_back(vb);
+        return vb;
+    }
+
+    CRenderTexture* Texture(uint32_t w, uint32_t h, ETextureFormat format, const std::vector<uint8_t>& level0)
+    {
+        CRenderTexture* t = nullptr;
+        EXPECT_EQ(m_device->CreateTexture(w, h, 1, 0, format, EPool::Managed, &t), ERenderResult::Ok);
+        TLockedRect rect;
+        EXPECT_EQ(t->LockRect(0, 0, rect), ERenderResult::Ok);
+        std::memcpy(rect.bits, level0.data(), level0.size());
+        t->UnlockRect(0);
+        m_owned.push_back(t);
+        return t;
+    }
+
+    std::vector<uint32_t> Frame()
+    {
+        uint32_t w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(m_device->ReadRenderTarget(w, h, pixels), ERenderResult::Ok);
+        EXPECT_EQ(w, static_cast<uint32_t>(kWidth));
+        return pixels;
+    }
+
+    static uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame[y * kWidth + x]; }
+
+    void ReleaseOwned()
+    {
+        for (CRenderResource* r : m_owned)
+            r->Release();
+        m_owned.clear();
+    }
+
+    void* m_window = nullptr;
+    std::unique_ptr<CRenderAdapter> m_adapter;
+    std::unique_ptr<CRenderDevice> m_device;
+    std::vector<CRenderResource*> m_owned;
+
+public:
+    ~RenderDeviceFixture() override { ReleaseOwned(); }
+};
+
+TEST_F(RenderDeviceFixture, ClearFillsTheViewportOnlyAndPresentKeepsTheFrame)
+{
+    m_device->Clear(kClearTarget | kClearDepth, kClear, 1.0f, 0);
+    m_device->SetViewport({10, 5, 8, 4, 0.0f, 1.0f});
+    m_device->Clear(kClearTarget, 0xFFFF0000, 1.0f, 0);
+    ASSERT_EQ(m_device->Present(), ERenderResult::Ok);
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(m_device->ReadLastPresentedFrame(w, h, shown));
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+    EXPECT_EQ(shown[0], kClear);
+    EXPECT_EQ(shown[5 * kWidth + 10], 0xFFFF0000u); // rows count from the top
+    EXPECT_EQ(shown[8 * kWidth + 17], 0xFFFF0000u);
+    EXPECT_EQ(shown[9 * kWidth + 17], kClear);
+    EXPECT_EQ(shown[8 * kWidth + 18], kClear);
+}
+
+TEST_F(RenderDeviceFixture, ScreenVerticesUseHalfPixelCentresAndTexelsFromTheTopLeft)
+{
+    // 2 x 2 texture: red, green on the top row; blue, white below.
+    const std::vector<uint8_t> texels = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+    CRenderTexture* tex = Texture(2, 2, ETextureFormat::A8R8G8B8, texels);
+    m_device->Clear(kClearTarget, kClear, 1.0f, 0);
+    Unlit();
+    m_device->SetTexture(0, tex);
+    // Pixel centres sit on whole coordinates: a quad from 7.5 to 23.5 covers pixels 8..23.
+    const float a = 7.5f, b = 23.5f;
+    Stream<TScreenVertex>({{a, a, 0, 1, 0xFFFFFFFF, 0, 0},
+                           {b, a, 0, 1, 0xFFFFFFFF, 1, 0},
+                           {a, b, 0, 1, 0xFFFFFFFF, 0, 1},
+                           {b, b, 0, 1, 0xFFFFFFFF, 1, 1}},
+                          kVfXYZRHW | kVfDiffuse | kVfTex1);
+    ASSERT_EQ(m_device->DrawPrimitive(EPrimitive::TriangleStrip, 0, 2), ERenderResult::Ok);
+    auto frame = Frame();
+    EXPECT_EQ(At(frame, 7, 8), kClear);
+    EXPECT_EQ(At(frame, 8, 7), kClear);
+    EXPECT_EQ(At(frame, 8, 8), 0xFFFF0000u);
+    EXPECT_EQ(At(frame, 23, 8), 0xFF00FF00u);
+    EXPECT_EQ(At(frame, 8, 23), 0xFF0000FFu);
+    EXPECT_EQ(At(frame, 23, 23), 0xFFFFFFFFu);
+    EXPECT_EQ(At(frame, 24, 23), kClear);
+    EXPECT_EQ(At(frame, 23, 24), kClear);
+}
+
+TEST_F(RenderDeviceFixture, CullingDropsTheConfiguredScreenWinding)
+{
+    struct TCase
+    {
+        uint32_t cull;
+        bool clockwiseShown, counterClockwiseShown;
+    } cases[] = {{kCullCCW, true, false}, {kCullCW, false, true}, {kCullNone, true, true}};
+    for (const TCase& c : cases)
+    {
+        m_device->Clear(kClearTarget, kClear, 1.0f, 0);
+        m_device->SetRenderState(ERenderState::Lighting, 0);
+        m_device->SetRenderState(ERenderState::CullMode, c.cull);
+        // Left triangle clockwise on screen, right one counter-clockwise.
+        Stream<TScreenVertex>({{2, 2, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {30, 2, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {2, 40, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {34, 2, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {34, 40, 0, 1, 0xFFFFFFFF, 0, 0},
+                               {62, 2, 0, 1, 0xFFFFFFFF, 0, 0}},
+                              kVfXYZRHW | kVfDiffuse | kVfTex1);
+        m_device->DrawPrimitive(EPrimitive::TriangleList, 0, 2);
+        auto frame = Frame();
+        EXPECT_EQ(At(frame, 6, 6) == 0xFFFFFFFF, c.clockwiseShown) << "cull " << c.cull;
+        EXPECT_EQ(At(frame, 40, 6) == 0xFFFFFFFF, c.counterClockwiseShown) << "cull " << c.cull;
+    }
+}
+
+TEST_F(RenderDeviceFixture, DepthTestKeepsTheNearerSurfaceWhateverTheOrder)
+{
+    m_device->Clear(kClearTarget | kClearDepth, kClear, 1.0f, 0);
+    Unlit();
+    // Near red drawn first, far green second: red stays.
+    Stream<TScreenVertex>({{0, 0, 0.2f, 1, 0xFFFF0000, 0, 0},
+                           {64, 0, 0.2f, 1, 0xFFFF0000, 0, 0},
+                           {0, 48, 0.2f, 1, 0xFFFF0000, 0, 0},
+                           {0, 0, 0.8f, 1, 0xFF00FF00, 0, 0},
+                           {64, 0, 0.8f, 1, 0xFF00FF00, 0, 0},
+                           {64, 48, 0.8f, 1, 0xFF00FF00, 0, 0}},
+                          kVfXYZRHW | kVfDiffuse | kVfTex1);
+    m_device->DrawPrimitive(EPrimitive::TriangleList, 0, 2);
+    auto frame = Frame();
+    EXPECT_EQ(At(frame, 20, 5), 0xFFFF0000u);  // both cover it
+    EXPECT_EQ(At(frame, 60, 40), 0xFF00FF00u); // only the far one
+}
+
+TEST_F(RenderDeviceFixture, IndexedDrawsAddTheBaseVertexAndRefuseIndicesOutsideTheBuffer)
+{
+    m_device->Clear(kClearTarget, kClear, 1.0f, 0);
+    Unlit();
+    // Vertices 0..3 are a red quad on the left, 4..7 a green quad on the right.
+    Stream<TScreenVertex>({{0, 0, 0, 1, 0xFFFF0000, 0, 0},
+                           {20, 0, 0, 1, 0xFFFF0000, 0, 0},
+                           {20, 20, 0, 1, 0xFFFF0000, 0, 0},
+                           {0, 20, 0, 1, 0xFFFF0000, 0, 0},
+                           {40, 0, 0, 1, 0xFF00FF00, 0, 0},
+                           {60, 0, 0, 1, 0xFF00FF00, 0, 0},
+                           {60, 20, 0, 1, 0xFF00FF00, 0, 0},
+                           {40, 20, 0, 1, 0xFF00FF00, 0, 0}},
+                          kVfXYZRHW | kVfDiffuse | kVfTex1);
+    CRenderIndexBuffer* ib = nullptr;
+    ASSERT_EQ(m_device->CreateIndexBuffer(12, 0, EPool::Managed, &ib), ERenderResult::Ok);
+    m_owned.push_back(ib);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    void* bytes = nullptr;
+    ib->Lock(0, 0, 0, &bytes);
+    std::memcpy(bytes, indices, sizeof indices);
+    ib->Unlock();
+    m_device->SetIndices(ib);
+    ASSERT_EQ(m_device->DrawIndexedPrimitive(EPrimitive::TriangleList, 4, 0, 4, 0, 2), ERenderResult::Ok);
+    auto frame = Frame();
+    EXPECT_EQ(At(frame, 10, 10), kClear);
+    EXPECT_EQ(At(frame, 50, 10), 0xFF00FF00u);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(EPrimitive::TriangleList, 5, 0, 4, 0, 2), ERenderResult::InvalidCall);
+    EXPECT_EQ(m_device->DrawIndexedPrimitive(EPrimitive::TriangleList, 0, 0, 4, 1, 2), ERenderResult::InvalidCall);
+    EXPECT_EQ(m_device->DrawPrimitive(EPrimitive::TriangleList, 6, 1), ERenderResult::InvalidCall);
+}
+
+TEST_F(RenderDeviceFixture, BufferLocksDiscardAppendAndReadBack)
+{
+    CRenderVertexBuffer* vb = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, kUsageDynamic | kUsageWriteOnly, 0, EPool::Default, &vb),
+              ERenderResult::Ok);
+    void* bytes = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, kLockDiscard, &bytes), ERenderResult::Ok);
+    std::memset(bytes, 0xAB, 64);
+    EXPECT_EQ(vb->Lock(0, 0, 0, &bytes), ERenderResult::InvalidCall); // already locked
+    vb->Unlock();
+    ASSERT_EQ(vb->Lock(32, 16, kLockNoOverwrite, &bytes), ERenderResult::Ok);
+    std::memset(bytes, 0x11, 16);
+    vb->Unlock();
+    ASSERT_EQ(vb->Lock(0, 0, kLockReadOnly, &bytes), ERenderResult::Ok);
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    EXPECT_EQ(b[31], 0xAB);
+    EXPECT_EQ(b[32], 0x11);
+    EXPECT_EQ(b[48], 0xAB);
+    vb->Unlock();
+    EXPECT_EQ(vb->Lock(60, 8, 0, &bytes), ERenderResult::InvalidCall);
+    EXPECT_EQ(vb->Lock(65, 0, 0, &bytes), ERenderResult::InvalidCall);
+    EXPECT_EQ(m_device->CreateVertexBuffer(64, kUsageDynamic, 0, EPool::Managed, &vb), ERenderResult::InvalidCall);
+    vb->Release();
+    EXPECT_EQ(m_device->LiveDefaultPoolResources(), 0);
+}
+
+TEST_F(RenderDeviceFixture, CompressedTexturesReadTheSameWhetherTheGpuOrTheLayerDecodes)
+{
+    // An 8 x 4 DXT5 level encoded from a picture with two colours and two alphas.
+    std::vector<uint32_t> picture(32);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = (i % 8) < 4 ? 0xFFFF00FFu : 0x40000000u;
+    std::vector<uint8_t> level = EncodeDxtLevel(ETextureFormat::DXT5, 8, 4, picture.data());
+    std::vector<uint32_t> expected(32);
+    ASSERT_TRUE(DecodeDxtLevel(ETextureFormat::DXT5, 8, 4, level.data(), level.size(), expected.data()));
+
+    std::vector<uint32_t> read;
+    CRenderTexture* gpu = Texture(8, 4, ETextureFormat::DXT5, level);
+    ASSERT_EQ(gpu->ReadLevel(0, read), ERenderResult::Ok);
+    EXPECT_EQ(read, expected);
+
+    TRenderCaps caps = m_adapter->Caps();
+    caps.compressedTextures = false;
+    m_adapter->OverrideCaps(caps);
+    std::unique_ptr<CRenderDevice> plain;
+    ReleaseOwned();
+    m_device.reset();
+    ASSERT_EQ(m_adapter->CreateDevice(Params(), plain), ERenderResult::Ok);
+    m_device = std::move(plain);
+    CRenderTexture* cpu = Texture(8, 4, ETextureFormat::DXT5, level);
+    ASSERT_EQ(cpu->ReadLevel(0, read), ERenderResult::Ok);
+    EXPECT_EQ(read, expected);
+}
+
+TEST_F(RenderDeviceFixture, ResetIsRefusedWhileDefaultPoolResourcesLive)
+{
+    CRenderTexture* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 1, kUsageRenderTarget, ETextureFormat::A8R8G8B8, EPool::Default, &target),
+              ERenderResult::Ok);
+    EXPECT_EQ(m_device->LiveDefaultPoolResources(), 1);
+    EXPECT_EQ(m_device->Reset(Params()), ERenderResult::InvalidCall);
+    target->Release();
+    EXPECT_EQ(m_device->Reset(Params()), ERenderResult::Ok);
+}
+
+TEST_F(RenderDeviceFixture, HidingTheWindowLosesTheDeviceUntilItIsShownAndReset)
+{
+    ASSERT_EQ(m_device->Present(), ERenderResult::Ok);
+    SetRenderTestWindowShown(m_window, false);
+    EXPECT_EQ(m_device->Present(), ERenderResult::DeviceLost);
+    EXPECT_TRUE(m_device->IsLost());
+    EXPECT_EQ(m_device->TestCooperativeLevel(), ECooperativeLevel::Lost);
+    EXPECT_EQ(m_device->Reset(Params()), ERenderResult::DeviceLost);
+    SetRenderTestWindowShown(m_window, true);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), ECooperativeLevel::NotReset);
+    EXPECT_EQ(m_device->Present(), ERenderResult::DeviceLost);
+    ASSERT_EQ(m_device->Reset(Params()), ERenderResult::Ok);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), ECooperativeLevel::Ok);
+    EXPECT_EQ(m_device->Present(), ERenderResult::Ok);
+}
+
+TEST_F(RenderDeviceFixture, APresentationChangedBehindTheDevicesBackLosesIt)
+{
+    ASSERT_EQ(m_device->Reset(Params(false)), ERenderResult::Ok);
+    EXPECT_EQ(m_device->Present(), ERenderResult::Ok);
+    SetRenderTestWindowFullScreen(m_window, false);
+    EXPECT_EQ(m_device->Present(), ERenderResult::DeviceLost);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), ECooperativeLevel::NotReset);
+    ASSERT_EQ(m_device->Reset(Params(true)), ERenderResult::Ok);
+    EXPECT_EQ(m_device->Present(), ERenderResult::Ok);
+    m_device->ForceDeviceLost();
+    EXPECT_EQ(m_device->Present(), ERenderResult::DeviceLost);
+    EXPECT_EQ(m_device->TestCooperativeLevel(), ECooperativeLevel::NotReset);
+}
+
+TEST_F(RenderDeviceFixture, MultisampledBackBufferResolvesAndUnofferedCountsAreRefused)
+{
+    const int offered = m_adapter->Caps().maxSamples;
+    ASSERT_GE(offered, 2);
+    ASSERT_EQ(m_device->Reset(Params(true, offered)), ERenderResult::Ok);
+    m_device->Clear(kClearTarget | kClearDepth, kClear, 1.0f, 0);
+    EXPECT_EQ(Frame()[100], kClear);
+    EXPECT_EQ(m_device->Reset(Params(true, offered + 1)), ERenderResult::InvalidCall);
+    EXPECT_EQ(m_device->Reset(Params(true, 1)), ERenderResult::InvalidCall);
+}
+
+TEST_F(RenderDeviceFixture, ScreenshotOfTheLastPresentedFrameIsAPng)
+{
+    m_device->Clear(kClearTarget, kClear, 1.0f, 0);
+    m_device->SetViewport({0, 0, 4, 4, 0.0f, 1.0f});
+    m_device->Clear(kClearTarget, 0xFF2040C0, 1.0f, 0);
+    ASSERT_EQ(m_device->Present(), ERenderResult::Ok);
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(m_device->ReadLastPresentedFrame(w, h, shown));
+    TestSupport::CTempFolder folder;
+    const std::string path = folder.Path() + "/shot.png";
+    std::string error;
+    ASSERT_TRUE(WritePngFile(path.c_str(), w, h, shown.data(), &error)) << error;
+    const std::string bytes = TestSupport::ReadFile(path);
+    uint32_t rw = 0, rh = 0;
+    std::vector<uint32_t> read;
+    ASSERT_TRUE(DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rw, rh, read));
+    EXPECT_EQ(rw, static_cast<uint32_t>(kWidth));
+    EXPECT_EQ(rh, static_cast<uint32_t>(kHeight));
+    EXPECT_EQ(read, shown);
+    EXPECT_EQ(read[0], 0xFF2040C0u);
+    EXPECT_EQ(read[kWidth * kHeight - 1], kClear);
+    EXPECT_FALSE(WritePngFile((folder.Path() + "/missing/dir/shot.png").c_str(), w, h, shown.data(), &error));
+}
+
+TEST_F(RenderDeviceFixture, ProgramsOfOurOwnDrawWithTheSameClipConventions)
+{
+    const std::string vs = R"(
+layout(location = 0) in vec3 a_Position;
+uniform mat4 u_Matrix;
+void main() { gl_Position = FinishPosition(u_Matrix * vec4(a_Position, 1.0)); }
+)";
+    const std::string fs = R"(
+uniform vec4 u_Color;
+out vec4 o_Color;
+void main() { o_Color = u_Color; }
+)";
+    CRenderProgram* program = nullptr;
+    std::string errors;
+    ASSERT_EQ(m_device->CreateProgram(vs, fs, &program, &errors), ERenderResult::Ok) << errors;
+    m_owned.push_back(program);
+    EXPECT_EQ(m_device->CreateProgram("broken", fs, &program, &errors), ERenderResult::InvalidCall);
+    EXPECT_FALSE(errors.empty());
+
+    m_device->Clear(kClearTarget | kClearDepth, kClear, 1.0f, 0);
+    m_device->SetRenderState(ERenderState::CullMode, kCullNone);
+    const TRenderMatrix identity = TRenderMatrix::Identity();
+    ASSERT_TRUE(program->SetMatrices("u_Matrix", &identity, 1));
+    const float green[4] = {0, 1, 0, 1};
+    ASSERT_TRUE(program->SetFloats("u_Color", green, 4));
+    EXPECT_FALSE(program->SetInt("u_Missing", 1));
+    // Upper half of clip space: y above 0 is the top of the screen.
+    Stream<TColorVertex>({{-1, 0, 0.5f, 0}, {1, 0, 0.5f, 0}, {-1, 1, 0.5f, 0}, {1, 1, 0.5f, 0}}, kVfXYZ | kVfDiffuse);
+    m_device->SetProgram(program);
+    ASSERT_EQ(m_device->DrawPrimitive(EPrimitive::TriangleStrip, 0, 2), ERenderResult::Ok);
+    auto frame = Frame();
+    EXPECT_EQ(At(frame, 10, 5), 0xFF00FF00u);
+    EXPECT_EQ(At(frame, 10, 40), kClear);
+}
+} // namespace
