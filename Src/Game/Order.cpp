@@ -9,49 +9,6 @@ uint32_t g_orderSequence = 0;
 
 namespace
 {
-const char* const kCommandNames[kCommandCount] = {
-    "NONE",
-    "AIR_ATTACK",
-    "ATTACK",
-    "ATTACK_NOT_PURSUE",
-    "ASSAULT",
-    "ATTACK_RANGE",
-    "MOVE",
-    "MINE",
-    "UNMINE",
-    "STOP",
-    "HOLD",
-    "FORTIFY",
-    "INST_HOLD",
-    "INST_FORTIFY",
-    "GROUP/UNGROUP",
-    "CHANGE_COMMANDER",
-    "REUNIFY",
-    "DEPLOYMENT",
-    "SET_MULTISEL",
-    "CREATE_MULTISEL",
-    "MOVE_FLEE",
-    "FLEE",
-    "MOVE_SABOTAGE",
-    "SABOTAGE",
-    "MOVE_REPAIR",
-    "REPAIR",
-    "ORIENTATE",
-    "EXPLORER_SETROUTEPOINT",
-    "DEPLOYEXPLORER",
-    "CANCELEXPLORER",
-    "STARTARTILLERYBOMBING",
-    "ATTACKANY_STATIONARY",
-    "COVER_UNIT",
-    "BUILD_BRIDGE",
-    "MODIFY_MOVE_COMM",
-    "MODIFY_FLEE_POS",
-    "INC_VALUE",
-    "DEC_VALUE",
-    "COMM_SET_VALUE",
-    "TOGGLE_VALUE",
-};
-
 // How a command's parameters travel.
 enum class EParams
 {
@@ -231,7 +188,7 @@ bool TOD_Command::Read(CByteBuffer& in)
     append = in.ReadU8();
     prepare = in.ReadU8();
     // A code outside the table has no known parameter layout: the rest cannot be read.
-    if (in.Failed() || command >= kCommandCount)
+    if (in.Failed() || command >= static_cast<uint32_t>(kCommandCount))
         return false;
     route.reset();
     ids.clear();
@@ -287,8 +244,10 @@ void TOD_Command::Describe(char* buffer, uint32_t size) const
 {
     if (!buffer || size == 0)
         return;
-    const char* name = CommandName(command);
-    std::snprintf(buffer, size, "Command: %s  ID: %d", name ? name : "<INVALID>", static_cast<int>(sequence));
+    const char* name = command < static_cast<uint32_t>(kCommandCount)
+                           ? g_CommandNames.Name(static_cast<int32_t>(command))
+                           : kInvalidName;
+    std::snprintf(buffer, size, "Command: %s  ID: %d", name, static_cast<int>(sequence));
 }
 
 void TOD_Command::CloneRoute(TOrder& copy) const
@@ -367,21 +326,6 @@ std::unique_ptr<TOrder> ReadOrder(CByteBuffer& in)
     if (!order || !order->Read(in))
         return nullptr;
     return order;
-}
-
-const char* CommandName(uint32_t code)
-{
-    return code < kCommandCount ? kCommandNames[code] : nullptr;
-}
-
-uint32_t CommandFromName(const char* name)
-{
-    if (!name)
-        return kNoCommand;
-    for (uint32_t code = 0; code < kCommandCount; ++code)
-        if (std::strcmp(name, kCommandNames[code]) == 0)
-            return code;
-    return kNoCommand;
 }
 
 bool CommandHasRoute(uint32_t code)

@@ -5,6 +5,7 @@
 // unknown order type or a command code of 40 or more fails the read and yields no order.
 #pragma once
 
+#include "Base/NameTables.h"
 #include "Game/Route.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ enum EOrderType : uint32_t
     ORDER_START_BREAK_TIME = 2,
 };
 
-// The unit command codes; the value is the index in the command-name table.
+// The unit command codes; the value is the index in the command-name table (g_CommandNames).
 enum ECommandCode : uint32_t
 {
     CMD_NONE,
@@ -63,11 +64,8 @@ enum ECommandCode : uint32_t
     CMD_DEC_VALUE,
     CMD_COMM_SET_VALUE,
     CMD_TOGGLE_VALUE,
-    kCommandCount
 };
 
-// What CommandFromName gives for a name that is not in the table.
-inline constexpr uint32_t kNoCommand = 41;
 // A deployment kind that carries its four points.
 inline constexpr uint32_t kDeployKindWithPoints = 6;
 // Speed order modes.
@@ -178,10 +176,6 @@ std::unique_ptr<TOrder> CreateOrderByType(uint32_t type);
 // Reads one order (type and fields); null when the type is unknown or the bytes are bad.
 std::unique_ptr<TOrder> ReadOrder(CByteBuffer& in);
 
-// The name of a command code, or null for a code of 40 or more.
-const char* CommandName(uint32_t code);
-// The code of a command name (exact, case-sensitive); kNoCommand when none matches.
-uint32_t CommandFromName(const char* name);
 // Whether commands of this code own a route (the move kinds).
 bool CommandHasRoute(uint32_t code);
 

@@ -1,16 +1,24 @@
 #include "Net/NetClient.h"
 
+#include "Base/Setup.h"
+#include "Game/Game.h"
+
 #include <utility>
 
 CNetClient* g_pNetClient = nullptr;
 
-int CNetClient::StartLocal(uint32_t currentTick)
+int CNetClient::StartLocal()
 {
     Stop();
+    if (g_pSetup)
+    {
+        settings.recorderMode = g_pSetup->net.recorderMode;
+        settings.localSide = g_pSetup->profile.localSide;
+    }
     m_localGame = 1;
     m_session = std::make_unique<CNetSession>(settings, nullptr);
     m_session->SetOrderDelay(CNetSession::kLocalOrderDelay);
-    m_session->StartTurns(currentTick);
+    m_session->StartTurns(CurrentGameTick());
     m_session->SetConnected(true);
     auto player = std::make_unique<TNM_SetPlayerGameData>();
     player->first = 0;

@@ -18,9 +18,10 @@ public:
     // The set-up values the network layer reads and writes.
     TNetSettings settings;
 
-    // Starts a local session: connected at once, one empty bundle queued for turn currentTick + 1,
-    // the local player is index 0 on the set-up's side. 0 on success.
-    int StartLocal(uint32_t currentTick = 0);
+    // Starts a local session: connected at once, one empty bundle queued for the running game's
+    // next turn (turn 1 outside a battle), the local player is index 0 on the set-up's side.
+    // Takes the recorder mode and the local side from the set-up when there is one. 0 on success.
+    int StartLocal();
     // Deletes the session and clears every flag.
     void Stop();
     // Per frame: the session's update; a session that gave up on its connection stops the client.

@@ -2,6 +2,7 @@
 
 #include "Base/HiResClock.h"
 #include "Base/Node.h"
+#include "Game/Game.h"
 
 #include <cmath>
 #include <cstdio>
@@ -132,7 +133,7 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         }
         m_orderDelay = static_cast<int32_t>(start.orderDelay);
         m_settings.battle = start.settings;
-        StartTurns(0);
+        StartTurns(CurrentGameTick());
         Notify(MSG_NEV_GAME_STARTED);
         m_gameRunning = 1;
         break;

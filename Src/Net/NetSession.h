@@ -5,6 +5,7 @@
 // MSG_NEV_CONNECTION_LOST, never into state. Single-threaded: everything runs inside the frame.
 #pragma once
 
+#include "Base/Setup.h"
 #include "Net/NetFrame.h"
 #include "Net/NetMsg.h"
 #include "Net/TurnQueue.h"
@@ -13,13 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-enum ERecorderMode : int32_t
-{
-    RECORDER_RECORDING = 0,
-    RECORDER_REPLAYING = 1,
-    RECORDER_INACTIVE = 2,
-};
 
 // The set-up values the network layer reads and writes; the program fills them from the set-up.
 struct TNetSettings

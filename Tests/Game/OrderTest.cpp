@@ -218,17 +218,6 @@ TEST(Orders, DescribeGivesNamesCutToTheBuffer)
     }
 }
 
-TEST(Orders, CommandFromNameMatchesExactlyOrGives41)
-{
-    const std::pair<const char*, uint32_t> cases[] = {
-        {"NONE", 0}, {"GROUP/UNGROUP", 14}, {"TOGGLE_VALUE", 39}, {"___BUTTON_YES", 41}, {"move", 41}, {"", 41},
-    };
-    for (const auto& [name, code] : cases)
-        EXPECT_EQ(CommandFromName(name), code) << name;
-    for (uint32_t code = 0; code < kCommandCount; ++code)
-        EXPECT_EQ(CommandFromName(CommandName(code)), code);
-}
-
 TEST(Orders, CopiesOwnTheirRouteAndIds)
 {
     auto move = NewCmdMove(5, 10, 20, 0, 1);

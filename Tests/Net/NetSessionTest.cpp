@@ -84,7 +84,7 @@ TEST_F(NetSessionFixture, LocalGameLoopsEachTicksOrdersBackForTheNextTurn)
     CNetClient client;
     settings.localSide = 1;
     client.settings = settings;
-    ASSERT_EQ(client.StartLocal(0), 0);
+    ASSERT_EQ(client.StartLocal(), 0);
     ASSERT_NE(client.Session(), nullptr);
     EXPECT_TRUE(client.IsLocalGame());
     EXPECT_EQ(client.Session()->QueuedTurns(), 1);
@@ -113,7 +113,7 @@ TEST_F(NetSessionFixture, LocalGameLoopsEachTicksOrdersBackForTheNextTurn)
 TEST_F(NetSessionFixture, AnEleventhBundleClosesTheConnectionInsteadOfOverrunning)
 {
     CNetClient client;
-    client.StartLocal(0);
+    client.StartLocal();
     client.Session()->SetListener(m_listener->Id());
     TOrderList none;
     for (uint32_t tick = 1; tick < 10; ++tick)
@@ -294,7 +294,7 @@ TEST_F(NetSessionFixture, ReplayingSendsNothing)
     session->SendChat("hello");
     CNetClient client;
     client.settings.recorderMode = RECORDER_REPLAYING;
-    client.StartLocal(0);
+    client.StartLocal();
     TOrderList pending;
     pending.push_back(NewCmd(1, CMD_STOP));
     client.SendTurnOrders(pending, 1);
