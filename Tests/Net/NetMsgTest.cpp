@@ -182,10 +182,10 @@ TEST(NetFrames, FramesAreTakenWholeHoweverTheBytesArrive)
         reader.Append(&stream[i], 1);
         TReadResult step = ReadAll(reader);
         ASSERT_FALSE(step.error);
-        if (i + 1 == firstEnd)
-            EXPECT_EQ(step.messages.size(), 1u);
-        else if (i + 1 < firstEnd)
-            EXPECT_TRUE(step.messages.empty());
+        if (i + 1 <= firstEnd)
+        {
+            EXPECT_EQ(step.messages.size(), i + 1 == firstEnd ? 1u : 0u);
+        }
         seen += step.messages.size();
     }
     EXPECT_EQ(seen, 3u);
