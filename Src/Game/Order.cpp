@@ -85,6 +85,38 @@ std::unique_ptr<TOD_Command> MakeCommand(uint32_t entity, uint32_t code, float x
     c->position[1] = y;
     return c;
 }
+
+std::unique_ptr<TOD_Command> TargetCommand(uint32_t entity, uint32_t code, uint32_t target, float x = 0.0f,
+                                           float y = 0.0f)
+{
+    auto c = MakeCommand(entity, code, x, y);
+    c->target = target;
+    return c;
+}
+
+std::unique_ptr<TOD_Command> MoveCommand(uint32_t entity, uint32_t code, float x, float y, uint8_t forced,
+                                         uint8_t byRoad)
+{
+    auto c = MakeCommand(entity, code, x, y);
+    c->forced = forced;
+    c->byRoad = byRoad;
+    return c;
+}
+
+std::unique_ptr<TOD_Command> ValueCommand(uint32_t entity, uint32_t code, uint32_t valueIndex, uint32_t value)
+{
+    auto c = MakeCommand(entity, code);
+    c->valueIndex = valueIndex;
+    c->value = value;
+    return c;
+}
+
+std::unique_ptr<TOD_Command> IdsCommand(uint32_t entity, uint32_t code, const std::vector<uint32_t>& ids)
+{
+    auto c = MakeCommand(entity, code);
+    c->ids = ids;
+    return c;
+}
 } // namespace
 
 void TOrder::Write(CByteBuffer& out) const
@@ -340,31 +372,22 @@ std::unique_ptr<TOD_Command> NewCmd(uint32_t entity, uint32_t code)
 
 std::unique_ptr<TOD_Command> NewCmdAttackNotPursue(uint32_t entity, float x, float y, uint32_t target)
 {
-    auto c = MakeCommand(entity, CMD_ATTACK_NOT_PURSUE, x, y);
-    c->target = target;
-    return c;
+    return TargetCommand(entity, CMD_ATTACK_NOT_PURSUE, target, x, y);
 }
 
 std::unique_ptr<TOD_Command> NewCmdAssault(uint32_t entity, float x, float y, uint32_t target)
 {
-    auto c = MakeCommand(entity, CMD_ASSAULT, x, y);
-    c->target = target;
-    return c;
+    return TargetCommand(entity, CMD_ASSAULT, target, x, y);
 }
 
 std::unique_ptr<TOD_Command> NewCmdAttackRange(uint32_t entity, float x, float y, uint32_t target)
 {
-    auto c = MakeCommand(entity, CMD_ATTACK_RANGE, x, y);
-    c->target = target;
-    return c;
+    return TargetCommand(entity, CMD_ATTACK_RANGE, target, x, y);
 }
 
 std::unique_ptr<TOD_Command> NewCmdMove(uint32_t entity, float x, float y, uint8_t forced, uint8_t byRoad)
 {
-    auto c = MakeCommand(entity, CMD_MOVE, x, y);
-    c->forced = forced;
-    c->byRoad = byRoad;
-    return c;
+    return MoveCommand(entity, CMD_MOVE, x, y, forced, byRoad);
 }
 
 std::unique_ptr<TOD_Command> NewCmdMine(uint32_t entity, float x, float y)
@@ -374,16 +397,12 @@ std::unique_ptr<TOD_Command> NewCmdMine(uint32_t entity, float x, float y)
 
 std::unique_ptr<TOD_Command> NewCmdUnmine(uint32_t entity, uint32_t mineField)
 {
-    auto c = MakeCommand(entity, CMD_UNMINE);
-    c->target = mineField;
-    return c;
+    return TargetCommand(entity, CMD_UNMINE, mineField);
 }
 
 std::unique_ptr<TOD_Command> NewCmdChangeCommander(uint32_t entity, uint32_t newCommander)
 {
-    auto c = MakeCommand(entity, CMD_CHANGE_COMMANDER);
-    c->target = newCommander;
-    return c;
+    return TargetCommand(entity, CMD_CHANGE_COMMANDER, newCommander);
 }
 
 std::unique_ptr<TOD_Command> NewCmdDeployment(uint32_t entity, uint32_t deployKind, const float* points)
@@ -397,52 +416,37 @@ std::unique_ptr<TOD_Command> NewCmdDeployment(uint32_t entity, uint32_t deployKi
 
 std::unique_ptr<TOD_Command> NewCmdSetMultisel(uint32_t entity, const std::vector<uint32_t>& ids)
 {
-    auto c = MakeCommand(entity, CMD_SET_MULTISEL);
-    c->ids = ids;
-    return c;
+    return IdsCommand(entity, CMD_SET_MULTISEL, ids);
 }
 
 std::unique_ptr<TOD_Command> NewCmdCreateMultisel(uint32_t entity, const std::vector<uint32_t>& ids)
 {
-    auto c = MakeCommand(entity, CMD_CREATE_MULTISEL);
-    c->ids = ids;
-    return c;
+    return IdsCommand(entity, CMD_CREATE_MULTISEL, ids);
 }
 
 std::unique_ptr<TOD_Command> NewCmdMoveFlee(uint32_t entity, float x, float y, uint8_t byRoad)
 {
-    auto c = MakeCommand(entity, CMD_MOVE_FLEE, x, y);
-    c->forced = 1;
-    c->byRoad = byRoad;
-    return c;
+    return MoveCommand(entity, CMD_MOVE_FLEE, x, y, 1, byRoad);
 }
 
 std::unique_ptr<TOD_Command> NewCmdMoveSabotage(uint32_t entity, float x, float y, uint8_t byRoad)
 {
-    auto c = MakeCommand(entity, CMD_MOVE_SABOTAGE, x, y);
-    c->byRoad = byRoad;
-    return c;
+    return MoveCommand(entity, CMD_MOVE_SABOTAGE, x, y, 0, byRoad);
 }
 
 std::unique_ptr<TOD_Command> NewCmdSabotage(uint32_t entity, uint32_t bridge, float x, float y)
 {
-    auto c = MakeCommand(entity, CMD_SABOTAGE, x, y);
-    c->target = bridge;
-    return c;
+    return TargetCommand(entity, CMD_SABOTAGE, bridge, x, y);
 }
 
 std::unique_ptr<TOD_Command> NewCmdMoveRepair(uint32_t entity, float x, float y, uint8_t byRoad)
 {
-    auto c = MakeCommand(entity, CMD_MOVE_REPAIR, x, y);
-    c->byRoad = byRoad;
-    return c;
+    return MoveCommand(entity, CMD_MOVE_REPAIR, x, y, 0, byRoad);
 }
 
 std::unique_ptr<TOD_Command> NewCmdRepair(uint32_t entity, uint32_t bridge, float x, float y)
 {
-    auto c = MakeCommand(entity, CMD_REPAIR, x, y);
-    c->target = bridge;
-    return c;
+    return TargetCommand(entity, CMD_REPAIR, bridge, x, y);
 }
 
 std::unique_ptr<TOD_Command> NewCmdOrientate(uint32_t entity, float heading)
@@ -464,9 +468,7 @@ std::unique_ptr<TOD_Command> NewCmdCancelExplorer(uint32_t entity)
 
 std::unique_ptr<TOD_Command> NewCmdCoverUnit(uint32_t entity, uint32_t unit)
 {
-    auto c = MakeCommand(entity, CMD_COVER_UNIT);
-    c->target = unit;
-    return c;
+    return TargetCommand(entity, CMD_COVER_UNIT, unit);
 }
 
 std::unique_ptr<TOD_Command> NewCmdBuildBridge(uint32_t entity, float fromX, float fromY, float toX, float toY)
@@ -493,32 +495,22 @@ std::unique_ptr<TOD_Command> NewCmdModifyFleePos(uint32_t entity, float x, float
 
 std::unique_ptr<TOD_Command> NewCmdIncValue(uint32_t entity, uint32_t valueIndex)
 {
-    auto c = MakeCommand(entity, CMD_INC_VALUE);
-    c->valueIndex = valueIndex;
-    return c;
+    return ValueCommand(entity, CMD_INC_VALUE, valueIndex, 0);
 }
 
 std::unique_ptr<TOD_Command> NewCmdDecValue(uint32_t entity, uint32_t valueIndex)
 {
-    auto c = MakeCommand(entity, CMD_DEC_VALUE);
-    c->valueIndex = valueIndex;
-    return c;
+    return ValueCommand(entity, CMD_DEC_VALUE, valueIndex, 0);
 }
 
 std::unique_ptr<TOD_Command> NewCmdSetValue(uint32_t entity, uint32_t valueIndex, uint32_t value)
 {
-    auto c = MakeCommand(entity, CMD_COMM_SET_VALUE);
-    c->valueIndex = valueIndex;
-    c->value = value;
-    return c;
+    return ValueCommand(entity, CMD_COMM_SET_VALUE, valueIndex, value);
 }
 
 std::unique_ptr<TOD_Command> NewCmdToggleValue(uint32_t entity, uint32_t valueIndex, uint32_t value)
 {
-    auto c = MakeCommand(entity, CMD_TOGGLE_VALUE);
-    c->valueIndex = valueIndex;
-    c->value = value;
-    return c;
+    return ValueCommand(entity, CMD_TOGGLE_VALUE, valueIndex, value);
 }
 
 std::unique_ptr<TOD_ChangeTimeZoom> NewTimeZoomOrder(uint32_t mode)
