@@ -8,9 +8,11 @@
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "Graphics/Device3D.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
+#include "Platform/Window.h"
 #include "Sound/SoundMgr.h"
 
 namespace
@@ -112,6 +114,45 @@ int StartLogs(std::string&)
     return 0;
 }
 
+// The drawing device on the main window, in the set-up's presentation.
+int StartDevice(std::string& reason)
+{
+    TDevice3DSettings settings;
+    settings.width = g_pSetup->detail.screenWidth;
+    settings.height = g_pSetup->detail.screenHeight;
+    settings.fullScreen = g_pSetup->fullScreen != 0;
+    settings.verticalSync = g_pSetup->vertSync != 0;
+    settings.multisampling = g_pSetup->profile.multisampling;
+    g_pDevice3D = new CDevice3D(settings);
+    if (g_pDevice3D->Init(Platform::MainWindowHandle()) != 0)
+    {
+        reason = "the drawing device could not be created on the window";
+        return 1;
+    }
+    if (settings.fullScreen)
+        g_pDevice3D->ApplyFullScreen();
+    else
+        g_pDevice3D->ApplyWindowed();
+    g_appHooks.deviceLost = [] { return g_pDevice3D->IsDeviceLost(); };
+    g_appHooks.recoverDevice = []
+    {
+        g_pDevice3D->PollLostDevice();
+        return g_pDevice3D->IsDeviceLost() ? EDeviceRecovery::StillLost : EDeviceRecovery::Restored;
+    };
+    return 0;
+}
+
+// Writes the screenshot asked for on the command line, then deletes the device.
+void StopDevice()
+{
+    if (!g_programOptions.screenshot.empty() && g_pDevice3D->SaveLastFrameAsPng(g_programOptions.screenshot.c_str()))
+        ReportAppFailure("The screenshot " + g_programOptions.screenshot + " could not be written.");
+    g_appHooks.deviceLost = nullptr;
+    g_appHooks.recoverDevice = nullptr;
+    delete g_pDevice3D;
+    g_pDevice3D = nullptr;
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock);
@@ -146,7 +187,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
     steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_DEVICE] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {NotBuiltYet, nullptr};

@@ -14,7 +14,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             options.headless = true;
             continue;
         }
-        if (arg != "--quit-after-frames" && arg != "--data-dir")
+        if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot")
         {
             error = "unknown option " + arg;
             return false;
@@ -28,6 +28,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
         if (arg == "--data-dir")
         {
             options.dataDir = value;
+            continue;
+        }
+        if (arg == "--screenshot")
+        {
+            options.screenshot = value;
             continue;
         }
         uint32_t frames = 0;

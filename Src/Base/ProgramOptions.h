@@ -12,6 +12,7 @@ struct TProgramOptions
     bool headless = false;
     uint32_t quitAfterFrames = 0; // 0: run until the player quits
     std::string dataDir;          // empty: the current folder
+    std::string screenshot;       // empty: none; else a PNG of the last frame is written there
 };
 
 // The options of the running program, as the entry point parsed them.

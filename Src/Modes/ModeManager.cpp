@@ -3,7 +3,9 @@
 #include "Base/Application.h"
 #include "Base/HiResClock.h"
 #include "Base/Setup.h"
+#include "Graphics/Device3D.h"
 #include "Modes/DataChecksum.h"
+#include "Modes/ModeSplash.h"
 #include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
 #include "Sound/SoundMgr.h"
@@ -29,13 +31,22 @@ int32_t ToMilliseconds(float seconds)
 }
 } // namespace
 
-std::unique_ptr<CMode> CreateTableMode(int32_t id)
+std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
 {
-    return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+    switch (id)
+    {
+    case MODE_SPLASH:
+        return std::make_unique<CModeSplash>(manager);
+    case MODE_MAIN_MENU:
+        return std::make_unique<CModeMainMenu>();
+    default:
+        return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+    }
 }
 
 CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
-    : m_clock(clock), m_factory(factory ? std::move(factory) : TModeFactory(CreateTableMode))
+    : m_clock(clock),
+      m_factory(factory ? std::move(factory) : TModeFactory([this](int32_t id) { return CreateTableMode(id, *this); }))
 {
 }
 
@@ -80,9 +91,12 @@ int CModeManager::Tick()
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
-    // The render device clears and begins the scene around Render and the cursor's drawing,
-    // then ends it and presents, once it lands.
+    if (g_pDevice3D)
+        g_pDevice3D->BeginFrame();
     mode->Render();
+    // The cursor is drawn here, once it lands.
+    if (g_pDevice3D)
+        g_pDevice3D->EndFrame();
     mode->PostRender();
     // The performance meters' update and the camera's per-frame flag close the frame here.
 

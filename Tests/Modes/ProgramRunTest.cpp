@@ -1,4 +1,5 @@
 // Runs the real game program from the build's run folder, headless, and checks how it ends.
+#include "Platform/PngFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,22 @@ TEST(GameProgram, RunsFramesInTheRunFolderAndExitsCleanly)
         const TRun run = RunGame(TestSupport::RunDir(), arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
     }
+}
+
+TEST(GameProgram, ScreenshotShowsTheClearedFrameInTheClearColour)
+{
+    TestSupport::CTempFolder out;
+    const std::string png = out.Path() + "/s.png";
+    const TRun run = RunGame(TestSupport::RunDir(), "--headless --quit-after-frames 30 --screenshot '" + png + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = TestSupport::ReadFile(png);
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    ASSERT_TRUE(Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h, argb));
+    EXPECT_EQ(w, 1280u);
+    EXPECT_EQ(h, 720u);
+    for (uint32_t at : {0u, w * h / 2 + w / 2, w * h - 1})
+        EXPECT_EQ(argb[at] & 0xFFFFFFu, 0x080B0Au) << at;
 }
 
 TEST(GameProgram, DataDirOptionChoosesTheFolderToRunIn)
