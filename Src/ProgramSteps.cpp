@@ -10,6 +10,7 @@
 #include "Base/StringTables.h"
 #include "Graphics/Device3D.h"
 #include "Modes/ModeManager.h"
+#include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
 #include "Platform/Window.h"
 #include "Sound/SoundMgr.h"
@@ -184,7 +185,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_LOG_OUTPUTS] = {StartLogs, CloseLogOutputs};
     steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
-    steps[APPSTEP_NET_CLIENT] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
