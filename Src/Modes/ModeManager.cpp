@@ -5,6 +5,7 @@
 #include "Base/Setup.h"
 #include "Graphics/Device3D.h"
 #include "Modes/DataChecksum.h"
+#include "Modes/ModeSplash.h"
 #include "Platform/ProgramFile.h"
 #include "Sound/SoundMgr.h"
 
@@ -29,13 +30,22 @@ int32_t ToMilliseconds(float seconds)
 }
 } // namespace
 
-std::unique_ptr<CMode> CreateTableMode(int32_t id)
+std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
 {
-    return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+    switch (id)
+    {
+    case MODE_SPLASH:
+        return std::make_unique<CModeSplash>(manager);
+    case MODE_MAIN_MENU:
+        return std::make_unique<CModeMainMenu>();
+    default:
+        return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+    }
 }
 
 CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
-    : m_clock(clock), m_factory(factory ? std::move(factory) : TModeFactory(CreateTableMode))
+    : m_clock(clock),
+      m_factory(factory ? std::move(factory) : TModeFactory([this](int32_t id) { return CreateTableMode(id, *this); }))
 {
 }
 
