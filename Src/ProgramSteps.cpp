@@ -8,6 +8,7 @@
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "Game/DataTables.h"
 #include "Graphics/Device3D.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
@@ -153,6 +154,20 @@ void StopDevice()
     g_pDevice3D = nullptr;
 }
 
+// The unit data tables: read once, read-only for the rest of the run.
+int StartDataTables(std::string& reason)
+{
+    const int result = CDataTables::Init();
+    if (result != 0)
+        reason = std::string(kUnitParamsPath) + " is missing or malformed";
+    return result;
+}
+
+void StopDataTables()
+{
+    CDataTables::Release();
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock);
@@ -198,7 +213,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};
     steps[APPSTEP_ITF_MANAGER] = {NotBuiltYet, nullptr};
     steps[APPSTEP_MSG_PANEL] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_DATA_TABLES] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_DATA_TABLES] = {StartDataTables, StopDataTables};
     steps[APPSTEP_MODES] = {StartModeManager, StopModeManager};
     return steps;
 }
