@@ -6,6 +6,7 @@
 #include "Graphics/Device3D.h"
 #include "Modes/DataChecksum.h"
 #include "Modes/ModeSplash.h"
+#include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
 #include "Sound/SoundMgr.h"
 
@@ -83,8 +84,10 @@ int CModeManager::Tick()
 
     if (g_pSoundMgr)
         g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
-    // The cursor, input-device, interface-input, interface and network updates run here, in
-    // that order, as their managers land.
+    // The cursor, input-device, interface-input and interface updates run here, in that order,
+    // as their managers land; the network client's update follows them.
+    if (g_pNetClient)
+        g_pNetClient->Update(m_totalSeconds);
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
