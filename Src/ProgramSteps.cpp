@@ -10,6 +10,8 @@
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/GraphicsClock.h"
+#include "Graphics/GraphicsMgr.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
@@ -154,6 +156,31 @@ void StopDevice()
     g_pDevice3D = nullptr;
 }
 
+// The graphics manager on the device: the texture blocks (their layouts read from the pack),
+// the neutral textures, the render-target pool and the quad buffers.
+int StartGraphics(std::string& reason)
+{
+    g_pGraphicsMgr = new CGraphicsMgr(*g_pDevice3D);
+    TTexBlockOptions options;
+    options.language = g_pSetup->dev.language;
+    options.saveMissing = g_pSetup->precalcs.saveMissingTbk != 0;
+    options.recreateAll = g_pSetup->precalcs.recreateAllTbk != 0;
+    const int result = g_pGraphicsMgr->Init(options);
+    if (result != 0)
+    {
+        const CTexBlockMgr* blocks = g_pGraphicsMgr->TexBlocks();
+        reason = blocks && !blocks->LastError().empty() ? "Texture blocks: " + blocks->LastError()
+                                                        : "the graphics manager could not load its fonts";
+    }
+    return result;
+}
+
+void StopGraphics()
+{
+    delete g_pGraphicsMgr;
+    g_pGraphicsMgr = nullptr;
+}
+
 // The unit data tables: read once, read-only for the rest of the run.
 int StartDataTables(std::string& reason)
 {
@@ -171,6 +198,8 @@ void StopDataTables()
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock);
+    GraphicsClock().frameNumber = [] { return g_pModeMgr->FrameCounter(); };
+    GraphicsClock().seconds = [] { return g_pModeMgr->TotalSeconds(); };
     g_pModeMgr->SetQuitAfterFrames(g_programOptions.quitAfterFrames);
     g_appHooks.runFrame = [] { return g_pModeMgr->Tick(); };
     g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
@@ -181,6 +210,7 @@ int StartModeManager(std::string& reason)
 
 void StopModeManager()
 {
+    GraphicsClock() = {};
     g_appHooks.runFrame = nullptr;
     g_appHooks.requestQuit = nullptr;
     g_appHooks.focusGained = nullptr;
@@ -205,7 +235,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
-    steps[APPSTEP_GRAPHICS] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
     steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEBUG_DRAW] = {NotBuiltYet, nullptr};

@@ -1,8 +1,12 @@
 #include "Graphics/Image.h"
 
 #include "Base/DataFile.h"
+#include "Graphics/Device3D.h"
 #include "Graphics/ImageCodecs.h"
+#include "Platform/RenderDevice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -78,6 +82,86 @@ void TImage::Pad(uint32_t extraColumns, uint32_t extraRows)
     pixels = std::move(padded);
     width = newWidth;
     height = newHeight;
+}
+
+void TImage::Allocate(uint32_t newWidth, uint32_t newHeight, uint32_t fill)
+{
+    pixels.assign(size_t{newWidth} * newHeight, fill);
+    width = newWidth;
+    height = newHeight;
+}
+
+void TImage::HalveSize()
+{
+    const uint32_t newWidth = width / 2, newHeight = height / 2;
+    std::vector<uint32_t> halved(size_t{newWidth} * newHeight);
+    for (uint32_t y = 0; y < newHeight; ++y)
+        for (uint32_t x = 0; x < newWidth; ++x)
+        {
+            const uint32_t right = std::min(2 * x + 1, width - 1);
+            const uint32_t* top = &pixels[size_t{2 * y} * width];
+            const uint32_t* bottom = top + width;
+            const uint32_t four[4] = {top[2 * x], top[right], bottom[2 * x], bottom[right]};
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                uint32_t sum = 0;
+                for (uint32_t p : four)
+                    sum += (p >> shift) & 0xFFu;
+                out |= (sum >> 2) << shift;
+            }
+            halved[size_t{y} * newWidth + x] = out;
+        }
+    pixels = std::move(halved);
+    width = newWidth;
+    height = newHeight;
+}
+
+uint32_t TImage::SampleWrapped(float u, float v) const
+{
+    if (width == 0 || height == 0)
+        return 0;
+    // Coordinates far outside 0..1 wrap as well; the product is taken in double so that no
+    // conversion overflows.
+    auto wrap = [](float t, uint32_t side)
+    {
+        const double scaled = std::trunc(static_cast<double>(t > 0.0f ? t : 0.0f) * side);
+        return static_cast<uint32_t>(std::fmod(scaled, static_cast<double>(side)));
+    };
+    return pixels[size_t{wrap(v, height)} * width + wrap(u, width)];
+}
+
+void TImage::Blit(const TImage& source, TImage& destination, int32_t x, int32_t y)
+{
+    const int64_t dw = destination.width, dh = destination.height, sw = source.width, sh = source.height;
+    if (x >= dw || y >= dh || x + sw < 0 || y + sh < 0)
+        return;
+    const int64_t firstColumn = x < 0 ? -int64_t{x} : 0;
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t columns = std::min(sw - firstColumn, dw - left);
+    if (columns <= 0)
+        return;
+    for (int64_t r = 0; r < sh; ++r)
+    {
+        const int64_t row = y + r;
+        if (row < 0 || row >= dh)
+            continue;
+        std::copy_n(&source.pixels[static_cast<size_t>(r * sw + firstColumn)], columns,
+                    &destination.pixels[static_cast<size_t>(row * dw + left)]);
+    }
+}
+
+int TImage::FromTexture(CDevice3D& device, Platform::CRenderTexture* texture)
+{
+    std::vector<uint32_t> read;
+    if (device.ReadTexturePixels(texture, read))
+        return 1;
+    pixels = std::move(read);
+    width = texture->Width();
+    height = texture->Height();
+    sourceName = "Generated from texture";
+    origin[0] = origin[1] = 0;
+    return 0;
 }
 
 uint32_t NextPowerOfTwo(uint32_t side)

@@ -1,11 +1,19 @@
 // A 32-bit ARGB picture in memory (top row first) and the BMP loading the textures start from:
 // a 24- or 32-bit BMP read through the file layer, its alpha taken from a "_Mask.bmp"
-// companion when there is one. The image owns its pixels; loaders report 0 or 1.
+// companion when there is one. The image owns its pixels; loaders report 0 or 1. The pixel
+// operations (halve, blit, sample) clip or wrap every coordinate: none reads or writes outside
+// the pixels it holds.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class CDevice3D;
+namespace Platform
+{
+class CRenderTexture;
+}
 
 struct TImage
 {
@@ -22,6 +30,18 @@ struct TImage
     int LoadBmp(const char* path);
     // Adds zero (fully transparent) columns on the right and rows at the bottom.
     void Pad(uint32_t extraColumns, uint32_t extraRows);
+    // Makes an image of the given size with every pixel `fill`.
+    void Allocate(uint32_t newWidth, uint32_t newHeight, uint32_t fill);
+    // Replaces the image by one of half its width and height (rounded down): each pixel the
+    // per-channel mean (rounded down) of the 2 x 2 pixels under it, the right column clamped.
+    void HalveSize();
+    // The pixel at column trunc(u width) mod width, row trunc(v height) mod height; a negative
+    // (or not-a-number) u or v counts as 0. 0 for an empty image.
+    uint32_t SampleWrapped(float u, float v) const;
+    // Copies `source` into `destination` with its top-left corner at (x, y), clipped to it.
+    static void Blit(const TImage& source, TImage& destination, int32_t x, int32_t y);
+    // Reads level 0 of a texture into the image ("Generated from texture"); 0 or 1.
+    int FromTexture(CDevice3D& device, Platform::CRenderTexture* texture);
 };
 
 // Smallest power of two not below a side (1 for 0).

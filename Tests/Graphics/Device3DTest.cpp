@@ -3,6 +3,7 @@
 #include "Base/PackFile.h"
 #include "Graphics/Image.h"
 #include "Graphics/ImageCodecs.h"
+#include "GraphicsFixture.h"
 #include "Platform/MessageBox.h"
 #include "Platform/PngFile.h"
 #include "Platform/RenderWindow.h"
@@ -189,32 +190,9 @@ struct TNormalVertex
     float x, y, z, nx, ny, nz;
 };
 
-TImage MakeImage(uint32_t w, uint32_t h, std::vector<uint32_t> pixels)
-{
-    TImage image;
-    image.width = w;
-    image.height = h;
-    image.pixels = std::move(pixels);
-    return image;
-}
-
-TDecodedImage Checker(uint32_t side)
-{
-    TDecodedImage image{side, side, std::vector<uint32_t>(size_t{side} * side)};
-    for (uint32_t y = 0; y < side; ++y)
-        for (uint32_t x = 0; x < side; ++x)
-            image.pixels[size_t{y} * side + x] = ((x / 4 + y / 4) % 2) ? 0xFF000000u : 0xFFFF00FFu;
-    return image;
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+using GraphicsTest::Checker;
+using GraphicsTest::MakeImage;
+using GraphicsTest::WriteBytes;
 
 // A windowed device on a window of its own; the working folder holds 8 x 8 PINKY pictures.
 class Device3DFixture : public RecordedFailures
@@ -229,13 +207,8 @@ protected:
         std::string error;
         m_window = CreateRenderTestWindow(kWidth, kHeight, &error);
         ASSERT_NE(m_window, nullptr) << error;
-        TDevice3DSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.verticalSync = false;
-        m_device = std::make_unique<CDevice3D>(settings);
-        ASSERT_EQ(m_device->Init(m_window), 0);
-        ASSERT_EQ(m_device->ApplyWindowed(), 0);
+        m_device = GraphicsTest::OpenTestDevice(m_window, kWidth, kHeight);
+        ASSERT_NE(m_device, nullptr);
         ASSERT_TRUE(g_failures.empty());
     }
 
@@ -757,14 +730,9 @@ TEST_F(Device3DFixture, DynamicTexturesAreRewrittenFromImages)
 
 TEST(PinkyData, ThePackCarriesTheMagentaCheckerPlaceholders)
 {
-    const std::string pack = TestSupport::RunDir() + "/DATA.PACK";
-    if (!std::filesystem::exists(pack))
-        GTEST_SKIP() << "no DATA.PACK at " << pack;
-    TestSupport::CScopedWorkingFolder cwd(TestSupport::RunDir());
-    CPackFile reader;
-    CPackFile* previous = g_pPackFile;
-    g_pPackFile = &reader;
-    ASSERT_EQ(reader.Open("DATA.PACK"), 0);
+    GraphicsTest::CRunFolderPack pack;
+    if (!pack.IsOpen())
+        GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
     for (const char* path : {"DATA/GRAPHICS/PINKY.BMP", "DATA/GRAPHICS/PINKY.dds"})
     {
         std::vector<uint8_t> bytes;
@@ -777,6 +745,5 @@ TEST(PinkyData, ThePackCarriesTheMagentaCheckerPlaceholders)
         EXPECT_EQ(image.pixels[8], 0xFF000000u) << path;
         EXPECT_EQ(image.pixels[8 * 64 + 8], 0xFFFF00FFu) << path;
     }
-    g_pPackFile = previous;
 }
 } // namespace

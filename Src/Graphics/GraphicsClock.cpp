@@ -1,0 +1,17 @@
+#include "Graphics/GraphicsClock.h"
+
+TGraphicsClock& GraphicsClock()
+{
+    static TGraphicsClock clock;
+    return clock;
+}
+
+uint32_t GraphicsFrameNumber()
+{
+    return GraphicsClock().frameNumber ? GraphicsClock().frameNumber() : 0;
+}
+
+float GraphicsSeconds()
+{
+    return GraphicsClock().seconds ? GraphicsClock().seconds() : 0.0f;
+}

@@ -1,0 +1,18 @@
+// The two clocks drawing code reads from the mode manager, which lives in a layer above the
+// graphics: the start-up points the readers at it. Until then (and in tools and tests that set
+// nothing) the frame number and the clock both read 0.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+struct TGraphicsClock
+{
+    std::function<uint32_t()> frameNumber; // the number of the current frame
+    std::function<float()> seconds;        // real time since start
+};
+
+// The readers in force.
+TGraphicsClock& GraphicsClock();
+uint32_t GraphicsFrameNumber();
+float GraphicsSeconds();

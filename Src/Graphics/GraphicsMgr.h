@@ -1,0 +1,161 @@
+// The graphics manager (g_pGraphicsMgr): the one holder of what drawing code shares above the
+// device: the texture list and its neutral textures, the texture blocks, the render-target pool,
+// the font slots, the current view, projection and view-projection, and the index buffers of
+// immediate quad drawing. It also draws at once (world and screen quads, rectangles, text,
+// debug lines) and converts between world points and screen pixels. It owns everything it
+// holds and frees it in its destructor, before the device goes. Subsystems that land after it
+// (fonts, terrain, cursor) are reached through TGraphicsHooks; without a hook their part does
+// nothing. A failed device call ends the program as every device wrapper does. Main thread only.
+#pragma once
+
+#include "Base/Maths.h"
+#include "Graphics/RenderTargetPool.h"
+#include "Graphics/TexBlockMgr.h"
+#include "Graphics/Texture.h"
+#include "Platform/RenderDevice.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CDevice3D;
+class CFont;
+
+inline constexpr int kFontSlots = 37;
+inline constexpr int kDefaultFontSlot = 2;
+// Quads the shared index buffer can address with 16-bit indices (highest vertex 65535).
+inline constexpr int32_t kMaxSharedQuads = 16384;
+// Bytes of the formatted text of DrawTextF, terminator included.
+inline constexpr size_t kDrawTextBufferSize = 996;
+
+// Calls out to the subsystems that land after the graphics manager; each may be left empty.
+struct TGraphicsHooks
+{
+    // Loads font `slot` into `out`; 0 or the font's failure code.
+    std::function<int(int slot, CFont*& out)> loadFont;
+    // Frees a font made by loadFont.
+    std::function<void(CFont* font)> releaseFont;
+    // Draws a text with a font in its own colour at scale 1.
+    std::function<void(CFont* font, int x, int y, const char* text)> drawText;
+    // The terrain map's ray test: the ground point where the ray meets the terrain; false when
+    // it misses. Without it the ground is the plane z = 0.
+    std::function<bool(const TVec3& origin, const TVec3& direction, TVec3& ground)> terrainRayTest;
+    // The cursor's current pixel; false when there is none.
+    std::function<bool(int32_t& x, int32_t& y)> cursorPixel;
+};
+
+// The view the conversions and billboards use. The camera feeds it (SetView); until then it
+// follows the device's view and projection.
+struct TGraphicsView
+{
+    Platform::TRenderMatrix view = Platform::TRenderMatrix::Identity();
+    Platform::TRenderMatrix projection = Platform::TRenderMatrix::Identity();
+    Platform::TRenderMatrix viewProjection = Platform::TRenderMatrix::Identity(); // view x projection
+    TVec3 position;                                                               // of the camera, in the world
+    TVec3 right{1, 0, 0}, up{0, 1, 0};                                            // the camera's axes in the world
+};
+
+class CGraphicsMgr
+{
+public:
+    using CRenderTexture = Platform::CRenderTexture;
+    using CRenderVertexBuffer = Platform::CRenderVertexBuffer;
+    using CRenderIndexBuffer = Platform::CRenderIndexBuffer;
+
+    explicit CGraphicsMgr(CDevice3D& device);
+    ~CGraphicsMgr();
+    CGraphicsMgr(const CGraphicsMgr&) = delete;
+    CGraphicsMgr& operator=(const CGraphicsMgr&) = delete;
+
+    // Builds everything in order; 0, or the first failing step's code (what was built stays).
+    // The texture blocks' message is in TexBlocks()->LastError().
+    int Init(const TTexBlockOptions& blockOptions);
+    // Around a device reset (installed in the device's hooks by Init).
+    void OnBeforeReset();
+    void OnAfterReset();
+
+    // Grows the shared quad index buffer to at least `quads` quads, in steps of 128, never
+    // beyond kMaxSharedQuads; it never shrinks. 0, or 1 on a failed device call.
+    int ReserveScratchBuffer(int32_t quads);
+    // Draws `quads` quads of 4 vertices each from `vb` with the shared index buffer, in runs
+    // of at most kMaxSharedQuads (each run starts at its own base vertex).
+    int DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format);
+
+    // --- the view ---
+    // Takes a new view and projection; the camera position and axes follow from the view.
+    void SetView(const Platform::TRenderMatrix& view, const Platform::TRenderMatrix& projection);
+    const TGraphicsView& View() const { return m_view; }
+
+    // --- world and screen (the back buffer's pixels) ---
+    // The pixel of a world point, truncated; false when the point is behind the camera (the
+    // pixel is written all the same).
+    bool WorldToScreen(const TVec3& point, int32_t& x, int32_t& y) const;
+    bool WorldToScreenF(const TVec3& point, float& x, float& y) const;
+    // The camera ray through a pixel met with the plane z = h; false when parallel to it.
+    bool ScreenToPlane(float x, float y, float h, TVec3& out) const;
+    // The same ray met with the terrain, else with the plane z = 0.
+    bool ScreenToGround(float x, float y, TVec3& out) const;
+    // ScreenToGround of the cursor's pixel; false without a cursor.
+    bool CursorToGround(TVec3& out) const;
+    // The corners of a camera-facing picture standing on `bottom` (its hotspot pixel on it when
+    // the entry has one): bottom-right, top-left, top-right, bottom-left.
+    void BuildBillboard(const TVec3& bottom, float width, float height, const TTexEntry* entry, TVec3 corners[4]) const;
+
+    // --- immediate drawing, inside the caller's scene ---
+    // A textured quad flat at height z, drawn over the ground (alpha 92 x opacity).
+    void DrawWorldQuad(const TVec3 corners[4], CRenderTexture* texture, float z, float opacity);
+    // A quad with the picture of a texture-block entry.
+    void DrawTexturedQuad3D(const TVec3 corners[4], TTexEntry& entry);
+    // A screen rectangle showing the texture's (u, v) - (u + du, v + dv) in a colour.
+    void DrawScreenQuad(int32_t x, int32_t y, int32_t w, int32_t h, CRenderTexture* texture, uint32_t color, float u,
+                        float v, float du, float dv);
+    // A screen rectangle showing (0, 0) - (du, dv) of a texture record.
+    void DrawScreenImage(int32_t x, int32_t y, int32_t w, int32_t h, float du, float dv, const CTexture* record);
+    // An untextured screen rectangle from (x1, y1) to (x2, y2).
+    void DrawRect2D(uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Formats (at most 995 characters kept) and draws with the default font; nothing without one.
+    void DrawTextF(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    // `count` segments (2 points each), segment i in colours[i], unlit.
+    void DrawDebugLines(uint32_t count, const TVec3* points, const uint32_t* colours);
+
+    // --- what it holds ---
+    CTextureList* Textures() const { return m_textures.get(); }
+    CTexBlockMgr* TexBlocks() const { return m_texBlocks.get(); }
+    CRenderTargetPool* RenderTargets() const { return m_renderTargets.get(); }
+    CFont* Font(int slot) const { return m_fonts[static_cast<size_t>(slot)]; }
+    CFont* DefaultFont() const { return m_defaultFont; }
+    CRenderIndexBuffer* SharedQuadIB() const { return m_sharedQuadIB; }
+    int32_t SharedQuadCapacity() const { return m_sharedQuadCapacity; }
+    CRenderVertexBuffer* QuadVB() const { return m_quadVB; }
+    TGraphicsHooks& Hooks() { return m_hooks; }
+    CDevice3D& Device() const { return m_device; }
+
+private:
+    // Start-up steps.
+    int ReadDeviceView();
+    int LoadTextureBlocks(const TTexBlockOptions& options);
+    int LoadFonts();
+    int CreateQuadBuffers();
+    // The camera's ray through a pixel.
+    TLine3 CameraRay(float x, float y) const;
+    // Draws two indexed triangles of 4 vertices from a temporary buffer with the shared indices.
+    void DrawTemporaryQuad(const void* vertices, uint32_t stride, uint32_t format);
+
+    CDevice3D& m_device;
+    TGraphicsHooks m_hooks;
+    std::array<CFont*, kFontSlots> m_fonts{};
+    CFont* m_defaultFont = nullptr;
+    std::unique_ptr<CTextureList> m_textures;
+    std::unique_ptr<CTexBlockMgr> m_texBlocks;
+    std::unique_ptr<CRenderTargetPool> m_renderTargets;
+    TGraphicsView m_view;
+    CRenderVertexBuffer* m_quadVB = nullptr;
+    CRenderIndexBuffer* m_quadIB = nullptr;
+    CRenderIndexBuffer* m_sharedQuadIB = nullptr;
+    int32_t m_sharedQuadCapacity = 0;
+    bool m_quadVBRegistered = false;
+};
+
+// The program's graphics manager; null until start-up creates it.
+extern CGraphicsMgr* g_pGraphicsMgr;

@@ -1,0 +1,469 @@
+#include "Graphics/GraphicsMgr.h"
+#include "Base/DataFile.h"
+#include "Graphics/Image.h"
+#include "GraphicsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+using namespace Platform;
+
+namespace
+{
+using GraphicsTest::Solid;
+using GraphicsTest::WriteBytes;
+using GraphicsTest::WriteText;
+
+const char* const kPinkyOnly = "[ .BLOCK { .NAME \"PINKY\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS "
+                               ".FORMAT A8R8G8B8 .TEXLIST { .TEX { .FILE \"PINKY.BMP\" .NAME \"PINKY\" } } } ]";
+
+TVec3 Sub(const TVec3& a, const TVec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+TVec3 Cross(const TVec3& a, const TVec3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(const TVec3& a, const TVec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+TVec3 Unit(TVec3 v)
+{
+    const float l = std::sqrt(Dot(v, v));
+    return {v.x / l, v.y / l, v.z / l};
+}
+
+// A view from `eye` toward `at` with `up` upwards on screen and, the world being right-handed
+// with z up, its +x to the right when looking along +y (row vectors; camera x right, y up, z ahead).
+TRenderMatrix LookAt(const TVec3& eye, const TVec3& at, const TVec3& up)
+{
+    const TVec3 z = Unit(Sub(at, eye)), x = Unit(Cross(z, up)), y = Cross(x, z);
+    TRenderMatrix m = TRenderMatrix::Identity();
+    const TVec3 axes[3] = {x, y, z};
+    for (int c = 0; c < 3; ++c)
+    {
+        m.m[0][c] = axes[c].x;
+        m.m[1][c] = axes[c].y;
+        m.m[2][c] = axes[c].z;
+        m.m[3][c] = -Dot(axes[c], eye);
+    }
+    return m;
+}
+
+// A started graphics manager on the test device, its blocks from the folder's definitions.
+class GraphicsMgrTest : public GraphicsTest::CDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        CDeviceTest::SetUp();
+        WriteText("DATA/GRAPHICS/TexBlocks.dtb", kPinkyOnly);
+    }
+    void TearDown() override
+    {
+        m_mgr.reset();
+        CDeviceTest::TearDown();
+    }
+
+    int Start()
+    {
+        m_mgr = std::make_unique<CGraphicsMgr>(*m_device);
+        return m_mgr->Init(TTexBlockOptions{});
+    }
+
+    // The camera looking down the y axis from 1000 units south of the origin, tilted to it.
+    void LookAtOrigin()
+    {
+        TRenderMatrix projection;
+        m_device->Render()->GetTransform(ETransform::Projection, projection);
+        m_mgr->SetView(LookAt({0, -1000, 1000}, {0, 0, 0}, {0, 0, 1}), projection);
+    }
+
+    std::unique_ptr<CGraphicsMgr> m_mgr;
+};
+
+TEST_F(GraphicsMgrTest, TheSharedQuadIndicesGrowBy128AndNeverPast16BitVertices)
+{
+    CGraphicsMgr mgr(*m_device);
+    struct TCase
+    {
+        int32_t asked, capacity;
+    } cases[] = {{1, 128}, {129, 256}, {100, 256}, {16384, 16384}, {100000, 16384}, {16385, 16384}};
+    for (const TCase& c : cases)
+    {
+        ASSERT_EQ(mgr.ReserveScratchBuffer(c.asked), 0);
+        EXPECT_EQ(mgr.SharedQuadCapacity(), c.capacity) << c.asked;
+        EXPECT_EQ(mgr.SharedQuadIB()->Size(), static_cast<uint32_t>(c.capacity) * 12) << c.asked;
+    }
+    void* bytes = nullptr;
+    ASSERT_EQ(mgr.SharedQuadIB()->Lock(0, 0, kLockReadOnly, &bytes), ERenderResult::Ok);
+    uint16_t last[6];
+    std::memcpy(last, static_cast<uint8_t*>(bytes) + (16383 * 6) * 2, sizeof last);
+    mgr.SharedQuadIB()->Unlock();
+    EXPECT_EQ(std::vector<uint16_t>(last, last + 6), (std::vector<uint16_t>{65532, 65533, 65534, 65532, 65534, 65535}));
+}
+
+TEST_F(GraphicsMgrTest, QuadDrawsBeyondTheIndexBufferAreSplitIntoRuns)
+{
+    struct TVertex
+    {
+        float x, y, z, rhw;
+        uint32_t color;
+    };
+    const uint32_t quads = kMaxSharedQuads + 2;
+    std::vector<TVertex> vertices(size_t{quads} * 4, TVertex{-10, -10, 0, 1, 0});
+    auto place = [&](uint32_t quad, float x0, float y0, uint32_t color)
+    {
+        const float x1 = x0 + 10, y1 = y0 + 10;
+        const TVertex corners[4] = {
+            {x0, y0, 0, 1, color}, {x1, y0, 0, 1, color}, {x1, y1, 0, 1, color}, {x0, y1, 0, 1, color}};
+        std::copy(corners, corners + 4, &vertices[size_t{quad} * 4]);
+    };
+    place(0, 2, 2, 0xFFFF0000u);
+    place(kMaxSharedQuads - 1, 20, 2, 0xFF0000FFu);
+    place(quads - 1, 40, 30, 0xFF00FF00u); // only reachable by a second run
+    const uint32_t format = kVfXYZRHW | kVfDiffuse;
+    CRenderVertexBuffer* vb = nullptr;
+    ASSERT_EQ(m_device->CreateStaticVB(&vb, quads * 4, sizeof(TVertex), format, vertices.data()), 0);
+    CGraphicsMgr mgr(*m_device);
+    m_device->BeginFrame();
+    m_device->SetTexture(0, nullptr);
+    ASSERT_EQ(mgr.DrawQuads(vb, sizeof(TVertex), quads, format), 0);
+    m_device->EndFrame();
+    vb->Release();
+    const auto frame = Shown();
+    EXPECT_EQ(At(frame, 6, 6), 0xFFFF0000u);
+    EXPECT_EQ(At(frame, 24, 6), 0xFF0000FFu);
+    EXPECT_EQ(At(frame, 44, 34), 0xFF00FF00u);
+    EXPECT_EQ(mgr.SharedQuadCapacity(), kMaxSharedQuads);
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
+TEST_F(GraphicsMgrTest, WorldPointsAndScreenPixelsConvertBothWays)
+{
+    ASSERT_EQ(Start(), 0);
+    LookAtOrigin();
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(m_mgr->WorldToScreen({0, 0, 0}, x, y));
+    EXPECT_EQ(x, kWidth / 2);
+    EXPECT_EQ(y, kHeight / 2);
+    // Pixels to the ground plane and back.
+    struct TCase
+    {
+        float px, py, height;
+    } cases[] = {{32, 24, 0}, {0, 0, 0}, {63, 47, 0}, {10, 40, 250}, {50, 5, -300}};
+    for (const TCase& c : cases)
+    {
+        TVec3 world;
+        ASSERT_TRUE(m_mgr->ScreenToPlane(c.px, c.py, c.height, world)) << c.px << "," << c.py;
+        EXPECT_NEAR(world.z, c.height, 1e-2f);
+        float sx = 0, sy = 0;
+        ASSERT_TRUE(m_mgr->WorldToScreenF(world, sx, sy));
+        EXPECT_NEAR(sx, c.px, 0.05f) << c.px << "," << c.py;
+        EXPECT_NEAR(sy, c.py, 0.05f) << c.px << "," << c.py;
+    }
+    TVec3 centre;
+    ASSERT_TRUE(m_mgr->ScreenToPlane(32, 24, 0, centre));
+    EXPECT_NEAR(centre.x, 0.0f, 1.0f);
+    EXPECT_NEAR(centre.y, 0.0f, 1.0f);
+    // Right on screen is +x here, up on screen is away from the camera.
+    EXPECT_TRUE(m_mgr->WorldToScreen({100, 0, 0}, x, y));
+    EXPECT_GT(x, kWidth / 2);
+    EXPECT_TRUE(m_mgr->WorldToScreen({0, 100, 0}, x, y));
+    EXPECT_LT(y, kHeight / 2);
+    // Behind the camera: false, but a pixel is still written.
+    x = y = 12345;
+    EXPECT_FALSE(m_mgr->WorldToScreen({0, -3000, 2000}, x, y));
+    EXPECT_NE(x, 12345);
+    // Looking at the horizon, the ray never meets the plane.
+    m_mgr->SetView(LookAt({0, 0, 500}, {0, 1000, 500}, {0, 0, 1}), m_mgr->View().projection);
+    TVec3 none;
+    EXPECT_FALSE(m_mgr->ScreenToPlane(32, 24, 0, none));
+}
+
+TEST_F(GraphicsMgrTest, GroundPointsComeFromTheTerrainElseThePlaneAtZero)
+{
+    ASSERT_EQ(Start(), 0);
+    LookAtOrigin();
+    struct TCase
+    {
+        const char* what;
+        bool terrain, hit;
+        float z;
+    } cases[] = {
+        {"no terrain", false, false, 0.0f}, {"terrain misses", true, false, 0.0f}, {"terrain hit", true, true, 42.0f}};
+    for (const TCase& c : cases)
+    {
+        m_mgr->Hooks().terrainRayTest = nullptr;
+        if (c.terrain)
+            m_mgr->Hooks().terrainRayTest = [&c](const TVec3& origin, const TVec3& direction, TVec3& ground)
+            {
+                EXPECT_NEAR(origin.y, -1000.0f, 1e-2f);
+                EXPECT_LT(direction.z, 0.0f);
+                ground = {1, 2, 42};
+                return c.hit;
+            };
+        TVec3 ground;
+        ASSERT_TRUE(m_mgr->ScreenToGround(32, 24, ground)) << c.what;
+        EXPECT_NEAR(ground.z, c.z, 1e-3f) << c.what;
+    }
+    TVec3 cursor;
+    EXPECT_FALSE(m_mgr->CursorToGround(cursor));
+    m_mgr->Hooks().cursorPixel = [](int32_t& x, int32_t& y)
+    {
+        x = 32;
+        y = 24;
+        return true;
+    };
+    ASSERT_TRUE(m_mgr->CursorToGround(cursor));
+    EXPECT_NEAR(cursor.z, 42.0f, 1e-3f);
+}
+
+TEST_F(GraphicsMgrTest, BillboardsStandOnTheirPointOrOnTheirHotspot)
+{
+    ASSERT_EQ(Start(), 0);
+    m_mgr->SetView(LookAt({0, -1000, 0}, {0, 0, 0}, {0, 0, 1}), m_mgr->View().projection);
+    TTexEntry entry;
+    entry.width = 8;
+    entry.height = 8;
+    struct TCase
+    {
+        uint8_t hasHotspot;
+        int32_t hx, hy;
+        TVec3 bottomRight, topLeft, topRight, bottomLeft;
+    } cases[] = {
+        {0, 0, 0, {11, 20, 0}, {9, 20, 4}, {11, 20, 4}, {9, 20, 0}},
+        {1, 4, 7, {11, 20, 0}, {9, 20, 4}, {11, 20, 4}, {9, 20, 0}},                 // the bottom-middle pixel
+        {1, 0, 0, {12, 20, -3.5f}, {10, 20, 0.5f}, {12, 20, 0.5f}, {10, 20, -3.5f}}, // the top-left pixel
+    };
+    for (const TCase& c : cases)
+    {
+        entry.hasHotspot = c.hasHotspot;
+        entry.hotspotX = c.hx;
+        entry.hotspotY = c.hy;
+        TVec3 corners[4];
+        m_mgr->BuildBillboard({10, 20, 0}, 2, 4, &entry, corners);
+        const TVec3 expected[4] = {c.bottomRight, c.topLeft, c.topRight, c.bottomLeft};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(corners[i].x, expected[i].x, 1e-4f) << int(c.hasHotspot) << c.hx << " corner " << i;
+            EXPECT_NEAR(corners[i].y, expected[i].y, 1e-4f) << int(c.hasHotspot) << c.hx << " corner " << i;
+            EXPECT_NEAR(corners[i].z, expected[i].z, 1e-4f) << int(c.hasHotspot) << c.hx << " corner " << i;
+        }
+    }
+}
+
+TEST_F(GraphicsMgrTest, TheViewFollowsTheDeviceAndSurvivesAReset)
+{
+    ASSERT_EQ(Start(), 0);
+    const TRenderMatrix view = LookAt({0, -1000, 1000}, {0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(m_device->SetViewTransform(view), 0);
+    EXPECT_EQ(m_mgr->View().view, view);
+    EXPECT_NEAR(m_mgr->View().position.y, -1000.0f, 1e-2f);
+    EXPECT_NEAR(m_mgr->View().position.z, 1000.0f, 1e-2f);
+    ASSERT_EQ(m_device->ApplyWindowed(), 0);
+    TRenderMatrix after;
+    m_device->Render()->GetTransform(ETransform::View, after);
+    EXPECT_EQ(after, view);
+}
+
+TEST_F(GraphicsMgrTest, WorldQuadsAreDrawnAtAlpha92TimesTheirOpacity)
+{
+    ASSERT_EQ(Start(), 0);
+    LookAtOrigin();
+    m_device->SetViewTransform(m_mgr->View().view);
+    TImage white;
+    white.Allocate(2, 2, 0xFFFFFFFFu);
+    CRenderTexture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTextureFromImage(white, &texture), 0);
+    const TVec3 corners[4] = {{-300, -300, 0}, {-300, 300, 0}, {300, 300, 0}, {300, -300, 0}};
+    struct TCase
+    {
+        float opacity;
+        int alpha;
+    } cases[] = {{1.0f, 92}, {0.5f, 46}};
+    for (const TCase& c : cases)
+    {
+        m_device->BeginFrame();
+        m_mgr->DrawWorldQuad(corners, texture, 0.0f, c.opacity);
+        EXPECT_EQ(m_device->Render()->GetRenderState(ERenderState::Lighting), 1u);
+        EXPECT_EQ(m_device->Render()->GetRenderState(ERenderState::ZWriteEnable), 1u);
+        m_device->EndFrame();
+        const uint32_t pixel = At(Shown(), kWidth / 2, kHeight / 2);
+        // White blended over the clear colour 0x080B0A by the quad's alpha.
+        const int red = (pixel >> 16) & 255, expected = c.alpha + (255 - c.alpha) * 0x08 / 255;
+        EXPECT_NEAR(red, expected, 2) << c.opacity;
+    }
+    ASSERT_NE(m_mgr->QuadVB(), nullptr);
+    ASSERT_EQ(m_device->ApplyWindowed(), 0); // a reset releases the lazily made buffer
+    EXPECT_EQ(m_mgr->QuadVB(), nullptr);
+    m_device->BeginFrame();
+    m_mgr->DrawWorldQuad(corners, texture, 0.0f, 1.0f);
+    m_device->EndFrame();
+    EXPECT_NE(m_mgr->QuadVB(), nullptr);
+    texture->Release();
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
+TEST_F(GraphicsMgrTest, AnAtlasPictureDrawnOnScreenShowsItsOwnPixels)
+{
+    // A 6 x 4 picture, red on its left half and blue on its right, packed beside another.
+    TDecodedImage picture = Solid(6, 4, 0xFFFF0000u);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 3; x < 6; ++x)
+            picture.pixels[y * 6 + x] = 0xFF0000FFu;
+    WriteBytes("DATA/GRAPHICS/Flag.bmp", EncodeBmp24(picture));
+    WriteBytes("DATA/GRAPHICS/Other.bmp", EncodeBmp24(Solid(10, 10, 0xFF00FF00u)));
+    WriteText("DATA/GRAPHICS/TexBlocks.dtb",
+              std::string(kPinkyOnly).substr(0, std::strlen(kPinkyOnly) - 1) +
+                  ".BLOCK { .NAME \"ITF\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS .FORMAT A8R8G8B8 "
+                  ".GUTTER 1 .TEXLIST { .TEX { .FILE \"Other.bmp\" .NAME \"OTHER\" } "
+                  ".TEX { .FILE \"Flag.bmp\" .NAME \"FLAG\" } } } ]");
+    ASSERT_EQ(Start(), 0) << m_mgr->TexBlocks()->LastError();
+    TTexEntry* flag = m_mgr->TexBlocks()->GetTexture(MakeNameKey("ITF"), MakeNameKey("FLAG"));
+    ASSERT_EQ(flag->width, 6u);
+    m_device->SetSamplerFiltering(0, false);
+    m_device->BeginFrame();
+    m_mgr->DrawScreenQuad(8, 8, 48, 32, flag->block->texture, 0xFFFFFFFFu, flag->u0, flag->v0, flag->du, flag->dv);
+    m_mgr->DrawRect2D(0xFFFFFF00u, 0, 44, 8, 48);
+    m_device->EndFrame();
+    const auto frame = Shown();
+    EXPECT_EQ(At(frame, 10, 10), 0xFFFF0000u);
+    EXPECT_EQ(At(frame, 30, 20), 0xFFFF0000u);
+    EXPECT_EQ(At(frame, 34, 20), 0xFF0000FFu);
+    EXPECT_EQ(At(frame, 54, 38), 0xFF0000FFu);
+    EXPECT_EQ(At(frame, 4, 4), 0xFF080B0Au);   // outside the quad
+    EXPECT_EQ(At(frame, 4, 46), 0xFFFFFF00u);  // the rectangle
+    EXPECT_EQ(At(frame, 12, 46), 0xFF080B0Au); // beside it
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
+TEST_F(GraphicsMgrTest, FontsAreTriedInEverySlotAndTextIsBounded)
+{
+    static int fonts[kFontSlots];
+    std::vector<int> released;
+    std::string drawn;
+    auto owner = std::make_unique<CGraphicsMgr>(*m_device);
+    CGraphicsMgr& mgr = *owner;
+    mgr.Hooks().loadFont = [](int slot, CFont*& out)
+    {
+        out = reinterpret_cast<CFont*>(&fonts[slot]);
+        return slot == 5 || slot == 30 ? 10 + slot : 0;
+    };
+    mgr.Hooks().releaseFont = [&released](CFont* font)
+    { released.push_back(static_cast<int>(reinterpret_cast<int*>(font) - fonts)); };
+    mgr.Hooks().drawText = [&drawn](CFont* font, int x, int y, const char* text)
+    {
+        EXPECT_EQ(font, reinterpret_cast<CFont*>(&fonts[kDefaultFontSlot]));
+        drawn = std::to_string(x) + "," + std::to_string(y) + ":" + text;
+    };
+    EXPECT_EQ(mgr.Init(TTexBlockOptions{}), 40); // the last failing font's code, after all were tried
+    EXPECT_EQ(mgr.Font(36), reinterpret_cast<CFont*>(&fonts[36]));
+    EXPECT_EQ(mgr.DefaultFont(), mgr.Font(kDefaultFontSlot));
+    mgr.DrawTextF(3, 4, "%d units at %s", 12, "Valmont");
+    EXPECT_EQ(drawn, "3,4:12 units at Valmont");
+    const std::string longText(3000, 'x');
+    mgr.DrawTextF(0, 0, "%s", longText.c_str());
+    EXPECT_EQ(drawn, "0,0:" + std::string(995, 'x'));
+    owner.reset();
+    EXPECT_EQ(released.size(), static_cast<size_t>(kFontSlots));
+}
+
+TEST_F(GraphicsMgrTest, AFailingBlockDefinitionStopsTheStartWithItsMessage)
+{
+    WriteText("DATA/GRAPHICS/TexBlocks.dtb", "[ ]");
+    EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(m_mgr->TexBlocks()->loaded, 0);
+    EXPECT_NE(m_mgr->TexBlocks()->LastError().find("PINKY"), std::string::npos);
+    EXPECT_EQ(m_mgr->Textures(), nullptr); // later steps did not run
+}
+
+TEST_F(GraphicsMgrTest, RenderTargetsAreRecycledWhenNotUsedInTheFrame)
+{
+    struct TSize
+    {
+        uint32_t side;
+        int index;
+    } sizes[] = {{32, 0}, {64, 1}, {128, 2}, {256, 3}, {512, 4}, {100, 2}, {1024, 2}, {0, 2}};
+    for (const TSize& s : sizes)
+        EXPECT_EQ(TextureSizeToIndex(s.side), s.index) << s.side;
+
+    const size_t registered = m_device->RegisteredResources(0);
+    {
+        CRenderTargetPool pool(*m_device);
+        int a = 0, b = 0, c = 0;
+        TRenderTargetItem* first = pool.Acquire(1, &a);
+        TRenderTargetItem* second = pool.Acquire(1, &b);
+        ASSERT_NE(first->texture, nullptr);
+        EXPECT_EQ(first->texture->Width(), 64u);
+        EXPECT_EQ(pool.UsedHead(1), 1); // the newest is listed first
+        first->lastUseFrame = 5;
+        second->lastUseFrame = 4;
+        pool.RecycleUnused(5);
+        EXPECT_EQ(pool.UsedHead(1), 0);
+        EXPECT_EQ(pool.FreeHead(1), 1);
+        EXPECT_EQ(second->owner, nullptr);
+        EXPECT_EQ(first->owner, &a);
+        // The free item is handed out again with its texture.
+        CRenderTexture* kept = second->texture;
+        TRenderTargetItem* third = pool.Acquire(1, &c);
+        EXPECT_EQ(third, second);
+        EXPECT_EQ(third->texture, kept);
+        EXPECT_EQ(pool.ItemCount(1), 2u);
+        EXPECT_EQ(pool.Acquire(7, &c), nullptr);
+        // A reset takes the textures; the next acquisition makes a new one.
+        pool.RecycleUnused(6);
+        EXPECT_EQ(pool.UsedHead(1), -1);
+        ASSERT_EQ(m_device->ApplyWindowed(), 0);
+        EXPECT_EQ(first->texture, nullptr);
+        TRenderTargetItem* again = pool.Acquire(1, &a);
+        ASSERT_NE(again->texture, nullptr);
+        EXPECT_EQ(pool.Item(1, pool.UsedHead(1)).owner, &a);
+        EXPECT_EQ(m_device->RegisteredResources(0), registered + 2);
+    }
+    EXPECT_EQ(m_device->RegisteredResources(0), registered);
+    EXPECT_EQ(m_device->Render()->LiveDefaultPoolResources(), 0);
+}
+
+TEST(ShippedTextureBlocks, ThePackCarriesEveryBlockReadyToDraw)
+{
+    GraphicsTest::CRunFolderPack pack;
+    if (!pack.IsOpen())
+        GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
+    std::string error;
+    void* window = CreateRenderTestWindow(64, 48, &error);
+    ASSERT_NE(window, nullptr) << error;
+    {
+        std::unique_ptr<CDevice3D> opened = GraphicsTest::OpenTestDevice(window, 64, 48);
+        ASSERT_NE(opened, nullptr);
+        CDevice3D& device = *opened;
+        CGraphicsMgr mgr(device);
+        ASSERT_EQ(mgr.Init(TTexBlockOptions{}), 0) << mgr.TexBlocks()->LastError();
+        CTexBlockMgr& blocks = *mgr.TexBlocks();
+        for (const auto& block : blocks.Blocks())
+            EXPECT_EQ(block->resident, 0) << block->name.text << " was built at start-up";
+        const TTexBlock* itf = blocks.FindBlock(MakeNameKey("INTERFACE"));
+        ASSERT_NE(itf, nullptr);
+        TTexEntry* button = blocks.GetTexture(MakeNameKey("INTERFACE"), MakeNameKey("BUTTON"));
+        ASSERT_EQ(button->block, itf);
+        EXPECT_EQ(button->width, 128u);
+        EXPECT_EQ(button->height, 32u);
+        ASSERT_NE(itf->texture, nullptr);
+        EXPECT_EQ(button->SamplePixel(device, 0.0f, 0.0f) >> 24, 0u); // the rounded corner
+        const uint32_t middle = button->SamplePixel(device, 0.5f, 0.5f);
+        EXPECT_EQ(middle >> 24, 255u);
+        EXPECT_NE(middle & 0xFFFFFF, 0xFF00FFu);
+        for (const char* name : {"PANEL_BACKGROUND", "BUTTON_OVER", "BUTTON_DOWN", "FRAME", "CHECKBOX", "CHECKBOX_ON"})
+            EXPECT_EQ(blocks.FindTextureOrDefault(MakeNameKey("INTERFACE"), MakeNameKey(name))->block, itf) << name;
+        std::vector<uint32_t> pixels;
+        ASSERT_EQ(device.ReadTexturePixels(mgr.Textures()->NeutralBump()->texture, pixels), 0);
+        EXPECT_EQ(pixels[0], 0xFF8080FFu);
+    }
+    DestroyRenderTestWindow(window);
+}
+} // namespace

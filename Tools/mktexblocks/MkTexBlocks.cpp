@@ -1,0 +1,123 @@
+// mktexblocks SOURCE_DATA OUT_DATA: writes the generated interface pictures and neutral
+// textures under OUT_DATA, then builds every texture block of GRAPHICS/TexBlocks.dtb with the
+// game's own block manager, exactly as a developer's rebuild of all layouts does, and writes
+// each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks
+// that have language versions). The game then only reads them from DATA.PACK. The definitions
+// and pictures are read through a temporary pack of both folders, as the game reads its data.
+#include "Base/PackFile.h"
+#include "Base/PackWriter.h"
+#include "Graphics/Device3D.h"
+#include "Graphics/TexBlockMgr.h"
+#include "Widgets.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace
+{
+bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// The picture as a 24-bit BMP, and its alpha as a grey "_Mask.bmp" when it has a mask.
+bool WritePicture(const std::filesystem::path& root, const TexBlockGen::TPicture& picture)
+{
+    const std::filesystem::path path = root / picture.path;
+    if (!WriteWhole(path, EncodeBmp24(picture.image)))
+        return false;
+    if (!picture.withMask)
+        return true;
+    TDecodedImage mask = picture.image;
+    for (uint32_t& p : mask.pixels)
+    {
+        const uint32_t a = p >> 24;
+        p = 0xFF000000u | a << 16 | a << 8 | a;
+    }
+    std::filesystem::path maskPath = path;
+    maskPath.replace_filename(path.stem().string() + "_Mask.bmp");
+    return WriteWhole(maskPath, EncodeBmp24(mask));
+}
+
+// Builds every block for one language; false with the reason on stderr.
+bool BuildBlocks(CDevice3D& device, int32_t language, bool& hasLanguageBlocks)
+{
+    TTexBlockOptions options;
+    options.language = language;
+    options.recreateAll = true;
+    options.makeTextures = false;
+    CTexBlockMgr blocks(device, options);
+    if (blocks.LoadDTB() || blocks.BuildOrLoadBlocks())
+    {
+        std::fprintf(stderr, "mktexblocks: %s\n", blocks.LastError().c_str());
+        return false;
+    }
+    hasLanguageBlocks = false;
+    for (const auto& block : blocks.Blocks())
+        hasLanguageBlocks = hasLanguageBlocks || block->languageVersions;
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: mktexblocks SOURCE_DATA OUT_DATA\n");
+        return 2;
+    }
+    const std::filesystem::path source = std::filesystem::absolute(argv[1]);
+    const std::filesystem::path out = std::filesystem::absolute(argv[2]).lexically_normal();
+    // The block files are written where the game looks for them: DATA/... below the working folder.
+    if (out.filename() != "DATA")
+    {
+        std::fprintf(stderr, "mktexblocks: OUT_DATA must be a folder named DATA\n");
+        return 2;
+    }
+    std::vector<TexBlockGen::TPicture> pictures = TexBlockGen::MakeWidgetPictures();
+    for (TexBlockGen::TPicture& p : TexBlockGen::MakeNeutralTextures())
+        pictures.push_back(std::move(p));
+    for (const TexBlockGen::TPicture& p : pictures)
+        if (!WritePicture(out, p))
+        {
+            std::fprintf(stderr, "mktexblocks: cannot write %s under %s\n", p.path.c_str(), out.c_str());
+            return 1;
+        }
+
+    const std::filesystem::path pack = out.parent_path() / "texblocks-build.pack";
+    CPackWriter writer;
+    std::string error;
+    if (!writer.AddFolderTree(source.string(), &error) || !writer.AddFolderTree(out.string(), &error) ||
+        !writer.Write(pack.string(), &error))
+    {
+        std::fprintf(stderr, "mktexblocks: %s\n", error.c_str());
+        return 1;
+    }
+    std::filesystem::current_path(out.parent_path());
+    CPackFile reader;
+    g_pPackFile = &reader;
+    int result = reader.Open(pack.c_str());
+    if (result != 0)
+        std::fprintf(stderr, "mktexblocks: %s\n", reader.LastError().c_str());
+    CDevice3D device({});
+    bool hasLanguageBlocks = false;
+    for (int32_t language = 0; result == 0 && language < 5; ++language)
+    {
+        if (!BuildBlocks(device, language, hasLanguageBlocks))
+            result = 1;
+        else if (!hasLanguageBlocks)
+            break;
+    }
+    reader.Close();
+    g_pPackFile = nullptr;
+    std::filesystem::remove(pack);
+    return result;
+}
