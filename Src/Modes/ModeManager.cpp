@@ -4,6 +4,7 @@
 #include "Base/HiResClock.h"
 #include "Base/Setup.h"
 #include "Graphics/Device3D.h"
+#include "Input/InputManager.h"
 #include "Modes/DataChecksum.h"
 #include "Platform/ProgramFile.h"
 #include "Sound/SoundMgr.h"
@@ -73,8 +74,10 @@ int CModeManager::Tick()
 
     if (g_pSoundMgr)
         g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
-    // The cursor, input-device, interface-input, interface and network updates run here, in
-    // that order, as their managers land.
+    // The cursor update runs here once it lands, then the input devices' poll; the interface
+    // input, interface and network updates follow in that order as their managers land.
+    if (g_pInputMgr)
+        g_pInputMgr->Poll();
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
