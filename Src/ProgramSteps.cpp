@@ -11,6 +11,7 @@
 #include "Graphics/Device3D.h"
 #include "Input/InputManager.h"
 #include "Modes/ModeManager.h"
+#include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
 #include "Platform/Window.h"
 #include "Sound/SoundMgr.h"
@@ -215,7 +216,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_LOG_OUTPUTS] = {StartLogs, CloseLogOutputs};
     steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
-    steps[APPSTEP_NET_CLIENT] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {StartInput, StopInput};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};

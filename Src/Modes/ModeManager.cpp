@@ -6,6 +6,8 @@
 #include "Graphics/Device3D.h"
 #include "Input/InputManager.h"
 #include "Modes/DataChecksum.h"
+#include "Modes/ModeSplash.h"
+#include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
 #include "Sound/SoundMgr.h"
 
@@ -30,13 +32,22 @@ int32_t ToMilliseconds(float seconds)
 }
 } // namespace
 
-std::unique_ptr<CMode> CreateTableMode(int32_t id)
+std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
 {
-    return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+    switch (id)
+    {
+    case MODE_SPLASH:
+        return std::make_unique<CModeSplash>(manager);
+    case MODE_MAIN_MENU:
+        return std::make_unique<CModeMainMenu>();
+    default:
+        return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+    }
 }
 
 CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
-    : m_clock(clock), m_factory(factory ? std::move(factory) : TModeFactory(CreateTableMode))
+    : m_clock(clock),
+      m_factory(factory ? std::move(factory) : TModeFactory([this](int32_t id) { return CreateTableMode(id, *this); }))
 {
 }
 
@@ -75,9 +86,12 @@ int CModeManager::Tick()
     if (g_pSoundMgr)
         g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
     // The cursor update runs here once it lands, then the input devices' poll; the interface
-    // input, interface and network updates follow in that order as their managers land.
+    // input and interface updates follow in that order as their managers land, then the
+    // network client's update.
     if (g_pInputMgr)
         g_pInputMgr->Poll();
+    if (g_pNetClient)
+        g_pNetClient->Update(m_totalSeconds);
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
