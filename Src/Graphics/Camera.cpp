@@ -32,11 +32,6 @@ TVec3 Scale(const TVec3& v, float s)
     return {v.x * s, v.y * s, v.z * s};
 }
 
-TVec3 Cross(const TVec3& a, const TVec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // v scaled to unit length; `fallback` when v has (nearly) no length.
 TVec3 NormalizedOr(TVec3 v, const TVec3& fallback)
 {
@@ -125,11 +120,11 @@ float CCamera::GroundHeight(float x, float y) const
 void CCamera::UpdateView()
 {
     m_forward = NormalizedOr(m_forward, {0, -1, 0});
-    TVec3 right = Cross(m_up, m_forward);
+    TVec3 right = Vec3Cross(m_up, m_forward);
     right.z = 0.0f;
     // Looking straight along the up axis leaves no right axis: the previous one stays.
     m_right = NormalizedOr(right, NormalizedOr({m_right.x, m_right.y, 0.0f}, {1, 0, 0}));
-    m_up = NormalizedOr(Cross(m_forward, m_right), {0, 0, 1});
+    m_up = NormalizedOr(Vec3Cross(m_forward, m_right), {0, 0, 1});
 
     m_view = BuildLookAtMatrix(m_position, m_right, m_up, m_forward);
     if (m_hooks.projection)

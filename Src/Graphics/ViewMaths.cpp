@@ -2,18 +2,15 @@
 
 #include <cmath>
 
-namespace
-{
-TVec3 Cross(const TVec3& a, const TVec3& b)
+TVec3 Vec3Cross(const TVec3& a, const TVec3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float Dot(const TVec3& a, const TVec3& b)
+float Vec3Dot(const TVec3& a, const TVec3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
-} // namespace
 
 bool Vec3Differs(const TVec3& p, const TVec3& stored)
 {
@@ -23,9 +20,9 @@ bool Vec3Differs(const TVec3& p, const TVec3& stored)
 
 TPlane PlaneFromPoints(const TVec3& a, const TVec3& b, const TVec3& c)
 {
-    TVec3 n = Cross({b.x - a.x, b.y - a.y, b.z - a.z}, {c.x - a.x, c.y - a.y, c.z - a.z});
+    TVec3 n = Vec3Cross({b.x - a.x, b.y - a.y, b.z - a.z}, {c.x - a.x, c.y - a.y, c.z - a.z});
     Vec3Normalize(n, n);
-    return {n.x, n.y, n.z, -Dot(n, a)};
+    return {n.x, n.y, n.z, -Vec3Dot(n, a)};
 }
 
 float PlaneDistance(const TPlane& plane, const TVec3& p)
@@ -67,7 +64,7 @@ TMatrix4 BuildLookAtMatrix(const TVec3& eye, const TVec3& right, const TVec3& up
         view.At(0, col) = axes[col].x;
         view.At(1, col) = axes[col].y;
         view.At(2, col) = axes[col].z;
-        view.At(3, col) = -Dot(eye, axes[col]);
+        view.At(3, col) = -Vec3Dot(eye, axes[col]);
     }
     view.At(3, 3) = 1.0f;
     return view;
@@ -91,7 +88,7 @@ TMatrix4 TransposeRotation(const TMatrix4& m)
             out.At(row, col) = m.At(col, row);
     const TVec3 t{m.At(3, 0), m.At(3, 1), m.At(3, 2)};
     for (int col = 0; col < 3; ++col)
-        out.At(3, col) = -Dot(t, {m.At(col, 0), m.At(col, 1), m.At(col, 2)});
+        out.At(3, col) = -Vec3Dot(t, {m.At(col, 0), m.At(col, 1), m.At(col, 2)});
     out.At(3, 3) = 1.0f;
     return out;
 }

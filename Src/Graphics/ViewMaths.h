@@ -5,6 +5,8 @@
 
 #include "Base/Maths.h"
 
+TVec3 Vec3Cross(const TVec3& a, const TVec3& b);
+float Vec3Dot(const TVec3& a, const TVec3& b);
 // 1 when any coordinate of p differs from `stored` by kMathEpsilon or more.
 bool Vec3Differs(const TVec3& p, const TVec3& stored);
 // The plane through a, b and c: normal = normalise((b - a) x (c - a)), d = -normal . a.
