@@ -15,7 +15,9 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), g_programOptions, error))
     {
-        std::fprintf(stderr, "velmarra: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png\n",
+        std::fprintf(stderr,
+                     "velmarra: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
+                     "--log-input\n",
                      error.c_str());
         return 2;
     }

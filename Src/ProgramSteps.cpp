@@ -12,6 +12,7 @@
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Input/InputManager.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
@@ -117,6 +118,30 @@ int StartLogs(std::string&)
     return 0;
 }
 
+// The keyboard and mouse, read from now on. A device that cannot be made is reported (the step
+// does not stop start-up) and the game runs without it.
+int StartInput(std::string& reason)
+{
+    g_pInputMgr = new CInputManager;
+    const int result = g_pInputMgr->CreateDevices(g_pSetup->fullScreen != 0, reason);
+    g_pInputMgr->AcquireDevices();
+    if (g_programOptions.logInput)
+        g_pInputMgr->SetEventLog(stdout);
+    g_appHooks.textEntry = &g_pInputMgr->TextEntry();
+    g_appHooks.inputFocusGained = [] { g_pInputMgr->OnFocusGained(); };
+    g_appHooks.inputFocusLost = [] { g_pInputMgr->OnFocusLost(); };
+    return result;
+}
+
+void StopInput()
+{
+    g_appHooks.textEntry = nullptr;
+    g_appHooks.inputFocusGained = nullptr;
+    g_appHooks.inputFocusLost = nullptr;
+    delete g_pInputMgr;
+    g_pInputMgr = nullptr;
+}
+
 // The drawing device on the main window, in the set-up's presentation.
 int StartDevice(std::string& reason)
 {
@@ -127,6 +152,12 @@ int StartDevice(std::string& reason)
     settings.verticalSync = g_pSetup->vertSync != 0;
     settings.multisampling = g_pSetup->profile.multisampling;
     g_pDevice3D = new CDevice3D(settings);
+    // The input devices follow every presentation change (the mouse is exclusive in full screen).
+    g_pDevice3D->Hooks().presentationApplied = []
+    {
+        if (g_pInputMgr)
+            g_pInputMgr->FollowPresentation(g_pDevice3D->IsFullScreen());
+    };
     if (g_pDevice3D->Init(Platform::MainWindowHandle()) != 0)
     {
         reason = "the drawing device could not be created on the window";
@@ -231,7 +262,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
     steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
-    steps[APPSTEP_INPUT] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_INPUT] = {StartInput, StopInput};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};

@@ -14,6 +14,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             options.headless = true;
             continue;
         }
+        if (arg == "--log-input")
+        {
+            options.logInput = true;
+            continue;
+        }
         if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot")
         {
             error = "unknown option " + arg;

@@ -1,6 +1,8 @@
 // The automation options of the game program's command line: --headless (no visible window, no
 // sound device), --quit-after-frames N (end after N frames), --data-dir DIR (the folder to run
-// in). Without options the program runs exactly as it does for a player.
+// in), --screenshot FILE (the last frame as a PNG), --log-input (every raw input event of a
+// frame as a line on standard output). Without options the program runs exactly as it does for
+// a player.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@ struct TProgramOptions
     uint32_t quitAfterFrames = 0; // 0: run until the player quits
     std::string dataDir;          // empty: the current folder
     std::string screenshot;       // empty: none; else a PNG of the last frame is written there
+    bool logInput = false;        // raw input events as lines on standard output
 };
 
 // The options of the running program, as the entry point parsed them.

@@ -4,6 +4,7 @@
 #include "Base/HiResClock.h"
 #include "Base/Setup.h"
 #include "Graphics/Device3D.h"
+#include "Input/InputManager.h"
 #include "Modes/DataChecksum.h"
 #include "Modes/ModeSplash.h"
 #include "Net/NetClient.h"
@@ -84,8 +85,11 @@ int CModeManager::Tick()
 
     if (g_pSoundMgr)
         g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
-    // The cursor, input-device, interface-input and interface updates run here, in that order,
-    // as their managers land; the network client's update follows them.
+    // The cursor update runs here once it lands, then the input devices' poll; the interface
+    // input and interface updates follow in that order as their managers land, then the
+    // network client's update.
+    if (g_pInputMgr)
+        g_pInputMgr->Poll();
     if (g_pNetClient)
         g_pNetClient->Update(m_totalSeconds);
     CMode* mode = CurrentMode();

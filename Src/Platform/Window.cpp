@@ -1,5 +1,6 @@
 #include "Platform/Window.h"
 
+#include "Platform/InputFeed.h"
 #include "Platform/MessageBox.h"
 
 #include <SDL.h>
@@ -107,9 +108,11 @@ uint32_t PackLowHigh(int32_t low, int32_t high)
     return (static_cast<uint32_t>(low) & 0xFFFFu) | ((static_cast<uint32_t>(high) & 0xFFFFu) << 16);
 }
 
-// Appends the messages one SDL event stands for (none for events the program ignores).
+// Hands keyboard and mouse events to the input devices, then appends the messages the event
+// stands for (none for events the program ignores).
 void Translate(const SDL_Event& event)
 {
+    FeedInputDevices(event);
     switch (event.type)
     {
     case SDL_QUIT:
@@ -285,4 +288,11 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" const char* __lsan_default_options()
 {
     return "print_suppressions=0";
+}
+
+// The leak checker of older sanitizer runtimes walks a broken list of the GL driver's thread
+// storage and crashes at exit; leaving that storage alone keeps the check itself working.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
 }

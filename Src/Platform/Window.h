@@ -1,6 +1,7 @@
 // The program's one window and its message queue, on SDL2. SDL events become the window messages
 // the program handles (activation, focus, keys, typed characters, mouse moves, close), in the
-// order they happened; code of the program can post messages of its own (quit, the socket
+// order they happened, and keyboard and mouse events also feed the buffered input devices
+// (InputDevices.h); code of the program can post messages of its own (quit, the socket
 // notification). Typed text arrives as bytes of the Western code page (Windows-1252 layout) so
 // 256-glyph fonts can show it; characters outside that page are dropped. Main thread only.
 #pragma once

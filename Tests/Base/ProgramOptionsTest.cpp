@@ -9,16 +9,18 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
 {
     TProgramOptions options;
     std::string error;
-    ASSERT_TRUE(
-        ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run"}, options, error))
+    ASSERT_TRUE(ParseProgramOptions(
+        {"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run", "--log-input"}, options, error))
         << error;
     EXPECT_TRUE(options.headless);
+    EXPECT_TRUE(options.logInput);
     EXPECT_EQ(options.quitAfterFrames, 120u);
     EXPECT_EQ(options.dataDir, "/tmp/run");
 
     TProgramOptions none;
     ASSERT_TRUE(ParseProgramOptions({}, none, error));
     EXPECT_FALSE(none.headless);
+    EXPECT_FALSE(none.logInput);
     EXPECT_EQ(none.quitAfterFrames, 0u);
     EXPECT_TRUE(none.dataDir.empty());
 }
