@@ -47,13 +47,18 @@ function(velmarra_fuzzers folder)
   endforeach()
 endfunction()
 
-# velmarra_generated_data(NAME target OUTPUTS files... COMMAND cmd... DEPENDS deps...): a build
-# step that writes data under VELMARRA_GEN_DIR, run by the target NAME (part of the default
-# build); every such output is packed into DATA.PACK.
+# velmarra_generated_data(NAME target [AFTER_OTHER_DATA] OUTPUTS files... COMMAND cmd... DEPENDS deps...):
+# a build step that writes data under VELMARRA_GEN_DIR, run by the target NAME (part of the
+# default build); every such output is packed into DATA.PACK. A step that reads the generated
+# folder as a whole says AFTER_OTHER_DATA, so it runs once every other generator has finished.
 function(velmarra_generated_data)
-  cmake_parse_arguments(GEN "" "NAME" "OUTPUTS;COMMAND;DEPENDS" ${ARGN})
+  cmake_parse_arguments(GEN "AFTER_OTHER_DATA" "NAME" "OUTPUTS;COMMAND;DEPENDS" ${ARGN})
   add_custom_command(OUTPUT ${GEN_OUTPUTS} COMMAND ${GEN_COMMAND} DEPENDS ${GEN_DEPENDS} VERBATIM)
   add_custom_target(${GEN_NAME} ALL DEPENDS ${GEN_OUTPUTS})
   set_property(GLOBAL APPEND PROPERTY VELMARRA_GENERATED_DATA ${GEN_OUTPUTS})
-  set_property(GLOBAL APPEND PROPERTY VELMARRA_GENERATED_TARGETS ${GEN_NAME})
+  if(GEN_AFTER_OTHER_DATA)
+    set_property(GLOBAL APPEND PROPERTY VELMARRA_GENERATED_LAST_TARGETS ${GEN_NAME})
+  else()
+    set_property(GLOBAL APPEND PROPERTY VELMARRA_GENERATED_TARGETS ${GEN_NAME})
+  endif()
 endfunction()
