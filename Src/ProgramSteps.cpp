@@ -9,6 +9,8 @@
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/LoadingScreen.h"
+#include "Graphics/Shader.h"
 #include "Modes/ModeManager.h"
 #include "Platform/SoundOutput.h"
 #include "Platform/Window.h"
@@ -152,6 +154,13 @@ void StopDevice()
     g_pDevice3D = nullptr;
 }
 
+// The set-up's start-up image, shown until the first frame; none or a missing one shows nothing.
+int StartStartupImage(std::string&)
+{
+    DrawStartupImage(g_pSetup->dev.loadingScreen.c_str());
+    return 0;
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock);
@@ -187,9 +196,10 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_NET_CLIENT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
-    steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
-    steps[APPSTEP_GRAPHICS] = {NotBuiltYet, nullptr};
+    // The shader table stands in for the graphics manager, which will own it.
+    steps[APPSTEP_GRAPHICS] = {StartShaderTable, StopShaderTable};
     steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};
     steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEBUG_DRAW] = {NotBuiltYet, nullptr};
