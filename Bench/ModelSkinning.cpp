@@ -10,8 +10,6 @@
 
 namespace
 {
-using ModelMath::TMatrix4;
-
 constexpr int kBones = 30;
 constexpr int kVertices = 4000;
 constexpr int kInstances = 200;
@@ -27,7 +25,7 @@ struct TBenchModel
 
     TBenchModel()
     {
-        model.name = TModelNameKey::FromText("BENCH");
+        model.name = MakeNameKey("BENCH");
         for (int b = 0; b < kBones; ++b)
         {
             TModelBone bone;
@@ -57,7 +55,7 @@ struct TBenchModel
     TAnim* Add(const char* name, float turn)
     {
         auto anim = std::make_unique<TAnim>();
-        anim->name = TModelNameKey::FromText(name);
+        anim->name = MakeNameKey(name);
         anim->model = &model;
         anim->listIndex = static_cast<int>(model.anims.size());
         anim->data.frameCount = kFrames;
@@ -65,8 +63,8 @@ struct TBenchModel
         for (int b = 0; b < kBones; ++b)
             for (int f = 0; f < kFrames; ++f)
             {
-                TMatrix4 key = ModelMath::Multiply(ModelMath::RotationZ(turn * static_cast<float>(f)),
-                                                   ModelMath::RotationY(0.01f * static_cast<float>(b)));
+                TMatrix4 key = MultiplyMatrix(RotationMatrixZ(turn * static_cast<float>(f)),
+                                              RotationMatrixY(0.01f * static_cast<float>(b)));
                 key.At(3, 2) = 0.3f;
                 anim->data.tracks[b].push_back(key);
             }
@@ -193,7 +191,7 @@ void BM_PoseBuild200x30ReferenceChain(benchmark::State& state)
         for (std::vector<TMatrix4>& bones : finals)
             for (int b = 0; b < kBones; ++b)
                 bones[b] = b == 0 ? m.walk->data.tracks[0][frame]
-                                  : ModelMath::Multiply(m.walk->data.tracks[b][frame], bones[b - 1]);
+                                  : MultiplyMatrix(m.walk->data.tracks[b][frame], bones[b - 1]);
         benchmark::DoNotOptimize(finals.back().back().m[0]);
     }
     state.SetItemsProcessed(state.iterations() * kInstances * kBones);

@@ -10,13 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TModel3D model;
     if (ParseModelFile(data, size, model.file) != 0)
         return 0;
-    model.name = TModelNameKey::FromText("FUZZ");
+    model.name = MakeNameKey("FUZZ");
     model.BuildFromFile();
     TModelInstanceState state;
     state.Init(&model);
     UpdateInstance(state, TPoseRequest{}, 1.0f, 1);
-    const ModelMath::TMatrix4 world;
     for (size_t i = 0; i < model.file.refMeshes.size(); ++i)
-        RefMeshWorldPositions(state, 1.0f, i, world);
+        RefMeshWorldPositions(state, 1.0f, i, kIdentityMatrix);
     return 0;
 }

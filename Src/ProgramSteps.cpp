@@ -8,10 +8,12 @@
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "Game/DataTables.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Shader.h"
 #include "Modes/ModeManager.h"
+#include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
 #include "Platform/Window.h"
 #include "Sound/SoundMgr.h"
@@ -161,6 +163,20 @@ int StartStartupImage(std::string&)
     return 0;
 }
 
+// The unit data tables: read once, read-only for the rest of the run.
+int StartDataTables(std::string& reason)
+{
+    const int result = CDataTables::Init();
+    if (result != 0)
+        reason = std::string(kUnitParamsPath) + " is missing or malformed";
+    return result;
+}
+
+void StopDataTables()
+{
+    CDataTables::Release();
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock);
@@ -193,7 +209,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_LOG_OUTPUTS] = {StartLogs, CloseLogOutputs};
     steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
-    steps[APPSTEP_NET_CLIENT] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
     steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};
@@ -207,7 +223,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};
     steps[APPSTEP_ITF_MANAGER] = {NotBuiltYet, nullptr};
     steps[APPSTEP_MSG_PANEL] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_DATA_TABLES] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_DATA_TABLES] = {StartDataTables, StopDataTables};
     steps[APPSTEP_MODES] = {StartModeManager, StopModeManager};
     return steps;
 }

@@ -28,8 +28,7 @@ float MathFabs(float a)
 
 void SetIdentityMatrix(TMatrix4& m)
 {
-    m = TMatrix4{};
-    m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+    m = kIdentityMatrix;
 }
 
 const TMatrix4& InitIdentityMatrix()
@@ -52,14 +51,32 @@ void MultiplyMatrix(const TMatrix4& left, const TMatrix4& right, TMatrix4& out)
     out = r;
 }
 
+TMatrix4 MultiplyMatrix(const TMatrix4& left, const TMatrix4& right)
+{
+    TMatrix4 out;
+    MultiplyMatrix(left, right, out);
+    return out;
+}
+
+TVec3 TransformPoint(const TVec3& p, const TMatrix4& m)
+{
+    return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
+            p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14]};
+}
+
+TVec3 TransformNormal(const TVec3& n, const TMatrix4& m)
+{
+    return {n.x * m.m[0] + n.y * m.m[4] + n.z * m.m[8], n.x * m.m[1] + n.y * m.m[5] + n.z * m.m[9],
+            n.x * m.m[2] + n.y * m.m[6] + n.z * m.m[10]};
+}
+
 namespace
 {
 // Elementary rotation in the plane of axes i and j, for row vectors: axis i turns towards axis j
 // for a positive angle (x towards y about z, y towards z about x, z towards x about y).
 TMatrix4 PlaneRotation(int i, int j, float a)
 {
-    TMatrix4 m;
-    SetIdentityMatrix(m);
+    TMatrix4 m = kIdentityMatrix;
     const float c = std::cos(a), s = std::sin(a);
     m.At(i, i) = c;
     m.At(i, j) = s;
@@ -70,8 +87,7 @@ TMatrix4 PlaneRotation(int i, int j, float a)
 
 TMatrix4 MatrixFromQuaternion(const TQuat& q)
 {
-    TMatrix4 m;
-    SetIdentityMatrix(m);
+    TMatrix4 m = kIdentityMatrix;
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
@@ -105,11 +121,45 @@ float Cross2(float ax, float ay, float bx, float by)
 }
 } // namespace
 
+TMatrix4 RotationMatrixX(float a)
+{
+    return PlaneRotation(1, 2, a);
+}
+
+TMatrix4 RotationMatrixY(float a)
+{
+    return PlaneRotation(2, 0, a);
+}
+
+TMatrix4 RotationMatrixZ(float a)
+{
+    return PlaneRotation(0, 1, a);
+}
+
+TMatrix4 TranslationMatrix(float x, float y, float z)
+{
+    TMatrix4 m = kIdentityMatrix;
+    m.At(3, 0) = x;
+    m.At(3, 1) = y;
+    m.At(3, 2) = z;
+    return m;
+}
+
+TMatrix4 InverseRigidMatrix(const TMatrix4& m)
+{
+    TMatrix4 r = kIdentityMatrix;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.At(i, j) = m.At(j, i);
+    for (int j = 0; j < 3; ++j)
+        r.At(3, j) = -(m.At(3, 0) * m.At(j, 0) + m.At(3, 1) * m.At(j, 1) + m.At(3, 2) * m.At(j, 2));
+    return r;
+}
+
 void BuildTransformFromAngles(const TVec3& angles, const TVec3& position, TMatrix4& out)
 {
-    TMatrix4 xy;
-    MultiplyMatrix(PlaneRotation(1, 2, angles.x), PlaneRotation(2, 0, -angles.y), xy);
-    MultiplyMatrix(xy, PlaneRotation(0, 1, angles.z), out);
+    MultiplyMatrix(MultiplyMatrix(RotationMatrixX(angles.x), RotationMatrixY(-angles.y)), RotationMatrixZ(angles.z),
+                   out);
     out.At(3, 0) = position.x;
     out.At(3, 1) = position.y;
     out.At(3, 2) = position.z;

@@ -48,6 +48,9 @@ struct TMatrix4
     float At(int row, int col) const { return m[row * 4 + col]; }
 };
 
+// The identity as a constant, for initialising matrices.
+inline constexpr TMatrix4 kIdentityMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+
 struct TMatrix3
 {
     float m[9] = {};
@@ -90,6 +93,20 @@ void SetIdentityMatrix(TMatrix4& m);
 const TMatrix4& InitIdentityMatrix();
 // out = left x right; out may alias either input.
 void MultiplyMatrix(const TMatrix4& left, const TMatrix4& right, TMatrix4& out);
+// left x right as a value.
+TMatrix4 MultiplyMatrix(const TMatrix4& left, const TMatrix4& right);
+// p x M with the translation of row 3.
+TVec3 TransformPoint(const TVec3& p, const TMatrix4& m);
+// A direction through the 3x3 part only (no translation).
+TVec3 TransformNormal(const TVec3& n, const TMatrix4& m);
+// Rotations about the x (y towards z), y (z towards x) and z (x towards y) axes, for row vectors.
+TMatrix4 RotationMatrixX(float a);
+TMatrix4 RotationMatrixY(float a);
+TMatrix4 RotationMatrixZ(float a);
+// The identity with (x, y, z) in row 3.
+TMatrix4 TranslationMatrix(float x, float y, float z);
+// Inverse of a rigid transform (orthonormal rotation plus translation): transposed 3x3, row 3 -(t . row i).
+TMatrix4 InverseRigidMatrix(const TMatrix4& m);
 // out = Rx(ax) x Ry(-ay) x Rz(az) with the position in row 3 (note the negated y angle).
 void BuildTransformFromAngles(const TVec3& angles, const TVec3& position, TMatrix4& out);
 // The rotation of a matrix (no scale) as a unit quaternion.

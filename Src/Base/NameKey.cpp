@@ -17,16 +17,20 @@ bool NameKeyEquals(const TNameKey& a, const TNameKey& b)
     return true;
 }
 
-void MakeNameKey(TNameKey& key, const char* text)
+TNameKey MakeNameKey(std::string_view text)
 {
-    std::memset(key.text, 0, sizeof(key.text));
-    if (!text)
-        return;
-    for (int i = 0; i < kNameKeyChars && text[i]; ++i)
+    TNameKey key;
+    for (size_t i = 0; i < text.size() && i < static_cast<size_t>(kNameKeyChars) && text[i]; ++i)
     {
-        char c = text[i];
+        const char c = text[i];
         key.text[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
+    return key;
+}
+
+void MakeNameKey(TNameKey& key, const char* text)
+{
+    key = text ? MakeNameKey(std::string_view(text, ::strnlen(text, kNameKeyChars))) : TNameKey{};
 }
 
 TNameKey MakeNameKey(const char* text)
@@ -34,6 +38,17 @@ TNameKey MakeNameKey(const char* text)
     TNameKey key;
     MakeNameKey(key, text);
     return key;
+}
+
+TNameKey MakeNameKeyFromField(const uint8_t* field)
+{
+    const char* text = reinterpret_cast<const char*>(field);
+    return MakeNameKey(std::string_view(text, ::strnlen(text, sizeof(TNameKey::text))));
+}
+
+std::string NameKeyText(const TNameKey& key)
+{
+    return std::string(key.text, ::strnlen(key.text, sizeof(key.text)));
 }
 
 void FormatNameKey(TNameKey& key, const char* format, ...)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 inline constexpr int kNameKeyChars = 31;
 
@@ -27,6 +29,12 @@ struct TNameKey
 // Copies at most 31 characters, zero-fills and upper-cases; null text gives the all-zero key.
 void MakeNameKey(TNameKey& key, const char* text);
 TNameKey MakeNameKey(const char* text);
+// The same for a text that need not end in a zero; a zero inside it ends the name.
+TNameKey MakeNameKey(std::string_view text);
+// The key of a 32-byte file field: its bytes up to the first zero (all 32 without one), made as above.
+TNameKey MakeNameKeyFromField(const uint8_t* field);
+// The name without its zero fill.
+std::string NameKeyText(const TNameKey& key);
 // Formats (at most 31 characters kept) and makes the key.
 void FormatNameKey(TNameKey& key, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // first + second (when given) + number in decimal with at least `digits` digits (0 to 9),

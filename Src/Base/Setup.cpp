@@ -217,6 +217,8 @@ void CSetup::SetDefaults()
     traces = TTraces{};
     battle = TBattleInfo{};
     languageNotGiven = 0;
+    timeZoomValue = 0.0f;
+    timeZoomValueSet = 0;
 }
 
 int CSetup::Load()

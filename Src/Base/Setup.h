@@ -286,6 +286,10 @@ public:
     TBattleInfo battle;
     // 13. The developer file named no language (the installer's is taken).
     uint8_t languageNotGiven = 0;
+    // 14. The game speed in game seconds per real second, first the fixed time zoom of the unit
+    // data tables, and the word after it (set to 1 when the value is written).
+    float timeZoomValue = 0.0f;
+    uint32_t timeZoomValueSet = 0;
 
 private:
     uint8_t m_settingsLoaded = 0;

@@ -12,7 +12,6 @@
 
 class CSetup;
 
-
 // Whether a data file's name takes part in the checksum (by extension, minus three named files).
 bool IsChecksummedDataName(std::string_view name);
 // The checksum over "DATA/" (the open pack's directory, else the loose folder tree sorted by name)

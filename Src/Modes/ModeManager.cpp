@@ -5,6 +5,8 @@
 #include "Base/Setup.h"
 #include "Graphics/Device3D.h"
 #include "Modes/DataChecksum.h"
+#include "Modes/ModeSplash.h"
+#include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
 #include "Sound/SoundMgr.h"
 
@@ -29,13 +31,22 @@ int32_t ToMilliseconds(float seconds)
 }
 } // namespace
 
-std::unique_ptr<CMode> CreateTableMode(int32_t id)
+std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
 {
-    return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+    switch (id)
+    {
+    case MODE_SPLASH:
+        return std::make_unique<CModeSplash>(manager);
+    case MODE_MAIN_MENU:
+        return std::make_unique<CModeMainMenu>();
+    default:
+        return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+    }
 }
 
 CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
-    : m_clock(clock), m_factory(factory ? std::move(factory) : TModeFactory(CreateTableMode))
+    : m_clock(clock),
+      m_factory(factory ? std::move(factory) : TModeFactory([this](int32_t id) { return CreateTableMode(id, *this); }))
 {
 }
 
@@ -73,8 +84,10 @@ int CModeManager::Tick()
 
     if (g_pSoundMgr)
         g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
-    // The cursor, input-device, interface-input, interface and network updates run here, in
-    // that order, as their managers land.
+    // The cursor, input-device, interface-input and interface updates run here, in that order,
+    // as their managers land; the network client's update follows them.
+    if (g_pNetClient)
+        g_pNetClient->Update(m_totalSeconds);
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();

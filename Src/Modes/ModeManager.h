@@ -107,5 +107,6 @@ private:
 // The program's mode manager; null until start-up creates it.
 extern CModeManager* g_pModeMgr;
 
-// The factory of the mode table: until each screen lands, its id makes a waiting mode.
-std::unique_ptr<CMode> CreateTableMode(int32_t id);
+// The factory of the mode table: the splash screen and the main menu, and a waiting mode for
+// every screen not built yet.
+std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager);

@@ -12,13 +12,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTol = 1e-5f;
 const float kHalfRoot2 = std::sqrt(0.5f);
 
-TVec3 Transform(const TVec3& p, const TMatrix4& m)
-{
-    return {p.x * m.At(0, 0) + p.y * m.At(1, 0) + p.z * m.At(2, 0) + m.At(3, 0),
-            p.x * m.At(0, 1) + p.y * m.At(1, 1) + p.z * m.At(2, 1) + m.At(3, 1),
-            p.x * m.At(0, 2) + p.y * m.At(1, 2) + p.z * m.At(2, 2) + m.At(3, 2)};
-}
-
 void ExpectVec3(const TVec3& got, const TVec3& want, const char* what)
 {
     EXPECT_NEAR(got.x, want.x, kTol) << what;
@@ -58,10 +51,41 @@ TEST(Matrix, ProductAppliesTheLeftMatrixFirst)
     move.At(3, 0) = 10;
     TMatrix4 turnThenMove;
     MultiplyMatrix(turn, move, turnThenMove);
-    ExpectVec3(Transform({1, 0, 0}, turnThenMove), {10, 1, 0}, "rotate, then translate");
+    ExpectVec3(TransformPoint({1, 0, 0}, turnThenMove), {10, 1, 0}, "rotate, then translate");
 }
 
 // Points are row vectors and z is up; the y angle is applied negated.
+// Each elementary rotation turns one axis towards the next; translation moves points, not directions.
+TEST(Matrix, ElementaryMatricesAgainstHandComputedPoints)
+{
+    struct TCase
+    {
+        const char* name;
+        TMatrix4 m;
+        TVec3 point, expectedPoint, expectedDirection;
+    } cases[] = {
+        {"ZQuarterTurnsXToY", RotationMatrixZ(kPi / 2), {1, 0, 0}, {0, 1, 0}, {0, 1, 0}},
+        {"XQuarterTurnsYToZ", RotationMatrixX(kPi / 2), {0, 1, 0}, {0, 0, 1}, {0, 0, 1}},
+        {"YQuarterTurnsZToX", RotationMatrixY(kPi / 2), {0, 0, 1}, {1, 0, 0}, {1, 0, 0}},
+        {"TranslationMovesPointsOnly", TranslationMatrix(10, -2, 3), {1, 2, 3}, {11, 0, 6}, {1, 2, 3}},
+    };
+    for (const TCase& c : cases)
+    {
+        ExpectVec3(TransformPoint(c.point, c.m), c.expectedPoint, c.name);
+        ExpectVec3(TransformNormal(c.point, c.m), c.expectedDirection, c.name);
+        EXPECT_EQ(c.m.At(3, 3), 1.0f) << c.name;
+    }
+}
+
+TEST(Matrix, RigidInverseUndoesTheTransform)
+{
+    TMatrix4 m;
+    BuildTransformFromAngles({0.3f, -1.1f, 2.0f}, {5, 6, 7}, m);
+    ExpectMatrix(MultiplyMatrix(m, InverseRigidMatrix(m)), kIdentityMatrix, "M x inverse");
+    ExpectMatrix(MultiplyMatrix(InverseRigidMatrix(m), m), kIdentityMatrix, "inverse x M");
+    ExpectVec3(TransformPoint(TransformPoint({1, 2, 3}, m), InverseRigidMatrix(m)), {1, 2, 3}, "round trip");
+}
+
 TEST(Matrix, TransformFromAnglesAgainstHandComputedPoints)
 {
     struct TCase
@@ -80,7 +104,7 @@ TEST(Matrix, TransformFromAnglesAgainstHandComputedPoints)
     {
         TMatrix4 m;
         BuildTransformFromAngles(c.angles, c.position, m);
-        ExpectVec3(Transform(c.point, m), c.expected, c.name);
+        ExpectVec3(TransformPoint(c.point, m), c.expected, c.name);
         EXPECT_EQ(m.At(3, 3), 1.0f) << c.name;
     }
 }

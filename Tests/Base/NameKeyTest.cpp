@@ -10,11 +10,6 @@
 
 namespace
 {
-std::string KeyText(const TNameKey& key)
-{
-    return std::string(key.text, ::strnlen(key.text, 32));
-}
-
 bool TailIsZero(const TNameKey& key)
 {
     const size_t n = ::strnlen(key.text, 32);
@@ -27,6 +22,9 @@ bool TailIsZero(const TNameKey& key)
 TEST(NameKey, MakersUpperCaseCutAt31AndZeroFill)
 {
     const std::string forty(40, 'q');
+    const uint8_t fieldWithJunk[32] = {'m', 'u', 'z', 'z', 'l', 'e', 0, 'j', 'u', 'n', 'k'};
+    uint8_t fullField[32];
+    std::memset(fullField, 'a', sizeof(fullField));
     struct TCase
     {
         const char* name;
@@ -37,6 +35,10 @@ TEST(NameKey, MakersUpperCaseCutAt31AndZeroFill)
         {"OnlyLettersChangeCase", MakeNameKey("ctrl_x-9 é"), "CTRL_X-9 é"},
         {"FortyCharactersKeep31", MakeNameKey(forty.c_str()), std::string(31, 'Q')},
         {"NullIsAllZero", MakeNameKey(nullptr), ""},
+        {"ViewEndsAtItsLength", MakeNameKey(std::string_view("tiger tank", 5)), "TIGER"},
+        {"ViewEndsAtAZeroInside", MakeNameKey(std::string_view("ab\0cd", 5)), "AB"},
+        {"FieldEndsAtItsFirstZero", MakeNameKeyFromField(fieldWithJunk), "MUZZLE"},
+        {"FieldWithoutZeroKeeps31", MakeNameKeyFromField(fullField), std::string(31, 'A')},
         {"Numbered",
          []
          {
@@ -88,7 +90,7 @@ TEST(NameKey, MakersUpperCaseCutAt31AndZeroFill)
     };
     for (const TCase& c : cases)
     {
-        EXPECT_EQ(KeyText(c.key), c.expected) << c.name;
+        EXPECT_EQ(NameKeyText(c.key), c.expected) << c.name;
         EXPECT_TRUE(TailIsZero(c.key)) << c.name;
         EXPECT_EQ(c.key.text[31], 0) << c.name;
     }

@@ -13,8 +13,8 @@ using namespace ModelFixtures;
 TAnimAspect Entry(const char* name, const char* file, uint8_t loop = 0, uint8_t inverted = 0)
 {
     TAnimAspect e;
-    e.name = TModelNameKey::FromText(name);
-    e.file = TModelNameKey::FromText(file);
+    e.name = MakeNameKey(name);
+    e.file = MakeNameKey(file);
     e.loop = loop;
     e.inverted = inverted;
     return e;
@@ -51,7 +51,7 @@ class Controller : public ::testing::Test
 protected:
     void SetUp() override
     {
-        model.name = TModelNameKey::FromText("Walker");
+        model.name = MakeNameKey("Walker");
         model.file.skeleton = TwoBones();
         model.BuildFromFile();
         AddAnim(model, "ten", 10, {Track(10, 1.0f, 0.0f), Track(10, 0.0f, 0.1f)});
@@ -115,12 +115,12 @@ TEST_F(Controller, NonLoopingHoldsItsLastFrameThenPlaysTheQueuedAnimation)
     Step(1000);
     EXPECT_EQ(ctrl.current.frame, 4);
     EXPECT_TRUE(ctrl.current.finished);
-    EXPECT_EQ(ctrl.CurrentSlot()->name.Text(), "DIE");
+    EXPECT_EQ(NameKeyText(ctrl.CurrentSlot()->name), "DIE");
     ctrl.blendDurationMs = 200;
-    ctrl.queued = TModelNameKey::FromText("lie");
+    ctrl.queued = MakeNameKey("lie");
     Step(40);
-    EXPECT_EQ(ctrl.CurrentSlot()->name.Text(), "LIE");
-    EXPECT_TRUE(ctrl.queued.Empty());
+    EXPECT_EQ(NameKeyText(ctrl.CurrentSlot()->name), "LIE");
+    EXPECT_TRUE(ctrl.queued.IsEmpty());
     EXPECT_TRUE(ctrl.blending); // with the controller's blend duration
     EXPECT_EQ(ctrl.blendDurationMs, 200u);
 }
@@ -164,7 +164,7 @@ TEST_F(Controller, SecondPlayInAFrameBlendsFromTheStateBeforeTheFirst)
     ctrl.FillPoseRequest(r);
     EXPECT_EQ(r.mode, 4); // a set-up controller shows whole frames: one key each side
     EXPECT_FLOAT_EQ(r.weight, 0.5f);
-    EXPECT_EQ(r.prev, model.FindAnimByName(TModelNameKey::FromText("ten")));
+    EXPECT_EQ(r.prev, model.FindAnimByName(MakeNameKey("ten")));
     EXPECT_EQ(r.prevFrame, 9); // idle went on from frame 3 by 250 ms
     ctrl.Update();
     ctrl.FillPoseRequest(r);
@@ -193,9 +193,9 @@ TEST_F(Controller, UnknownNameOnlyClearsTheQueue)
     ASSERT_EQ(SetupCtrl({Entry("idle", "ten", 1)}), 0);
     ctrl.Play("idle", 0.0f);
     Step(80);
-    ctrl.queued = TModelNameKey::FromText("idle");
+    ctrl.queued = MakeNameKey("idle");
     ctrl.Play("fly", 1.0f);
-    EXPECT_TRUE(ctrl.queued.Empty());
+    EXPECT_TRUE(ctrl.queued.IsEmpty());
     EXPECT_EQ(ctrl.current.frame, 2);
 }
 

@@ -61,7 +61,7 @@ protected:
     {
         TAspect aspect;
         TAnimAspect entry;
-        entry.name = entry.file = TModelNameKey::FromText(anim);
+        entry.name = entry.file = MakeNameKey(anim);
         aspect.animations = {entry};
         TAnimCtrl ctrl;
         EXPECT_EQ(ctrl.Setup(&host, host.model, aspect), 0);
@@ -90,7 +90,7 @@ TEST_F(GeneratedModels, EveryModelLoadsWithItsTexturesAndAnimations)
     for (const auto& [name, anims] : m_models)
     {
         SCOPED_TRACE(name);
-        TModel3D* model = m_mgr.FindOrLoad(TModelNameKey::FromText(name));
+        TModel3D* model = m_mgr.FindOrLoad(MakeNameKey(name));
         ASSERT_TRUE(model->loadError.empty()) << model->loadError;
         EXPECT_FALSE(model->statics.empty() && model->skinned.empty());
         EXPECT_EQ(model->hasLongVertices, 0);
@@ -121,21 +121,20 @@ TEST_F(GeneratedModels, TanksTurnTurretAndRaiseCannonTowardsTheTarget)
     for (const char* name : {"010_AlliedMediumTank", "011_AxisHeavyTank"})
     {
         SCOPED_TRACE(name);
-        TModel3D* model = m_mgr.FindOrLoad(TModelNameKey::FromText(name));
+        TModel3D* model = m_mgr.FindOrLoad(MakeNameKey(name));
         TModelInstance instance;
         TModelHost host;
         Attach(model, host, instance);
         Pose("IDLE", false, host);
-        const ModelMath::TMatrix4 world;
-        const int muzzle = model->FindRefMesh(TModelNameKey::FromText("muzzle"));
+        const int muzzle = model->FindRefMesh(MakeNameKey("muzzle"));
         ASSERT_GE(muzzle, 0);
-        const ModelMath::TVec3 rest = RefMeshWorldPositions(instance.main, 1.0f, muzzle, world)[0];
+        const TVec3 rest = RefMeshWorldPositions(instance.main, 1.0f, muzzle, kIdentityMatrix)[0];
         EXPECT_GT(rest.x, 3.0f); // the barrel points ahead
         auto tank = CSKC_Tank::Create(&host);
         ASSERT_EQ(tank->turret && tank->cannon && tank->turret->active, true);
         tank->AimAt(0.0f, 3000.0f, 300.0f); // far to the left and high
         Pose("IDLE", false, host);
-        const ModelMath::TVec3 aimed = RefMeshWorldPositions(instance.main, 1.0f, muzzle, world)[0];
+        const TVec3 aimed = RefMeshWorldPositions(instance.main, 1.0f, muzzle, kIdentityMatrix)[0];
         EXPECT_GT(aimed.y, 3.0f) << "the barrel turned to the left";
         EXPECT_LT(std::fabs(aimed.x), 1.5f);
         EXPECT_GT(aimed.z, rest.z + 0.3f) << "the cannon rose";
@@ -144,7 +143,7 @@ TEST_F(GeneratedModels, TanksTurnTurretAndRaiseCannonTowardsTheTarget)
 
 TEST_F(GeneratedModels, SoldierStandsWalksAndFallsDown)
 {
-    TModel3D* model = m_mgr.FindOrLoad(TModelNameKey::FromText("020_Soldier"));
+    TModel3D* model = m_mgr.FindOrLoad(MakeNameKey("020_Soldier"));
     ASSERT_EQ(model->skinned.size(), 1u);
     auto height = [&](const char* anim, bool last)
     {
@@ -153,7 +152,7 @@ TEST_F(GeneratedModels, SoldierStandsWalksAndFallsDown)
         Attach(model, host, instance);
         Pose(anim, last, host);
         float top = -1e9f;
-        for (const ModelMath::TVec3& p : instance.main.skinned[0].positions)
+        for (const TVec3& p : instance.main.skinned[0].positions)
             top = std::max(top, p.z);
         return top;
     };

@@ -38,7 +38,7 @@ TEST_P(ModelRoundTrip, ReadsBackWhatTheWriterWrote)
     EXPECT_EQ(read.hasMagic, c.hasMagic);
     EXPECT_EQ(read.vertexFlag, c.expectedFlagAfterRead);
     ASSERT_EQ(read.skeleton.bones.size(), 2u);
-    EXPECT_EQ(read.skeleton.bones[1].name.Text(), "ARM");
+    EXPECT_EQ(NameKeyText(read.skeleton.bones[1].name), "ARM");
     EXPECT_EQ(read.skeleton.roots, std::vector<uint32_t>{0});
     ASSERT_EQ(read.staticMeshes.size(), 2u);
     EXPECT_EQ(read.staticMeshes[1].bone, 1);

@@ -42,7 +42,7 @@ inline TStaticVertex SV(float x, float y, float z, float u = 0.25f, float v = 0.
 inline TStaticMeshData StaticTriangle(const char* name, int32_t bone, const char* texture = "Hull.bmp")
 {
     TStaticMeshData m;
-    m.name = TModelNameKey::FromText(name);
+    m.name = MakeNameKey(name);
     m.material.colour = texture;
     m.material.specular = "Spec.bmp";
     m.indices = {0, 1, 2};
@@ -55,7 +55,7 @@ inline TStaticMeshData StaticTriangle(const char* name, int32_t bone, const char
 inline TSkinnedMeshData SkinnedStrip()
 {
     TSkinnedMeshData m;
-    m.name = TModelNameKey::FromText("body");
+    m.name = MakeNameKey("body");
     m.material.colour = "Body.bmp";
     m.indices = {0, 1, 2};
     m.vertices.resize(3);
@@ -76,7 +76,7 @@ inline TSkinnedMeshData SkinnedStrip()
 inline TRefMeshData RefPoint()
 {
     TRefMeshData r;
-    r.name = TModelNameKey::FromText("muzzle");
+    r.name = MakeNameKey("muzzle");
     r.indices = {0, 0, 0};
     r.bone = 1;
     r.positions = {{2, 0, 0}};
@@ -108,11 +108,10 @@ inline std::vector<uint8_t> Bytes(const TModelFile& f)
 }
 
 // An animation added to a model as if read from its file.
-inline TAnim* AddAnim(TModel3D& model, const char* file, uint32_t frames,
-                      std::vector<std::vector<ModelMath::TMatrix4>> tracks)
+inline TAnim* AddAnim(TModel3D& model, const char* file, uint32_t frames, std::vector<std::vector<TMatrix4>> tracks)
 {
     auto anim = std::make_unique<TAnim>();
-    anim->name = TModelNameKey::FromText(file);
+    anim->name = MakeNameKey(file);
     anim->fileName = file;
     anim->model = &model;
     anim->listIndex = static_cast<int>(model.anims.size());
@@ -128,19 +127,19 @@ inline TAnim* AddAnim(TModel3D& model, const char* file, uint32_t frames,
 }
 
 // Keys of one bone that move along x by `step` per frame and turn about z by `turn` per frame.
-inline std::vector<ModelMath::TMatrix4> Track(int frames, float step, float turn)
+inline std::vector<TMatrix4> Track(int frames, float step, float turn)
 {
-    std::vector<ModelMath::TMatrix4> keys;
+    std::vector<TMatrix4> keys;
     for (int i = 0; i < frames; ++i)
     {
-        ModelMath::TMatrix4 m = ModelMath::RotationZ(turn * static_cast<float>(i));
+        TMatrix4 m = RotationMatrixZ(turn * static_cast<float>(i));
         m.At(3, 0) = step * static_cast<float>(i);
         keys.push_back(m);
     }
     return keys;
 }
 
-inline float ZAngle(const ModelMath::TMatrix4& m)
+inline float ZAngle(const TMatrix4& m)
 {
     return std::atan2(m.At(0, 1), m.At(0, 0));
 }

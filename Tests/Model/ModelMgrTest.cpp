@@ -34,7 +34,7 @@ protected:
 TEST_F(ModelFolder, LoadingTwiceSharesOneModelAndReleasingTwiceFreesIt)
 {
     WriteModel("Tank", FullModel(true, 3, 0));
-    const TModelNameKey key = TModelNameKey::FromText("Tank");
+    const TNameKey key = MakeNameKey("Tank");
     TModel3D* first = m_mgr.FindOrLoad(key);
     TModel3D* second = m_mgr.FindOrLoad(key);
     ASSERT_EQ(first, second);
@@ -55,10 +55,10 @@ TEST_F(ModelFolder, DamagedOrMissingFileYieldsAnEmptyModelFoundAgainByName)
     Put("Broken/Broken.MODEL", std::string(bytes.begin(), bytes.end()));
     for (const char* name : {"Broken", "Missing"})
     {
-        TModel3D* model = m_mgr.FindOrLoad(TModelNameKey::FromText(name));
+        TModel3D* model = m_mgr.FindOrLoad(MakeNameKey(name));
         EXPECT_FALSE(model->loadError.empty()) << name;
         EXPECT_TRUE(model->statics.empty() && model->skinned.empty() && model->file.skeleton.bones.empty());
-        EXPECT_EQ(m_mgr.FindOrLoad(TModelNameKey::FromText(name)), model);
+        EXPECT_EQ(m_mgr.FindOrLoad(MakeNameKey(name)), model);
         EXPECT_EQ(model->refCount, 2);
     }
 }
@@ -74,7 +74,7 @@ TEST_F(ModelFolder, TexturesBindFromTheModelFolderWithNeutralFallbacks)
     Put("Tank/Hull.DDS", "x"); // the .DDS form wins
     Put("Tank/Gun.bmp", "x");
     Put("Tank/Shine.bmp", "x");
-    TModel3D* model = m_mgr.FindOrLoad(TModelNameKey::FromText("Tank"));
+    TModel3D* model = m_mgr.FindOrLoad(MakeNameKey("Tank"));
     ASSERT_EQ(model->statics.size(), 2u);
     const std::string folder = "DATA/GRAPHICS/3DMODELS/TANK/";
     EXPECT_EQ(model->statics[0].colour[0].path, folder + "Hull.DDS");
@@ -100,7 +100,7 @@ TEST_F(ModelFolder, TexturesBindFromTheModelFolderWithNeutralFallbacks)
 TModel3D BatchModel(const std::vector<std::pair<uint32_t, int32_t>>& meshes)
 {
     TModel3D model;
-    model.name = TModelNameKey::FromText("Batch");
+    model.name = MakeNameKey("Batch");
     model.file.vertexFlag = 0;
     model.file.skeleton = TwoBones();
     for (const auto& [vertices, bone] : meshes)

@@ -8,8 +8,6 @@
 namespace
 {
 using namespace ModelFixtures;
-using ModelMath::TMatrix4;
-using ModelMath::TVec3;
 
 constexpr float kTol = 1e-4f;
 
@@ -25,7 +23,7 @@ class ArmPose : public ::testing::Test
 protected:
     void SetUp() override
     {
-        model.name = TModelNameKey::FromText("Arm");
+        model.name = MakeNameKey("Arm");
         model.file.skeleton = TwoBones();
         model.file.skinnedMeshes = {SkinnedStrip()};
         model.file.staticMeshes = {StaticTriangle("gun", 1)};
@@ -57,11 +55,23 @@ TEST_F(ArmPose, OneKeyPoseChainsLocalAndParent)
     r.curFrame = 1;
     BuildPose(state, r);
     // Root at x = 1; arm turned 90 degrees, 2 up y from the root.
-    ExpectVec(ModelMath::TransformPoint({1, 0, 0}, state.bones[1].final), 1, 3, 0);
+    ExpectVec(TransformPoint({1, 0, 0}, state.bones[1].final), 1, 3, 0);
     // A frame beyond the track's keys uses the last key.
     r.curFrame = 99;
     BuildPose(state, r);
-    ExpectVec(ModelMath::TransformPoint({0, 0, 0}, state.bones[0].final), 3, 0, 0);
+    ExpectVec(TransformPoint({0, 0, 0}, state.bones[0].final), 3, 0, 0);
+}
+
+// Fresh bones, a request without an animation and a fresh active override all stand at the
+// identity, so nothing moves until an animation or a controller says so.
+TEST_F(ArmPose, WithoutAnimationEveryBoneStaysAtTheIdentity)
+{
+    ExpectVec(TransformPoint({1, 2, 3}, state.bones[1].final), 1, 2, 3);
+    state.bones[1].override = std::make_unique<CPBone>();
+    state.bones[1].override->active = 1;
+    BuildPose(state, TPoseRequest{});
+    for (const TBoneEntry& bone : state.bones)
+        ExpectVec(TransformPoint({1, 2, 3}, bone.final), 1, 2, 3);
 }
 
 TEST_F(ArmPose, TheSixModesBlendAsTheyAreAsked)
@@ -119,12 +129,12 @@ TEST_F(ArmPose, ActiveOverrideTurnsTheBoneBeforeItsLocalMatrix)
     r.cur = walk;
     r.curFrame = 0; // root at origin, arm 2 up y, no turn
     state.bones[1].override = std::make_unique<CPBone>();
-    state.bones[1].override->matrix = ModelMath::RotationZ(kHalfPi);
+    state.bones[1].override->matrix = RotationMatrixZ(kHalfPi);
     BuildPose(state, r);
-    ExpectVec(ModelMath::TransformPoint({1, 0, 0}, state.bones[1].final), 1, 2, 0); // inactive: ignored
+    ExpectVec(TransformPoint({1, 0, 0}, state.bones[1].final), 1, 2, 0); // inactive: ignored
     state.bones[1].override->active = 1;
     BuildPose(state, r);
-    ExpectVec(ModelMath::TransformPoint({1, 0, 0}, state.bones[1].final), 0, 3, 0);
+    ExpectVec(TransformPoint({1, 0, 0}, state.bones[1].final), 0, 3, 0);
 }
 
 TEST_F(ArmPose, SkinningWeighsEachInfluenceAndScalesPositions)
@@ -205,13 +215,13 @@ TEST_F(ArmPose, MeshAndReferenceMatricesFollowTheirBone)
     r.cur = walk;
     r.curFrame = 1;
     BuildPose(state, r);
-    const TMatrix4 world = ModelMath::Translation(100, 0, 0);
+    const TMatrix4 world = TranslationMatrix(100, 0, 0);
     // Bone translation (1, 2, 0) is scaled by the instance scale before the world matrix.
     const TMatrix4 m = GetMeshMatrix(state, 3.0f, 1, world);
-    ExpectVec(ModelMath::TransformPoint({0, 0, 0}, m), 103, 6, 0);
-    ExpectVec(ModelMath::TransformPoint({0, 0, 0}, GetMeshMatrix(state, 3.0f, -1, world)), 100, 0, 0);
+    ExpectVec(TransformPoint({0, 0, 0}, m), 103, 6, 0);
+    ExpectVec(TransformPoint({0, 0, 0}, GetMeshMatrix(state, 3.0f, -1, world)), 100, 0, 0);
     ExpectVec(RefMeshWorldPositions(state, 1.0f, 0, world)[0], 101, 4, 0);
-    EXPECT_EQ(model.FindRefMesh(TModelNameKey::FromText("Muzzle")), 0);
+    EXPECT_EQ(model.FindRefMesh(MakeNameKey("Muzzle")), 0);
     // Stale after the next pose.
     r.curFrame = 0;
     BuildPose(state, r);
@@ -220,12 +230,12 @@ TEST_F(ArmPose, MeshAndReferenceMatricesFollowTheirBone)
 
 TEST(BoneTransforms, InverseBoneTransformUndoesTheBoneOverAFactor)
 {
-    TMatrix4 bone = ModelMath::RotationZ(0.7f);
+    TMatrix4 bone = RotationMatrixZ(0.7f);
     bone.At(3, 0) = 4;
     bone.At(3, 1) = -2;
     bone.At(3, 2) = 1;
     const TMatrix4 inv = InverseBoneTransform(bone, 2.0f);
-    const TVec3 p = ModelMath::TransformPoint(ModelMath::TransformPoint({1, 2, 3}, bone), inv);
+    const TVec3 p = TransformPoint(TransformPoint({1, 2, 3}, bone), inv);
     ExpectVec(p, 0.5f, 1.0f, 1.5f);
     EXPECT_EQ(inv.At(0, 3), 0.0f);
     EXPECT_EQ(inv.At(3, 3), 1.0f);

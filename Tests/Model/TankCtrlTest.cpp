@@ -16,7 +16,7 @@ class Tank : public ::testing::Test
 protected:
     void Build(bool withCannon)
     {
-        model.name = TModelNameKey::FromText("Tank");
+        model.name = MakeNameKey("Tank");
         model.file.skeleton.bones = {Bone("hull", 0, -1, {1}), Bone("turret", 1, 0, {})};
         if (withCannon)
         {
@@ -32,9 +32,9 @@ protected:
         host.heading = 0.5f;
     }
     // Speed 100 and gravity 10 make the ballistics easy to follow by hand.
-    static bool Ballistics(const TModelNameKey& name, TProjBallistics& out)
+    static bool Ballistics(const TNameKey& name, TProjBallistics& out)
     {
-        if (name.Text() != "88MM")
+        if (NameKeyText(name) != "88MM")
             return false;
         out = {100.0f, 10.0f};
         return true;

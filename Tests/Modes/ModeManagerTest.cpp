@@ -1,7 +1,10 @@
 #include "Modes/ModeManager.h"
 #include "Base/Application.h"
 #include "Base/HiResClock.h"
+#include "Base/PackFile.h"
 #include "Base/Setup.h"
+#include "Platform/SoundOutput.h"
+#include "Sound/SoundMgr.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -256,11 +259,49 @@ TEST_F(ModeManager, OwnsTheLoadingScreenWhoseTimingsOutliveTheManager)
     EXPECT_EQ(TestSupport::ReadFile(m_folder.Path() + "/LoadingScreen.DAT").size(), kLoadingScreenDataBytes);
 }
 
-TEST(ModeTable, EveryModeIdMakesAModeAndOtherIdsMakeNone)
+TEST_F(ModeManager, EveryModeIdMakesAModeAndOtherIdsMakeNone)
 {
+    CModeManager manager(m_clock);
     for (int32_t id = 0; id < kModeCount; ++id)
-        EXPECT_NE(CreateTableMode(id), nullptr) << id;
-    EXPECT_EQ(CreateTableMode(-1), nullptr);
-    EXPECT_EQ(CreateTableMode(kModeCount), nullptr);
+        EXPECT_NE(CreateTableMode(id, manager), nullptr) << id;
+    EXPECT_EQ(CreateTableMode(-1, manager), nullptr);
+    EXPECT_EQ(CreateTableMode(kModeCount, manager), nullptr);
+}
+
+// The real table in the run folder's data: the splash gives way to the main menu after five
+// seconds, and the main menu starts the music "WAR".
+TEST_F(ModeManager, SplashGivesWayToTheMainMenuWhichStartsTheMusic)
+{
+    TestSupport::CScopedWorkingFolder cwd(TestSupport::RunDir());
+    CPackFile pack;
+    CPackFile* previousPack = std::exchange(g_pPackFile, &pack);
+    ASSERT_EQ(pack.Open("DATA.PACK"), 0) << pack.LastError();
+    CSoundMgr sound;
+    ASSERT_EQ(sound.Init(TSoundSetup{}, Platform::OpenSoundOutput()), 0);
+    TMusicState music;
+    CSoundMgr* previousSound = std::exchange(g_pSoundMgr, &sound);
+    TMusicState* previousMusic = std::exchange(g_pMusicState, &music);
+
+    CModeManager manager(m_clock);
+    CSetup setup;
+    setup.dev.startMode = MODE_SPLASH;
+    std::string reason;
+    ASSERT_EQ(manager.Start(setup, reason), 0) << reason;
+    manager.Tick();
+    g_counter += 4000;
+    manager.Tick();
+    EXPECT_EQ(manager.CurrentModeId(), MODE_SPLASH);
+    EXPECT_LT(music.index, 0);
+    g_counter += 1500;
+    manager.Tick();
+    manager.Tick();
+    EXPECT_EQ(manager.CurrentModeId(), MODE_MAIN_MENU);
+    EXPECT_GE(music.index, 0);
+    EXPECT_EQ(music.state, TMusicState::kPlaying);
+
+    g_pMusicState = previousMusic;
+    sound.StopMusic(music);
+    g_pSoundMgr = previousSound;
+    g_pPackFile = previousPack;
 }
 } // namespace

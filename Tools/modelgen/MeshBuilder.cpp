@@ -40,8 +40,8 @@ void CellRect(int cell, float& u0, float& v0, float& u1, float& v1)
 void CMeshBuilder::Emit(const TVec3& p, const TVec3& n, float u, float v)
 {
     TStaticVertex out;
-    out.pos = ModelMath::TransformPoint(p, m_transform);
-    out.normal = Normalize(ModelMath::TransformNormal(n, m_transform));
+    out.pos = TransformPoint(p, m_transform);
+    out.normal = Normalize(TransformNormal(n, m_transform));
     out.u = u;
     out.v = v;
     m_vertices.push_back(out);
@@ -138,15 +138,15 @@ TStaticMeshData CMeshBuilder::ToStatic(const char* name, const char* texture, in
                                        const TMatrix4& toBone) const
 {
     TStaticMeshData mesh;
-    mesh.name = TModelNameKey::FromText(name);
+    mesh.name = MakeNameKey(name);
     mesh.material.colour = texture;
     mesh.bone = bone;
     mesh.indices = m_indices;
     mesh.vertices = m_vertices;
     for (TStaticVertex& v : mesh.vertices)
     {
-        v.pos = ModelMath::TransformPoint(v.pos, toBone);
-        v.normal = ModelMath::TransformNormal(v.normal, toBone);
+        v.pos = TransformPoint(v.pos, toBone);
+        v.normal = TransformNormal(v.normal, toBone);
     }
     return mesh;
 }
@@ -162,8 +162,8 @@ void CMeshBuilder::AppendSkinned(TSkinnedMeshData& mesh, uint32_t bone, const TM
         v.influenceCount = 1;
         v.slots[0].bone = bone;
         v.slots[0].weight = 1.0f;
-        v.slots[0].pos = ModelMath::TransformPoint(s.pos, toBone);
-        v.slots[0].normal = ModelMath::TransformNormal(s.normal, toBone);
+        v.slots[0].pos = TransformPoint(s.pos, toBone);
+        v.slots[0].normal = TransformNormal(s.normal, toBone);
         v.u = s.u;
         v.v = s.v;
         mesh.vertices.push_back(v);
@@ -173,11 +173,11 @@ void CMeshBuilder::AppendSkinned(TSkinnedMeshData& mesh, uint32_t bone, const TM
 TRefMeshData CMeshBuilder::ToRef(const char* name, int32_t bone, const TMatrix4& toBone) const
 {
     TRefMeshData mesh;
-    mesh.name = TModelNameKey::FromText(name);
+    mesh.name = MakeNameKey(name);
     mesh.bone = bone;
     mesh.indices = m_indices;
     for (const TStaticVertex& v : m_vertices)
-        mesh.positions.push_back(ModelMath::TransformPoint(v.pos, toBone));
+        mesh.positions.push_back(TransformPoint(v.pos, toBone));
     return mesh;
 }
 } // namespace ModelGen

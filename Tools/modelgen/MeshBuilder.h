@@ -10,9 +10,6 @@
 
 namespace ModelGen
 {
-using ModelMath::TMatrix4;
-using ModelMath::TVec3;
-
 // Cells of the texture atlas every generated model uses (see Atlas.h).
 enum ECell : int
 {
@@ -39,7 +36,7 @@ class CMeshBuilder
 public:
     // Later parts are placed through m (model space = part space x m).
     void SetTransform(const TMatrix4& m) { m_transform = m; }
-    void ResetTransform() { m_transform = TMatrix4{}; }
+    void ResetTransform() { m_transform = kIdentityMatrix; }
 
     // A face of corners given counter-clockwise seen from outside.
     void Quad(const TVec3& a, const TVec3& b, const TVec3& c, const TVec3& d, int cell);
@@ -60,16 +57,16 @@ public:
     const std::vector<uint16_t>& Indices() const { return m_indices; }
     // The mesh as a static mesh, vertices moved into a bone's space by `toBone`.
     TStaticMeshData ToStatic(const char* name, const char* texture, int32_t bone,
-                             const TMatrix4& toBone = TMatrix4{}) const;
+                             const TMatrix4& toBone = kIdentityMatrix) const;
     // Appends this mesh to a skinned mesh, every vertex rigidly on `bone`, moved by `toBone`.
     void AppendSkinned(TSkinnedMeshData& mesh, uint32_t bone, const TMatrix4& toBone) const;
     // Positions only, for reference meshes.
-    TRefMeshData ToRef(const char* name, int32_t bone, const TMatrix4& toBone = TMatrix4{}) const;
+    TRefMeshData ToRef(const char* name, int32_t bone, const TMatrix4& toBone = kIdentityMatrix) const;
 
 private:
     void Emit(const TVec3& p, const TVec3& n, float u, float v);
 
-    TMatrix4 m_transform;
+    TMatrix4 m_transform = kIdentityMatrix;
     std::vector<TStaticVertex> m_vertices;
     std::vector<uint16_t> m_indices;
 };

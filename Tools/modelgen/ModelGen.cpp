@@ -48,14 +48,11 @@ void TGenModel::AddAtlas(const std::string& fileName, TRgb main, TRgb mainDark)
 
 TMatrix4 TurnableBoneFrame(float x, float y, float z)
 {
-    TMatrix4 m;
+    TMatrix4 m = TranslationMatrix(x, y, z);
     m.At(1, 1) = 0.0f;
     m.At(1, 2) = -1.0f;
     m.At(2, 1) = 1.0f;
     m.At(2, 2) = 0.0f;
-    m.At(3, 0) = x;
-    m.At(3, 1) = y;
-    m.At(3, 2) = z;
     return m;
 }
 

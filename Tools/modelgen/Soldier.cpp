@@ -42,6 +42,8 @@ constexpr float kPi = 3.14159265f;
 // One pose: a turn per bone (applied about the joint) and the pelvis offset from its rest place.
 struct TPose
 {
+    TPose() { std::fill(std::begin(turn), std::end(turn), kIdentityMatrix); }
+
     TMatrix4 turn[BONE_COUNT];
     TVec3 pelvisOffset;
 };
@@ -82,22 +84,18 @@ template <typename TPoseAt> TAnimFile MakeAnim(int frames, TPoseAt poseAt)
     return anim;
 }
 
-using ModelMath::RotationX;
-using ModelMath::RotationY;
-using ModelMath::RotationZ;
-
 TPose Walk(int i)
 {
     const float phase = 2.0f * kPi * static_cast<float>(i) / 16.0f;
     const float s = std::sin(phase), c = std::cos(phase);
     TPose p;
-    p.turn[THIGH_L] = RotationY(-0.45f * s);
-    p.turn[THIGH_R] = RotationY(0.45f * s);
-    p.turn[SHIN_L] = RotationY(0.35f * (1.0f - c));
-    p.turn[SHIN_R] = RotationY(0.35f * (1.0f + c));
-    p.turn[ARM_L] = RotationY(0.4f * s);
-    p.turn[ARM_R] = RotationY(-0.1f * s);
-    p.turn[SPINE] = RotationZ(0.08f * s);
+    p.turn[THIGH_L] = RotationMatrixY(-0.45f * s);
+    p.turn[THIGH_R] = RotationMatrixY(0.45f * s);
+    p.turn[SHIN_L] = RotationMatrixY(0.35f * (1.0f - c));
+    p.turn[SHIN_R] = RotationMatrixY(0.35f * (1.0f + c));
+    p.turn[ARM_L] = RotationMatrixY(0.4f * s);
+    p.turn[ARM_R] = RotationMatrixY(-0.1f * s);
+    p.turn[SPINE] = RotationMatrixZ(0.08f * s);
     p.pelvisOffset = {0, 0, 0.03f * std::fabs(c) - 0.03f};
     return p;
 }
@@ -106,9 +104,9 @@ TPose Idle(int i)
 {
     const float phase = 2.0f * kPi * static_cast<float>(i) / 20.0f;
     TPose p;
-    p.turn[SPINE] = RotationY(0.03f * std::sin(phase));
-    p.turn[HEAD] = RotationZ(0.15f * std::sin(phase));
-    p.turn[ARM_L] = RotationY(0.05f * std::sin(phase));
+    p.turn[SPINE] = RotationMatrixY(0.03f * std::sin(phase));
+    p.turn[HEAD] = RotationMatrixZ(0.15f * std::sin(phase));
+    p.turn[ARM_L] = RotationMatrixY(0.05f * std::sin(phase));
     return p;
 }
 
@@ -117,13 +115,13 @@ TPose Dead(int i)
     const float t = std::min(1.0f, static_cast<float>(i) / 16.0f);
     const float eased = t * t * (3.0f - 2.0f * t);
     TPose p;
-    p.turn[PELVIS] = RotationY(-1.5708f * eased); // falls on its back
+    p.turn[PELVIS] = RotationMatrixY(-1.5708f * eased); // falls on its back
     p.pelvisOffset = {-0.3f * eased, 0, -0.8f * eased};
-    p.turn[HEAD] = RotationY(-0.3f * eased);
-    p.turn[ARM_L] = RotationX(-0.9f * eased);
-    p.turn[ARM_R] = RotationX(0.9f * eased);
-    p.turn[SHIN_L] = RotationY(0.7f * std::sin(kPi * t));
-    p.turn[SHIN_R] = RotationY(0.4f * std::sin(kPi * t));
+    p.turn[HEAD] = RotationMatrixY(-0.3f * eased);
+    p.turn[ARM_L] = RotationMatrixX(-0.9f * eased);
+    p.turn[ARM_R] = RotationMatrixX(0.9f * eased);
+    p.turn[SHIN_L] = RotationMatrixY(0.7f * std::sin(kPi * t));
+    p.turn[SHIN_R] = RotationMatrixY(0.4f * std::sin(kPi * t));
     return p;
 }
 
@@ -179,7 +177,7 @@ TGenModel MakeSoldier()
     for (int b = 0; b < BONE_COUNT; ++b)
     {
         TModelBone bone;
-        bone.name = TModelNameKey::FromText(kJoints[b].name);
+        bone.name = MakeNameKey(kJoints[b].name);
         bone.index = b;
         bone.parent = kJoints[b].parent;
         for (int c = 0; c < BONE_COUNT; ++c)
@@ -189,14 +187,14 @@ TGenModel MakeSoldier()
     }
     f.skeleton.roots = {PELVIS};
     TSkinnedMeshData body;
-    body.name = TModelNameKey::FromText("body");
+    body.name = MakeNameKey("body");
     body.material.colour = "Soldier.bmp";
     for (int b = 0; b < BONE_COUNT; ++b)
     {
         CMeshBuilder part;
         BodyPart(b, part);
         const TVec3 at = kJoints[b].at;
-        part.AppendSkinned(body, static_cast<uint32_t>(b), ModelMath::Translation(-at.x, -at.y, -at.z));
+        part.AppendSkinned(body, static_cast<uint32_t>(b), TranslationMatrix(-at.x, -at.y, -at.z));
     }
     f.skinnedMeshes = {body};
     model.AddModel(f);

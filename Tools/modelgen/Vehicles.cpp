@@ -94,13 +94,13 @@ TGenModel MakeTank(const TTankShape& s)
                         TModelBone::Make("cannon", 2, 1, {})};
     f.skeleton.roots = {0};
     f.staticMeshes = {hull.ToStatic("hull", s.texture, -1),
-                      turret.ToStatic("turret", s.texture, 1, ModelMath::InverseRigid(turretBind)),
-                      cannon.ToStatic("cannon", s.texture, 2, ModelMath::InverseRigid(cannonBind))};
+                      turret.ToStatic("turret", s.texture, 1, InverseRigidMatrix(turretBind)),
+                      cannon.ToStatic("cannon", s.texture, 2, InverseRigidMatrix(cannonBind))};
     CMeshBuilder muzzle, exhaust;
     const float tip = mantletX + 0.1f + s.barrelLength;
     muzzle.Tri({tip, -0.05f, gunZ}, {tip, 0.05f, gunZ}, {tip, 0, gunZ + 0.05f}, CELL_METAL);
     exhaust.Tri({-hl, -0.5f, 1.2f}, {-hl, -0.3f, 1.2f}, {-hl, -0.4f, 1.35f}, CELL_METAL);
-    f.refMeshes = {muzzle.ToRef("muzzle", 2, ModelMath::InverseRigid(cannonBind)), exhaust.ToRef("exhaust", -1)};
+    f.refMeshes = {muzzle.ToRef("muzzle", 2, InverseRigidMatrix(cannonBind)), exhaust.ToRef("exhaust", -1)};
     model.AddModel(f);
     model.AddAtlas(s.texture, s.main, s.dark);
 
@@ -108,8 +108,8 @@ TGenModel MakeTank(const TTankShape& s)
     TAnimFile idle;
     idle.frameCount = 1;
     idle.tracks = {{hullBind},
-                   {ModelMath::Multiply(turretBind, ModelMath::InverseRigid(hullBind))},
-                   {ModelMath::Multiply(cannonBind, ModelMath::InverseRigid(turretBind))}};
+                   {MultiplyMatrix(turretBind, InverseRigidMatrix(hullBind))},
+                   {MultiplyMatrix(cannonBind, InverseRigidMatrix(turretBind))}};
     model.AddAnim("IDLE", idle);
     return model;
 }
@@ -141,7 +141,7 @@ TGenModel MakeArtilleryGun()
     {
         b.Cylinder({0.0f, side * 0.9f, 0.6f}, {0, side, 0}, 0.6f, 0.15f, 10, CELL_TRACK, CELL_WOOD_DARK);
         // Split trail legs spread back to the ground.
-        b.SetTransform(ModelMath::Multiply(ModelMath::RotationZ(side * 0.25f), ModelMath::Translation(-0.4f, 0, 0)));
+        b.SetTransform(MultiplyMatrix(RotationMatrixZ(side * 0.25f), TranslationMatrix(-0.4f, 0, 0)));
         b.TaperedBox({-3.2f, -0.1f + side * 0.25f, 0.05f}, {0.0f, 0.1f + side * 0.25f, 0.55f}, 0.0f, 0.0f,
                      CELL_MAIN_DARK);
         b.ResetTransform();

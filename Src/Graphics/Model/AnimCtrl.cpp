@@ -21,7 +21,7 @@ int TAnimCtrl::Setup(TModelHost* ownerHost, TModel3D* m, const TAspect& aspect)
     size_t largestFx = 0;
     for (const TAnimAspect& entry : aspect.animations)
     {
-        TAnim* anim = model ? model->GetAnimation(entry.file.Text(), entry.rootLockMode) : nullptr;
+        TAnim* anim = model ? model->GetAnimation(NameKeyText(entry.file), entry.rootLockMode) : nullptr;
         // A frame rate of 0 has no frame time, and above 1000 a frame would last 0 ms.
         if (!anim || entry.keyframes < 1 || entry.keyframes > 1000)
         {
@@ -82,9 +82,9 @@ int TAnimCtrl::Setup(TModelHost* ownerHost, TModel3D* m, const TAspect& aspect)
     return result;
 }
 
-void TAnimCtrl::Play(const TModelNameKey& name, float blendSeconds)
+void TAnimCtrl::Play(const TNameKey& name, float blendSeconds)
 {
-    queued = TModelNameKey{};
+    queued = TNameKey{};
     int32_t found = -1;
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].name == name)
@@ -131,9 +131,9 @@ void TAnimCtrl::Update()
             blendWeight = 1.0f;
         }
     }
-    if (finished && !queued.Empty())
+    if (finished && !queued.IsEmpty())
     {
-        const TModelNameKey next = queued; // Play clears the queued name before it looks it up
+        const TNameKey next = queued; // Play clears the queued name before it looks it up
         Play(next, static_cast<float>(blendDurationMs) * 0.001f);
     }
 }

@@ -44,7 +44,7 @@ struct TAnimSlotFX
 
 struct TAnimSlot
 {
-    TModelNameKey name, fileName;
+    TNameKey name, fileName;
     TAnim* anim = nullptr;
     int32_t first = 0, last = 0, frameCount = 1;
     uint8_t loop = 0;
@@ -90,8 +90,8 @@ public:
     // One slot per animation entry; 0, or 1 when a slot failed (set-up stops after it).
     int Setup(TModelHost* owner, TModel3D* model, const TAspect& aspect);
     // Plays the slot of that name, blending over `blendSeconds` when positive.
-    void Play(const TModelNameKey& name, float blendSeconds);
-    void Play(std::string_view name, float blendSeconds) { Play(TModelNameKey::FromText(name), blendSeconds); }
+    void Play(const TNameKey& name, float blendSeconds);
+    void Play(std::string_view name, float blendSeconds) { Play(MakeNameKey(name), blendSeconds); }
     // Advances by the frame step of g_modelFrameClock, unless stopped.
     void Update();
     // The pose request of the current (and blend-from) state.
@@ -107,7 +107,7 @@ public:
     std::vector<TAnimSlot> slots;
     TAnimPlayState current, blendFrom;
     std::vector<TAnimFXState> fxStates;
-    TModelNameKey queued; // played when a non-looping animation ends
+    TNameKey queued; // played when a non-looping animation ends
     uint8_t stopped = 0;
     uint8_t interpolationAllowed = 1;
     uint8_t blending = 0;

@@ -4,11 +4,10 @@
 // the remaining aspect fields arrive with the game world, which will replace this small form.
 #pragma once
 
-#include "Graphics/Model/ModelMath.h"
+#include "Base/Maths.h"
+#include "Base/NameKey.h"
 
-#include "Graphics/Model/ModelNameKey.h"
 #include <cstdint>
-
 #include <string>
 #include <vector>
 
@@ -27,10 +26,10 @@ struct TFXAspect
     int32_t type = -1;
     int32_t frameStart = -1, frameFinal = -1; // absolute frames; -1 final = the slot's last frame
     std::string particleSystem;
-    TModelNameKey bone;
+    TNameKey bone;
     float dirAng[2] = {0.0f, 0.0f};
     float probability = 1.0f;
-    TModelNameKey sound;
+    TNameKey sound;
     float fadeInTime = 0.0f, fadeOutTime = 0.0f;
     std::string texture;
     uint8_t onlyOnce = 0;
@@ -39,15 +38,15 @@ struct TFXAspect
 // A mesh shown or hidden from a frame on.
 struct TAnimMeshControl
 {
-    TModelNameKey mesh;
+    TNameKey mesh;
     int32_t frame = 0;
 };
 
 // One animation entry of an aspect.
 struct TAnimAspect
 {
-    TModelNameKey name;
-    TModelNameKey file;
+    TNameKey name;
+    TNameKey file;
     int32_t frameStart = 0;
     int32_t frameFinal = -1; // -1: the animation's last frame
     int32_t frameLoopStart = 0;
@@ -66,8 +65,8 @@ struct TAnimAspect
 
 struct TAspect
 {
-    TModelNameKey name;
-    TModelNameKey model, modelLowDetail, modelSimple;
+    TNameKey name;
+    TNameKey model, modelLowDetail, modelSimple;
     std::vector<TAnimAspect> animations;
     int32_t shader = 0;
     float scale = 1.0f;
@@ -75,7 +74,7 @@ struct TAspect
     uint8_t orientable = 1;
     uint8_t allowAlphaVarCamToAltImage = 1;
     int32_t skeletonCtrl = -1; // none
-    ModelMath::TVec3 posRel, posRelMax, angRel;
+    TVec3 posRel, posRelMax, angRel;
 
     // Frees the animation entries with their effects.
     void Release();

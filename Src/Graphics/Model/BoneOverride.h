@@ -3,7 +3,7 @@
 // controller, owned by the instance's bone entry, which deletes it with the instance.
 #pragma once
 
-#include "Graphics/Model/ModelMath.h"
+#include "Base/Maths.h"
 
 #include <cstdint>
 
@@ -22,11 +22,10 @@ public:
     // Binds the override to its owner and skeleton bone; 0.
     virtual int Init(TModelHost* owner, const TModelBone* bone);
     // Sets the bone entry's final matrix from the override, the local and the parent matrices.
-    virtual void Apply(TModelHost* owner, TBoneEntry& entry, const ModelMath::TMatrix4& parent,
-                       const ModelMath::TMatrix4& local);
+    virtual void Apply(TModelHost* owner, TBoneEntry& entry, const TMatrix4& parent, const TMatrix4& local);
 
     const TModelBone* bone = nullptr;
     TModelHost* owner = nullptr;
-    ModelMath::TMatrix4 matrix; // identity at creation
+    TMatrix4 matrix = kIdentityMatrix;
     uint8_t active = 0;
 };

@@ -11,8 +11,6 @@
 
 namespace
 {
-using ModelMath::TVec3;
-
 TModelBox UnionBox(const TModelBox& a, const TModelBox& b)
 {
     const TVec3 lo{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)};
@@ -67,7 +65,7 @@ uint16_t PackCoord(float c)
 }
 } // namespace
 
-void TBoxBuilder::Add(const ModelMath::TVec3& p)
+void TBoxBuilder::Add(const TVec3& p)
 {
     if (!any)
     {
@@ -86,9 +84,9 @@ TModelBox TBoxBuilder::Box() const
     return {lo, {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}};
 }
 
-const ModelMath::TMatrix4& TAnim::Key(size_t bone, int frame) const
+const TMatrix4& TAnim::Key(size_t bone, int frame) const
 {
-    const std::vector<ModelMath::TMatrix4>& track = data.tracks[bone];
+    const std::vector<TMatrix4>& track = data.tracks[bone];
     const size_t last = track.size() - 1;
     const size_t k = frame < 0 ? 0 : std::min(static_cast<size_t>(frame), last);
     return track[k];
@@ -96,13 +94,13 @@ const ModelMath::TMatrix4& TAnim::Key(size_t bone, int frame) const
 
 std::string TModel3D::Folder() const
 {
-    return JoinDataPath(kModelFolder, name.Text() + "/");
+    return JoinDataPath(kModelFolder, NameKeyText(name) + "/");
 }
 
 int TModel3D::LoadMODEL()
 {
     const std::string folder = Folder();
-    const std::string path = JoinDataPath(folder, name.Text() + ".MODEL");
+    const std::string path = JoinDataPath(folder, NameKeyText(name) + ".MODEL");
     std::vector<uint8_t> bytes;
     file = TModelFile{};
     if (!LoadDataFile(path.c_str(), bytes))
@@ -164,7 +162,7 @@ void TModel3D::BuildFromFile()
         BuildStaticBatches(*this);
 }
 
-TAnim* TModel3D::FindAnimByName(const TModelNameKey& key) const
+TAnim* TModel3D::FindAnimByName(const TNameKey& key) const
 {
     for (const auto& anim : anims)
         if (anim->name == key)
@@ -174,11 +172,11 @@ TAnim* TModel3D::FindAnimByName(const TModelNameKey& key) const
 
 TAnim* TModel3D::GetAnimation(std::string_view fileName, int rootLockMode)
 {
-    TAnim* anim = FindAnimByName(TModelNameKey::FromText(fileName));
+    TAnim* anim = FindAnimByName(MakeNameKey(fileName));
     if (!anim)
     {
         auto fresh = std::make_unique<TAnim>();
-        fresh->name = TModelNameKey::FromText(fileName);
+        fresh->name = MakeNameKey(fileName);
         fresh->fileName = std::string(fileName);
         fresh->model = this;
         if (LoadANIM(*fresh) != 0)
@@ -205,7 +203,7 @@ TAnim* TModel3D::GetAnimation(std::string_view fileName, int rootLockMode)
     return anim;
 }
 
-int TModel3D::FindRefMesh(const TModelNameKey& key) const
+int TModel3D::FindRefMesh(const TNameKey& key) const
 {
     for (size_t i = 0; i < file.refMeshes.size(); ++i)
         if (file.refMeshes[i].name == key)
@@ -276,7 +274,7 @@ int LoadANIM(TAnim& anim, std::string* error)
     anim.rootPositions.assign(skeleton.bones.size(), {});
     for (size_t b = 0; b < skeleton.bones.size(); ++b)
         if (skeleton.bones[b].parent == -1)
-            for (const ModelMath::TMatrix4& key : anim.data.tracks[b])
+            for (const TMatrix4& key : anim.data.tracks[b])
                 anim.rootPositions[b].push_back({key.At(3, 0), key.At(3, 1), key.At(3, 2)});
     return 0;
 }
@@ -291,7 +289,7 @@ void ApplyRootLock(TAnim& anim, const TModelSkeleton& skeleton, int mode)
     {
         if (skeleton.bones[b].parent != -1)
             continue;
-        for (ModelMath::TMatrix4& key : anim.data.tracks[b])
+        for (TMatrix4& key : anim.data.tracks[b])
         {
             if (position)
                 key.At(3, 0) = key.At(3, 1) = 0.0f;

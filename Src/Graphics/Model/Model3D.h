@@ -37,15 +37,15 @@ struct TModelTextureRef
 
 struct TModelBox
 {
-    ModelMath::TVec3 min, extent;
+    TVec3 min, extent;
 };
 
 // Grows a box over points; a box of no points is the zero box at the origin.
 struct TBoxBuilder
 {
-    ModelMath::TVec3 lo, hi;
+    TVec3 lo, hi;
     bool any = false;
-    void Add(const ModelMath::TVec3& p);
+    void Add(const TVec3& p);
     TModelBox Box() const;
 };
 
@@ -57,9 +57,9 @@ struct TStaticMeshBuffers
     std::string colourName;                                   // the colour texture name as the mesh gave it
     std::array<TModelTextureRef, kColourVariantSlots> colour; // slot 0 default, 1-9 variants
     TModelTextureRef specular, bump;
-    uint32_t stride = 32;                      // 32 (position, normal, u, v) or 44 (with tangent) bytes
-    std::vector<float> vertexData;             // vertex buffer contents, stride / 4 floats per vertex
-    std::vector<ModelMath::TVec3> normalLines; // pairs of line ends, built on demand
+    uint32_t stride = 32;           // 32 (position, normal, u, v) or 44 (with tangent) bytes
+    std::vector<float> vertexData;  // vertex buffer contents, stride / 4 floats per vertex
+    std::vector<TVec3> normalLines; // pairs of line ends, built on demand
     uint8_t showNormals = 0;
 };
 
@@ -100,22 +100,22 @@ struct TModel3D;
 // One loaded animation of a model.
 struct TAnim
 {
-    TModelNameKey name; // the key of its file name
+    TNameKey name; // the key of its file name
     std::string fileName;
     TModel3D* model = nullptr;
     int listIndex = 0; // position in the model's animation list
     TAnimFile data;
-    std::vector<std::vector<ModelMath::TVec3>> rootPositions; // per bone without parent, per key
+    std::vector<std::vector<TVec3>> rootPositions; // per bone without parent, per key
     uint8_t lockDone[2] = {};
 
     uint32_t FrameCount() const { return data.frameCount; }
     // Key of a bone for a frame; frames outside the track use its nearest key.
-    const ModelMath::TMatrix4& Key(size_t bone, int frame) const;
+    const TMatrix4& Key(size_t bone, int frame) const;
 };
 
 struct TModel3D
 {
-    TModelNameKey name;
+    TNameKey name;
     TModelFile file;
     std::vector<TStaticMeshBuffers> statics;
     std::vector<TSkinnedMeshBuffers> skinned;
@@ -137,12 +137,12 @@ struct TModel3D
     // Builds the model from records already in `file` (textures bound from the model's folder).
     void BuildFromFile();
     // The first loaded animation with that name key, or null.
-    TAnim* FindAnimByName(const TModelNameKey& key) const;
+    TAnim* FindAnimByName(const TNameKey& key) const;
     // Finds or reads an animation, prepares its vertex caches, applies a root lock mode
     // (-1 none, 0 position, 1 turn, 2 both); null when it cannot be read.
     TAnim* GetAnimation(std::string_view fileName, int rootLockMode);
     // Index of the first reference mesh with that name, -1 when none.
-    int FindRefMesh(const TModelNameKey& key) const;
+    int FindRefMesh(const TNameKey& key) const;
     // Binds a colour texture variant of the model's folder to every mesh; its slot or -1.
     int AddTextureVariant(std::string_view fileName);
     // Builds the debug normal lines of every static mesh once and shows them.

@@ -5,8 +5,8 @@
 // trusted. The writer (ModelFileWriter.h) is the exact inverse.
 #pragma once
 
-#include "Graphics/Model/ModelMath.h"
-#include "Graphics/Model/ModelNameKey.h"
+#include "Base/Maths.h"
+#include "Base/NameKey.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ inline constexpr size_t kMaterialFieldBytes = 64;
 
 struct TModelBone
 {
-    TModelNameKey name;
+    TNameKey name;
     int32_t index = 0;
     int32_t parent = -1;           // -1: none
     std::vector<int32_t> children; // -1 entries stand for no child and are skipped
@@ -31,7 +31,7 @@ struct TModelBone
     static TModelBone Make(const char* name, int32_t index, int32_t parent, std::vector<int32_t> children)
     {
         TModelBone b;
-        b.name = TModelNameKey::FromText(name);
+        b.name = MakeNameKey(name);
         b.index = index;
         b.parent = parent;
         b.children = std::move(children);
@@ -53,7 +53,7 @@ struct TModelMaterial
 
 struct TStaticVertex
 {
-    ModelMath::TVec3 pos, normal, tangent; // tangent is zero when read from short vertices
+    TVec3 pos, normal, tangent; // tangent is zero when read from short vertices
     float u = 0.0f, v = 0.0f;
 };
 
@@ -61,7 +61,7 @@ struct TSkinInfluence
 {
     uint32_t bone = 0;
     float weight = 0.0f;
-    ModelMath::TVec3 pos, normal, tangent; // in the bone's space
+    TVec3 pos, normal, tangent; // in the bone's space
 };
 
 struct TSkinnedVertex
@@ -73,7 +73,7 @@ struct TSkinnedVertex
 
 struct TStaticMeshData
 {
-    TModelNameKey name;
+    TNameKey name;
     TModelMaterial material;
     std::vector<uint16_t> indices; // triangle list, three per triangle
     int32_t bone = -1;
@@ -82,7 +82,7 @@ struct TStaticMeshData
 
 struct TSkinnedMeshData
 {
-    TModelNameKey name;
+    TNameKey name;
     TModelMaterial material;
     std::vector<uint16_t> indices;
     std::vector<TSkinnedVertex> vertices;
@@ -90,10 +90,10 @@ struct TSkinnedMeshData
 
 struct TRefMeshData
 {
-    TModelNameKey name;
+    TNameKey name;
     std::vector<uint16_t> indices;
     int32_t bone = -1;
-    std::vector<ModelMath::TVec3> positions;
+    std::vector<TVec3> positions;
 };
 
 // One .MODEL file. hasMagic false is the headerless form (no version, short vertices, no
@@ -116,7 +116,7 @@ struct TModelFile
 struct TAnimFile
 {
     uint32_t frameCount = 0;
-    std::vector<std::vector<ModelMath::TMatrix4>> tracks;
+    std::vector<std::vector<TMatrix4>> tracks;
 };
 
 // Decodes a .MODEL file; 0 on success, else 1 with the reason in `error` (out is then cleared).

@@ -55,20 +55,20 @@ public:
         m_pos += 4;
         return ReadF32LE(m_data + m_pos - 4);
     }
-    ModelMath::TVec3 Vec3()
+    TVec3 Vec3()
     {
-        ModelMath::TVec3 v;
+        TVec3 v;
         v.x = F32();
         v.y = F32();
         v.z = F32();
         return v;
     }
-    TModelNameKey Name()
+    TNameKey Name()
     {
         if (!Has(32))
             return {};
         m_pos += 32;
-        return TModelNameKey::FromField(m_data + m_pos - 32);
+        return MakeNameKeyFromField(m_data + m_pos - 32);
     }
     // A zero-terminated text in a fixed field, cut at field - 1 characters.
     std::string Text(size_t field)
@@ -279,7 +279,7 @@ bool ReadRef(CModelByteReader& in, size_t boneCount, TRefMeshData& mesh, std::st
     if (!BoneWithin(mesh.bone, boneCount))
         return reason = "reference mesh bone beyond the skeleton", false;
     mesh.positions.resize(vertexCount);
-    for (ModelMath::TVec3& p : mesh.positions)
+    for (TVec3& p : mesh.positions)
         p = in.Vec3();
     return !in.Failed() || (reason = "short reference mesh", false);
 }
@@ -386,7 +386,7 @@ int ParseAnimFile(const uint8_t* data, size_t size, uint32_t boneCount, TAnimFil
             return Fail(error, "track " + std::to_string(b) + " has no keys or exceeds the file");
         }
         out.tracks[b].resize(keys);
-        for (ModelMath::TMatrix4& key : out.tracks[b])
+        for (TMatrix4& key : out.tracks[b])
             for (float& f : key.m)
                 f = in.F32();
     }

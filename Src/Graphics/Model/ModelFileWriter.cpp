@@ -31,13 +31,13 @@ public:
         std::memcpy(&bits, &f, 4);
         U32(bits);
     }
-    void Vec3(const ModelMath::TVec3& v)
+    void Vec3(const TVec3& v)
     {
         F32(v.x);
         F32(v.y);
         F32(v.z);
     }
-    void Name(const TModelNameKey& key) { m_out.insert(m_out.end(), key.bytes, key.bytes + 32); }
+    void Name(const TNameKey& key) { m_out.insert(m_out.end(), key.text, key.text + sizeof(key.text)); }
     void Text(const std::string& text, size_t field)
     {
         const size_t start = m_out.size();
@@ -182,7 +182,7 @@ bool WriteModelFile(const TModelFile& model, std::vector<uint8_t>& out, std::str
         w.U32(static_cast<uint32_t>(m.positions.size()));
         WriteIndices(w, m.indices);
         w.I32(m.bone);
-        for (const ModelMath::TVec3& p : m.positions)
+        for (const TVec3& p : m.positions)
             w.Vec3(p);
     }
     return true;
@@ -202,7 +202,7 @@ bool WriteAnimFile(const TAnimFile& anim, std::vector<uint8_t>& out, std::string
     for (const auto& track : anim.tracks)
     {
         w.U32(static_cast<uint32_t>(track.size()));
-        for (const ModelMath::TMatrix4& key : track)
+        for (const TMatrix4& key : track)
             for (float f : key.m)
                 w.F32(f);
     }

@@ -2,9 +2,6 @@
 
 #include <cstring>
 
-using ModelMath::TMatrix4;
-using ModelMath::TVec3;
-
 uint64_t g_modelDynamicBufferBytes = 0;
 
 int CPBone::Init(TModelHost* ownerHost, const TModelBone* skeletonBone)
@@ -16,7 +13,7 @@ int CPBone::Init(TModelHost* ownerHost, const TModelBone* skeletonBone)
 
 void CPBone::Apply(TModelHost*, TBoneEntry& entry, const TMatrix4& parent, const TMatrix4& local)
 {
-    entry.final = ModelMath::Multiply(ModelMath::Multiply(matrix, local), parent);
+    entry.final = MultiplyMatrix(MultiplyMatrix(matrix, local), parent);
 }
 
 void TModelInstanceState::Init(TModel3D* m)
@@ -33,28 +30,28 @@ void TModelInstanceState::Init(TModel3D* m)
 TMatrix4 PoseLocalMatrix(const TPoseRequest& r, size_t bone)
 {
     if (!r.cur || bone >= r.cur->data.tracks.size())
-        return TMatrix4{};
+        return kIdentityMatrix;
     const bool prev = r.prev && bone < r.prev->data.tracks.size();
     TMatrix4 out;
     switch (prev ? r.mode : (r.mode == 1 || r.mode == 2 || r.mode == 5 ? 1 : 0))
     {
     case 1:
-        ModelMath::LerpTransform(out, r.curFrac, r.cur->Key(bone, r.curFrame), r.cur->Key(bone, r.curNext));
+        LerpTransform(out, r.curFrac, r.cur->Key(bone, r.curFrame), r.cur->Key(bone, r.curNext));
         return out;
     case 2:
-        ModelMath::LerpTransform3(out, r.cur->Key(bone, r.curFrame), r.curFrac, 1.0f - r.weight,
-                                  r.cur->Key(bone, r.curNext), r.prev->Key(bone, r.prevFrame));
+        LerpTransform3(out, r.cur->Key(bone, r.curFrame), r.curFrac, 1.0f - r.weight, r.cur->Key(bone, r.curNext),
+                       r.prev->Key(bone, r.prevFrame));
         return out;
     case 3:
-        ModelMath::LerpTransform3(out, r.prev->Key(bone, r.prevFrame), r.prevFrac, r.weight,
-                                  r.prev->Key(bone, r.prevNext), r.cur->Key(bone, r.curFrame));
+        LerpTransform3(out, r.prev->Key(bone, r.prevFrame), r.prevFrac, r.weight, r.prev->Key(bone, r.prevNext),
+                       r.cur->Key(bone, r.curFrame));
         return out;
     case 4:
-        ModelMath::LerpTransform(out, r.weight, r.prev->Key(bone, r.prevFrame), r.cur->Key(bone, r.curFrame));
+        LerpTransform(out, r.weight, r.prev->Key(bone, r.prevFrame), r.cur->Key(bone, r.curFrame));
         return out;
     case 5:
-        ModelMath::LerpTransform4(out, r.prev->Key(bone, r.prevFrame), r.prev->Key(bone, r.prevNext), r.prevFrac,
-                                  r.curFrac, r.weight, r.cur->Key(bone, r.curFrame), r.cur->Key(bone, r.curNext));
+        LerpTransform4(out, r.prev->Key(bone, r.prevFrame), r.prev->Key(bone, r.prevNext), r.prevFrac, r.curFrac,
+                       r.weight, r.cur->Key(bone, r.curFrame), r.cur->Key(bone, r.curNext));
         return out;
     default:
         return r.cur->Key(bone, r.curFrame);
@@ -72,7 +69,6 @@ void BuildPose(TModelInstanceState& state, const TPoseRequest& request, TModelHo
     std::vector<TItem> stack;
     for (auto r = sk.roots.rbegin(); r != sk.roots.rend(); ++r)
         stack.push_back({static_cast<int32_t>(*r), -1});
-    const TMatrix4 identity;
     size_t visits = 0;
     while (!stack.empty() && visits++ < sk.bones.size())
     {
@@ -80,11 +76,11 @@ void BuildPose(TModelInstanceState& state, const TPoseRequest& request, TModelHo
         stack.pop_back();
         TBoneEntry& entry = state.bones[item.bone];
         const TMatrix4 local = PoseLocalMatrix(request, static_cast<size_t>(item.bone));
-        const TMatrix4& parent = item.parent < 0 ? identity : state.bones[item.parent].final;
+        const TMatrix4& parent = item.parent < 0 ? kIdentityMatrix : state.bones[item.parent].final;
         if (entry.override && entry.override->active)
             entry.override->Apply(owner, entry, parent, local);
         else
-            ModelMath::MultiplyMatrix(local, parent, entry.final);
+            MultiplyMatrix(local, parent, entry.final);
         const std::vector<int32_t>& children = sk.bones[item.bone].children;
         for (auto c = children.rbegin(); c != children.rend(); ++c)
             if (*c >= 0)
@@ -107,13 +103,13 @@ inline void SkinVertex(const TSkinnedVertex& v, const std::vector<TBoneEntry>& b
         const TSkinInfluence& in = v.slots[s];
         const TMatrix4& m = bones[in.bone].final;
         const float w = in.weight;
-        const TVec3 sp = ModelMath::TransformPoint(in.pos, m);
-        const TVec3 sn = ModelMath::TransformNormal(in.normal, m);
+        const TVec3 sp = TransformPoint(in.pos, m);
+        const TVec3 sn = TransformNormal(in.normal, m);
         p = {p.x + w * sp.x, p.y + w * sp.y, p.z + w * sp.z};
         n = {n.x + w * sn.x, n.y + w * sn.y, n.z + w * sn.z};
         if (t)
         {
-            const TVec3 st = ModelMath::TransformNormal(in.tangent, m);
+            const TVec3 st = TransformNormal(in.tangent, m);
             *t = {t->x + w * st.x, t->y + w * st.y, t->z + w * st.z};
         }
     }
@@ -222,7 +218,7 @@ TMatrix4 GetMeshMatrix(const TModelInstanceState& state, float scale, int32_t bo
     m.At(3, 0) *= scale;
     m.At(3, 1) *= scale;
     m.At(3, 2) *= scale;
-    return ModelMath::Multiply(m, world);
+    return MultiplyMatrix(m, world);
 }
 
 const std::vector<TVec3>& RefMeshWorldPositions(TModelInstanceState& state, float scale, size_t mesh,
@@ -235,7 +231,7 @@ const std::vector<TVec3>& RefMeshWorldPositions(TModelInstanceState& state, floa
         const TMatrix4 m = GetMeshMatrix(state, scale, data.bone, world);
         entry.world.resize(data.positions.size());
         for (size_t i = 0; i < data.positions.size(); ++i)
-            entry.world[i] = ModelMath::TransformPoint(data.positions[i], m);
+            entry.world[i] = TransformPoint(data.positions[i], m);
         entry.current = 1;
     }
     return entry.world;
@@ -253,16 +249,10 @@ TMatrix4 BoneMatrixForEffect(const TModelInstanceState& state, float scale, floa
 
 TMatrix4 InverseBoneTransform(const TMatrix4& in, float factor)
 {
-    TMatrix4 out;
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-            out.At(i, j) = in.At(j, i) / factor;
-        out.At(i, 3) = 0.0f;
-    }
-    for (int i = 0; i < 3; ++i)
-        out.At(3, i) = -(in.At(3, 0) * in.At(i, 0) + in.At(3, 1) * in.At(i, 1) + in.At(3, 2) * in.At(i, 2)) / factor;
-    out.At(3, 3) = 1.0f;
+    TMatrix4 out = InverseRigidMatrix(in);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.At(r, c) /= factor;
     return out;
 }
 
@@ -274,12 +264,11 @@ TModelBox ComputePosedBounds(TModel3D& model, const TAnim& anim)
     request.cur = &anim;
     BuildPose(state, request);
     TBoxBuilder box;
-    const TMatrix4 identity;
     for (const TStaticMeshData& mesh : model.file.staticMeshes)
     {
-        const TMatrix4 m = GetMeshMatrix(state, 1.0f, mesh.bone, identity);
+        const TMatrix4 m = GetMeshMatrix(state, 1.0f, mesh.bone, kIdentityMatrix);
         for (const TStaticVertex& v : mesh.vertices)
-            box.Add(ModelMath::TransformPoint(v.pos, m));
+            box.Add(TransformPoint(v.pos, m));
     }
     TVec3 p, n;
     for (const TSkinnedMeshData& mesh : model.file.skinnedMeshes)

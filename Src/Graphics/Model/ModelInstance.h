@@ -31,21 +31,21 @@ struct TPoseRequest
 
 struct TBoneEntry
 {
-    ModelMath::TMatrix4 final;
+    TMatrix4 final = kIdentityMatrix;
     std::unique_ptr<CPBone> override;
 };
 
 struct TSkinnedEntry
 {
     uint8_t draw = 1;
-    int32_t buffer = -1;                     // pool slot used last
-    std::vector<ModelMath::TVec3> positions; // skinned and scaled, from the last skinning
+    int32_t buffer = -1;          // pool slot used last
+    std::vector<TVec3> positions; // skinned and scaled, from the last skinning
     uint32_t lastFrame = 0;
 };
 
 struct TRefEntry
 {
-    std::vector<ModelMath::TVec3> world;
+    std::vector<TVec3> world;
     uint8_t current = 0;
 };
 
@@ -85,7 +85,7 @@ struct TModelHost
 {
     TModel3D* model = nullptr;
     TModelInstance* instance = nullptr;
-    ModelMath::TVec3 position;
+    TVec3 position;
     float heading = 0.0f; // radians, 0 facing +x
     uint32_t nodeId = 0;
 };
@@ -94,7 +94,7 @@ struct TModelHost
 extern uint64_t g_modelDynamicBufferBytes;
 
 // The local matrix of a bone for a request (identity without a current animation).
-ModelMath::TMatrix4 PoseLocalMatrix(const TPoseRequest& request, size_t bone);
+TMatrix4 PoseLocalMatrix(const TPoseRequest& request, size_t bone);
 // Rebuilds every bone's final matrix from the request, with active overrides; marks the
 // reference mesh positions stale.
 void BuildPose(TModelInstanceState& state, const TPoseRequest& request, TModelHost* owner = nullptr);
@@ -106,14 +106,13 @@ void UpdateInstance(TModelInstanceState& state, const TPoseRequest& request, flo
                     TModelHost* owner = nullptr);
 // For a mesh fixed to a bone, the bone's final matrix with its translation scaled, times world;
 // else the world matrix.
-ModelMath::TMatrix4 GetMeshMatrix(const TModelInstanceState& state, float scale, int32_t bone,
-                                  const ModelMath::TMatrix4& world);
+TMatrix4 GetMeshMatrix(const TModelInstanceState& state, float scale, int32_t bone, const TMatrix4& world);
 // World positions of a reference mesh, recomputed when stale.
-const std::vector<ModelMath::TVec3>& RefMeshWorldPositions(TModelInstanceState& state, float scale, size_t mesh,
-                                                           const ModelMath::TMatrix4& world);
+const std::vector<TVec3>& RefMeshWorldPositions(TModelInstanceState& state, float scale, size_t mesh,
+                                                const TMatrix4& world);
 // Uniform scale (instance scale x factor) times the bone's final matrix.
-ModelMath::TMatrix4 BoneMatrixForEffect(const TModelInstanceState& state, float scale, float factor, size_t bone);
+TMatrix4 BoneMatrixForEffect(const TModelInstanceState& state, float scale, float factor, size_t bone);
 // Inverse of a bone transform: transposed 3x3 over factor, translation -(t . row i) / factor.
-ModelMath::TMatrix4 InverseBoneTransform(const ModelMath::TMatrix4& m, float factor);
+TMatrix4 InverseBoneTransform(const TMatrix4& m, float factor);
 // The box of all meshes posed at frame 0 of an animation.
 TModelBox ComputePosedBounds(TModel3D& model, const TAnim& anim);

@@ -2,7 +2,7 @@
 
 #include "Graphics/Model/ModelInstance.h"
 
-TModel3D* CModelMgr::FindModel(const TModelNameKey& name) const
+TModel3D* CModelMgr::FindModel(const TNameKey& name) const
 {
     for (const auto& model : m_models)
         if (model->name == name)
@@ -10,7 +10,7 @@ TModel3D* CModelMgr::FindModel(const TModelNameKey& name) const
     return nullptr;
 }
 
-TModel3D* CModelMgr::LoadModel(const TModelNameKey& name)
+TModel3D* CModelMgr::LoadModel(const TNameKey& name)
 {
     auto model = std::make_unique<TModel3D>();
     model->name = name;
@@ -20,7 +20,7 @@ TModel3D* CModelMgr::LoadModel(const TModelNameKey& name)
     return m_models.back().get();
 }
 
-TModel3D* CModelMgr::FindOrLoad(const TModelNameKey& name)
+TModel3D* CModelMgr::FindOrLoad(const TNameKey& name)
 {
     if (TModel3D* model = FindModel(name))
     {

@@ -13,11 +13,11 @@ class CModelMgr
 {
 public:
     // The loaded model with that name (first in list order), or null.
-    TModel3D* FindModel(const TModelNameKey& name) const;
+    TModel3D* FindModel(const TNameKey& name) const;
     // Reads a model (whatever the result), gives it a count of 1 and appends it.
-    TModel3D* LoadModel(const TModelNameKey& name);
+    TModel3D* LoadModel(const TNameKey& name);
     // FindModel raising the count by one, else LoadModel.
-    TModel3D* FindOrLoad(const TModelNameKey& name);
+    TModel3D* FindOrLoad(const TNameKey& name);
     // Lowers the count; at 0 the model is unlinked and freed. Null or unknown models are ignored.
     void Release(TModel3D* model);
     size_t Count() const { return m_models.size(); }

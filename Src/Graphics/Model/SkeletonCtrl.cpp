@@ -37,7 +37,7 @@ CPBone* HangOverride(TModelHost* host, const char* boneName)
 {
     if (!host || !host->model || !host->instance)
         return nullptr;
-    const TModelNameKey key = TModelNameKey::FromText(boneName);
+    const TNameKey key = MakeNameKey(boneName);
     const auto& bones = host->model->file.skeleton.bones;
     TModelInstanceState& state = *host->instance->current;
     for (size_t i = 0; i < bones.size() && i < state.bones.size(); ++i)
@@ -54,7 +54,7 @@ CPBone* HangOverride(TModelHost* host, const char* boneName)
 
 int CSKC_Tank::Init(TModelHost* ownerHost)
 {
-    const TModelNameKey projectile = TModelNameKey::FromText("88mm");
+    const TNameKey projectile = MakeNameKey("88mm");
     TProjBallistics found;
     if (g_pfnFindProjBallistics && g_pfnFindProjBallistics(projectile, found))
         ballistics = found;
@@ -72,10 +72,10 @@ void CSKC_Tank::AimAt(float x, float y, float z)
 {
     if (!owner)
         return;
-    const ModelMath::TVec3& p = owner->position;
+    const TVec3& p = owner->position;
     turretYaw = std::atan2(y - p.y, x - p.x) - owner->heading;
     if (turret)
-        turret->matrix = ModelMath::RotationY(-turretYaw);
+        turret->matrix = RotationMatrixY(-turretYaw);
     const float dx = x - p.x, dy = y - p.y;
     const float d = std::sqrt(dx * dx + dy * dy);
     if (0.00001f > d)
@@ -94,5 +94,5 @@ void CSKC_Tank::AimAt(float x, float y, float z)
         pitch = kTankMaxCannonPitch;
     cannonPitch = pitch;
     if (cannon)
-        cannon->matrix = ModelMath::RotationZ(-cannonPitch);
+        cannon->matrix = RotationMatrixZ(-cannonPitch);
 }

@@ -24,7 +24,7 @@ struct TProjBallistics
 
 // Finds (or loads) a projectile type's ballistics by name; false when there is none. The game
 // world's projectile manager installs it; without one the tank uses kDefaultTankBallistics.
-using FindProjBallisticsFn = bool (*)(const TModelNameKey& name, TProjBallistics& out);
+using FindProjBallisticsFn = bool (*)(const TNameKey& name, TProjBallistics& out);
 extern FindProjBallisticsFn g_pfnFindProjBallistics;
 inline constexpr TProjBallistics kDefaultTankBallistics{800.0f, 9.81f};
 

@@ -1,0 +1,210 @@
+#include "Game/Game.h"
+
+#include "Base/Checksum.h"
+#include "Base/LittleEndian.h"
+#include "Base/Setup.h"
+
+#include <cstdio>
+#include <cstring>
+
+CGame* g_pGame = nullptr;
+
+namespace
+{
+// The step of Start that parses the battle's start time.
+constexpr int32_t kStartStepDate = 9;
+
+void AddWord(TChecksum& acc, uint32_t v)
+{
+    uint8_t bytes[4];
+    WriteU32LE(bytes, v);
+    AddChecksum(acc, bytes, 4);
+}
+
+void AddFloat(TChecksum& acc, float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    AddWord(acc, bits);
+}
+} // namespace
+
+CGame::CGame(const CSetup& setup, CTurnLink& link) : m_setup(setup), m_link(link), m_paused(setup.dev.startPaused)
+{
+    m_date.SetDefault();
+}
+
+CGame::~CGame()
+{
+    Stop();
+}
+
+int32_t CGame::Start()
+{
+    g_orderSequence = 0;
+    m_world = std::make_unique<CWorldPlaceholder>();
+    m_speed = std::make_unique<CGameSpeedPlaceholder>();
+    int32_t result = m_date.Parse(m_setup.battle.timeStart.c_str()) == 0 ? 0 : kStartStepDate;
+    m_started = 1;
+    m_nextTickTime = 0.0f;
+    return result;
+}
+
+void CGame::Stop()
+{
+    m_world.reset();
+    m_speed.reset();
+    m_pendingOrders.clear();
+}
+
+void CGame::Frame(const TFrameClock& clock)
+{
+    UpdateClocks(clock.frameMs);
+    const bool due = m_nextTickTime <= clock.now;
+    if (!m_paused && due && m_link.TurnReady())
+        Tick(clock.now);
+    // Between ticks the projectiles in flight are placed at their interpolated positions, and
+    // the world chooses the cursor shape, once those land.
+}
+
+void CGame::UpdateClocks(uint32_t frameMs)
+{
+    const float factor = m_speed ? m_speed->Factor() : 1.0f;
+    m_frameRealMs = frameMs;
+    m_totalRealMs += m_frameRealMs;
+    m_frameRealS = static_cast<float>(m_frameRealMs) * 0.001f;
+    m_totalRealS = static_cast<float>(m_totalRealMs) * 0.001f;
+    m_frameGameMs = static_cast<uint32_t>(static_cast<float>(m_frameRealMs) * factor);
+    m_totalGameMs += m_frameGameMs;
+    m_frameGameS = static_cast<float>(m_frameGameMs) * 0.001f;
+    m_totalGameS = static_cast<float>(m_totalGameMs) * 0.001f;
+}
+
+void CGame::Tick(float now)
+{
+    if (m_speed)
+        m_speed->Step();
+    m_lastStep = (m_speed ? m_speed->Factor() : 1.0f) * kTickSeconds;
+    m_gameTime += m_lastStep;
+    m_date.secondsOfDay += m_lastStep;
+    m_date.Normalize();
+    ++m_tick;
+    m_lastTickRealS = m_totalRealS;
+    m_nextTickTime = now + kTickSeconds;
+    ExecuteOrders();
+    // Orders submitted from here on (by the world's update) go out with the next tick.
+    const size_t sent = m_link.SendTurnOrders(m_pendingOrders, m_tick);
+    m_pendingOrders.erase(m_pendingOrders.begin(), m_pendingOrders.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                                 sent, m_pendingOrders.size())));
+    if (m_world)
+        m_world->Update(m_lastStep);
+    if (m_setup.net.checkSync != SYNC_NO)
+        SendSyncCheck();
+}
+
+void CGame::ExecuteOrders()
+{
+    std::unique_ptr<TOrderBundle> bundle = m_link.PopTurnOrders(m_tick);
+    if (!bundle)
+        return;
+    TOrderList orders;
+    if (!DecodeOrderBundle(*bundle, orders))
+    {
+        ++m_droppedBundles;
+        std::fprintf(stderr, "Game: tick %u: a damaged order bundle was dropped\n", m_tick);
+        return;
+    }
+    for (std::unique_ptr<TOrder>& order : orders)
+        Execute(*order);
+}
+
+void CGame::Execute(TOrder& order)
+{
+    if (m_setup.logs.gameOrders && !m_link.IsLocalGame())
+    {
+        char text[256];
+        order.Describe(text, sizeof text);
+        order.Log();
+    }
+    switch (order.type)
+    {
+    case ORDER_COMMAND:
+    {
+        auto& command = static_cast<TOD_Command&>(order);
+        command.sequence = ++g_orderSequence;
+        TWorldEntity* entity = m_world ? m_world->Find(command.entity) : nullptr;
+        if (entity && entity->hasBrain)
+            m_world->DeliverOrder(*entity, command);
+        break;
+    }
+    case ORDER_CHANGE_TIME_ZOOM:
+        if (m_speed)
+            m_speed->ChangeZoom(static_cast<TOD_ChangeTimeZoom&>(order).mode);
+        break;
+    case ORDER_START_BREAK_TIME:
+        if (m_speed)
+            m_speed->StartBreak(static_cast<TOD_StartBreakTime&>(order).slot);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGame::SendSyncCheck()
+{
+    if (m_link.IsLocalGame() || !m_world)
+        return;
+    if (m_setup.net.checkSync == SYNC_FULL)
+    {
+        std::vector<TSyncRecord> records;
+        records.reserve(m_world->entities.size());
+        for (const TWorldEntity& e : m_world->entities)
+        {
+            TSyncRecord r;
+            r.id = e.id;
+            std::memcpy(r.previous, e.previous, sizeof r.previous);
+            std::memcpy(r.position, e.position, sizeof r.position);
+            records.push_back(r);
+        }
+        m_link.SendSyncFull(m_tick, records);
+    }
+    else if (m_setup.net.checkSync == SYNC_CHECKSUM)
+        m_link.SendSyncChecksum(m_tick, WorldChecksum());
+}
+
+uint32_t CGame::WorldChecksum() const
+{
+    TChecksum acc;
+    if (!m_world)
+        return acc.sum;
+    for (const TWorldEntity& e : m_world->entities)
+    {
+        AddWord(acc, e.id);
+        if (e.multiSelection)
+            continue;
+        for (float v : e.position)
+            AddFloat(acc, v);
+        for (float v : e.previous)
+            AddFloat(acc, v);
+        AddFloat(acc, e.heading);
+        AddFloat(acc, e.factor);
+    }
+    return acc.sum;
+}
+
+void CGame::SubmitOrder(std::unique_ptr<TOrder> order)
+{
+    if (order)
+        m_pendingOrders.push_back(std::move(order));
+}
+
+void SubmitOrder(std::unique_ptr<TOrder> order)
+{
+    if (g_pGame)
+        g_pGame->SubmitOrder(std::move(order));
+}
+
+uint32_t CurrentGameTick()
+{
+    return g_pGame ? g_pGame->TickCount() : 0;
+}

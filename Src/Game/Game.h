@@ -1,0 +1,113 @@
+// The running battle: its clocks and calendar date, the orders submitted since the last tick, and
+// the fixed tick of 0.05 s of real time that advances the world in lockstep with the session
+// behind its turn link. At most one tick runs per frame and a late tick is never caught up.
+// Orders are the only input: each tick executes the oldest turn bundle (a damaged bundle is
+// dropped whole) and sends the pending orders for a later turn. Owns its orders and its world;
+// the game mode owns the game, and the turn link (the network client) outlives it.
+#pragma once
+
+#include "Base/Date.h"
+#include "Game/GameSpeedPlaceholder.h"
+#include "Game/Order.h"
+#include "Game/TurnLink.h"
+#include "Game/WorldPlaceholder.h"
+
+#include <cstdint>
+#include <memory>
+
+class CSetup;
+
+// The mode manager's clock as one frame sees it.
+struct TFrameClock
+{
+    float now = 0.0f;     // real seconds since the program started
+    uint32_t frameMs = 0; // real milliseconds of this frame
+};
+
+class CGame
+{
+public:
+    // The real seconds between two ticks.
+    static constexpr float kTickSeconds = 0.05f;
+
+    // Copies the set-up's start-paused switch; the date starts at its default.
+    CGame(const CSetup& setup, CTurnLink& link);
+    ~CGame();
+    CGame(const CGame&) = delete;
+    CGame& operator=(const CGame&) = delete;
+
+    // Builds the battle; 0, or the number of the first step that failed (9: the battle's start
+    // time does not parse). Started and due for a tick at once, whatever the result.
+    int32_t Start();
+    // Tears the battle down and deletes the orders still pending; harmless twice.
+    void Stop();
+    // The per-frame operation: clocks, then one tick when it is due, the game is not paused and
+    // the session holds a turn bundle.
+    void Frame(const TFrameClock& clock);
+    // Hands a new order to the game, which owns it from then on; it goes out with the next tick.
+    void SubmitOrder(std::unique_ptr<TOrder> order);
+
+    // Steps of Frame and Tick.
+    void UpdateClocks(uint32_t frameMs);
+    void Tick(float now);
+    void ExecuteOrders();
+    void SendSyncCheck();
+    // The short synchronisation sum over the world's entities, in list order.
+    uint32_t WorldChecksum() const;
+
+    void SetPaused(bool on) { m_paused = on ? 1 : 0; }
+    bool Paused() const { return m_paused != 0; }
+    uint32_t TickCount() const { return m_tick; }
+    float GameTime() const { return m_gameTime; }
+    float LastStep() const { return m_lastStep; }
+    float NextTickTime() const { return m_nextTickTime; }
+    const TDate& Date() const { return m_date; }
+    TDate& Date() { return m_date; }
+    bool Started() const { return m_started != 0; }
+    size_t PendingOrders() const { return m_pendingOrders.size(); }
+    // Turn bundles refused because their orders did not read back.
+    uint32_t DroppedBundles() const { return m_droppedBundles; }
+    CWorldPlaceholder* World() const { return m_world.get(); }
+    CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
+    uint32_t FrameRealMs() const { return m_frameRealMs; }
+    uint32_t TotalRealMs() const { return m_totalRealMs; }
+    float TotalRealS() const { return m_totalRealS; }
+    float LastTickRealS() const { return m_lastTickRealS; }
+    uint32_t FrameGameMs() const { return m_frameGameMs; }
+    uint32_t TotalGameMs() const { return m_totalGameMs; }
+    float TotalGameS() const { return m_totalGameS; }
+
+private:
+    void Execute(TOrder& order);
+
+    const CSetup& m_setup;
+    CTurnLink& m_link;
+    uint8_t m_paused = 0;
+    uint32_t m_tick = 0;
+    float m_gameTime = 0.0f;
+    float m_nextTickTime = 0.0f;
+    TDate m_date;
+    float m_lastStep = 0.0f;
+    TOrderList m_pendingOrders;
+    std::unique_ptr<CWorldPlaceholder> m_world;
+    std::unique_ptr<CGameSpeedPlaceholder> m_speed;
+    uint32_t m_frameRealMs = 0;
+    float m_frameRealS = 0.0f;
+    uint32_t m_totalRealMs = 0;
+    float m_totalRealS = 0.0f;
+    float m_lastTickRealS = 0.0f;
+    uint32_t m_frameGameMs = 0;
+    float m_frameGameS = 0.0f;
+    uint32_t m_totalGameMs = 0;
+    float m_totalGameS = 0.0f;
+    uint8_t m_started = 0;
+    uint32_t m_droppedBundles = 0;
+};
+
+// The running game; null outside a battle.
+extern CGame* g_pGame;
+
+// Submits an order to the running game; without one the order is dropped.
+void SubmitOrder(std::unique_ptr<TOrder> order);
+// The running game's tick counter; 0 outside a battle.
+uint32_t CurrentGameTick();

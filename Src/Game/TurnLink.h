@@ -1,0 +1,40 @@
+// The running game's door to the lockstep session: it takes one turn bundle per tick, hands back
+// the orders submitted since the last tick, and sends the synchronisation checks. The network
+// client implements it; the game never knows whether the session is local, online or a replay.
+#pragma once
+
+#include "Game/Order.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One entity of a full synchronisation check: its id, where it was before this tick's movement
+// and where it is now.
+struct TSyncRecord
+{
+    uint32_t id = 0;
+    float previous[3] = {0.0f, 0.0f, 0.0f};
+    float position[3] = {0.0f, 0.0f, 0.0f};
+};
+
+class CTurnLink
+{
+public:
+    virtual ~CTurnLink() = default;
+
+    // Whether a tick may run now: a connected session holds a turn bundle (or a replay plays).
+    virtual bool TurnReady() const = 0;
+    // Takes the oldest turn bundle, first in first out; null when none is queued.
+    virtual std::unique_ptr<TOrderBundle> PopTurnOrders(uint32_t tick) = 0;
+    // Sends pending orders from the front as the bundle for turn tick + order delay (one bundle
+    // every tick, also an empty one); returns how many orders it took. Orders beyond one
+    // bundle's bytes are left for the next tick.
+    virtual size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) = 0;
+    // A local game (single player or replay): no synchronisation checks, no order logs.
+    virtual bool IsLocalGame() const = 0;
+    // The full check: every entity's id, previous position and position.
+    virtual void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) = 0;
+    // The short check: one sum over the world.
+    virtual void SendSyncChecksum(uint32_t tick, uint32_t checksum) = 0;
+};

@@ -1,0 +1,57 @@
+// The network client: one object for the whole program, created at start-up after the main
+// window. It owns the current session (none when stopped) and is the running game's turn link:
+// the game takes one bundle per tick from it and hands it each tick's orders. A local game
+// (single player or replay) runs the same session without a socket, with an order delay of one
+// turn. The online start arrives with the socket connection; until then only StartLocal starts.
+#pragma once
+
+#include "Game/TurnLink.h"
+#include "Net/NetSession.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CNetClient final : public CTurnLink
+{
+public:
+    // The set-up values the network layer reads and writes.
+    TNetSettings settings;
+
+    // Starts a local session: connected at once, one empty bundle queued for the running game's
+    // next turn (turn 1 outside a battle), the local player is index 0 on the set-up's side.
+    // Takes the recorder mode and the local side from the set-up when there is one. 0 on success.
+    int StartLocal();
+    // Deletes the session and clears every flag.
+    void Stop();
+    // Per frame: the session's update; a session that gave up on its connection stops the client.
+    void Update(float now);
+
+    bool TurnReady() const override;
+    std::unique_ptr<TOrderBundle> PopTurnOrders(uint32_t tick) override;
+    size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) override;
+    bool IsLocalGame() const override { return m_localGame != 0; }
+    void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) override;
+    void SendSyncChecksum(uint32_t tick, uint32_t checksum) override;
+
+    CNetSession* Session() const { return m_session.get(); }
+    bool Started() const { return m_started != 0; }
+    bool SinglePlayer() const { return m_singlePlayer != 0; }
+    // 0: the set-up's server address; 1: the built-in one.
+    int32_t serverChoice = 0;
+
+private:
+    bool Replaying() const { return settings.recorderMode == RECORDER_REPLAYING; }
+
+    std::unique_ptr<CNetSession> m_session;
+    uint8_t m_localGame = 0;
+    uint8_t m_started = 0;
+    uint8_t m_singlePlayer = 0;
+};
+
+// The program's network client; null until start-up creates it.
+extern CNetClient* g_pNetClient;
+
+// Start-up step: creates the client (stopped).
+int StartNetClient(std::string& reason);
+void StopNetClient();

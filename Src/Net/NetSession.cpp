@@ -1,0 +1,366 @@
+#include "Net/NetSession.h"
+
+#include "Base/HiResClock.h"
+#include "Base/Node.h"
+#include "Game/Game.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+CNetSession* g_pNetSession = nullptr;
+
+namespace
+{
+constexpr uint32_t kLagColourLagging = 0xFFFFFF00u;
+constexpr uint32_t kLagColourBadly = 0xFFFF0000u;
+} // namespace
+
+CNetSession::CNetSession(TNetSettings& settings, std::unique_ptr<CNetTransport> transport)
+    : m_settings(settings), m_transport(std::move(transport)),
+      m_orderDelay(m_transport ? kOnlineOrderDelay : kLocalOrderDelay)
+{
+    g_pNetSession = this;
+}
+
+CNetSession::~CNetSession()
+{
+    if (g_pNetSession == this)
+        g_pNetSession = nullptr;
+}
+
+void CNetSession::SendMsg(std::unique_ptr<TNetMsg> msg)
+{
+    if (!msg || m_settings.recorderMode == RECORDER_REPLAYING)
+        return;
+    if (m_transport)
+    {
+        m_transport->Send(*msg);
+        return;
+    }
+    if (msg->id == NETMSG_GAME_ORDERS)
+        DispatchMsg(std::move(msg));
+}
+
+void CNetSession::Notify(int32_t kind, void* data)
+{
+    SendNodeMessageData(m_listener, kind, data);
+}
+
+TNetPlayer* CNetSession::PlayerAt(uint32_t index)
+{
+    return index < static_cast<uint32_t>(kMaxPlayers) ? &m_players[index] : nullptr;
+}
+
+void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
+{
+    if (!msg)
+        return;
+    switch (msg->id)
+    {
+    case NETMSG_GAME_CREATED:
+        SendNodeMessage20(m_listener, &static_cast<TNM_GameCreated&>(*msg).value);
+        break;
+    case NETMSG_GAMES_LIST:
+        Notify(MSG_NEV_RECEIVED_GAME_LIST, msg.get());
+        break;
+    case NETMSG_JOINED_TO_GAME:
+    {
+        const TGameListEntry& game = static_cast<TNM_JoinedToGame&>(*msg).game;
+        m_inRoom = 1;
+        m_roomValue2 = static_cast<int32_t>(game.c);
+        m_roomName = game.name;
+        m_roomValue = static_cast<int32_t>(game.a);
+        // The count indexes the player records: it never passes their number.
+        m_playerCount = static_cast<int32_t>(std::min<uint32_t>(game.b, kMaxPlayers));
+        Notify(MSG_NEV_JOINED_TO_GAME);
+        break;
+    }
+    case NETMSG_PING:
+        SendMsg(std::make_unique<TNetMsg>(NETMSG_PING_ANSWER));
+        break;
+    case NETMSG_PING_ANSWER:
+        OnPingAnswer();
+        break;
+    case NETMSG_CHAT:
+        Notify(MSG_NEV_CHAT, msg.get());
+        break;
+    case NETMSG_CONNECTED:
+        Notify(MSG_NEV_CONNECTED);
+        break;
+    case NETMSG_PLAYER_REJECTED:
+        Notify(MSG_NEV_PLAYER_REJECTED);
+        break;
+    case NETMSG_DBSERVER_OFFLINE:
+        Notify(MSG_NEV_DBSERVER_OFFLINE);
+        break;
+    case NETMSG_WRONG_VERSION:
+    case NETMSG_WRONG_VERSION_INFO:
+    case NETMSG_WRONG_VERSION_PLAIN:
+        Notify(MSG_NEV_WRONG_VERSION, msg.get());
+        break;
+    case NETMSG_GAME_ORDERS:
+        QueueTurnOrders(std::unique_ptr<TNM_GameOrders>(static_cast<TNM_GameOrders*>(msg.release())));
+        break;
+    case NETMSG_NOTIF_PLAYERS_GAME_DATA:
+    {
+        const auto& players = static_cast<TNM_NotifPlayersGameData&>(*msg).players;
+        m_playerCount = static_cast<int32_t>(std::min<size_t>(players.size(), kMaxPlayers));
+        for (int32_t i = 0; i < m_playerCount; ++i)
+        {
+            TNetPlayer& record = m_players[static_cast<size_t>(i)];
+            record.slot = players[static_cast<size_t>(i)].slot;
+            record.name = players[static_cast<size_t>(i)].name.substr(0, 32);
+        }
+        Notify(MSG_NEV_PLAYERS_CHANGED);
+        break;
+    }
+    case NETMSG_SET_PLAYER_GAME_DATA:
+    {
+        const auto& data = static_cast<TNM_SetPlayerGameData&>(*msg);
+        m_localPlayer = static_cast<int32_t>(data.first);
+        m_settings.localSide = static_cast<int32_t>(data.second);
+        break;
+    }
+    case NETMSG_GAME_STARTED:
+    {
+        const auto& start = static_cast<TNM_GameStarted&>(*msg);
+        // Each delay turn queues a bundle up front: more than the queue holds cannot be played.
+        if (start.orderDelay < 1 || start.orderDelay > static_cast<uint32_t>(CTurnQueue::kCapacity))
+        {
+            ProtocolError("a game start with an order delay of " + std::to_string(start.orderDelay));
+            break;
+        }
+        m_orderDelay = static_cast<int32_t>(start.orderDelay);
+        m_settings.battle = start.settings;
+        StartTurns(CurrentGameTick());
+        Notify(MSG_NEV_GAME_STARTED);
+        m_gameRunning = 1;
+        break;
+    }
+    case NETMSG_GAME_TERMINATED:
+        Notify(MSG_NEV_GAME_TERMINATED);
+        m_gameRunning = 0;
+        break;
+    case NETMSG_SYNC_LOST:
+        m_syncLost = 1;
+        m_syncLostTurn = static_cast<int32_t>(static_cast<TNM_SyncLost&>(*msg).value);
+        break;
+    case NETMSG_PLAYER_LAGGING:
+    {
+        const auto& lag = static_cast<TNM_PlayerLagging&>(*msg);
+        TNetPlayer* player = PlayerAt(lag.first);
+        if (!player)
+            break;
+        player->lagState = lag.second;
+        if (lag.second == 0)
+            player->lagShownUntil = m_now + kLagLineHold;
+        else if (lag.second <= 2)
+        {
+            player->lagShown = 1;
+            player->lagColour = lag.second == 1 ? kLagColourLagging : kLagColourBadly;
+        }
+        break;
+    }
+    case NETMSG_NOTIFY_PING:
+    {
+        const auto& ping = static_cast<TNM_NotifyPing&>(*msg);
+        if (TNetPlayer* player = PlayerAt(ping.first))
+            player->ping = ping.second;
+        break;
+    }
+    case NETMSG_PLAYER_READY:
+        Notify(MSG_NEV_PLAYER_READY, msg.get());
+        break;
+    case NETMSG_ALL_PLAYERS_READY:
+        Notify(MSG_NEV_ALL_PLAYERS_READY, msg.get());
+        break;
+    case NETMSG_INIT_DEPLOY_CHANGE:
+        Notify(MSG_NEV_INIT_DEPLOY_CHANGE, msg.get());
+        break;
+    case NETMSG_OPPONENT_SURRENDERED:
+    case NETMSG_OPPONENT_DISCONNECTED:
+        if (static_cast<int32_t>(static_cast<TNM_OneValue&>(*msg).value) != m_localPlayer)
+        {
+            Notify(msg->id == NETMSG_OPPONENT_SURRENDERED ? MSG_NEV_PLAYER_SURRENDERED : MSG_NEV_OPPONENT_DISCONNECTED);
+            m_gameRunning = 0;
+        }
+        break;
+    default:
+        // Messages the client only sends, or that have no handler.
+        break;
+    }
+}
+
+void CNetSession::OnBytesReceived(const uint8_t* bytes, size_t n)
+{
+    m_reader.Append(bytes, n);
+    for (;;)
+    {
+        std::unique_ptr<TNetMsg> msg;
+        const CNetFrameReader::EResult result = m_reader.Next(msg);
+        if (result == CNetFrameReader::EResult::NeedMore)
+            return;
+        if (result == CNetFrameReader::EResult::Error)
+        {
+            if (!m_dropped)
+                ProtocolError("the server sent " + m_reader.ErrorText());
+            return;
+        }
+        DispatchMsg(std::move(msg));
+        if (m_dropped)
+            return;
+    }
+}
+
+bool CNetSession::QueueTurnOrders(std::unique_ptr<TNM_GameOrders> bundle)
+{
+    // A bundle whose orders do not read back would stall or split the peers: it never queues.
+    TOrderList orders;
+    if (!DecodeOrderBundle(bundle->bundle, orders))
+    {
+        ProtocolError("a damaged order bundle for turn " + std::to_string(bundle->turn));
+        return false;
+    }
+    if (!m_turns.Push(std::move(bundle)))
+    {
+        ProtocolError("an order bundle beyond the " + std::to_string(CTurnQueue::kCapacity) + " queued turns");
+        return false;
+    }
+    return true;
+}
+
+void CNetSession::StartTurns(uint32_t currentTick)
+{
+    m_nextTurn = static_cast<int32_t>(currentTick + 1);
+    for (int32_t i = 0; i < m_orderDelay; ++i)
+    {
+        auto empty = std::make_unique<TNM_GameOrders>();
+        empty->turn = static_cast<uint32_t>(m_nextTurn + i);
+        QueueTurnOrders(std::move(empty));
+    }
+}
+
+std::unique_ptr<TNM_GameOrders> CNetSession::PopTurnOrders()
+{
+    std::unique_ptr<TNM_GameOrders> oldest = m_turns.Pop();
+    if (oldest)
+        ++m_nextTurn;
+    return oldest;
+}
+
+void CNetSession::Update(float now)
+{
+    m_now = now;
+    if (m_connected && m_transport && m_transport->Broken())
+    {
+        Notify(MSG_NEV_CONNECTION_LOST);
+        m_connected = 0;
+    }
+    if (m_pingOutstanding && now - m_pingSentAt > kPingTimeout)
+    {
+        m_connected = 0;
+        m_gameRunning = 0;
+        m_pingOutstanding = 0;
+        Notify(MSG_NEV_CONNECTION_LOST);
+        m_dropped = 1;
+        return;
+    }
+    if (m_connected && m_periodicPing && !m_pingOutstanding && now >= m_nextPingAt)
+        SendPing();
+    if (m_connected && m_gameRunning)
+        for (int32_t i = 0; i < m_playerCount; ++i)
+        {
+            TNetPlayer& player = m_players[static_cast<size_t>(i)];
+            if (player.lagShown && player.lagState == 0 && now > player.lagShownUntil)
+                player.lagShown = 0;
+        }
+}
+
+void CNetSession::SetPeriodicPing(bool on, float interval)
+{
+    m_periodicPing = on ? 1 : 0;
+    m_pingInterval = interval;
+}
+
+uint32_t CNetSession::LocalPing() const
+{
+    return m_localPlayer >= 0 && m_localPlayer < kMaxPlayers ? m_players[static_cast<size_t>(m_localPlayer)].ping : 0;
+}
+
+void CNetSession::SendCreateGame(const std::string& name, const std::string& battle, const std::string& shortText,
+                                 uint32_t setting1, uint32_t setting2)
+{
+    auto msg = std::make_unique<TNM_CreateGame>();
+    msg->name = name;
+    msg->battle = battle;
+    msg->shortText = shortText;
+    msg->setting1 = setting1;
+    msg->setting2 = setting2;
+    SendMsg(std::move(msg));
+}
+
+void CNetSession::SendRequestGames(const std::string& filter)
+{
+    auto msg = std::make_unique<TNM_RequestGames>();
+    msg->filter2 = filter;
+    SendMsg(std::move(msg));
+}
+
+void CNetSession::SendWantToJoinGame(uint32_t gameId)
+{
+    auto msg = std::make_unique<TNM_WantToJoinGame>();
+    msg->value = gameId;
+    SendMsg(std::move(msg));
+}
+
+void CNetSession::SendStartGame()
+{
+    auto msg = std::make_unique<TNM_StartGame>();
+    msg->orderDelay = static_cast<uint32_t>(m_orderDelay);
+    msg->settings = m_settings.battle;
+    SendMsg(std::move(msg));
+}
+
+void CNetSession::SendPing()
+{
+    SendMsg(std::make_unique<TNetMsg>(NETMSG_PING));
+    m_pingSentAt = m_now;
+    m_pingSentHiRes = GetTimeSeconds();
+    m_pingOutstanding = 1;
+    if (m_periodicPing)
+        m_nextPingAt = m_now + m_pingInterval;
+}
+
+void CNetSession::SendChat(const std::string& text)
+{
+    auto msg = std::make_unique<TNM_Chat>();
+    msg->playerIndex = static_cast<uint32_t>(m_localPlayer);
+    if (TNetPlayer* local = PlayerAt(static_cast<uint32_t>(m_localPlayer)))
+        msg->nick = local->name;
+    msg->text = text;
+    SendMsg(std::move(msg));
+}
+
+void CNetSession::OnPingAnswer()
+{
+    m_pingOutstanding = 0;
+    m_roundTrip = static_cast<float>(GetTimeSeconds() - m_pingSentHiRes);
+    if (m_inRoom && !m_gameRunning)
+    {
+        auto msg = std::make_unique<TNM_NotifyPing>();
+        msg->first = static_cast<uint32_t>(m_localPlayer);
+        msg->second = static_cast<uint32_t>(std::lround(m_roundTrip * 1000.0f));
+        SendMsg(std::move(msg));
+    }
+}
+
+void CNetSession::ProtocolError(const std::string& why)
+{
+    m_lastError = why;
+    std::fprintf(stderr, "Network: connection closed: %s\n", why.c_str());
+    m_connected = 0;
+    m_gameRunning = 0;
+    Notify(MSG_NEV_CONNECTION_LOST);
+    m_dropped = 1;
+}

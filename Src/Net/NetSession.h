@@ -1,0 +1,156 @@
+// The lockstep session: one per connection or local game. It keeps the turn queue from which the
+// game takes one bundle per tick, sends messages (a local session loops order bundles straight
+// back without a socket and discards the rest), dispatches received messages to its state and to
+// the listener node, and turns any damaged or out-of-protocol input into a closed connection with
+// MSG_NEV_CONNECTION_LOST, never into state. Single-threaded: everything runs inside the frame.
+#pragma once
+
+#include "Base/Setup.h"
+#include "Net/NetFrame.h"
+#include "Net/NetMsg.h"
+#include "Net/TurnQueue.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The set-up values the network layer reads and writes; the program fills them from the set-up.
+struct TNetSettings
+{
+    int32_t recorderMode = RECORDER_INACTIVE;
+    int32_t localSide = 0;
+    TBattleSettings battle;
+};
+
+// Where an online session's messages go: the connection to the game server. It frames each
+// message and keeps their order.
+class CNetTransport
+{
+public:
+    virtual ~CNetTransport() = default;
+    // Sends one message.
+    virtual void Send(const TNetMsg& msg) = 0;
+    // True once the connection was reset or aborted.
+    virtual bool Broken() const = 0;
+};
+
+struct TNetPlayer
+{
+    std::string name;      // at most 32 characters
+    uint32_t slot = 2;     // side or slot value
+    uint32_t lagState = 0; // 0 none, 1 lagging, 2 badly lagging
+    uint8_t lagShown = 0;  // the lag line is on screen
+    float lagShownUntil = 0.0f;
+    uint32_t lagColour = 0; // ARGB
+    uint32_t ping = 0;      // last reported, milliseconds
+};
+
+class CNetSession
+{
+public:
+    static constexpr int32_t kMaxPlayers = 16;
+    static constexpr int32_t kLocalOrderDelay = 1;
+    static constexpr int32_t kOnlineOrderDelay = 4;
+    static constexpr float kPingTimeout = 30.0f;
+    static constexpr float kDefaultPingInterval = 10.0f;
+    static constexpr float kLagLineHold = 2.0f;
+
+    // A local session when transport is null. Becomes the current session (g_pNetSession).
+    CNetSession(TNetSettings& settings, std::unique_ptr<CNetTransport> transport);
+    ~CNetSession();
+    CNetSession(const CNetSession&) = delete;
+    CNetSession& operator=(const CNetSession&) = delete;
+
+    // Sends a message (taking it): nothing while replaying; online through the transport;
+    // locally an order bundle comes straight back into the turn queue and anything else is dropped.
+    void SendMsg(std::unique_ptr<TNetMsg> msg);
+    // Acts on one received (or looped-back) message; keeps only order bundles.
+    void DispatchMsg(std::unique_ptr<TNetMsg> msg);
+    // Received bytes of the connection, cut anywhere: every whole frame is dispatched in order.
+    void OnBytesReceived(const uint8_t* bytes, size_t n);
+    // Queues one turn's bundle; a damaged bundle or an eleventh one closes the connection (false).
+    bool QueueTurnOrders(std::unique_ptr<TNM_GameOrders> bundle);
+    // The start of a game: the next turn is currentTick + 1, and order-delay empty bundles are
+    // queued so the first ticks can run before any bundle has come back.
+    void StartTurns(uint32_t currentTick);
+    // Takes the oldest queued bundle (strict first in, first out); null when none.
+    std::unique_ptr<TNM_GameOrders> PopTurnOrders();
+    // Per frame: broken connection, ping time-out, periodic ping, lag lines. `now` is the frame
+    // clock in seconds.
+    void Update(float now);
+
+    // Senders of the screens.
+    void SendCreateGame(const std::string& name, const std::string& battle, const std::string& shortText,
+                        uint32_t setting1, uint32_t setting2);
+    void SendRequestGames(const std::string& filter);
+    void SendWantToJoinGame(uint32_t gameId);
+    void SendStartGame();
+    void SendPing();
+    void SendChat(const std::string& text);
+
+    bool IsLocal() const { return !m_transport; }
+    bool Connected() const { return m_connected != 0; }
+    void SetConnected(bool on) { m_connected = on ? 1 : 0; }
+    // The session gave up on its connection: the client stops at its next update.
+    bool Dropped() const { return m_dropped != 0; }
+    const std::string& LastError() const { return m_lastError; }
+    int32_t QueuedTurns() const { return m_turns.Count(); }
+    int32_t NextTurn() const { return m_nextTurn; }
+    int32_t OrderDelay() const { return m_orderDelay; }
+    void SetOrderDelay(int32_t turns) { m_orderDelay = turns; }
+    int32_t Listener() const { return m_listener; }
+    void SetListener(int32_t nodeId) { m_listener = nodeId; }
+    void SetPeriodicPing(bool on, float interval = kDefaultPingInterval);
+    int32_t LocalPlayer() const { return m_localPlayer; }
+    // The local player's last reported ping (ms), 0 when unknown.
+    uint32_t LocalPing() const;
+    bool InRoom() const { return m_inRoom != 0; }
+    bool GameRunning() const { return m_gameRunning != 0; }
+    bool SyncLost() const { return m_syncLost != 0; }
+    int32_t SyncLostTurn() const { return m_syncLostTurn; }
+    int32_t PlayerCount() const { return m_playerCount; }
+    const TNetPlayer& Player(int32_t i) const { return m_players[static_cast<size_t>(i)]; }
+    const std::string& RoomName() const { return m_roomName; }
+    bool PingOutstanding() const { return m_pingOutstanding != 0; }
+    float LastRoundTrip() const { return m_roundTrip; }
+
+private:
+    // Closes the connection over a fault of the other side: reported, listener told, dropped.
+    void ProtocolError(const std::string& why);
+    void Notify(int32_t kind, void* data = nullptr);
+    void OnPingAnswer();
+    TNetPlayer* PlayerAt(uint32_t index);
+
+    TNetSettings& m_settings;
+    std::unique_ptr<CNetTransport> m_transport;
+    CNetFrameReader m_reader;
+    CTurnQueue m_turns;
+    int32_t m_nextTurn = 0;
+    int32_t m_roomValue = 0;
+    int32_t m_listener = -1;
+    uint8_t m_inRoom = 0;
+    uint8_t m_connected = 0;
+    uint8_t m_gameRunning = 0;
+    uint8_t m_syncLost = 0;
+    uint8_t m_dropped = 0;
+    int32_t m_syncLostTurn = 0;
+    std::array<TNetPlayer, kMaxPlayers> m_players;
+    int32_t m_playerCount = 0;
+    int32_t m_roomValue2 = 0;
+    int32_t m_localPlayer = -1;
+    std::string m_roomName;
+    float m_now = 0.0f;
+    float m_pingSentAt = 0.0f;
+    double m_pingSentHiRes = 0.0;
+    float m_roundTrip = 0.0f;
+    uint8_t m_pingOutstanding = 0;
+    uint8_t m_periodicPing = 0;
+    float m_nextPingAt = 0.0f;
+    float m_pingInterval = kDefaultPingInterval;
+    int32_t m_orderDelay = kLocalOrderDelay;
+    std::string m_lastError;
+};
+
+// The current session; null when none.
+extern CNetSession* g_pNetSession;

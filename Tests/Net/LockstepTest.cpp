@@ -1,0 +1,271 @@
+// The running game ticking headless against the local session and against a scripted link.
+#include "Base/Setup.h"
+#include "Game/Game.h"
+#include "Net/NetClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace
+{
+// A turn link whose bundles the test queues by hand and whose sends it records.
+class CScriptedLink final : public CTurnLink
+{
+public:
+    bool TurnReady() const override { return !bundles.empty(); }
+    std::unique_ptr<TOrderBundle> PopTurnOrders(uint32_t) override
+    {
+        if (bundles.empty())
+            return nullptr;
+        auto bundle = std::make_unique<TOrderBundle>(std::move(bundles.front()));
+        bundles.pop_front();
+        return bundle;
+    }
+    size_t SendTurnOrders(const TOrderList& pending, uint32_t) override
+    {
+        sentOrders += pending.size();
+        return pending.size();
+    }
+    bool IsLocalGame() const override { return local; }
+    void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) override
+    {
+        fullChecks.push_back(tick);
+        lastRecords = records;
+    }
+    void SendSyncChecksum(uint32_t tick, uint32_t sum) override { checksums.push_back({tick, sum}); }
+
+    std::deque<TOrderBundle> bundles;
+    bool local = false;
+    size_t sentOrders = 0;
+    std::vector<uint32_t> fullChecks;
+    std::vector<TSyncRecord> lastRecords;
+    std::vector<std::pair<uint32_t, uint32_t>> checksums;
+};
+
+// What a brain received, and at which tick.
+struct TReceived
+{
+    uint32_t tick;
+    uint32_t entity;
+    uint32_t sequence;
+};
+
+class LockstepFixture : public testing::Test
+{
+protected:
+    LockstepFixture() { setup.battle.timeStart = "1944/12/15 - 05:00"; }
+
+    // A game over `link` with three units, started, its brains recording what they receive.
+    std::unique_ptr<CGame> MakeGame(CTurnLink& link)
+    {
+        auto game = std::make_unique<CGame>(setup, link);
+        EXPECT_EQ(game->Start(), 0);
+        for (uint32_t id : {10u, 11u, 12u})
+        {
+            TWorldEntity e;
+            e.id = id;
+            e.position[0] = static_cast<float>(id) * 100.0f;
+            game->World()->entities.push_back(e);
+        }
+        CGame* raw = game.get();
+        game->World()->brain = [this, raw](TWorldEntity& e, const TOD_Command& c) {
+            received.push_back({raw->TickCount(), e.id, c.sequence});
+        };
+        return game;
+    }
+
+    // One frame a tick's length after the last.
+    void Frame(CGame& game)
+    {
+        m_now += CGame::kTickSeconds;
+        game.Frame({m_now, 50});
+    }
+
+    CSetup setup;
+    std::vector<TReceived> received;
+    float m_now = 0.0f;
+};
+
+TEST_F(LockstepFixture, AnOrderSubmittedAtTickTExecutesAtTPlusOneNumberedFromOne)
+{
+    CNetClient client;
+    ASSERT_EQ(client.StartLocal(), 0);
+    std::unique_ptr<CGame> game = MakeGame(client);
+    for (int i = 0; i < 3; ++i)
+        Frame(*game);
+    ASSERT_EQ(game->TickCount(), 3u);
+
+    game->SubmitOrder(NewCmdMove(11, 500, 0, 0, 0));
+    game->SubmitOrder(NewTimeZoomOrder(TIMEZOOM_RESET));
+    game->SubmitOrder(NewCmd(99, CMD_STOP)); // no such unit: numbered, then dropped
+    game->SubmitOrder(NewCmd(12, CMD_HOLD));
+    Frame(*game);
+    ASSERT_EQ(game->TickCount(), 4u);
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(game->PendingOrders(), 0u);
+
+    Frame(*game);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].tick, 5u);
+    EXPECT_EQ(received[0].entity, 11u);
+    EXPECT_EQ(received[0].sequence, 1u);
+    EXPECT_EQ(received[1].entity, 12u);
+    EXPECT_EQ(received[1].sequence, 3u);
+
+    // Many ticks later the local session still holds exactly the next turn.
+    for (int i = 0; i < 50; ++i)
+        Frame(*game);
+    EXPECT_EQ(game->TickCount(), 55u);
+    EXPECT_EQ(client.Session()->QueuedTurns(), 1);
+    EXPECT_EQ(game->DroppedBundles(), 0u);
+}
+
+TEST_F(LockstepFixture, StartPausedRunsTheClocksButNoTick)
+{
+    setup.dev.startPaused = 1;
+    CNetClient client;
+    client.StartLocal();
+    std::unique_ptr<CGame> game = MakeGame(client);
+    for (int i = 0; i < 10; ++i)
+        Frame(*game);
+    EXPECT_EQ(game->TickCount(), 0u);
+    EXPECT_EQ(game->TotalRealMs(), 500u);
+    EXPECT_EQ(game->GameTime(), 0.0f);
+
+    game->SetPaused(false);
+    Frame(*game);
+    EXPECT_EQ(game->TickCount(), 1u);
+}
+
+TEST_F(LockstepFixture, AtMostOneTickPerFrameAndNoneWithoutABundle)
+{
+    CScriptedLink link;
+    std::unique_ptr<CGame> game = MakeGame(link);
+
+    // Due, but nothing has arrived: the game waits.
+    game->Frame({1.0f, 1000});
+    EXPECT_EQ(game->TickCount(), 0u);
+
+    // Three bundles arrive after a long wait: one tick, the next due a tick's length later.
+    link.bundles.resize(3);
+    game->Frame({5.0f, 4000});
+    EXPECT_EQ(game->TickCount(), 1u);
+    EXPECT_FLOAT_EQ(game->NextTickTime(), 5.05f);
+    game->Frame({5.01f, 10});
+    EXPECT_EQ(game->TickCount(), 1u);
+    game->Frame({5.05f, 40});
+    EXPECT_EQ(game->TickCount(), 2u);
+}
+
+TEST_F(LockstepFixture, DoubleSpeedAddsATenthOfASecondPerTick)
+{
+    CNetClient client;
+    client.StartLocal();
+    std::unique_ptr<CGame> game = MakeGame(client);
+    game->SubmitOrder(NewTimeZoomOrder(TIMEZOOM_INCREASE));
+    Frame(*game); // sends the order
+    Frame(*game); // executes it
+    ASSERT_EQ(game->Speed()->Factor(), 2.0f);
+    const float before = game->GameTime();
+    const float secondsBefore = game->Date().secondsOfDay;
+    Frame(*game);
+    EXPECT_FLOAT_EQ(game->LastStep(), 0.1f);
+    EXPECT_FLOAT_EQ(game->GameTime() - before, 0.1f);
+    // The time of day is a float near 18000: its steps are about 0.002 s.
+    EXPECT_NEAR(game->Date().secondsOfDay - secondsBefore, 0.1f, 0.002f);
+    EXPECT_EQ(game->FrameGameMs(), 100u);
+}
+
+TEST_F(LockstepFixture, TheDateRollsIntoTheNewYear)
+{
+    CNetClient client;
+    client.StartLocal();
+    std::unique_ptr<CGame> game = MakeGame(client);
+    TDate& date = game->Date();
+    date.day = 31;
+    date.month = 12;
+    date.year = 1944;
+    date.secondsOfDay = 86399.98f;
+    Frame(*game);
+    EXPECT_EQ(date.day, 1u);
+    EXPECT_EQ(date.month, 1u);
+    EXPECT_EQ(date.year, 1945u);
+    EXPECT_EQ(date.hour, 0u);
+    EXPECT_LT(date.secondsOfDay, 1.0f);
+}
+
+TEST_F(LockstepFixture, SynchronisationChecksOnlyOnline)
+{
+    struct TCase
+    {
+        int32_t mode;
+        bool local;
+        size_t full;
+        size_t sums;
+    };
+    const TCase cases[] = {
+        {SYNC_FULL, true, 0, 0},      {SYNC_CHECKSUM, true, 0, 0}, {SYNC_FULL, false, 1, 0},
+        {SYNC_CHECKSUM, false, 0, 1}, {SYNC_NO, false, 0, 0},
+    };
+    for (const TCase& c : cases)
+    {
+        setup.net.checkSync = c.mode;
+        CScriptedLink link;
+        link.local = c.local;
+        link.bundles.resize(1);
+        std::unique_ptr<CGame> game = MakeGame(link);
+        Frame(*game);
+        ASSERT_EQ(game->TickCount(), 1u);
+        EXPECT_EQ(link.fullChecks.size(), c.full) << c.mode << c.local;
+        EXPECT_EQ(link.checksums.size(), c.sums) << c.mode << c.local;
+        if (c.full)
+        {
+            ASSERT_EQ(link.lastRecords.size(), 3u);
+            EXPECT_EQ(link.lastRecords[2].id, 12u);
+            EXPECT_EQ(link.lastRecords[2].position[0], 1200.0f);
+        }
+    }
+}
+
+TEST_F(LockstepFixture, TheChecksumSeesOneBitOfOneHeading)
+{
+    CScriptedLink link;
+    std::unique_ptr<CGame> a = MakeGame(link);
+    std::unique_ptr<CGame> b = MakeGame(link);
+    for (CGame* game : {a.get(), b.get()})
+        game->World()->entities[1].heading = 1.25f;
+    EXPECT_EQ(a->WorldChecksum(), b->WorldChecksum());
+
+    uint32_t bits;
+    float& heading = b->World()->entities[1].heading;
+    std::memcpy(&bits, &heading, 4);
+    bits ^= 1u;
+    std::memcpy(&heading, &bits, 4);
+    EXPECT_NE(a->WorldChecksum(), b->WorldChecksum());
+
+    // A multi-selection entity counts by its id only.
+    a->World()->entities[1].multiSelection = b->World()->entities[1].multiSelection = true;
+    EXPECT_EQ(a->WorldChecksum(), b->WorldChecksum());
+}
+
+TEST_F(LockstepFixture, ADamagedBundleNeverReachesABrain)
+{
+    CScriptedLink link;
+    std::unique_ptr<CGame> game = MakeGame(link);
+    TOrderList orders;
+    orders.push_back(NewCmdMove(10, 1, 2, 0, 0));
+    orders.push_back(NewCmd(11, CMD_STOP));
+    TOrderBundle bundle;
+    EncodeOrderBundle(orders, 0, bundle);
+    bundle.bytes[28 + 20] = 200; // the second order's command code
+    link.bundles.push_back(bundle);
+    Frame(*game);
+    EXPECT_EQ(game->TickCount(), 1u);
+    EXPECT_EQ(game->DroppedBundles(), 1u);
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(g_orderSequence, 0u);
+}
+} // namespace

@@ -1,0 +1,304 @@
+#include "Net/NetSession.h"
+#include "Base/ByteBuffer.h"
+#include "Base/Node.h"
+#include "Net/NetClient.h"
+#include "Net/NetFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+// Records the network events it is told, with the message id of any message it is shown.
+class CListener final : public CNode
+{
+public:
+    void ReceiveMessage(TNodeMsg* msg) override { kinds.push_back(msg->kind); }
+    std::vector<int32_t> kinds;
+};
+
+// An online connection that keeps what was sent.
+class CFakeTransport final : public CNetTransport
+{
+public:
+    explicit CFakeTransport(std::vector<uint32_t>& sent) : m_sent(sent) {}
+    void Send(const TNetMsg& msg) override { m_sent.push_back(msg.id); }
+    bool Broken() const override { return broken; }
+    bool broken = false;
+
+private:
+    std::vector<uint32_t>& m_sent;
+};
+
+std::vector<uint8_t> FrameOf(const TNetMsg& msg)
+{
+    CByteBuffer out;
+    WriteNetFrame(msg, out);
+    return std::vector<uint8_t>(out.Data(), out.Data() + out.WritePosition());
+}
+
+class NetSessionFixture : public testing::Test
+{
+protected:
+    NetSessionFixture()
+    {
+        g_pNodeRegistry = &m_registry;
+        m_listener = std::make_unique<CListener>();
+    }
+    ~NetSessionFixture() override
+    {
+        m_listener.reset();
+        g_pNodeRegistry = nullptr;
+    }
+
+    // An online session whose listener is m_listener.
+    std::unique_ptr<CNetSession> Online()
+    {
+        auto transport = std::make_unique<CFakeTransport>(sent);
+        m_transport = transport.get();
+        auto session = std::make_unique<CNetSession>(settings, std::move(transport));
+        session->SetConnected(true);
+        session->SetListener(m_listener->Id());
+        return session;
+    }
+
+    void Receive(CNetSession& session, const TNetMsg& msg)
+    {
+        const std::vector<uint8_t> frame = FrameOf(msg);
+        session.OnBytesReceived(frame.data(), frame.size());
+    }
+
+    std::vector<int32_t>& Heard() { return m_listener->kinds; }
+
+    CNodeRegistry m_registry;
+    std::unique_ptr<CListener> m_listener;
+    TNetSettings settings;
+    std::vector<uint32_t> sent;
+    CFakeTransport* m_transport = nullptr;
+};
+
+TEST_F(NetSessionFixture, LocalGameLoopsEachTicksOrdersBackForTheNextTurn)
+{
+    CNetClient client;
+    settings.localSide = 1;
+    client.settings = settings;
+    ASSERT_EQ(client.StartLocal(), 0);
+    ASSERT_NE(client.Session(), nullptr);
+    EXPECT_TRUE(client.IsLocalGame());
+    EXPECT_EQ(client.Session()->QueuedTurns(), 1);
+    EXPECT_EQ(client.Session()->LocalPlayer(), 0);
+    EXPECT_EQ(client.settings.localSide, 1);
+    EXPECT_TRUE(client.TurnReady());
+
+    // Tick 1 takes the empty opening bundle and sends its orders for turn 2.
+    std::unique_ptr<TOrderBundle> first = client.PopTurnOrders(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->count, 0);
+    EXPECT_FALSE(client.TurnReady());
+    TOrderList pending;
+    pending.push_back(NewCmdMove(3, 10, 20, 0, 1));
+    EXPECT_EQ(client.SendTurnOrders(pending, 1), 1u);
+    EXPECT_EQ(client.Session()->QueuedTurns(), 1);
+
+    std::unique_ptr<TOrderBundle> second = client.PopTurnOrders(2);
+    ASSERT_NE(second, nullptr);
+    TOrderList orders;
+    ASSERT_TRUE(DecodeOrderBundle(*second, orders));
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(static_cast<TOD_Command&>(*orders[0]).entity, 3u);
+}
+
+TEST_F(NetSessionFixture, AnEleventhBundleClosesTheConnectionInsteadOfOverrunning)
+{
+    CNetClient client;
+    client.StartLocal();
+    client.Session()->SetListener(m_listener->Id());
+    TOrderList none;
+    for (uint32_t tick = 1; tick < 10; ++tick)
+        client.SendTurnOrders(none, tick);
+    EXPECT_EQ(client.Session()->QueuedTurns(), 10);
+    EXPECT_FALSE(client.Session()->Dropped());
+
+    client.SendTurnOrders(none, 10);
+    EXPECT_EQ(client.Session()->QueuedTurns(), 10);
+    EXPECT_TRUE(client.Session()->Dropped());
+    EXPECT_FALSE(client.TurnReady());
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_CONNECTION_LOST}));
+    client.Update(1.0f);
+    EXPECT_EQ(client.Session(), nullptr);
+    EXPECT_FALSE(client.Started());
+}
+
+TEST_F(NetSessionFixture, ADamagedBundleNeverReachesTheQueue)
+{
+    auto session = Online();
+    TNM_GameOrders bad;
+    bad.turn = 5;
+    bad.bundle.count = 1;
+    TOrderList orders;
+    orders.push_back(NewCmd(3, CMD_STOP));
+    EncodeOrderBundle(orders, 0, bad.bundle);
+    bad.bundle.bytes[20] = 40; // a command code outside the table
+    Receive(*session, bad);
+    EXPECT_EQ(session->QueuedTurns(), 0);
+    EXPECT_TRUE(session->Dropped());
+    EXPECT_FALSE(session->Connected());
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_CONNECTION_LOST}));
+
+    // A damaged frame in the stream does the same.
+    auto other = Online();
+    const uint8_t unknown[] = {4, 0, 29, 0, 0, 0};
+    other->OnBytesReceived(unknown, sizeof unknown);
+    EXPECT_TRUE(other->Dropped());
+}
+
+TEST_F(NetSessionFixture, OnlineStartQueuesOneEmptyBundlePerTurnOfDelay)
+{
+    auto session = Online();
+    TNM_GameStarted start;
+    start.orderDelay = 4;
+    start.settings = {1, 1, 0, 5, 6, 2.0f, 7};
+    Receive(*session, start);
+    EXPECT_EQ(session->OrderDelay(), 4);
+    EXPECT_EQ(settings.battle, start.settings);
+    EXPECT_TRUE(session->GameRunning());
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_GAME_STARTED}));
+    ASSERT_EQ(session->QueuedTurns(), 4);
+    for (uint32_t turn = 1; turn <= 4; ++turn)
+        EXPECT_EQ(session->PopTurnOrders()->turn, turn);
+
+    // A delay longer than the queue could never be played.
+    auto other = Online();
+    start.orderDelay = 11;
+    Receive(*other, start);
+    EXPECT_TRUE(other->Dropped());
+    EXPECT_EQ(other->QueuedTurns(), 0);
+}
+
+TEST_F(NetSessionFixture, ServerMessagesReachTheListener)
+{
+    struct TCase
+    {
+        std::function<std::unique_ptr<TNetMsg>()> make;
+        int32_t kind;
+    };
+    const TCase cases[] = {
+        {[] { return CreateNetMsg(NETMSG_GAME_CREATED); }, MSG_NEV_GAME_CREATED},
+        {[] { return CreateNetMsg(NETMSG_GAMES_LIST); }, MSG_NEV_RECEIVED_GAME_LIST},
+        {[] { return CreateNetMsg(NETMSG_JOINED_TO_GAME); }, MSG_NEV_JOINED_TO_GAME},
+        {[] { return CreateNetMsg(NETMSG_CHAT); }, MSG_NEV_CHAT},
+        {[] { return CreateNetMsg(NETMSG_CONNECTED); }, MSG_NEV_CONNECTED},
+        {[] { return CreateNetMsg(NETMSG_PLAYER_REJECTED); }, MSG_NEV_PLAYER_REJECTED},
+        {[] { return CreateNetMsg(NETMSG_DBSERVER_OFFLINE); }, MSG_NEV_DBSERVER_OFFLINE},
+        {[] { return CreateNetMsg(NETMSG_WRONG_VERSION); }, MSG_NEV_WRONG_VERSION},
+        {[] { return CreateNetMsg(NETMSG_WRONG_VERSION_INFO); }, MSG_NEV_WRONG_VERSION},
+        {[] { return CreateNetMsg(NETMSG_WRONG_VERSION_PLAIN); }, MSG_NEV_WRONG_VERSION},
+        {[] { return CreateNetMsg(NETMSG_GAME_TERMINATED); }, MSG_NEV_GAME_TERMINATED},
+        {[] { return CreateNetMsg(NETMSG_PLAYER_READY); }, MSG_NEV_PLAYER_READY},
+        {[] { return CreateNetMsg(NETMSG_ALL_PLAYERS_READY); }, MSG_NEV_ALL_PLAYERS_READY},
+        {[] { return CreateNetMsg(NETMSG_INIT_DEPLOY_CHANGE); }, MSG_NEV_INIT_DEPLOY_CHANGE},
+        {[] { return CreateNetMsg(NETMSG_NOTIF_PLAYERS_GAME_DATA); }, MSG_NEV_PLAYERS_CHANGED},
+        {[]
+         {
+             auto m = std::make_unique<TNM_OpponentSurrendered>();
+             m->value = 1;
+             return m;
+         },
+         MSG_NEV_PLAYER_SURRENDERED},
+        {[]
+         {
+             auto m = std::make_unique<TNM_OpponentDisconnected>();
+             m->value = 1;
+             return m;
+         },
+         MSG_NEV_OPPONENT_DISCONNECTED},
+    };
+    for (const TCase& c : cases)
+    {
+        auto session = Online();
+        Heard().clear();
+        Receive(*session, *c.make());
+        EXPECT_EQ(Heard(), (std::vector<int32_t>{c.kind})) << c.kind;
+        EXPECT_FALSE(session->Dropped());
+    }
+
+    // The local player's own surrender is not news.
+    auto session = Online();
+    TNM_SetPlayerGameData me;
+    me.first = 1;
+    Receive(*session, me);
+    Heard().clear();
+    TNM_OpponentSurrendered own;
+    own.value = 1;
+    Receive(*session, own);
+    EXPECT_TRUE(Heard().empty());
+}
+
+TEST_F(NetSessionFixture, PlayerIndicesFromTheServerStayInsideTheRecords)
+{
+    auto session = Online();
+    TNM_NotifPlayersGameData players;
+    players.players.resize(20, TPlayerSlot{1, std::string(40, 'p')});
+    Receive(*session, players);
+    EXPECT_EQ(session->PlayerCount(), CNetSession::kMaxPlayers);
+    EXPECT_EQ(session->Player(15).name, std::string(32, 'p'));
+
+    TNM_PlayerLagging lag;
+    lag.first = 99;
+    lag.second = 2;
+    Receive(*session, lag);
+    lag.first = 3;
+    Receive(*session, lag);
+    EXPECT_EQ(session->Player(3).lagShown, 1);
+    EXPECT_EQ(session->Player(3).lagColour, 0xFFFF0000u);
+    TNM_NotifyPing ping;
+    ping.first = 0xFFFFFFFFu;
+    ping.second = 80;
+    Receive(*session, ping);
+    EXPECT_FALSE(session->Dropped());
+}
+
+TEST_F(NetSessionFixture, PingsAreAnsweredAndTimeOut)
+{
+    auto session = Online();
+    Receive(*session, TNetMsg(NETMSG_PING));
+    EXPECT_EQ(sent, (std::vector<uint32_t>{NETMSG_PING_ANSWER}));
+
+    // In a room and before the game, the measured round trip is reported.
+    TNM_JoinedToGame joined;
+    joined.game.b = 2;
+    Receive(*session, joined);
+    session->SendPing();
+    EXPECT_TRUE(session->PingOutstanding());
+    Receive(*session, TNetMsg(NETMSG_PING_ANSWER));
+    EXPECT_FALSE(session->PingOutstanding());
+    EXPECT_EQ(sent.back(), static_cast<uint32_t>(NETMSG_NOTIFY_PING));
+
+    session->Update(10.0f);
+    session->SendPing();
+    Heard().clear();
+    session->Update(39.0f);
+    EXPECT_FALSE(session->Dropped());
+    session->Update(40.5f);
+    EXPECT_TRUE(session->Dropped());
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_CONNECTION_LOST}));
+}
+
+TEST_F(NetSessionFixture, ReplayingSendsNothing)
+{
+    settings.recorderMode = RECORDER_REPLAYING;
+    auto session = Online();
+    session->SendPing();
+    session->SendChat("hello");
+    CNetClient client;
+    client.settings.recorderMode = RECORDER_REPLAYING;
+    client.StartLocal();
+    TOrderList pending;
+    pending.push_back(NewCmd(1, CMD_STOP));
+    client.SendTurnOrders(pending, 1);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(client.Session()->QueuedTurns(), 1);
+}
+} // namespace
