@@ -158,15 +158,14 @@ int CShader::Load()
     }
     m_effect = std::move(effect);
 
-    const std::vector<const char*> names = ParameterNames();
-    m_params.assign(names.size(), 0);
-    for (size_t i = 0; i < names.size(); ++i)
-        m_params[i] = m_effect->GetParameterByName(names[i]);
+    m_params.assign(m_info.parameters.size(), 0);
+    for (size_t i = 0; i < m_info.parameters.size(); ++i)
+        m_params[i] = m_effect->GetParameterByName(m_info.parameters[i]);
     std::fill(std::begin(m_techniques), std::end(m_techniques), 0);
-    for (const auto& [slot, name] : TechniqueNames())
+    for (const auto& [slot, name] : m_info.techniques)
         m_techniques[slot] = m_effect->GetTechniqueByName(name);
 
-    const std::vector<Platform::TVertexElement> elements = DeclarationElements();
+    const std::vector<Platform::TVertexElement>& elements = m_info.declaration;
     if (!elements.empty())
     {
         if (m_declaration)

@@ -132,12 +132,21 @@ void Vec3ScaleInPlace(float* out, float* v, float s);
 
 class TShaderTable;
 
+// What a wrapper class looks up in its effect: parameter names in handle order, technique names
+// by slot, and the vertex layout of its declaration (empty: none).
+struct TShaderClassInfo
+{
+    std::vector<const char*> parameters;
+    std::vector<std::pair<int, const char*>> techniques;
+    std::vector<Platform::TVertexElement> declaration;
+};
+
 class CShader
 {
 public:
     using TEffectHandle = Platform::TEffectHandle;
 
-    explicit CShader(TShaderTable& table) : m_table(table) {}
+    CShader(TShaderTable& table, const TShaderClassInfo& info) : m_table(table), m_info(info) {}
     virtual ~CShader();
     CShader(const CShader&) = delete;
     CShader& operator=(const CShader&) = delete;
@@ -184,11 +193,6 @@ public:
     int ParamCount() const { return static_cast<int>(m_params.size()); }
 
 protected:
-    // The class's parameter names in handle order, its techniques and its vertex layout.
-    virtual std::vector<const char*> ParameterNames() const { return {}; }
-    virtual std::vector<std::pair<int, const char*>> TechniqueNames() const { return {}; }
-    virtual std::vector<Platform::TVertexElement> DeclarationElements() const { return {}; }
-
     // Assignments skip null handles; a failed one is fatal.
     void SetMatrix(int param, const Platform::TRenderMatrix& m);
     void SetMatrixArray(int param, const Platform::TRenderMatrix* m, uint32_t count);
@@ -206,6 +210,7 @@ protected:
     TShaderTable& m_table;
 
 private:
+    const TShaderClassInfo& m_info;
     bool Check(Platform::ERenderResult result, const char* call) const;
 
     int m_index = 0;

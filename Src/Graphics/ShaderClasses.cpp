@@ -77,6 +77,15 @@ TVec3 LightInObjectFrame(const TMatrix4& world, const float n[3])
 
 // --- CSH_None ---
 
+namespace
+{
+const TShaderClassInfo kNoneInfo;
+}
+
+CSH_None::CSH_None(TShaderTable& table) : CShader(table, kNoneInfo)
+{
+}
+
 int CSH_None::Init(const char*, int index)
 {
     CShader::Init(nullptr, index);
@@ -85,14 +94,13 @@ int CSH_None::Init(const char*, int index)
 
 // --- CSH_MergeColor ---
 
-std::vector<const char*> CSH_MergeColor::ParameterNames() const
+namespace
 {
-    return {"Color"};
-}
+const TShaderClassInfo kMergeColorInfo = {{"Color"}, {{TECH_2D, "_2D"}}, {}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_MergeColor::TechniqueNames() const
+CSH_MergeColor::CSH_MergeColor(TShaderTable& table) : CShader(table, kMergeColorInfo)
 {
-    return {{TECH_2D, "_2D"}};
 }
 
 void CSH_MergeColor::SetSceneParams()
@@ -119,30 +127,22 @@ enum
     TERRAIN_VERT_WORLD_DIST,
     TERRAIN_VERT_TEX_DIST,
 };
-}
 
-std::vector<const char*> CSH_Terrain::ParameterNames() const
-{
-    return {"g_VPMat",      "g_FadeNoise",         "g_FadeMap",       "g_Time",
-            "g_PosCam",     "g_VecShine",          "g_Weather",       "g_LightDir",
-            "g_LightColor", "g_AmbientLightColor", "g_VertWorldDist", "g_VertTexDist"};
-}
+const TShaderClassInfo kTerrainInfo = {
+    {"g_VPMat", "g_FadeNoise", "g_FadeMap", "g_Time", "g_PosCam", "g_VecShine", "g_Weather", "g_LightDir",
+     "g_LightColor", "g_AmbientLightColor", "g_VertWorldDist", "g_VertTexDist"},
+    {{TECH_WATER, "Water"},
+     {TECH_TERRAIN_ATTR, "TerrainAttr"},
+     {TECH_SIMPLE_TERRAIN, "SimpleTerrain"},
+     {TECH_SIMPLE_TERRAIN_LQ, "SimpleTerrain_LQ"},
+     {TECH_COMPLEX_TERRAIN, "ComplexTerrain"},
+     {TECH_ATTR_TRACE_SIMPLE, "AttrTraceSimple"},
+     {TECH_ATTR_TRACE_COMPLEX, "AttrTraceComplex"}},
+    {Element(0, EDeclType::UByte4, EDeclUsage::TexCoord, 0), Element(4, EDeclType::UByte4, EDeclUsage::TexCoord, 1)}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_Terrain::TechniqueNames() const
+CSH_Terrain::CSH_Terrain(TShaderTable& table) : CShader(table, kTerrainInfo)
 {
-    return {{TECH_WATER, "Water"},
-            {TECH_TERRAIN_ATTR, "TerrainAttr"},
-            {TECH_SIMPLE_TERRAIN, "SimpleTerrain"},
-            {TECH_SIMPLE_TERRAIN_LQ, "SimpleTerrain_LQ"},
-            {TECH_COMPLEX_TERRAIN, "ComplexTerrain"},
-            {TECH_ATTR_TRACE_SIMPLE, "AttrTraceSimple"},
-            {TECH_ATTR_TRACE_COMPLEX, "AttrTraceComplex"}};
-}
-
-std::vector<TVertexElement> CSH_Terrain::DeclarationElements() const
-{
-    return {Element(0, EDeclType::UByte4, EDeclUsage::TexCoord, 0),
-            Element(4, EDeclType::UByte4, EDeclUsage::TexCoord, 1)};
 }
 
 void CSH_Terrain::SetSceneParams()
@@ -168,14 +168,13 @@ void CSH_Terrain::SetSceneParams()
 
 // --- CSH_Decals ---
 
-std::vector<const char*> CSH_Decals::ParameterNames() const
+namespace
 {
-    return {"g_VPMatrix", "g_fTimeAct", "g_fMultColor"};
-}
+const TShaderClassInfo kDecalsInfo = {{"g_VPMatrix", "g_fTimeAct", "g_fMultColor"}, {{TECH_DEFAULT, kDefault}}, {}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_Decals::TechniqueNames() const
+CSH_Decals::CSH_Decals(TShaderTable& table) : CShader(table, kDecalsInfo)
 {
-    return {{TECH_DEFAULT, kDefault}};
 }
 
 void CSH_Decals::SetSceneParams()
@@ -206,24 +205,17 @@ enum
     FOREST_SHADOW_INTENSITY,
     FOREST_WINDOW_ORIGIN,
 };
-}
 
-std::vector<const char*> CSH_Forest::ParameterNames() const
-{
-    return {"g_vCamRight", "g_vCamUp",     "g_vCamPos",         "g_VPMatrix",         "g_fLightFactor",
-            "g_FadeNoise", "g_vDirShadow", "g_vDirRightShadow", "g_fShadowIntensity", "g_vWindowOrigin"};
-}
+const TShaderClassInfo kForestInfo = {
+    {"g_vCamRight", "g_vCamUp", "g_vCamPos", "g_VPMatrix", "g_fLightFactor", "g_FadeNoise", "g_vDirShadow",
+     "g_vDirRightShadow", "g_fShadowIntensity", "g_vWindowOrigin"},
+    {{TECH_DEFAULT, kDefault}, {TECH_SHADOW, "Shadow"}},
+    {Element(0, EDeclType::UByte4, EDeclUsage::TexCoord, 0), Element(4, EDeclType::UByte4, EDeclUsage::TexCoord, 1),
+     Element(8, EDeclType::UByte4, EDeclUsage::TexCoord, 2)}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_Forest::TechniqueNames() const
+CSH_Forest::CSH_Forest(TShaderTable& table) : CShader(table, kForestInfo)
 {
-    return {{TECH_DEFAULT, kDefault}, {TECH_SHADOW, "Shadow"}};
-}
-
-std::vector<TVertexElement> CSH_Forest::DeclarationElements() const
-{
-    return {Element(0, EDeclType::UByte4, EDeclUsage::TexCoord, 0),
-            Element(4, EDeclType::UByte4, EDeclUsage::TexCoord, 1),
-            Element(8, EDeclType::UByte4, EDeclUsage::TexCoord, 2)};
 }
 
 void CSH_Forest::SetSceneParams()
@@ -256,21 +248,17 @@ void CSH_Forest::SetSceneParams()
 
 // --- CSH_Roads ---
 
-std::vector<const char*> CSH_Roads::ParameterNames() const
+namespace
 {
-    return {"g_VPMatrix", "g_ScaleZoom"};
-}
+const TShaderClassInfo kRoadsInfo = {{"g_VPMatrix", "g_ScaleZoom"},
+                                     {{TECH_DEFAULT, kDefault}},
+                                     {Element(0, EDeclType::Float3, EDeclUsage::Position, 0),
+                                      Element(12, EDeclType::Float3, EDeclUsage::Position, 1),
+                                      Element(24, EDeclType::Float2, EDeclUsage::TexCoord, 0)}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_Roads::TechniqueNames() const
+CSH_Roads::CSH_Roads(TShaderTable& table) : CShader(table, kRoadsInfo)
 {
-    return {{TECH_DEFAULT, kDefault}};
-}
-
-std::vector<TVertexElement> CSH_Roads::DeclarationElements() const
-{
-    return {Element(0, EDeclType::Float3, EDeclUsage::Position, 0),
-            Element(12, EDeclType::Float3, EDeclUsage::Position, 1),
-            Element(24, EDeclType::Float2, EDeclUsage::TexCoord, 0)};
 }
 
 void CSH_Roads::SetSceneParams()
@@ -282,21 +270,17 @@ void CSH_Roads::SetSceneParams()
 
 // --- CSH_Rivers ---
 
-std::vector<const char*> CSH_Rivers::ParameterNames() const
+namespace
 {
-    return {"g_VPMatrix", "g_ScaleZoom", "g_DespTexV", "g_TexIntensity"};
-}
+const TShaderClassInfo kRiversInfo = {
+    {"g_VPMatrix", "g_ScaleZoom", "g_DespTexV", "g_TexIntensity"},
+    {{TECH_DEFAULT, kDefault}},
+    {Element(0, EDeclType::Float3, EDeclUsage::Position, 0), Element(12, EDeclType::Float3, EDeclUsage::Position, 1),
+     Element(24, EDeclType::Color, EDeclUsage::Color, 0), Element(28, EDeclType::Float2, EDeclUsage::TexCoord, 0)}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_Rivers::TechniqueNames() const
+CSH_Rivers::CSH_Rivers(TShaderTable& table) : CShader(table, kRiversInfo)
 {
-    return {{TECH_DEFAULT, kDefault}};
-}
-
-std::vector<TVertexElement> CSH_Rivers::DeclarationElements() const
-{
-    return {
-        Element(0, EDeclType::Float3, EDeclUsage::Position, 0), Element(12, EDeclType::Float3, EDeclUsage::Position, 1),
-        Element(24, EDeclType::Color, EDeclUsage::Color, 0), Element(28, EDeclType::Float2, EDeclUsage::TexCoord, 0)};
 }
 
 void CSH_Rivers::SetSceneParams()
@@ -315,21 +299,17 @@ void CSH_Rivers::SetObjectParams()
 
 // --- CSH_MoveArrow ---
 
-std::vector<const char*> CSH_MoveArrow::ParameterNames() const
+namespace
 {
-    return {"g_VPMatrix", "g_ScaleZoom", "g_Color", "g_Size"};
-}
+const TShaderClassInfo kMoveArrowInfo = {{"g_VPMatrix", "g_ScaleZoom", "g_Color", "g_Size"},
+                                         {{TECH_DEFAULT, "Normal"}, {TECH_SHADOW, "Shadow"}},
+                                         {Element(0, EDeclType::Float3, EDeclUsage::Position, 0),
+                                          Element(12, EDeclType::Float3, EDeclUsage::Position, 1),
+                                          Element(24, EDeclType::Color, EDeclUsage::Color, 0)}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_MoveArrow::TechniqueNames() const
+CSH_MoveArrow::CSH_MoveArrow(TShaderTable& table) : CShader(table, kMoveArrowInfo)
 {
-    return {{TECH_DEFAULT, "Normal"}, {TECH_SHADOW, "Shadow"}};
-}
-
-std::vector<TVertexElement> CSH_MoveArrow::DeclarationElements() const
-{
-    return {Element(0, EDeclType::Float3, EDeclUsage::Position, 0),
-            Element(12, EDeclType::Float3, EDeclUsage::Position, 1),
-            Element(24, EDeclType::Color, EDeclUsage::Color, 0)};
 }
 
 void CSH_MoveArrow::SetSceneParams()
@@ -365,51 +345,26 @@ enum
 };
 }
 
-std::vector<const char*> CSH_3DModel::ParameterNames() const
+void CSH_3DModel::SetSceneParams()
 {
-    return {"g_LightColor",      "g_AmbientLightColor", "g_WVPMatrix", "g_ShadowSize",
-            "g_ShadowTexelSize", "g_HighlightColor",    "g_LightDir",  "g_fAlpha",
-            "g_aWVPMatrix",      "g_afFactorColor",     "g_aLightDir"};
 }
 
-std::vector<std::pair<int, const char*>> CSH_3DModel::TechniqueNames() const
+namespace
 {
-    return {{TECH_DEFAULT, kDefault},
-            {TECH_SHADOW, "DrawShadow"},
-            {TECH_GENSHADOW, "GenShadow"},
-            {TECH_HIGHLIGHT, "Highlight"},
-            {TECH_INSTANCING, "Instancing"}};
-}
+const TShaderClassInfo k3DModelInfo = {
+    {"g_LightColor", "g_AmbientLightColor", "g_WVPMatrix", "g_ShadowSize", "g_ShadowTexelSize", "g_HighlightColor",
+     "g_LightDir", "g_fAlpha", "g_aWVPMatrix", "g_afFactorColor", "g_aLightDir"},
+    {{TECH_DEFAULT, kDefault},
+     {TECH_SHADOW, "DrawShadow"},
+     {TECH_GENSHADOW, "GenShadow"},
+     {TECH_HIGHLIGHT, "Highlight"},
+     {TECH_INSTANCING, "Instancing"}},
+    {Element(0, EDeclType::Float3, EDeclUsage::Position, 0), Element(12, EDeclType::UByte4, EDeclUsage::TexCoord, 0),
+     Element(16, EDeclType::UByte4, EDeclUsage::TexCoord, 1)}};
+} // namespace
 
-std::vector<TVertexElement> CSH_3DModel::DeclarationElements() const
+CSH_3DModel::CSH_3DModel(TShaderTable& table) : CShader(table, k3DModelInfo)
 {
-    return {Element(0, EDeclType::Float3, EDeclUsage::Position, 0),
-            Element(12, EDeclType::UByte4, EDeclUsage::TexCoord, 0),
-            Element(16, EDeclType::UByte4, EDeclUsage::TexCoord, 1)};
-}
-
-void CSH_3DModel::SetInstanceArrays(const TRenderMatrix& viewProjection)
-{
-    const TShaderGlobals& g = g_shaderGlobals;
-    const int count = g.instances ? std::min(g.instanceCount, kMaxShaderInstances) : 0;
-    if (count > 0)
-    {
-        TRenderMatrix matrices[kMaxShaderInstances];
-        float factors[kMaxShaderInstances * 4];
-        float lights[kMaxShaderInstances * 4];
-        for (int i = 0; i < count; ++i)
-        {
-            const TShaderInstance& r = g.instances[i];
-            matrices[i] = ToRender(r.world) * viewProjection;
-            std::copy(r.factorColour, r.factorColour + 4, factors + i * 4);
-            std::copy(r.lightDirection, r.lightDirection + 3, lights + i * 4);
-            lights[i * 4 + 3] = 1.0f;
-        }
-        SetVectorArray(MODEL_FACTOR_ARRAY, factors, static_cast<uint32_t>(count));
-        SetVectorArray(MODEL_LIGHT_DIR_ARRAY, lights, static_cast<uint32_t>(count));
-        SetMatrixArray(MODEL_WVP_ARRAY, matrices, static_cast<uint32_t>(count));
-    }
-    UseDeclaration();
 }
 
 void CSH_3DModel::SetObjectParams()
@@ -417,7 +372,28 @@ void CSH_3DModel::SetObjectParams()
     const TShaderGlobals& g = g_shaderGlobals;
     const TRenderMatrix vp = ViewProjection();
     if (CurrentTechnique() == TECH_INSTANCING)
-        SetInstanceArrays(vp);
+    {
+        // Up to 40 copies: each record's world x VP, tint and light direction.
+        const int count = g.instances ? std::min(g.instanceCount, kMaxShaderInstances) : 0;
+        if (count > 0)
+        {
+            TRenderMatrix matrices[kMaxShaderInstances];
+            float factors[kMaxShaderInstances * 4];
+            float lights[kMaxShaderInstances * 4];
+            for (int i = 0; i < count; ++i)
+            {
+                const TShaderInstance& r = g.instances[i];
+                matrices[i] = ToRender(r.world) * vp;
+                std::copy(r.factorColour, r.factorColour + 4, factors + i * 4);
+                std::copy(r.lightDirection, r.lightDirection + 3, lights + i * 4);
+                lights[i * 4 + 3] = 1.0f;
+            }
+            SetVectorArray(MODEL_FACTOR_ARRAY, factors, static_cast<uint32_t>(count));
+            SetVectorArray(MODEL_LIGHT_DIR_ARRAY, lights, static_cast<uint32_t>(count));
+            SetMatrixArray(MODEL_WVP_ARRAY, matrices, static_cast<uint32_t>(count));
+        }
+        UseDeclaration();
+    }
     else
     {
         SetMatrix(MODEL_WVP, ToRender(g.world.m) * vp);
@@ -434,21 +410,17 @@ void CSH_3DModel::SetObjectParams()
 
 // --- CSH_DirArrow ---
 
-std::vector<const char*> CSH_DirArrow::ParameterNames() const
+namespace
 {
-    return {"g_WVPMatrix", "g_Color", "g_LengthScale"};
-}
+const TShaderClassInfo kDirArrowInfo = {{"g_WVPMatrix", "g_Color", "g_LengthScale"},
+                                        {{TECH_DEFAULT, "Normal"}, {TECH_SHADOW, "Shadow"}},
+                                        {Element(0, EDeclType::Float3, EDeclUsage::Position, 0),
+                                         Element(12, EDeclType::Float1, EDeclUsage::Position, 1),
+                                         Element(16, EDeclType::Color, EDeclUsage::Color, 0)}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_DirArrow::TechniqueNames() const
+CSH_DirArrow::CSH_DirArrow(TShaderTable& table) : CShader(table, kDirArrowInfo)
 {
-    return {{TECH_DEFAULT, "Normal"}, {TECH_SHADOW, "Shadow"}};
-}
-
-std::vector<TVertexElement> CSH_DirArrow::DeclarationElements() const
-{
-    return {Element(0, EDeclType::Float3, EDeclUsage::Position, 0),
-            Element(12, EDeclType::Float1, EDeclUsage::Position, 1),
-            Element(16, EDeclType::Color, EDeclUsage::Color, 0)};
 }
 
 void CSH_DirArrow::SetSceneParams()
@@ -465,14 +437,14 @@ void CSH_DirArrow::SetObjectParams()
 
 // --- CSH_Generic ---
 
-std::vector<const char*> CSH_Generic::ParameterNames() const
+namespace
 {
-    return {"g_VPMatrix", "g_Color"};
-}
+const TShaderClassInfo kGenericInfo = {
+    {"g_VPMatrix", "g_Color"}, {{TECH_WORLD_COLOR, "World_Color"}, {TECH_WORLD_COLOR_TEX, "World_Color_Tex"}}, {}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_Generic::TechniqueNames() const
+CSH_Generic::CSH_Generic(TShaderTable& table) : CShader(table, kGenericInfo)
 {
-    return {{TECH_WORLD_COLOR, "World_Color"}, {TECH_WORLD_COLOR_TEX, "World_Color_Tex"}};
 }
 
 void CSH_Generic::SetSceneParams()
@@ -487,14 +459,13 @@ void CSH_Generic::SetObjectParams()
 
 // --- CSH_Sprites ---
 
-std::vector<const char*> CSH_Sprites::ParameterNames() const
+namespace
 {
-    return {"g_VPMatrix"};
-}
+const TShaderClassInfo kSpritesInfo = {{"g_VPMatrix"}, {{TECH_DEFAULT, kDefault}}, {}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_Sprites::TechniqueNames() const
+CSH_Sprites::CSH_Sprites(TShaderTable& table) : CShader(table, kSpritesInfo)
 {
-    return {{TECH_DEFAULT, kDefault}};
 }
 
 void CSH_Sprites::SetSceneParams()
@@ -515,24 +486,16 @@ enum
     BUMP_AMBIENT,
     BUMP_POS_CAM,
 };
-}
 
-std::vector<const char*> CSH_3DModelBump::ParameterNames() const
-{
-    return {"g_WVPMatrix", "g_WMatrix", "g_LightDir", "g_LightColor", "g_AmbientLightColor", "g_PosCam"};
-}
+const TShaderClassInfo k3DModelBumpInfo = {
+    {"g_WVPMatrix", "g_WMatrix", "g_LightDir", "g_LightColor", "g_AmbientLightColor", "g_PosCam"},
+    {{TECH_DEFAULT, kDefault}},
+    {Element(0, EDeclType::Float3, EDeclUsage::Position, 0), Element(12, EDeclType::Float3, EDeclUsage::Normal, 0),
+     Element(24, EDeclType::Float3, EDeclUsage::Tangent, 0), Element(36, EDeclType::Float2, EDeclUsage::TexCoord, 0)}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_3DModelBump::TechniqueNames() const
+CSH_3DModelBump::CSH_3DModelBump(TShaderTable& table) : CShader(table, k3DModelBumpInfo)
 {
-    return {{TECH_DEFAULT, kDefault}};
-}
-
-std::vector<TVertexElement> CSH_3DModelBump::DeclarationElements() const
-{
-    return {Element(0, EDeclType::Float3, EDeclUsage::Position, 0),
-            Element(12, EDeclType::Float3, EDeclUsage::Normal, 0),
-            Element(24, EDeclType::Float3, EDeclUsage::Tangent, 0),
-            Element(36, EDeclType::Float2, EDeclUsage::TexCoord, 0)};
 }
 
 void CSH_3DModelBump::SetSceneParams()
@@ -568,14 +531,15 @@ void CSH_3DModelBump::SetObjectParams()
 
 // --- CSH_Weather ---
 
-std::vector<const char*> CSH_Weather::ParameterNames() const
+namespace
 {
-    return {"g_uvDesp", "g_uvDesp2", "g_uvDespAlpha", "g_GlobalAlpha"};
-}
+const TShaderClassInfo kWeatherInfo = {{"g_uvDesp", "g_uvDesp2", "g_uvDespAlpha", "g_GlobalAlpha"},
+                                       {{TECH_DEFAULT, kDefault}, {TECH_TWO_LAYERS, "TwoLayers"}},
+                                       {}};
+} // namespace
 
-std::vector<std::pair<int, const char*>> CSH_Weather::TechniqueNames() const
+CSH_Weather::CSH_Weather(TShaderTable& table) : CShader(table, kWeatherInfo)
 {
-    return {{TECH_DEFAULT, kDefault}, {TECH_TWO_LAYERS, "TwoLayers"}};
 }
 
 void CSH_Weather::SetSceneParams()

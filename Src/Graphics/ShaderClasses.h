@@ -1,5 +1,5 @@
-// The fourteen effect wrappers: what each looks up in its effect (parameters in handle order,
-// techniques by slot, vertex layout) and where each parameter takes its value from.
+// The fourteen effect wrappers: what each looks up in its effect (TShaderClassInfo) and where each
+// parameter takes its value from (the scene values inside Begin, the shared inputs in Activate).
 #pragma once
 
 #include "Graphics/Shader.h"
@@ -10,7 +10,7 @@
 class CSH_None : public CShader
 {
 public:
-    using CShader::CShader;
+    explicit CSH_None(TShaderTable& table);
     int Init(const char* fileName, int index) override;
     int Load() override { return 0; }
     void End() override {}
@@ -21,166 +21,40 @@ public:
     void SetSceneParams() override {}
 };
 
-class CSH_MergeColor : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
+// Wrappers that set only per-frame values.
+#define VELMARRA_SCENE_SHADER(Name)                                                                                    \
+    class Name : public CShader                                                                                        \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit Name(TShaderTable& table);                                                                            \
+        void SetSceneParams() override;                                                                                \
+    }
+// Wrappers that also set per-object values.
+#define VELMARRA_OBJECT_SHADER(Name)                                                                                   \
+    class Name : public CShader                                                                                        \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit Name(TShaderTable& table);                                                                            \
+        void SetSceneParams() override;                                                                                \
+        void SetObjectParams() override;                                                                               \
+    }
 
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-};
+VELMARRA_SCENE_SHADER(CSH_MergeColor);
+VELMARRA_SCENE_SHADER(CSH_Terrain);
+VELMARRA_OBJECT_SHADER(CSH_Decals);
+VELMARRA_SCENE_SHADER(CSH_Forest);
+VELMARRA_SCENE_SHADER(CSH_Roads);
+VELMARRA_OBJECT_SHADER(CSH_Rivers);
+VELMARRA_OBJECT_SHADER(CSH_MoveArrow);
+VELMARRA_OBJECT_SHADER(CSH_3DModel);
+VELMARRA_OBJECT_SHADER(CSH_DirArrow);
+VELMARRA_OBJECT_SHADER(CSH_Generic);
+VELMARRA_SCENE_SHADER(CSH_Sprites);
+VELMARRA_OBJECT_SHADER(CSH_3DModelBump);
+VELMARRA_SCENE_SHADER(CSH_Weather);
 
-class CSH_Terrain : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-    std::vector<Platform::TVertexElement> DeclarationElements() const override;
-};
-
-class CSH_Decals : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-    void SetObjectParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-};
-
-class CSH_Forest : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-    std::vector<Platform::TVertexElement> DeclarationElements() const override;
-};
-
-class CSH_Roads : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-    std::vector<Platform::TVertexElement> DeclarationElements() const override;
-};
-
-class CSH_Rivers : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-    void SetObjectParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-    std::vector<Platform::TVertexElement> DeclarationElements() const override;
-};
-
-class CSH_MoveArrow : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-    void SetObjectParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-    std::vector<Platform::TVertexElement> DeclarationElements() const override;
-};
-
-class CSH_3DModel : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override {}
-    void SetObjectParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-    std::vector<Platform::TVertexElement> DeclarationElements() const override;
-
-private:
-    void SetInstanceArrays(const Platform::TRenderMatrix& viewProjection);
-};
-
-class CSH_DirArrow : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-    void SetObjectParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-    std::vector<Platform::TVertexElement> DeclarationElements() const override;
-};
-
-class CSH_Generic : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-    void SetObjectParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-};
-
-class CSH_Sprites : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-};
-
-class CSH_3DModelBump : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-    void SetObjectParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-    std::vector<Platform::TVertexElement> DeclarationElements() const override;
-};
-
-class CSH_Weather : public CShader
-{
-public:
-    using CShader::CShader;
-    void SetSceneParams() override;
-
-protected:
-    std::vector<const char*> ParameterNames() const override;
-    std::vector<std::pair<int, const char*>> TechniqueNames() const override;
-};
+#undef VELMARRA_SCENE_SHADER
+#undef VELMARRA_OBJECT_SHADER
 
 // The wrapper of a shader index (row 0 and any unknown index: CSH_None).
 std::unique_ptr<CShader> MakeShaderWrapper(int index, TShaderTable& table);

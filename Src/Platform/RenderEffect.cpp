@@ -15,22 +15,13 @@ constexpr TEffectHandle kTechniqueBit = 0x80000000u;
 
 // Prefixes the compiler's lines "0:LINE(COL): ..." with the file name, since #line made the
 // numbers the file's.
-std::string NameCompilerLines(const std::string& log, const std::string& fileName)
+std::string NameCompilerLines(std::string log, const std::string& fileName)
 {
-    std::string out;
-    size_t at = 0;
-    while (at < log.size())
-    {
-        size_t end = log.find('\n', at);
-        if (end == std::string::npos)
-            end = log.size();
-        std::string line = log.substr(at, end - at);
-        if (line.rfind("0:", 0) == 0)
-            line = fileName + ":" + line.substr(2);
-        out += line + "\n";
-        at = end + 1;
-    }
-    return out;
+    if (log.rfind("0:", 0) == 0)
+        log.replace(0, 2, fileName + ":");
+    for (size_t at = log.find("\n0:"); at != std::string::npos; at = log.find("\n0:", at + 1))
+        log.replace(at + 1, 2, fileName + ":");
+    return log;
 }
 
 struct TParamValue

@@ -7,6 +7,7 @@
 #include "Platform/PngFile.h"
 #include "Platform/RenderWindow.h"
 #include "Platform/TextureBlocks.h"
+#include "TestDevice3D.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -227,15 +228,7 @@ protected:
         WriteBytes("DATA/GRAPHICS/PINKY.BMP", EncodeBmp24(Checker(8)));
         WriteBytes("DATA/GRAPHICS/PINKY.dds", EncodeDdsWithMips(Checker(8), ETextureFormat::DXT1, 0));
         std::string error;
-        m_window = CreateRenderTestWindow(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
-        TDevice3DSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.verticalSync = false;
-        m_device = std::make_unique<CDevice3D>(settings);
-        ASSERT_EQ(m_device->Init(m_window), 0);
-        ASSERT_EQ(m_device->ApplyWindowed(), 0);
+        ASSERT_TRUE(TestSupport::OpenTestDevice3D(kWidth, kHeight, m_window, m_device, error)) << error;
         ASSERT_TRUE(g_failures.empty());
     }
 
@@ -244,8 +237,7 @@ protected:
         for (CRenderResource* r : m_owned)
             r->Release();
         m_owned.clear();
-        m_device.reset();
-        DestroyRenderTestWindow(m_window);
+        TestSupport::CloseTestDevice3D(m_window, m_device);
         RecordedFailures::TearDown();
     }
 

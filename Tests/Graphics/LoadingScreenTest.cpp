@@ -5,6 +5,7 @@
 #include "Graphics/ImageCodecs.h"
 #include "Platform/MessageBox.h"
 #include "Platform/RenderWindow.h"
+#include "TestDevice3D.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -243,23 +244,14 @@ protected:
         pinky.pixels.assign(64, 0xFFFF00FFu);
         m_folder.Write("DATA/GRAPHICS/PINKY.BMP", AsString(EncodeBmp24(pinky)));
         std::string error;
-        m_window = CreateRenderTestWindow(640, 480, &error);
-        ASSERT_NE(m_window, nullptr) << error;
-        TDevice3DSettings settings;
-        settings.width = 640;
-        settings.height = 480;
-        settings.verticalSync = false;
-        m_device = std::make_unique<CDevice3D>(settings);
-        ASSERT_EQ(m_device->Init(m_window), 0);
-        ASSERT_EQ(m_device->ApplyWindowed(), 0);
+        ASSERT_TRUE(TestSupport::OpenTestDevice3D(640, 480, m_window, m_device, error)) << error;
         g_pDevice3D = m_device.get();
     }
 
     void TearDown() override
     {
         g_pDevice3D = nullptr;
-        m_device.reset();
-        DestroyRenderTestWindow(m_window);
+        TestSupport::CloseTestDevice3D(m_window, m_device);
         LoadingScreenFixture::TearDown();
     }
 

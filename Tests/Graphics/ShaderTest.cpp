@@ -4,6 +4,7 @@
 #include "Platform/MessageBox.h"
 #include "Platform/RenderDevice.h"
 #include "Platform/RenderWindow.h"
+#include "TestDevice3D.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,15 +132,7 @@ protected:
                            TestSupport::ReadFile(entry.path().string()));
         m_cwd = std::make_unique<TestSupport::CScopedWorkingFolder>(m_folder.Path());
         std::string error;
-        m_window = CreateRenderTestWindow(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
-        TDevice3DSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.verticalSync = false;
-        m_device = std::make_unique<CDevice3D>(settings);
-        ASSERT_EQ(m_device->Init(m_window), 0);
-        ASSERT_EQ(m_device->ApplyWindowed(), 0);
+        ASSERT_TRUE(TestSupport::OpenTestDevice3D(kWidth, kHeight, m_window, m_device, error)) << error;
         g_pDevice3D = m_device.get();
         g_shaderGlobals = TShaderGlobals{};
     }
@@ -149,8 +142,7 @@ protected:
         StopShaderTable();
         m_table.reset();
         g_pDevice3D = nullptr;
-        m_device.reset();
-        DestroyRenderTestWindow(m_window);
+        TestSupport::CloseTestDevice3D(m_window, m_device);
         SetDeviceFailureHandler(nullptr);
         g_shaderGlobals = TShaderGlobals{};
     }

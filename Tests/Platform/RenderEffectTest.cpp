@@ -2,6 +2,7 @@
 #include "Platform/EffectSource.h"
 #include "Platform/RenderDevice.h"
 #include "Platform/RenderWindow.h"
+#include "RenderTestDevice.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -129,16 +130,12 @@ class EffectDevice : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string error;
-        m_window = CreateRenderTestWindow(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
-        m_adapter = CRenderAdapter::Create(m_window, &error);
-        ASSERT_NE(m_adapter, nullptr) << error;
         TPresentParams p;
         p.width = kWidth;
         p.height = kHeight;
         p.verticalSync = false;
-        ASSERT_EQ(m_adapter->CreateDevice(p, m_device), ERenderResult::Ok);
+        std::string error;
+        ASSERT_TRUE(TestSupport::OpenRenderTestDevice(p, m_window, m_adapter, m_device, error)) << error;
     }
 
     void TearDown() override
@@ -146,9 +143,7 @@ protected:
         if (m_vb)
             m_vb->Release();
         m_effect.reset();
-        m_device.reset();
-        m_adapter.reset();
-        DestroyRenderTestWindow(m_window);
+        TestSupport::CloseRenderTestDevice(m_window, m_adapter, m_device);
     }
 
     uint32_t DrawQuadAndRead()

@@ -5,6 +5,7 @@
 // bottom band dark for the progress bar and the tip. Everything comes from fixed seeds, so the
 // same pictures are made every time.
 //   screenart OUTPUT_FOLDER TITLE_FONT.ttf
+#include "Base/DataFile.h"
 #include "Graphics/ImageCodecs.h"
 
 #include <ft2build.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -332,13 +332,14 @@ TDecodedImage Paint(int side, CTitleWriter& title)
     return out;
 }
 
+// Writes a whole file, making its folders.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    TDataFile file;
+    const bool ok =
+        OpenDataFileForWrite(path.c_str(), file) == 0 && WriteDataFile(file, bytes.size(), bytes.data()) == 0;
+    CloseDataFile(file);
+    return ok;
 }
 } // namespace
 
@@ -356,8 +357,6 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string folder = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     const struct
     {
         int side;
