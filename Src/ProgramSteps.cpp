@@ -13,6 +13,8 @@
 #include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Input/InputManager.h"
+#include "Graphics/LoadingScreen.h"
+#include "Graphics/Shader.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
@@ -188,7 +190,7 @@ void StopDevice()
 }
 
 // The graphics manager on the device: the texture blocks (their layouts read from the pack),
-// the neutral textures, the render-target pool and the quad buffers.
+// the neutral textures, the render-target pool and the quad buffers; then the shader table.
 int StartGraphics(std::string& reason)
 {
     g_pGraphicsMgr = new CGraphicsMgr(*g_pDevice3D);
@@ -202,14 +204,23 @@ int StartGraphics(std::string& reason)
         const CTexBlockMgr* blocks = g_pGraphicsMgr->TexBlocks();
         reason = blocks && !blocks->LastError().empty() ? "Texture blocks: " + blocks->LastError()
                                                         : "the graphics manager could not load its fonts";
+        return result;
     }
-    return result;
+    return StartShaderTable(reason);
 }
 
 void StopGraphics()
 {
+    StopShaderTable();
     delete g_pGraphicsMgr;
     g_pGraphicsMgr = nullptr;
+}
+
+// The set-up's start-up image, shown until the first frame; none or a missing one shows nothing.
+int StartStartupImage(std::string&)
+{
+    DrawStartupImage(g_pSetup->dev.loadingScreen.c_str());
+    return 0;
 }
 
 // The unit data tables: read once, read-only for the rest of the run.
@@ -264,7 +275,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {StartInput, StopInput};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
-    steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
     steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};

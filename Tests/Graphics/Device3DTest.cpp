@@ -8,6 +8,7 @@
 #include "Platform/PngFile.h"
 #include "Platform/RenderWindow.h"
 #include "Platform/TextureBlocks.h"
+#include "TestDevice3D.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -217,8 +218,7 @@ protected:
         for (CRenderResource* r : m_owned)
             r->Release();
         m_owned.clear();
-        m_device.reset();
-        DestroyRenderTestWindow(m_window);
+        TestSupport::CloseTestDevice3D(m_window, m_device);
         RecordedFailures::TearDown();
     }
 

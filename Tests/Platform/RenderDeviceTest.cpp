@@ -2,6 +2,7 @@
 #include "Platform/PngFile.h"
 #include "Platform/RenderWindow.h"
 #include "Platform/TextureBlocks.h"
+#include "RenderTestDevice.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,19 +42,10 @@ protected:
     void SetUp() override
     {
         std::string error;
-        m_window = CreateRenderTestWindow(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
-        m_adapter = CRenderAdapter::Create(m_window, &error);
-        ASSERT_NE(m_adapter, nullptr) << error;
-        ASSERT_EQ(m_adapter->CreateDevice(Params(), m_device), ERenderResult::Ok);
+        ASSERT_TRUE(TestSupport::OpenRenderTestDevice(Params(), m_window, m_adapter, m_device, error)) << error;
     }
 
-    void TearDown() override
-    {
-        m_device.reset();
-        m_adapter.reset();
-        DestroyRenderTestWindow(m_window);
-    }
+    void TearDown() override { TestSupport::CloseRenderTestDevice(m_window, m_adapter, m_device); }
 
     TPresentParams Params(bool windowed = true, int samples = 0) const
     {
