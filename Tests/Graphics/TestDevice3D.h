@@ -2,8 +2,7 @@
 // without vertical sync; closed in TearDown (device, then window).
 #pragma once
 
-#include "Graphics/Device3D.h"
-#include "Platform/RenderWindow.h"
+#include "GraphicsFixture.h"
 
 #include <memory>
 #include <string>
@@ -17,12 +16,8 @@ inline bool OpenTestDevice3D(int width, int height, void*& window, std::unique_p
     window = Platform::CreateRenderTestWindow(width, height, &error);
     if (!window)
         return false;
-    TDevice3DSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.verticalSync = false;
-    device = std::make_unique<CDevice3D>(settings);
-    if (device->Init(window) != 0 || device->ApplyWindowed() != 0)
+    device = GraphicsTest::OpenTestDevice(window, width, height);
+    if (!device)
     {
         error = "the device cannot be created";
         return false;
