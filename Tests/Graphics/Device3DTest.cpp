@@ -10,6 +10,7 @@
 #include "Platform/TextureBlocks.h"
 #include "TestDevice3D.h"
 #include "TestSupport.h"
+#include "TestVertices.h"
 
 #include <gtest/gtest.h>
 
@@ -173,23 +174,9 @@ TEST(Device3DValues, DefaultFailureHandlerEndsWithTheCodeAndNamesTheCall)
 
 // --- a real device ---
 
-struct TScreenVertex
-{
-    float x, y, z, rhw;
-    uint32_t color;
-    float u, v;
-};
-
-struct TColorVertex
-{
-    float x, y, z;
-    uint32_t color;
-};
-
-struct TNormalVertex
-{
-    float x, y, z, nx, ny, nz;
-};
+using TestSupport::TColorVertex;
+using TestSupport::TNormalVertex;
+using TestSupport::TScreenVertex;
 
 using GraphicsTest::Checker;
 using GraphicsTest::MakeImage;

@@ -4,6 +4,7 @@
 #include "Platform/TextureBlocks.h"
 #include "RenderTestDevice.h"
 #include "TestSupport.h"
+#include "TestVertices.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,9 @@ namespace
 constexpr int kWidth = 64, kHeight = 48;
 constexpr uint32_t kClear = 0xFF080B0A;
 
-struct TScreenVertex
-{
-    float x, y, z, rhw;
-    uint32_t color;
-    float u, v;
-};
-
-struct TColorVertex
-{
-    float x, y, z;
-    uint32_t color;
-};
-
-struct TLitVertex
-{
-    float x, y, z;
-    float nx, ny, nz;
-};
+using TestSupport::TColorVertex;
+using TestSupport::TScreenVertex;
+using TLitVertex = TestSupport::TNormalVertex;
 
 // A windowed device on a small window of its own, cleared to the game's clear colour.
 class RenderDeviceFixture : public testing::Test
