@@ -13,6 +13,8 @@
 #include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Input/InputManager.h"
+#include "Graphics/LoadingScreen.h"
+#include "Graphics/Shader.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
@@ -188,8 +190,9 @@ void StopDevice()
 }
 
 // The graphics manager on the device: the texture blocks (their layouts read from the pack),
-// the neutral textures, the cursor, the camera, the render-target pool and the quad buffers.
-// The cursor follows the window's mouse messages, and the input devices' motion in full screen.
+// the neutral textures, the cursor, the camera, the render-target pool and the quad buffers;
+// then the shader table. The cursor follows the window's mouse messages, and the input
+// devices' motion in full screen.
 int StartGraphics(std::string& reason)
 {
     g_pGraphicsMgr = new CGraphicsMgr(*g_pDevice3D);
@@ -220,15 +223,23 @@ int StartGraphics(std::string& reason)
     };
     g_appHooks.mouseMoved = [](int32_t x, int32_t y) { g_pGraphicsMgr->Cursor()->OnWindowMouseMove(x, y); };
     g_appHooks.clipCursor = [](bool on) { g_pGraphicsMgr->Cursor()->ClipToWindow(on); };
-    return 0;
+    return StartShaderTable(reason);
 }
 
 void StopGraphics()
 {
     g_appHooks.mouseMoved = nullptr;
     g_appHooks.clipCursor = nullptr;
+    StopShaderTable();
     delete g_pGraphicsMgr;
     g_pGraphicsMgr = nullptr;
+}
+
+// The set-up's start-up image, shown until the first frame; none or a missing one shows nothing.
+int StartStartupImage(std::string&)
+{
+    DrawStartupImage(g_pSetup->dev.loadingScreen.c_str());
+    return 0;
 }
 
 // The unit data tables: read once, read-only for the rest of the run.
@@ -292,7 +303,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {StartInput, StopInput};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
-    steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
     steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};

@@ -6,6 +6,7 @@
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Shader.h"
 #include "Graphics/TexBlockMgr.h"
 
 #include <algorithm>
@@ -86,6 +87,22 @@ TCursorHooks MakeDeviceCursorHooks(CDevice3D& device)
     hooks.screenSize = [&device] { return TPointI{device.BackBufferWidth(), device.BackBufferHeight()}; };
     hooks.clock = [] { return GraphicsMilliseconds(); };
     hooks.confineSystemCursor = [](const Platform::TScreenRect* rect) { Platform::ConfineMouse(rect); };
+    // The flash draws through the table's colour-merging shader, which reads the merge colour
+    // from the shared per-draw values.
+    hooks.beginMerge = [](uint32_t color)
+    {
+        CShader* merge = g_pShaderTable ? g_pShaderTable->Shader(SHADER_MERGECOLOR) : nullptr;
+        if (!merge || !merge->Effect())
+            return false;
+        g_shaderGlobals.colour = color;
+        merge->Activate(TECH_2D);
+        return merge->IsActive();
+    };
+    hooks.endMerge = []
+    {
+        if (CShader* merge = g_pShaderTable ? g_pShaderTable->Shader(SHADER_MERGECOLOR) : nullptr)
+            merge->Deactivate();
+    };
     return hooks;
 }
 

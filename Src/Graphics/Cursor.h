@@ -94,8 +94,8 @@ struct TCursorHooks
     std::function<void()> endMerge;
 };
 
-// Hooks that read the device's presentation and back buffer, the graphics clock, and confine
-// the window's pointer.
+// Hooks that read the device's presentation and back buffer and the graphics clock, confine
+// the window's pointer and merge the flash through the shader table's colour-merging shader.
 TCursorHooks MakeDeviceCursorHooks(CDevice3D& device);
 
 class CCursor

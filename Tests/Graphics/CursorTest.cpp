@@ -2,6 +2,7 @@
 
 #include "Base/Application.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Shader.h"
 #include "Graphics/TexBlockMgr.h"
 #include "GraphicsFixture.h"
 #include "Platform/InputDevices.h"
@@ -439,6 +440,39 @@ TEST_F(CursorDraw, TheCurrentFrameIsDrawnWithItsHotspotOnThePosition)
     m_cursor->drawn = 0;
     frame = DrawAt(40, 30);
     EXPECT_EQ(At(frame, 40, 30), clear);
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
+TEST_F(CursorDraw, AFlashMergesWhiteOverThePictureThroughTheMergeShader)
+{
+    const std::filesystem::path shaders = std::filesystem::path(TestSupport::SourceDir()) / "Data/DATA/SHADERS";
+    for (const auto& file : std::filesystem::directory_iterator(shaders))
+        WriteText("DATA/SHADERS/" + file.path().filename().string(), TestSupport::ReadFile(file.path().string()));
+    g_pDevice3D = m_device.get();
+    {
+        TShaderTable table;
+        std::string error;
+        ASSERT_EQ(table.Create(&error), 0) << error;
+        g_pShaderTable = &table;
+        const TCursorHooks deviceHooks = MakeDeviceCursorHooks(*m_device);
+        m_cursor->Hooks().beginMerge = deviceHooks.beginMerge;
+        m_cursor->Hooks().endMerge = deviceHooks.endMerge;
+        m_cursor->current = CURSOR_ATTACK;
+        m_rig.clock = 250; // the red frame
+        m_cursor->StartFlash(1000);
+        m_rig.clock = 275; // risen: white merged at alpha 0.3
+        const uint32_t flashed = At(DrawAt(20, 10), 20, 10);
+        EXPECT_EQ(m_cursor->flashState, CURSOR_FLASH_HOLDING);
+        EXPECT_NEAR(static_cast<int>(flashed >> 16 & 255), 255, 2);
+        EXPECT_NEAR(static_cast<int>(flashed >> 8 & 255), 77, 3);
+        EXPECT_NEAR(static_cast<int>(flashed & 255), 77, 3);
+        // Without a flash the picture is drawn as it is again.
+        m_cursor->flashState = CURSOR_FLASH_IDLE;
+        EXPECT_EQ(At(DrawAt(20, 10), 20, 10), 0xFFFF0000u);
+        g_pShaderTable = nullptr;
+    }
+    g_pDevice3D = nullptr;
+    g_shaderGlobals = TShaderGlobals{};
     EXPECT_TRUE(GraphicsTest::Failures().empty());
 }
 } // namespace
