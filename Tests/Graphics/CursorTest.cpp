@@ -96,7 +96,7 @@ protected:
     std::unique_ptr<CTexBlockMgr> m_blocks;
 };
 
-TEST_F(CursorLoad, TheShippedLayoutOfTwentyThreeEntriesLoadsEveryShape)
+TEST_F(CursorLoad, TwentyThreeEntriesLoadEveryShapeAndReleaseGivesTheUsesBack)
 {
     WriteText("DATA/INTERFACE/Cursors.DTB", CursorSetText());
     TCursorRig rig;
