@@ -190,7 +190,9 @@ void StopDevice()
 }
 
 // The graphics manager on the device: the texture blocks (their layouts read from the pack),
-// the neutral textures, the render-target pool and the quad buffers; then the shader table.
+// the neutral textures, the cursor, the camera, the render-target pool and the quad buffers;
+// then the shader table. The cursor follows the window's mouse messages, and the input
+// devices' motion in full screen.
 int StartGraphics(std::string& reason)
 {
     g_pGraphicsMgr = new CGraphicsMgr(*g_pDevice3D);
@@ -198,19 +200,36 @@ int StartGraphics(std::string& reason)
     options.language = g_pSetup->dev.language;
     options.saveMissing = g_pSetup->precalcs.saveMissingTbk != 0;
     options.recreateAll = g_pSetup->precalcs.recreateAllTbk != 0;
-    const int result = g_pGraphicsMgr->Init(options);
+    const int result = g_pGraphicsMgr->Init(options, &g_pSetup->camera);
     if (result != 0)
     {
         const CTexBlockMgr* blocks = g_pGraphicsMgr->TexBlocks();
-        reason = blocks && !blocks->LastError().empty() ? "Texture blocks: " + blocks->LastError()
-                                                        : "the graphics manager could not load its fonts";
+        const CCursor* cursor = g_pGraphicsMgr->Cursor();
+        if (blocks && !blocks->LastError().empty())
+            reason = "Texture blocks: " + blocks->LastError();
+        else if (cursor && !cursor->LastError().empty())
+            reason = "Cursors: " + cursor->LastError();
+        else
+            reason = "the graphics manager could not load its fonts";
         return result;
     }
+    g_pGraphicsMgr->Cursor()->Hooks().mouseMotion = [](int32_t& dx, int32_t& dy)
+    {
+        if (g_pInputMgr)
+        {
+            dx = g_pInputMgr->MouseDx();
+            dy = g_pInputMgr->MouseDy();
+        }
+    };
+    g_appHooks.mouseMoved = [](int32_t x, int32_t y) { g_pGraphicsMgr->Cursor()->OnWindowMouseMove(x, y); };
+    g_appHooks.clipCursor = [](bool on) { g_pGraphicsMgr->Cursor()->ClipToWindow(on); };
     return StartShaderTable(reason);
 }
 
 void StopGraphics()
 {
+    g_appHooks.mouseMoved = nullptr;
+    g_appHooks.clipCursor = nullptr;
     StopShaderTable();
     delete g_pGraphicsMgr;
     g_pGraphicsMgr = nullptr;
@@ -242,6 +261,13 @@ int StartModeManager(std::string& reason)
     g_pModeMgr = new CModeManager(*g_pHiResClock);
     GraphicsClock().frameNumber = [] { return g_pModeMgr->FrameCounter(); };
     GraphicsClock().seconds = [] { return g_pModeMgr->TotalSeconds(); };
+    GraphicsClock().milliseconds = [] { return static_cast<uint32_t>(g_pModeMgr->TotalMilliseconds()); };
+    if (g_pGraphicsMgr)
+        g_pGraphicsMgr->Hooks().cameraChanged = []
+        {
+            if (CMode* mode = g_pModeMgr->CurrentMode())
+                mode->OnCameraUpdate();
+        };
     g_pModeMgr->SetQuitAfterFrames(g_programOptions.quitAfterFrames);
     g_appHooks.runFrame = [] { return g_pModeMgr->Tick(); };
     g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
@@ -253,6 +279,8 @@ int StartModeManager(std::string& reason)
 void StopModeManager()
 {
     GraphicsClock() = {};
+    if (g_pGraphicsMgr)
+        g_pGraphicsMgr->Hooks().cameraChanged = nullptr;
     g_appHooks.runFrame = nullptr;
     g_appHooks.requestQuit = nullptr;
     g_appHooks.focusGained = nullptr;

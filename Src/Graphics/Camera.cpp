@@ -46,15 +46,6 @@ bool Finite(const TVec3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-Platform::TRenderMatrix ToRenderMatrix(const TMatrix4& m)
-{
-    Platform::TRenderMatrix out{};
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-            out.m[row][col] = m.At(row, col);
-    return out;
-}
-
 TPlane Normalized(float a, float b, float c, float d)
 {
     const float length = std::sqrt(a * a + b * b + c * c);
@@ -148,14 +139,11 @@ void CCamera::BuildFootprint()
     const float w = static_cast<float>(std::max(size.x, 1));
     const float h = static_cast<float>(std::max(size.y, 1));
     const float corners[4][2] = {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}};
-    const float sx = m_projection.At(0, 0), sy = m_projection.At(1, 1);
     m_footprintValid = 1;
     for (int i = 0; i < 4; ++i)
     {
-        // The ray through the pixel, as the screen-to-plane projection casts it.
-        const float nx = sx != 0.0f ? (2.0f * corners[i][0] / w - 1.0f) / sx : 0.0f;
-        const float ny = sy != 0.0f ? (1.0f - 2.0f * corners[i][1] / h) / sy : 0.0f;
-        const TLine3 ray{m_position, Add(Add(Scale(m_right, nx), Scale(m_up, ny)), m_forward)};
+        const TLine3 ray = ScreenRay(m_position, m_right, m_up, m_forward, m_projection.At(0, 0), m_projection.At(1, 1),
+                                     w, h, corners[i][0], corners[i][1]);
         TVec3 hit;
         if (!IntersectLinePlane(ray, {0, 0, 1, 0}, hit))
         {

@@ -3,6 +3,7 @@
 #include "Base/DataFile.h"
 #include "Graphics/Image.h"
 #include "Graphics/ImageCodecs.h"
+#include "Graphics/ViewMaths.h"
 #include "Platform/MessageBox.h"
 #include "Platform/PngFile.h"
 #include "Platform/TextureBlocks.h"
@@ -405,14 +406,8 @@ int CDevice3D::PushViewProjection(const TRenderMatrix& projection, const TRender
 
 int CDevice3D::ApplyProjection()
 {
-    const float cot = 1.0f / std::tan(m_fieldOfView / 2.0f);
-    const float depth = m_farPlane / (m_farPlane - m_nearPlane);
-    TRenderMatrix p{};
-    p.m[0][0] = cot * static_cast<float>(m_backBufferHeight) / static_cast<float>(m_backBufferWidth);
-    p.m[1][1] = cot;
-    p.m[2][2] = depth;
-    p.m[2][3] = 1.0f;
-    p.m[3][2] = -m_nearPlane * depth;
+    const float widthFactor = static_cast<float>(m_backBufferHeight) / static_cast<float>(m_backBufferWidth);
+    const TRenderMatrix p = ToRenderMatrix(BuildPerspectiveMatrix(m_fieldOfView, widthFactor, m_nearPlane, m_farPlane));
     return Check(m_device->SetTransform(ETransform::Projection, p), "SetTransform") ? 0 : 1;
 }
 

@@ -15,3 +15,8 @@ float GraphicsSeconds()
 {
     return GraphicsClock().seconds ? GraphicsClock().seconds() : 0.0f;
 }
+
+uint32_t GraphicsMilliseconds()
+{
+    return GraphicsClock().milliseconds ? GraphicsClock().milliseconds() : 0;
+}

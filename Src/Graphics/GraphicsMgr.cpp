@@ -1,6 +1,8 @@
 #include "Graphics/GraphicsMgr.h"
 
 #include "Graphics/Device3D.h"
+#include "Graphics/GraphicsClock.h"
+#include "Graphics/ViewMaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,9 +96,13 @@ CGraphicsMgr::~CGraphicsMgr()
         font = nullptr;
     }
     m_defaultFont = nullptr;
+    if (m_cursor)
+        m_cursor->Release();
+    m_cursor.reset();
     if (m_textures)
         m_textures->ReleaseNeutralTextures();
     m_textures.reset();
+    m_camera.reset();
     m_renderTargets.reset();
     if (m_quadVBRegistered)
         m_device.UnregisterDefaultPoolResource(0, &m_quadVB);
@@ -120,28 +126,33 @@ CGraphicsMgr::~CGraphicsMgr()
     hooks.viewChanged = nullptr;
 }
 
-int CGraphicsMgr::Init(const TTexBlockOptions& blockOptions)
+int CGraphicsMgr::Init(const TTexBlockOptions& blockOptions, const CSetup::TCamera* camera)
 {
     if (int result = ReserveScratchBuffer(kMaxSharedQuads))
         return result;
     if (int result = ReadDeviceView())
         return result;
+    // From here on the view follows every view the device is given (the camera's first).
+    TDevice3DHooks& hooks = m_device.Hooks();
+    hooks.viewChanged = [this](const TRenderMatrix& view, const TRenderMatrix& projection)
+    { SetView(view, projection); };
     if (int result = LoadTextureBlocks(blockOptions))
         return result;
     m_textures = std::make_unique<CTextureList>(&m_device);
     if (int result = m_textures->LoadNeutralTextures())
         return result;
-    // The shared model list, the particle manager, the cursor (DATA/INTERFACE/Cursors.DTB), the
-    // camera and the shader table are created here, in that order, as their subsystems land.
+    // The shared model list and the particle manager are created here as their subsystems land.
+    if (int result = LoadCursor())
+        return result;
+    if (int result = CreateCamera(camera))
+        return result;
+    // The shader table is created here once it lands.
     m_renderTargets = std::make_unique<CRenderTargetPool>(m_device);
     const int fonts = LoadFonts();
     if (int result = CreateQuadBuffers())
         return result;
-    TDevice3DHooks& hooks = m_device.Hooks();
     hooks.beforeReset = [this] { OnBeforeReset(); };
     hooks.afterReset = [this] { OnAfterReset(); };
-    hooks.viewChanged = [this](const TRenderMatrix& view, const TRenderMatrix& projection)
-    { SetView(view, projection); };
     return fonts;
 }
 
@@ -164,6 +175,26 @@ int CGraphicsMgr::LoadTextureBlocks(const TTexBlockOptions& options)
         result = m_texBlocks->BuildOrLoadBlocks();
     m_texBlocks->loaded = result == 0 ? 1 : 0;
     return result;
+}
+
+int CGraphicsMgr::LoadCursor()
+{
+    m_cursor = std::make_unique<CCursor>(MakeDeviceCursorHooks(m_device));
+    return m_cursor->Load(*m_texBlocks);
+}
+
+int CGraphicsMgr::CreateCamera(const CSetup::TCamera* setup)
+{
+    static const CSetup::TCamera defaults;
+    TCameraHooks hooks = MakeDeviceCameraHooks(m_device);
+    hooks.frameNumber = [] { return GraphicsFrameNumber(); };
+    hooks.cameraChanged = [this]
+    {
+        if (m_hooks.cameraChanged)
+            m_hooks.cameraChanged();
+    };
+    m_camera = std::make_unique<CCamera>();
+    return m_camera->Init(setup ? *setup : defaults, std::move(hooks));
 }
 
 int CGraphicsMgr::LoadFonts()
@@ -194,14 +225,10 @@ void CGraphicsMgr::OnBeforeReset()
 
 void CGraphicsMgr::OnAfterReset()
 {
-    // The reset returned the device's transforms to their defaults: until the camera rebuilds
-    // its view here, the manager's view is handed back to the device.
-    if (CRenderDevice* render = m_device.Render())
-    {
-        render->SetTransform(ETransform::View, m_view.view);
-        render->GetTransform(ETransform::Projection, m_view.projection);
-        m_view.viewProjection = m_view.view * m_view.projection;
-    }
+    // The reset returned the device's transforms to their defaults: the camera hands its view
+    // to the device again, with the projection of the new back buffer.
+    if (m_camera)
+        m_camera->UpdateView();
 }
 
 int CGraphicsMgr::ReserveScratchBuffer(int32_t quads)
@@ -255,13 +282,7 @@ void CGraphicsMgr::SetView(const TRenderMatrix& view, const TRenderMatrix& proje
     m_view.view = view;
     m_view.projection = projection;
     m_view.viewProjection = view * projection;
-    const float(*v)[4] = view.m;
-    // The view maps the camera to the origin: the camera is at -(translation) x rotation^T.
-    m_view.position = {-(v[3][0] * v[0][0] + v[3][1] * v[0][1] + v[3][2] * v[0][2]),
-                       -(v[3][0] * v[1][0] + v[3][1] * v[1][1] + v[3][2] * v[1][2]),
-                       -(v[3][0] * v[2][0] + v[3][1] * v[2][1] + v[3][2] * v[2][2])};
-    m_view.right = {v[0][0], v[1][0], v[2][0]};
-    m_view.up = {v[0][1], v[1][1], v[2][1]};
+    GetMatrixAxes(FromRenderMatrix(view), m_view.right, m_view.up, m_view.forward, m_view.position);
 }
 
 // --- world and screen ---
@@ -288,15 +309,9 @@ bool CGraphicsMgr::WorldToScreen(const TVec3& point, int32_t& x, int32_t& y) con
 
 TLine3 CGraphicsMgr::CameraRay(float x, float y) const
 {
-    const float(*v)[4] = m_view.view.m;
-    const float(*p)[4] = m_view.projection.m;
-    const float nx = (2.0f * x / static_cast<float>(m_device.BackBufferWidth()) - 1.0f) / p[0][0];
-    const float ny = (1.0f - 2.0f * y / static_cast<float>(m_device.BackBufferHeight())) / p[1][1];
-    TLine3 ray;
-    ray.point = m_view.position;
-    ray.direction = {nx * v[0][0] + ny * v[0][1] + v[0][2], nx * v[1][0] + ny * v[1][1] + v[1][2],
-                     nx * v[2][0] + ny * v[2][1] + v[2][2]};
-    return ray;
+    return ScreenRay(m_view.position, m_view.right, m_view.up, m_view.forward, m_view.projection.m[0][0],
+                     m_view.projection.m[1][1], static_cast<float>(m_device.BackBufferWidth()),
+                     static_cast<float>(m_device.BackBufferHeight()), x, y);
 }
 
 bool CGraphicsMgr::ScreenToPlane(float x, float y, float h, TVec3& out) const
@@ -314,10 +329,9 @@ bool CGraphicsMgr::ScreenToGround(float x, float y, TVec3& out) const
 
 bool CGraphicsMgr::CursorToGround(TVec3& out) const
 {
-    int32_t x = 0, y = 0;
-    if (!m_hooks.cursorPixel || !m_hooks.cursorPixel(x, y))
+    if (!m_cursor)
         return false;
-    return ScreenToGround(static_cast<float>(x), static_cast<float>(y), out);
+    return ScreenToGround(static_cast<float>(m_cursor->X()), static_cast<float>(m_cursor->Y()), out);
 }
 
 void CGraphicsMgr::BuildBillboard(const TVec3& bottom, float width, float height, const TTexEntry* entry,

@@ -1,14 +1,18 @@
 // The graphics manager (g_pGraphicsMgr): the one holder of what drawing code shares above the
-// device: the texture list and its neutral textures, the texture blocks, the render-target pool,
-// the font slots, the current view, projection and view-projection, and the index buffers of
-// immediate quad drawing. It also draws at once (world and screen quads, rectangles, text,
-// debug lines) and converts between world points and screen pixels. It owns everything it
-// holds and frees it in its destructor, before the device goes. Subsystems that land after it
-// (fonts, terrain, cursor) are reached through TGraphicsHooks; without a hook their part does
-// nothing. A failed device call ends the program as every device wrapper does. Main thread only.
+// device: the texture list and its neutral textures, the texture blocks, the mouse cursor, the
+// camera, the render-target pool, the font slots, the current view, projection and
+// view-projection, and the index buffers of immediate quad drawing. It also draws at once (world
+// and screen quads, rectangles, text, debug lines) and converts between world points and screen
+// pixels. It owns everything it holds and frees it in its destructor, before the device goes.
+// Subsystems that land after it (fonts, terrain) and the modes above it are reached through
+// TGraphicsHooks; without a hook their part does nothing. A failed device call ends the program
+// as every device wrapper does. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
+#include "Base/Setup.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Cursor.h"
 #include "Graphics/RenderTargetPool.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Texture.h"
@@ -41,8 +45,8 @@ struct TGraphicsHooks
     // The terrain map's ray test: the ground point where the ray meets the terrain; false when
     // it misses. Without it the ground is the plane z = 0.
     std::function<bool(const TVec3& origin, const TVec3& direction, TVec3& ground)> terrainRayTest;
-    // The cursor's current pixel; false when there is none.
-    std::function<bool(int32_t& x, int32_t& y)> cursorPixel;
+    // The current mode's camera-changed operation, after every rebuild of the camera's view.
+    std::function<void()> cameraChanged;
 };
 
 // The view the conversions and billboards use. The camera feeds it (SetView); until then it
@@ -53,7 +57,7 @@ struct TGraphicsView
     Platform::TRenderMatrix projection = Platform::TRenderMatrix::Identity();
     Platform::TRenderMatrix viewProjection = Platform::TRenderMatrix::Identity(); // view x projection
     TVec3 position;                                                               // of the camera, in the world
-    TVec3 right{1, 0, 0}, up{0, 1, 0};                                            // the camera's axes in the world
+    TVec3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};                          // the camera's axes in the world
 };
 
 class CGraphicsMgr
@@ -69,8 +73,10 @@ public:
     CGraphicsMgr& operator=(const CGraphicsMgr&) = delete;
 
     // Builds everything in order; 0, or the first failing step's code (what was built stays).
-    // The texture blocks' message is in TexBlocks()->LastError().
-    int Init(const TTexBlockOptions& blockOptions);
+    // The texture blocks' message is in TexBlocks()->LastError(), the cursors' in
+    // Cursor()->LastError(). The camera takes its limits from `camera` (which must outlive the
+    // manager; null: the set-up's defaults).
+    int Init(const TTexBlockOptions& blockOptions, const CSetup::TCamera* camera = nullptr);
     // Around a device reset (installed in the device's hooks by Init).
     void OnBeforeReset();
     void OnAfterReset();
@@ -122,6 +128,8 @@ public:
     // --- what it holds ---
     CTextureList* Textures() const { return m_textures.get(); }
     CTexBlockMgr* TexBlocks() const { return m_texBlocks.get(); }
+    CCursor* Cursor() const { return m_cursor.get(); }
+    CCamera* Camera() const { return m_camera.get(); }
     CRenderTargetPool* RenderTargets() const { return m_renderTargets.get(); }
     CFont* Font(int slot) const { return m_fonts[static_cast<size_t>(slot)]; }
     CFont* DefaultFont() const { return m_defaultFont; }
@@ -135,6 +143,8 @@ private:
     // Start-up steps.
     int ReadDeviceView();
     int LoadTextureBlocks(const TTexBlockOptions& options);
+    int LoadCursor();
+    int CreateCamera(const CSetup::TCamera* setup);
     int LoadFonts();
     int CreateQuadBuffers();
     // The camera's ray through a pixel.
@@ -148,6 +158,8 @@ private:
     CFont* m_defaultFont = nullptr;
     std::unique_ptr<CTextureList> m_textures;
     std::unique_ptr<CTexBlockMgr> m_texBlocks;
+    std::unique_ptr<CCursor> m_cursor;
+    std::unique_ptr<CCamera> m_camera;
     std::unique_ptr<CRenderTargetPool> m_renderTargets;
     TGraphicsView m_view;
     CRenderVertexBuffer* m_quadVB = nullptr;

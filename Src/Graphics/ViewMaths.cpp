@@ -104,3 +104,31 @@ TMatrix4 BuildPerspectiveMatrix(float fov, float widthFactor, float nearPlane, f
     p.At(3, 2) = -farPlane * nearPlane / (farPlane - nearPlane);
     return p;
 }
+
+TLine3 ScreenRay(const TVec3& eye, const TVec3& right, const TVec3& up, const TVec3& forward, float scaleX,
+                 float scaleY, float width, float height, float x, float y)
+{
+    const float nx = scaleX != 0.0f ? (2.0f * x / width - 1.0f) / scaleX : 0.0f;
+    const float ny = scaleY != 0.0f ? (1.0f - 2.0f * y / height) / scaleY : 0.0f;
+    return {eye,
+            {nx * right.x + ny * up.x + forward.x, nx * right.y + ny * up.y + forward.y,
+             nx * right.z + ny * up.z + forward.z}};
+}
+
+Platform::TRenderMatrix ToRenderMatrix(const TMatrix4& m)
+{
+    Platform::TRenderMatrix out{};
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            out.m[row][col] = m.At(row, col);
+    return out;
+}
+
+TMatrix4 FromRenderMatrix(const Platform::TRenderMatrix& m)
+{
+    TMatrix4 out;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            out.At(row, col) = m.m[row][col];
+    return out;
+}

@@ -4,6 +4,7 @@
 #include "Base/HiResClock.h"
 #include "Base/Setup.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
 #include "Input/InputManager.h"
 #include "Modes/DataChecksum.h"
 #include "Modes/ModeSplash.h"
@@ -85,9 +86,12 @@ int CModeManager::Tick()
 
     if (g_pSoundMgr)
         g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
-    // The cursor update runs here once it lands, then the input devices' poll; the interface
+    // The cursor takes the mouse's position before the input devices' poll; the interface
     // input and interface updates follow in that order as their managers land, then the
     // network client's update.
+    CCursor* cursor = g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr;
+    if (cursor)
+        cursor->Update();
     if (g_pInputMgr)
         g_pInputMgr->Poll();
     if (g_pNetClient)
@@ -98,11 +102,15 @@ int CModeManager::Tick()
     if (g_pDevice3D)
         g_pDevice3D->BeginFrame();
     mode->Render();
-    // The cursor is drawn here, once it lands.
+    // The cursor over everything the mode drew, inside the scene.
+    if (cursor && g_pDevice3D && g_pDevice3D->InScene())
+        cursor->Draw(*g_pGraphicsMgr);
     if (g_pDevice3D)
         g_pDevice3D->EndFrame();
     mode->PostRender();
-    // The performance meters' update and the camera's per-frame flag close the frame here.
+    // The performance meters' update closes the frame here once they land.
+    if (CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr)
+        camera->UpdateClipFlags();
 
     m_focusGained = 0;
     m_focusLost = 0;

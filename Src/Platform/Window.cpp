@@ -209,6 +209,19 @@ void HideSystemCursor()
         SDL_ShowCursor(SDL_DISABLE);
 }
 
+void ConfineMouse(const TScreenRect* clientRect)
+{
+    if (!g_window)
+        return;
+    if (!clientRect)
+    {
+        SDL_SetWindowMouseRect(g_window, nullptr);
+        return;
+    }
+    const SDL_Rect rect{clientRect->x, clientRect->y, clientRect->width, clientRect->height};
+    SDL_SetWindowMouseRect(g_window, &rect);
+}
+
 bool PeekWindowMessage(TWindowMsg& msg)
 {
     if (g_queue.empty() && SDL_WasInit(SDL_INIT_EVENTS) != 0)

@@ -83,6 +83,9 @@ void WarpMouseTo(int32_t x, int32_t y);
 // Whether the system's mouse cursor is shown over the window, and hiding it.
 bool IsSystemCursorShown();
 void HideSystemCursor();
+// Keeps the system's mouse pointer inside a rectangle of the window's client area (pixels);
+// null lets it move freely again. Nothing without a window.
+void ConfineMouse(const TScreenRect* clientRect);
 
 // Takes the next message: posted ones first, then those of pending SDL events. False when empty.
 bool PeekWindowMessage(TWindowMsg& msg);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Base/PackFile.h"
+#include "Graphics/Cursor.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Image.h"
 #include "Graphics/ImageCodecs.h"
@@ -59,6 +60,19 @@ inline TImage MakeImage(uint32_t w, uint32_t h, std::vector<uint32_t> pixels)
     image.height = h;
     image.pixels = std::move(pixels);
     return image;
+}
+
+// A cursor file of `count` entries (ids in order, wrapping after the last), each showing the
+// picture named by its id with TIME_FRAME 100; CR LF line ends.
+inline std::string CursorSetText(int count = kCursorCount)
+{
+    std::string text = "[\r\n";
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string name = CursorName(i % kCursorCount);
+        text += "    .CURSOR { .CURSOR_ID \"" + name + "\" .BITMAPS ( \"" + name + "\" ) .TIME_FRAME 100 }\r\n";
+    }
+    return text + "]\r\n";
 }
 
 // A windowed device of width x height on `window`, without vertical sync; null when it fails.

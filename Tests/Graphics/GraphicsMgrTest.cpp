@@ -1,6 +1,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Base/DataFile.h"
 #include "Graphics/Image.h"
+#include "Graphics/ViewMaths.h"
 #include "GraphicsFixture.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ protected:
     {
         CDeviceTest::SetUp();
         WriteText("DATA/GRAPHICS/TexBlocks.dtb", kPinkyOnly);
+        WriteText("DATA/INTERFACE/Cursors.DTB", GraphicsTest::CursorSetText());
     }
     void TearDown() override
     {
@@ -213,13 +215,9 @@ TEST_F(GraphicsMgrTest, GroundPointsComeFromTheTerrainElseThePlaneAtZero)
         EXPECT_NEAR(ground.z, c.z, 1e-3f) << c.what;
     }
     TVec3 cursor;
-    EXPECT_FALSE(m_mgr->CursorToGround(cursor));
-    m_mgr->Hooks().cursorPixel = [](int32_t& x, int32_t& y)
-    {
-        x = 32;
-        y = 24;
-        return true;
-    };
+    EXPECT_FALSE(CGraphicsMgr(*m_device).CursorToGround(cursor));
+    m_mgr->Cursor()->ForcePosition(32, 24);
+    m_mgr->Cursor()->Update();
     ASSERT_TRUE(m_mgr->CursorToGround(cursor));
     EXPECT_NEAR(cursor.z, 42.0f, 1e-3f);
 }
@@ -258,18 +256,42 @@ TEST_F(GraphicsMgrTest, BillboardsStandOnTheirPointOrOnTheirHotspot)
     }
 }
 
-TEST_F(GraphicsMgrTest, TheViewFollowsTheDeviceAndSurvivesAReset)
+TEST_F(GraphicsMgrTest, TheCameraHandsItsViewToTheDeviceAndKeepsItThroughAReset)
 {
-    ASSERT_EQ(Start(), 0);
-    const TRenderMatrix view = LookAt({0, -1000, 1000}, {0, 0, 0}, {0, 0, 1});
-    ASSERT_EQ(m_device->SetViewTransform(view), 0);
+    int changes = 0;
+    m_mgr = std::make_unique<CGraphicsMgr>(*m_device);
+    m_mgr->Hooks().cameraChanged = [&changes] { ++changes; };
+    ASSERT_EQ(m_mgr->Init(TTexBlockOptions{}), 0);
+    CCamera& camera = *m_mgr->Camera();
+    camera.SetFromAngles({1000, -2000, 3000}, 1.2f, -0.7f);
+    const int changesBefore = changes;
+    EXPECT_GE(changesBefore, 1);
+    const TRenderMatrix view = ToRenderMatrix(camera.View());
+    auto deviceView = [this]
+    {
+        TRenderMatrix m;
+        m_device->Render()->GetTransform(ETransform::View, m);
+        return m;
+    };
+    EXPECT_EQ(deviceView(), view);
     EXPECT_EQ(m_mgr->View().view, view);
-    EXPECT_NEAR(m_mgr->View().position.y, -1000.0f, 1e-2f);
-    EXPECT_NEAR(m_mgr->View().position.z, 1000.0f, 1e-2f);
+    EXPECT_NEAR(m_mgr->View().position.x, 1000.0f, 1e-2f);
+    EXPECT_NEAR(m_mgr->View().position.z, 3000.0f, 1e-2f);
+    const TPlane front = camera.FrustumPlane(FRUSTUM_FRONT);
+
+    // The reset puts the device's transforms back to their defaults; the camera restores its view.
     ASSERT_EQ(m_device->ApplyWindowed(), 0);
-    TRenderMatrix after;
-    m_device->Render()->GetTransform(ETransform::View, after);
-    EXPECT_EQ(after, view);
+    EXPECT_EQ(deviceView(), view);
+    EXPECT_EQ(m_mgr->View().view, view);
+    EXPECT_EQ(ToRenderMatrix(camera.View()), view);
+    EXPECT_NEAR(camera.FrustumPlane(FRUSTUM_FRONT).d, front.d, 1e-3f);
+    EXPECT_EQ(changes, changesBefore + 1);
+    // The ray through the middle of the screen is the camera's view direction.
+    TVec3 ground;
+    ASSERT_TRUE(m_mgr->ScreenToPlane(kWidth / 2.0f, kHeight / 2.0f, 0.0f, ground));
+    const float along = 3000.0f / -camera.Forward().z;
+    EXPECT_NEAR(ground.x, 1000.0f + camera.Forward().x * along, 1.0f);
+    EXPECT_NEAR(ground.y, -2000.0f + camera.Forward().y * along, 1.0f);
 }
 
 TEST_F(GraphicsMgrTest, WorldQuadsAreDrawnAtAlpha92TimesTheirOpacity)
@@ -463,6 +485,26 @@ TEST(ShippedTextureBlocks, ThePackCarriesEveryBlockReadyToDraw)
         std::vector<uint32_t> pixels;
         ASSERT_EQ(device.ReadTexturePixels(mgr.Textures()->NeutralBump()->texture, pixels), 0);
         EXPECT_EQ(pixels[0], 0xFF8080FFu);
+
+        // Every cursor shows pictures of the CURSORS block, 32 x 32 with their hotspot.
+        const CCursor& cursor = *mgr.Cursor();
+        const TTexBlock* cursors = blocks.FindBlock(MakeNameKey("CURSORS"));
+        ASSERT_NE(cursors, nullptr);
+        for (int32_t id = 0; id < kCursorCount; ++id)
+            for (const TTexEntry* frame : cursor.Shape(id).frames)
+            {
+                EXPECT_EQ(frame->block, cursors) << CursorName(id);
+                EXPECT_EQ(frame->width, 32u) << CursorName(id);
+                EXPECT_EQ(frame->hasHotspot, 1) << CursorName(id);
+            }
+        EXPECT_GT(cursor.Shape(CURSOR_MOVE).frames.size(), 1u);
+        TTexEntry* arrow = cursor.Shape(CURSOR_SELECT).frames[0];
+        EXPECT_EQ(arrow->hotspotX, 2);
+        EXPECT_EQ(arrow->hotspotY, 2);
+        EXPECT_EQ(arrow->SamplePixel(device, 0.9f, 0.1f) >> 24, 0u); // beside the arrow
+        const uint32_t inside = arrow->SamplePixel(device, 6.5f / 32, 12.5f / 32);
+        EXPECT_EQ(inside >> 24, 255u);
+        EXPECT_GT((inside >> 16) & 255, 200u); // the light body
     }
     DestroyRenderTestWindow(window);
 }

@@ -48,7 +48,7 @@ TEST(GameProgram, RunsFramesInTheRunFolderAndExitsCleanly)
     }
 }
 
-TEST(GameProgram, ScreenshotShowsTheClearedFrameInTheClearColour)
+TEST(GameProgram, ScreenshotShowsTheClearedFrameAndTheArrowCursorInTheMiddle)
 {
     TestSupport::CTempFolder out;
     const std::string png = out.Path() + "/s.png";
@@ -60,8 +60,16 @@ TEST(GameProgram, ScreenshotShowsTheClearedFrameInTheClearColour)
     ASSERT_TRUE(Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h, argb));
     EXPECT_EQ(w, 1280u);
     EXPECT_EQ(h, 720u);
-    for (uint32_t at : {0u, w * h / 2 + w / 2, w * h - 1})
-        EXPECT_EQ(argb[at] & 0xFFFFFFu, 0x080B0Au) << at;
+    auto at = [&](uint32_t x, uint32_t y) { return argb[y * w + x] & 0xFFFFFFu; };
+    for (uint32_t corner : {0u, w * h - 1})
+        EXPECT_EQ(argb[corner] & 0xFFFFFFu, 0x080B0Au) << corner;
+    // The arrow's tip is on the middle of the window (where the mouse is put at start), its
+    // light body below and right of it, nothing above or left of it.
+    const uint32_t body = at(w / 2 + 4, h / 2 + 10);
+    EXPECT_GT(body >> 16 & 255, 180u);
+    EXPECT_GT(body & 255, 180u);
+    EXPECT_EQ(at(w / 2 - 6, h / 2 - 6), 0x080B0Au);
+    EXPECT_EQ(at(w / 2 + 20, h / 2), 0x080B0Au);
 }
 
 // A folder that holds the game's data as loose files (no pack), with one effect file broken.

@@ -1,11 +1,12 @@
-// mktexblocks SOURCE_DATA OUT_DATA: writes the generated interface pictures and neutral
-// textures under OUT_DATA, then builds every texture block of GRAPHICS/TexBlocks.dtb with the
-// game's own block manager, exactly as a developer's rebuild of all layouts does, and writes
-// each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks
-// that have language versions). The game then only reads them from DATA.PACK. The definitions
-// and pictures are read through a temporary pack of both folders, as the game reads its data.
+// mktexblocks SOURCE_DATA OUT_DATA: writes the generated interface pictures, the mouse cursor
+// pictures with their picture list, and the neutral textures under OUT_DATA, then builds every texture block of
+// GRAPHICS/TexBlocks.dtb with the game's own block manager, exactly as a developer's rebuild of all layouts does, and
+// writes each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks that have language
+// versions). The game then only reads them from DATA.PACK. The definitions and pictures are read through a temporary
+// pack of both folders, as the game reads its data.
 #include "Base/PackFile.h"
 #include "Base/PackWriter.h"
+#include "Cursors.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Widgets.h"
@@ -85,12 +86,21 @@ int main(int argc, char** argv)
     std::vector<TexBlockGen::TPicture> pictures = TexBlockGen::MakeWidgetPictures();
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeNeutralTextures())
         pictures.push_back(std::move(p));
+    for (TexBlockGen::TPicture& p : TexBlockGen::MakeCursorPictures())
+        pictures.push_back(std::move(p));
     for (const TexBlockGen::TPicture& p : pictures)
         if (!WritePicture(out, p))
         {
             std::fprintf(stderr, "mktexblocks: cannot write %s under %s\n", p.path.c_str(), out.c_str());
             return 1;
         }
+    const std::string cursorList = TexBlockGen::MakeCursorPictureList();
+    if (!WriteWhole(out / "GRAPHICS/CURSORS/LTX_CURSORS.DTB",
+                    std::vector<uint8_t>(cursorList.begin(), cursorList.end())))
+    {
+        std::fprintf(stderr, "mktexblocks: cannot write the cursor picture list under %s\n", out.c_str());
+        return 1;
+    }
 
     const std::filesystem::path pack = out.parent_path() / "texblocks-build.pack";
     CPackWriter writer;
