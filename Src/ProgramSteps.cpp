@@ -10,6 +10,8 @@
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/DrawBlockDevice3D.h"
+#include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Input/InputManager.h"
@@ -18,6 +20,8 @@
 #include "Platform/SoundOutput.h"
 #include "Platform/Window.h"
 #include "Sound/SoundMgr.h"
+
+#include <memory>
 
 namespace
 {
@@ -212,6 +216,25 @@ void StopGraphics()
     g_pGraphicsMgr = nullptr;
 }
 
+// The 2D draw-block manager on the graphics manager's device, fonts and texture blocks.
+std::unique_ptr<CDrawBlockDevice3D> g_drawBlockDevice;
+
+int StartDrawBlocks(std::string&)
+{
+    g_drawBlockDevice = std::make_unique<CDrawBlockDevice3D>(*g_pGraphicsMgr);
+    g_pDrawBlockMgr = new CDrawBlockMgr(
+        *g_drawBlockDevice, [](int32_t slot) -> const CFont* { return g_pGraphicsMgr->Font(slot); },
+        g_pGraphicsMgr->TexBlocks());
+    return 0;
+}
+
+void StopDrawBlocks()
+{
+    delete g_pDrawBlockMgr;
+    g_pDrawBlockMgr = nullptr;
+    g_drawBlockDevice.reset();
+}
+
 // The unit data tables: read once, read-only for the rest of the run.
 int StartDataTables(std::string& reason)
 {
@@ -267,7 +290,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
-    steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_DRAW_BLOCKS] = {StartDrawBlocks, StopDrawBlocks};
     steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEBUG_DRAW] = {NotBuiltYet, nullptr};
     steps[APPSTEP_SOUND] = {StartSound, StopSound};

@@ -15,3 +15,8 @@ float GraphicsSeconds()
 {
     return GraphicsClock().seconds ? GraphicsClock().seconds() : 0.0f;
 }
+
+float GraphicsGameSeconds()
+{
+    return GraphicsClock().gameSeconds ? GraphicsClock().gameSeconds() : GraphicsSeconds();
+}
