@@ -384,7 +384,9 @@ TEST_F(DrawBlocksTest, AlphaChangesOnlyByMoreThanOneStep)
         q->SetAlpha(c.alpha);
         EXPECT_EQ(!m_mgr->ChangedBlocks().empty(), c.changes) << c.alpha;
         if (c.changes)
+        {
             EXPECT_EQ(q->Color() & 0xFFFFFFu, 0x336699u) << c.alpha;
+        }
         Delete(q);
         m_mgr->FlushDirty();
     }
