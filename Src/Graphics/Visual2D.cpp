@@ -5,6 +5,7 @@
 #include "Graphics/TexBlockMgr.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +16,40 @@ namespace
 constexpr float kAlphaStep = 1.0f / 255.0f;
 // Float noise allowed on top of one alpha step, so that exactly one step changes nothing.
 constexpr float kAlphaNoise = 1e-6f;
+
+std::array<TPointI, 2> Corners(const TLine2D& l)
+{
+    return {{{l.x1, l.y1}, {l.x2, l.y2}}};
+}
+
+std::array<TPointI, 3> Corners(const TTri2D& t)
+{
+    return {{{t.x1, t.y1}, {t.x2, t.y2}, {t.x3, t.y3}}};
+}
+
+// The rectangle from the smallest to the largest corner of the records (one pixel wider and
+// taller), placed at the position; 1 x 1 at the position without records.
+template <typename T> TScreenRect RecordBounds(const TPointI& position, const std::vector<T>& records)
+{
+    TPointI low, high;
+    bool first = true;
+    for (const T& record : records)
+        for (const TPointI& p : Corners(record))
+        {
+            low = first ? p : TPointI{std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = first ? p : TPointI{std::max(high.x, p.x), std::max(high.y, p.y)};
+            first = false;
+        }
+    return {position.x + low.x, position.y + low.y, high.x - low.x + 1, high.y - low.y + 1};
+}
+
+// Grows bounds to reach every corner of a new record.
+template <typename T> TScreenRect GrowBounds(TScreenRect bounds, const TPointI& position, const T& record)
+{
+    for (const TPointI& p : Corners(record))
+        bounds = RectAddPoint(bounds, p.x + position.x, p.y + position.y);
+    return bounds;
+}
 } // namespace
 
 TScreenRect RectAddPoint(const TScreenRect& rect, int32_t px, int32_t py)
@@ -294,26 +329,14 @@ void CV2D_Lines::Describe(char* buffer, size_t size) const
 
 void CV2D_Lines::UpdateBounds()
 {
-    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool first = true;
-    for (const TLine2D& l : m_lines)
-        for (const auto& [x, y] : {std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}})
-        {
-            minX = first ? x : std::min(minX, x);
-            minY = first ? y : std::min(minY, y);
-            maxX = first ? x : std::max(maxX, x);
-            maxY = first ? y : std::max(maxY, y);
-            first = false;
-        }
-    m_bounds = {m_position.x + minX, m_position.y + minY, maxX - minX + 1, maxY - minY + 1};
+    m_bounds = RecordBounds(m_position, m_lines);
 }
 
 void CV2D_Lines::AddLine(uint32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     m_lines.push_back({x1, y1, x2, y2, colour});
     MarkChanged();
-    m_bounds = RectAddPoint(m_bounds, x1 + m_position.x, y1 + m_position.y);
-    m_bounds = RectAddPoint(m_bounds, x2 + m_position.x, y2 + m_position.y);
+    m_bounds = GrowBounds(m_bounds, m_position, m_lines.back());
 }
 
 void CV2D_Lines::AddQuadOutline(uint32_t colour, const TPointI& p1, const TPointI& p2, const TPointI& p3,
@@ -355,18 +378,7 @@ void CV2D_Tris::Describe(char* buffer, size_t size) const
 
 void CV2D_Tris::UpdateBounds()
 {
-    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool first = true;
-    for (const TTri2D& t : m_tris)
-        for (const auto& [x, y] : {std::pair{t.x1, t.y1}, std::pair{t.x2, t.y2}, std::pair{t.x3, t.y3}})
-        {
-            minX = first ? x : std::min(minX, x);
-            minY = first ? y : std::min(minY, y);
-            maxX = first ? x : std::max(maxX, x);
-            maxY = first ? y : std::max(maxY, y);
-            first = false;
-        }
-    m_bounds = {m_position.x + minX, m_position.y + minY, maxX - minX + 1, maxY - minY + 1};
+    m_bounds = RecordBounds(m_position, m_tris);
 }
 
 void CV2D_Tris::AddTri(uint32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3)
@@ -378,8 +390,7 @@ void CV2D_Tris::AddTriRecord(const TTri2D& tri)
 {
     m_tris.push_back(tri);
     MarkChanged();
-    for (const auto& [x, y] : {std::pair{tri.x1, tri.y1}, std::pair{tri.x2, tri.y2}, std::pair{tri.x3, tri.y3}})
-        m_bounds = RectAddPoint(m_bounds, x + m_position.x, y + m_position.y);
+    m_bounds = GrowBounds(m_bounds, m_position, tri);
 }
 
 void CV2D_Tris::SetTri(int32_t index, const TTri2D& tri)
