@@ -15,6 +15,8 @@
 #include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Input/InputManager.h"
+#include "Graphics/LoadingScreen.h"
+#include "Graphics/Shader.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
@@ -192,7 +194,7 @@ void StopDevice()
 }
 
 // The graphics manager on the device: the texture blocks (their layouts read from the pack),
-// the neutral textures, the render-target pool and the quad buffers.
+// the neutral textures, the render-target pool and the quad buffers; then the shader table.
 int StartGraphics(std::string& reason)
 {
     g_pGraphicsMgr = new CGraphicsMgr(*g_pDevice3D);
@@ -206,12 +208,14 @@ int StartGraphics(std::string& reason)
         const CTexBlockMgr* blocks = g_pGraphicsMgr->TexBlocks();
         reason = blocks && !blocks->LastError().empty() ? "Texture blocks: " + blocks->LastError()
                                                         : "the graphics manager could not load its fonts";
+        return result;
     }
-    return result;
+    return StartShaderTable(reason);
 }
 
 void StopGraphics()
 {
+    StopShaderTable();
     delete g_pGraphicsMgr;
     g_pGraphicsMgr = nullptr;
 }
@@ -235,6 +239,13 @@ void StopDrawBlocks()
     g_drawBlockDevice.reset();
 }
 
+// The set-up's start-up image, shown until the first frame; none or a missing one shows nothing.
+int StartStartupImage(std::string&)
+{
+    DrawStartupImage(g_pSetup->dev.loadingScreen.c_str());
+    return 0;
+}
+
 // The unit data tables: read once, read-only for the rest of the run.
 int StartDataTables(std::string& reason)
 {
@@ -249,9 +260,39 @@ void StopDataTables()
     CDataTables::Release();
 }
 
+// The loading screen's texts in the graphics manager's fonts (a slot without a font draws nothing).
+TLoadingScreenText LoadingScreenFonts()
+{
+    TLoadingScreenText text;
+    text.textWidth = [](int32_t slot, const char* t)
+    {
+        int32_t w = 0, h = 0;
+        if (const CFont* font = g_pGraphicsMgr->Font(slot))
+            font->MeasureText(t, w, h);
+        return w;
+    };
+    text.fontHeight = [](int32_t slot)
+    {
+        const CFont* font = g_pGraphicsMgr->Font(slot);
+        return font ? font->MaxHeight() : 0;
+    };
+    text.drawText = [](int32_t slot, const char* t, int32_t x, int32_t y)
+    {
+        if (const CFont* font = g_pGraphicsMgr->Font(slot))
+            font->DrawText(*g_pGraphicsMgr, t, x, y, font->Colour(), 1.0f);
+    };
+    text.drawBoxedText = [](int32_t slot, const char* t, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb)
+    {
+        if (const CFont* font = g_pGraphicsMgr->Font(slot))
+            font->DrawTextCentred(*g_pGraphicsMgr, {x, y, w, h}, t, argb);
+    };
+    return text;
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock);
+    g_pModeMgr->LoadingScreen().text = LoadingScreenFonts();
     GraphicsClock().frameNumber = [] { return g_pModeMgr->FrameCounter(); };
     GraphicsClock().seconds = [] { return g_pModeMgr->TotalSeconds(); };
     g_pModeMgr->SetQuitAfterFrames(g_programOptions.quitAfterFrames);
@@ -287,7 +328,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
     steps[APPSTEP_INPUT] = {StartInput, StopInput};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
-    steps[APPSTEP_STARTUP_IMAGE] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
     steps[APPSTEP_DRAW_BLOCKS] = {StartDrawBlocks, StopDrawBlocks};

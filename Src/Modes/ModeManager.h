@@ -1,9 +1,10 @@
-// The mode manager: owns the mode objects (created by id, at most one per id), keeps exactly one
-// current, switches at the start of a frame to the mode last asked for, measures the real-time
-// clocks and runs one frame for the main loop. Created last at start-up, deleted first at
+// The mode manager: owns the mode objects (created by id, at most one per id) and the loading
+// screen, keeps exactly one current mode, switches at the start of a frame to the mode last asked
+// for, measures the real-time clocks and runs one frame for the main loop. Created last at start-up, deleted first at
 // shutdown. A mode whose Init fails is reported and never run: the program ends unsuccessfully.
 #pragma once
 
+#include "Graphics/LoadingScreen.h"
 #include "Modes/Mode.h"
 
 #include <cstdint>
@@ -68,6 +69,9 @@ public:
     float FrameSeconds() const { return m_frameSeconds; }
     int32_t FrameMilliseconds() const { return m_frameMilliseconds; }
 
+    // The one loading screen, shown while a battle is built or a game loaded.
+    CLoadingScreen& LoadingScreen() { return m_loadingScreen; }
+
     uint32_t DataChecksum() const { return m_dataChecksum; }
     uint32_t BuildNumber() const { return m_buildNumber; }
 
@@ -79,6 +83,7 @@ private:
     void MeasureFrameTime();
 
     const THiResClock& m_clock;
+    CLoadingScreen m_loadingScreen;
     TModeFactory m_factory;
     std::unique_ptr<CMode> m_modes[kModeCount];
     int32_t m_current = MODE_NONE;

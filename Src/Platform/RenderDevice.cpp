@@ -519,6 +519,16 @@ bool CRenderProgram::SetFloats(const char* name, const float* values, int count)
     return true;
 }
 
+bool CRenderProgram::SetFloat(const char* name, float value)
+{
+    int location = Location(name);
+    if (location < 0)
+        return false;
+    glUseProgram(m_gl);
+    glUniform1f(location, value);
+    return true;
+}
+
 bool CRenderProgram::SetMatrices(const char* name, const TRenderMatrix* matrices, int count)
 {
     int location = Location(name);

@@ -163,6 +163,8 @@ class CRenderProgram : public CRenderResource
 public:
     // Sets uniforms by name; a name the program lacks is ignored (answered with false).
     bool SetFloats(const char* name, const float* values, int count);
+    // Sets a single float uniform.
+    bool SetFloat(const char* name, float value);
     bool SetMatrices(const char* name, const TRenderMatrix* matrices, int count);
     bool SetInt(const char* name, int value);
 

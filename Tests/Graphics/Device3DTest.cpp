@@ -8,7 +8,9 @@
 #include "Platform/PngFile.h"
 #include "Platform/RenderWindow.h"
 #include "Platform/TextureBlocks.h"
+#include "TestDevice3D.h"
 #include "TestSupport.h"
+#include "TestVertices.h"
 
 #include <gtest/gtest.h>
 
@@ -172,23 +174,9 @@ TEST(Device3DValues, DefaultFailureHandlerEndsWithTheCodeAndNamesTheCall)
 
 // --- a real device ---
 
-struct TScreenVertex
-{
-    float x, y, z, rhw;
-    uint32_t color;
-    float u, v;
-};
-
-struct TColorVertex
-{
-    float x, y, z;
-    uint32_t color;
-};
-
-struct TNormalVertex
-{
-    float x, y, z, nx, ny, nz;
-};
+using TestSupport::TColorVertex;
+using TestSupport::TNormalVertex;
+using TestSupport::TScreenVertex;
 
 using GraphicsTest::Checker;
 using GraphicsTest::MakeImage;
@@ -217,8 +205,7 @@ protected:
         for (CRenderResource* r : m_owned)
             r->Release();
         m_owned.clear();
-        m_device.reset();
-        DestroyRenderTestWindow(m_window);
+        TestSupport::CloseTestDevice3D(m_window, m_device);
         RecordedFailures::TearDown();
     }
 

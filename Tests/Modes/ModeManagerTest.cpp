@@ -97,6 +97,9 @@ protected:
         return manager;
     }
 
+    // The loading screen writes its file into the working folder when the manager goes.
+    TestSupport::CTempFolder m_folder;
+    TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
     THiResClock m_clock;
     std::vector<std::string> m_log;
     std::map<int32_t, int> m_made;
@@ -242,6 +245,18 @@ TEST_F(ModeManager, QuitFlagEndsTheLoopAfterTheAskedFramesOrOnRequest)
     EXPECT_EQ(other->Tick(), 0);
     other->RequestQuit();
     EXPECT_NE(other->Tick(), 0);
+}
+
+TEST_F(ModeManager, OwnsTheLoadingScreenWhoseTimingsOutliveTheManager)
+{
+    {
+        auto manager = Make();
+        CLoadingScreen& screen = manager->LoadingScreen();
+        EXPECT_FALSE(screen.IsActive());
+        screen.Start(0);
+        screen.Finish();
+    }
+    EXPECT_EQ(TestSupport::ReadFile(m_folder.Path() + "/LoadingScreen.DAT").size(), kLoadingScreenDataBytes);
 }
 
 TEST_F(ModeManager, EveryModeIdMakesAModeAndOtherIdsMakeNone)

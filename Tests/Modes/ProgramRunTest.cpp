@@ -20,6 +20,8 @@ struct TRun
 
 // Runs the game in `folder` with `arguments` on the offscreen video driver, installed (an install
 // key of its own naming the run folder) unless `installed` is false.
+// The software rasterizer draws on the calling thread: its worker threads' thread-local storage
+// trips the leak checker's scan at exit in sanitized builds once the game compiles its effects.
 TRun RunGame(const std::string& folder, const std::string& arguments, bool installed = true)
 {
     TestSupport::CTempFolder scratch;
@@ -29,8 +31,8 @@ TRun RunGame(const std::string& folder, const std::string& arguments, bool insta
         scratch.Write("install-key", "[SOFTWARE\\Quenvar\\Velmarra]\nInstall Path=" + TestSupport::RunDir() +
                                          "\nVersion=1.1\nInstaller Language=1033\n");
     const std::string command =
-        "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null VELMARRA_INSTALL_KEY='" + keyPath +
-        "' '" + TestSupport::RunDir() + "/velmarra' " + arguments + " >/dev/null 2>'" + errPath + "'";
+        "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=0 VELMARRA_INSTALL_KEY='" +
+        keyPath + "' '" + TestSupport::RunDir() + "/velmarra' " + arguments + " >/dev/null 2>'" + errPath + "'";
     const int status = std::system(command.c_str());
     TRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -87,6 +89,39 @@ TEST(GameProgram, ScreenshotShowsTheTitleScreenWithItsTextAndScenery)
     EXPECT_EQ(at(layout.plate.x + 100, layout.ruleY), TitleColours::kRule & 0xFFFFFFu);
     // The footer's dark letters on the snow.
     EXPECT_GT(count(layout.footer, false, 0x60), 100);
+}
+
+// A folder that holds the game's data as loose files (no pack), with one effect file broken.
+TEST(GameProgram, BrokenEffectStopsStartUpNamingItAfterTheStartupImageShowed)
+{
+    TestSupport::CTempFolder run;
+    const auto copy = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::copy(TestSupport::SourceDir() + "/Data/DATA", run.Path() + "/DATA", copy);
+    std::filesystem::copy(TestSupport::RunDir() + "/../gen/DATA", run.Path() + "/DATA", copy);
+    run.Write("DATA/SHADERS/Roads.fx", "@code vertex V\nvoid main() { gl_Position = vec4(0.0); }\n"
+                                       "@code fragment F\nout vec4 o;\nvoid main() { o = notDeclared; }\n"
+                                       "@technique Default V F\n");
+    const std::string png = run.Path() + "/shot.png";
+    const TRun result = RunGame(run.Path(), "--headless --quit-after-frames 3 --screenshot '" + png + "'");
+    EXPECT_NE(result.exitCode, 0);
+    for (const char* part : {"graphics manager", "DATA/SHADERS/Roads.fx:5(", "notDeclared"})
+        EXPECT_NE(result.err.find(part), std::string::npos) << part << " not in: " << result.err;
+
+    // The last frame shown is the start-up image: dark sky above, snow below, little of the clear colour.
+    const std::string bytes = TestSupport::ReadFile(png);
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> argb;
+    ASSERT_TRUE(Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h, argb));
+    size_t clear = 0;
+    for (uint32_t pixel : argb)
+        clear += (pixel & 0xFFFFFFu) == 0x080B0Au;
+    EXPECT_LT(clear, argb.size() / 100);
+    auto brightness = [&](uint32_t x, uint32_t y)
+    {
+        const uint32_t p = argb[y * w + x];
+        return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255);
+    };
+    EXPECT_LT(brightness(w / 2, 5), brightness(w / 2, h * 9 / 10));
 }
 
 TEST(GameProgram, DataDirOptionChoosesTheFolderToRunIn)

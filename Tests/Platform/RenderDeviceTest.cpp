@@ -2,7 +2,9 @@
 #include "Platform/PngFile.h"
 #include "Platform/RenderWindow.h"
 #include "Platform/TextureBlocks.h"
+#include "RenderTestDevice.h"
 #include "TestSupport.h"
+#include "TestVertices.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +17,9 @@ namespace
 constexpr int kWidth = 64, kHeight = 48;
 constexpr uint32_t kClear = 0xFF080B0A;
 
-struct TScreenVertex
-{
-    float x, y, z, rhw;
-    uint32_t color;
-    float u, v;
-};
-
-struct TColorVertex
-{
-    float x, y, z;
-    uint32_t color;
-};
-
-struct TLitVertex
-{
-    float x, y, z;
-    float nx, ny, nz;
-};
+using TestSupport::TColorVertex;
+using TestSupport::TScreenVertex;
+using TLitVertex = TestSupport::TNormalVertex;
 
 // A windowed device on a small window of its own, cleared to the game's clear colour.
 class RenderDeviceFixture : public testing::Test
@@ -41,19 +28,10 @@ protected:
     void SetUp() override
     {
         std::string error;
-        m_window = CreateRenderTestWindow(kWidth, kHeight, &error);
-        ASSERT_NE(m_window, nullptr) << error;
-        m_adapter = CRenderAdapter::Create(m_window, &error);
-        ASSERT_NE(m_adapter, nullptr) << error;
-        ASSERT_EQ(m_adapter->CreateDevice(Params(), m_device), ERenderResult::Ok);
+        ASSERT_TRUE(TestSupport::OpenRenderTestDevice(Params(), m_window, m_adapter, m_device, error)) << error;
     }
 
-    void TearDown() override
-    {
-        m_device.reset();
-        m_adapter.reset();
-        DestroyRenderTestWindow(m_window);
-    }
+    void TearDown() override { TestSupport::CloseRenderTestDevice(m_window, m_adapter, m_device); }
 
     TPresentParams Params(bool windowed = true, int samples = 0) const
     {

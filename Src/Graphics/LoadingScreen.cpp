@@ -1,0 +1,308 @@
+#include "Graphics/LoadingScreen.h"
+
+#include "Base/DataFile.h"
+#include "Base/HiResClock.h"
+#include "Base/LittleEndian.h"
+#include "Base/NameKey.h"
+#include "Base/StringTables.h"
+#include "Base/TextFormat.h"
+#include "Graphics/Device3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace Platform;
+
+namespace
+{
+constexpr TLoadRecord kInitialRecords[kLoadSides] = {
+    {"LoadingBackground_allies.bmp", 0xFFC83232u, {}},
+    {"LoadingBackground_axis.bmp", 0xF5C8A50Au, {}},
+};
+
+// Tip keys run ADV000, ADV001, ...; three digits give at most a thousand.
+constexpr int32_t kMaxTips = 1000;
+
+TNameKey TipKey(int32_t n)
+{
+    TNameKey key;
+    MakeNumberedNameKey(key, "ADV", nullptr, 3, n);
+    return key;
+}
+
+struct TScreenTexVertex
+{
+    float x, y, z, rhw, u, v;
+};
+
+struct TScreenColourVertex
+{
+    float x, y, z, rhw;
+    uint32_t colour;
+};
+
+// Two triangles from a temporary buffer; the buffer is released after the draw.
+template <typename T> void DrawScreenTriangles(const T (&vertices)[6], uint32_t format)
+{
+    CRenderVertexBuffer* vb = nullptr;
+    if (g_pDevice3D->CreateDynamicVB(&vb, 6, sizeof(T), format, vertices) == 0)
+        g_pDevice3D->DrawTriListWorld(TRenderMatrix::Identity(), vb, sizeof(T), 2, format);
+    if (vb)
+        vb->Release();
+}
+
+// A picture over the screen rectangle (x, y, w, h), texture extent (du, dv).
+void DrawScreenPicture(CRenderTexture* texture, float x, float y, float w, float h, float du, float dv)
+{
+    const TScreenTexVertex a{x, y, 0, 1, 0, 0}, b{x + w, y, 0, 1, du, 0}, c{x + w, y + h, 0, 1, du, dv},
+        d{x, y + h, 0, 1, 0, dv};
+    const TScreenTexVertex vertices[6] = {a, b, c, a, c, d};
+    g_pDevice3D->SetTexture(0, texture);
+    g_pDevice3D->SetMaterialColorEx();
+    DrawScreenTriangles(vertices, kVfXYZRHW | kVfTex1);
+    g_pDevice3D->SetTexture(0, nullptr);
+}
+
+// An untextured rectangle with corners (x1, y1) and (x2, y2).
+void DrawScreenRect(uint32_t argb, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const float l = static_cast<float>(x1), t = static_cast<float>(y1), r = static_cast<float>(x2),
+                b = static_cast<float>(y2);
+    const TScreenColourVertex p{l, t, 0, 1, argb}, q{r, t, 0, 1, argb}, s{r, b, 0, 1, argb}, u{l, b, 0, 1, argb};
+    const TScreenColourVertex vertices[6] = {p, q, s, p, s, u};
+    g_pDevice3D->SetTexture(0, nullptr);
+    g_pDevice3D->SetMaterialColor(1.0f);
+    DrawScreenTriangles(vertices, kVfXYZRHW | kVfDiffuse);
+}
+
+bool HaveDevice()
+{
+    return g_pDevice3D && g_pDevice3D->Render();
+}
+} // namespace
+
+TLoadingBar ComputeLoadingBar(int32_t w, int32_t h)
+{
+    TLoadingBar bar;
+    bar.width = static_cast<int32_t>(0.8f * static_cast<float>(w));
+    bar.height = 3;
+    bar.x = static_cast<int32_t>(0.5f * static_cast<float>(w) - 0.5f * static_cast<float>(bar.width));
+    bar.y = static_cast<int32_t>(0.985f * static_cast<float>(h) - 1.5f);
+    return bar;
+}
+
+CLoadingScreen::CLoadingScreen()
+{
+    std::copy(std::begin(kInitialRecords), std::end(kInitialRecords), std::begin(m_records));
+    ReadData();
+    while (m_tipCount < kMaxTips && TranslateString(TipKey(m_tipCount), nullptr))
+        ++m_tipCount;
+}
+
+CLoadingScreen::~CLoadingScreen()
+{
+    WriteData();
+    ReleaseBackground();
+}
+
+double CLoadingScreen::Now() const
+{
+    return clock ? clock() : GetTimeSeconds();
+}
+
+void CLoadingScreen::ReleaseBackground()
+{
+    if (m_background)
+        m_background->Release();
+    m_background = nullptr;
+}
+
+void CLoadingScreen::AddElapsedToCurrent(double now)
+{
+    if (m_side >= 0 && m_current >= 0)
+        m_records[m_side].stages[m_current].elapsed += static_cast<float>(now - m_lastTime);
+}
+
+void CLoadingScreen::Start(int32_t side)
+{
+    if (side < 0 || side >= kLoadSides)
+        return;
+    // No tips: the index stays where it is and no tip is drawn.
+    if (m_tipCount > 0)
+        m_tipIndex = ((m_tipIndex + 1) % m_tipCount + m_tipCount) % m_tipCount;
+    m_startTime = Now();
+    m_progress = 0.0f;
+    m_stepsDone = 0;
+    m_lastTime = 0.0;
+    m_side = side;
+    m_current = 0;
+    m_active = 1;
+    ReleaseBackground();
+    if (HaveDevice())
+    {
+        const std::string path = JoinDataPath(kInterfaceGraphicsFolder, m_records[side].background);
+        g_pDevice3D->LoadTextureFile(path.c_str(), &m_background, nullptr, nullptr);
+        m_bar = ComputeLoadingBar(g_pDevice3D->BackBufferWidth(), g_pDevice3D->BackBufferHeight());
+    }
+    for (TLoadStage& stage : m_records[side].stages)
+    {
+        stage.elapsed = 0.0f;
+        stage.started = 0;
+        stage.parent = 0;
+    }
+    Draw();
+    m_lastTime = Now();
+}
+
+void CLoadingScreen::BeginStage(int32_t stage, uint32_t steps)
+{
+    if (!m_active || stage < 1 || stage >= kLoadStages)
+        return;
+    AddElapsedToCurrent(Now());
+    TLoadStage& s = m_records[m_side].stages[stage];
+    s.parent = m_current;
+    s.started = 1;
+    s.steps = steps;
+    m_current = stage;
+    Draw();
+    m_lastTime = Now();
+}
+
+void CLoadingScreen::EndStage()
+{
+    // Stage 0 is closed by Finish only: an unmatched end changes nothing.
+    if (!m_active || m_current <= 0)
+        return;
+    AddElapsedToCurrent(Now());
+    m_stepsDone = 0;
+    const TLoadStage& s = m_records[m_side].stages[m_current];
+    if (s.steps == 0)
+        m_progress += s.share;
+    m_current = s.parent;
+    Draw();
+    m_lastTime = Now();
+}
+
+void CLoadingScreen::Step()
+{
+    if (!m_active || m_current < 0)
+        return;
+    const TLoadStage& s = m_records[m_side].stages[m_current];
+    if (s.steps == 0)
+        return;
+    ++m_stepsDone;
+    m_progress += s.share / static_cast<float>(s.steps);
+    Draw();
+}
+
+void CLoadingScreen::Finish()
+{
+    if (!m_active)
+        return;
+    const double now = Now();
+    const double total = now - m_startTime;
+    m_progress = 1.0f;
+    Draw();
+    TLoadStage* stages = m_records[m_side].stages;
+    stages[0].elapsed += static_cast<float>(now - m_lastTime);
+    stages[0].started = 1;
+    // A load that took no measurable time leaves the previous estimate as it was.
+    if (total > 0.0)
+        for (int i = 0; i < kLoadStages; ++i)
+            stages[i].share = static_cast<float>(stages[i].elapsed / total);
+    m_active = 0;
+    ReleaseBackground();
+}
+
+const char* CLoadingScreen::TipText() const
+{
+    if (m_tipIndex < 0 || m_tipIndex >= m_tipCount)
+        return nullptr;
+    return TranslateString(TipKey(m_tipIndex), nullptr);
+}
+
+void CLoadingScreen::Draw()
+{
+    const float p = std::clamp(m_progress, 0.0f, 1.0f);
+    m_drawnProgress = p;
+    if (!HaveDevice() || m_side < 0)
+        return;
+    const int32_t w = g_pDevice3D->BackBufferWidth(), h = g_pDevice3D->BackBufferHeight();
+    g_pDevice3D->BeginFrame();
+    if (m_background)
+        DrawScreenPicture(m_background, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 1.0f, 1.0f);
+    const TLoadingBar& b = m_bar;
+    DrawScreenRect(0xFF2C2C2Cu, b.x - 4, b.y - 4, b.x + b.width + 4, b.y + b.height + 4);
+    DrawScreenRect(0xFF101010u, b.x - 2, b.y - 2, b.x + b.width + 2, b.y + b.height + 2);
+    DrawScreenRect(0xFF233423u, b.x, b.y, b.x + static_cast<int32_t>(static_cast<float>(b.width) * p), b.y + b.height);
+
+    char percent[100] = {};
+    SprintfSafe(percent, sizeof percent, "%d%% Loading...", static_cast<int>(p * 100.0f));
+    if (text.drawText && text.textWidth && text.fontHeight)
+    {
+        const int32_t x = static_cast<int32_t>(static_cast<float>(w) / 2.0f -
+                                               static_cast<float>(text.textWidth(kLoadingPercentFont, percent)) / 2.0f);
+        text.drawText(kLoadingPercentFont, percent, x, b.y - text.fontHeight(kLoadingPercentFont) - 5);
+    }
+    // The tip with a one-pixel shadow, at a fixed height whatever the screen's.
+    if (const char* tip = TipText(); tip && text.drawBoxedText)
+    {
+        text.drawBoxedText(kLoadingTipFont, tip, w / 2 - 9, 691, 10, 10, 0xFF000000u);
+        text.drawBoxedText(kLoadingTipFont, tip, w / 2 - 10, 690, 10, 10, m_records[m_side].tipColour);
+    }
+    g_pDevice3D->EndFrame();
+}
+
+int CLoadingScreen::ReadData()
+{
+    TDataFile file;
+    file.looseFallback = 1;
+    if (OpenDataFile(kLoadingScreenDataPath, file))
+        return 1;
+    uint32_t value = 0;
+    if (ReadDataU32(file, value) == 0)
+        m_tipIndex = static_cast<int32_t>(value);
+    uint32_t counts[2] = {};
+    ReadDataU32(file, counts[0]);
+    ReadDataU32(file, counts[1]);
+    for (TLoadRecord& record : m_records)
+        for (TLoadStage& stage : record.stages)
+            ReadDataF32(file, stage.share);
+    const int result = file.error ? 1 : 0;
+    CloseDataFile(file);
+    return result;
+}
+
+int CLoadingScreen::WriteData() const
+{
+    TDataFile file;
+    if (OpenDataFileForWrite(kLoadingScreenDataPath, file))
+        return 1;
+    WriteDataU32(file, static_cast<uint32_t>(m_tipIndex));
+    WriteDataU32(file, kLoadSides);
+    WriteDataU32(file, kLoadStages);
+    for (const TLoadRecord& record : m_records)
+        for (const TLoadStage& stage : record.stages)
+            WriteDataF32(file, stage.share);
+    const int result = file.error ? 1 : 0;
+    CloseDataFile(file);
+    return result;
+}
+
+int DrawStartupImage(const char* name)
+{
+    if (!name || !*name || !HaveDevice() || !DataFileExists(kInterfaceGraphicsFolder, name, true))
+        return 1;
+    const std::string path = JoinDataPath(kInterfaceGraphicsFolder, name);
+    CRenderTexture* texture = nullptr;
+    if (g_pDevice3D->LoadTextureFile(path.c_str(), &texture, nullptr, nullptr) != 0)
+        return 1;
+    const float w = static_cast<float>(g_pDevice3D->BackBufferWidth()),
+                h = static_cast<float>(g_pDevice3D->BackBufferHeight());
+    g_pDevice3D->BeginFrame();
+    DrawScreenPicture(texture, 0.0f, 0.0f, w, h, 1.0f, 1.0f);
+    g_pDevice3D->EndFrame();
+    texture->Release();
+    return 0;
+}

@@ -1,0 +1,429 @@
+#include "Graphics/Shader.h"
+
+#include "Base/DataFile.h"
+#include "Graphics/Device3D.h"
+#include "Graphics/ShaderClasses.h"
+#include "Platform/RenderDevice.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+using Platform::ERenderResult;
+using Platform::TRenderMatrix;
+
+TShaderGlobals g_shaderGlobals;
+TShaderTable* g_pShaderTable = nullptr;
+
+namespace
+{
+struct TShaderRow
+{
+    const char* name;
+    const char* file;
+};
+
+constexpr TShaderRow kShaderRows[kShaderCount] = {
+    {"NINGUNO", nullptr},
+    {"MERGECOLOR", "MergeColor.fx"},
+    {"TERRAIN", "Terrain.fx"},
+    {"DECALS", "Decals.fx"},
+    {"FOREST", "Forest.fx"},
+    {"ROADS", "Roads.fx"},
+    {"RIVERS", "Rivers.fx"},
+    {"MOVEARROW", "MoveArrow.fx"},
+    {"3DMODEL", "3DModel.fx"},
+    {"DIRARROW", "DirArrow.fx"},
+    {"GENERIC", "Generic.fx"},
+    {"SPRITES", "Sprites.fx"},
+    {"3DMODEL_BUMP", "3DModelBump.fx"},
+    {"WEATHER", "Weather.fx"},
+};
+
+constexpr float kWeatherTable[5][4] = {
+    {0.0f, 0.5f, 1.0f, 0.3f}, // rain
+    {1.0f, 1.0f, 1.0f, 0.4f}, // snow
+    {0.8f, 0.8f, 1.0f, 0.2f}, // fog
+    {1.0f, 1.0f, 1.0f, 0.2f}, // cloudy
+    {1.0f, 1.0f, 1.0f, 0.0f}, // clear
+};
+
+constexpr const char* kShaderFolder = "DATA/SHADERS/";
+
+// Compiles on the program's device.
+int CompileOnDevice(const std::string& path, const std::string& text, std::unique_ptr<Platform::CRenderEffect>& out,
+                    std::string& error)
+{
+    if (!g_pDevice3D || !g_pDevice3D->Render())
+    {
+        error = path + ": there is no drawing device to compile it on";
+        return 1;
+    }
+    return Platform::LoadRenderEffect(*g_pDevice3D->Render(), path, text, out, &error) == ERenderResult::Ok ? 0 : 1;
+}
+} // namespace
+
+const float* WeatherVector(int32_t index)
+{
+    return kWeatherTable[index >= 0 && index < 5 ? index : 4];
+}
+
+int32_t ChooseWeatherIndex(bool weatherEffectsOn, bool scheduleLoaded, int32_t scheduledWeather)
+{
+    if (!weatherEffectsOn)
+        return 4;
+    return scheduleLoaded ? scheduledWeather : 2;
+}
+
+void Vec3ScaleInPlace(float* out, float* v, float s)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        v[i] *= s;
+        out[i] = v[i];
+    }
+}
+
+int FindShaderByName(const char* name)
+{
+    if (!name)
+        return -1;
+    for (int i = 0; i < kShaderCount; ++i)
+    {
+        const char* a = kShaderRows[i].name;
+        const char* b = name;
+        while (*a && *b && std::toupper(static_cast<unsigned char>(*a)) == std::toupper(static_cast<unsigned char>(*b)))
+            ++a, ++b;
+        if (*a == '\0' && *b == '\0')
+            return i;
+    }
+    return -1;
+}
+
+const char* ShaderName(int index)
+{
+    return index >= 0 && index < kShaderCount ? kShaderRows[index].name : nullptr;
+}
+
+const char* ShaderFileName(int index)
+{
+    return index >= 0 && index < kShaderCount ? kShaderRows[index].file : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CShader::~CShader()
+{
+    if (m_declaration)
+        m_declaration->Release();
+}
+
+bool CShader::Check(ERenderResult result, const char* call) const
+{
+    if (result == ERenderResult::Ok)
+        return true;
+    const std::string what = m_path + ": effect call " + call + " failed (" + Platform::RenderResultName(result) + ")";
+    ReportDeviceFailure(what.c_str(), kDeviceFailureExitCode);
+    return false;
+}
+
+int CShader::Init(const char* fileName, int index)
+{
+    m_index = index;
+    m_path = kShaderFolder;
+    if (fileName)
+        m_path += fileName;
+    if (m_path.size() > kMaxDataPath)
+        m_path.resize(kMaxDataPath);
+    return Load();
+}
+
+int CShader::Load()
+{
+    m_loadError.clear();
+    std::vector<uint8_t> bytes;
+    if (!LoadDataFile(m_path.c_str(), bytes))
+    {
+        m_loadError = "the effect file " + m_path + " is missing or cannot be read";
+        return 1;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    std::unique_ptr<Platform::CRenderEffect> effect;
+    const TEffectCompiler& compile = m_table.compileEffect ? m_table.compileEffect : TEffectCompiler(CompileOnDevice);
+    if (const int result = compile(m_path, text, effect, m_loadError); result != 0 || !effect)
+    {
+        if (m_loadError.empty())
+            m_loadError = m_path + " does not compile";
+        return result != 0 ? result : 1;
+    }
+    m_effect = std::move(effect);
+
+    m_params.assign(m_info.parameters.size(), 0);
+    for (size_t i = 0; i < m_info.parameters.size(); ++i)
+        m_params[i] = m_effect->GetParameterByName(m_info.parameters[i]);
+    std::fill(std::begin(m_techniques), std::end(m_techniques), 0);
+    for (const auto& [slot, name] : m_info.techniques)
+        m_techniques[slot] = m_effect->GetTechniqueByName(name);
+
+    const std::vector<Platform::TVertexElement>& elements = m_info.declaration;
+    if (!elements.empty())
+    {
+        if (m_declaration)
+            m_declaration->Release();
+        m_declaration = nullptr;
+        Platform::CRenderDevice* device = g_pDevice3D ? g_pDevice3D->Render() : nullptr;
+        if (!device)
+        {
+            m_loadError = m_path + ": there is no drawing device for its vertex declaration";
+            return 1;
+        }
+        if (!Check(device->CreateVertexDeclaration(elements, &m_declaration), "CreateVertexDeclaration"))
+            return 1;
+    }
+    return 0;
+}
+
+CShader::TEffectHandle CShader::Technique(int slot) const
+{
+    return slot >= 0 && slot < kTechniqueSlots ? m_techniques[slot] : 0;
+}
+
+int CShader::Begin(int slot)
+{
+    if (!m_effect)
+        return 0;
+    m_currentTechnique = slot;
+    SetSceneParams();
+    uint32_t passes = 0;
+    if (!Check(m_effect->SetTechnique(Technique(slot)), "SetTechnique") || !Check(m_effect->Begin(&passes), "Begin"))
+        return 0;
+    return static_cast<int>(passes);
+}
+
+void CShader::BeginNoParams(int slot)
+{
+    if (!m_effect)
+        return;
+    uint32_t passes = 0;
+    if (Check(m_effect->SetTechnique(Technique(slot)), "SetTechnique"))
+        Check(m_effect->Begin(&passes), "Begin");
+}
+
+void CShader::End()
+{
+    if (!m_effect)
+        return;
+    m_currentTechnique = -1;
+    Check(m_effect->End(), "End");
+}
+
+void CShader::BeginPass(int pass)
+{
+    if (m_effect)
+        Check(m_effect->BeginPass(static_cast<uint32_t>(pass)), "BeginPass");
+}
+
+void CShader::EndPass()
+{
+    if (m_effect)
+        Check(m_effect->EndPass(), "EndPass");
+}
+
+void CShader::OnDeviceReset()
+{
+    if (Load() != 0)
+        ReportDeviceFailure(m_loadError.c_str(), kDeviceFailureExitCode);
+}
+
+void CShader::OnDeviceLost()
+{
+    m_effect.reset();
+}
+
+void CShader::Activate(int slot)
+{
+    if (!Technique(slot))
+        return;
+    Begin(slot);
+    SetObjectParams();
+    BeginPass(0);
+    m_table.current = this;
+    m_active = 1;
+}
+
+void CShader::Deactivate()
+{
+    if (!m_active)
+        return;
+    EndPass();
+    End();
+    m_table.current = nullptr;
+    m_active = 0;
+}
+
+void CShader::SetMatrix(int param, const TRenderMatrix& m)
+{
+    if (const TEffectHandle h = Param(param); h && m_effect)
+        Check(m_effect->SetMatrix(h, m), "SetMatrix");
+}
+
+void CShader::SetMatrixArray(int param, const TRenderMatrix* m, uint32_t count)
+{
+    if (const TEffectHandle h = Param(param); h && m_effect)
+        Check(m_effect->SetMatrixArray(h, m, count), "SetMatrixArray");
+}
+
+void CShader::SetVector(int param, const float v[4])
+{
+    if (const TEffectHandle h = Param(param); h && m_effect)
+        Check(m_effect->SetVector(h, v), "SetVector");
+}
+
+void CShader::SetVector(int param, float x, float y, float z, float w)
+{
+    const float v[4] = {x, y, z, w};
+    SetVector(param, v);
+}
+
+void CShader::SetVectorArray(int param, const float* v, uint32_t count)
+{
+    if (const TEffectHandle h = Param(param); h && m_effect)
+        Check(m_effect->SetVectorArray(h, v, count), "SetVectorArray");
+}
+
+void CShader::SetFloat(int param, float value)
+{
+    if (const TEffectHandle h = Param(param); h && m_effect)
+        Check(m_effect->SetFloat(h, value), "SetFloat");
+}
+
+void CShader::SetColour(int param, uint32_t argb)
+{
+    const float k = 1.0f / 255.0f;
+    SetVector(param, static_cast<float>((argb >> 16) & 255) * k, static_cast<float>((argb >> 8) & 255) * k,
+              static_cast<float>(argb & 255) * k, static_cast<float>(argb >> 24) * k);
+}
+
+void CShader::UseDeclaration()
+{
+    if (m_declaration && g_pDevice3D && g_pDevice3D->Render())
+        Check(g_pDevice3D->Render()->SetVertexDeclaration(m_declaration), "SetVertexDeclaration");
+}
+
+TRenderMatrix CShader::ViewProjection() const
+{
+    TRenderMatrix vp = TRenderMatrix::Identity();
+    if (g_pDevice3D && g_pDevice3D->Render())
+        g_pDevice3D->GetViewProjection(vp);
+    return vp;
+}
+
+const TShaderScene& CShader::Scene() const
+{
+    return m_table.Scene();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TShaderTable::TShaderTable() = default;
+
+TShaderTable::~TShaderTable()
+{
+    Destroy();
+}
+
+int TShaderTable::Create(std::string* error)
+{
+    m_shaders.clear();
+    for (int i = 0; i < kShaderCount; ++i)
+        m_shaders.push_back(MakeShaderWrapper(i, *this));
+    for (int i = 0; i < kShaderCount; ++i)
+        if (const int result = m_shaders[static_cast<size_t>(i)]->Init(kShaderRows[i].file, i); result != 0)
+        {
+            if (error)
+                *error = m_shaders[static_cast<size_t>(i)]->LoadError();
+            return result;
+        }
+    return 0;
+}
+
+void TShaderTable::Destroy()
+{
+    current = nullptr;
+    m_shaders.clear();
+}
+
+CShader* TShaderTable::Shader(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_shaders.size() ? m_shaders[static_cast<size_t>(index)].get()
+                                                                       : nullptr;
+}
+
+void TShaderTable::OnDeviceLost()
+{
+    for (auto& shader : m_shaders)
+        shader->OnDeviceLost();
+}
+
+void TShaderTable::OnDeviceReset()
+{
+    for (auto& shader : m_shaders)
+        shader->OnDeviceReset();
+}
+
+const TShaderScene& TShaderTable::Scene()
+{
+    if (refreshScene)
+        refreshScene(scene);
+    return scene;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+// The device's reset hooks as they were before the table chained itself in.
+std::function<void()> g_previousBeforeReset, g_previousAfterReset;
+bool g_resetHooksChained = false;
+} // namespace
+
+int StartShaderTable(std::string& reason)
+{
+    g_pShaderTable = new TShaderTable;
+    if (const int result = g_pShaderTable->Create(&reason); result != 0)
+        return result;
+    if (g_pDevice3D)
+    {
+        TDevice3DHooks& hooks = g_pDevice3D->Hooks();
+        g_previousBeforeReset = hooks.beforeReset;
+        g_previousAfterReset = hooks.afterReset;
+        hooks.beforeReset = []
+        {
+            if (g_previousBeforeReset)
+                g_previousBeforeReset();
+            g_pShaderTable->OnDeviceLost();
+        };
+        hooks.afterReset = []
+        {
+            if (g_previousAfterReset)
+                g_previousAfterReset();
+            g_pShaderTable->OnDeviceReset();
+        };
+        g_resetHooksChained = true;
+    }
+    return 0;
+}
+
+void StopShaderTable()
+{
+    if (g_pDevice3D && g_resetHooksChained)
+    {
+        g_pDevice3D->Hooks().beforeReset = g_previousBeforeReset;
+        g_pDevice3D->Hooks().afterReset = g_previousAfterReset;
+    }
+    g_resetHooksChained = false;
+    g_previousBeforeReset = nullptr;
+    g_previousAfterReset = nullptr;
+    delete g_pShaderTable;
+    g_pShaderTable = nullptr;
+}
