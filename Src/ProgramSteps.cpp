@@ -10,6 +10,8 @@
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/DrawBlockDevice3D.h"
+#include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Input/InputManager.h"
@@ -20,6 +22,8 @@
 #include "Platform/SoundOutput.h"
 #include "Platform/Window.h"
 #include "Sound/SoundMgr.h"
+
+#include <memory>
 
 namespace
 {
@@ -235,6 +239,25 @@ void StopGraphics()
     g_pGraphicsMgr = nullptr;
 }
 
+// The 2D draw-block manager on the graphics manager's device, fonts and texture blocks.
+std::unique_ptr<CDrawBlockDevice3D> g_drawBlockDevice;
+
+int StartDrawBlocks(std::string&)
+{
+    g_drawBlockDevice = std::make_unique<CDrawBlockDevice3D>(*g_pGraphicsMgr);
+    g_pDrawBlockMgr = new CDrawBlockMgr(
+        *g_drawBlockDevice, [](int32_t slot) -> const CFont* { return g_pGraphicsMgr->Font(slot); },
+        g_pGraphicsMgr->TexBlocks());
+    return 0;
+}
+
+void StopDrawBlocks()
+{
+    delete g_pDrawBlockMgr;
+    g_pDrawBlockMgr = nullptr;
+    g_drawBlockDevice.reset();
+}
+
 // The set-up's start-up image, shown until the first frame; none or a missing one shows nothing.
 int StartStartupImage(std::string&)
 {
@@ -256,9 +279,39 @@ void StopDataTables()
     CDataTables::Release();
 }
 
+// The loading screen's texts in the graphics manager's fonts (a slot without a font draws nothing).
+TLoadingScreenText LoadingScreenFonts()
+{
+    TLoadingScreenText text;
+    text.textWidth = [](int32_t slot, const char* t)
+    {
+        int32_t w = 0, h = 0;
+        if (const CFont* font = g_pGraphicsMgr->Font(slot))
+            font->MeasureText(t, w, h);
+        return w;
+    };
+    text.fontHeight = [](int32_t slot)
+    {
+        const CFont* font = g_pGraphicsMgr->Font(slot);
+        return font ? font->MaxHeight() : 0;
+    };
+    text.drawText = [](int32_t slot, const char* t, int32_t x, int32_t y)
+    {
+        if (const CFont* font = g_pGraphicsMgr->Font(slot))
+            font->DrawText(*g_pGraphicsMgr, t, x, y, font->Colour(), 1.0f);
+    };
+    text.drawBoxedText = [](int32_t slot, const char* t, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb)
+    {
+        if (const CFont* font = g_pGraphicsMgr->Font(slot))
+            font->DrawTextCentred(*g_pGraphicsMgr, {x, y, w, h}, t, argb);
+    };
+    return text;
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock);
+    g_pModeMgr->LoadingScreen().text = LoadingScreenFonts();
     GraphicsClock().frameNumber = [] { return g_pModeMgr->FrameCounter(); };
     GraphicsClock().seconds = [] { return g_pModeMgr->TotalSeconds(); };
     GraphicsClock().milliseconds = [] { return static_cast<uint32_t>(g_pModeMgr->TotalMilliseconds()); };
@@ -306,7 +359,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
-    steps[APPSTEP_DRAW_BLOCKS] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_DRAW_BLOCKS] = {StartDrawBlocks, StopDrawBlocks};
     steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};
     steps[APPSTEP_DEBUG_DRAW] = {NotBuiltYet, nullptr};
     steps[APPSTEP_SOUND] = {StartSound, StopSound};

@@ -20,3 +20,8 @@ uint32_t GraphicsMilliseconds()
 {
     return GraphicsClock().milliseconds ? GraphicsClock().milliseconds() : 0;
 }
+
+float GraphicsGameSeconds()
+{
+    return GraphicsClock().gameSeconds ? GraphicsClock().gameSeconds() : GraphicsSeconds();
+}

@@ -1,6 +1,7 @@
-// The clocks drawing code reads from the mode manager, which lives in a layer above the
-// graphics: the start-up points the readers at it. Until then (and in tools and tests that set
-// nothing) the frame number and the clocks all read 0.
+// The clocks drawing code reads from the layers above the graphics: the mode manager's frame
+// number and real-time clock, and the running game's clock. The start-up points the readers at
+// them. Until then (and in tools and tests that set nothing) they read 0; the game clock reads
+// the real-time clock while no game runs.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@ struct TGraphicsClock
     std::function<uint32_t()> frameNumber;  // the number of the current frame
     std::function<float()> seconds;         // real time since start
     std::function<uint32_t()> milliseconds; // the same in whole milliseconds
+    std::function<float()> gameSeconds;     // the running game's real-time clock, while a battle runs
 };
 
 // The readers in force.
@@ -18,3 +20,5 @@ TGraphicsClock& GraphicsClock();
 uint32_t GraphicsFrameNumber();
 float GraphicsSeconds();
 uint32_t GraphicsMilliseconds();
+// The running game's clock; the real-time clock while no game runs.
+float GraphicsGameSeconds();

@@ -26,27 +26,12 @@ struct TWorldVertex // XYZ + DIFFUSE + TEX1
 };
 static_assert(sizeof(TWorldVertex) == 24);
 
-struct TScreenVertex // XYZRHW + DIFFUSE + TEX1
-{
-    float x, y, z, rhw;
-    uint32_t color;
-    float u, v;
-};
-static_assert(sizeof(TScreenVertex) == 28);
-
 struct TScreenImageVertex // XYZRHW + TEX1
 {
     float x, y, z, rhw;
     float u, v;
 };
 static_assert(sizeof(TScreenImageVertex) == 24);
-
-struct TScreenColorVertex // XYZRHW + DIFFUSE
-{
-    float x, y, z, rhw;
-    uint32_t color;
-};
-static_assert(sizeof(TScreenColorVertex) == 20);
 
 struct TLineVertex // XYZ + DIFFUSE
 {
@@ -89,12 +74,8 @@ CGraphicsMgr::CGraphicsMgr(CDevice3D& device) : m_device(device)
 
 CGraphicsMgr::~CGraphicsMgr()
 {
-    for (CFont*& font : m_fonts)
-    {
-        if (font && m_hooks.releaseFont)
-            m_hooks.releaseFont(font);
-        font = nullptr;
-    }
+    for (std::unique_ptr<CFont>& font : m_fonts)
+        font.reset();
     m_defaultFont = nullptr;
     if (m_cursor)
         m_cursor->Release();
@@ -202,11 +183,12 @@ int CGraphicsMgr::LoadFonts()
     int result = 0;
     for (int slot = 0; slot < kFontSlots; ++slot)
     {
-        const int code = m_hooks.loadFont ? m_hooks.loadFont(slot, m_fonts[static_cast<size_t>(slot)]) : 0;
-        if (code != 0)
+        auto& font = m_fonts[static_cast<size_t>(slot)];
+        font = std::make_unique<CFont>();
+        if (const int code = font->Load(slot, &m_device); code != 0)
             result = code;
     }
-    m_defaultFont = m_fonts[kDefaultFontSlot];
+    m_defaultFont = m_fonts[kDefaultFontSlot].get();
     return result;
 }
 
@@ -422,13 +404,13 @@ void CGraphicsMgr::DrawScreenQuad(int32_t x, int32_t y, int32_t w, int32_t h, CR
 {
     const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
     const auto fr = static_cast<float>(x + w), fb = static_cast<float>(y + h);
-    const TScreenVertex vertices[4] = {{fr, fb, 0, 1, color, u + du, v + dv},
-                                       {fx, fb, 0, 1, color, u, v + dv},
-                                       {fx, fy, 0, 1, color, u, v},
-                                       {fr, fy, 0, 1, color, u + du, v}};
+    const TVertex2DTex vertices[4] = {{fr, fb, 0, 1, color, u + du, v + dv},
+                                      {fx, fb, 0, 1, color, u, v + dv},
+                                      {fx, fy, 0, 1, color, u, v},
+                                      {fr, fy, 0, 1, color, u + du, v}};
     if (m_device.SetTexture(0, texture) || m_device.SetMaterialColorEx())
         return;
-    DrawTemporaryQuad(vertices, sizeof(TScreenVertex), kVfXYZRHW | kVfDiffuse | kVfTex1);
+    DrawTemporaryQuad(vertices, sizeof(TVertex2DTex), kVertex2DTexFormat);
 }
 
 void CGraphicsMgr::DrawScreenImage(int32_t x, int32_t y, int32_t w, int32_t h, float du, float dv,
@@ -447,23 +429,25 @@ void CGraphicsMgr::DrawRect2D(uint32_t color, int32_t x1, int32_t y1, int32_t x2
 {
     const auto left = static_cast<float>(x1), top = static_cast<float>(y1);
     const auto right = static_cast<float>(x2), bottom = static_cast<float>(y2);
-    const TScreenColorVertex vertices[4] = {
+    const TVertex2DColor vertices[4] = {
         {left, top, 0, 1, color}, {right, top, 0, 1, color}, {right, bottom, 0, 1, color}, {left, bottom, 0, 1, color}};
     if (m_device.SetTexture(0, nullptr) || m_device.SetMaterialColor(1.0f))
         return;
-    DrawTemporaryQuad(vertices, sizeof(TScreenColorVertex), kVfXYZRHW | kVfDiffuse);
+    DrawTemporaryQuad(vertices, sizeof(TVertex2DColor), kVertex2DColorFormat);
 }
 
-void CGraphicsMgr::DrawTextF(int32_t x, int32_t y, const char* format, ...)
+int32_t CGraphicsMgr::DrawTextF(int32_t x, int32_t y, const char* format, ...)
 {
-    if (!m_defaultFont || !m_hooks.drawText)
-        return;
+    if (!m_defaultFont)
+        return 0;
     char text[kDrawTextBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    m_hooks.drawText(m_defaultFont, x, y, text);
+    if (length < 0)
+        return 0;
+    return m_defaultFont->DrawText(*this, text, x, y, m_defaultFont->Colour(), 1.0f);
 }
 
 void CGraphicsMgr::DrawDebugLines(uint32_t count, const TVec3* points, const uint32_t* colours)

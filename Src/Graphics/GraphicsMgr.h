@@ -4,7 +4,7 @@
 // view-projection, and the index buffers of immediate quad drawing. It also draws at once (world
 // and screen quads, rectangles, text, debug lines) and converts between world points and screen
 // pixels. It owns everything it holds and frees it in its destructor, before the device goes.
-// Subsystems that land after it (fonts, terrain) and the modes above it are reached through
+// Subsystems that land after it (terrain) and the modes above it are reached through
 // TGraphicsHooks; without a hook their part does nothing. A failed device call ends the program
 // as every device wrapper does. Main thread only.
 #pragma once
@@ -13,6 +13,7 @@
 #include "Base/Setup.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Cursor.h"
+#include "Graphics/Font.h"
 #include "Graphics/RenderTargetPool.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Texture.h"
@@ -24,10 +25,7 @@
 #include <memory>
 
 class CDevice3D;
-class CFont;
 
-inline constexpr int kFontSlots = 37;
-inline constexpr int kDefaultFontSlot = 2;
 // Quads the shared index buffer can address with 16-bit indices (highest vertex 65535).
 inline constexpr int32_t kMaxSharedQuads = 16384;
 // Bytes of the formatted text of DrawTextF, terminator included.
@@ -36,12 +34,6 @@ inline constexpr size_t kDrawTextBufferSize = 996;
 // Calls out to the subsystems that land after the graphics manager; each may be left empty.
 struct TGraphicsHooks
 {
-    // Loads font `slot` into `out`; 0 or the font's failure code.
-    std::function<int(int slot, CFont*& out)> loadFont;
-    // Frees a font made by loadFont.
-    std::function<void(CFont* font)> releaseFont;
-    // Draws a text with a font in its own colour at scale 1.
-    std::function<void(CFont* font, int x, int y, const char* text)> drawText;
     // The terrain map's ray test: the ground point where the ray meets the terrain; false when
     // it misses. Without it the ground is the plane z = 0.
     std::function<bool(const TVec3& origin, const TVec3& direction, TVec3& ground)> terrainRayTest;
@@ -120,8 +112,9 @@ public:
     void DrawScreenImage(int32_t x, int32_t y, int32_t w, int32_t h, float du, float dv, const CTexture* record);
     // An untextured screen rectangle from (x1, y1) to (x2, y2).
     void DrawRect2D(uint32_t color, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    // Formats (at most 995 characters kept) and draws with the default font; nothing without one.
-    void DrawTextF(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    // Formats (at most 995 characters kept, the rest dropped) and draws with the default font in
+    // its own colour; the drawn width, 0 without a default font.
+    int32_t DrawTextF(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 4, 5)));
     // `count` segments (2 points each), segment i in colours[i], unlit.
     void DrawDebugLines(uint32_t count, const TVec3* points, const uint32_t* colours);
 
@@ -131,7 +124,11 @@ public:
     CCursor* Cursor() const { return m_cursor.get(); }
     CCamera* Camera() const { return m_camera.get(); }
     CRenderTargetPool* RenderTargets() const { return m_renderTargets.get(); }
-    CFont* Font(int slot) const { return m_fonts[static_cast<size_t>(slot)]; }
+    // The font of a slot, null outside 0..36 or before Init.
+    CFont* Font(int slot) const
+    {
+        return slot >= 0 && slot < kFontSlots ? m_fonts[static_cast<size_t>(slot)].get() : nullptr;
+    }
     CFont* DefaultFont() const { return m_defaultFont; }
     CRenderIndexBuffer* SharedQuadIB() const { return m_sharedQuadIB; }
     int32_t SharedQuadCapacity() const { return m_sharedQuadCapacity; }
@@ -154,7 +151,7 @@ private:
 
     CDevice3D& m_device;
     TGraphicsHooks m_hooks;
-    std::array<CFont*, kFontSlots> m_fonts{};
+    std::array<std::unique_ptr<CFont>, kFontSlots> m_fonts;
     CFont* m_defaultFont = nullptr;
     std::unique_ptr<CTextureList> m_textures;
     std::unique_ptr<CTexBlockMgr> m_texBlocks;

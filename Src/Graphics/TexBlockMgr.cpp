@@ -592,18 +592,25 @@ TTexEntry* CTexBlockMgr::GetTexture(const TNameKey& blockKey, const TNameKey& pi
     TTexEntry* entry = FindTextureOrDefault(blockKey, picture);
     if (!entry)
         return nullptr;
-    TTexBlock& block = *entry->block;
+    AddUse(*entry->block);
+    return entry;
+}
+
+void CTexBlockMgr::AddUse(TTexBlock& block)
+{
     if (block.useCount == 0 && !block.resident && !block.texture)
         block.LoadTexture(m_device);
     ++block.useCount;
-    return entry;
 }
 
 void CTexBlockMgr::ReleaseTexture(TTexEntry* entry)
 {
-    if (!entry || !entry->block)
-        return;
-    TTexBlock& block = *entry->block;
+    if (entry && entry->block)
+        DropUse(*entry->block);
+}
+
+void CTexBlockMgr::DropUse(TTexBlock& block)
+{
     if (--block.useCount > 0 || block.resident)
         return;
     if (block.texture)

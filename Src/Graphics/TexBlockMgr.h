@@ -124,6 +124,11 @@ public:
     TTexEntry* GetTexture(const TNameKey& block, const TNameKey& picture);
     // The same picture without loading or counting (layout only).
     TTexEntry* FindTextureOrDefault(const TNameKey& block, const TNameKey& picture) const;
+    // Counts one more use of a block, loading its texture at the first use.
+    void AddUse(TTexBlock& block);
+    // Ends one use of a block; the last use of a non-resident block releases its texture and
+    // records the release time.
+    void DropUse(TTexBlock& block);
     // Ends one use of the entry's block; the last use of a non-resident block releases its
     // texture and records the release time.
     void ReleaseTexture(TTexEntry* entry);

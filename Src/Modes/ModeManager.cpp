@@ -5,6 +5,7 @@
 #include "Base/Setup.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/DrawBlocks.h"
 #include "Input/InputManager.h"
 #include "Modes/DataChecksum.h"
 #include "Modes/ModeSplash.h"
@@ -99,9 +100,14 @@ int CModeManager::Tick()
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
+    // Every mode's 2D visuals: rebuilt before the scene, drawn after the mode's 3D world.
+    if (g_pDrawBlockMgr)
+        g_pDrawBlockMgr->FlushDirty();
     if (g_pDevice3D)
         g_pDevice3D->BeginFrame();
     mode->Render();
+    if (g_pDrawBlockMgr && g_pDevice3D)
+        g_pDrawBlockMgr->Render();
     // The cursor over everything the mode drew, inside the scene.
     if (cursor && g_pDevice3D && g_pDevice3D->InScene())
         cursor->Draw(*g_pGraphicsMgr);

@@ -6,6 +6,7 @@
 #include "Base/PackFile.h"
 #include "Graphics/Cursor.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/Font.h"
 #include "Graphics/Image.h"
 #include "Graphics/ImageCodecs.h"
 #include "Platform/MessageBox.h"
@@ -113,6 +114,68 @@ private:
     std::unique_ptr<TestSupport::CScopedWorkingFolder> m_cwd;
     bool m_open = false;
 };
+
+// A small font of glyph rectangles over a 32 x 16 white picture. Its glyphs, after loading
+// (each but the space one texel wider and taller, its extra one less): 'A' 6 x 8, extra 0,
+// xOffset 0, yOffset 6; 'B' 5 x 10, extra 0, xOffset -1, yOffset 7; ' ' 3 x 1, extra 1;
+// 'g' 5 x 10, yOffset 6 (three rows below the baseline). The last three glyph lines are not
+// glyphs: a code of 300, a negative code and a line of seven fields.
+inline const char* const kFixtureFont = "// fixture\r\n"
+                                        "*File Fixture.bmp\r\n"
+                                        "*MargenX 1\r\n"
+                                        "*MargenY 3\r\n"
+                                        "*Chars\r\n"
+                                        "*G 65,0,0,5,7,0,6\r\n"
+                                        "*G 66,8,0,4,9,7,7\r\n"
+                                        "*G 32,16,0,3,1,16,0\r\n"
+                                        "*G 103,20,0,4,9,20,6\r\n"
+                                        "*G 300,0,0,1,1,0,0\r\n"
+                                        "*G -5,0,0,1,1,0,0\r\n"
+                                        "*G 67,0,0,1,1,0\r\n";
+
+// A marked picture of two glyphs for "AB" (format 0): cells of 4, rows of 4; the first glyph's
+// end marker sits one short of its cell and moves right to take its shadow column.
+inline TDecodedImage FixtureMarkedPicture()
+{
+    TDecodedImage picture = Solid(16, 5, 0);
+    auto at = [&](uint32_t x, uint32_t y) -> uint32_t& { return picture.pixels[y * 16 + x]; };
+    at(0, 0) = 0xFF00FF00u;
+    at(2, 0) = 0xFFFF0000u;
+    at(6, 0) = 0xFF00FF00u;
+    at(9, 0) = 0xFFFF0000u;
+    for (uint32_t y = 1; y < 5; ++y)
+    {
+        for (uint32_t x = 0; x < 3; ++x)
+            at(x, y) = 0xFFFFFFFFu;
+        for (uint32_t x = 6; x < 10; ++x)
+            at(x, y) = 0xFFFFFFFFu;
+    }
+    return picture;
+}
+
+inline const char* const kFixtureMarkedFont = "*File Marked.bmp\r\n*Altura 4\r\n*Anchura 4\r\n*MargenY 1\r\n"
+                                              "*AnchuraTextura 16\r\n*AlturaTextura 8\r\n*Chars AB\r\n";
+
+// Writes a picture as a 24-bit BMP and its alpha as the _Mask.bmp beside it.
+inline void WriteBmpWithMask(const std::string& path, const TDecodedImage& picture)
+{
+    TDecodedImage mask = picture;
+    for (uint32_t& p : mask.pixels)
+        p = 0xFF000000u | (p >> 24) * 0x010101u;
+    WriteBytes(path, EncodeBmp24(picture));
+    WriteBytes(path.substr(0, path.size() - 4) + "_Mask.bmp", EncodeBmp24(mask));
+}
+
+// Every font file of the font table in the working folder: the marked fixture for format 0,
+// the rectangle fixture for the others.
+inline void WriteFixtureFonts()
+{
+    const std::string folder = kFontFolder;
+    WriteBytes(folder + "Fixture.bmp", EncodeBmp24(Solid(32, 16, 0xFFFFFFFFu)));
+    WriteBmpWithMask(folder + "Marked.bmp", FixtureMarkedPicture());
+    for (const TFontTableRow& row : kFontTable)
+        WriteText(folder + row.file, row.format == 0 ? kFixtureMarkedFont : kFixtureFont);
+}
 
 // The magenta and black checker of the placeholders, in 4-texel squares.
 inline TDecodedImage Checker(uint32_t side)

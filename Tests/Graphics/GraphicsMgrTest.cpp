@@ -65,6 +65,7 @@ protected:
         CDeviceTest::SetUp();
         WriteText("DATA/GRAPHICS/TexBlocks.dtb", kPinkyOnly);
         WriteText("DATA/INTERFACE/Cursors.DTB", GraphicsTest::CursorSetText());
+        GraphicsTest::WriteFixtureFonts();
     }
     void TearDown() override
     {
@@ -367,33 +368,25 @@ TEST_F(GraphicsMgrTest, AnAtlasPictureDrawnOnScreenShowsItsOwnPixels)
 
 TEST_F(GraphicsMgrTest, FontsAreTriedInEverySlotAndTextIsBounded)
 {
-    static int fonts[kFontSlots];
-    std::vector<int> released;
-    std::string drawn;
-    auto owner = std::make_unique<CGraphicsMgr>(*m_device);
-    CGraphicsMgr& mgr = *owner;
-    mgr.Hooks().loadFont = [](int slot, CFont*& out)
-    {
-        out = reinterpret_cast<CFont*>(&fonts[slot]);
-        return slot == 5 || slot == 30 ? 10 + slot : 0;
-    };
-    mgr.Hooks().releaseFont = [&released](CFont* font)
-    { released.push_back(static_cast<int>(reinterpret_cast<int*>(font) - fonts)); };
-    mgr.Hooks().drawText = [&drawn](CFont* font, int x, int y, const char* text)
-    {
-        EXPECT_EQ(font, reinterpret_cast<CFont*>(&fonts[kDefaultFontSlot]));
-        drawn = std::to_string(x) + "," + std::to_string(y) + ":" + text;
-    };
-    EXPECT_EQ(mgr.Init(TTexBlockOptions{}), 40); // the last failing font's code, after all were tried
-    EXPECT_EQ(mgr.Font(36), reinterpret_cast<CFont*>(&fonts[36]));
-    EXPECT_EQ(mgr.DefaultFont(), mgr.Font(kDefaultFontSlot));
-    mgr.DrawTextF(3, 4, "%d units at %s", 12, "Valmont");
-    EXPECT_EQ(drawn, "3,4:12 units at Valmont");
-    const std::string longText(3000, 'x');
-    mgr.DrawTextF(0, 0, "%s", longText.c_str());
-    EXPECT_EQ(drawn, "0,0:" + std::string(995, 'x'));
-    owner.reset();
-    EXPECT_EQ(released.size(), static_cast<size_t>(kFontSlots));
+    std::filesystem::remove(std::string(kFontFolder) + kFontTable[5].file);
+    WriteText(std::string(kFontFolder) + kFontTable[30].file, "*File Fixture.bmp\r\n*Chars\r\n"); // no glyph
+    EXPECT_EQ(Start(), 1); // the last failure, after every slot was tried
+    for (int slot : {0, 1, 29, 31, 36})
+        EXPECT_EQ(m_mgr->Font(slot)->Slot(), slot);
+    EXPECT_TRUE(m_mgr->Font(36)->Glyph('A').defined);
+    EXPECT_FALSE(m_mgr->Font(5)->Glyph('A').defined); // the slot holds an unloaded font
+    EXPECT_EQ(m_mgr->DefaultFont(), m_mgr->Font(kDefaultFontSlot));
+    EXPECT_EQ(m_mgr->Font(kFontSlots), nullptr);
+    EXPECT_EQ(m_mgr->Font(-1), nullptr);
+
+    // A text longer than the formatting buffer is cut at 995 characters ('A' advances 6).
+    m_device->BeginFrame();
+    // '1' is not in the font: it takes the metrics of the first defined glyph, the space (4).
+    EXPECT_EQ(m_mgr->DrawTextF(3, 4, "%d%s", 1, "AB"), 4 + 6 + 6);
+    const std::string longText(3000, 'A');
+    EXPECT_EQ(m_mgr->DrawTextF(0, 0, "%s", longText.c_str()), 995 * 6);
+    m_device->EndFrame();
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
 }
 
 TEST_F(GraphicsMgrTest, AFailingBlockDefinitionStopsTheStartWithItsMessage)

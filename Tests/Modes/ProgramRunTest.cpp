@@ -1,9 +1,11 @@
 // Runs the real game program from the build's run folder, headless, and checks how it ends.
+#include "Modes/TitleScreen.h"
 #include "Platform/PngFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -48,7 +50,7 @@ TEST(GameProgram, RunsFramesInTheRunFolderAndExitsCleanly)
     }
 }
 
-TEST(GameProgram, ScreenshotShowsTheClearedFrameAndTheArrowCursorInTheMiddle)
+TEST(GameProgram, ScreenshotShowsTheTitleScreenWithItsTextAndScenery)
 {
     TestSupport::CTempFolder out;
     const std::string png = out.Path() + "/s.png";
@@ -58,18 +60,35 @@ TEST(GameProgram, ScreenshotShowsTheClearedFrameAndTheArrowCursorInTheMiddle)
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> argb;
     ASSERT_TRUE(Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h, argb));
-    EXPECT_EQ(w, 1280u);
-    EXPECT_EQ(h, 720u);
-    auto at = [&](uint32_t x, uint32_t y) { return argb[y * w + x] & 0xFFFFFFu; };
-    for (uint32_t corner : {0u, w * h - 1})
-        EXPECT_EQ(argb[corner] & 0xFFFFFFu, 0x080B0Au) << corner;
-    // The arrow's tip is on the middle of the window (where the mouse is put at start), its
-    // light body below and right of it, nothing above or left of it.
-    const uint32_t body = at(w / 2 + 4, h / 2 + 10);
-    EXPECT_GT(body >> 16 & 255, 180u);
-    EXPECT_GT(body & 255, 180u);
-    EXPECT_EQ(at(w / 2 - 6, h / 2 - 6), 0x080B0Au);
-    EXPECT_EQ(at(w / 2 + 20, h / 2), 0x080B0Au);
+    ASSERT_EQ(w, 1280u);
+    ASSERT_EQ(h, 720u);
+    const TTitleLayout layout = MakeTitleLayout(1280, 720);
+    auto at = [&](int32_t x, int32_t y)
+    { return argb[static_cast<size_t>(y) * w + static_cast<size_t>(x)] & 0xFFFFFFu; };
+    // Pixels of a rectangle whose every channel is above (or, for dark text, below) a level.
+    auto count = [&](const TScreenRect& r, bool bright, uint32_t level)
+    {
+        int n = 0;
+        for (int32_t y = r.y; y < r.y + r.h; ++y)
+            for (int32_t x = r.x; x < r.x + r.w; ++x)
+            {
+                const uint32_t p = at(x, y);
+                const uint32_t lo = std::min({p >> 16, (p >> 8) & 0xFFu, p & 0xFFu});
+                const uint32_t hi = std::max({p >> 16, (p >> 8) & 0xFFu, p & 0xFFu});
+                n += bright ? lo > level : hi < level;
+            }
+        return n;
+    };
+    EXPECT_EQ(at(5, 2), TitleColours::kSkyTop & 0xFFFFFFu);   // the top of the sky
+    EXPECT_EQ(at(640, 715), TitleColours::kSnow & 0xFFFFFFu); // the snowfield below the footer
+    // The title's white letters stand in its box on the plate, and nowhere in the sky beside it.
+    EXPECT_GT(count(layout.title, true, 0xE0), 300);
+    EXPECT_EQ(count({20, layout.title.y, layout.plate.x - 40, layout.title.h}, true, 0xE0), 0);
+    // The subtitle's paler letters and the rule between them.
+    EXPECT_GT(count(layout.subtitle, true, 0xA0), 200);
+    EXPECT_EQ(at(layout.plate.x + 100, layout.ruleY), TitleColours::kRule & 0xFFFFFFu);
+    // The footer's dark letters on the snow.
+    EXPECT_GT(count(layout.footer, false, 0x60), 100);
 }
 
 // A folder that holds the game's data as loose files (no pack), with one effect file broken.
