@@ -241,7 +241,7 @@ void ChooseWorkingDirectory()
     }
 }
 
-TWindowPlace CenterInWorkArea(const Platform::TScreenRect& work, int32_t w, int32_t h, bool clamp)
+TWindowPlace CenterInWorkArea(const Platform::TDesktopRect& work, int32_t w, int32_t h, bool clamp)
 {
     TWindowPlace place{work.width / 2 - w / 2, work.height / 2 - h / 2};
     if (clamp)

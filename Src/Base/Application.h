@@ -114,7 +114,7 @@ struct TWindowPlace
     int32_t left = 0;
     int32_t top = 0;
 };
-TWindowPlace CenterInWorkArea(const Platform::TScreenRect& work, int32_t w, int32_t h, bool clamp);
+TWindowPlace CenterInWorkArea(const Platform::TDesktopRect& work, int32_t w, int32_t h, bool clamp);
 // Opens the window "Velmarra" with the set-up's client size, hides the cursor and puts the mouse
 // at (w / 2, h / 2); the native window, or null with a reason.
 void* CreateMainWindow(std::string& reason);

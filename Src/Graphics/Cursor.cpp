@@ -86,7 +86,7 @@ TCursorHooks MakeDeviceCursorHooks(CDevice3D& device)
     hooks.fullScreen = [&device] { return device.IsFullScreen(); };
     hooks.screenSize = [&device] { return TPointI{device.BackBufferWidth(), device.BackBufferHeight()}; };
     hooks.clock = [] { return GraphicsMilliseconds(); };
-    hooks.confineSystemCursor = [](const Platform::TScreenRect* rect) { Platform::ConfineMouse(rect); };
+    hooks.confineSystemCursor = [](const Platform::TDesktopRect* rect) { Platform::ConfineMouse(rect); };
     // The flash draws through the table's colour-merging shader, which reads the merge colour
     // from the shared per-draw values.
     hooks.beginMerge = [](uint32_t color)
@@ -317,7 +317,7 @@ void CCursor::ClipToWindow(bool on)
         m_hooks.confineSystemCursor(nullptr);
         return;
     }
-    const Platform::TScreenRect pixel{m_reportedX, m_reportedY - 1, 1, 1};
+    const Platform::TDesktopRect pixel{m_reportedX, m_reportedY - 1, 1, 1};
     m_hooks.confineSystemCursor(&pixel);
 }
 

@@ -87,7 +87,7 @@ struct TCursorHooks
     // The mode manager's millisecond clock.
     std::function<uint32_t()> clock;
     // Keeps the system pointer in a rectangle of the window; null frees it.
-    std::function<void(const Platform::TScreenRect* rect)> confineSystemCursor;
+    std::function<void(const Platform::TDesktopRect* rect)> confineSystemCursor;
     // Begins drawing through the colour-merging shader with this ARGB merge colour; false when
     // there is none. endMerge ends what a true beginMerge began.
     std::function<bool(uint32_t color)> beginMerge;

@@ -184,7 +184,7 @@ void MoveMainWindow(int32_t x, int32_t y, int32_t w, int32_t h)
     SDL_SetWindowPosition(g_window, x, y);
 }
 
-TScreenRect DesktopWorkArea()
+TDesktopRect DesktopWorkArea()
 {
     SDL_Rect area{};
     if (!StartVideo(nullptr) || SDL_GetDisplayUsableBounds(0, &area) != 0)
@@ -209,7 +209,7 @@ void HideSystemCursor()
         SDL_ShowCursor(SDL_DISABLE);
 }
 
-void ConfineMouse(const TScreenRect* clientRect)
+void ConfineMouse(const TDesktopRect* clientRect)
 {
     if (!g_window)
         return;

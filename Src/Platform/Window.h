@@ -59,7 +59,7 @@ enum EWindowKey : uint32_t
 };
 
 // A rectangle of the desktop in screen pixels.
-struct TScreenRect
+struct TDesktopRect
 {
     int32_t x = 0;
     int32_t y = 0;
@@ -76,7 +76,7 @@ void* MainWindowHandle();
 // Moves the window's client area to (x, y) and sizes it w by h.
 void MoveMainWindow(int32_t x, int32_t y, int32_t w, int32_t h);
 // The desktop area available to windows (without panels and docks) of the first display.
-TScreenRect DesktopWorkArea();
+TDesktopRect DesktopWorkArea();
 
 // Puts the mouse at a desktop point; nothing when headless.
 void WarpMouseTo(int32_t x, int32_t y);
@@ -85,7 +85,7 @@ bool IsSystemCursorShown();
 void HideSystemCursor();
 // Keeps the system's mouse pointer inside a rectangle of the window's client area (pixels);
 // null lets it move freely again. Nothing without a window.
-void ConfineMouse(const TScreenRect* clientRect);
+void ConfineMouse(const TDesktopRect* clientRect);
 
 // Takes the next message: posted ones first, then those of pending SDL events. False when empty.
 bool PeekWindowMessage(TWindowMsg& msg);

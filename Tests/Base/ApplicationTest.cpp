@@ -292,12 +292,12 @@ TEST(WorkingFolder, MovesToTheFolderThatHoldsTheData)
 
 TEST(MainWindow, CentresInTheWorkAreaAndOnlyPlacingClampsToTheTopLeft)
 {
-    const Platform::TScreenRect work{100, 50, 1920, 1040};
+    const Platform::TDesktopRect work{100, 50, 1920, 1040};
     const TWindowPlace centred = CenterInWorkArea(work, 1280, 720, false);
     EXPECT_EQ(centred.left, 320); // the work area's own origin is not added
     EXPECT_EQ(centred.top, 160);
 
-    const Platform::TScreenRect small{0, 0, 801, 601};
+    const Platform::TDesktopRect small{0, 0, 801, 601};
     const TWindowPlace created = CenterInWorkArea(small, 1281, 721, false);
     EXPECT_EQ(created.left, 400 - 640);
     EXPECT_EQ(created.top, 300 - 360);

@@ -57,7 +57,7 @@ struct TCursorRig
     bool fullScreen = false;
     int32_t dx = 0, dy = 0;
     uint32_t clock = 0;
-    std::vector<std::optional<Platform::TScreenRect>> confinements;
+    std::vector<std::optional<Platform::TDesktopRect>> confinements;
 
     TCursorHooks Hooks()
     {
@@ -70,7 +70,7 @@ struct TCursorRig
             y = dy;
         };
         hooks.clock = [this] { return clock; };
-        hooks.confineSystemCursor = [this](const Platform::TScreenRect* rect)
+        hooks.confineSystemCursor = [this](const Platform::TDesktopRect* rect)
         { confinements.push_back(rect ? std::optional(*rect) : std::nullopt); };
         return hooks;
     }
@@ -382,6 +382,7 @@ protected:
         WriteText("DATA/INTERFACE/Cursors.DTB",
                   WithEntry(CURSOR_ATTACK, ".CURSOR { .CURSOR_ID \"ATTACK\" .BITMAPS ( \"RED\" \"BLUE\" ) "
                                            ".TIME_FRAME 100 }"));
+        GraphicsTest::WriteFixtureFonts();
         m_mgr = std::make_unique<CGraphicsMgr>(*m_device);
         ASSERT_EQ(m_mgr->Init(TTexBlockOptions{}), 0) << m_mgr->Cursor()->LastError();
         m_cursor = m_mgr->Cursor();
