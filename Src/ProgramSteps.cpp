@@ -14,15 +14,18 @@
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
-#include "Input/InputManager.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Shader.h"
+#include "Input/InputManager.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
+#include "Platform/MessageBox.h"
 #include "Platform/SoundOutput.h"
 #include "Platform/Window.h"
 #include "Sound/SoundMgr.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -308,9 +311,12 @@ TLoadingScreenText LoadingScreenFonts()
     return text;
 }
 
+// The factory a developer program gives the mode manager; empty for the game's own screens.
+CModeManager::TModeFactory g_modeFactory;
+
 int StartModeManager(std::string& reason)
 {
-    g_pModeMgr = new CModeManager(*g_pHiResClock);
+    g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
     g_pModeMgr->LoadingScreen().text = LoadingScreenFonts();
     GraphicsClock().frameNumber = [] { return g_pModeMgr->FrameCounter(); };
     GraphicsClock().seconds = [] { return g_pModeMgr->TotalSeconds(); };
@@ -376,4 +382,35 @@ const TAppSteps& ProgramSteps()
 {
     static const TAppSteps steps = MakeProgramSteps();
     return steps;
+}
+
+void UseModeFactory(CModeManager::TModeFactory factory)
+{
+    g_modeFactory = std::move(factory);
+}
+
+int RunProgram(const std::vector<std::string>& args, const char* programName)
+{
+    std::string error;
+    if (!ParseProgramOptions(args, g_programOptions, error))
+    {
+        std::fprintf(stderr,
+                     "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
+                     "--log-input\n",
+                     programName, error.c_str());
+        return 2;
+    }
+    Platform::SetHeadless(g_programOptions.headless);
+    if (!g_programOptions.dataDir.empty())
+    {
+        std::error_code ec;
+        std::filesystem::current_path(g_programOptions.dataDir, ec);
+        if (ec)
+        {
+            std::fprintf(stderr, "%s: cannot run in %s: %s\n", programName, g_programOptions.dataDir.c_str(),
+                         ec.message().c_str());
+            return 2;
+        }
+    }
+    return RunApplication(ProgramSteps());
 }

@@ -4,6 +4,19 @@
 #pragma once
 
 #include "Base/Application.h"
+#include "Modes/ModeManager.h"
+
+#include <string>
+#include <vector>
 
 // The steps of the game program.
 const TAppSteps& ProgramSteps();
+
+// Makes the mode manager build its modes with `factory` instead of the mode table's own screens
+// (a developer program shows its own screen this way); call before the program starts.
+void UseModeFactory(CModeManager::TModeFactory factory);
+
+// The whole program after its name's arguments: reads the automation options (a bad one is
+// reported as `programName: reason` with exit code 2), moves to the data folder when one is
+// given, then runs start-up, the loop and shutdown; the exit code.
+int RunProgram(const std::vector<std::string>& args, const char* programName);

@@ -6,38 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 namespace
 {
-struct TRun
-{
-    int exitCode = -1;
-    std::string err;
-};
+using TRun = TestSupport::TProgramRun;
 
-// Runs the game in `folder` with `arguments` on the offscreen video driver, installed (an install
-// key of its own naming the run folder) unless `installed` is false.
-// The software rasterizer draws on the calling thread: its worker threads' thread-local storage
-// trips the leak checker's scan at exit in sanitized builds once the game compiles its effects.
 TRun RunGame(const std::string& folder, const std::string& arguments, bool installed = true)
 {
-    TestSupport::CTempFolder scratch;
-    const std::string errPath = scratch.Path() + "/stderr.txt";
-    const std::string keyPath = scratch.Path() + "/install-key";
-    if (installed)
-        scratch.Write("install-key", "[SOFTWARE\\Quenvar\\Velmarra]\nInstall Path=" + TestSupport::RunDir() +
-                                         "\nVersion=1.1\nInstaller Language=1033\n");
-    const std::string command =
-        "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=0 VELMARRA_INSTALL_KEY='" +
-        keyPath + "' '" + TestSupport::RunDir() + "/velmarra' " + arguments + " >/dev/null 2>'" + errPath + "'";
-    const int status = std::system(command.c_str());
-    TRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = TestSupport::ReadFile(errPath);
-    return run;
+    return TestSupport::RunInstalledProgram("velmarra", folder, arguments, installed);
 }
 
 TEST(GameProgram, RunsFramesInTheRunFolderAndExitsCleanly)

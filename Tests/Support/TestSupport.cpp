@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace TestSupport
@@ -69,5 +70,26 @@ std::string RunDir()
 {
     const char* dir = std::getenv("VELMARRA_RUN_DIR");
     return dir ? dir : VELMARRA_RUN_DIR_DEFAULT;
+}
+
+// The software rasterizer draws on the calling thread: its worker threads' thread-local storage
+// trips the leak checker's scan at exit in sanitized builds once the game compiles its effects.
+TProgramRun RunInstalledProgram(const std::string& program, const std::string& folder, const std::string& arguments,
+                                bool installed)
+{
+    CTempFolder scratch;
+    const std::string errPath = scratch.Path() + "/stderr.txt";
+    const std::string keyPath = scratch.Path() + "/install-key";
+    if (installed)
+        scratch.Write("install-key", "[SOFTWARE\\Quenvar\\Velmarra]\nInstall Path=" + RunDir() +
+                                         "\nVersion=1.1\nInstaller Language=1033\n");
+    const std::string command =
+        "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=0 VELMARRA_INSTALL_KEY='" +
+        keyPath + "' '" + RunDir() + "/" + program + "' " + arguments + " >/dev/null 2>'" + errPath + "'";
+    const int status = std::system(command.c_str());
+    TProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadFile(errPath);
+    return run;
 }
 } // namespace TestSupport

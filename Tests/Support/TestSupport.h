@@ -45,4 +45,16 @@ std::string ReadFile(const std::string& path);
 std::string SourceDir();
 // The run folder of the build (VELMARRA_RUN_DIR), where DATA.PACK is made.
 std::string RunDir();
+
+// How a program run ended: its exit code (-1 when it did not exit normally) and its stderr.
+struct TProgramRun
+{
+    int exitCode = -1;
+    std::string err;
+};
+// Runs `program` of the run folder ("velmarra") in `folder` with `arguments` (shell words) on
+// the offscreen video driver and the silent sound driver, installed (an install key of its own
+// naming the run folder) unless `installed` is false.
+TProgramRun RunInstalledProgram(const std::string& program, const std::string& folder, const std::string& arguments,
+                                bool installed = true);
 } // namespace TestSupport
