@@ -8,7 +8,7 @@
 #include "Graphics/RenderTargetPool.h"
 #include "Graphics/Texture.h"
 #include "Graphics/ViewMaths.h"
-#include "GraphicsFixture.h"
+#include "TestDevice3D.h"
 
 #include <gtest/gtest.h>
 
@@ -413,11 +413,10 @@ TEST(ShippedModels, EveryGeneratedModelGetsItsBuffersAndTexturesThroughTheGraphi
     if (!pack.IsOpen())
         GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
     std::string error;
-    void* window = CreateRenderTestWindow(64, 48, &error);
-    ASSERT_NE(window, nullptr) << error;
+    void* window = nullptr;
+    std::unique_ptr<CDevice3D> device;
+    ASSERT_TRUE(TestSupport::OpenTestDevice3D(64, 48, window, device, error)) << error;
     {
-        std::unique_ptr<CDevice3D> device = GraphicsTest::OpenTestDevice(window, 64, 48);
-        ASSERT_NE(device, nullptr);
         CGraphicsMgr mgr(*device);
         ASSERT_EQ(mgr.Init(TTexBlockOptions{}), 0) << mgr.TexBlocks()->LastError();
         ASSERT_NE(mgr.Models(), nullptr);
@@ -441,6 +440,6 @@ TEST(ShippedModels, EveryGeneratedModelGetsItsBuffersAndTexturesThroughTheGraphi
         }
         EXPECT_EQ(mgr.Models()->Count(), 4u);
     }
-    DestroyRenderTestWindow(window);
+    TestSupport::CloseTestDevice3D(window, device);
 }
 } // namespace
