@@ -70,9 +70,9 @@ constexpr TFontRow kFontRows[] = {
     {"FNT_SYSTEM", "format 0, system", 14, "The 3rd Army holds the river line. 0123456789"},
     {"FNT_MONO7", "regular 7", 10, "The 3rd Army holds the river line at dawn, 0600 hours. 0123456789 +-*/ ()[]"},
     {"FNT_MONO9", "regular 9", 12, "The 3rd Army holds the river line at dawn. 0123456789 +-*/"},
-    {"FNT_MONO12", "regular 12", 15, "The 3rd Army holds the river line. 0123456789"},
-    {"FNT_MONO12B", "bold 12", 15, "The 3rd Army holds the river line. 0123456789"},
-    {"FNT_MONO12s", "small caps 12", 15, "The 3rd Army holds the river line."},
+    {"FNT_MONO12", "regular 12", 16, "The 3rd Army holds the river line. 0123456789"},
+    {"FNT_MONO12B", "bold 12", 16, "The 3rd Army holds the river line. 0123456789"},
+    {"FNT_MONO12s", "small caps 12", 16, "The 3rd Army holds the river line."},
     {"FNT_MONO14BI", "bold italic 14", 18, "The 3rd Army holds the river."},
     {"FNT_MONO16", "regular 16", 20, "The 3rd Army holds the river."},
     {"FNT_MONO19bs", "bold small caps 19", 24, "Supply depot: 1944"},
@@ -497,7 +497,7 @@ void CShapesView::BuildClip()
     CV2D_Tris* disc = Keep(m_manager->CreateTris(LAYER_SHAPE, group));
     disc->AddPolygonFan(ShapesColours::kDisc, circle);
     CV2D_Lines* stripes = Keep(m_manager->CreateLines(LAYER_SHAPE, group));
-    for (int32_t x = clip.x - 40; x < centre.x - radius; x += 10)
+    for (int32_t x = clip.x - 40; x + 60 < centre.x - radius; x += 10)
         stripes->AddLine(ShapesColours::kDiscRing, x, clip.y + clip.h + 10, x + 60, clip.y - 10);
 
     const TScreenRect& c = m_layout.panels[SHAPES_CLIP].content;
