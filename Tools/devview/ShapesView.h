@@ -140,8 +140,6 @@ public:
     // Shows each animation's current frame, boxes it in the strip and names it.
     void Update() override;
 
-    const TShapesLayout& Layout() const { return m_layout; }
-
 private:
     // An animation on screen and the visuals that follow it.
     struct TAnimShow
