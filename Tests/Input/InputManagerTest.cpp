@@ -278,6 +278,30 @@ TEST_F(InputManagerTest, MouseMotionSumsWheelAndOneMovedEvent)
     EXPECT_EQ(manager->EventCount(), 0);
 }
 
+TEST_F(InputManagerTest, EventLogWritesEachRawEventOfAFrameAsALine)
+{
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    manager->SetEventLog(log);
+    fakes.keyboard->Key(Code("A"), true, 10);
+    fakes.keyboard->Key(Code("A"), false, 20);
+    fakes.mouse->Key(kLeft, true, 30);
+    fakes.mouse->Axis(MOUSE_OFFSET_X, 4, 31);
+    fakes.mouse->Axis(MOUSE_OFFSET_WHEEL, -120, 32);
+    manager->Poll();
+    manager->Poll(); // a frame without events writes nothing
+    manager->SetEventLog(nullptr);
+    fakes.keyboard->Key(Code("B"), true, 40);
+    manager->Poll(); // nor does a frame after the log is switched off
+
+    std::string text(256, '\0');
+    std::rewind(log);
+    text.resize(std::fread(text.data(), 1, text.size(), log));
+    std::fclose(log);
+    EXPECT_EQ(text, "input: down A\ninput: up A\ninput: stroke A\ninput: down BUTTON_1\ninput: wheel -120\n"
+                    "input: mouse moved\n");
+}
+
 TEST_F(InputManagerTest, FullScreenScalesMotionByTheMouseSpeedAndTruncates)
 {
     Create(true);

@@ -1,6 +1,5 @@
 // Runs the real game program from the build's run folder, headless, and checks how it ends.
 #include "Modes/TitleScreen.h"
-#include "Platform/PngFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,28 +32,22 @@ TEST(GameProgram, ScreenshotShowsTheTitleScreenWithItsTextAndScenery)
     const std::string png = out.Path() + "/s.png";
     const TRun run = RunGame(TestSupport::RunDir(), "--headless --quit-after-frames 30 --screenshot '" + png + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string bytes = TestSupport::ReadFile(png);
-    uint32_t w = 0, h = 0;
-    std::vector<uint32_t> argb;
-    ASSERT_TRUE(Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h, argb));
-    ASSERT_EQ(w, 1280u);
-    ASSERT_EQ(h, 720u);
+    TestSupport::TScreenshot shot;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(png, shot));
+    ASSERT_EQ(shot.width, 1280u);
+    ASSERT_EQ(shot.height, 720u);
     const TTitleLayout layout = MakeTitleLayout(1280, 720);
-    auto at = [&](int32_t x, int32_t y)
-    { return argb[static_cast<size_t>(y) * w + static_cast<size_t>(x)] & 0xFFFFFFu; };
+    auto at = [&](int32_t x, int32_t y) { return shot.Rgb(x, y); };
     // Pixels of a rectangle whose every channel is above (or, for dark text, below) a level.
     auto count = [&](const TScreenRect& r, bool bright, uint32_t level)
     {
-        int n = 0;
-        for (int32_t y = r.y; y < r.y + r.h; ++y)
-            for (int32_t x = r.x; x < r.x + r.w; ++x)
-            {
-                const uint32_t p = at(x, y);
-                const uint32_t lo = std::min({p >> 16, (p >> 8) & 0xFFu, p & 0xFFu});
-                const uint32_t hi = std::max({p >> 16, (p >> 8) & 0xFFu, p & 0xFFu});
-                n += bright ? lo > level : hi < level;
-            }
-        return n;
+        return shot.Count(r.x, r.y, r.w, r.h,
+                          [&](uint32_t p)
+                          {
+                              const uint32_t lo = std::min({p >> 16, (p >> 8) & 0xFFu, p & 0xFFu});
+                              const uint32_t hi = std::max({p >> 16, (p >> 8) & 0xFFu, p & 0xFFu});
+                              return bright ? lo > level : hi < level;
+                          });
     };
     EXPECT_EQ(at(5, 2), TitleColours::kSkyTop & 0xFFFFFFu);   // the top of the sky
     EXPECT_EQ(at(640, 715), TitleColours::kSnow & 0xFFFFFFu); // the snowfield below the footer
@@ -85,17 +78,14 @@ TEST(GameProgram, BrokenEffectStopsStartUpNamingItAfterTheStartupImageShowed)
         EXPECT_NE(result.err.find(part), std::string::npos) << part << " not in: " << result.err;
 
     // The last frame shown is the start-up image: dark sky above, snow below, little of the clear colour.
-    const std::string bytes = TestSupport::ReadFile(png);
-    uint32_t w = 0, h = 0;
-    std::vector<uint32_t> argb;
-    ASSERT_TRUE(Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h, argb));
-    size_t clear = 0;
-    for (uint32_t pixel : argb)
-        clear += (pixel & 0xFFFFFFu) == 0x080B0Au;
-    EXPECT_LT(clear, argb.size() / 100);
-    auto brightness = [&](uint32_t x, uint32_t y)
+    TestSupport::TScreenshot shot;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(png, shot));
+    const int32_t w = static_cast<int32_t>(shot.width), h = static_cast<int32_t>(shot.height);
+    const int32_t clear = shot.Count(0, 0, w, h, [](uint32_t p) { return p == 0x080B0Au; });
+    EXPECT_LT(clear, w * h / 100);
+    auto brightness = [&](int32_t x, int32_t y)
     {
-        const uint32_t p = argb[y * w + x];
+        const uint32_t p = shot.Rgb(x, y);
         return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255);
     };
     EXPECT_LT(brightness(w / 2, 5), brightness(w / 2, h * 9 / 10));

@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include "Platform/PngFile.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,5 +94,29 @@ TProgramRun RunInstalledProgram(const std::string& program, const std::string& f
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = ReadFile(errPath);
     return run;
+}
+
+uint32_t TScreenshot::Rgb(int32_t x, int32_t y) const
+{
+    return argb[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFFu;
+}
+
+int32_t TScreenshot::Count(int32_t x, int32_t y, int32_t w, int32_t h,
+                           const std::function<bool(uint32_t rgb)>& test) const
+{
+    const int32_t right = std::min(x + w, static_cast<int32_t>(width));
+    const int32_t bottom = std::min(y + h, static_cast<int32_t>(height));
+    int32_t n = 0;
+    for (int32_t py = std::max(y, 0); py < bottom; ++py)
+        for (int32_t px = std::max(x, 0); px < right; ++px)
+            n += test(Rgb(px, py)) ? 1 : 0;
+    return n;
+}
+
+bool ReadScreenshot(const std::string& path, TScreenshot& out)
+{
+    const std::string bytes = ReadFile(path);
+    return Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out.width, out.height,
+                               out.argb);
 }
 } // namespace TestSupport

@@ -2,6 +2,8 @@
 // change of working folder (the game resolves every path from it), and small file writers.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,4 +59,18 @@ struct TProgramRun
 // naming the run folder) unless `installed` is false.
 TProgramRun RunInstalledProgram(const std::string& program, const std::string& folder, const std::string& arguments,
                                 bool installed = true);
+
+// A screenshot read back from its PNG file: red, green and blue of each pixel, top row first.
+struct TScreenshot
+{
+    uint32_t width = 0, height = 0;
+    std::vector<uint32_t> argb;
+
+    // The pixel's 0xRRGGBB.
+    uint32_t Rgb(int32_t x, int32_t y) const;
+    // The pixels of the rectangle (x, y, w, h), clipped to the picture, for which `test` holds.
+    int32_t Count(int32_t x, int32_t y, int32_t w, int32_t h, const std::function<bool(uint32_t rgb)>& test) const;
+};
+// Reads and decodes a PNG file; false when it is missing or not a picture.
+bool ReadScreenshot(const std::string& path, TScreenshot& out);
 } // namespace TestSupport
