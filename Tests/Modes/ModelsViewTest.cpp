@@ -3,53 +3,43 @@
 // cells past the last model show only the snowy ground.
 #include "Base/PackFile.h"
 #include "ModelsLayout.h"
-#include "Platform/PngFile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 namespace
 {
-struct TRgb
+int Channel(uint32_t rgb, int shift)
 {
-    int r, g, b;
-};
-
-TRgb Rgb(uint32_t argb)
-{
-    return {static_cast<int>(argb >> 16 & 0xFF), static_cast<int>(argb >> 8 & 0xFF), static_cast<int>(argb & 0xFF)};
-}
-
-int Distance(const TRgb& a, const TRgb& b)
-{
-    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    return static_cast<int>(rgb >> shift & 0xFF);
 }
 
 // The pixels of a cell's model part that stand out from the ground there (the mean of the
 // cell's top-left corner) and are lit (not near black).
-int ModelPixels(const std::vector<uint32_t>& frame, uint32_t width, const ModelsView::TCell& cell)
+int ModelPixels(const TestSupport::TScreenshot& shot, const ModelsView::TCell& cell)
 {
-    TRgb ground{0, 0, 0};
-    int samples = 0;
+    int ground[3] = {0, 0, 0}, samples = 0;
     for (int y = cell.y; y < cell.y + 8; ++y)
         for (int x = cell.x; x < cell.x + 8; ++x, ++samples)
-        {
-            const TRgb p = Rgb(frame[size_t(y) * width + x]);
-            ground = {ground.r + p.r, ground.g + p.g, ground.b + p.b};
-        }
-    ground = {ground.r / samples, ground.g / samples, ground.b / samples};
-    int count = 0;
-    for (int y = cell.y; y < cell.y + cell.modelH; ++y)
-        for (int x = cell.x; x < cell.x + cell.w; ++x)
-        {
-            const TRgb p = Rgb(frame[size_t(y) * width + x]);
-            if (Distance(p, ground) > 90 && std::max({p.r, p.g, p.b}) > 40)
-                ++count;
-        }
-    return count;
+            for (int c = 0; c < 3; ++c)
+                ground[c] += Channel(shot.Rgb(x, y), 16 - 8 * c);
+    for (int& g : ground)
+        g /= samples;
+    return shot.Count(cell.x, cell.y, cell.w, cell.modelH,
+                      [&](uint32_t rgb)
+                      {
+                          int distance = 0, brightest = 0;
+                          for (int c = 0; c < 3; ++c)
+                          {
+                              distance += std::abs(Channel(rgb, 16 - 8 * c) - ground[c]);
+                              brightest = std::max(brightest, Channel(rgb, 16 - 8 * c));
+                          }
+                          return distance > 90 && brightest > 40;
+                      });
 }
 
 TEST(ModelsViewProgram, EveryGeneratedModelStandsLitInItsPlaceOfTheLayout)
@@ -74,22 +64,19 @@ TEST(ModelsViewProgram, EveryGeneratedModelStandsLitInItsPlaceOfTheLayout)
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
                                          "--view models --headless --quit-after-frames 12 --screenshot '" + png + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string bytes = TestSupport::ReadFile(png);
-    uint32_t w = 0, h = 0;
-    std::vector<uint32_t> frame;
-    ASSERT_TRUE(Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), w, h, frame));
+    TestSupport::TScreenshot shot;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(png, shot));
+    const int w = static_cast<int>(shot.width), h = static_cast<int>(shot.height);
 
     for (size_t i = 0; i < shown.size(); ++i)
     {
-        const ModelsView::TCell cell =
-            ModelsView::CellOf(static_cast<int>(i), static_cast<int>(w), static_cast<int>(h));
-        EXPECT_GT(ModelPixels(frame, w, cell), 150) << shown[i].name << (shown[i].axisPicture.empty() ? "" : " (Axis)");
+        const ModelsView::TCell cell = ModelsView::CellOf(static_cast<int>(i), w, h);
+        EXPECT_GT(ModelPixels(shot, cell), 150) << shown[i].name << (shown[i].axisPicture.empty() ? "" : " (Axis)");
     }
     for (size_t i = shown.size(); i < size_t{ModelsView::kColumns * ModelsView::kRows}; ++i)
     {
-        const ModelsView::TCell cell =
-            ModelsView::CellOf(static_cast<int>(i), static_cast<int>(w), static_cast<int>(h));
-        EXPECT_EQ(ModelPixels(frame, w, cell), 0) << "cell " << i << " is empty ground";
+        const ModelsView::TCell cell = ModelsView::CellOf(static_cast<int>(i), w, h);
+        EXPECT_EQ(ModelPixels(shot, cell), 0) << "cell " << i << " is empty ground";
     }
 }
 } // namespace
