@@ -404,6 +404,14 @@ int CDevice3D::PushViewProjection(const TRenderMatrix& projection, const TRender
     return 0;
 }
 
+int CDevice3D::PopViewProjection()
+{
+    if (!Check(m_device->SetTransform(ETransform::Projection, m_savedProjection), "SetTransform") ||
+        !Check(m_device->SetTransform(ETransform::View, m_savedView), "SetTransform"))
+        return 1;
+    return 0;
+}
+
 int CDevice3D::ApplyProjection()
 {
     const float widthFactor = static_cast<float>(m_backBufferHeight) / static_cast<float>(m_backBufferWidth);
@@ -641,11 +649,14 @@ int CDevice3D::DrawList(const TRenderMatrix* world, CRenderVertexBuffer* vb, uin
 }
 
 int CDevice3D::DrawIndexedList(const TRenderMatrix* world, CRenderVertexBuffer* vb, CRenderIndexBuffer* ib,
-                               uint32_t stride, EPrimitive type, uint32_t count, uint32_t vertices, uint32_t format)
+                               uint32_t stride, EPrimitive type, uint32_t count, uint32_t vertices, uint32_t format,
+                               CRenderVertexDecl* declaration)
 {
+    const bool layout = declaration ? Check(m_device->SetVertexDeclaration(declaration), "SetVertexDeclaration")
+                                    : Check(m_device->SetVertexFormat(format), "SetFVF");
     if ((world && !Check(m_device->SetTransform(ETransform::World, *world), "SetTransform")) ||
         !Check(m_device->SetStreamSource(vb, 0, stride), "SetStreamSource") ||
-        (ib && !Check(m_device->SetIndices(ib), "SetIndices")) || !Check(m_device->SetVertexFormat(format), "SetFVF") ||
+        (ib && !Check(m_device->SetIndices(ib), "SetIndices")) || !layout ||
         !Check(m_device->DrawIndexedPrimitive(type, 0, 0, vertices, 0, count), "DrawIndexedPrimitive"))
         return 1;
     return 0;
@@ -677,6 +688,13 @@ int CDevice3D::DrawIndexedTriListWorld(const TRenderMatrix& world, CRenderVertex
                                        uint32_t stride, uint32_t triangles, uint32_t vertices, uint32_t format)
 {
     return DrawIndexedList(&world, vb, ib, stride, EPrimitive::TriangleList, triangles, vertices, format);
+}
+
+int CDevice3D::DrawIndexedTriListWorld(const TRenderMatrix& world, CRenderVertexBuffer* vb, CRenderIndexBuffer* ib,
+                                       uint32_t stride, uint32_t triangles, uint32_t vertices,
+                                       CRenderVertexDecl* declaration)
+{
+    return DrawIndexedList(&world, vb, ib, stride, EPrimitive::TriangleList, triangles, vertices, 0, declaration);
 }
 
 int CDevice3D::DrawIndexedTriList(CRenderVertexBuffer* vb, uint32_t stride, uint32_t triangles, uint32_t vertices,

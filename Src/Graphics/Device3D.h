@@ -153,6 +153,8 @@ public:
     int BeginRenderToTexture(CRenderTexture* texture);
     int EndRenderToTexture();
     int PushViewProjection(const TRenderMatrix& projection, const TRenderMatrix& view);
+    // Puts back the projection and view that PushViewProjection saved.
+    int PopViewProjection();
     // Builds the perspective projection (depth 0 at the near plane, 1 at the far plane).
     int ApplyProjection();
     int SetViewTransform(const TRenderMatrix& view);
@@ -187,6 +189,10 @@ public:
     int DrawLineList(CRenderVertexBuffer* vb, uint32_t stride, uint32_t lines, uint32_t format);
     int DrawIndexedTriListWorld(const TRenderMatrix& world, CRenderVertexBuffer* vb, CRenderIndexBuffer* ib,
                                 uint32_t stride, uint32_t triangles, uint32_t vertices, uint32_t format);
+    // The same with a vertex declaration in place of a flexible vertex format.
+    int DrawIndexedTriListWorld(const TRenderMatrix& world, CRenderVertexBuffer* vb, CRenderIndexBuffer* ib,
+                                uint32_t stride, uint32_t triangles, uint32_t vertices,
+                                Platform::CRenderVertexDecl* declaration);
     // Uses the index buffer the caller set.
     int DrawIndexedTriList(CRenderVertexBuffer* vb, uint32_t stride, uint32_t triangles, uint32_t vertices,
                            uint32_t format);
@@ -272,7 +278,8 @@ private:
     int DrawList(const TRenderMatrix* world, CRenderVertexBuffer* vb, uint32_t stride, Platform::EPrimitive type,
                  uint32_t count, uint32_t format);
     int DrawIndexedList(const TRenderMatrix* world, CRenderVertexBuffer* vb, CRenderIndexBuffer* ib, uint32_t stride,
-                        Platform::EPrimitive type, uint32_t count, uint32_t vertices, uint32_t format);
+                        Platform::EPrimitive type, uint32_t count, uint32_t vertices, uint32_t format,
+                        Platform::CRenderVertexDecl* declaration = nullptr);
 
     TDevice3DSettings m_settings;
     TDevice3DHooks m_hooks;

@@ -2,6 +2,7 @@
 
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsClock.h"
+#include "Graphics/ModelDevice.h"
 #include "Graphics/ViewMaths.h"
 
 #include <algorithm>
@@ -80,6 +81,9 @@ CGraphicsMgr::~CGraphicsMgr()
     if (m_cursor)
         m_cursor->Release();
     m_cursor.reset();
+    // The models go before the texture list: they release the textures they bound.
+    m_models.reset();
+    m_modelDevice.reset();
     if (m_textures)
         m_textures->ReleaseNeutralTextures();
     m_textures.reset();
@@ -122,7 +126,9 @@ int CGraphicsMgr::Init(const TTexBlockOptions& blockOptions, const CSetup::TCame
     m_textures = std::make_unique<CTextureList>(&m_device);
     if (int result = m_textures->LoadNeutralTextures())
         return result;
-    // The shared model list and the particle manager are created here as their subsystems land.
+    m_modelDevice = std::make_unique<CModelBufferMaker>(m_device, *m_textures);
+    m_models = std::make_unique<CModelMgr>(m_modelDevice.get());
+    // The particle manager is created here once its subsystem lands.
     if (int result = LoadCursor())
         return result;
     if (int result = CreateCamera(camera))

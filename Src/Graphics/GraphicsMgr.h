@@ -1,5 +1,6 @@
 // The graphics manager (g_pGraphicsMgr): the one holder of what drawing code shares above the
-// device: the texture list and its neutral textures, the texture blocks, the mouse cursor, the
+// device: the texture list and its neutral textures, the shared model list (whose models get
+// their buffers and textures on this device), the texture blocks, the mouse cursor, the
 // camera, the render-target pool, the font slots, the current view, projection and
 // view-projection, and the index buffers of immediate quad drawing. It also draws at once (world
 // and screen quads, rectangles, text, debug lines) and converts between world points and screen
@@ -14,6 +15,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Cursor.h"
 #include "Graphics/Font.h"
+#include "Graphics/Model/ModelMgr.h"
 #include "Graphics/RenderTargetPool.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Texture.h"
@@ -120,6 +122,8 @@ public:
 
     // --- what it holds ---
     CTextureList* Textures() const { return m_textures.get(); }
+    // The shared models; null before Init.
+    CModelMgr* Models() const { return m_models.get(); }
     CTexBlockMgr* TexBlocks() const { return m_texBlocks.get(); }
     CCursor* Cursor() const { return m_cursor.get(); }
     CCamera* Camera() const { return m_camera.get(); }
@@ -154,6 +158,8 @@ private:
     std::array<std::unique_ptr<CFont>, kFontSlots> m_fonts;
     CFont* m_defaultFont = nullptr;
     std::unique_ptr<CTextureList> m_textures;
+    std::unique_ptr<CModelDeviceFactory> m_modelDevice;
+    std::unique_ptr<CModelMgr> m_models;
     std::unique_ptr<CTexBlockMgr> m_texBlocks;
     std::unique_ptr<CCursor> m_cursor;
     std::unique_ptr<CCamera> m_camera;

@@ -97,6 +97,14 @@ struct TStaticBatch
 
 struct TModel3D;
 
+// The drawing device's objects of a model (its buffers and bound textures), made by the device
+// layer once the model is read and freed with the model, before anything else of it.
+class CModelDeviceObjects
+{
+public:
+    virtual ~CModelDeviceObjects() = default;
+};
+
 // One loaded animation of a model.
 struct TAnim
 {
@@ -129,6 +137,7 @@ struct TModel3D
     std::vector<uint16_t> packedIndices;
     std::vector<TStaticBatch> batches;
     std::string loadError;
+    std::unique_ptr<CModelDeviceObjects> device; // none without a drawing device; last, so freed first
 
     // The model's folder, "DATA/GRAPHICS/3DMODELS/<name>/".
     std::string Folder() const;

@@ -15,6 +15,8 @@ TModel3D* CModelMgr::LoadModel(const TNameKey& name)
     auto model = std::make_unique<TModel3D>();
     model->name = name;
     model->LoadMODEL();
+    if (m_device)
+        model->device = m_device->Create(*model);
     model->refCount = 1;
     m_models.push_back(std::move(model));
     return m_models.back().get();

@@ -1,6 +1,8 @@
 // The model manager (`CModelMgr`): loads each .MODEL once and shares it by reference count.
 // A model that fails to read is kept (without meshes) and found again by name, so a broken file
-// is read once. Owns every model; Release frees a model when its last user lets it go.
+// is read once. Owns every model; Release frees a model when its last user lets it go. With a
+// device factory, every model gets its device objects right after it is read; without one
+// (tools, fuzzers, processor-only tests) models stay on the processor.
 #pragma once
 
 #include "Graphics/Model/Model3D.h"
@@ -9,9 +11,22 @@
 #include <memory>
 #include <string>
 
+// Makes the drawing device's objects of a model that was just read.
+class CModelDeviceFactory
+{
+public:
+    virtual ~CModelDeviceFactory() = default;
+    virtual std::unique_ptr<CModelDeviceObjects> Create(TModel3D& model) = 0;
+};
+
 class CModelMgr
 {
 public:
+    // `device` (which must outlive the manager) makes each model's device objects; null: none.
+    explicit CModelMgr(CModelDeviceFactory* device = nullptr) : m_device(device) {}
+    CModelMgr(const CModelMgr&) = delete;
+    CModelMgr& operator=(const CModelMgr&) = delete;
+
     // The loaded model with that name (first in list order), or null.
     TModel3D* FindModel(const TNameKey& name) const;
     // Reads a model (whatever the result), gives it a count of 1 and appends it.
@@ -33,5 +48,6 @@ public:
     TStats Stats() const;
 
 private:
+    CModelDeviceFactory* m_device;
     std::list<std::unique_ptr<TModel3D>> m_models;
 };

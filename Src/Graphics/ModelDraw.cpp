@@ -1,0 +1,197 @@
+#include "Graphics/ModelDraw.h"
+
+#include "Graphics/Device3D.h"
+#include "Graphics/ModelDevice.h"
+#include "Graphics/RenderTargetPool.h"
+#include "Graphics/Texture.h"
+#include "Graphics/ViewMaths.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Platform;
+
+namespace
+{
+constexpr float kShadowEyeDistance = 1000.0f;
+// Below this the light runs too close to level for a patch on the ground.
+constexpr float kLeastShadowDip = 0.05f;
+
+CRenderTexture* DeviceTexture(const CTexture* record)
+{
+    return record ? record->texture : nullptr;
+}
+
+// One mesh: its matrix as the shader's world, the technique around the draw, its textures.
+void DrawMesh(CDevice3D& device, CShader& shader, int technique, const TMatrix4& meshMatrix, const TMeshTextures& t,
+              CTexture* colour, CRenderVertexBuffer* vb, CRenderIndexBuffer* ib, uint32_t stride, size_t indices,
+              size_t vertices, const CModelBuffers& buffers)
+{
+    g_shaderGlobals.world = meshMatrix;
+    shader.ActivateOrDefault(technique);
+    device.SetTexture(0, DeviceTexture(colour));
+    if (t.bump)
+        device.SetTexture(1, DeviceTexture(t.bump));
+    if (t.specular)
+        device.SetTexture(2, DeviceTexture(t.specular));
+    const TRenderMatrix world = ToRenderMatrix(meshMatrix);
+    const uint32_t triangles = static_cast<uint32_t>(indices / 3);
+    const uint32_t count = static_cast<uint32_t>(vertices);
+    if (buffers.Declaration())
+        device.DrawIndexedTriListWorld(world, vb, ib, stride, triangles, count, buffers.Declaration());
+    else
+        device.DrawIndexedTriListWorld(world, vb, ib, stride, triangles, count, buffers.VertexFormat());
+    if (shader.IsActive())
+        shader.Deactivate();
+}
+
+TVec3 Along(const TVec3& p, const TVec3& d, float s)
+{
+    return {p.x + d.x * s, p.y + d.y * s, p.z + d.z * s};
+}
+
+TVec3 Unit(TVec3 v, const TVec3& fallback)
+{
+    const float length = Vec3Length(v);
+    if (!(length > 1e-6f))
+        return fallback;
+    return {v.x / length, v.y / length, v.z / length};
+}
+} // namespace
+
+void DrawModelInstance(CDevice3D& device, TModelInstance& instance, const TMatrix4& world, CShader& shader, float alpha,
+                       int technique)
+{
+    TModelInstanceState& state = *instance.current;
+    TModel3D* model = state.model;
+    CModelBuffers* buffers = model ? ModelBuffers(*model) : nullptr;
+    if (!buffers)
+        return;
+    device.SetMaterialColor(alpha);
+    if (model->file.LongVertices())
+    {
+        for (int sampler = 1; sampler <= 3; ++sampler)
+            device.SetSamplerFiltering(sampler, true);
+        device.SetClampAddressing(3);
+    }
+    for (size_t i = 0; i < model->statics.size() && i < state.staticShown.size(); ++i)
+    {
+        const TStaticMeshDevice& mesh = buffers->Statics()[i];
+        if (!state.staticShown[i] || !mesh.vb || !mesh.ib)
+            continue;
+        const TStaticMeshData& data = model->file.staticMeshes[i];
+        DrawMesh(device, shader, technique, GetMeshMatrix(state, instance.scale, data.bone, world), mesh.textures,
+                 buffers->StaticColour(i, instance.variantSlot), mesh.vb, mesh.ib, model->statics[i].stride,
+                 data.indices.size(), data.vertices.size(), *buffers);
+    }
+    for (size_t i = 0; i < model->skinned.size() && i < state.skinned.size(); ++i)
+    {
+        const TSkinnedMeshDevice& mesh = buffers->Skinned()[i];
+        if (!state.skinned[i].draw || !mesh.ib)
+            continue;
+        CRenderVertexBuffer* vb = buffers->SkinnedBuffer(i, state.skinned[i]);
+        if (!vb)
+            continue;
+        const TSkinnedMeshData& data = model->file.skinnedMeshes[i];
+        DrawMesh(device, shader, technique, world, mesh.textures, buffers->SkinnedColour(i, instance.variantSlot), vb,
+                 mesh.ib, model->skinned[i].stride, data.indices.size(), data.vertices.size(), *buffers);
+    }
+}
+
+TShadowView MakeShadowView(const TVec3& origin, const TVec3& lightDirection, float shadowSize)
+{
+    TShadowView v;
+    v.size = shadowSize;
+    v.target = {origin.x, origin.y, origin.z + 0.5f * shadowSize};
+    v.forward = Unit(lightDirection, {0.0f, 0.0f, -1.0f});
+    const TVec3 reference = std::fabs(v.forward.z) > 0.99f ? TVec3{0.0f, 1.0f, 0.0f} : TVec3{0.0f, 0.0f, 1.0f};
+    v.up = Unit(Along(reference, v.forward, -Vec3Dot(reference, v.forward)), {0.0f, 1.0f, 0.0f});
+    v.right = Vec3Cross(v.up, v.forward);
+    v.view = BuildLookAtMatrix(Along(v.target, v.forward, -kShadowEyeDistance), v.right, v.up, v.forward);
+    const float nearPlane = 1.0f, farPlane = 2.0f * kShadowEyeDistance + shadowSize;
+    const float scale = shadowSize > 0.0f ? 2.0f / shadowSize : 0.0f;
+    v.projection = TMatrix4{};
+    v.projection.At(0, 0) = scale;
+    v.projection.At(1, 1) = scale;
+    v.projection.At(2, 2) = 1.0f / (farPlane - nearPlane);
+    v.projection.At(3, 2) = -nearPlane / (farPlane - nearPlane);
+    v.projection.At(3, 3) = 1.0f;
+    return v;
+}
+
+TRenderTargetItem* RenderModelShadow(CDevice3D& device, CRenderTargetPool& pool, TModelInstance& instance,
+                                     const TMatrix4& world, const TVec3& lightDirection, CShader& shader, int32_t frame)
+{
+    TRenderTargetItem* item =
+        pool.Acquire(TextureSizeToIndex(static_cast<uint32_t>(std::max(instance.shadowTexSize, 0))), &instance);
+    if (!item)
+        return nullptr;
+    item->lastUseFrame = frame;
+    const TShadowView light =
+        MakeShadowView({world.At(3, 0), world.At(3, 1), world.At(3, 2)}, lightDirection, instance.shadowSize);
+    if (device.PushViewProjection(ToRenderMatrix(light.projection), ToRenderMatrix(light.view)))
+        return nullptr;
+    if (device.BeginRenderToTexture(item->texture) == 0)
+    {
+        DrawModelInstance(device, instance, world, shader, 1.0f, TECH_GENSHADOW);
+        device.EndRenderToTexture();
+    }
+    device.PopViewProjection();
+    return item;
+}
+
+bool ShadowPatchCorners(const TShadowView& view, float groundZ, TVec3 corners[4])
+{
+    if (!(view.forward.z < -kLeastShadowDip))
+        return false;
+    static const float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float x = (kUv[i][0] - 0.5f) * view.size, y = (0.5f - kUv[i][1]) * view.size;
+        const TVec3 onPlane = Along(Along(view.target, view.right, x), view.up, y);
+        corners[i] = Along(onPlane, view.forward, (groundZ - onPlane.z) / view.forward.z);
+    }
+    return true;
+}
+
+void DrawModelShadowPatch(CDevice3D& device, CShader& shader, CRenderTexture* texture, const TVec3 corners[4],
+                          float strength)
+{
+    struct TPatchVertex // XYZ + TEX1
+    {
+        float x, y, z, u, v;
+    };
+    static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    static const float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    TPatchVertex vertices[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        const int c = kOrder[i];
+        vertices[i] = {corners[c].x, corners[c].y, corners[c].z, kUv[c][0], kUv[c][1]};
+    }
+    constexpr uint32_t kFormat = kVfXYZ | kVfTex1;
+    CRenderVertexBuffer* vb = nullptr;
+    if (device.CreateDynamicVB(&vb, 6, sizeof(TPatchVertex), kFormat, vertices))
+        return;
+    CRenderDevice* render = device.Render();
+    const uint32_t blend = render->GetRenderState(ERenderState::AlphaBlendEnable);
+    const uint32_t source = render->GetRenderState(ERenderState::SrcBlend);
+    const uint32_t destination = render->GetRenderState(ERenderState::DestBlend);
+    render->SetRenderState(ERenderState::AlphaBlendEnable, 1);
+    render->SetRenderState(ERenderState::SrcBlend, kBlendSrcAlpha);
+    render->SetRenderState(ERenderState::DestBlend, kBlendInvSrcAlpha);
+    g_shaderGlobals.world = kIdentityMatrix;
+    g_shaderGlobals.shadowSize = strength;
+    g_shaderGlobals.shadowTexelSize = texture && texture->Width() ? 1.0f / static_cast<float>(texture->Width()) : 0.0f;
+    shader.Activate(TECH_SHADOW);
+    device.SetTexture(0, texture);
+    device.SetClampAddressing(0);
+    device.DrawTriListWorld(TRenderMatrix::Identity(), vb, sizeof(TPatchVertex), 2, kFormat);
+    if (shader.IsActive())
+        shader.Deactivate();
+    device.SetWrapAddressing(0);
+    render->SetRenderState(ERenderState::AlphaBlendEnable, blend);
+    render->SetRenderState(ERenderState::SrcBlend, source);
+    render->SetRenderState(ERenderState::DestBlend, destination);
+    vb->Release();
+}
