@@ -7,8 +7,8 @@
 // sound silent. Single-threaded.
 #pragma once
 
-#include "Sound/SoundEngine.h"
 #include "Base/NameKey.h"
+#include "Sound/SoundEngine.h"
 
 #include <cstdint>
 #include <memory>

@@ -74,8 +74,7 @@ TEST_F(RunFolderPack, EverySoundTheGameNamesIsListedAndLoads)
         EXPECT_EQ(loaded.format.channels, 1) << loaded.path;
         EXPECT_GT(loaded.dataSize, 1000u) << loaded.path;
     }
-    const TLoadedSound& war =
-        mgr.Engine().Loaded(mgr.GlobalSound(mgr.FindGlobalSound(MakeNameKey("WAR"))).engineIndex);
+    const TLoadedSound& war = mgr.Engine().Loaded(mgr.GlobalSound(mgr.FindGlobalSound(MakeNameKey("WAR"))).engineIndex);
     EXPECT_GE(war.dataSize / 2 / 22050, 20u) << "the menu music lasts a while before it repeats";
 }
 } // namespace
