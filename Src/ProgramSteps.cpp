@@ -12,7 +12,6 @@
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlockDevice3D.h"
 #include "Graphics/DrawBlocks.h"
-#include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Shader.h"
@@ -318,9 +317,6 @@ int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
     g_pModeMgr->LoadingScreen().text = LoadingScreenFonts();
-    GraphicsClock().frameNumber = [] { return g_pModeMgr->FrameCounter(); };
-    GraphicsClock().seconds = [] { return g_pModeMgr->TotalSeconds(); };
-    GraphicsClock().milliseconds = [] { return static_cast<uint32_t>(g_pModeMgr->TotalMilliseconds()); };
     if (g_pGraphicsMgr)
         g_pGraphicsMgr->Hooks().cameraChanged = []
         {
@@ -337,7 +333,6 @@ int StartModeManager(std::string& reason)
 
 void StopModeManager()
 {
-    GraphicsClock() = {};
     if (g_pGraphicsMgr)
         g_pGraphicsMgr->Hooks().cameraChanged = nullptr;
     g_appHooks.runFrame = nullptr;

@@ -1,5 +1,6 @@
 #include "Graphics/Camera.h"
 
+#include "Base/FrameClock.h"
 #include "Base/RecordStream.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/ViewMaths.h"
@@ -129,7 +130,7 @@ void CCamera::UpdateView()
     m_zoomScale = 0.1f + 0.00003f * GroundDistance();
     if (m_hooks.cameraChanged)
         m_hooks.cameraChanged();
-    m_lastUpdateFrame = m_hooks.frameNumber ? m_hooks.frameNumber() : m_lastUpdateFrame;
+    m_lastUpdateFrame = g_frameClock.frameNumber;
     m_viewChanged = 1;
 }
 

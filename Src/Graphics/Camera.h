@@ -31,8 +31,6 @@ struct TCameraHooks
     std::function<bool(TRectF& rect)> mapRect;
     // The current mode's camera-changed operation.
     std::function<void()> cameraChanged;
-    // The mode manager's frame number.
-    std::function<uint32_t()> frameNumber;
 };
 
 // Hooks that hand the view to the device and take its projection and back-buffer size.

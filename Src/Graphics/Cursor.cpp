@@ -2,9 +2,9 @@
 
 #include "Base/Color.h"
 #include "Base/Dtb.h"
+#include "Base/FrameClock.h"
 #include "Base/NameKey.h"
 #include "Graphics/Device3D.h"
-#include "Graphics/GraphicsClock.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Shader.h"
 #include "Graphics/TexBlockMgr.h"
@@ -85,7 +85,6 @@ TCursorHooks MakeDeviceCursorHooks(CDevice3D& device)
     TCursorHooks hooks;
     hooks.fullScreen = [&device] { return device.IsFullScreen(); };
     hooks.screenSize = [&device] { return TPointI{device.BackBufferWidth(), device.BackBufferHeight()}; };
-    hooks.clock = [] { return GraphicsMilliseconds(); };
     hooks.confineSystemCursor = [](const Platform::TDesktopRect* rect) { Platform::ConfineMouse(rect); };
     // The flash draws through the table's colour-merging shader, which reads the merge colour
     // from the shared per-draw values.
@@ -117,7 +116,7 @@ CCursor::~CCursor()
 
 uint32_t CCursor::Clock() const
 {
-    return m_hooks.clock ? m_hooks.clock() : 0;
+    return static_cast<uint32_t>(g_frameClock.totalMilliseconds);
 }
 
 TPointI CCursor::ScreenSize() const

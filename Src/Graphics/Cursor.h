@@ -75,7 +75,7 @@ struct TCursorShape
 };
 
 // The cursor's calls out; each may be left empty (then: a window, a 1024 x 768 back buffer, no
-// device motion, the clock at 0, no confinement, no colour merging).
+// device motion, no confinement, no colour merging). Time is the frame clock's.
 struct TCursorHooks
 {
     // Whether the display runs full screen (the position then follows device motion).
@@ -84,8 +84,6 @@ struct TCursorHooks
     std::function<TPointI()> screenSize;
     // The input devices' mouse motion of the frame.
     std::function<void(int32_t& dx, int32_t& dy)> mouseMotion;
-    // The mode manager's millisecond clock.
-    std::function<uint32_t()> clock;
     // Keeps the system pointer in a rectangle of the window; null frees it.
     std::function<void(const Platform::TDesktopRect* rect)> confineSystemCursor;
     // Begins drawing through the colour-merging shader with this ARGB merge colour; false when
@@ -94,7 +92,7 @@ struct TCursorHooks
     std::function<void()> endMerge;
 };
 
-// Hooks that read the device's presentation and back buffer and the graphics clock, confine
+// Hooks that read the device's presentation and back buffer, confine
 // the window's pointer and merge the flash through the shader table's colour-merging shader.
 TCursorHooks MakeDeviceCursorHooks(CDevice3D& device);
 

@@ -1,7 +1,6 @@
 #include "Graphics/GraphicsMgr.h"
 
 #include "Graphics/Device3D.h"
-#include "Graphics/GraphicsClock.h"
 #include "Graphics/ModelDevice.h"
 #include "Graphics/ViewMaths.h"
 
@@ -174,7 +173,6 @@ int CGraphicsMgr::CreateCamera(const CSetup::TCamera* setup)
 {
     static const CSetup::TCamera defaults;
     TCameraHooks hooks = MakeDeviceCameraHooks(m_device);
-    hooks.frameNumber = [] { return GraphicsFrameNumber(); };
     hooks.cameraChanged = [this]
     {
         if (m_hooks.cameraChanged)

@@ -1,6 +1,6 @@
 #include "Graphics/TexAnim.h"
 
-#include "Graphics/GraphicsClock.h"
+#include "Base/FrameClock.h"
 #include "Graphics/TexBlockMgr.h"
 
 #include <cmath>
@@ -56,20 +56,20 @@ int TTexAnim::Init(CTexBlockMgr& blocks, const TTexAnimDesc& desc, const char* n
         for (int32_t i = distinctFrames - 2; i >= 1; --i)
             frames.push_back(frames[static_cast<size_t>(i)]);
     sequenceLength = static_cast<int32_t>(frames.size());
-    startTime = GraphicsGameSeconds();
+    startTime = g_frameClock.totalSeconds;
     return sequenceLength == 0 ? 1 : 0;
 }
 
 TTexEntry* TTexAnim::GetCurrentFrame()
 {
-    if (sequenceLength >= 2 && secondsPerFrame > 0.0f && GraphicsFrameNumber() != lastFrameCounter)
+    if (sequenceLength >= 2 && secondsPerFrame > 0.0f && g_frameClock.frameNumber != lastFrameCounter)
     {
-        const double steps = std::floor(static_cast<double>(GraphicsGameSeconds() - startTime) / secondsPerFrame);
+        const double steps = std::floor(static_cast<double>(g_frameClock.totalSeconds - startTime) / secondsPerFrame);
         double index = std::fmod(steps, static_cast<double>(sequenceLength));
         if (index < 0 || !(index == index))
             index = 0;
         current = static_cast<int32_t>(index);
-        lastFrameCounter = GraphicsFrameNumber();
+        lastFrameCounter = g_frameClock.frameNumber;
     }
     return current < sequenceLength ? frames[static_cast<size_t>(current)].entry : nullptr;
 }

@@ -1,6 +1,6 @@
 // Texture animations: the frames of a sprite, interface image or click area picked out of a
 // texture block by name ("NAME_<number>"), played at a frame rate from a start time on the
-// game's clock, straight or back and forth. An animation holds one use of its texture block
+// frame clock's real time, straight or back and forth. An animation holds one use of its texture block
 // until Release. The current frame is worked out at most once per rendered frame.
 #pragma once
 

@@ -2,10 +2,10 @@
 
 #include "Base/DataFile.h"
 #include "Base/Dtb.h"
+#include "Base/FrameClock.h"
 #include "Base/StringTables.h"
 #include "Graphics/AtlasPacker.h"
 #include "Graphics/Device3D.h"
-#include "Graphics/GraphicsClock.h"
 #include "Graphics/Image.h"
 #include "Graphics/ImageCodecs.h"
 #include "Graphics/TexBlockLayout.h"
@@ -616,13 +616,13 @@ void CTexBlockMgr::DropUse(TTexBlock& block)
     if (block.texture)
         block.texture->Release();
     block.texture = nullptr;
-    block.releaseTime = GraphicsSeconds();
+    block.releaseTime = g_frameClock.totalSeconds;
 }
 
 TTexEntry* CTexBlockMgr::CreateDynamicBlock(const char* name, uint32_t width, uint32_t height)
 {
     auto block = std::make_unique<TTexBlock>();
-    const std::string blockName = name ? name : "DYNAMIC_" + std::to_string(GraphicsFrameNumber());
+    const std::string blockName = name ? name : "DYNAMIC_" + std::to_string(g_frameClock.frameNumber);
     MakeNameKey(block->name, blockName.c_str());
     block->fileBase = blockName;
     block->format = 0;

@@ -23,15 +23,6 @@ bool IsModeId(int32_t id)
 {
     return id >= 0 && id < kModeCount;
 }
-
-// Seconds to whole milliseconds, truncated toward zero and held within the 32-bit range.
-int32_t ToMilliseconds(float seconds)
-{
-    const double ms = static_cast<double>(seconds) * 1000.0;
-    if (ms >= 2147483647.0)
-        return INT32_MAX;
-    return ms <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(ms);
-}
 } // namespace
 
 std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
@@ -51,6 +42,8 @@ CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
     : m_clock(clock),
       m_factory(factory ? std::move(factory) : TModeFactory([this](int32_t id) { return CreateTableMode(id, *this); }))
 {
+    // A new manager counts its frames and time from zero.
+    g_frameClock = TFrameClock{};
 }
 
 CModeManager::~CModeManager() = default;
@@ -81,12 +74,11 @@ int CModeManager::Start(const CSetup& setup, std::string& reason)
 int CModeManager::Tick()
 {
     MeasureFrameTime();
-    ++m_frameCounter;
     if (m_next != MODE_NONE && !SwitchToNextMode())
         return m_quit;
 
     if (g_pSoundMgr)
-        g_pSoundMgr->Update(m_totalSeconds, static_cast<int32_t>(m_frameCounter));
+        g_pSoundMgr->Update(g_frameClock.totalSeconds, static_cast<int32_t>(g_frameClock.frameNumber));
     // The cursor takes the mouse's position before the input devices' poll; the interface
     // input and interface updates follow in that order as their managers land, then the
     // network client's update.
@@ -96,7 +88,7 @@ int CModeManager::Tick()
     if (g_pInputMgr)
         g_pInputMgr->Poll();
     if (g_pNetClient)
-        g_pNetClient->Update(m_totalSeconds);
+        g_pNetClient->Update(g_frameClock.totalSeconds);
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
@@ -120,7 +112,7 @@ int CModeManager::Tick()
 
     m_focusGained = 0;
     m_focusLost = 0;
-    if (m_quitAfterFrames != 0 && m_frameCounter >= m_quitAfterFrames)
+    if (m_quitAfterFrames != 0 && g_frameClock.frameNumber >= m_quitAfterFrames)
         m_quit = 1;
     return m_quit;
 }
@@ -189,10 +181,8 @@ std::string CModeManager::ModeFailure(int32_t id, int result)
 void CModeManager::MeasureFrameTime()
 {
     const uint64_t reading = m_clock.ReadCounter();
-    m_frameSeconds =
+    const float seconds =
         m_clock.frequencyF > 0.0f ? static_cast<float>(reading - m_lastReading) / m_clock.frequencyF : 0.0f;
     m_lastReading = reading;
-    m_totalSeconds += m_frameSeconds;
-    m_totalMilliseconds = ToMilliseconds(m_totalSeconds);
-    m_frameMilliseconds = ToMilliseconds(m_frameSeconds);
+    g_frameClock.Advance(seconds);
 }

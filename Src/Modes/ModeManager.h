@@ -1,9 +1,10 @@
 // The mode manager: owns the mode objects (created by id, at most one per id) and the loading
 // screen, keeps exactly one current mode, switches at the start of a frame to the mode last asked
-// for, measures the real-time clocks and runs one frame for the main loop. Created last at start-up, deleted first at
+// for, advances the frame clock and runs one frame for the main loop. Created last at start-up, deleted first at
 // shutdown. A mode whose Init fails is reported and never run: the program ends unsuccessfully.
 #pragma once
 
+#include "Base/FrameClock.h"
 #include "Graphics/LoadingScreen.h"
 #include "Modes/Mode.h"
 
@@ -61,13 +62,13 @@ public:
     uint8_t FocusGained() const { return m_focusGained; }
     uint8_t FocusLost() const { return m_focusLost; }
 
-    // The number of the current frame, counted from 1.
-    uint32_t FrameCounter() const { return m_frameCounter; }
-    // Real time since start: the sum of all frame times.
-    float TotalSeconds() const { return m_totalSeconds; }
-    int32_t TotalMilliseconds() const { return m_totalMilliseconds; }
-    float FrameSeconds() const { return m_frameSeconds; }
-    int32_t FrameMilliseconds() const { return m_frameMilliseconds; }
+    // The frame clock this manager advances (g_frameClock): the number of the current frame,
+    // counted from 1, and real time since start, the sum of all frame times.
+    uint32_t FrameCounter() const { return g_frameClock.frameNumber; }
+    float TotalSeconds() const { return g_frameClock.totalSeconds; }
+    int32_t TotalMilliseconds() const { return g_frameClock.totalMilliseconds; }
+    float FrameSeconds() const { return g_frameClock.frameSeconds; }
+    int32_t FrameMilliseconds() const { return g_frameClock.frameMilliseconds; }
 
     // The one loading screen, shown while a battle is built or a game loaded.
     CLoadingScreen& LoadingScreen() { return m_loadingScreen; }
@@ -80,6 +81,7 @@ private:
     bool SwitchToNextMode();
     // Why a mode could not start.
     static std::string ModeFailure(int32_t id, int result);
+    // Advances the frame clock by the counter time since the last frame.
     void MeasureFrameTime();
 
     const THiResClock& m_clock;
@@ -89,11 +91,6 @@ private:
     int32_t m_current = MODE_NONE;
     int32_t m_next = MODE_NONE;
     uint8_t m_quit = 0;
-    uint32_t m_frameCounter = 0;
-    int32_t m_totalMilliseconds = 0;
-    float m_totalSeconds = 0.0f;
-    int32_t m_frameMilliseconds = 0;
-    float m_frameSeconds = 0.0f;
     uint64_t m_lastReading = 0;
     uint8_t m_focusGained = 0;
     uint8_t m_focusLost = 0;

@@ -1,5 +1,6 @@
 #include "Graphics/Camera.h"
 
+#include "Base/FrameClock.h"
 #include "Base/RecordStream.h"
 #include "Graphics/ViewMaths.h"
 
@@ -59,7 +60,7 @@ protected:
             return hasMap;
         };
         hooks.cameraChanged = [this] { ++changes; };
-        hooks.frameNumber = [] { return 42u; };
+        g_frameClock.frameNumber = 42;
         ASSERT_EQ(camera.Init(setup, hooks), 0);
     }
 

@@ -1,6 +1,7 @@
 #include "Graphics/Cursor.h"
 
 #include "Base/Application.h"
+#include "Base/FrameClock.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Shader.h"
 #include "Graphics/TexBlockMgr.h"
@@ -50,13 +51,17 @@ std::string WithEntry(int index, const std::string& entry)
     return text.replace(at, end - at, entry);
 }
 
-// A cursor whose hooks the test drives: back buffer, full screen, device motion and clock.
+// A cursor whose hooks the test drives (back buffer, full screen, device motion), and the frame
+// clock it reads, from zero.
 struct TCursorRig
 {
+    TCursorRig() { g_frameClock = TFrameClock{}; }
+    ~TCursorRig() { g_frameClock = TFrameClock{}; }
+
     TPointI screen{1024, 768};
     bool fullScreen = false;
     int32_t dx = 0, dy = 0;
-    uint32_t clock = 0;
+    int32_t& clock = g_frameClock.totalMilliseconds;
     std::vector<std::optional<Platform::TDesktopRect>> confinements;
 
     TCursorHooks Hooks()
@@ -69,7 +74,6 @@ struct TCursorRig
             x = dx;
             y = dy;
         };
-        hooks.clock = [this] { return clock; };
         hooks.confineSystemCursor = [this](const Platform::TDesktopRect* rect)
         { confinements.push_back(rect ? std::optional(*rect) : std::nullopt); };
         return hooks;

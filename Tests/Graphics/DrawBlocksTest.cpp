@@ -2,9 +2,9 @@
 // its once-per-frame rebuild, invisible visuals, clip groups, re-keying, device resets, the
 // vertices of every kind, the visuals' setters and bounds, text layout and texture animations.
 #include "Graphics/DrawBlocks.h"
+#include "Base/FrameClock.h"
 #include "DrawBlockRecorder.h"
 #include "Graphics/Device3D.h"
-#include "Graphics/GraphicsClock.h"
 #include "Graphics/TexAnim.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Visual2D.h"
@@ -72,7 +72,7 @@ protected:
             m_mgr->DeleteVisual(v);
         m_mgr.reset();
         m_texBlocks.reset();
-        GraphicsClock() = {};
+        g_frameClock = TFrameClock{};
         CDataFolderTest::TearDown();
     }
 
@@ -484,10 +484,10 @@ TEST_F(DrawBlocksTest, TextureAnimationsPickNumberedFramesAndPlayBackAndForth)
     }
 
     // At 10 frames a second the sequence advances every 0.1 s, once per rendered frame.
-    float seconds = 5.0f;
-    uint32_t frame = 1;
-    GraphicsClock().seconds = [&seconds] { return seconds; };
-    GraphicsClock().frameNumber = [&frame] { return frame; };
+    float& seconds = g_frameClock.totalSeconds;
+    uint32_t& frame = g_frameClock.frameNumber;
+    seconds = 5.0f;
+    frame = 1;
     TTexAnim anim;
     ASSERT_EQ(anim.Init(*m_texBlocks, cases[0].desc, "SMOKE"), 0);
     EXPECT_STREQ(anim.GetCurrentFrame()->name.text, "SMOKE_1");

@@ -1,4 +1,4 @@
-#include "Graphics/GraphicsClock.h"
+#include "Base/FrameClock.h"
 #include "Graphics/Image.h"
 #include "Graphics/TexBlockLayout.h"
 #include "Graphics/TexBlockMgr.h"
@@ -346,7 +346,7 @@ class TexBlockTextures : public CDeviceTest
 protected:
     void TearDown() override
     {
-        GraphicsClock() = {};
+        g_frameClock = TFrameClock{};
         CDeviceTest::TearDown();
     }
 
@@ -377,7 +377,7 @@ TEST_F(TexBlockTextures, TheTextureIsLoadedAtFirstUseAndReleasedAfterTheLast)
     TTexBlock* itf = blocks->FindBlock(MakeNameKey("ITF"));
     ASSERT_EQ(itf->texture, nullptr);
     EXPECT_EQ(itf->resident, 0);
-    GraphicsClock().seconds = [] { return 12.5f; };
+    g_frameClock.totalSeconds = 12.5f;
     TTexEntry* a = blocks->GetTexture(MakeNameKey("ITF"), MakeNameKey("A"));
     ASSERT_NE(itf->texture, nullptr);
     Platform::CRenderTexture* first = itf->texture;
@@ -422,7 +422,7 @@ TEST_F(TexBlockTextures, BuiltBlocksAreResidentFromTheStart)
 
 TEST_F(TexBlockTextures, DynamicBlocksHoldOnePictureTheProgramDraws)
 {
-    GraphicsClock().frameNumber = [] { return 7u; };
+    g_frameClock.frameNumber = 7;
     CTexBlockMgr blocks(*m_device, TTexBlockOptions{});
     const size_t registered = m_device->RegisteredResources(0);
     struct TCase

@@ -1,7 +1,7 @@
 // The animation controller: set-up from aspect entries, play with blends, advance, loop,
 // inverted play, queued animations, effect frames and the pose request it fills.
 #include "Graphics/Model/AnimCtrl.h"
-#include "Graphics/Model/ModelClock.h"
+#include "Base/FrameClock.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ protected:
         instance.main.Init(&model);
         host.model = &model;
         host.instance = &instance;
-        g_modelFrameClock = TModelFrameClock{};
+        g_frameClock = TFrameClock{};
         factory.ctrl = &ctrl;
         g_pAnimFXFactory = &factory;
     }
@@ -73,8 +73,8 @@ protected:
     // Advances one frame of `ms` milliseconds.
     void Step(int ms)
     {
-        ++g_modelFrameClock.frameNumber;
-        g_modelFrameClock.frameMs = ms;
+        ++g_frameClock.frameNumber;
+        g_frameClock.frameMilliseconds = ms;
         ctrl.Update();
     }
 
@@ -150,7 +150,7 @@ TEST_F(Controller, SecondPlayInAFrameBlendsFromTheStateBeforeTheFirst)
     ASSERT_EQ(SetupCtrl({Entry("idle", "ten", 1), Entry("walk", "ten", 1), Entry("die", "five")}), 0);
     ctrl.Play("idle", 0.0f);
     Step(120); // idle at frame 3
-    ++g_modelFrameClock.frameNumber;
+    ++g_frameClock.frameNumber;
     ctrl.Play("walk", 0.5f);
     ctrl.Play("die", 0.5f);
     EXPECT_EQ(ctrl.blendFrom.slot, 0);
@@ -158,7 +158,7 @@ TEST_F(Controller, SecondPlayInAFrameBlendsFromTheStateBeforeTheFirst)
     EXPECT_EQ(ctrl.current.slot, 2);
     EXPECT_EQ(ctrl.blendDurationMs, 500u);
 
-    g_modelFrameClock.frameMs = 250;
+    g_frameClock.frameMilliseconds = 250;
     ctrl.Update();
     TPoseRequest r;
     ctrl.FillPoseRequest(r);

@@ -2,10 +2,10 @@
 // DATA.PACK, with their textures found in their folders, and behave as their roles need: tanks
 // aim, the soldier walks and falls.
 #include "Base/DataFile.h"
+#include "Base/FrameClock.h"
 #include "Base/LittleEndian.h"
 #include "Base/PackFile.h"
 #include "Graphics/Model/AnimCtrl.h"
-#include "Graphics/Model/ModelClock.h"
 #include "Graphics/Model/ModelMgr.h"
 #include "Graphics/Model/SkeletonCtrl.h"
 #include "TestSupport.h"
@@ -66,11 +66,11 @@ protected:
         TAnimCtrl ctrl;
         EXPECT_EQ(ctrl.Setup(&host, host.model, aspect), 0);
         ctrl.Play(anim, 0.0f);
-        g_modelFrameClock.frameMs = lastFrame ? 100000 : 0;
+        g_frameClock.frameMilliseconds = lastFrame ? 100000 : 0;
         ctrl.Update();
         TPoseRequest request;
         ctrl.FillPoseRequest(request);
-        UpdateInstance(host.instance->main, request, 1.0f, ++g_modelFrameClock.frameNumber, &host);
+        UpdateInstance(host.instance->main, request, 1.0f, ++g_frameClock.frameNumber, &host);
     }
 
     CPackFile m_pack;

@@ -1,12 +1,12 @@
 #include "ModelsView.h"
 
 #include "Base/DataFile.h"
+#include "Base/FrameClock.h"
 #include "Base/NameKey.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Font.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Image.h"
-#include "Graphics/Model/ModelClock.h"
 #include "Graphics/ModelDevice.h"
 #include "Graphics/ModelDraw.h"
 #include "Graphics/RenderTargetPool.h"
@@ -219,12 +219,8 @@ void CModelsView::BuildGround()
 
 void CModelsView::Update()
 {
-    if (!g_pModeMgr)
-        return;
-    const uint32_t frame = g_pModeMgr->FrameCounter();
-    g_modelFrameClock.frameNumber = frame;
-    g_modelFrameClock.frameMs = g_pModeMgr->FrameMilliseconds();
-    m_seconds = g_pModeMgr->TotalSeconds();
+    const uint32_t frame = g_frameClock.frameNumber;
+    m_seconds = g_frameClock.totalSeconds;
     for (const std::unique_ptr<TShown>& s : m_shown)
     {
         const float heading = s->turn + kTurnPerSecond * m_seconds;

@@ -1,6 +1,6 @@
 #include "Graphics/Model/AnimCtrl.h"
 
-#include "Graphics/Model/ModelClock.h"
+#include "Base/FrameClock.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,10 +95,10 @@ void TAnimCtrl::Play(const TNameKey& name, float blendSeconds)
     if (found < 0)
         return;
     StopEffects();
-    if (g_modelFrameClock.frameNumber != lastPlayFrame)
+    if (g_frameClock.frameNumber != lastPlayFrame)
     {
         blendFrom = current;
-        lastPlayFrame = g_modelFrameClock.frameNumber;
+        lastPlayFrame = g_frameClock.frameNumber;
     }
     current = TAnimPlayState{};
     current.slot = found;
@@ -123,7 +123,7 @@ void TAnimCtrl::Update()
     if (blending)
     {
         Advance(blendFrom, false);
-        blendElapsedMs += static_cast<uint32_t>(std::max(0, g_modelFrameClock.frameMs));
+        blendElapsedMs += static_cast<uint32_t>(std::max(0, g_frameClock.frameMilliseconds));
         blendWeight = static_cast<float>(blendElapsedMs) / static_cast<float>(blendDurationMs);
         if (blendWeight >= 1.0f)
         {
@@ -143,7 +143,7 @@ bool TAnimCtrl::Advance(TAnimPlayState& state, bool withEffects)
     const TAnimSlot* slot = SlotOf(state);
     if (!slot)
         return false;
-    state.elapsedMs += static_cast<uint32_t>(std::max(0, g_modelFrameClock.frameMs));
+    state.elapsedMs += static_cast<uint32_t>(std::max(0, g_frameClock.frameMilliseconds));
     const int64_t raw = state.elapsedMs / static_cast<uint32_t>(slot->msPerFrame);
     bool wrapped = false;
     if (!slot->loop)

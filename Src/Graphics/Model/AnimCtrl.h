@@ -92,7 +92,7 @@ public:
     // Plays the slot of that name, blending over `blendSeconds` when positive.
     void Play(const TNameKey& name, float blendSeconds);
     void Play(std::string_view name, float blendSeconds) { Play(MakeNameKey(name), blendSeconds); }
-    // Advances by the frame step of g_modelFrameClock, unless stopped.
+    // Advances by the frame step of the frame clock, unless stopped.
     void Update();
     // The pose request of the current (and blend-from) state.
     void FillPoseRequest(TPoseRequest& out) const;

@@ -1,3 +1,0 @@
-#include "Graphics/Model/ModelClock.h"
-
-TModelFrameClock g_modelFrameClock;
