@@ -1,5 +1,6 @@
 #include "ProgramSteps.h"
 
+#include "Base/ErrorBox.h"
 #include "Base/HiResClock.h"
 #include "Base/Log.h"
 #include "Base/Maths.h"
@@ -78,7 +79,13 @@ int StartSound(std::string& reason)
     setup.minSoundDistance = g_pSetup->sound.minDistance;
     setup.maxSoundDistance = g_pSetup->sound.maxDistance;
     setup.maxSimultaneousSounds = g_pSetup->sound.maxSimultaneous;
-    const int result = g_pSoundMgr->Init(setup, Platform::OpenSoundOutput());
+    // Sounds in the world are heard from the camera: their volume falls with the distance from it.
+    const TListenerFn camera = []
+    {
+        const CCamera* cam = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
+        return cam ? TSoundVec{cam->Position().x, cam->Position().y, cam->Position().z} : TSoundVec{};
+    };
+    const int result = g_pSoundMgr->Init(setup, Platform::OpenSoundOutput(), camera);
     if (result != 0)
         reason = "the sound manager could not read DATA/SOUND/GlobalSounds.DTB or its sounds";
     return result;
@@ -175,6 +182,17 @@ int StartDevice(std::string& reason)
         g_pDevice3D->ApplyFullScreen();
     else
         g_pDevice3D->ApplyWindowed();
+    // A message box must not open behind a full-screen picture: the window goes back to a
+    // centred window of the back buffer's size first.
+    SetLeaveFullScreenHook(
+        []
+        {
+            if (!g_pDevice3D || !g_pDevice3D->IsFullScreen())
+                return;
+            PlaceMainWindow(g_pDevice3D->BackBufferWidth(), g_pDevice3D->BackBufferHeight());
+            g_pDevice3D->ApplyWindowed();
+            PlaceMainWindow(g_pDevice3D->BackBufferWidth(), g_pDevice3D->BackBufferHeight());
+        });
     g_appHooks.deviceLost = [] { return g_pDevice3D->IsDeviceLost(); };
     g_appHooks.recoverDevice = []
     {
@@ -191,6 +209,7 @@ void StopDevice()
         ReportAppFailure("The screenshot " + g_programOptions.screenshot + " could not be written.");
     g_appHooks.deviceLost = nullptr;
     g_appHooks.recoverDevice = nullptr;
+    SetLeaveFullScreenHook(nullptr);
     delete g_pDevice3D;
     g_pDevice3D = nullptr;
 }

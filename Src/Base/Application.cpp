@@ -1,6 +1,7 @@
 #include "Base/Application.h"
 
 #include "Base/DataFile.h"
+#include "Base/ErrorBox.h"
 #include "Base/PackFile.h"
 #include "Base/Setup.h"
 #include "Base/TextEntry.h"
@@ -303,6 +304,7 @@ int StartMainWindow(std::string& reason)
 
 void ReportAppError(std::string_view text)
 {
+    LeaveFullScreenForBox();
     Platform::ShowMessageBox(Platform::EBoxKind::Error, "Velmarra", text);
 }
 

@@ -129,7 +129,8 @@ void StopFileLayer();
 int StartWorkingFolder(std::string& reason);
 int StartMainWindow(std::string& reason);
 
-// Reports an error to the player (a box, or standard error when headless; always on stderr).
+// Reports an error to the player: a box, shown after leaving full-screen presentation (standard
+// error when headless; always on stderr).
 void ReportAppError(std::string_view text);
 // Reports a failure that must end the program unsuccessfully: the exit code becomes `code`
 // (1 when it lies outside 1..255) unless an earlier failure set it.

@@ -1,9 +1,11 @@
 #include "Base/Application.h"
+#include "Base/ErrorBox.h"
 #include "Base/TextEntry.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -257,6 +259,20 @@ TEST_F(Application, DeviceThatCannotComeBackEndsTheProgramUnsuccessfully)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("render device"), std::string::npos);
     EXPECT_EQ(g_run.frames, 0);
     EXPECT_EQ(g_run.stopped, kShutdownOrder);
+}
+
+TEST_F(Application, FailureBoxOpensOnlyAfterLeavingFullScreen)
+{
+    // The hook writes to standard error too, so the order of the two lines shows the order.
+    SetLeaveFullScreenHook([] { std::fputs("left full screen\n", stderr); });
+    g_run.failStep = APPSTEP_MODES;
+    testing::internal::CaptureStderr();
+    EXPECT_NE(RunApplication(kFakeSteps), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    SetLeaveFullScreenHook(nullptr);
+    const size_t left = err.find("left full screen");
+    ASSERT_NE(left, std::string::npos) << err;
+    EXPECT_LT(left, err.find("fake failure of step")) << err;
 }
 
 TEST(WorkingFolder, MovesToTheFolderThatHoldsTheData)
