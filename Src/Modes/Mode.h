@@ -64,7 +64,7 @@ struct TRectI
 // The opponent of a side: Allies (0) gives Axis (1) and the other way round; any other value -1.
 int32_t GetOtherSide(int32_t side);
 // A map point each of whose coordinates is times 1/divisor, truncated toward zero: map
-// coordinates to cells.
+// coordinates to cells. Results beyond the 32-bit range (a zero divisor too) are held at its ends.
 TPointI DivideToInt(const TVec2& point, float divisor);
 // The integer test (Maths.h has the float one): x <= p.x < x + width and y <= p.y < y + height.
 bool PointInRect(const TRectI& rect, const TPointI& point);
