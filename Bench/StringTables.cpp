@@ -1,5 +1,5 @@
-// Speed of TranslateString over 5,000 keys, beside a std::unordered_map lookup of the same keys
-// in the same run: the tables are scanned linearly by design, so this shows what that costs.
+// Speed of TranslateString over 5,000 keys (through the program's tables and their index), beside
+// a std::unordered_map<std::string, std::string> lookup of the same keys in the same run.
 #include "Base/StringTables.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ std::string KeyName(int i)
     return "ITF_LABEL_" + std::to_string(i);
 }
 
-const CStringTables& Tables()
+CStringTables& Tables()
 {
     static CStringTables tables = []
     {
@@ -32,18 +32,20 @@ const CStringTables& Tables()
 }
 
 // Looks up every 37th key so hits spread over the whole table.
-void TranslateStringLinear(benchmark::State& state)
+void TranslateStringIndexed(benchmark::State& state)
 {
-    const CStringTables& tables = Tables();
+    CStringTables* previous = g_pStringTables;
+    g_pStringTables = &Tables();
     std::vector<TNameKey> keys;
     for (int i = 0; i < kKeys; i += 37)
         keys.push_back(MakeNameKey(KeyName(i).c_str()));
     for (auto _ : state)
         for (const TNameKey& key : keys)
-            benchmark::DoNotOptimize(tables.Translate(key, nullptr));
+            benchmark::DoNotOptimize(TranslateString(key, nullptr));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
+    g_pStringTables = previous;
 }
-BENCHMARK(TranslateStringLinear);
+BENCHMARK(TranslateStringIndexed);
 
 void UnorderedMapReference(benchmark::State& state)
 {

@@ -7,19 +7,25 @@
 #include <string>
 #include <vector>
 
+void AddChecksumWord(TChecksum& acc, uint32_t value)
+{
+    acc.sum += std::rotr(value, static_cast<int>(acc.rotation));
+    acc.rotation = (acc.rotation + 1) & 31;
+}
+
+void AddChecksumFloat(TChecksum& acc, float value)
+{
+    AddChecksumWord(acc, std::bit_cast<uint32_t>(value));
+}
+
 void AddChecksum(TChecksum& acc, const void* bytes, size_t length)
 {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
-    auto add = [&acc](uint32_t value)
-    {
-        acc.sum += std::rotr(value, static_cast<int>(acc.rotation));
-        acc.rotation = (acc.rotation + 1) & 31;
-    };
     size_t i = 0;
     for (; i + 4 <= length; i += 4)
-        add(ReadU32LE(p + i));
+        AddChecksumWord(acc, ReadU32LE(p + i));
     for (; i < length; ++i)
-        add(p[i]);
+        AddChecksumWord(acc, p[i]);
 }
 
 void ChecksumFile(TChecksum& acc, const char* path)

@@ -1,7 +1,8 @@
-// The rotate-and-add data checksum that lets two players compare their data and battle files.
-// The accumulator carries over from one file to the next, so a sum over several files depends
-// on their order. Files are read through the file layer (pack or loose); a file that does not
-// open adds nothing.
+// The rotate-and-add checksum: every value is a 32-bit word, added rotated right by a count that
+// steps by one (mod 32) per word. One accumulator serves everything that sums words: the data
+// files and rule switches two players compare, and the world's synchronisation sum. It carries
+// over from one call to the next, so a sum over several files or values depends on their order.
+// Files are read through the file layer (pack or loose); a file that does not open adds nothing.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,11 @@ struct TChecksum
     uint32_t rotation = 0; // 0 to 31
 };
 
-// Adds the whole little-endian 32-bit words, then the remaining bytes, each rotated right by the
-// rotation count, which steps by one (mod 32) per value.
+// Adds one 32-bit value rotated right by the rotation count, then steps the count.
+void AddChecksumWord(TChecksum& acc, uint32_t value);
+// Adds a float as its IEEE-754 bit pattern.
+void AddChecksumFloat(TChecksum& acc, float value);
+// Adds the whole little-endian 32-bit words of a buffer, then each remaining byte as a word.
 void AddChecksum(TChecksum& acc, const void* bytes, size_t length);
 // Adds the whole file at path.
 void ChecksumFile(TChecksum& acc, const char* path);

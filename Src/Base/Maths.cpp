@@ -566,3 +566,12 @@ void BuildPlaneBasis(const TVec3& n, TVec3& u, TVec3& v)
     v = u;
     TransformVec3(1.5707964f, n, v);
 }
+
+int32_t TruncToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    return value <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(value);
+}

@@ -163,3 +163,5 @@ void BuildAxisAngleMatrix3x3(const TVec3& axis, float angle, TMatrix3& out);
 void TransformVec3(float angle, const TVec3& axis, TVec3& v);
 // Two unit vectors u, v spanning the plane through n with normal n.
 void BuildPlaneBasis(const TVec3& n, TVec3& u, TVec3& v);
+// Truncates toward zero, held within the 32-bit range; not-a-number gives 0.
+int32_t TruncToInt32(double value);

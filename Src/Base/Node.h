@@ -117,6 +117,8 @@ public:
     void Unregister(CNode& node);
     // Makes the next registration land in the second range (modes and interface objects).
     void SetNextInSecondRange() { m_nextInSecondRange = 1; }
+    // Drops a one-shot flag that no registration took (a factory that made nothing).
+    void ClearNextInSecondRange() { m_nextInSecondRange = 0; }
     // The node holding id, or null (-1, out of range or a freed slot).
     CNode* GetNode(int32_t id) const;
     // Unregisters every node of the first range and empties it; the second range is untouched.

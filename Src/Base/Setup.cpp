@@ -565,7 +565,8 @@ int CSetup::LoadSettingsFrom(TDataFile& file)
     good = good && ReadFixedText(file, p.loginName) && ReadFixedText(file, p.loginPassword) &&
            ReadFixedText(file, p.displayName);
     good = good && unitFloat(p.effectsVolume) && unitFloat(p.musicVolume) && ReadU32Of(file, n);
-    if (good && n >= 1 && n <= 3)
+    // 0 is the custom level the settings menu sets when a single detail switch changes.
+    if (good && n <= 3)
         p.globalQuality = static_cast<int32_t>(n);
     good = good && flag(p.permanentCorpses) && ReadU32Of(file, n);
     if (good && n <= 2)

@@ -154,7 +154,7 @@ public:
         float musicVolume = 1.0f;
         float effectsVolume = 1.0f;
         int32_t terrainDetail = 2;
-        int32_t globalQuality = 3;
+        int32_t globalQuality = 3; // 0 custom, 1 low, 2 medium, 3 high
         uint8_t permanentCorpses = 1;
         float mouseSpeed = 1.55f;
     } profile;

@@ -22,14 +22,6 @@ constexpr TLanguage kLanguages[kLanguageCount] = {
     {"FRENCH", "1036", "_FR"},  {"ITALIAN", "1040", "_IT"},
 };
 
-const char* Find(const std::vector<CStringTables::TEntry>& table, const TNameKey& key)
-{
-    for (const CStringTables::TEntry& entry : table)
-        if (entry.text && NameKeyEquals(entry.key, key))
-            return entry.text.get();
-    return nullptr;
-}
-
 bool IsText(const TDtbNode* node)
 {
     return node && node->kind == DTB_VALUE && node->value;
@@ -73,6 +65,7 @@ int CStringTables::ParseTranslatedStrings(std::string_view text)
         }
         t = end;
     }
+    RebuildIndex();
     return result;
 }
 
@@ -91,7 +84,10 @@ int CStringTables::ReadStringsDtb(const TDtbNode* root)
 {
     m_dtb.clear();
     if (!root || root->kind == DTB_VALUE || root->childCount == 0)
+    {
+        RebuildIndex();
         return 1;
+    }
     int result = 0;
     m_dtb.reserve(root->childCount);
     for (uint32_t i = 0; i < root->childCount; ++i)
@@ -110,17 +106,18 @@ int CStringTables::ReadStringsDtb(const TDtbNode* root)
             result = 1;
         m_dtb.push_back(std::move(entry));
     }
+    RebuildIndex();
     return result;
 }
 
 const char* CStringTables::Translate(const TNameKey& key, const TDtbReadCtx* ctx) const
 {
-    const char* text = Find(m_csv, key);
-    if (!text)
-        text = Find(m_dtb, key);
-    if (!text && ctx)
+    const auto found = m_index.find(key);
+    if (found != m_index.end())
+        return found->second;
+    if (ctx)
         ctx->SetError();
-    return text;
+    return nullptr;
 }
 
 void CStringTables::Free()
@@ -129,7 +126,27 @@ void CStringTables::Free()
         return;
     m_csv.clear();
     m_dtb.clear();
+    m_index.clear();
     loaded = 0;
+}
+
+size_t CStringTables::TKeyHash::operator()(const TNameKey& key) const
+{
+    uint64_t hash = 0;
+    for (int i = 0; i < 8; ++i)
+        hash = (hash ^ key.Word(i)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
+void CStringTables::RebuildIndex()
+{
+    m_index.clear();
+    m_index.reserve(m_csv.size() + m_dtb.size());
+    // emplace keeps the first text of a key: the CSV's before the DTB's, earlier lines first.
+    for (const std::vector<TEntry>* table : {&m_csv, &m_dtb})
+        for (const TEntry& entry : *table)
+            if (entry.text)
+                m_index.emplace(entry.key, entry.text.get());
 }
 
 const char* TranslateString(const TNameKey& key, const TDtbReadCtx* ctx)

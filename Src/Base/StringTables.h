@@ -1,6 +1,7 @@
 // The translated strings: every text the player reads is looked up by a name key in two tables,
 // DATA/INTERFACE/TranslatedStrings.CSV (semicolon-separated) and DATA/INTERFACE/Strings.DTB.
-// The CSV table wins over the DTB one, and within a table the earlier line wins. The tables own
+// The CSV table wins over the DTB one, and within a table the earlier line wins. Each load builds
+// an index of the winning text of every key, so a lookup is one hash probe. The tables own
 // their texts; a looked-up text lives as long as the tables. Also the five-language tables
 // (names, install codes and data-path suffixes) used by the set-up and the file layer.
 #pragma once
@@ -8,8 +9,10 @@
 #include "Base/NameKey.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct TDtbNode;
@@ -46,8 +49,27 @@ public:
     const std::vector<TEntry>& DtbEntries() const { return m_dtb; }
 
 private:
+    // Hashes a key by its eight words.
+    struct TKeyHash
+    {
+        size_t operator()(const TNameKey& key) const;
+    };
+    struct TKeyEqual
+    {
+        // Equal words are equal bytes; compared in place, without a call per probe.
+        bool operator()(const TNameKey& a, const TNameKey& b) const
+        {
+            return std::memcmp(a.text, b.text, sizeof a.text) == 0;
+        }
+    };
+
+    // Maps every key to the text the tables' order makes win: the CSV's first entry with a text,
+    // else the DTB's.
+    void RebuildIndex();
+
     std::vector<TEntry> m_dtb;
     std::vector<TEntry> m_csv;
+    std::unordered_map<TNameKey, const char*, TKeyHash, TKeyEqual> m_index;
 };
 
 // The program's string tables; null until start-up creates them.

@@ -1,33 +1,12 @@
 #include "Game/Game.h"
 
 #include "Base/Checksum.h"
-#include "Base/LittleEndian.h"
 #include "Base/Setup.h"
 
 #include <cstdio>
 #include <cstring>
 
 CGame* g_pGame = nullptr;
-
-namespace
-{
-// The step of Start that parses the battle's start time.
-constexpr int32_t kStartStepDate = 9;
-
-void AddWord(TChecksum& acc, uint32_t v)
-{
-    uint8_t bytes[4];
-    WriteU32LE(bytes, v);
-    AddChecksum(acc, bytes, 4);
-}
-
-void AddFloat(TChecksum& acc, float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    AddWord(acc, bits);
-}
-} // namespace
 
 CGame::CGame(const CSetup& setup, CTurnLink& link) : m_setup(setup), m_link(link), m_paused(setup.dev.startPaused)
 {
@@ -44,7 +23,9 @@ int32_t CGame::Start()
     g_orderSequence = 0;
     m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
-    int32_t result = m_date.Parse(m_setup.battle.timeStart.c_str()) == 0 ? 0 : kStartStepDate;
+    // The battle's start time, "%4d/%02d/%02d - %02d:%02d": a text that does not parse fails the
+    // start with the parse's own code. The steps after it run only on success, as they land.
+    const int32_t result = m_date.Parse(m_setup.battle.timeStart.c_str());
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;
@@ -179,15 +160,15 @@ uint32_t CGame::WorldChecksum() const
         return acc.sum;
     for (const TWorldEntity& e : m_world->entities)
     {
-        AddWord(acc, e.id);
+        AddChecksumWord(acc, e.id);
         if (e.multiSelection)
             continue;
         for (float v : e.position)
-            AddFloat(acc, v);
+            AddChecksumFloat(acc, v);
         for (float v : e.previous)
-            AddFloat(acc, v);
-        AddFloat(acc, e.heading);
-        AddFloat(acc, e.factor);
+            AddChecksumFloat(acc, v);
+        AddChecksumFloat(acc, e.heading);
+        AddChecksumFloat(acc, e.factor);
     }
     return acc.sum;
 }

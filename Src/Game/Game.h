@@ -36,8 +36,8 @@ public:
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
 
-    // Builds the battle; 0, or the number of the first step that failed (9: the battle's start
-    // time does not parse). Started and due for a tick at once, whatever the result.
+    // Builds the battle; 0, or the code the first failing step returned (the date's parse code when
+    // the battle's start time does not parse). Started and due for a tick at once, whatever the result.
     int32_t Start();
     // Tears the battle down and deletes the orders still pending; harmless twice.
     void Stop();

@@ -7,7 +7,6 @@
 #include "Platform/LooseFiles.h"
 
 #include <algorithm>
-#include <bit>
 #include <strings.h>
 #include <vector>
 
@@ -54,14 +53,6 @@ void AddPackFolder(TChecksum& state, const CPackFile& pack, uint32_t index, cons
             AddPackFolder(state, pack, sub, dir + name + "/", visited);
     }
 }
-
-template <typename T> void AddSwitch(TChecksum& state, T value)
-{
-    uint8_t bytes[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
-    AddChecksum(state, bytes, sizeof(T));
-}
 } // namespace
 
 bool IsChecksummedDataName(std::string_view name)
@@ -89,23 +80,24 @@ uint32_t ComputeDataChecksum(const CSetup& setup)
     else
         AddLooseFolder(state, "DATA/");
 
-    AddSwitch(state, setup.dev.allowTimeouts);
-    AddSwitch(state, static_cast<uint32_t>(setup.dev.startMode));
-    AddSwitch(state, setup.dev.enemyFog);
-    AddSwitch(state, setup.dev.canControlEnemies);
-    AddSwitch(state, setup.dev.startPaused);
-    AddSwitch(state, setup.dev.factionFrontier);
-    AddSwitch(state, setup.dev.defaultSupplies);
-    AddSwitch(state, setup.dev.limitTimeZoom);
-    AddSwitch(state, setup.dev.canAddBridgeGuardians);
-    AddSwitch(state, setup.precalcs.createTerrainAttrFile);
-    AddSwitch(state, static_cast<uint32_t>(setup.precalcs.createTerrainAttrBitmap));
-    AddSwitch(state, setup.precalcs.createTerrainTexGroups);
-    AddSwitch(state, setup.precalcs.createFinalTerrainFiles);
-    AddSwitch(state, setup.precalcs.createForestsFile);
-    AddSwitch(state, setup.precalcs.createGrTerrainVertsFile);
-    AddSwitch(state, setup.precalcs.createRoadsExFile);
-    AddSwitch(state, static_cast<uint32_t>(setup.net.checkSync));
+    // The rule switches, each one value: a byte switch and a 32-bit code alike.
+    AddChecksumWord(state, setup.dev.allowTimeouts);
+    AddChecksumWord(state, static_cast<uint32_t>(setup.dev.startMode));
+    AddChecksumWord(state, setup.dev.enemyFog);
+    AddChecksumWord(state, setup.dev.canControlEnemies);
+    AddChecksumWord(state, setup.dev.startPaused);
+    AddChecksumWord(state, setup.dev.factionFrontier);
+    AddChecksumWord(state, setup.dev.defaultSupplies);
+    AddChecksumWord(state, setup.dev.limitTimeZoom);
+    AddChecksumWord(state, setup.dev.canAddBridgeGuardians);
+    AddChecksumWord(state, setup.precalcs.createTerrainAttrFile);
+    AddChecksumWord(state, static_cast<uint32_t>(setup.precalcs.createTerrainAttrBitmap));
+    AddChecksumWord(state, setup.precalcs.createTerrainTexGroups);
+    AddChecksumWord(state, setup.precalcs.createFinalTerrainFiles);
+    AddChecksumWord(state, setup.precalcs.createForestsFile);
+    AddChecksumWord(state, setup.precalcs.createGrTerrainVertsFile);
+    AddChecksumWord(state, setup.precalcs.createRoadsExFile);
+    AddChecksumWord(state, static_cast<uint32_t>(setup.net.checkSync));
     return state.sum;
 }
 

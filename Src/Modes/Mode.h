@@ -1,19 +1,23 @@
-// The mode base class: every screen of the game is a mode, one of which is current. The mode
-// manager creates a mode by id, enters it at the start of a frame (which builds it with Init),
-// calls its frame operations while it is current, and deletes it when another mode takes over.
+// The mode base class: every screen of the game is a mode, one of which is current. A mode is a
+// node of the second id range, so the network session and the interface address it by its node
+// id; it unregisters when it is deleted. The mode manager creates a mode by id, enters it at the
+// start of a frame (which builds it with Init), calls its frame operations while it is current,
+// and deletes it when another mode takes over. Also the small routines the modes share.
 #pragma once
 
+#include "Base/Maths.h"
 #include "Base/ModeNames.h"
+#include "Base/Node.h"
 
 #include <cstdint>
 
-class CMode
+class CMode : public CNode
 {
 public:
-    virtual ~CMode() = default;
-
     // Builds the mode's screen and state; 0 on success, else an error code.
-    virtual int Init() { return 0; }
+    int32_t Init() override { return 0; }
+    // Receives what is sent to the mode's id: raw input, interface commands, network events.
+    virtual void ProcessMessage(TNodeMsg& msg) { (void)msg; }
     // Per frame, after the global updates.
     virtual void Update() {}
     // Per frame, before the scene begins.
@@ -31,6 +35,13 @@ public:
     // Whether a quick save may start now.
     virtual bool CanQuickSave() { return true; }
 
+    // A node message delivered to the mode's id goes to ProcessMessage.
+    void ReceiveMessage(TNodeMsg* msg) final
+    {
+        if (msg)
+            ProcessMessage(*msg);
+    }
+
     int32_t ModeId() const { return m_modeId; }
     // Set by the manager's factory right after construction.
     void SetModeId(int32_t id) { m_modeId = id; }
@@ -43,3 +54,17 @@ private:
 class CModeWaiting final : public CMode
 {
 };
+
+// An integer rectangle of x, y, width and height (screen areas and map cells).
+struct TRectI
+{
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// The opponent of a side: Allies (0) gives Axis (1) and the other way round; any other value -1.
+int32_t GetOtherSide(int32_t side);
+// A map point each of whose coordinates is times 1/divisor, truncated toward zero: map
+// coordinates to cells. Results beyond the 32-bit range (a zero divisor too) are held at its ends.
+TPointI DivideToInt(const TVec2& point, float divisor);
+// The integer test (Maths.h has the float one): x <= p.x < x + width and y <= p.y < y + height.
+bool PointInRect(const TRectI& rect, const TPointI& point);

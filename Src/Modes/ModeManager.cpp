@@ -2,16 +2,11 @@
 
 #include "Base/Application.h"
 #include "Base/HiResClock.h"
+#include "Base/Node.h"
 #include "Base/Setup.h"
-#include "Graphics/Device3D.h"
-#include "Graphics/DrawBlocks.h"
-#include "Graphics/GraphicsMgr.h"
-#include "Input/InputManager.h"
 #include "Modes/DataChecksum.h"
 #include "Modes/ModeSplash.h"
-#include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
-#include "Sound/SoundMgr.h"
 
 #include <string>
 
@@ -38,9 +33,10 @@ std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
     }
 }
 
-CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory)
+CModeManager::CModeManager(const THiResClock& clock, TModeFactory factory, std::unique_ptr<CFrameServices> services)
     : m_clock(clock),
-      m_factory(factory ? std::move(factory) : TModeFactory([this](int32_t id) { return CreateTableMode(id, *this); }))
+      m_factory(factory ? std::move(factory) : TModeFactory([this](int32_t id) { return CreateTableMode(id, *this); })),
+      m_services(services ? std::move(services) : std::make_unique<CProgramFrameServices>())
 {
     // A new manager counts its frames and time from zero.
     g_frameClock = TFrameClock{};
@@ -77,38 +73,27 @@ int CModeManager::Tick()
     if (m_next != MODE_NONE && !SwitchToNextMode())
         return m_quit;
 
-    if (g_pSoundMgr)
-        g_pSoundMgr->Update(g_frameClock.totalSeconds, static_cast<int32_t>(g_frameClock.frameNumber));
+    CFrameServices& services = *m_services;
+    services.UpdateSound(g_frameClock.totalSeconds, g_frameClock.frameNumber);
     // The cursor takes the mouse's position before the input devices' poll; the interface
     // input and interface updates follow in that order as their managers land, then the
     // network client's update.
-    CCursor* cursor = g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr;
-    if (cursor)
-        cursor->Update();
-    if (g_pInputMgr)
-        g_pInputMgr->Poll();
-    if (g_pNetClient)
-        g_pNetClient->Update(g_frameClock.totalSeconds);
+    services.UpdateCursor();
+    services.PollInput();
+    services.UpdateNetwork(g_frameClock.totalSeconds);
     CMode* mode = CurrentMode();
     mode->Update();
     mode->PreRender();
     // Every mode's 2D visuals: rebuilt before the scene, drawn after the mode's 3D world.
-    if (g_pDrawBlockMgr)
-        g_pDrawBlockMgr->FlushDirty();
-    if (g_pDevice3D)
-        g_pDevice3D->BeginFrame();
+    services.FlushDrawBlocks();
+    services.BeginScene();
     mode->Render();
-    if (g_pDrawBlockMgr && g_pDevice3D)
-        g_pDrawBlockMgr->Render();
-    // The cursor over everything the mode drew, inside the scene.
-    if (cursor && g_pDevice3D && g_pDevice3D->InScene())
-        cursor->Draw(*g_pGraphicsMgr);
-    if (g_pDevice3D)
-        g_pDevice3D->EndFrame();
+    services.RenderDrawBlocks();
+    services.DrawCursor();
+    services.EndScene();
     mode->PostRender();
     // The performance meters' update closes the frame here once they land.
-    if (CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr)
-        camera->UpdateClipFlags();
+    services.EndFrame();
 
     m_focusGained = 0;
     m_focusLost = 0;
@@ -134,7 +119,13 @@ CMode* CModeManager::CreateMode(int32_t id)
 {
     if (!IsModeId(id))
         return nullptr;
+    // Modes are nodes of the second id range: the mode's constructor registers it there.
+    if (g_pNodeRegistry)
+        g_pNodeRegistry->SetNextInSecondRange();
     m_modes[id] = m_factory(id);
+    // A factory that made nothing must not send the next node of the program there.
+    if (g_pNodeRegistry)
+        g_pNodeRegistry->ClearNextInSecondRange();
     if (m_modes[id])
         m_modes[id]->SetModeId(id);
     return m_modes[id].get();

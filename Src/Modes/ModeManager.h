@@ -1,11 +1,14 @@
-// The mode manager: owns the mode objects (created by id, at most one per id) and the loading
-// screen, keeps exactly one current mode, switches at the start of a frame to the mode last asked
-// for, advances the frame clock and runs one frame for the main loop. Created last at start-up, deleted first at
-// shutdown. A mode whose Init fails is reported and never run: the program ends unsuccessfully.
+// The mode manager: owns the mode objects (created by id, at most one per id, each a node of the
+// registry's second id range) and the loading screen, keeps exactly one current mode, switches at
+// the start of a frame to the mode last asked for, advances the frame clock and runs one
+// frame for the main loop, reaching the program-wide per-frame work through its frame services.
+// Created last at start-up, deleted first at shutdown. A mode whose Init fails is reported and
+// never run: the program ends unsuccessfully.
 #pragma once
 
 #include "Base/FrameClock.h"
 #include "Graphics/LoadingScreen.h"
+#include "Modes/FrameServices.h"
 #include "Modes/Mode.h"
 
 #include <cstdint>
@@ -23,8 +26,9 @@ public:
     using TModeFactory = std::function<std::unique_ptr<CMode>(int32_t id)>;
 
     // The manager reads time from `clock`, which must outlive it. Without a factory, the modes
-    // of the table are made.
-    explicit CModeManager(const THiResClock& clock, TModeFactory factory = {});
+    // of the table are made; without frame services, the program's global managers are run.
+    explicit CModeManager(const THiResClock& clock, TModeFactory factory = {},
+                          std::unique_ptr<CFrameServices> services = {});
     ~CModeManager();
     CModeManager(const CModeManager&) = delete;
     CModeManager& operator=(const CModeManager&) = delete;
@@ -37,7 +41,8 @@ public:
     // Asks for a switch to mode `id` at the start of the next frame; the last request of a frame
     // wins. Also hands the message window to that mode. Ids outside 0..13 are ignored.
     void ChangeMode(int32_t id);
-    // Constructs the mode of `id` into its table slot (which must be empty); null outside 0..13.
+    // Constructs the mode of `id` into its table slot (which must be empty), registered in the
+    // node registry's second id range; null outside 0..13.
     CMode* CreateMode(int32_t id);
 
     // Ends the program after the current frame.
@@ -87,6 +92,7 @@ private:
     const THiResClock& m_clock;
     CLoadingScreen m_loadingScreen;
     TModeFactory m_factory;
+    std::unique_ptr<CFrameServices> m_services;
     std::unique_ptr<CMode> m_modes[kModeCount];
     int32_t m_current = MODE_NONE;
     int32_t m_next = MODE_NONE;

@@ -335,7 +335,27 @@ TEST_F(SetupFixture, SettingsRoundTripInTheirExactLayout)
     EXPECT_TRUE(SameProfile(read.profile, written.profile));
 }
 
-// A file cut short or damaged gives the fields read whole before the damage and keeps the rest.
+// Every detail level from custom (0) to high (3) survives a restart; a larger value is refused and
+// the level in force stays, while the fields after it are still read.
+TEST_F(SetupFixture, DetailLevelsFromCustomToHighSurviveARestart)
+{
+    const std::pair<uint32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, -7}, {0xFFFFFFFFu, -7}};
+    for (auto [stored, expected] : cases)
+    {
+        {
+            CSetup written;
+            FillProfile(written);
+            written.profile.globalQuality = static_cast<int32_t>(stored);
+            ASSERT_EQ(written.SaveSettings(), 0);
+        }
+        CSetup read;
+        read.profile.globalQuality = -7;
+        EXPECT_EQ(read.LoadSettings(), 0) << stored;
+        EXPECT_EQ(read.profile.globalQuality, expected) << stored;
+        EXPECT_EQ(read.profile.mouseSpeed, 2.5f) << stored;
+    }
+}
+
 TEST_F(SetupFixture, ShortOrDamagedSettingsKeepWhatWasNotRead)
 {
     CSetup source;

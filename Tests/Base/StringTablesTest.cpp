@@ -134,6 +134,74 @@ TEST(StringTables, ShippedTablesLoadAndTranslateTheLoadingTips)
     }
 }
 
+// The lookup by definition: the first entry of the key that has a text, the CSV table before the
+// DTB one.
+const char* ScanBothTables(const CStringTables& tables, const TNameKey& key)
+{
+    for (const auto* table : {&tables.CsvEntries(), &tables.DtbEntries()})
+        for (const CStringTables::TEntry& entry : *table)
+            if (entry.text && NameKeyEquals(entry.key, key))
+                return entry.text.get();
+    return nullptr;
+}
+
+// Every key of the tables and a few absent ones give the very text (or null) the scan gives.
+void ExpectIndexAgreesWithTheScan(const CStringTables& tables, const char* name)
+{
+    size_t keys = 0;
+    for (const auto* table : {&tables.CsvEntries(), &tables.DtbEntries()})
+        for (const CStringTables::TEntry& entry : *table)
+        {
+            EXPECT_EQ(tables.Translate(entry.key, nullptr), ScanBothTables(tables, entry.key))
+                << name << ": " << NameKeyText(entry.key);
+            ++keys;
+        }
+    EXPECT_GT(keys, 0u) << name;
+    for (const char* missing : {"NOWHERE", "", "ADV", "ADV0000", "ALLIES_", "A_KEY_OF_THIRTY_ONE_CHARACTERS_"})
+    {
+        int32_t error = 0;
+        TDtbReadCtx ctx{"test", "test", "", &error, 1, 0};
+        const TNameKey key = MakeNameKey(missing);
+        EXPECT_EQ(tables.Translate(key, &ctx), ScanBothTables(tables, key)) << name << ": " << missing;
+        EXPECT_EQ(error != 0, ScanBothTables(tables, key) == nullptr) << name << ": " << missing;
+    }
+}
+
+TEST(StringTables, IndexedLookupGivesWhatAScanOfBothTablesGives)
+{
+    CStringTables shipped;
+    {
+        TestSupport::CScopedWorkingFolder cwd(TestSupport::SourceDir() + "/Data");
+        ASSERT_EQ(shipped.LoadTranslatedStrings(), 0);
+        ASSERT_EQ(shipped.LoadStringsDtb(), 0);
+    }
+    ExpectIndexAgreesWithTheScan(shipped, "shipped");
+
+    // Duplicates within and across the tables, a key cut at 31 characters, and a DTB entry
+    // without a text before one with a text.
+    const std::string stem(31, 'Q');
+    CStringTables crafted;
+    crafted.ParseTranslatedStrings("DUP;first\r\nDUP;second\r\nboth;csv\r\n" + stem + "_A;cut one\r\n" + stem +
+                                   "_B;cut two\r\nALONE\r\n");
+    CDtbReader reader;
+    ASSERT_EQ(reader.ParseText("[ .A ( \"GAP\" ) .B ( \"GAP\" \"after the gap\" ) .C ( \"BOTH\" \"dtb\" ) ]"), 0);
+    EXPECT_EQ(crafted.ReadStringsDtb(reader.Root()), 1) << "the entry without a text is malformed";
+    ExpectIndexAgreesWithTheScan(crafted, "crafted");
+    EXPECT_STREQ(Lookup(crafted, "DUP"), "first");
+    EXPECT_STREQ(Lookup(crafted, "GAP"), "after the gap");
+    EXPECT_STREQ(Lookup(crafted, "BOTH"), "csv");
+    EXPECT_STREQ(Lookup(crafted, (stem + "_B").c_str()), "cut one");
+
+    // Reading a table again replaces what the index gives; freeing empties it.
+    crafted.ParseTranslatedStrings("DUP;replaced\r\n");
+    EXPECT_STREQ(Lookup(crafted, "DUP"), "replaced");
+    EXPECT_STREQ(Lookup(crafted, "BOTH"), "dtb");
+    EXPECT_EQ(Lookup(crafted, (stem + "_A").c_str()), nullptr);
+    crafted.loaded = 1;
+    crafted.Free();
+    EXPECT_EQ(Lookup(crafted, "GAP"), nullptr);
+}
+
 TEST(Languages, NamesAndCodesLookUpWithoutRegardToCase)
 {
     struct TCase

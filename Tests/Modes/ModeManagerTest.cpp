@@ -1,11 +1,15 @@
 #include "Modes/ModeManager.h"
 #include "Base/Application.h"
+#include "Base/Dtb.h"
 #include "Base/HiResClock.h"
 #include "Base/PackFile.h"
 #include "Base/Setup.h"
+#include "Input/KeyNames.h"
 #include "Platform/SoundOutput.h"
 #include "Sound/SoundMgr.h"
 #include "TestSupport.h"
+
+#include "../Input/FakeInputDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,26 @@ private:
     TScript m_script;
 };
 
+// Frame services that write each call into the modes' log.
+class CRecordingServices final : public CFrameServices
+{
+public:
+    explicit CRecordingServices(std::vector<std::string>& log) : m_log(log) {}
+    void UpdateSound(float, uint32_t frame) override { m_log.push_back("sound, frame " + std::to_string(frame)); }
+    void UpdateCursor() override { m_log.push_back("cursor"); }
+    void PollInput() override { m_log.push_back("input"); }
+    void UpdateNetwork(float) override { m_log.push_back("network"); }
+    void FlushDrawBlocks() override { m_log.push_back("2D rebuilt"); }
+    void BeginScene() override { m_log.push_back("scene begun"); }
+    void RenderDrawBlocks() override { m_log.push_back("2D drawn"); }
+    void DrawCursor() override { m_log.push_back("cursor drawn"); }
+    void EndScene() override { m_log.push_back("presented"); }
+    void EndFrame() override { m_log.push_back("frame closed"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
 class ModeManager : public testing::Test
 {
 protected:
@@ -72,16 +96,18 @@ protected:
         m_clock.readCounter = [] { return g_counter; };
     }
 
-    // A manager whose modes record into m_log; m_made counts the modes the factory built.
-    std::unique_ptr<CModeManager> Make()
+    // A manager whose modes (and, when asked, frame services) record into m_log; m_made counts
+    // the modes the factory built.
+    std::unique_ptr<CModeManager> Make(bool recordServices = false)
     {
-        auto manager =
-            std::make_unique<CModeManager>(m_clock,
-                                           [this](int32_t id) -> std::unique_ptr<CMode>
-                                           {
-                                               ++m_made[id];
-                                               return std::make_unique<CRecordingMode>(m_log, m_manager, m_scripts[id]);
-                                           });
+        auto manager = std::make_unique<CModeManager>(
+            m_clock,
+            [this](int32_t id) -> std::unique_ptr<CMode>
+            {
+                ++m_made[id];
+                return std::make_unique<CRecordingMode>(m_log, m_manager, m_scripts[id]);
+            },
+            recordServices ? std::make_unique<CRecordingServices>(m_log) : nullptr);
         m_manager = manager.get();
         return manager;
     }
@@ -150,6 +176,105 @@ TEST_F(ModeManager, FrameRunsTheModeInOrderAndSwitchesAtTheStartOfTheNextFrame)
     EXPECT_EQ(m_log, expected);
     EXPECT_EQ(manager->Mode(MODE_SPLASH), nullptr);
     EXPECT_EQ(manager->CurrentModeId(), MODE_MAIN_MENU);
+}
+
+// The global updates run before the mode's Update, in the frame's order, and the scene wraps
+// the mode's Render; a switch happens before all of them.
+TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
+{
+    m_scripts[MODE_SPLASH].changeInUpdate = MODE_MAIN_MENU;
+    auto manager = Make(true);
+    CSetup setup;
+    std::string reason;
+    ASSERT_EQ(manager->Start(setup, reason), 0) << reason;
+    m_log.clear();
+    manager->Tick();
+    manager->Tick();
+    const std::vector<std::string> expected = {
+        "sound, frame 1",
+        "cursor",
+        "input",
+        "network",
+        "SPLASH Update",
+        "SPLASH PreRender",
+        "2D rebuilt",
+        "scene begun",
+        "SPLASH Render",
+        "2D drawn",
+        "cursor drawn",
+        "presented",
+        "SPLASH PostRender",
+        "frame closed",
+        "SPLASH Exit",
+        "SPLASH deleted",
+        "MAIN_MENU Init",
+        "sound, frame 2",
+        "cursor",
+        "input",
+        "network",
+        "MAIN_MENU Update",
+        "MAIN_MENU PreRender",
+        "2D rebuilt",
+        "scene begun",
+        "MAIN_MENU Render",
+        "2D drawn",
+        "cursor drawn",
+        "presented",
+        "MAIN_MENU PostRender",
+        "frame closed",
+    };
+    EXPECT_EQ(m_log, expected);
+}
+
+// Without services of its own the manager runs the program's managers: here the input devices'
+// poll takes a key pressed on the keyboard.
+TEST_F(ModeManager, ProgramServicesReachTheProgramsManagers)
+{
+    TFakeDevices fakes;
+    CInputManager input(fakes.Factory(), fakes.Reporter());
+    std::string reason;
+    ASSERT_EQ(input.CreateDevices(false, reason), 0) << reason;
+    input.AcquireDevices();
+    CInputManager* previous = std::exchange(g_pInputMgr, &input);
+    auto manager = Started(MODE_MAIN_MENU);
+    const int keyA = CInputManager::FindKeyByName("A");
+    fakes.keyboard->Key(KeyNameRow(keyA).code, true, 10);
+    manager->Tick();
+    EXPECT_TRUE(input.IsKeyDown(keyA));
+    g_pInputMgr = previous;
+}
+
+// The developer file's start mode, by name in any case, through the set-up to the first mode.
+TEST_F(ModeManager, StartModeNamedInAnyCaseIsTheFirstMode)
+{
+    struct TCase
+    {
+        const char* name;
+        const char* recorder;
+        int32_t first;
+    } cases[] = {
+        {"mode_game", "INACTIVE", MODE_GAME},
+        {"Mode_Credits", "INACTIVE", MODE_CREDITS},
+        {"MODE_LOADGAME", "RECORDING", MODE_LOADGAME},
+        {"MODE_NOWHERE", "INACTIVE", MODE_SPLASH},
+        {"\"\"", "INACTIVE", MODE_SPLASH},
+        {"mode_game", "REPLAYING", MODE_SKIP_MENUS},
+        {"MODE_NOWHERE", "replaying", MODE_SKIP_MENUS},
+    };
+    for (const TCase& c : cases)
+    {
+        std::string text = "[ .LOGS { } .TRACES { } .CAMERA { } .DETAIL { } .NET { .RECORDER_MODE ";
+        text += std::string(c.recorder) + " .ORDERS_FILE \"OUTPUT/Orders.DAT\" } .PRECALCS { } .SOUND { }";
+        text += std::string(" .MODO_INICIAL ") + c.name + " .MAX_TIME_PER_FRAME \"0.25\" .BATTLE_FILE \"A.BAT\" ]";
+        CDtbReader reader;
+        ASSERT_EQ(reader.ParseText(text), 0) << reader.SyntaxError();
+        CSetup setup;
+        EXPECT_EQ(setup.LeerSetupFileDev(reader.Root()), 0) << c.name;
+        auto manager = Make();
+        std::string reason;
+        ASSERT_EQ(manager->Start(setup, reason), 0) << c.name << ": " << reason;
+        EXPECT_EQ(manager->CurrentModeId(), c.first) << c.name << " " << c.recorder;
+    }
 }
 
 TEST_F(ModeManager, ChangeToTheCurrentModeSwitchesNothingButTakesTheMessageWindow)

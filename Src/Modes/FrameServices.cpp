@@ -1,0 +1,77 @@
+#include "Modes/FrameServices.h"
+
+#include "Graphics/Device3D.h"
+#include "Graphics/DrawBlocks.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Input/InputManager.h"
+#include "Net/NetClient.h"
+#include "Sound/SoundMgr.h"
+
+namespace
+{
+CCursor* ProgramCursor()
+{
+    return g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr;
+}
+} // namespace
+
+void CProgramFrameServices::UpdateSound(float totalSeconds, uint32_t frame)
+{
+    if (g_pSoundMgr)
+        g_pSoundMgr->Update(totalSeconds, static_cast<int32_t>(frame));
+}
+
+void CProgramFrameServices::UpdateCursor()
+{
+    if (CCursor* cursor = ProgramCursor())
+        cursor->Update();
+}
+
+void CProgramFrameServices::PollInput()
+{
+    if (g_pInputMgr)
+        g_pInputMgr->Poll();
+}
+
+void CProgramFrameServices::UpdateNetwork(float totalSeconds)
+{
+    if (g_pNetClient)
+        g_pNetClient->Update(totalSeconds);
+}
+
+void CProgramFrameServices::FlushDrawBlocks()
+{
+    if (g_pDrawBlockMgr)
+        g_pDrawBlockMgr->FlushDirty();
+}
+
+void CProgramFrameServices::BeginScene()
+{
+    if (g_pDevice3D)
+        g_pDevice3D->BeginFrame();
+}
+
+void CProgramFrameServices::RenderDrawBlocks()
+{
+    if (g_pDrawBlockMgr && g_pDevice3D)
+        g_pDrawBlockMgr->Render();
+}
+
+void CProgramFrameServices::DrawCursor()
+{
+    CCursor* cursor = ProgramCursor();
+    if (cursor && g_pDevice3D && g_pDevice3D->InScene())
+        cursor->Draw(*g_pGraphicsMgr);
+}
+
+void CProgramFrameServices::EndScene()
+{
+    if (g_pDevice3D)
+        g_pDevice3D->EndFrame();
+}
+
+void CProgramFrameServices::EndFrame()
+{
+    if (CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr)
+        camera->UpdateClipFlags();
+}

@@ -1,0 +1,51 @@
+// The program-wide work of one frame that the mode manager runs around the current mode: the
+// per-frame updates of sound, cursor, input devices and network client before the mode's Update,
+// and the scene's begin, 2D draw lists, cursor and present around its Render. The manager reaches
+// them only through this door: the program's door reaches the managers it has made (a manager
+// not made is skipped); a test's door records the order.
+#pragma once
+
+#include <cstdint>
+
+class CFrameServices
+{
+public:
+    virtual ~CFrameServices() = default;
+
+    // The sound manager's per-frame update, on the real-time clock and the frame number.
+    virtual void UpdateSound(float totalSeconds, uint32_t frame) = 0;
+    // The cursor takes the mouse's position and its animation frame.
+    virtual void UpdateCursor() = 0;
+    // The input devices' poll: this frame's queue of raw events.
+    virtual void PollInput() = 0;
+    // The network client: received messages, pings, and a replay's orders.
+    virtual void UpdateNetwork(float totalSeconds) = 0;
+    // Rebuilds the 2D draw blocks that changed, before the scene begins.
+    virtual void FlushDrawBlocks() = 0;
+    // Clears the back buffer and begins the scene.
+    virtual void BeginScene() = 0;
+    // Draws the 2D draw blocks over what the mode drew.
+    virtual void RenderDrawBlocks() = 0;
+    // Draws the cursor over everything, inside the scene.
+    virtual void DrawCursor() = 0;
+    // Ends the scene and presents it.
+    virtual void EndScene() = 0;
+    // Closes the frame: the camera's per-frame flags.
+    virtual void EndFrame() = 0;
+};
+
+// The program's door: the global managers start-up made.
+class CProgramFrameServices final : public CFrameServices
+{
+public:
+    void UpdateSound(float totalSeconds, uint32_t frame) override;
+    void UpdateCursor() override;
+    void PollInput() override;
+    void UpdateNetwork(float totalSeconds) override;
+    void FlushDrawBlocks() override;
+    void BeginScene() override;
+    void RenderDrawBlocks() override;
+    void DrawCursor() override;
+    void EndScene() override;
+    void EndFrame() override;
+};

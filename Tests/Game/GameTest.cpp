@@ -1,0 +1,118 @@
+// The running game's start from a battle file, and its synchronisation sum over a fixed world.
+#include "Game/Game.h"
+#include "Base/Date.h"
+#include "Base/NameTables.h"
+#include "Base/Setup.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// A local session that always holds a turn and sends nothing anywhere.
+class CIdleLink final : public CTurnLink
+{
+public:
+    bool TurnReady() const override { return true; }
+    std::unique_ptr<TOrderBundle> PopTurnOrders(uint32_t) override { return nullptr; }
+    size_t SendTurnOrders(const TOrderList& pending, uint32_t) override { return pending.size(); }
+    bool IsLocalGame() const override { return true; }
+    void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
+    void SendSyncChecksum(uint32_t, uint32_t) override {}
+};
+
+class GameStart : public testing::Test
+{
+protected:
+    void SetUp() override { InitNameTables(); }
+
+    CSetup setup;
+    CIdleLink link;
+};
+
+// The fixture battle starts on 16 December 1944 at 06:30, a day and an hour and a half after the
+// default date a game is constructed with.
+TEST_F(GameStart, BattleStartsOnTheDateItsFileGives)
+{
+    {
+        TestSupport::CScopedWorkingFolder fixtures(TestSupport::SourceDir() + "/Tests/Fixtures/Battle");
+        ASSERT_EQ(setup.LeerBattleFile("Valmont_Crossings.BAT"), 0);
+    }
+    CGame game(setup, link);
+    ASSERT_EQ(game.Date().day, 15u) << "constructed on the default date";
+    ASSERT_EQ(game.Start(), 0);
+    const TDate& date = game.Date();
+    EXPECT_EQ(date.day, 16u);
+    EXPECT_EQ(date.month, 12u);
+    EXPECT_EQ(date.year, 1944u);
+    EXPECT_EQ(date.hour, 6u);
+    EXPECT_EQ(date.minute, 30u);
+    EXPECT_EQ(date.second, 0u);
+    EXPECT_EQ(date.secondsOfDay, 23400.0f);
+}
+
+// A start time that does not parse fails the start with the parse's own code; the steps before
+// it still ran, and the game is started and due for a tick whatever the result.
+TEST_F(GameStart, StartReturnsTheCodeOfTheStepThatFailed)
+{
+    struct TCase
+    {
+        const char* timeStart;
+        bool parses;
+    } cases[] = {
+        {"1944/12/16 - 06:30", true}, {"16.12.1944", false},      {"", false},
+        {"1944/12/16", false},        {"1944/12/16 - 06", false},
+    };
+    for (const TCase& c : cases)
+    {
+        setup.battle.timeStart = c.timeStart;
+        g_orderSequence = 41;
+        CGame game(setup, link);
+        const int32_t result = game.Start();
+        TDate probe;
+        EXPECT_EQ(result, probe.Parse(c.timeStart)) << c.timeStart;
+        EXPECT_EQ(result == 0, c.parses) << c.timeStart;
+        EXPECT_TRUE(game.Started()) << c.timeStart;
+        EXPECT_EQ(game.NextTickTime(), 0.0f) << c.timeStart;
+        EXPECT_EQ(g_orderSequence, 0u) << c.timeStart;
+        EXPECT_NE(game.World(), nullptr) << c.timeStart;
+        EXPECT_NE(game.Speed(), nullptr) << c.timeStart;
+    }
+}
+
+// Three entities, one of them a side's multi-selection (only its id counts). The sum was worked
+// out apart from the code: id, position, previous position, heading and factor, in that order,
+// each word rotated right by one step more than the last.
+TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
+{
+    CSetup setup;
+    setup.battle.timeStart = "1944/12/15 - 05:00";
+    CIdleLink link;
+    CGame game(setup, link);
+    ASSERT_EQ(game.Start(), 0);
+    TWorldEntity a;
+    a.id = 7;
+    a.position[0] = 100.0f;
+    a.position[1] = 200.0f;
+    a.previous[0] = 90.0f;
+    a.previous[1] = 195.0f;
+    a.heading = 0.5f;
+    TWorldEntity selection;
+    selection.id = 8;
+    selection.multiSelection = true;
+    selection.position[0] = 1.0f;
+    selection.heading = 2.0f;
+    TWorldEntity c;
+    c.id = 12;
+    c.position[0] = c.previous[0] = -50.25f;
+    c.position[1] = 3000.0f;
+    c.previous[1] = 2990.0f;
+    c.position[2] = c.previous[2] = 12.5f;
+    c.heading = -1.25f;
+    c.factor = 0.75f;
+    game.World()->entities = {a, selection, c};
+    EXPECT_EQ(game.WorldChecksum(), 0x005BC3A0u);
+}
+} // namespace
