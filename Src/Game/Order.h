@@ -2,7 +2,9 @@
 // a small polymorphic object written into the bytes of a turn bundle, carried to every peer and
 // rebuilt there from its bytes, then executed at the same tick everywhere. Orders own what they
 // hold (a command's route and id list); copies are deep. Reading is bounded: a short buffer, an
-// unknown order type or a command code of 40 or more fails the read and yields no order.
+// unknown order type or a command code of 40 or more fails the read and yields no order. A
+// command queued in a unit is also saved in saved games, in a form of its own that keeps its
+// route; loading a short or damaged record yields no command.
 #pragma once
 
 #include "Base/NameTables.h"
@@ -13,6 +15,7 @@
 #include <vector>
 
 class CByteBuffer;
+class CSaveStream;
 
 enum EOrderType : uint32_t
 {
@@ -178,6 +181,14 @@ std::unique_ptr<TOrder> ReadOrder(CByteBuffer& in);
 
 // Whether commands of this code own a route (the move kinds).
 bool CommandHasRoute(uint32_t code);
+
+// Writes a queued command into a saved game: marker, sequence, code, entity (not the wire's
+// order), position, append, prepare, the parameters of its code (a move with its route, the
+// deployment points and the move option as counted blocks, no multiselection ids), marker.
+void SaveCommand(CSaveStream& stream, const TOD_Command& command);
+// Reads what SaveCommand wrote (markers are not compared); null when the stream is short or the
+// record damaged (an unknown code, a route byte other than 0 or 1), and the stream has failed.
+std::unique_ptr<TOD_Command> LoadCommand(CSaveStream& stream);
 
 // The order sequence counter: numbers executed commands program-wide; starting a battle resets it.
 extern uint32_t g_orderSequence;

@@ -223,9 +223,10 @@ TEST(Orders, CopiesOwnTheirRouteAndIds)
     auto move = NewCmdMove(5, 10, 20, 0, 1);
     move->route = std::make_unique<TRoute>();
     move->route->nodes = {4, 5, 6};
-    move->route->entryIndices = {0, 2};
-    move->route->exitIndices = {2, 9};
-    move->route->cost = 3.5f;
+    move->route->edges = {40, 41};
+    move->route->directions = {1, 0};
+    move->route->startIndex = 2;
+    move->route->endIndex = 9;
     auto select = NewCmdSetMultisel(5, {21, 22});
 
     std::unique_ptr<TOrder> moveCopy = move->Clone();
@@ -240,11 +241,13 @@ TEST(Orders, CopiesOwnTheirRouteAndIds)
     const auto& m = static_cast<const TOD_Command&>(*moveCopy);
     ASSERT_NE(m.route, nullptr);
     EXPECT_NE(m.route.get(), original);
-    EXPECT_EQ(m.route->nodes, (std::vector<int32_t>{4, 5, 6}));
-    EXPECT_EQ(m.route->exitIndices, (std::vector<int32_t>{2, 9}));
-    EXPECT_EQ(m.route->cost, 3.5f);
+    EXPECT_EQ(m.route->nodes, (std::vector<uint32_t>{4, 5, 6}));
+    EXPECT_EQ(m.route->directions, (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(m.route->endIndex, 9);
     ASSERT_NE(queued.route, nullptr);
-    EXPECT_EQ(queued.route->entryIndices, (std::vector<int32_t>{0, 2}));
+    EXPECT_NE(queued.route.get(), m.route.get());
+    EXPECT_EQ(queued.route->edges, (std::vector<uint32_t>{40, 41}));
+    EXPECT_EQ(queued.route->startIndex, 2);
     EXPECT_EQ(static_cast<const TOD_Command&>(*selectCopy).ids, (std::vector<uint32_t>{21, 22}));
 }
 
