@@ -673,8 +673,10 @@ int32_t BreakOrderSlot(int32_t networkGameMark, bool startedInSkipMenus, int32_t
     return localSessionSlot;
 }
 
-size_t EncodeOrderBundle(const TOrderList& orders, size_t first, TOrderBundle& out)
+size_t EncodeOrderBundle(const TOrderList& orders, size_t first, size_t maxBytes, TOrderBundle& out)
 {
+    // The bundle's length travels as a u16.
+    maxBytes = std::min<size_t>(maxBytes, UINT16_MAX);
     out.count = 0;
     CByteBuffer buffer(256);
     int32_t whole = 0; // where the last order that fits ends
@@ -682,7 +684,7 @@ size_t EncodeOrderBundle(const TOrderList& orders, size_t first, TOrderBundle& o
     for (size_t i = first; i < orders.size() && out.count < UINT16_MAX; ++i)
     {
         orders[i]->Write(buffer);
-        if (static_cast<size_t>(buffer.WritePosition()) > kMaxBundleBytes)
+        if (static_cast<size_t>(buffer.WritePosition()) > maxBytes)
         {
             // Only an order too big for any bundle is taken without being carried.
             if (whole == 0)

@@ -233,18 +233,16 @@ int32_t BreakOrderSlot(int32_t networkGameMark, bool startedInSkipMenus, int32_t
 struct TOrderBundle
 {
     uint16_t count = 0;
-    std::vector<uint8_t> bytes; // at most kMaxBundleBytes
+    std::vector<uint8_t> bytes; // at most the carrier's room, and never above 65535
 
     uint16_t Length() const { return static_cast<uint16_t>(bytes.size()); }
 };
-// The most order bytes one turn carries: what a network frame's 16-bit length leaves after the
-// message id and the bundle's own 12-byte header.
-inline constexpr size_t kMaxBundleBytes = 65535 - 4 - 12;
 
-// Writes orders[first..] into the bundle, as many whole orders as fit; returns how many were
-// taken. An order that cannot fit even in an empty bundle is taken and left out (it could never
-// be carried), so a caller that removes the taken orders never stalls.
-size_t EncodeOrderBundle(const TOrderList& orders, size_t first, TOrderBundle& out);
+// Writes orders[first..] into the bundle, as many whole orders as fit in maxBytes (the room its
+// carrier leaves; 65535 at the most); returns how many were taken. An order that cannot fit even
+// in an empty bundle is taken and left out (it could never be carried), so a caller that removes
+// the taken orders never stalls.
+size_t EncodeOrderBundle(const TOrderList& orders, size_t first, size_t maxBytes, TOrderBundle& out);
 // Rebuilds exactly `count` orders from exactly the bundle's bytes. On any fault (short bytes, an
 // unknown type, a bad field, bytes left over) `out` is emptied and false returned: a damaged
 // bundle is dropped whole, so none of its orders is executed.

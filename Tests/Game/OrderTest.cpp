@@ -27,6 +27,8 @@ std::unique_ptr<TOrder> ReadBack(const std::vector<uint8_t>& bytes, int32_t* lef
 }
 
 const float kDeployPoints[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+// The room of a carrier in these tests; the network's own is tested with its frames.
+constexpr size_t kRoom = 60000;
 
 struct TOrderCase
 {
@@ -258,7 +260,7 @@ TEST(OrderBundles, RoundTripAndDropWholeWhenDamaged)
     orders.push_back(NewTimeZoomOrder(TIMEZOOM_INCREASE));
     orders.push_back(NewCmdSetMultisel(6, {1, 2, 3}));
     TOrderBundle bundle;
-    ASSERT_EQ(EncodeOrderBundle(orders, 0, bundle), 3u);
+    ASSERT_EQ(EncodeOrderBundle(orders, 0, kRoom, bundle), 3u);
     EXPECT_EQ(bundle.count, 3);
     EXPECT_EQ(bundle.Length(), 28 + 8 + 42);
 
@@ -288,16 +290,16 @@ TEST(OrderBundles, RoundTripAndDropWholeWhenDamaged)
     }
 }
 
-TEST(OrderBundles, EncodingStopsAtTheLargestBundleAndLeavesTheRest)
+TEST(OrderBundles, EncodingStopsAtTheCarriersRoomAndLeavesTheRest)
 {
     TOrderList orders;
     for (int i = 0; i < 3000; ++i)
         orders.push_back(NewCmdMove(static_cast<uint32_t>(i), 1, 2, 0, 1));
     TOrderBundle bundle;
-    const size_t first = EncodeOrderBundle(orders, 0, bundle);
-    EXPECT_EQ(first, kMaxBundleBytes / 28);
+    const size_t first = EncodeOrderBundle(orders, 0, kRoom, bundle);
+    EXPECT_EQ(first, kRoom / 28);
     EXPECT_EQ(bundle.bytes.size(), first * 28);
-    const size_t second = EncodeOrderBundle(orders, first, bundle);
+    const size_t second = EncodeOrderBundle(orders, first, kRoom, bundle);
     EXPECT_EQ(first + second, orders.size());
     TOrderList back;
     ASSERT_TRUE(DecodeOrderBundle(bundle, back));
@@ -307,10 +309,13 @@ TEST(OrderBundles, EncodingStopsAtTheLargestBundleAndLeavesTheRest)
     TOrderList huge;
     huge.push_back(NewCmdSetMultisel(1, std::vector<uint32_t>(20000, 7)));
     huge.push_back(NewCmd(2, CMD_STOP));
-    EXPECT_EQ(EncodeOrderBundle(huge, 0, bundle), 1u);
+    EXPECT_EQ(EncodeOrderBundle(huge, 0, kRoom, bundle), 1u);
     EXPECT_EQ(bundle.count, 0);
-    EXPECT_EQ(EncodeOrderBundle(huge, 1, bundle), 1u);
+    EXPECT_EQ(EncodeOrderBundle(huge, 1, kRoom, bundle), 1u);
     EXPECT_EQ(bundle.count, 1);
+
+    // Whatever room a carrier offers, a bundle's length must fit its u16.
+    EXPECT_EQ(EncodeOrderBundle(orders, 0, 1u << 20, bundle), 65535u / 28);
 }
 
 } // namespace
