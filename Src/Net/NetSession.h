@@ -1,7 +1,8 @@
-// The lockstep session: one per connection or local game. It keeps the turn queue from which the
-// game takes one bundle per tick, sends messages (a local session loops order bundles straight
-// back without a socket and discards the rest), dispatches received messages to its state and to
-// the listener node, and turns any damaged or out-of-protocol input into a closed connection with
+// The lockstep session: one per connection or local game. It reads each arriving order bundle
+// once and keeps its orders in the turn queue, from which the game takes one turn per tick; it
+// sends messages (a local session loops order bundles straight back without a socket and
+// discards the rest), dispatches received messages to its state and to the listener node, and
+// turns any damaged or out-of-protocol input into a closed connection with
 // MSG_NEV_CONNECTION_LOST, never into state. Single-threaded: everything runs inside the frame.
 #pragma once
 
