@@ -2,6 +2,7 @@
 // and small multiselections), beside a raw memcpy of the same bytes in the same run: what the
 // checked, order-by-order reading costs over moving the bytes.
 #include "Game/Order.h"
+#include "Net/NetFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,7 @@ const TOrderBundle& Bundle()
     static const TOrderBundle bundle = []
     {
         TOrderBundle b;
-        EncodeOrderBundle(MakeOrders(), 0, b);
+        EncodeOrderBundle(MakeOrders(), 0, kMaxBundleBytes, b);
         return b;
     }();
     return bundle;
@@ -54,7 +55,7 @@ void EncodeBundle(benchmark::State& state)
     TOrderBundle bundle;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(EncodeOrderBundle(orders, 0, bundle));
+        benchmark::DoNotOptimize(EncodeOrderBundle(orders, 0, kMaxBundleBytes, bundle));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bundle.bytes.size()));

@@ -2,6 +2,7 @@
 // are the order count, the rest the order bytes. A bundle that decodes must encode back to the
 // very same bytes, so no order can be read differently from how it was written.
 #include "Game/Order.h"
+#include "Net/NetFrame.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         order->Clone();
     }
     TOrderBundle again;
-    if (EncodeOrderBundle(orders, 0, again) != orders.size() || again.count != bundle.count ||
+    if (EncodeOrderBundle(orders, 0, kMaxBundleBytes, again) != orders.size() || again.count != bundle.count ||
         again.bytes != bundle.bytes)
         std::abort();
     return 0;

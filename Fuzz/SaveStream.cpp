@@ -1,5 +1,12 @@
-// Fuzzes the saved-game stream's header and typed reads on arbitrary file contents.
+// Fuzzes the saved-game stream on arbitrary file contents: its header, then, by the side the
+// header names, its typed reads or the saved forms read through it (queued commands, routes,
+// dates) one after another until the stream fails. Nothing may read past the file, size a list
+// from a damaged count, or leak a half-read record.
 #include "Game/SaveStream.h"
+#include "Base/Date.h"
+#include "Game/Order.h"
+#include "Game/Route.h"
+#include "Game/SaveRecordStream.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +27,48 @@ struct TFolder
         std::filesystem::current_path(p);
     }
 };
+
+void ReadTyped(CSaveStream& in)
+{
+    uint8_t block[64];
+    char key[32];
+    float v[3];
+    for (int i = 0; i < 8 && !in.Failed(); ++i)
+    {
+        in.ReadU32();
+        in.ReadU8();
+        in.ReadVec3(v);
+        std::unique_ptr<char[]> s = in.ReadOptString();
+        in.ReadNameKey(key);
+        in.ReadBlock(block, sizeof block);
+    }
+}
+
+void ReadCommands(CSaveStream& in)
+{
+    while (std::unique_ptr<TOD_Command> command = LoadCommand(in))
+    {
+        char text[256];
+        command->Describe(text, sizeof text);
+        command->Clone();
+    }
+}
+
+void ReadRoutes(CSaveStream& in)
+{
+    TRoute route;
+    while (route.Load(in) == 0)
+    {
+    }
+}
+
+void ReadDates(CSaveStream& in)
+{
+    CSaveRecordStream records(in);
+    TDate date;
+    while (date.Load(records) == 0)
+        date.Normalize();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -33,17 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSaveStream in;
     if (in.OpenRead("F.DAT") != 0)
         return 0;
-    uint8_t block[64];
-    char key[32];
-    float v[3];
-    for (int i = 0; i < 8 && !in.Failed(); ++i)
+    switch (static_cast<uint32_t>(in.side) % 4)
     {
-        in.ReadU32();
-        in.ReadU8();
-        in.ReadVec3(v);
-        std::unique_ptr<char[]> s = in.ReadOptString();
-        in.ReadNameKey(key);
-        in.ReadBlock(block, sizeof block);
+    case 0:
+        ReadTyped(in);
+        break;
+    case 1:
+        ReadCommands(in);
+        break;
+    case 2:
+        ReadRoutes(in);
+        break;
+    default:
+        ReadDates(in);
+        break;
     }
     return 0;
 }

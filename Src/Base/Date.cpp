@@ -1,14 +1,19 @@
 #include "Base/Date.h"
 
+#include "Base/RecordStream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace
 {
 constexpr uint32_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr uint32_t kSecondsPerDay = 86400;
 constexpr uint32_t kSecondsPerYear = 365 * kSecondsPerDay;
+// Beyond this a float no longer counts whole seconds: no clock of the game reaches it.
+constexpr float kMaxSecondsOfDay = 16777216.0f;
 
 // Seconds from 1 January 00:00 of the base year.
 double SecondsFrom(const TDate& d, uint32_t baseYear)
@@ -114,6 +119,31 @@ void TDate::TimeText(char* buffer, size_t size) const
 {
     if (buffer && size > 0)
         std::snprintf(buffer, size, "%02u:%02u", hour, minute);
+}
+
+void TDate::Save(IRecordStream& stream) const
+{
+    stream.WriteMarker();
+    stream.WriteF32(secondsOfDay);
+    for (uint32_t v : {day, month, year, second, minute, hour})
+        stream.WriteU32(v);
+    stream.WriteMarker();
+}
+
+int TDate::Load(IRecordStream& stream)
+{
+    TDate read;
+    stream.ReadMarker();
+    read.secondsOfDay = stream.ReadF32();
+    for (uint32_t* v : {&read.day, &read.month, &read.year, &read.second, &read.minute, &read.hour})
+        *v = stream.ReadU32();
+    stream.ReadMarker();
+    // A time of day that is no number, negative or out of a float's whole seconds is damage, and
+    // Normalize could not turn it into a date.
+    if (stream.Failed() || !(read.secondsOfDay >= 0.0f && read.secondsOfDay < kMaxSecondsOfDay))
+        return 1;
+    *this = read;
+    return 0;
 }
 
 bool TDate::IsBefore(const TDate& date, const TDate& than)

@@ -1,11 +1,14 @@
 // The battle calendar's date: day, month, year and a time of day kept as seconds since midnight
 // (the value game time advances; hour, minute and second are derived by Normalize). Every year
 // has 365 days (February always 28) and a day 86400 seconds. Texts are "YYYY/MM/DD - HH:MM".
-// A plain value: no allocation, no state outside the record.
+// A plain value: no allocation, no state outside the record. Saved as a 36-byte record through
+// any record stream; a load that fails leaves the date as it was.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+class IRecordStream;
 
 struct TDate
 {
@@ -32,6 +35,12 @@ struct TDate
     void SetTimeOfDay(uint32_t seconds);
     // "HH:MM" into a buffer of `size` bytes (always terminated).
     void TimeText(char* buffer, size_t size) const;
+    // Writes the record: marker, secondsOfDay, day, month, year, second, minute, hour, marker.
+    void Save(IRecordStream& stream) const;
+    // Reads what Save wrote (markers are not compared); 0 on success, 1 when the stream failed or
+    // the time of day is no clock's (not a number, negative, beyond 2^24 s), and then the date is
+    // unchanged.
+    int Load(IRecordStream& stream);
 
     // Whether date is strictly earlier than than.
     static bool IsBefore(const TDate& date, const TDate& than);

@@ -3,7 +3,6 @@
 #include "Base/Checksum.h"
 #include "Base/Setup.h"
 
-#include <cstdio>
 #include <cstring>
 
 CGame* g_pGame = nullptr;
@@ -85,17 +84,10 @@ void CGame::Tick(float now)
 
 void CGame::ExecuteOrders()
 {
-    std::unique_ptr<TOrderBundle> bundle = m_link.PopTurnOrders(m_tick);
-    if (!bundle)
+    std::unique_ptr<TTurnOrders> turn = m_link.PopTurnOrders(m_tick);
+    if (!turn)
         return;
-    TOrderList orders;
-    if (!DecodeOrderBundle(*bundle, orders))
-    {
-        ++m_droppedBundles;
-        std::fprintf(stderr, "Game: tick %u: a damaged order bundle was dropped\n", m_tick);
-        return;
-    }
-    for (std::unique_ptr<TOrder>& order : orders)
+    for (std::unique_ptr<TOrder>& order : turn->orders)
         Execute(*order);
 }
 

@@ -1,8 +1,8 @@
 // The running battle: its clocks and calendar date, the orders submitted since the last tick, and
 // the fixed tick of 0.05 s of real time that advances the world in lockstep with the session
 // behind its turn link. At most one tick runs per frame and a late tick is never caught up.
-// Orders are the only input: each tick executes the oldest turn bundle (a damaged bundle is
-// dropped whole) and sends the pending orders for a later turn. Owns its orders and its world;
+// Orders are the only input: each tick executes the oldest turn's orders (the session has read
+// them and refused damaged bundles) and sends the pending orders for a later turn. Owns its orders and its world;
 // the game mode owns the game, and the turn link (the network client) outlives it.
 #pragma once
 
@@ -65,8 +65,6 @@ public:
     TDate& Date() { return m_date; }
     bool Started() const { return m_started != 0; }
     size_t PendingOrders() const { return m_pendingOrders.size(); }
-    // Turn bundles refused because their orders did not read back.
-    uint32_t DroppedBundles() const { return m_droppedBundles; }
     CWorldPlaceholder* World() const { return m_world.get(); }
     CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
     uint32_t FrameRealMs() const { return m_frameRealMs; }
@@ -101,7 +99,6 @@ private:
     uint32_t m_totalGameMs = 0;
     float m_totalGameS = 0.0f;
     uint8_t m_started = 0;
-    uint32_t m_droppedBundles = 0;
 };
 
 // The running game; null outside a battle.

@@ -1,9 +1,13 @@
 #include "Game/Order.h"
 
 #include "Base/ByteBuffer.h"
+#include "Base/LittleEndian.h"
+#include "Game/SaveStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 uint32_t g_orderSequence = 0;
 
@@ -365,6 +369,141 @@ bool CommandHasRoute(uint32_t code)
     return ParamsOf(code) == EParams::Move;
 }
 
+void SaveCommand(CSaveStream& stream, const TOD_Command& command)
+{
+    stream.WriteMarker();
+    stream.WriteU32(command.sequence);
+    stream.WriteU32(command.command);
+    stream.WriteU32(command.entity);
+    stream.WriteVec2(command.position);
+    stream.WriteU8(command.append);
+    stream.WriteU8(command.prepare);
+    switch (ParamsOf(command.command))
+    {
+    case EParams::Target:
+        stream.WriteU32(command.target);
+        break;
+    case EParams::Move:
+        stream.WriteU8(command.forced);
+        stream.WriteU8(command.byRoad);
+        stream.WriteU8(command.route ? 1 : 0);
+        if (command.route)
+            command.route->Save(stream);
+        break;
+    case EParams::Deployment:
+    {
+        uint8_t points[sizeof command.deployPoints];
+        for (size_t i = 0; i < std::size(command.deployPoints); ++i)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &command.deployPoints[i], 4);
+            WriteU32LE(points + 4 * i, bits);
+        }
+        stream.WriteU32(command.deployKind);
+        stream.WriteBlock(points, sizeof points);
+        break;
+    }
+    case EParams::Heading:
+        stream.WriteF32(command.heading);
+        break;
+    case EParams::RoutePoint:
+        stream.WriteU8(command.routePoint);
+        break;
+    case EParams::Bridge:
+        stream.WriteVec2(command.from);
+        stream.WriteVec2(command.to);
+        break;
+    case EParams::MoveOption:
+    {
+        uint8_t option[4];
+        WriteU32LE(option, command.moveOption);
+        stream.WriteBlock(option, sizeof option);
+        break;
+    }
+    case EParams::Value:
+        stream.WriteU32(command.valueIndex);
+        stream.WriteU32(command.value);
+        break;
+    case EParams::Ids: // a queue never holds multiselections: their ids are not saved
+    case EParams::None:
+        break;
+    }
+    stream.WriteMarker();
+}
+
+std::unique_ptr<TOD_Command> LoadCommand(CSaveStream& stream)
+{
+    auto command = std::make_unique<TOD_Command>();
+    stream.ReadMarker();
+    command->sequence = stream.ReadU32();
+    command->command = stream.ReadU32();
+    command->entity = stream.ReadU32();
+    stream.ReadVec2(command->position);
+    command->append = stream.ReadU8();
+    command->prepare = stream.ReadU8();
+    // Only codes of the table were ever queued: another code is damage, and its parameters could
+    // not be told apart from what follows.
+    if (command->command >= static_cast<uint32_t>(kCommandCount))
+        stream.error = 1;
+    switch (ParamsOf(command->command))
+    {
+    case EParams::Target:
+        command->target = stream.ReadU32();
+        break;
+    case EParams::Move:
+    {
+        command->forced = stream.ReadU8();
+        command->byRoad = stream.ReadU8();
+        const uint8_t hasRoute = stream.ReadU8();
+        if (hasRoute > 1)
+            stream.error = 1;
+        else if (hasRoute == 1 && !stream.Failed())
+        {
+            command->route = std::make_unique<TRoute>();
+            command->route->Load(stream);
+        }
+        break;
+    }
+    case EParams::Deployment:
+    {
+        command->deployKind = stream.ReadU32();
+        uint8_t points[sizeof command->deployPoints] = {};
+        stream.ReadBlock(points, sizeof points);
+        for (size_t i = 0; i < std::size(command->deployPoints); ++i)
+            command->deployPoints[i] = ReadF32LE(points + 4 * i);
+        break;
+    }
+    case EParams::Heading:
+        command->heading = stream.ReadF32();
+        break;
+    case EParams::RoutePoint:
+        command->routePoint = stream.ReadU8();
+        break;
+    case EParams::Bridge:
+        stream.ReadVec2(command->from);
+        stream.ReadVec2(command->to);
+        break;
+    case EParams::MoveOption:
+    {
+        uint8_t option[4] = {};
+        stream.ReadBlock(option, sizeof option);
+        command->moveOption = ReadU32LE(option);
+        break;
+    }
+    case EParams::Value:
+        command->valueIndex = stream.ReadU32();
+        command->value = stream.ReadU32();
+        break;
+    case EParams::Ids:
+    case EParams::None:
+        break;
+    }
+    stream.ReadMarker();
+    if (stream.Failed())
+        return nullptr;
+    return command;
+}
+
 std::unique_ptr<TOD_Command> NewCmd(uint32_t entity, uint32_t code)
 {
     return MakeCommand(entity, code);
@@ -534,8 +673,10 @@ int32_t BreakOrderSlot(int32_t networkGameMark, bool startedInSkipMenus, int32_t
     return localSessionSlot;
 }
 
-size_t EncodeOrderBundle(const TOrderList& orders, size_t first, TOrderBundle& out)
+size_t EncodeOrderBundle(const TOrderList& orders, size_t first, size_t maxBytes, TOrderBundle& out)
 {
+    // The bundle's length travels as a u16.
+    maxBytes = std::min<size_t>(maxBytes, UINT16_MAX);
     out.count = 0;
     CByteBuffer buffer(256);
     int32_t whole = 0; // where the last order that fits ends
@@ -543,7 +684,7 @@ size_t EncodeOrderBundle(const TOrderList& orders, size_t first, TOrderBundle& o
     for (size_t i = first; i < orders.size() && out.count < UINT16_MAX; ++i)
     {
         orders[i]->Write(buffer);
-        if (static_cast<size_t>(buffer.WritePosition()) > kMaxBundleBytes)
+        if (static_cast<size_t>(buffer.WritePosition()) > maxBytes)
         {
             // Only an order too big for any bundle is taken without being carried.
             if (whole == 0)

@@ -2,7 +2,9 @@
 // a small polymorphic object written into the bytes of a turn bundle, carried to every peer and
 // rebuilt there from its bytes, then executed at the same tick everywhere. Orders own what they
 // hold (a command's route and id list); copies are deep. Reading is bounded: a short buffer, an
-// unknown order type or a command code of 40 or more fails the read and yields no order.
+// unknown order type or a command code of 40 or more fails the read and yields no order. A
+// command queued in a unit is also saved in saved games, in a form of its own that keeps its
+// route; loading a short or damaged record yields no command.
 #pragma once
 
 #include "Base/NameTables.h"
@@ -13,6 +15,7 @@
 #include <vector>
 
 class CByteBuffer;
+class CSaveStream;
 
 enum EOrderType : uint32_t
 {
@@ -179,6 +182,14 @@ std::unique_ptr<TOrder> ReadOrder(CByteBuffer& in);
 // Whether commands of this code own a route (the move kinds).
 bool CommandHasRoute(uint32_t code);
 
+// Writes a queued command into a saved game: marker, sequence, code, entity (not the wire's
+// order), position, append, prepare, the parameters of its code (a move with its route, the
+// deployment points and the move option as counted blocks, no multiselection ids), marker.
+void SaveCommand(CSaveStream& stream, const TOD_Command& command);
+// Reads what SaveCommand wrote (markers are not compared); null when the stream is short or the
+// record damaged (an unknown code, a route byte other than 0 or 1), and the stream has failed.
+std::unique_ptr<TOD_Command> LoadCommand(CSaveStream& stream);
+
 // The order sequence counter: numbers executed commands program-wide; starting a battle resets it.
 extern uint32_t g_orderSequence;
 
@@ -222,18 +233,16 @@ int32_t BreakOrderSlot(int32_t networkGameMark, bool startedInSkipMenus, int32_t
 struct TOrderBundle
 {
     uint16_t count = 0;
-    std::vector<uint8_t> bytes; // at most kMaxBundleBytes
+    std::vector<uint8_t> bytes; // at most the carrier's room, and never above 65535
 
     uint16_t Length() const { return static_cast<uint16_t>(bytes.size()); }
 };
-// The most order bytes one turn carries: what a network frame's 16-bit length leaves after the
-// message id and the bundle's own 12-byte header.
-inline constexpr size_t kMaxBundleBytes = 65535 - 4 - 12;
 
-// Writes orders[first..] into the bundle, as many whole orders as fit; returns how many were
-// taken. An order that cannot fit even in an empty bundle is taken and left out (it could never
-// be carried), so a caller that removes the taken orders never stalls.
-size_t EncodeOrderBundle(const TOrderList& orders, size_t first, TOrderBundle& out);
+// Writes orders[first..] into the bundle, as many whole orders as fit in maxBytes (the room its
+// carrier leaves; 65535 at the most); returns how many were taken. An order that cannot fit even
+// in an empty bundle is taken and left out (it could never be carried), so a caller that removes
+// the taken orders never stalls.
+size_t EncodeOrderBundle(const TOrderList& orders, size_t first, size_t maxBytes, TOrderBundle& out);
 // Rebuilds exactly `count` orders from exactly the bundle's bytes. On any fault (short bytes, an
 // unknown type, a bad field, bytes left over) `out` is emptied and false returned: a damaged
 // bundle is dropped whole, so none of its orders is executed.

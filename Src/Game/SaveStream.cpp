@@ -3,6 +3,7 @@
 #include "Base/LittleEndian.h"
 #include "Platform/LooseFiles.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -10,6 +11,9 @@ namespace
 {
 constexpr char kMagic[4] = {'G', 'X', 'R', 'V'};
 const char kFolder[] = "SAVED_GAMES/";
+// Ends the name of the file a save writes before it replaces the saved game; saved games are
+// listed by their ".DAT" ending, so a temporary file left by a crash is never listed.
+const char kTempSuffix[] = ".TMP";
 } // namespace
 
 int CSaveStream::OpenWrite(const char* name, const char* battleText, int32_t localSide)
@@ -19,10 +23,11 @@ int CSaveStream::OpenWrite(const char* name, const char* battleText, int32_t loc
     folderMade = 0;
     m_position = 0;
     m_writing = true;
-    const std::string path = JoinDataPath(kFolder, name ? name : "");
+    m_target = JoinDataPath(kFolder, name ? name : "");
+    m_temp = m_target + kTempSuffix;
     // The file layer creates a missing SAVED_GAMES/ folder on the way.
     folderMade = std::filesystem::is_directory(Platform::ResolveLoosePath("SAVED_GAMES")) ? 0 : 1;
-    if (OpenDataFileForWrite(path.c_str(), m_file) != 0)
+    if (OpenDataFileForWrite(m_temp.c_str(), m_file) != 0)
     {
         error = 1;
         return 1;
@@ -63,13 +68,34 @@ int CSaveStream::OpenRead(const char* name)
     return 0;
 }
 
-void CSaveStream::Close()
+int CSaveStream::Close()
 {
+    if (m_writing)
+        FinishSave();
+    if (m_file.error)
+        error = 1;
     CloseDataFile(m_file);
     m_file.error = 0;
     m_file.usePack = 1;
     m_file.looseFallback = 0;
     m_size = 0;
+    return error ? 1 : 0;
+}
+
+void CSaveStream::FinishSave()
+{
+    m_writing = false;
+    // Every byte must be on the disk before the saved game is replaced: a write that failed only
+    // when the buffer was flushed, or a failed close, fails the save too.
+    if (m_file.error || !Platform::FlushLooseFile(m_file.loose))
+        error = 1;
+    if (m_file.loose && std::fclose(m_file.loose) != 0)
+        error = 1;
+    m_file.loose = nullptr;
+    if (!error && !Platform::ReplaceLooseFile(m_temp, m_target))
+        error = 1;
+    if (error)
+        Platform::RemoveLooseFile(m_temp);
 }
 
 void CSaveStream::Write(const void* bytes, size_t n)
@@ -229,6 +255,14 @@ void CSaveStream::ReadNameKey(char key[32])
         return;
     }
     Read(key, length);
+}
+
+uint32_t CSaveStream::ReadCount(uint32_t itemBytes)
+{
+    const uint32_t count = ReadU32();
+    if (!Available(static_cast<uint64_t>(count) * itemBytes))
+        return 0;
+    return count;
 }
 
 uint32_t CSaveStream::ReadBlock(void* bytes, uint32_t capacity)

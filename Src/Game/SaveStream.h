@@ -3,6 +3,9 @@
 // markers, and the header that opens every saved game ("GXRV", the battle text, the local side).
 // Errors are a sticky flag: a failed write or a short, damaged or over-long read sets it, the
 // remaining operations still run (reads then yield zeros), and the caller tests it once.
+// A save is safe: its bytes go to a temporary file beside the saved game, which takes the saved
+// game's place only when every write, the flush and the close succeeded; otherwise the earlier
+// saved game stays as it was, the temporary file is deleted and Close reports the failure.
 #pragma once
 
 #include "Base/DataFile.h"
@@ -19,18 +22,22 @@ public:
     static constexpr size_t kMaxHeaderText = 255;
 
     CSaveStream() = default;
+    // Closes as Close does: a save still open replaces its saved game when nothing failed.
     ~CSaveStream() { Close(); }
     CSaveStream(const CSaveStream&) = delete;
     CSaveStream& operator=(const CSaveStream&) = delete;
 
-    // Opens SAVED_GAMES/<name> for writing (creating the folder once when needed) and writes
-    // the header with the set-up's battle text (null for none) and the local side.
+    // Starts a save of SAVED_GAMES/<name> (creating the folder once when needed) and writes the
+    // header with the set-up's battle text (null for none) and the local side. 0 on success; the
+    // saved game itself changes only when Close succeeds.
     int OpenWrite(const char* name, const char* battleText, int32_t localSide);
     // Opens SAVED_GAMES/<name> (the pack first, then the loose file) and reads the header; 0 on
     // success. A wrong magic or an over-long text sets the error flag.
     int OpenRead(const char* name);
-    // Closes the file; harmless twice.
-    void Close();
+    // Closes the file; harmless twice. A save replaces its saved game here, when it opened and
+    // every write, the flush and the close succeeded; otherwise the earlier saved game is kept.
+    // 1 when anything on the stream failed (the error flag stays set until the next open), else 0.
+    int Close();
 
     void WriteU32(uint32_t v);
     void WriteU8(uint8_t v);
@@ -63,6 +70,9 @@ public:
     uint32_t ReadBlock(void* bytes, uint32_t capacity);
     // Reads a marker (never compared).
     void ReadMarker() { ReadU32(); }
+    // Reads the u32 count of a list whose items take at least itemBytes each; a count the rest
+    // of the file cannot hold is an error and gives 0, so no reader sizes a list from damage.
+    uint32_t ReadCount(uint32_t itemBytes);
 
     bool Failed() const { return error != 0 || m_file.error != 0; }
     uint64_t Position() const { return m_position; }
@@ -73,12 +83,16 @@ public:
     int32_t side = -1;
 
 private:
+    // Ends a save: the temporary file replaces the saved game, or is deleted when anything failed.
+    void FinishSave();
     void Write(const void* bytes, size_t n);
     bool Read(void* bytes, size_t n);
     // Whether n more bytes can be read from the file; sets the error when not.
     bool Available(uint64_t n);
 
     TDataFile m_file;
+    std::string m_target; // the saved game a save replaces
+    std::string m_temp;   // the file a save writes
     uint64_t m_position = 0;
     uint64_t m_size = 0;
     bool m_writing = false;

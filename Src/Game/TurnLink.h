@@ -1,6 +1,8 @@
-// The running game's door to the lockstep session: it takes one turn bundle per tick, hands back
-// the orders submitted since the last tick, and sends the synchronisation checks. The network
+// The running game's door to the lockstep session: it takes one turn's orders per tick, hands
+// back the orders submitted since the last tick, and sends the synchronisation checks. The network
 // client implements it; the game never knows whether the session is local, online or a replay.
+// The session reads each bundle once, as it arrives, and refuses a damaged one whole: what the
+// game takes are orders already read, never bytes.
 #pragma once
 
 #include "Game/Order.h"
@@ -18,15 +20,22 @@ struct TSyncRecord
     float position[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// One turn's orders as the session read them from the turn's bundle, in bundle order.
+struct TTurnOrders
+{
+    uint32_t turn = 0;
+    TOrderList orders;
+};
+
 class CTurnLink
 {
 public:
     virtual ~CTurnLink() = default;
 
-    // Whether a tick may run now: a connected session holds a turn bundle (or a replay plays).
+    // Whether a tick may run now: a connected session holds a turn's orders (or a replay plays).
     virtual bool TurnReady() const = 0;
-    // Takes the oldest turn bundle, first in first out; null when none is queued.
-    virtual std::unique_ptr<TOrderBundle> PopTurnOrders(uint32_t tick) = 0;
+    // Takes the oldest turn's orders, first in first out; null when none is queued.
+    virtual std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t tick) = 0;
     // Sends pending orders from the front as the bundle for turn tick + order delay (one bundle
     // every tick, also an empty one); returns how many orders it took. Orders beyond one
     // bundle's bytes are left for the next tick.

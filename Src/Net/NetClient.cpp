@@ -51,15 +51,10 @@ bool CNetClient::TurnReady() const
     return m_session && m_session->Connected() && m_session->QueuedTurns() > 0;
 }
 
-std::unique_ptr<TOrderBundle> CNetClient::PopTurnOrders(uint32_t tick)
+std::unique_ptr<TTurnOrders> CNetClient::PopTurnOrders(uint32_t tick)
 {
     (void)tick; // strict first in, first out: the bundle's turn is not compared with the tick
-    if (!m_session)
-        return nullptr;
-    std::unique_ptr<TNM_GameOrders> turn = m_session->PopTurnOrders();
-    if (!turn)
-        return nullptr;
-    return std::make_unique<TOrderBundle>(std::move(turn->bundle));
+    return m_session ? m_session->PopTurnOrders() : nullptr;
 }
 
 size_t CNetClient::SendTurnOrders(const TOrderList& pending, uint32_t tick)
@@ -69,7 +64,7 @@ size_t CNetClient::SendTurnOrders(const TOrderList& pending, uint32_t tick)
         return pending.size();
     auto msg = std::make_unique<TNM_GameOrders>();
     msg->turn = tick + static_cast<uint32_t>(m_session->OrderDelay());
-    const size_t taken = EncodeOrderBundle(pending, 0, msg->bundle);
+    const size_t taken = EncodeOrderBundle(pending, 0, kMaxBundleBytes, msg->bundle);
     msg->ping = m_localGame ? 0 : m_session->LocalPing();
     m_session->SendMsg(std::move(msg));
     return taken;

@@ -28,7 +28,7 @@ public:
     void Update(float now);
 
     bool TurnReady() const override;
-    std::unique_ptr<TOrderBundle> PopTurnOrders(uint32_t tick) override;
+    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t tick) override;
     size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) override;
     bool IsLocalGame() const override { return m_localGame != 0; }
     void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) override;

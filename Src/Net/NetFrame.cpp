@@ -9,7 +9,7 @@ bool WriteNetFrame(const TNetMsg& msg, CByteBuffer& out)
     msg.Write(payload);
     if (static_cast<size_t>(payload.WritePosition()) > kMaxFramePayload)
         return false;
-    out.WriteU16(static_cast<uint16_t>(4 + payload.WritePosition()));
+    out.WriteU16(static_cast<uint16_t>(kFrameIdBytes + payload.WritePosition()));
     out.WriteU32(msg.id);
     out.WriteBytes(payload.Data(), payload.WritePosition());
     return true;
@@ -42,7 +42,7 @@ CNetFrameReader::EResult CNetFrameReader::Next(std::unique_ptr<TNetMsg>& out)
         return EResult::NeedMore;
     const uint8_t* frame = m_bytes.data() + m_read;
     const uint16_t length = ReadU16LE(frame);
-    if (length < 4)
+    if (length < kFrameIdBytes)
         return Fail("a frame shorter than its message id");
     if (Buffered() - 2 < length)
         return EResult::NeedMore;
@@ -50,7 +50,7 @@ CNetFrameReader::EResult CNetFrameReader::Next(std::unique_ptr<TNetMsg>& out)
     std::unique_ptr<TNetMsg> msg = CreateNetMsg(id);
     if (!msg)
         return Fail("a message of unknown id " + std::to_string(id));
-    CByteBuffer payload = CByteBuffer::View(frame + 6, length - 4);
+    CByteBuffer payload = CByteBuffer::View(frame + 2 + kFrameIdBytes, static_cast<int32_t>(length - kFrameIdBytes));
     if (!msg->Read(payload) || payload.Failed())
         return Fail("a message " + std::to_string(id) + " that does not fit its frame");
     if (payload.BytesLeft() != 0)

@@ -14,8 +14,14 @@
 
 class CByteBuffer;
 
+// The bytes of a frame's message id.
+inline constexpr size_t kFrameIdBytes = 4;
+// The largest frame: its u16 length counts the message id and the payload.
+inline constexpr size_t kMaxFrameLength = UINT16_MAX;
 // The largest payload one frame carries.
-inline constexpr size_t kMaxFramePayload = 65535 - 4;
+inline constexpr size_t kMaxFramePayload = kMaxFrameLength - kFrameIdBytes;
+// The most order bytes one turn's bundle carries: a frame's payload less the bundle's header.
+inline constexpr size_t kMaxBundleBytes = kMaxFramePayload - TNM_GameOrders::kHeaderBytes;
 
 // Appends msg's frame at the write position; false (nothing appended) when the payload does not
 // fit in one frame.

@@ -10,7 +10,6 @@ namespace
 // The longest texts the receiving fields hold.
 constexpr size_t kUserNameChars = 8;
 constexpr size_t kPasswordChars = 8;
-constexpr size_t kNickChars = 32;
 constexpr size_t kVersionChars = 9;
 constexpr size_t kGameNameChars = 63;
 constexpr size_t kBattleTextChars = 255;
@@ -92,7 +91,7 @@ bool TNM_NotifPlayerData::Read(CByteBuffer& in)
 {
     ReadNetString(in, userName, kUserNameChars);
     ReadNetString(in, password, kPasswordChars);
-    ReadNetString(in, nick, kNickChars);
+    ReadNetString(in, nick, kMaxNickChars);
     ReadNetString(in, version, kVersionChars);
     side = in.ReadU32();
     dataChecksum = in.ReadU32();
@@ -151,7 +150,7 @@ bool TGameListEntry::Read(CByteBuffer& in)
 {
     ReadNetString(in, name, kGameNameChars);
     ReadNetString(in, battle, kBattleTextChars);
-    ReadNetString(in, creator, kNickChars);
+    ReadNetString(in, creator, kMaxNickChars);
     ReadNetString(in, shortText, kListShortTextChars);
     a = in.ReadU32();
     b = in.ReadU32();
@@ -214,7 +213,7 @@ void TNM_Chat::Write(CByteBuffer& out) const
 bool TNM_Chat::Read(CByteBuffer& in)
 {
     playerIndex = in.ReadU32();
-    ReadNetString(in, nick, kNickChars);
+    ReadNetString(in, nick, kMaxNickChars);
     ReadNetString(in, text, kChatTextChars);
     return !in.Failed();
 }

@@ -75,6 +75,9 @@ public:
 // The message object of an id, or null for an id without a class (16, 29, 36, 37, above 41).
 std::unique_ptr<TNetMsg> CreateNetMsg(uint32_t id);
 
+// The longest nick, which is also the longest player name a session keeps.
+inline constexpr size_t kMaxNickChars = 32;
+
 // Reads a u16-length text and keeps at most maxChars of it; false when the bytes are short.
 bool ReadNetString(CByteBuffer& in, std::string& out, size_t maxChars);
 
@@ -241,10 +244,14 @@ public:
     std::string info;
 };
 
-// One turn's orders; the only message the session keeps.
+// One turn's orders: u16 length, u16 count, u32 turn, u32 ping, then the bundle's bytes. The
+// session reads its orders once, when it arrives, and keeps them for their tick.
 class TNM_GameOrders final : public TNetMsg
 {
 public:
+    // The bytes before the orders.
+    static constexpr size_t kHeaderBytes = 12;
+
     TNM_GameOrders() : TNetMsg(NETMSG_GAME_ORDERS) {}
     void Write(CByteBuffer& out) const override;
     bool Read(CByteBuffer& in) override;

@@ -110,7 +110,7 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         {
             TNetPlayer& record = m_players[static_cast<size_t>(i)];
             record.slot = players[static_cast<size_t>(i)].slot;
-            record.name = players[static_cast<size_t>(i)].name.substr(0, 32);
+            record.name = players[static_cast<size_t>(i)].name.substr(0, kMaxNickChars);
         }
         Notify(MSG_NEV_PLAYERS_CHANGED);
         break;
@@ -216,13 +216,14 @@ void CNetSession::OnBytesReceived(const uint8_t* bytes, size_t n)
 bool CNetSession::QueueTurnOrders(std::unique_ptr<TNM_GameOrders> bundle)
 {
     // A bundle whose orders do not read back would stall or split the peers: it never queues.
-    TOrderList orders;
-    if (!DecodeOrderBundle(bundle->bundle, orders))
+    auto turn = std::make_unique<TTurnOrders>();
+    turn->turn = bundle->turn;
+    if (!DecodeOrderBundle(bundle->bundle, turn->orders))
     {
         ProtocolError("a damaged order bundle for turn " + std::to_string(bundle->turn));
         return false;
     }
-    if (!m_turns.Push(std::move(bundle)))
+    if (!m_turns.Push(std::move(turn)))
     {
         ProtocolError("an order bundle beyond the " + std::to_string(CTurnQueue::kCapacity) + " queued turns");
         return false;
@@ -241,9 +242,9 @@ void CNetSession::StartTurns(uint32_t currentTick)
     }
 }
 
-std::unique_ptr<TNM_GameOrders> CNetSession::PopTurnOrders()
+std::unique_ptr<TTurnOrders> CNetSession::PopTurnOrders()
 {
-    std::unique_ptr<TNM_GameOrders> oldest = m_turns.Pop();
+    std::unique_ptr<TTurnOrders> oldest = m_turns.Pop();
     if (oldest)
         ++m_nextTurn;
     return oldest;

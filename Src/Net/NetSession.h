@@ -1,7 +1,8 @@
-// The lockstep session: one per connection or local game. It keeps the turn queue from which the
-// game takes one bundle per tick, sends messages (a local session loops order bundles straight
-// back without a socket and discards the rest), dispatches received messages to its state and to
-// the listener node, and turns any damaged or out-of-protocol input into a closed connection with
+// The lockstep session: one per connection or local game. It reads each arriving order bundle
+// once and keeps its orders in the turn queue, from which the game takes one turn per tick; it
+// sends messages (a local session loops order bundles straight back without a socket and
+// discards the rest), dispatches received messages to its state and to the listener node, and
+// turns any damaged or out-of-protocol input into a closed connection with
 // MSG_NEV_CONNECTION_LOST, never into state. Single-threaded: everything runs inside the frame.
 #pragma once
 
@@ -37,7 +38,7 @@ public:
 
 struct TNetPlayer
 {
-    std::string name;      // at most 32 characters
+    std::string name;      // at most kMaxNickChars characters
     uint32_t slot = 2;     // side or slot value
     uint32_t lagState = 0; // 0 none, 1 lagging, 2 badly lagging
     uint8_t lagShown = 0;  // the lag line is on screen
@@ -69,13 +70,14 @@ public:
     void DispatchMsg(std::unique_ptr<TNetMsg> msg);
     // Received bytes of the connection, cut anywhere: every whole frame is dispatched in order.
     void OnBytesReceived(const uint8_t* bytes, size_t n);
-    // Queues one turn's bundle; a damaged bundle or an eleventh one closes the connection (false).
+    // Reads one turn's bundle and queues its orders: the one place a bundle is read, so a damaged
+    // bundle (refused whole) or an eleventh turn closes the connection (false) and queues nothing.
     bool QueueTurnOrders(std::unique_ptr<TNM_GameOrders> bundle);
     // The start of a game: the next turn is currentTick + 1, and order-delay empty bundles are
     // queued so the first ticks can run before any bundle has come back.
     void StartTurns(uint32_t currentTick);
-    // Takes the oldest queued bundle (strict first in, first out); null when none.
-    std::unique_ptr<TNM_GameOrders> PopTurnOrders();
+    // Takes the oldest queued turn's orders (strict first in, first out); null when none.
+    std::unique_ptr<TTurnOrders> PopTurnOrders();
     // Per frame: broken connection, ping time-out, periodic ping, lag lines. `now` is the frame
     // clock in seconds.
     void Update(float now);

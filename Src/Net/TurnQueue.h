@@ -1,9 +1,9 @@
-// The turn queue of a lockstep session: the received order bundles waiting for their tick, first
-// in first out. It holds at most ten; a bundle beyond that is refused (a peer or server that runs
-// that far ahead breaks the protocol), never written past the end.
+// The turn queue of a lockstep session: the orders of received turns waiting for their tick,
+// first in first out. It holds at most ten turns; one beyond that is refused (a peer or server
+// that runs that far ahead breaks the protocol), never written past the end.
 #pragma once
 
-#include "Net/NetMsg.h"
+#include "Game/TurnLink.h"
 
 #include <array>
 #include <cstdint>
@@ -14,15 +14,15 @@ class CTurnQueue
 public:
     static constexpr int32_t kCapacity = 10;
 
-    // Appends a bundle; false (the bundle is deleted) when ten are queued.
-    bool Push(std::unique_ptr<TNM_GameOrders> bundle);
-    // Takes the oldest bundle; null when empty.
-    std::unique_ptr<TNM_GameOrders> Pop();
-    // Deletes every queued bundle.
+    // Appends a turn; false (the turn is deleted) when ten are queued.
+    bool Push(std::unique_ptr<TTurnOrders> turn);
+    // Takes the oldest turn; null when empty.
+    std::unique_ptr<TTurnOrders> Pop();
+    // Deletes every queued turn.
     void Clear();
     int32_t Count() const { return m_count; }
 
 private:
-    std::array<std::unique_ptr<TNM_GameOrders>, kCapacity> m_bundles;
+    std::array<std::unique_ptr<TTurnOrders>, kCapacity> m_turns;
     int32_t m_count = 0;
 };

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -122,6 +123,26 @@ bool LooseFileExists(std::string_view path)
     std::string resolved = Resolve(path, complete);
     struct stat st;
     return complete && ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FlushLooseFile(FILE* file)
+{
+    return file && std::fflush(file) == 0 && !std::ferror(file) && ::fsync(::fileno(file)) == 0;
+}
+
+bool ReplaceLooseFile(std::string_view from, std::string_view to)
+{
+    bool complete = false;
+    const std::string source = Resolve(from, complete);
+    const std::string target = Resolve(to, complete);
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool RemoveLooseFile(std::string_view path)
+{
+    bool complete = false;
+    const std::string resolved = Resolve(path, complete);
+    return complete && ::unlink(resolved.c_str()) == 0;
 }
 
 bool MakeFolders(std::string_view path)

@@ -21,6 +21,14 @@ FILE* OpenLooseFile(std::string_view path, const char* mode);
 // True when a regular file exists at the path (resolved without regard to case).
 bool LooseFileExists(std::string_view path);
 
+// Pushes a file's buffered bytes through to the disk; false when any write to it failed.
+bool FlushLooseFile(FILE* file);
+// Puts the file `from` in the place of `to` in one step, so that a reader finds either the old
+// file or the whole new one; both resolve as for writing. False (nothing changed) on failure.
+bool ReplaceLooseFile(std::string_view from, std::string_view to);
+// Deletes a loose file; true when it existed and is gone.
+bool RemoveLooseFile(std::string_view path);
+
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool MakeFolders(std::string_view path);
 

@@ -1,6 +1,10 @@
 #include "Base/Date.h"
+#include "Base/RecordStream.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -111,5 +115,66 @@ TEST(Date, TimeOfDayAndItsText)
     TDate copy;
     copy.Set(d);
     EXPECT_EQ(copy.secondsOfDay, 86347.0f);
+}
+
+TEST(Date, SavedRecordIsThirtySixBytesWithTheTimeOfDayFirst)
+{
+    TDate d = Make(16, 12, 1944, 6, 30);
+    d.second = 15;
+    d.secondsOfDay = 23415.5f;
+    CByteBuffer bytes;
+    bytes.WriteU32(0xAAAAAAAAu); // a record further into a stream: its markers hold their offsets
+    CBufferRecordStream out(bytes, false);
+    d.Save(out);
+    ASSERT_EQ(bytes.WritePosition(), 4 + 36);
+    std::vector<uint8_t> record(bytes.Data() + 4, bytes.Data() + 40);
+    CByteBuffer view = CByteBuffer::View(record.data(), 36);
+    EXPECT_EQ(view.ReadU32(), 4u);
+    EXPECT_EQ(view.ReadFloat(), 23415.5f);
+    std::vector<uint32_t> fields;
+    for (int i = 0; i < 6; ++i)
+        fields.push_back(view.ReadU32());
+    EXPECT_EQ(fields, (std::vector<uint32_t>{16, 12, 1944, 15, 30, 6})); // day month year, second minute hour
+    EXPECT_EQ(view.ReadU32(), 36u);
+
+    // Markers are read, never compared: other values load the same date.
+    record[0] = 0x77;
+    record[32] = 0x55;
+    CByteBuffer changed = CByteBuffer::View(record.data(), 36);
+    CBufferRecordStream in(changed, true);
+    TDate back;
+    ASSERT_EQ(back.Load(in), 0);
+    EXPECT_EQ(back.day, 16u);
+    EXPECT_EQ(back.second, 15u);
+    EXPECT_EQ(back.hour, 6u);
+    EXPECT_EQ(back.secondsOfDay, 23415.5f);
+}
+
+TEST(Date, ACutOrDamagedRecordLoadsNothing)
+{
+    // Loads the record into a date of 15 December, 05:00; the date must come out unchanged.
+    const auto loadsNothing = [](const uint8_t* bytes, int32_t n)
+    {
+        CByteBuffer cut = CByteBuffer::View(bytes, n);
+        CBufferRecordStream in(cut, true);
+        TDate d = Make(15, 12, 1944, 5, 0);
+        return d.Load(in) == 1 && d.day == 15 && d.hour == 5 && d.secondsOfDay == 18000.0f;
+    };
+    TDate saved = Make(2, 1, 1945, 7, 45);
+    CByteBuffer whole;
+    CBufferRecordStream out(whole, false);
+    saved.Save(out);
+    for (int32_t n = 0; n < whole.WritePosition(); ++n)
+        EXPECT_TRUE(loadsNothing(whole.Data(), n)) << n;
+
+    for (float damaged :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f, 16777216.0f, 3.0e38f})
+    {
+        saved.secondsOfDay = damaged;
+        CByteBuffer bytes;
+        CBufferRecordStream record(bytes, false);
+        saved.Save(record);
+        EXPECT_TRUE(loadsNothing(bytes.Data(), bytes.WritePosition())) << damaged;
+    }
 }
 } // namespace

@@ -27,6 +27,8 @@ std::unique_ptr<TOrder> ReadBack(const std::vector<uint8_t>& bytes, int32_t* lef
 }
 
 const float kDeployPoints[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+// The room of a carrier in these tests; the network's own is tested with its frames.
+constexpr size_t kRoom = 60000;
 
 struct TOrderCase
 {
@@ -223,9 +225,10 @@ TEST(Orders, CopiesOwnTheirRouteAndIds)
     auto move = NewCmdMove(5, 10, 20, 0, 1);
     move->route = std::make_unique<TRoute>();
     move->route->nodes = {4, 5, 6};
-    move->route->entryIndices = {0, 2};
-    move->route->exitIndices = {2, 9};
-    move->route->cost = 3.5f;
+    move->route->edges = {40, 41};
+    move->route->directions = {1, 0};
+    move->route->startIndex = 2;
+    move->route->endIndex = 9;
     auto select = NewCmdSetMultisel(5, {21, 22});
 
     std::unique_ptr<TOrder> moveCopy = move->Clone();
@@ -240,11 +243,13 @@ TEST(Orders, CopiesOwnTheirRouteAndIds)
     const auto& m = static_cast<const TOD_Command&>(*moveCopy);
     ASSERT_NE(m.route, nullptr);
     EXPECT_NE(m.route.get(), original);
-    EXPECT_EQ(m.route->nodes, (std::vector<int32_t>{4, 5, 6}));
-    EXPECT_EQ(m.route->exitIndices, (std::vector<int32_t>{2, 9}));
-    EXPECT_EQ(m.route->cost, 3.5f);
+    EXPECT_EQ(m.route->nodes, (std::vector<uint32_t>{4, 5, 6}));
+    EXPECT_EQ(m.route->directions, (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(m.route->endIndex, 9);
     ASSERT_NE(queued.route, nullptr);
-    EXPECT_EQ(queued.route->entryIndices, (std::vector<int32_t>{0, 2}));
+    EXPECT_NE(queued.route.get(), m.route.get());
+    EXPECT_EQ(queued.route->edges, (std::vector<uint32_t>{40, 41}));
+    EXPECT_EQ(queued.route->startIndex, 2);
     EXPECT_EQ(static_cast<const TOD_Command&>(*selectCopy).ids, (std::vector<uint32_t>{21, 22}));
 }
 
@@ -255,7 +260,7 @@ TEST(OrderBundles, RoundTripAndDropWholeWhenDamaged)
     orders.push_back(NewTimeZoomOrder(TIMEZOOM_INCREASE));
     orders.push_back(NewCmdSetMultisel(6, {1, 2, 3}));
     TOrderBundle bundle;
-    ASSERT_EQ(EncodeOrderBundle(orders, 0, bundle), 3u);
+    ASSERT_EQ(EncodeOrderBundle(orders, 0, kRoom, bundle), 3u);
     EXPECT_EQ(bundle.count, 3);
     EXPECT_EQ(bundle.Length(), 28 + 8 + 42);
 
@@ -285,16 +290,16 @@ TEST(OrderBundles, RoundTripAndDropWholeWhenDamaged)
     }
 }
 
-TEST(OrderBundles, EncodingStopsAtTheLargestBundleAndLeavesTheRest)
+TEST(OrderBundles, EncodingStopsAtTheCarriersRoomAndLeavesTheRest)
 {
     TOrderList orders;
     for (int i = 0; i < 3000; ++i)
         orders.push_back(NewCmdMove(static_cast<uint32_t>(i), 1, 2, 0, 1));
     TOrderBundle bundle;
-    const size_t first = EncodeOrderBundle(orders, 0, bundle);
-    EXPECT_EQ(first, kMaxBundleBytes / 28);
+    const size_t first = EncodeOrderBundle(orders, 0, kRoom, bundle);
+    EXPECT_EQ(first, kRoom / 28);
     EXPECT_EQ(bundle.bytes.size(), first * 28);
-    const size_t second = EncodeOrderBundle(orders, first, bundle);
+    const size_t second = EncodeOrderBundle(orders, first, kRoom, bundle);
     EXPECT_EQ(first + second, orders.size());
     TOrderList back;
     ASSERT_TRUE(DecodeOrderBundle(bundle, back));
@@ -304,10 +309,13 @@ TEST(OrderBundles, EncodingStopsAtTheLargestBundleAndLeavesTheRest)
     TOrderList huge;
     huge.push_back(NewCmdSetMultisel(1, std::vector<uint32_t>(20000, 7)));
     huge.push_back(NewCmd(2, CMD_STOP));
-    EXPECT_EQ(EncodeOrderBundle(huge, 0, bundle), 1u);
+    EXPECT_EQ(EncodeOrderBundle(huge, 0, kRoom, bundle), 1u);
     EXPECT_EQ(bundle.count, 0);
-    EXPECT_EQ(EncodeOrderBundle(huge, 1, bundle), 1u);
+    EXPECT_EQ(EncodeOrderBundle(huge, 1, kRoom, bundle), 1u);
     EXPECT_EQ(bundle.count, 1);
+
+    // Whatever room a carrier offers, a bundle's length must fit its u16.
+    EXPECT_EQ(EncodeOrderBundle(orders, 0, 1u << 20, bundle), 65535u / 28);
 }
 
 } // namespace

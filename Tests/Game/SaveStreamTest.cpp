@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 
 namespace
 {
@@ -159,5 +163,95 @@ TEST_F(SaveStreamFixture, MissingSaveDoesNotOpen)
     EXPECT_NE(in.OpenRead("NOPE.DAT"), 0);
     in.Close();
     in.Close();
+}
+// While it lives, no file of this process may grow beyond `bytes`: a write past that fails as
+// on a full disk (and its signal is ignored, as the game would have to).
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_signal)(int) = nullptr;
+};
+
+// The names in SAVED_GAMES/, to see that no temporary file stays behind.
+std::vector<std::string> SavedFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/SAVED_GAMES"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SaveStreamFixture, AFailedSaveKeepsTheEarlierSaveAndSaysSo)
+{
+    {
+        CSaveStream first;
+        ASSERT_EQ(first.OpenWrite("QUICKSAVEGAME.DAT", "01_FirstLight.BAT", 1), 0);
+        first.WriteString("the earlier game");
+        ASSERT_EQ(first.Close(), 0);
+    }
+    const std::string earlier = Bytes("QUICKSAVEGAME.DAT");
+
+    // A save that fails only when its last bytes are flushed, and one whose writes fail on the way.
+    for (size_t size : {200u, 100000u})
+    {
+        SCOPED_TRACE(size);
+        CSaveStream save;
+        {
+            CFileSizeLimit limit(64);
+            ASSERT_EQ(save.OpenWrite("QUICKSAVEGAME.DAT", nullptr, 0), 0);
+            save.WriteBlock(std::string(size, 's').data(), static_cast<uint32_t>(size));
+            EXPECT_EQ(save.Close(), 1);
+        }
+        EXPECT_TRUE(save.Failed());
+        EXPECT_EQ(Bytes("QUICKSAVEGAME.DAT"), earlier);
+        EXPECT_EQ(SavedFiles(m_folder.Path()), std::vector<std::string>{"QUICKSAVEGAME.DAT"});
+        EXPECT_EQ(save.Close(), 1) << "closing again still tells the failure";
+    }
+}
+
+TEST_F(SaveStreamFixture, ASaveReplacesTheEarlierOneOnlyWhenClosed)
+{
+    m_folder.Write("SAVED_GAMES/quicksavegame.dat", "an earlier game, named in other case");
+    CSaveStream save;
+    ASSERT_EQ(save.OpenWrite("QUICKSAVEGAME.DAT", nullptr, 0), 0);
+    save.WriteU32(7);
+    EXPECT_EQ(Bytes("quicksavegame.dat"), "an earlier game, named in other case");
+    EXPECT_EQ(save.Close(), 0);
+    EXPECT_FALSE(save.Failed());
+    // The same saved game, whatever the case of its name: one file, the new bytes.
+    EXPECT_EQ(SavedFiles(m_folder.Path()), std::vector<std::string>{"quicksavegame.dat"});
+    EXPECT_EQ(Bytes("quicksavegame.dat"), std::string("GXRV\0\0\0\0\0\0\0\0\7\0\0\0", 16));
+}
+
+TEST_F(SaveStreamFixture, ASaveThatCannotStartSaysSoAndKeepsTheEarlierSave)
+{
+    m_folder.Write("SAVED_GAMES/G.DAT", "earlier");
+    // A folder where the temporary file would go: nothing can be opened there.
+    std::filesystem::create_directories(m_folder.Path() + "/SAVED_GAMES/G.DAT.TMP");
+    CSaveStream save;
+    EXPECT_EQ(save.OpenWrite("G.DAT", nullptr, 0), 1);
+    save.WriteU32(1);
+    EXPECT_TRUE(save.Failed());
+    EXPECT_EQ(save.Close(), 1);
+    EXPECT_EQ(Bytes("G.DAT"), "earlier");
 }
 } // namespace

@@ -16,13 +16,13 @@ class CScriptedLink final : public CTurnLink
 {
 public:
     bool TurnReady() const override { return !bundles.empty(); }
-    std::unique_ptr<TOrderBundle> PopTurnOrders(uint32_t) override
+    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override
     {
         if (bundles.empty())
             return nullptr;
-        auto bundle = std::make_unique<TOrderBundle>(std::move(bundles.front()));
+        auto turn = std::make_unique<TTurnOrders>(std::move(bundles.front()));
         bundles.pop_front();
-        return bundle;
+        return turn;
     }
     size_t SendTurnOrders(const TOrderList& pending, uint32_t) override
     {
@@ -37,7 +37,7 @@ public:
     }
     void SendSyncChecksum(uint32_t tick, uint32_t sum) override { checksums.push_back({tick, sum}); }
 
-    std::deque<TOrderBundle> bundles;
+    std::deque<TTurnOrders> bundles;
     bool local = false;
     size_t sentOrders = 0;
     std::vector<uint32_t> fullChecks;
@@ -120,7 +120,6 @@ TEST_F(LockstepFixture, AnOrderSubmittedAtTickTExecutesAtTPlusOneNumberedFromOne
         Frame(*game);
     EXPECT_EQ(game->TickCount(), 55u);
     EXPECT_EQ(client.Session()->QueuedTurns(), 1);
-    EXPECT_EQ(game->DroppedBundles(), 0u);
 }
 
 TEST_F(LockstepFixture, StartPausedRunsTheClocksButNoTick)
@@ -253,18 +252,28 @@ TEST_F(LockstepFixture, TheChecksumSeesOneBitOfOneHeading)
 
 TEST_F(LockstepFixture, ADamagedBundleNeverReachesABrain)
 {
-    CScriptedLink link;
-    std::unique_ptr<CGame> game = MakeGame(link);
+    CNetClient client;
+    ASSERT_EQ(client.StartLocal(), 0);
+    std::unique_ptr<CGame> game = MakeGame(client);
     TOrderList orders;
     orders.push_back(NewCmdMove(10, 1, 2, 0, 0));
     orders.push_back(NewCmd(11, CMD_STOP));
-    TOrderBundle bundle;
-    EncodeOrderBundle(orders, 0, bundle);
-    bundle.bytes[28 + 20] = 200; // the second order's command code
-    link.bundles.push_back(bundle);
-    Frame(*game);
-    EXPECT_EQ(game->TickCount(), 1u);
-    EXPECT_EQ(game->DroppedBundles(), 1u);
+    auto damaged = std::make_unique<TNM_GameOrders>();
+    damaged->turn = 2;
+    EncodeOrderBundle(orders, 0, kMaxBundleBytes, damaged->bundle);
+    damaged->bundle.bytes[28 + 20] = 200; // the second order's command code
+    client.Session()->DispatchMsg(std::move(damaged));
+
+    // The session refused the bundle whole and closed the game's connection: no tick runs again.
+    EXPECT_TRUE(client.Session()->Dropped());
+    EXPECT_EQ(client.Session()->QueuedTurns(), 1);
+    for (int i = 0; i < 5; ++i)
+    {
+        Frame(*game);
+        client.Update(m_now);
+    }
+    EXPECT_EQ(game->TickCount(), 0u);
+    EXPECT_FALSE(client.Started());
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(g_orderSequence, 0u);
 }

@@ -43,7 +43,7 @@ std::unique_ptr<TNetMsg> Sample(uint32_t id)
         TOrderList orders;
         orders.push_back(NewCmdMove(12, 100, 200, 0, 1));
         orders.push_back(NewTimeZoomOrder(TIMEZOOM_INCREASE));
-        EncodeOrderBundle(orders, 0, m->bundle);
+        EncodeOrderBundle(orders, 0, kMaxBundleBytes, m->bundle);
         m->turn = 77;
         m->ping = 120;
     }
@@ -142,6 +142,36 @@ TEST(NetMessages, FrameSizesAreThoseOfTheWire)
     // The battle report: 31 words and 11 texts, every text empty.
     EXPECT_EQ(FrameOf(*CreateNetMsg(NETMSG_BATTLE_REPORT)).size(), 6u + 31u * 4u + 11u * 2u);
     EXPECT_EQ(FrameOf(*CreateNetMsg(NETMSG_USER_CHECKED)).size(), 6u + 1u + 4u);
+}
+
+TEST(NetFrames, AFullTurnBundleFillsTheLongestFrameExactly)
+{
+    // 2339 moves of 28 bytes and one 27-byte route-point command are exactly the most order bytes
+    // a bundle carries; one more order is left for the next turn.
+    TOrderList orders;
+    for (uint32_t i = 0; i < 2339; ++i)
+        orders.push_back(NewCmdMove(i, 1, 2, 0, 1));
+    orders.push_back(NewCmd(7, CMD_EXPLORER_SETROUTEPOINT));
+    orders.push_back(NewCmd(8, CMD_STOP));
+    TNM_GameOrders msg;
+    ASSERT_EQ(EncodeOrderBundle(orders, 0, kMaxBundleBytes, msg.bundle), 2340u);
+    ASSERT_EQ(msg.bundle.bytes.size(), kMaxBundleBytes);
+
+    const std::vector<uint8_t> frame = FrameOf(msg);
+    EXPECT_EQ(frame.size(), 2 + kMaxFrameLength);
+    EXPECT_EQ(frame[0] | (frame[1] << 8), 0xFFFF);
+    TReadResult back = ReadBytes(frame);
+    ASSERT_EQ(back.messages.size(), 1u);
+    const auto& read = static_cast<const TNM_GameOrders&>(*back.messages[0]);
+    TOrderList decoded;
+    ASSERT_TRUE(DecodeOrderBundle(read.bundle, decoded));
+    EXPECT_EQ(decoded.size(), 2340u);
+
+    // One byte more has no frame.
+    msg.bundle.bytes.push_back(0);
+    CByteBuffer out;
+    EXPECT_FALSE(WriteNetFrame(msg, out));
+    EXPECT_EQ(out.WritePosition(), 0);
 }
 
 TEST(NetMessages, LongTextsAreCutToTheirField)

@@ -93,21 +93,25 @@ TEST_F(NetSessionFixture, LocalGameLoopsEachTicksOrdersBackForTheNextTurn)
     EXPECT_TRUE(client.TurnReady());
 
     // Tick 1 takes the empty opening bundle and sends its orders for turn 2.
-    std::unique_ptr<TOrderBundle> first = client.PopTurnOrders(1);
+    std::unique_ptr<TTurnOrders> first = client.PopTurnOrders(1);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->count, 0);
+    EXPECT_EQ(first->turn, 1u);
+    EXPECT_TRUE(first->orders.empty());
     EXPECT_FALSE(client.TurnReady());
     TOrderList pending;
     pending.push_back(NewCmdMove(3, 10, 20, 0, 1));
     EXPECT_EQ(client.SendTurnOrders(pending, 1), 1u);
     EXPECT_EQ(client.Session()->QueuedTurns(), 1);
 
-    std::unique_ptr<TOrderBundle> second = client.PopTurnOrders(2);
+    // The session read the looped-back bundle: what comes out are orders, not bytes.
+    std::unique_ptr<TTurnOrders> second = client.PopTurnOrders(2);
     ASSERT_NE(second, nullptr);
-    TOrderList orders;
-    ASSERT_TRUE(DecodeOrderBundle(*second, orders));
-    ASSERT_EQ(orders.size(), 1u);
-    EXPECT_EQ(static_cast<TOD_Command&>(*orders[0]).entity, 3u);
+    EXPECT_EQ(second->turn, 2u);
+    ASSERT_EQ(second->orders.size(), 1u);
+    const auto& move = static_cast<const TOD_Command&>(*second->orders[0]);
+    EXPECT_EQ(move.entity, 3u);
+    EXPECT_EQ(move.position[1], 20.0f);
+    EXPECT_EQ(move.byRoad, 1);
 }
 
 TEST_F(NetSessionFixture, AnEleventhBundleClosesTheConnectionInsteadOfOverrunning)
@@ -139,7 +143,7 @@ TEST_F(NetSessionFixture, ADamagedBundleNeverReachesTheQueue)
     bad.bundle.count = 1;
     TOrderList orders;
     orders.push_back(NewCmd(3, CMD_STOP));
-    EncodeOrderBundle(orders, 0, bad.bundle);
+    EncodeOrderBundle(orders, 0, kMaxBundleBytes, bad.bundle);
     bad.bundle.bytes[20] = 40; // a command code outside the table
     Receive(*session, bad);
     EXPECT_EQ(session->QueuedTurns(), 0);
