@@ -16,7 +16,7 @@ class CIdleLink final : public CTurnLink
 {
 public:
     bool TurnReady() const override { return true; }
-    std::unique_ptr<TOrderBundle> PopTurnOrders(uint32_t) override { return nullptr; }
+    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override { return nullptr; }
     size_t SendTurnOrders(const TOrderList& pending, uint32_t) override { return pending.size(); }
     bool IsLocalGame() const override { return true; }
     void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
