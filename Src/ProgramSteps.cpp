@@ -197,8 +197,8 @@ void StopDevice()
 }
 
 // The graphics manager on the device: the texture blocks (their layouts read from the pack),
-// the neutral textures, the cursor, the camera, the render-target pool and the quad buffers;
-// then the shader table. The cursor follows the window's mouse messages, and the input
+// the neutral textures, the cursor, the camera, the shader table, the render-target pool, the
+// fonts and the quad buffers. The cursor follows the window's mouse messages, and the input
 // devices' motion in full screen.
 int StartGraphics(std::string& reason)
 {
@@ -212,10 +212,13 @@ int StartGraphics(std::string& reason)
     {
         const CTexBlockMgr* blocks = g_pGraphicsMgr->TexBlocks();
         const CCursor* cursor = g_pGraphicsMgr->Cursor();
+        const TShaderTable* shaders = g_pGraphicsMgr->Shaders();
         if (blocks && !blocks->LastError().empty())
             reason = "Texture blocks: " + blocks->LastError();
         else if (cursor && !cursor->LastError().empty())
             reason = "Cursors: " + cursor->LastError();
+        else if (shaders && !shaders->LastError().empty())
+            reason = "Shaders: " + shaders->LastError();
         else
             reason = "the graphics manager could not load its fonts";
         return result;
@@ -230,14 +233,13 @@ int StartGraphics(std::string& reason)
     };
     g_appHooks.mouseMoved = [](int32_t x, int32_t y) { g_pGraphicsMgr->Cursor()->OnWindowMouseMove(x, y); };
     g_appHooks.clipCursor = [](bool on) { g_pGraphicsMgr->Cursor()->ClipToWindow(on); };
-    return StartShaderTable(reason);
+    return 0;
 }
 
 void StopGraphics()
 {
     g_appHooks.mouseMoved = nullptr;
     g_appHooks.clipCursor = nullptr;
-    StopShaderTable();
     delete g_pGraphicsMgr;
     g_pGraphicsMgr = nullptr;
 }
