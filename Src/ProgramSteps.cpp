@@ -284,42 +284,12 @@ void StopDataTables()
     CDataTables::Release();
 }
 
-// The loading screen's texts in the graphics manager's fonts (a slot without a font draws nothing).
-TLoadingScreenText LoadingScreenFonts()
-{
-    TLoadingScreenText text;
-    text.textWidth = [](int32_t slot, const char* t)
-    {
-        int32_t w = 0, h = 0;
-        if (const CFont* font = g_pGraphicsMgr->Font(slot))
-            font->MeasureText(t, w, h);
-        return w;
-    };
-    text.fontHeight = [](int32_t slot)
-    {
-        const CFont* font = g_pGraphicsMgr->Font(slot);
-        return font ? font->MaxHeight() : 0;
-    };
-    text.drawText = [](int32_t slot, const char* t, int32_t x, int32_t y)
-    {
-        if (const CFont* font = g_pGraphicsMgr->Font(slot))
-            font->DrawText(*g_pGraphicsMgr, t, x, y, font->Colour(), 1.0f);
-    };
-    text.drawBoxedText = [](int32_t slot, const char* t, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb)
-    {
-        if (const CFont* font = g_pGraphicsMgr->Font(slot))
-            font->DrawTextCentred(*g_pGraphicsMgr, {x, y, w, h}, t, argb);
-    };
-    return text;
-}
-
 // The factory a developer program gives the mode manager; empty for the game's own screens.
 CModeManager::TModeFactory g_modeFactory;
 
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
-    g_pModeMgr->LoadingScreen().text = LoadingScreenFonts();
     GraphicsClock().frameNumber = [] { return g_pModeMgr->FrameCounter(); };
     GraphicsClock().seconds = [] { return g_pModeMgr->TotalSeconds(); };
     GraphicsClock().milliseconds = [] { return static_cast<uint32_t>(g_pModeMgr->TotalMilliseconds()); };
