@@ -85,9 +85,10 @@ void CLoadingScreen::Start(int32_t side)
 {
     if (side < 0 || side >= kLoadSides)
         return;
-    // No tips: the index stays where it is and no tip is drawn.
+    // No tips: the index stays where it is and no tip is drawn. The index read from the file
+    // may be any 32-bit value: the step is taken in 64 bits.
     if (m_tipCount > 0)
-        m_tipIndex = ((m_tipIndex + 1) % m_tipCount + m_tipCount) % m_tipCount;
+        m_tipIndex = static_cast<int32_t>(((int64_t{m_tipIndex} + 1) % m_tipCount + m_tipCount) % m_tipCount);
     m_startTime = Now();
     m_progress = 0.0f;
     m_stepsDone = 0;
@@ -222,6 +223,13 @@ int CLoadingScreen::ReadData()
     file.looseFallback = 1;
     if (OpenDataFile(kLoadingScreenDataPath, file))
         return 1;
+    const int result = ReadDataFrom(file);
+    CloseDataFile(file);
+    return result;
+}
+
+int CLoadingScreen::ReadDataFrom(TDataFile& file)
+{
     uint32_t value = 0;
     if (ReadDataU32(file, value) == 0)
         m_tipIndex = static_cast<int32_t>(value);
@@ -230,10 +238,14 @@ int CLoadingScreen::ReadData()
     ReadDataU32(file, counts[1]);
     for (TLoadRecord& record : m_records)
         for (TLoadStage& stage : record.stages)
-            ReadDataF32(file, stage.share);
-    const int result = file.error ? 1 : 0;
-    CloseDataFile(file);
-    return result;
+        {
+            float share = 0.0f;
+            if (ReadDataF32(file, share) != 0)
+                continue;
+            // A damaged share would make the bar's width not a number.
+            stage.share = std::isfinite(share) && share >= 0.0f ? share : 0.0f;
+        }
+    return file.error ? 1 : 0;
 }
 
 int CLoadingScreen::WriteData() const

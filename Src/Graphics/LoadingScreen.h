@@ -44,6 +44,7 @@ struct TLoadingBar
 TLoadingBar ComputeLoadingBar(int32_t backBufferWidth, int32_t backBufferHeight);
 
 class CTexture;
+struct TDataFile;
 
 class CLoadingScreen
 {
@@ -70,6 +71,10 @@ public:
 
     // Reads the file; 0, or 1 when it is missing or short (what was read is kept).
     int ReadData();
+    // Reads the file's fields from an open file: the tip index, the two counts (ignored) and the
+    // 26 shares, of which one that is not a finite number from 0 up counts as 0. 0, or 1 when
+    // the file is short (what was read is kept).
+    int ReadDataFrom(TDataFile& file);
     // Writes the file; 0, or 1 when it cannot be written.
     int WriteData() const;
 

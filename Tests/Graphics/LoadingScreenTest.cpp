@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace Platform;
@@ -204,6 +205,30 @@ TEST_F(LoadingScreenFixture, FileRoundTripAndShortFile)
     EXPECT_EQ(fresh->ReadData(), 1);
     EXPECT_EQ(fresh->TipIndex(), 0);
     EXPECT_FLOAT_EQ(fresh->Stage(1, 9).share, 0.0f);
+}
+
+TEST_F(LoadingScreenFixture, DamagedSharesCountAsZeroAndAnyTipIndexTurnsSafely)
+{
+    UseTips(3);
+    const float nan = std::nanf(""), inf = HUGE_VALF;
+    WriteShares(0x7FFFFFFFu, {{0, 1, nan}, {0, 2, inf}, {0, 3, -0.5f}, {0, 4, 0.25f}});
+    auto screen = MakeScreen();
+    const struct
+    {
+        int stage;
+        float share;
+    } expected[] = {{1, 0.0f}, {2, 0.0f}, {3, 0.0f}, {4, 0.25f}};
+    for (const auto& e : expected)
+        EXPECT_EQ(screen->Stage(0, e.stage).share, e.share) << e.stage;
+    screen->Start(0);
+    EXPECT_EQ(screen->TipIndex(), 2); // 2^31 mod 3
+    for (int stage = 1; stage <= 4; ++stage)
+    {
+        screen->BeginStage(stage, 0);
+        screen->EndStage();
+    }
+    EXPECT_FLOAT_EQ(screen->Progress(), 0.25f);
+    EXPECT_FLOAT_EQ(screen->DrawnProgress(), 0.25f);
 }
 
 TEST_F(LoadingScreenFixture, TipsTurnOncePerLoadAndWrap)
