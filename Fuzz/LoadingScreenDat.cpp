@@ -3,12 +3,12 @@
 // within 0..1 without an overflow or a value that is not a number.
 #include "Base/DataFile.h"
 #include "Base/StringTables.h"
+#include "BytesAsDataFile.h"
 #include "Graphics/LoadingScreen.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace
@@ -38,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
     TDataFile file;
-    file.usePack = 0;
-    file.loose = size ? ::fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
-    if (!file.loose)
+    if (!OpenBytesAsDataFile(bytes, file))
         return 0;
     CLoadingScreen& screen = Screen();
     screen.ReadDataFrom(file);
