@@ -1,6 +1,5 @@
 #include "Graphics/ShaderClasses.h"
 
-#include "Graphics/Device3D.h"
 #include "Platform/RenderDevice.h"
 
 #include <algorithm>
