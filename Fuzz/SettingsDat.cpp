@@ -2,10 +2,10 @@
 // profile and never read past the file.
 #include "Base/DataFile.h"
 #include "Base/Setup.h"
+#include "BytesAsDataFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,9 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
     TDataFile file;
-    file.usePack = 0;
-    file.loose = size ? ::fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
-    if (!file.loose)
+    if (!OpenBytesAsDataFile(bytes, file))
         return 0;
     CSetup setup;
     setup.LoadSettingsFrom(file);

@@ -215,8 +215,8 @@ void StopDevice()
 }
 
 // The graphics manager on the device: the texture blocks (their layouts read from the pack),
-// the neutral textures, the cursor, the camera, the render-target pool and the quad buffers;
-// then the shader table. The cursor follows the window's mouse messages, and the input
+// the neutral textures, the cursor, the camera, the shader table, the render-target pool, the
+// fonts and the quad buffers. The cursor follows the window's mouse messages, and the input
 // devices' motion in full screen.
 int StartGraphics(std::string& reason)
 {
@@ -230,10 +230,13 @@ int StartGraphics(std::string& reason)
     {
         const CTexBlockMgr* blocks = g_pGraphicsMgr->TexBlocks();
         const CCursor* cursor = g_pGraphicsMgr->Cursor();
+        const TShaderTable* shaders = g_pGraphicsMgr->Shaders();
         if (blocks && !blocks->LastError().empty())
             reason = "Texture blocks: " + blocks->LastError();
         else if (cursor && !cursor->LastError().empty())
             reason = "Cursors: " + cursor->LastError();
+        else if (shaders && !shaders->LastError().empty())
+            reason = "Shaders: " + shaders->LastError();
         else
             reason = "the graphics manager could not load its fonts";
         return result;
@@ -248,14 +251,13 @@ int StartGraphics(std::string& reason)
     };
     g_appHooks.mouseMoved = [](int32_t x, int32_t y) { g_pGraphicsMgr->Cursor()->OnWindowMouseMove(x, y); };
     g_appHooks.clipCursor = [](bool on) { g_pGraphicsMgr->Cursor()->ClipToWindow(on); };
-    return StartShaderTable(reason);
+    return 0;
 }
 
 void StopGraphics()
 {
     g_appHooks.mouseMoved = nullptr;
     g_appHooks.clipCursor = nullptr;
-    StopShaderTable();
     delete g_pGraphicsMgr;
     g_pGraphicsMgr = nullptr;
 }
@@ -300,42 +302,12 @@ void StopDataTables()
     CDataTables::Release();
 }
 
-// The loading screen's texts in the graphics manager's fonts (a slot without a font draws nothing).
-TLoadingScreenText LoadingScreenFonts()
-{
-    TLoadingScreenText text;
-    text.textWidth = [](int32_t slot, const char* t)
-    {
-        int32_t w = 0, h = 0;
-        if (const CFont* font = g_pGraphicsMgr->Font(slot))
-            font->MeasureText(t, w, h);
-        return w;
-    };
-    text.fontHeight = [](int32_t slot)
-    {
-        const CFont* font = g_pGraphicsMgr->Font(slot);
-        return font ? font->MaxHeight() : 0;
-    };
-    text.drawText = [](int32_t slot, const char* t, int32_t x, int32_t y)
-    {
-        if (const CFont* font = g_pGraphicsMgr->Font(slot))
-            font->DrawText(*g_pGraphicsMgr, t, x, y, font->Colour(), 1.0f);
-    };
-    text.drawBoxedText = [](int32_t slot, const char* t, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb)
-    {
-        if (const CFont* font = g_pGraphicsMgr->Font(slot))
-            font->DrawTextCentred(*g_pGraphicsMgr, {x, y, w, h}, t, argb);
-    };
-    return text;
-}
-
 // The factory a developer program gives the mode manager; empty for the game's own screens.
 CModeManager::TModeFactory g_modeFactory;
 
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
-    g_pModeMgr->LoadingScreen().text = LoadingScreenFonts();
     if (g_pGraphicsMgr)
         g_pGraphicsMgr->Hooks().cameraChanged = []
         {

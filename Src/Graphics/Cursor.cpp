@@ -80,7 +80,7 @@ TTexEntry* TCursorShape::FrameAt(uint32_t clockMs) const
     return frames[(clockMs / pace) % frames.size()];
 }
 
-TCursorHooks MakeDeviceCursorHooks(CDevice3D& device)
+TCursorHooks MakeDeviceCursorHooks(CDevice3D& device, std::function<CShader*()> mergeShader)
 {
     TCursorHooks hooks;
     hooks.fullScreen = [&device] { return device.IsFullScreen(); };
@@ -88,18 +88,18 @@ TCursorHooks MakeDeviceCursorHooks(CDevice3D& device)
     hooks.confineSystemCursor = [](const Platform::TDesktopRect* rect) { Platform::ConfineMouse(rect); };
     // The flash draws through the table's colour-merging shader, which reads the merge colour
     // from the shared per-draw values.
-    hooks.beginMerge = [](uint32_t color)
+    hooks.beginMerge = [mergeShader](uint32_t color)
     {
-        CShader* merge = g_pShaderTable ? g_pShaderTable->Shader(SHADER_MERGECOLOR) : nullptr;
+        CShader* merge = mergeShader ? mergeShader() : nullptr;
         if (!merge || !merge->Effect())
             return false;
         g_shaderGlobals.colour = color;
         merge->Activate(TECH_2D);
         return merge->IsActive();
     };
-    hooks.endMerge = []
+    hooks.endMerge = [mergeShader]
     {
-        if (CShader* merge = g_pShaderTable ? g_pShaderTable->Shader(SHADER_MERGECOLOR) : nullptr)
+        if (CShader* merge = mergeShader ? mergeShader() : nullptr)
             merge->Deactivate();
     };
     return hooks;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CDevice3D;
+class CShader;
 class CGraphicsMgr;
 class CTexBlockMgr;
 struct TDtbNode;
@@ -93,8 +94,9 @@ struct TCursorHooks
 };
 
 // Hooks that read the device's presentation and back buffer, confine
-// the window's pointer and merge the flash through the shader table's colour-merging shader.
-TCursorHooks MakeDeviceCursorHooks(CDevice3D& device);
+// the window's pointer and merge the flash through the colour-merging shader that
+// `mergeShader` gives at the time (null or unloaded: no merging).
+TCursorHooks MakeDeviceCursorHooks(CDevice3D& device, std::function<CShader*()> mergeShader);
 
 class CCursor
 {

@@ -60,6 +60,16 @@ void ReportDeviceFailure(const char* what, int exitCode)
     g_failureHandler(what, exitCode);
 }
 
+bool CheckDeviceCall(ERenderResult result, const char* call, const char* subject)
+{
+    if (Succeeded(result))
+        return true;
+    std::string what = subject ? std::string(subject) + ": " : std::string();
+    what += std::string("device call ") + call + " failed (" + RenderResultName(result) + ")";
+    ReportDeviceFailure(what.c_str(), kDeviceFailureExitCode);
+    return false;
+}
+
 int ParseMultisamplingName(const char* text)
 {
     if (!text)
@@ -132,15 +142,6 @@ CDevice3D::~CDevice3D()
     m_adapter.reset();
     for (int list = 2; list >= 0; --list)
         m_lists[list].clear();
-}
-
-bool CDevice3D::Check(ERenderResult result, const char* call)
-{
-    if (Succeeded(result))
-        return true;
-    const std::string what = std::string("device call ") + call + " failed (" + RenderResultName(result) + ")";
-    ReportDeviceFailure(what.c_str(), kDeviceFailureExitCode);
-    return false;
 }
 
 int CDevice3D::Init(void* window)
@@ -266,10 +267,10 @@ int CDevice3D::ApplyPresentation(bool fullScreen)
             m_deviceLost = false;
             return 1;
         }
-        if (!Check(r, "Reset"))
+        if (!CheckDeviceCall(r, "Reset"))
             return 1;
     }
-    else if (!Check(m_adapter->CreateDevice(params, m_device), "CreateDevice"))
+    else if (!CheckDeviceCall(m_adapter->CreateDevice(params, m_device), "CreateDevice"))
         return 1;
     ReadFullViewport();
     if (m_textureMemoryMB == 0.0f)
@@ -303,7 +304,7 @@ int CDevice3D::ApplyDefaultStates()
                   {ERenderState::ColorVertex, 1},
                   {ERenderState::AmbientMaterialSource, kMaterialSourceColor1}};
     for (const TState& s : states)
-        if (!Check(m_device->SetRenderState(s.state, s.value), "SetRenderState"))
+        if (!CheckDeviceCall(m_device->SetRenderState(s.state, s.value), "SetRenderState"))
             return 1;
     m_device->SetTextureStageState(0, ETexStageState::AlphaOp, kTexOpModulate);
     return ApplyProjection();
@@ -347,15 +348,18 @@ int CDevice3D::SaveLastFrameAsPng(const char* path)
 int CDevice3D::BeginFrame()
 {
     uint32_t flags = kClearTarget | kClearDepth | (m_stencil ? uint32_t{kClearStencil} : 0u);
-    if (!Check(m_device->Clear(flags, m_clearColor, 1.0f, 0), "Clear") || !Check(m_device->BeginScene(), "BeginScene"))
+    if (!CheckDeviceCall(m_device->Clear(flags, m_clearColor, 1.0f, 0), "Clear") ||
+        !CheckDeviceCall(m_device->BeginScene(), "BeginScene"))
         return 1;
     m_inScene = true;
+    if (m_hooks.frameBegun)
+        m_hooks.frameBegun();
     return 0;
 }
 
 int CDevice3D::EndFrame()
 {
-    if (m_inScene && !Check(m_device->EndScene(), "EndScene"))
+    if (m_inScene && !CheckDeviceCall(m_device->EndScene(), "EndScene"))
         return 1;
     const ERenderResult r = m_device->Present();
     if (r == ERenderResult::DeviceLost)
@@ -364,7 +368,7 @@ int CDevice3D::EndFrame()
         m_inScene = false;
         return 0;
     }
-    if (!Check(r, "Present"))
+    if (!CheckDeviceCall(r, "Present"))
         return 1;
     m_inScene = false;
     return 0;
@@ -373,20 +377,20 @@ int CDevice3D::EndFrame()
 int CDevice3D::BeginRenderToTexture(CRenderTexture* texture)
 {
     m_savedTarget = m_device->GetRenderTarget();
-    if (!Check(m_device->SetRenderTarget(texture, false), "SetRenderTarget"))
+    if (!CheckDeviceCall(m_device->SetRenderTarget(texture, false), "SetRenderTarget"))
         return 1;
     m_renderingToTexture = true;
     const bool white = m_hooks.whiteRenderTargetClear && m_hooks.whiteRenderTargetClear();
-    if (!Check(m_device->Clear(kClearTarget, white ? 0xFFFFFFFFu : 0x00000000u, 1.0f, 0), "Clear") ||
-        !Check(m_device->BeginScene(), "BeginScene"))
+    if (!CheckDeviceCall(m_device->Clear(kClearTarget, white ? 0xFFFFFFFFu : 0x00000000u, 1.0f, 0), "Clear") ||
+        !CheckDeviceCall(m_device->BeginScene(), "BeginScene"))
         return 1;
     return 0;
 }
 
 int CDevice3D::EndRenderToTexture()
 {
-    if (!Check(m_device->EndScene(), "EndScene") ||
-        !Check(m_device->SetRenderTarget(m_savedTarget, true), "SetRenderTarget"))
+    if (!CheckDeviceCall(m_device->EndScene(), "EndScene") ||
+        !CheckDeviceCall(m_device->SetRenderTarget(m_savedTarget, true), "SetRenderTarget"))
         return 1;
     m_savedTarget = nullptr;
     m_renderingToTexture = false;
@@ -396,18 +400,18 @@ int CDevice3D::EndRenderToTexture()
 
 int CDevice3D::PushViewProjection(const TRenderMatrix& projection, const TRenderMatrix& view)
 {
-    if (!Check(m_device->GetTransform(ETransform::Projection, m_savedProjection), "GetTransform") ||
-        !Check(m_device->GetTransform(ETransform::View, m_savedView), "GetTransform") ||
-        !Check(m_device->SetTransform(ETransform::Projection, projection), "SetTransform") ||
-        !Check(m_device->SetTransform(ETransform::View, view), "SetTransform"))
+    if (!CheckDeviceCall(m_device->GetTransform(ETransform::Projection, m_savedProjection), "GetTransform") ||
+        !CheckDeviceCall(m_device->GetTransform(ETransform::View, m_savedView), "GetTransform") ||
+        !CheckDeviceCall(m_device->SetTransform(ETransform::Projection, projection), "SetTransform") ||
+        !CheckDeviceCall(m_device->SetTransform(ETransform::View, view), "SetTransform"))
         return 1;
     return 0;
 }
 
 int CDevice3D::PopViewProjection()
 {
-    if (!Check(m_device->SetTransform(ETransform::Projection, m_savedProjection), "SetTransform") ||
-        !Check(m_device->SetTransform(ETransform::View, m_savedView), "SetTransform"))
+    if (!CheckDeviceCall(m_device->SetTransform(ETransform::Projection, m_savedProjection), "SetTransform") ||
+        !CheckDeviceCall(m_device->SetTransform(ETransform::View, m_savedView), "SetTransform"))
         return 1;
     return 0;
 }
@@ -416,12 +420,12 @@ int CDevice3D::ApplyProjection()
 {
     const float widthFactor = static_cast<float>(m_backBufferHeight) / static_cast<float>(m_backBufferWidth);
     const TRenderMatrix p = ToRenderMatrix(BuildPerspectiveMatrix(m_fieldOfView, widthFactor, m_nearPlane, m_farPlane));
-    return Check(m_device->SetTransform(ETransform::Projection, p), "SetTransform") ? 0 : 1;
+    return CheckDeviceCall(m_device->SetTransform(ETransform::Projection, p), "SetTransform") ? 0 : 1;
 }
 
 int CDevice3D::SetViewTransform(const TRenderMatrix& view)
 {
-    if (m_device && !Check(m_device->SetTransform(ETransform::View, view), "SetTransform"))
+    if (m_device && !CheckDeviceCall(m_device->SetTransform(ETransform::View, view), "SetTransform"))
         return 1;
     if (m_hooks.viewChanged)
     {
@@ -436,8 +440,8 @@ int CDevice3D::SetViewTransform(const TRenderMatrix& view)
 int CDevice3D::GetViewProjection(TRenderMatrix& out)
 {
     TRenderMatrix view, projection;
-    if (!Check(m_device->GetTransform(ETransform::View, view), "GetTransform") ||
-        !Check(m_device->GetTransform(ETransform::Projection, projection), "GetTransform"))
+    if (!CheckDeviceCall(m_device->GetTransform(ETransform::View, view), "GetTransform") ||
+        !CheckDeviceCall(m_device->GetTransform(ETransform::Projection, projection), "GetTransform"))
         return 1;
     out = view * projection;
     return 0;
@@ -445,7 +449,7 @@ int CDevice3D::GetViewProjection(TRenderMatrix& out)
 
 int CDevice3D::SetWorldTransform(const TRenderMatrix& world)
 {
-    if (m_device && !Check(m_device->SetTransform(ETransform::World, world), "SetTransform"))
+    if (m_device && !CheckDeviceCall(m_device->SetTransform(ETransform::World, world), "SetTransform"))
         return 1;
     return 0;
 }
@@ -454,7 +458,7 @@ int CDevice3D::RestoreFullViewport()
 {
     if (m_currentViewport == m_fullViewport)
         return 0;
-    if (!Check(m_device->SetViewport(m_fullViewport), "SetViewport"))
+    if (!CheckDeviceCall(m_device->SetViewport(m_fullViewport), "SetViewport"))
         return 1;
     m_currentViewport = m_fullViewport;
     return 0;
@@ -465,7 +469,7 @@ int CDevice3D::SetViewportRect(uint32_t x, uint32_t y, uint32_t width, uint32_t 
     const TRenderViewport v{x, y, width, height, 0.0f, 1.0f};
     if (v == m_currentViewport)
         return 0;
-    if (!Check(m_device->SetViewport(v), "SetViewport"))
+    if (!CheckDeviceCall(m_device->SetViewport(v), "SetViewport"))
         return 1;
     m_currentViewport = v;
     return 0;
@@ -507,14 +511,14 @@ int CDevice3D::SetSunLight(const TLightDesc& desc)
         light.type = ELightType::Directional;
         std::copy(desc.direction, desc.direction + 3, light.direction);
     }
-    return Check(m_device->SetLight(0, light), "SetLight") ? 0 : 1;
+    return CheckDeviceCall(m_device->SetLight(0, light), "SetLight") ? 0 : 1;
 }
 
 int CDevice3D::SetMaterialColor(float alpha)
 {
     TRenderMaterial m;
     m.diffuse = m.ambient = {1.0f, 1.0f, 1.0f, alpha};
-    return Check(m_device->SetMaterial(m), "SetMaterial") ? 0 : 1;
+    return CheckDeviceCall(m_device->SetMaterial(m), "SetMaterial") ? 0 : 1;
 }
 
 int CDevice3D::SetMaterialColorEx()
@@ -522,12 +526,12 @@ int CDevice3D::SetMaterialColorEx()
     TRenderMaterial m;
     m.diffuse = m.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
     m.emissive = {1.0f, 1.0f, 1.0f, 1.0f};
-    return Check(m_device->SetMaterial(m), "SetMaterial") ? 0 : 1;
+    return CheckDeviceCall(m_device->SetMaterial(m), "SetMaterial") ? 0 : 1;
 }
 
 int CDevice3D::SetTexture(int stage, CRenderTexture* texture)
 {
-    return Check(m_device->SetTexture(stage, texture), "SetTexture") ? 0 : 1;
+    return CheckDeviceCall(m_device->SetTexture(stage, texture), "SetTexture") ? 0 : 1;
 }
 
 void CDevice3D::SetSamplerFiltering(int sampler, bool linear)
@@ -539,23 +543,27 @@ void CDevice3D::SetSamplerFiltering(int sampler, bool linear)
 
 int CDevice3D::SetWrapAddressing(int sampler)
 {
-    return Check(m_device->SetSamplerState(sampler, ESamplerState::AddressU, kAddressWrap), "SetSamplerState") &&
-                   Check(m_device->SetSamplerState(sampler, ESamplerState::AddressV, kAddressWrap), "SetSamplerState")
+    return CheckDeviceCall(m_device->SetSamplerState(sampler, ESamplerState::AddressU, kAddressWrap),
+                           "SetSamplerState") &&
+                   CheckDeviceCall(m_device->SetSamplerState(sampler, ESamplerState::AddressV, kAddressWrap),
+                                   "SetSamplerState")
                ? 0
                : 1;
 }
 
 int CDevice3D::SetClampAddressing(int sampler)
 {
-    return Check(m_device->SetSamplerState(sampler, ESamplerState::AddressU, kAddressClamp), "SetSamplerState") &&
-                   Check(m_device->SetSamplerState(sampler, ESamplerState::AddressV, kAddressClamp), "SetSamplerState")
+    return CheckDeviceCall(m_device->SetSamplerState(sampler, ESamplerState::AddressU, kAddressClamp),
+                           "SetSamplerState") &&
+                   CheckDeviceCall(m_device->SetSamplerState(sampler, ESamplerState::AddressV, kAddressClamp),
+                                   "SetSamplerState")
                ? 0
                : 1;
 }
 
 int CDevice3D::SetDepthBias(float bias)
 {
-    return Check(m_device->SetRenderStateF(ERenderState::DepthBias, bias), "SetRenderState") ? 0 : 1;
+    return CheckDeviceCall(m_device->SetRenderStateF(ERenderState::DepthBias, bias), "SetRenderState") ? 0 : 1;
 }
 
 // --- buffers and draws ---
@@ -578,26 +586,27 @@ ERenderResult CopyIntoBuffer(CRenderBuffer* buffer, uint32_t bytes, const void* 
 int CDevice3D::CreateStaticVB(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format,
                               const void* data)
 {
-    if (!Check(m_device->CreateVertexBuffer(count * stride, 0, format, EPool::Managed, out), "CreateVertexBuffer"))
+    if (!CheckDeviceCall(m_device->CreateVertexBuffer(count * stride, 0, format, EPool::Managed, out),
+                         "CreateVertexBuffer"))
         return 1;
-    return Check(CopyIntoBuffer(*out, count * stride, data, 0), "Lock") ? 0 : 1;
+    return CheckDeviceCall(CopyIntoBuffer(*out, count * stride, data, 0), "Lock") ? 0 : 1;
 }
 
 int CDevice3D::CreateIndexBuffer16(CRenderIndexBuffer** out, uint32_t count, const uint16_t* data)
 {
-    if (!Check(m_device->CreateIndexBuffer(count * 2, 0, EPool::Managed, out), "CreateIndexBuffer"))
+    if (!CheckDeviceCall(m_device->CreateIndexBuffer(count * 2, 0, EPool::Managed, out), "CreateIndexBuffer"))
         return 1;
-    return Check(CopyIntoBuffer(*out, count * 2, data, 0), "Lock") ? 0 : 1;
+    return CheckDeviceCall(CopyIntoBuffer(*out, count * 2, data, 0), "Lock") ? 0 : 1;
 }
 
 int CDevice3D::CreateDynamicVB(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format,
                                const void* data)
 {
-    if (!Check(
+    if (!CheckDeviceCall(
             m_device->CreateVertexBuffer(count * stride, kUsageDynamic | kUsageWriteOnly, format, EPool::Default, out),
             "CreateVertexBuffer"))
         return 1;
-    return Check(CopyIntoBuffer(*out, count * stride, data, kLockDiscard), "Lock") ? 0 : 1;
+    return CheckDeviceCall(CopyIntoBuffer(*out, count * stride, data, kLockDiscard), "Lock") ? 0 : 1;
 }
 
 int CDevice3D::ResizePositionVB(CRenderVertexBuffer** holder, uint32_t oldCount, uint32_t newCount)
@@ -605,17 +614,18 @@ int CDevice3D::ResizePositionVB(CRenderVertexBuffer** holder, uint32_t oldCount,
     constexpr uint32_t kStride = 12;
     std::vector<uint8_t> kept(size_t{oldCount} * kStride);
     void* src = nullptr;
-    if (!Check((*holder)->Lock(0, oldCount * kStride, kLockReadOnly, &src), "Lock"))
+    if (!CheckDeviceCall((*holder)->Lock(0, oldCount * kStride, kLockReadOnly, &src), "Lock"))
         return 1;
     std::memcpy(kept.data(), src, kept.size());
     (*holder)->Unlock();
     (*holder)->Release();
     *holder = nullptr;
-    if (!Check(m_device->CreateVertexBuffer(newCount * kStride, kUsageDynamic | kUsageWriteOnly, 0, EPool::Default,
-                                            holder),
-               "CreateVertexBuffer"))
+    if (!CheckDeviceCall(m_device->CreateVertexBuffer(newCount * kStride, kUsageDynamic | kUsageWriteOnly, 0,
+                                                      EPool::Default, holder),
+                         "CreateVertexBuffer"))
         return 1;
-    return Check(CopyIntoBuffer(*holder, std::min(oldCount, newCount) * kStride, kept.data(), kLockDiscard), "Lock")
+    return CheckDeviceCall(CopyIntoBuffer(*holder, std::min(oldCount, newCount) * kStride, kept.data(), kLockDiscard),
+                           "Lock")
                ? 0
                : 1;
 }
@@ -623,15 +633,15 @@ int CDevice3D::ResizePositionVB(CRenderVertexBuffer** holder, uint32_t oldCount,
 int CDevice3D::FillDynamicVB(CRenderVertexBuffer* buffer, uint32_t bytes, const void* data)
 {
     if (!buffer)
-        return Check(ERenderResult::InvalidCall, "Lock") ? 0 : 1;
-    return Check(CopyIntoBuffer(buffer, bytes, data, kLockDiscard), "Lock") ? 0 : 1;
+        return CheckDeviceCall(ERenderResult::InvalidCall, "Lock") ? 0 : 1;
+    return CheckDeviceCall(CopyIntoBuffer(buffer, bytes, data, kLockDiscard), "Lock") ? 0 : 1;
 }
 
 int CDevice3D::LockDynamicVB(CRenderVertexBuffer* buffer, uint32_t bytes, const void* data)
 {
     void* dst = nullptr;
-    if (!buffer || !Check(buffer->Lock(0, bytes, kLockDiscard, &dst), "Lock"))
-        return buffer ? 1 : (Check(ERenderResult::InvalidCall, "Lock") ? 0 : 1);
+    if (!buffer || !CheckDeviceCall(buffer->Lock(0, bytes, kLockDiscard, &dst), "Lock"))
+        return buffer ? 1 : (CheckDeviceCall(ERenderResult::InvalidCall, "Lock") ? 0 : 1);
     std::memcpy(dst, data, bytes);
     buffer->Unlock();
     return 0;
@@ -640,10 +650,10 @@ int CDevice3D::LockDynamicVB(CRenderVertexBuffer* buffer, uint32_t bytes, const 
 int CDevice3D::DrawList(const TRenderMatrix* world, CRenderVertexBuffer* vb, uint32_t stride, EPrimitive type,
                         uint32_t count, uint32_t format)
 {
-    if ((world && !Check(m_device->SetTransform(ETransform::World, *world), "SetTransform")) ||
-        !Check(m_device->SetStreamSource(vb, 0, stride), "SetStreamSource") ||
-        !Check(m_device->SetVertexFormat(format), "SetFVF") ||
-        !Check(m_device->DrawPrimitive(type, 0, count), "DrawPrimitive"))
+    if ((world && !CheckDeviceCall(m_device->SetTransform(ETransform::World, *world), "SetTransform")) ||
+        !CheckDeviceCall(m_device->SetStreamSource(vb, 0, stride), "SetStreamSource") ||
+        !CheckDeviceCall(m_device->SetVertexFormat(format), "SetFVF") ||
+        !CheckDeviceCall(m_device->DrawPrimitive(type, 0, count), "DrawPrimitive"))
         return 1;
     return 0;
 }
@@ -652,12 +662,13 @@ int CDevice3D::DrawIndexedList(const TRenderMatrix* world, CRenderVertexBuffer* 
                                uint32_t stride, EPrimitive type, uint32_t count, uint32_t vertices, uint32_t format,
                                CRenderVertexDecl* declaration)
 {
-    const bool layout = declaration ? Check(m_device->SetVertexDeclaration(declaration), "SetVertexDeclaration")
-                                    : Check(m_device->SetVertexFormat(format), "SetFVF");
-    if ((world && !Check(m_device->SetTransform(ETransform::World, *world), "SetTransform")) ||
-        !Check(m_device->SetStreamSource(vb, 0, stride), "SetStreamSource") ||
-        (ib && !Check(m_device->SetIndices(ib), "SetIndices")) || !layout ||
-        !Check(m_device->DrawIndexedPrimitive(type, 0, 0, vertices, 0, count), "DrawIndexedPrimitive"))
+    const bool layout = declaration
+                            ? CheckDeviceCall(m_device->SetVertexDeclaration(declaration), "SetVertexDeclaration")
+                            : CheckDeviceCall(m_device->SetVertexFormat(format), "SetFVF");
+    if ((world && !CheckDeviceCall(m_device->SetTransform(ETransform::World, *world), "SetTransform")) ||
+        !CheckDeviceCall(m_device->SetStreamSource(vb, 0, stride), "SetStreamSource") ||
+        (ib && !CheckDeviceCall(m_device->SetIndices(ib), "SetIndices")) || !layout ||
+        !CheckDeviceCall(m_device->DrawIndexedPrimitive(type, 0, 0, vertices, 0, count), "DrawIndexedPrimitive"))
         return 1;
     return 0;
 }
@@ -711,18 +722,19 @@ int CDevice3D::DrawIndexedLineListWorld(const TRenderMatrix& world, CRenderVerte
 
 int CDevice3D::BindIndexedStream(CRenderVertexBuffer* vb, CRenderIndexBuffer* ib)
 {
-    if (!Check(m_device->SetTransform(ETransform::World, TRenderMatrix::Identity()), "SetTransform") ||
-        !Check(m_device->SetStreamSource(vb, 0, 28), "SetStreamSource") ||
-        !Check(m_device->SetIndices(ib), "SetIndices") || !Check(m_device->SetVertexFormat(0), "SetFVF"))
+    if (!CheckDeviceCall(m_device->SetTransform(ETransform::World, TRenderMatrix::Identity()), "SetTransform") ||
+        !CheckDeviceCall(m_device->SetStreamSource(vb, 0, 28), "SetStreamSource") ||
+        !CheckDeviceCall(m_device->SetIndices(ib), "SetIndices") ||
+        !CheckDeviceCall(m_device->SetVertexFormat(0), "SetFVF"))
         return 1;
     return 0;
 }
 
 int CDevice3D::BindStream(const TRenderMatrix& world, CRenderVertexBuffer* vb, uint32_t stride, uint32_t format)
 {
-    if (!Check(m_device->SetTransform(ETransform::World, world), "SetTransform") ||
-        !Check(m_device->SetStreamSource(vb, 0, stride), "SetStreamSource") ||
-        !Check(m_device->SetVertexFormat(format), "SetFVF"))
+    if (!CheckDeviceCall(m_device->SetTransform(ETransform::World, world), "SetTransform") ||
+        !CheckDeviceCall(m_device->SetStreamSource(vb, 0, stride), "SetStreamSource") ||
+        !CheckDeviceCall(m_device->SetVertexFormat(format), "SetFVF"))
         return 1;
     return 0;
 }
@@ -731,9 +743,9 @@ int CDevice3D::BindStream(const TRenderMatrix& world, CRenderVertexBuffer* vb, u
 
 int CDevice3D::CreateRenderTargetTexture(uint32_t width, uint32_t height, CRenderTexture** out)
 {
-    return Check(m_device->CreateTexture(width, height, 1, kUsageRenderTarget, ETextureFormat::A8R8G8B8, EPool::Default,
-                                         out),
-                 "CreateTexture")
+    return CheckDeviceCall(m_device->CreateTexture(width, height, 1, kUsageRenderTarget, ETextureFormat::A8R8G8B8,
+                                                   EPool::Default, out),
+                           "CreateTexture")
                ? 0
                : 1;
 }
@@ -751,14 +763,14 @@ void CopyRows(const TLockedRect& rect, const uint32_t* pixels, uint32_t width, u
 int CDevice3D::CreateArgbTexture(uint32_t width, uint32_t height, int levels, uint32_t usage, EPool pool,
                                  const uint32_t* pixels, CRenderTexture** out)
 {
-    if (!Check(m_device->CreateTexture(width, height, levels, usage, ETextureFormat::A8R8G8B8, pool, out),
-               "CreateTexture"))
+    if (!CheckDeviceCall(m_device->CreateTexture(width, height, levels, usage, ETextureFormat::A8R8G8B8, pool, out),
+                         "CreateTexture"))
         return 1;
     TLockedRect rect;
-    if (!Check((*out)->LockRect(0, (usage & kUsageDynamic) ? uint32_t{kLockDiscard} : 0u, rect), "LockRect"))
+    if (!CheckDeviceCall((*out)->LockRect(0, (usage & kUsageDynamic) ? uint32_t{kLockDiscard} : 0u, rect), "LockRect"))
         return 1;
     CopyRows(rect, pixels, width, height);
-    return Check((*out)->UnlockRect(0), "UnlockRect") ? 0 : 1;
+    return CheckDeviceCall((*out)->UnlockRect(0), "UnlockRect") ? 0 : 1;
 }
 
 int CDevice3D::CreateTextureFromImage(const TImage& image, CRenderTexture** out)
@@ -775,12 +787,12 @@ int CDevice3D::CreateDynamicTextureFromImage(const TImage& image, CRenderTexture
 int CDevice3D::WriteImageToTexture(CRenderTexture* texture, const TImage& image)
 {
     if (!texture || image.width > texture->Width() || image.height > texture->Height())
-        return Check(ERenderResult::InvalidCall, "LockRect") ? 0 : 1;
+        return CheckDeviceCall(ERenderResult::InvalidCall, "LockRect") ? 0 : 1;
     TLockedRect rect;
-    if (!Check(texture->LockRect(0, kLockDiscard, rect), "LockRect"))
+    if (!CheckDeviceCall(texture->LockRect(0, kLockDiscard, rect), "LockRect"))
         return 1;
     CopyRows(rect, image.pixels.data(), image.width, image.height);
-    return Check(texture->UnlockRect(0), "UnlockRect") ? 0 : 1;
+    return CheckDeviceCall(texture->UnlockRect(0), "UnlockRect") ? 0 : 1;
 }
 
 int CDevice3D::ReadTexturePixels(CRenderTexture* texture, std::vector<uint32_t>& pixels)
@@ -815,17 +827,17 @@ int CDevice3D::CreateFullChainTexture(uint32_t width, uint32_t height, const std
 {
     TDecodedImage image{width, height, pixels};
     const std::vector<std::vector<uint32_t>> chain = BuildMipChain(image, 0);
-    if (!Check(m_device->CreateTexture(width, height, static_cast<int>(chain.size()), 0, ETextureFormat::A8R8G8B8,
-                                       EPool::Managed, out),
-               "CreateTexture"))
+    if (!CheckDeviceCall(m_device->CreateTexture(width, height, static_cast<int>(chain.size()), 0,
+                                                 ETextureFormat::A8R8G8B8, EPool::Managed, out),
+                         "CreateTexture"))
         return 1;
     for (int level = 0; level < static_cast<int>(chain.size()); ++level)
     {
         TLockedRect rect;
-        if (!Check((*out)->LockRect(level, 0, rect), "LockRect"))
+        if (!CheckDeviceCall((*out)->LockRect(level, 0, rect), "LockRect"))
             return 1;
         CopyRows(rect, chain[static_cast<size_t>(level)].data(), MipSide(width, level), MipSide(height, level));
-        if (!Check((*out)->UnlockRect(level), "UnlockRect"))
+        if (!CheckDeviceCall((*out)->UnlockRect(level), "UnlockRect"))
             return 1;
     }
     return 0;
@@ -853,18 +865,18 @@ int CDevice3D::CreateTextureFromMemory(const uint8_t* bytes, size_t size, CRende
     }
     if (!isDds)
         return CreateArgbTexture(picture.width, picture.height, 1, 0, EPool::Managed, picture.pixels.data(), out);
-    if (!Check(m_device->CreateTexture(dds.width, dds.height, static_cast<int>(dds.levels.size()), 0, dds.format,
-                                       EPool::Managed, out),
-               "CreateTexture"))
+    if (!CheckDeviceCall(m_device->CreateTexture(dds.width, dds.height, static_cast<int>(dds.levels.size()), 0,
+                                                 dds.format, EPool::Managed, out),
+                         "CreateTexture"))
         return 1;
     for (int level = 0; level < static_cast<int>(dds.levels.size()); ++level)
     {
         TLockedRect rect;
-        if (!Check((*out)->LockRect(level, 0, rect), "LockRect"))
+        if (!CheckDeviceCall((*out)->LockRect(level, 0, rect), "LockRect"))
             return 1;
         const std::vector<uint8_t>& data = dds.levels[static_cast<size_t>(level)];
         std::memcpy(rect.bits, data.data(), data.size());
-        if (!Check((*out)->UnlockRect(level), "UnlockRect"))
+        if (!CheckDeviceCall((*out)->UnlockRect(level), "UnlockRect"))
             return 1;
     }
     return 0;

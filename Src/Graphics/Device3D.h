@@ -3,9 +3,11 @@
 // lists of default-pool resources that it releases (nulling their owners' fields) before every
 // reset, and wraps the device calls that drawing code makes: frames, render to texture,
 // transforms, fog, the sun light, materials, samplers, buffers, draws and texture loading.
-// A failed device call is fatal: it goes to the device failure handler with the call's name
-// (by default: a line on stderr and exit code 4). Missing or unreadable pictures never stop
-// the program: the PINKY pictures stand in. Main thread only; one instance (g_pDevice3D).
+// A failed device call is fatal: CheckDeviceCall, the one check that every drawing wrapper
+// (device, graphics manager, shaders, draw blocks, model buffers) uses, hands it to the device
+// failure handler with the call's name (by default: a line on stderr and exit code 4). Missing
+// or unreadable pictures never stop the program: the PINKY pictures stand in. Main thread only;
+// one instance (g_pDevice3D).
 #pragma once
 
 #include "Platform/RenderDevice.h"
@@ -31,6 +33,10 @@ using TDeviceFailureHandler = void (*)(const char* what, int exitCode);
 void SetDeviceFailureHandler(TDeviceFailureHandler handler);
 // Reports a fatal failure through the installed handler.
 void ReportDeviceFailure(const char* what, int exitCode);
+// The one check of a device or effect call's result: true when it succeeded; otherwise the
+// handler gets "device call CALL failed (RESULT)", after "SUBJECT: " when a subject is given,
+// with kDeviceFailureExitCode, and the answer is false.
+bool CheckDeviceCall(Platform::ERenderResult result, const char* call, const char* subject = nullptr);
 
 // Presentation values taken from the set-up.
 struct TDevice3DSettings
@@ -52,6 +58,7 @@ struct TDevice3DHooks
     std::function<float()> cameraHeight;       // z of the camera position, for the fog
     std::function<void(const Platform::TRenderMatrix& view, const Platform::TRenderMatrix& projection)> viewChanged;
     std::function<bool()> whiteRenderTargetClear; // developer switch: render targets clear to white
+    std::function<void()> frameBegun;             // once a frame's scene began: per-frame shader values
 };
 
 // The map's light description handed to SetSunLight.
@@ -263,8 +270,6 @@ private:
     int ApplyPresentation(bool fullScreen);
     int ApplyDefaultStates();
     void ReadFullViewport();
-    // Checks a device result: true when it succeeded, else the failure handler runs.
-    bool Check(Platform::ERenderResult result, const char* call);
     // Reads a picture file's bytes, or PINKY's when it is missing; false when neither exists.
     bool ReadPictureOrPinky(const char* path, const char* pinky, std::vector<uint8_t>& bytes);
     // Decodes a picture file: PINKY.BMP when it is missing, the loose PINKY.BMP when it cannot

@@ -50,13 +50,10 @@ std::unique_ptr<CDrawBlockBuffer> CDrawBlockDevice3D::CreateBuffer(const TDrawBl
     if (!render)
         return nullptr;
     auto buffer = std::make_unique<CBlockBuffer3D>(m_device);
-    const ERenderResult result = render->CreateVertexBuffer(vertices * stride, kUsageDynamic | kUsageWriteOnly, format,
-                                                            EPool::Default, &buffer->vb);
-    if (!Succeeded(result))
-    {
-        ReportDeviceFailure("device call CreateVertexBuffer failed for a draw block", kDeviceFailureExitCode);
+    if (!CheckDeviceCall(render->CreateVertexBuffer(vertices * stride, kUsageDynamic | kUsageWriteOnly, format,
+                                                    EPool::Default, &buffer->vb),
+                         "CreateVertexBuffer", "draw block"))
         return nullptr;
-    }
     return buffer;
 }
 

@@ -1,5 +1,6 @@
 #include "Graphics/GraphicsMgr.h"
 
+#include "Base/FrameClock.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/ModelDevice.h"
 #include "Graphics/ViewMaths.h"
@@ -43,16 +44,6 @@ static_assert(sizeof(TLineVertex) == 16);
 constexpr uint32_t kWorldFormat = kVfXYZ | kVfDiffuse | kVfTex1;
 constexpr int32_t kQuadGrowth = 128;
 
-// A device result that must succeed: a failure goes to the device failure handler.
-bool Succeeded(ERenderResult result, const char* call)
-{
-    if (Platform::Succeeded(result))
-        return true;
-    ReportDeviceFailure((std::string("device call ") + call + " failed (" + RenderResultName(result) + ")").c_str(),
-                        kDeviceFailureExitCode);
-    return false;
-}
-
 // A float pixel as an integer, truncated toward zero and held within the integers.
 int32_t TruncatePixel(float v)
 {
@@ -87,6 +78,7 @@ CGraphicsMgr::~CGraphicsMgr()
         m_textures->ReleaseNeutralTextures();
     m_textures.reset();
     m_camera.reset();
+    m_shaders.reset();
     m_renderTargets.reset();
     if (m_quadVBRegistered)
         m_device.UnregisterDefaultPoolResource(0, &m_quadVB);
@@ -108,6 +100,7 @@ CGraphicsMgr::~CGraphicsMgr()
     hooks.beforeReset = nullptr;
     hooks.afterReset = nullptr;
     hooks.viewChanged = nullptr;
+    hooks.frameBegun = nullptr;
 }
 
 int CGraphicsMgr::Init(const TTexBlockOptions& blockOptions, const CSetup::TCamera* camera)
@@ -132,13 +125,15 @@ int CGraphicsMgr::Init(const TTexBlockOptions& blockOptions, const CSetup::TCame
         return result;
     if (int result = CreateCamera(camera))
         return result;
-    // The shader table is created here once it lands.
+    if (int result = CreateShaders())
+        return result;
     m_renderTargets = std::make_unique<CRenderTargetPool>(m_device);
     const int fonts = LoadFonts();
     if (int result = CreateQuadBuffers())
         return result;
     hooks.beforeReset = [this] { OnBeforeReset(); };
     hooks.afterReset = [this] { OnAfterReset(); };
+    hooks.frameBegun = [this] { UpdateShaderScene(); };
     return fonts;
 }
 
@@ -146,8 +141,8 @@ int CGraphicsMgr::ReadDeviceView()
 {
     TRenderMatrix view, projection;
     CRenderDevice* render = m_device.Render();
-    if (!render || !Succeeded(render->GetTransform(ETransform::Projection, projection), "GetTransform") ||
-        !Succeeded(render->GetTransform(ETransform::View, view), "GetTransform"))
+    if (!render || !CheckDeviceCall(render->GetTransform(ETransform::Projection, projection), "GetTransform") ||
+        !CheckDeviceCall(render->GetTransform(ETransform::View, view), "GetTransform"))
         return 1;
     SetView(view, projection);
     return 0;
@@ -165,7 +160,9 @@ int CGraphicsMgr::LoadTextureBlocks(const TTexBlockOptions& options)
 
 int CGraphicsMgr::LoadCursor()
 {
-    m_cursor = std::make_unique<CCursor>(MakeDeviceCursorHooks(m_device));
+    // The cursor's flash merges through the colour-merging shader, made after the cursor.
+    m_cursor = std::make_unique<CCursor>(
+        MakeDeviceCursorHooks(m_device, [this] { return m_shaders ? m_shaders->Shader(SHADER_MERGECOLOR) : nullptr; }));
     return m_cursor->Load(*m_texBlocks);
 }
 
@@ -175,11 +172,21 @@ int CGraphicsMgr::CreateCamera(const CSetup::TCamera* setup)
     TCameraHooks hooks = MakeDeviceCameraHooks(m_device);
     hooks.cameraChanged = [this]
     {
+        UpdateShaderScene();
         if (m_hooks.cameraChanged)
             m_hooks.cameraChanged();
     };
     m_camera = std::make_unique<CCamera>();
     return m_camera->Init(setup ? *setup : defaults, std::move(hooks));
+}
+
+int CGraphicsMgr::CreateShaders()
+{
+    m_shaders = std::make_unique<TShaderTable>(&m_device);
+    if (const int result = m_shaders->Create())
+        return result;
+    UpdateShaderScene();
+    return 0;
 }
 
 int CGraphicsMgr::LoadFonts()
@@ -206,15 +213,33 @@ int CGraphicsMgr::CreateQuadBuffers()
 
 void CGraphicsMgr::OnBeforeReset()
 {
-    // The shader table releases its effects here once it lands.
+    if (m_shaders)
+        m_shaders->OnDeviceLost();
 }
 
 void CGraphicsMgr::OnAfterReset()
 {
+    if (m_shaders)
+        m_shaders->OnDeviceReset();
     // The reset returned the device's transforms to their defaults: the camera hands its view
     // to the device again, with the projection of the new back buffer.
     if (m_camera)
         m_camera->UpdateView();
+}
+
+void CGraphicsMgr::UpdateShaderScene()
+{
+    if (!m_shaders || !m_camera)
+        return;
+    TShaderScene& scene = m_shaders->scene;
+    scene.cameraPosition = m_camera->Position();
+    scene.cameraRight = m_camera->Right();
+    scene.cameraUp = m_camera->Up();
+    scene.cameraView = m_camera->Forward();
+    scene.zoomScale = m_camera->ZoomScale();
+    scene.totalSeconds = g_frameClock.totalSeconds;
+    // No battle clock runs yet: the game's elapsed time is the frame clock's real time.
+    scene.gameSeconds = g_frameClock.totalSeconds;
 }
 
 int CGraphicsMgr::ReserveScratchBuffer(int32_t quads)
@@ -248,14 +273,14 @@ int CGraphicsMgr::DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t q
         return 0;
     if (ReserveScratchBuffer(static_cast<int32_t>(std::min<uint32_t>(quads, kMaxSharedQuads))) ||
         m_device.BindStream(TRenderMatrix::Identity(), vb, stride, format) ||
-        !Succeeded(m_device.Render()->SetIndices(m_sharedQuadIB), "SetIndices"))
+        !CheckDeviceCall(m_device.Render()->SetIndices(m_sharedQuadIB), "SetIndices"))
         return 1;
     for (uint32_t first = 0; first < quads; first += kMaxSharedQuads)
     {
         const uint32_t count = std::min<uint32_t>(quads - first, kMaxSharedQuads);
-        if (!Succeeded(m_device.Render()->DrawIndexedPrimitive(EPrimitive::TriangleList, static_cast<int>(4 * first), 0,
-                                                               4 * count, 0, 2 * count),
-                       "DrawIndexedPrimitive"))
+        if (!CheckDeviceCall(m_device.Render()->DrawIndexedPrimitive(
+                                 EPrimitive::TriangleList, static_cast<int>(4 * first), 0, 4 * count, 0, 2 * count),
+                             "DrawIndexedPrimitive"))
             return 1;
     }
     return 0;
@@ -372,9 +397,9 @@ void CGraphicsMgr::DrawWorldQuad(const TVec3 c[4], CRenderTexture* texture, floa
                              static_cast<float>(j)};
         }
     CRenderDevice* render = m_device.Render();
-    if (!m_quadVB && !Succeeded(render->CreateVertexBuffer(sizeof vertices, kUsageDynamic | kUsageWriteOnly,
-                                                           kWorldFormat, EPool::Default, &m_quadVB),
-                                "CreateVertexBuffer"))
+    if (!m_quadVB && !CheckDeviceCall(render->CreateVertexBuffer(sizeof vertices, kUsageDynamic | kUsageWriteOnly,
+                                                                 kWorldFormat, EPool::Default, &m_quadVB),
+                                      "CreateVertexBuffer"))
         return;
     if (m_device.LockDynamicVB(m_quadVB, sizeof vertices, vertices) || m_device.SetTexture(0, texture))
         return;

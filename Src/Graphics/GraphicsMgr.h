@@ -1,13 +1,16 @@
 // The graphics manager (g_pGraphicsMgr): the one holder of what drawing code shares above the
 // device: the texture list and its neutral textures, the shared model list (whose models get
 // their buffers and textures on this device), the texture blocks, the mouse cursor, the
-// camera, the render-target pool, the font slots, the current view, projection and
-// view-projection, and the index buffers of immediate quad drawing. It also draws at once (world
-// and screen quads, rectangles, text, debug lines) and converts between world points and screen
-// pixels. It owns everything it holds and frees it in its destructor, before the device goes.
-// Subsystems that land after it (terrain) and the modes above it are reached through
-// TGraphicsHooks; without a hook their part does nothing. A failed device call ends the program
-// as every device wrapper does. Main thread only.
+// camera, the shader table, the render-target pool, the font slots, the current view,
+// projection and view-projection, and the index buffers of immediate quad drawing. It also draws
+// at once (world and screen quads, rectangles, text, debug lines) and converts between world
+// points and screen pixels. It owns everything it holds and frees it in its destructor, before
+// the device goes. Around a device reset the shaders release their effects, then reload them
+// before the camera rebuilds its view; every frame (and at every camera move) the shaders'
+// scene values are taken from the camera and the clocks. Subsystems that land after it
+// (terrain) and the modes above it are reached through TGraphicsHooks; without a hook their
+// part does nothing. A failed device call ends the program through the device's one call
+// check. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -17,6 +20,7 @@
 #include "Graphics/Font.h"
 #include "Graphics/Model/ModelMgr.h"
 #include "Graphics/RenderTargetPool.h"
+#include "Graphics/Shader.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Texture.h"
 #include "Platform/RenderDevice.h"
@@ -68,12 +72,18 @@ public:
 
     // Builds everything in order; 0, or the first failing step's code (what was built stays).
     // The texture blocks' message is in TexBlocks()->LastError(), the cursors' in
-    // Cursor()->LastError(). The camera takes its limits from `camera` (which must outlive the
-    // manager; null: the set-up's defaults).
+    // Cursor()->LastError(), the shaders' in Shaders()->LastError(). The camera takes its limits
+    // from `camera` (which must outlive the manager; null: the set-up's defaults).
     int Init(const TTexBlockOptions& blockOptions, const CSetup::TCamera* camera = nullptr);
-    // Around a device reset (installed in the device's hooks by Init).
+    // Before a device reset (installed in the device's hooks by Init): every shader drops its
+    // effect.
     void OnBeforeReset();
+    // After a device reset: every shader reloads its effect, then the camera rebuilds its view
+    // on the reset device.
     void OnAfterReset();
+    // Takes the shaders' scene values from the camera and the clocks (the sun, shadow and
+    // weather keep their defaults); run by Init at every frame's begin and every camera move.
+    void UpdateShaderScene();
 
     // Grows the shared quad index buffer to at least `quads` quads, in steps of 128, never
     // beyond kMaxSharedQuads; it never shrinks. 0, or 1 on a failed device call.
@@ -127,6 +137,8 @@ public:
     CTexBlockMgr* TexBlocks() const { return m_texBlocks.get(); }
     CCursor* Cursor() const { return m_cursor.get(); }
     CCamera* Camera() const { return m_camera.get(); }
+    // The fourteen shaders; null before Init.
+    TShaderTable* Shaders() const { return m_shaders.get(); }
     CRenderTargetPool* RenderTargets() const { return m_renderTargets.get(); }
     // The font of a slot, null outside 0..36 or before Init.
     CFont* Font(int slot) const
@@ -146,6 +158,7 @@ private:
     int LoadTextureBlocks(const TTexBlockOptions& options);
     int LoadCursor();
     int CreateCamera(const CSetup::TCamera* setup);
+    int CreateShaders();
     int LoadFonts();
     int CreateQuadBuffers();
     // The camera's ray through a pixel.
@@ -163,6 +176,7 @@ private:
     std::unique_ptr<CTexBlockMgr> m_texBlocks;
     std::unique_ptr<CCursor> m_cursor;
     std::unique_ptr<CCamera> m_camera;
+    std::unique_ptr<TShaderTable> m_shaders;
     std::unique_ptr<CRenderTargetPool> m_renderTargets;
     TGraphicsView m_view;
     CRenderVertexBuffer* m_quadVB = nullptr;

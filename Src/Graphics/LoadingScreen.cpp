@@ -7,6 +7,7 @@
 #include "Base/StringTables.h"
 #include "Base/TextFormat.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,54 +32,10 @@ TNameKey TipKey(int32_t n)
     return key;
 }
 
-struct TScreenTexVertex
+// The graphics manager when there is one on a live device; the screen draws nothing without it.
+CGraphicsMgr* Graphics()
 {
-    float x, y, z, rhw, u, v;
-};
-
-struct TScreenColourVertex
-{
-    float x, y, z, rhw;
-    uint32_t colour;
-};
-
-// Two triangles from a temporary buffer; the buffer is released after the draw.
-template <typename T> void DrawScreenTriangles(const T (&vertices)[6], uint32_t format)
-{
-    CRenderVertexBuffer* vb = nullptr;
-    if (g_pDevice3D->CreateDynamicVB(&vb, 6, sizeof(T), format, vertices) == 0)
-        g_pDevice3D->DrawTriListWorld(TRenderMatrix::Identity(), vb, sizeof(T), 2, format);
-    if (vb)
-        vb->Release();
-}
-
-// A picture over the screen rectangle (x, y, w, h), texture extent (du, dv).
-void DrawScreenPicture(CRenderTexture* texture, float x, float y, float w, float h, float du, float dv)
-{
-    const TScreenTexVertex a{x, y, 0, 1, 0, 0}, b{x + w, y, 0, 1, du, 0}, c{x + w, y + h, 0, 1, du, dv},
-        d{x, y + h, 0, 1, 0, dv};
-    const TScreenTexVertex vertices[6] = {a, b, c, a, c, d};
-    g_pDevice3D->SetTexture(0, texture);
-    g_pDevice3D->SetMaterialColorEx();
-    DrawScreenTriangles(vertices, kVfXYZRHW | kVfTex1);
-    g_pDevice3D->SetTexture(0, nullptr);
-}
-
-// An untextured rectangle with corners (x1, y1) and (x2, y2).
-void DrawScreenRect(uint32_t argb, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
-    const float l = static_cast<float>(x1), t = static_cast<float>(y1), r = static_cast<float>(x2),
-                b = static_cast<float>(y2);
-    const TScreenColourVertex p{l, t, 0, 1, argb}, q{r, t, 0, 1, argb}, s{r, b, 0, 1, argb}, u{l, b, 0, 1, argb};
-    const TScreenColourVertex vertices[6] = {p, q, s, p, s, u};
-    g_pDevice3D->SetTexture(0, nullptr);
-    g_pDevice3D->SetMaterialColor(1.0f);
-    DrawScreenTriangles(vertices, kVfXYZRHW | kVfDiffuse);
-}
-
-bool HaveDevice()
-{
-    return g_pDevice3D && g_pDevice3D->Render();
+    return g_pGraphicsMgr && g_pGraphicsMgr->Device().Render() ? g_pGraphicsMgr : nullptr;
 }
 } // namespace
 
@@ -113,8 +70,8 @@ double CLoadingScreen::Now() const
 
 void CLoadingScreen::ReleaseBackground()
 {
-    if (m_background)
-        m_background->Release();
+    if (m_background && g_pGraphicsMgr && g_pGraphicsMgr->Textures())
+        g_pGraphicsMgr->Textures()->ReleaseTexture(m_background);
     m_background = nullptr;
 }
 
@@ -128,9 +85,10 @@ void CLoadingScreen::Start(int32_t side)
 {
     if (side < 0 || side >= kLoadSides)
         return;
-    // No tips: the index stays where it is and no tip is drawn.
+    // No tips: the index stays where it is and no tip is drawn. The index read from the file
+    // may be any 32-bit value: the step is taken in 64 bits.
     if (m_tipCount > 0)
-        m_tipIndex = ((m_tipIndex + 1) % m_tipCount + m_tipCount) % m_tipCount;
+        m_tipIndex = static_cast<int32_t>(((int64_t{m_tipIndex} + 1) % m_tipCount + m_tipCount) % m_tipCount);
     m_startTime = Now();
     m_progress = 0.0f;
     m_stepsDone = 0;
@@ -139,11 +97,11 @@ void CLoadingScreen::Start(int32_t side)
     m_current = 0;
     m_active = 1;
     ReleaseBackground();
-    if (HaveDevice())
+    if (CGraphicsMgr* graphics = Graphics())
     {
-        const std::string path = JoinDataPath(kInterfaceGraphicsFolder, m_records[side].background);
-        g_pDevice3D->LoadTextureFile(path.c_str(), &m_background, nullptr, nullptr);
-        m_bar = ComputeLoadingBar(g_pDevice3D->BackBufferWidth(), g_pDevice3D->BackBufferHeight());
+        if (CTextureList* textures = graphics->Textures())
+            m_background = textures->LoadTexture(kInterfaceGraphicsFolder, m_records[side].background, TEXKIND_FILE);
+        m_bar = ComputeLoadingBar(graphics->Device().BackBufferWidth(), graphics->Device().BackBufferHeight());
     }
     for (TLoadStage& stage : m_records[side].stages)
     {
@@ -226,32 +184,37 @@ void CLoadingScreen::Draw()
 {
     const float p = std::clamp(m_progress, 0.0f, 1.0f);
     m_drawnProgress = p;
-    if (!HaveDevice() || m_side < 0)
+    CGraphicsMgr* graphics = Graphics();
+    if (!graphics || m_side < 0)
         return;
-    const int32_t w = g_pDevice3D->BackBufferWidth(), h = g_pDevice3D->BackBufferHeight();
-    g_pDevice3D->BeginFrame();
-    if (m_background)
-        DrawScreenPicture(m_background, 0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 1.0f, 1.0f);
+    CDevice3D& device = graphics->Device();
+    const int32_t w = device.BackBufferWidth(), h = device.BackBufferHeight();
+    device.BeginFrame();
+    if (m_background && m_background->texture)
+        graphics->DrawScreenImage(0, 0, w, h, 1.0f, 1.0f, m_background);
     const TLoadingBar& b = m_bar;
-    DrawScreenRect(0xFF2C2C2Cu, b.x - 4, b.y - 4, b.x + b.width + 4, b.y + b.height + 4);
-    DrawScreenRect(0xFF101010u, b.x - 2, b.y - 2, b.x + b.width + 2, b.y + b.height + 2);
-    DrawScreenRect(0xFF233423u, b.x, b.y, b.x + static_cast<int32_t>(static_cast<float>(b.width) * p), b.y + b.height);
+    graphics->DrawRect2D(0xFF2C2C2Cu, b.x - 4, b.y - 4, b.x + b.width + 4, b.y + b.height + 4);
+    graphics->DrawRect2D(0xFF101010u, b.x - 2, b.y - 2, b.x + b.width + 2, b.y + b.height + 2);
+    graphics->DrawRect2D(0xFF233423u, b.x, b.y, b.x + static_cast<int32_t>(static_cast<float>(b.width) * p),
+                         b.y + b.height);
 
     char percent[100] = {};
     SprintfSafe(percent, sizeof percent, "%d%% Loading...", static_cast<int>(p * 100.0f));
-    if (text.drawText && text.textWidth && text.fontHeight)
+    if (const CFont* font = graphics->Font(kLoadingPercentFont))
     {
-        const int32_t x = static_cast<int32_t>(static_cast<float>(w) / 2.0f -
-                                               static_cast<float>(text.textWidth(kLoadingPercentFont, percent)) / 2.0f);
-        text.drawText(kLoadingPercentFont, percent, x, b.y - text.fontHeight(kLoadingPercentFont) - 5);
+        int32_t textWidth = 0, textHeight = 0;
+        font->MeasureText(percent, textWidth, textHeight);
+        const int32_t x = static_cast<int32_t>(static_cast<float>(w) / 2.0f - static_cast<float>(textWidth) / 2.0f);
+        font->DrawText(*graphics, percent, x, b.y - font->MaxHeight() - 5, font->Colour(), 1.0f);
     }
     // The tip with a one-pixel shadow, at a fixed height whatever the screen's.
-    if (const char* tip = TipText(); tip && text.drawBoxedText)
+    const CFont* tipFont = graphics->Font(kLoadingTipFont);
+    if (const char* tip = TipText(); tip && tipFont)
     {
-        text.drawBoxedText(kLoadingTipFont, tip, w / 2 - 9, 691, 10, 10, 0xFF000000u);
-        text.drawBoxedText(kLoadingTipFont, tip, w / 2 - 10, 690, 10, 10, m_records[m_side].tipColour);
+        tipFont->DrawTextCentred(*graphics, {w / 2 - 9, 691, 10, 10}, tip, 0xFF000000u);
+        tipFont->DrawTextCentred(*graphics, {w / 2 - 10, 690, 10, 10}, tip, m_records[m_side].tipColour);
     }
-    g_pDevice3D->EndFrame();
+    device.EndFrame();
 }
 
 int CLoadingScreen::ReadData()
@@ -260,6 +223,13 @@ int CLoadingScreen::ReadData()
     file.looseFallback = 1;
     if (OpenDataFile(kLoadingScreenDataPath, file))
         return 1;
+    const int result = ReadDataFrom(file);
+    CloseDataFile(file);
+    return result;
+}
+
+int CLoadingScreen::ReadDataFrom(TDataFile& file)
+{
     uint32_t value = 0;
     if (ReadDataU32(file, value) == 0)
         m_tipIndex = static_cast<int32_t>(value);
@@ -268,10 +238,14 @@ int CLoadingScreen::ReadData()
     ReadDataU32(file, counts[1]);
     for (TLoadRecord& record : m_records)
         for (TLoadStage& stage : record.stages)
-            ReadDataF32(file, stage.share);
-    const int result = file.error ? 1 : 0;
-    CloseDataFile(file);
-    return result;
+        {
+            float share = 0.0f;
+            if (ReadDataF32(file, share) != 0)
+                continue;
+            // A damaged share would make the bar's width not a number.
+            stage.share = std::isfinite(share) && share >= 0.0f ? share : 0.0f;
+        }
+    return file.error ? 1 : 0;
 }
 
 int CLoadingScreen::WriteData() const
@@ -292,16 +266,32 @@ int CLoadingScreen::WriteData() const
 
 int DrawStartupImage(const char* name)
 {
-    if (!name || !*name || !HaveDevice() || !DataFileExists(kInterfaceGraphicsFolder, name, true))
+    if (!name || !*name || !g_pDevice3D || !g_pDevice3D->Render() ||
+        !DataFileExists(kInterfaceGraphicsFolder, name, true))
         return 1;
     const std::string path = JoinDataPath(kInterfaceGraphicsFolder, name);
     CRenderTexture* texture = nullptr;
     if (g_pDevice3D->LoadTextureFile(path.c_str(), &texture, nullptr, nullptr) != 0)
         return 1;
+    // Two triangles over the whole back buffer from a temporary buffer, released after the draw.
+    struct TVertex
+    {
+        float x, y, z, rhw, u, v;
+    };
     const float w = static_cast<float>(g_pDevice3D->BackBufferWidth()),
                 h = static_cast<float>(g_pDevice3D->BackBufferHeight());
+    const TVertex a{0, 0, 0, 1, 0, 0}, b{w, 0, 0, 1, 1, 0}, c{w, h, 0, 1, 1, 1}, d{0, h, 0, 1, 0, 1};
+    const TVertex vertices[6] = {a, b, c, a, c, d};
+    constexpr uint32_t format = kVfXYZRHW | kVfTex1;
     g_pDevice3D->BeginFrame();
-    DrawScreenPicture(texture, 0.0f, 0.0f, w, h, 1.0f, 1.0f);
+    g_pDevice3D->SetTexture(0, texture);
+    g_pDevice3D->SetMaterialColorEx();
+    CRenderVertexBuffer* vb = nullptr;
+    if (g_pDevice3D->CreateDynamicVB(&vb, 6, sizeof(TVertex), format, vertices) == 0)
+        g_pDevice3D->DrawTriListWorld(TRenderMatrix::Identity(), vb, sizeof(TVertex), 2, format);
+    if (vb)
+        vb->Release();
+    g_pDevice3D->SetTexture(0, nullptr);
     g_pDevice3D->EndFrame();
     texture->Release();
     return 0;

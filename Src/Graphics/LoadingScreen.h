@@ -3,15 +3,14 @@
 // side's background, a progress bar, "%d%% Loading..." and a rotating tip. Progress is estimated
 // from each stage's share of the previous load of the same side, kept in ./LoadingScreen.DAT
 // (read at construction, written at destruction; a short or missing file keeps what it lacks at
-// zero, write errors are ignored). Texts go through hooks (the fonts draw them); without hooks
-// they are left out. Drawing needs g_pDevice3D; without it only the accounting runs.
+// zero, write errors are ignored). The screen draws through the graphics manager
+// (g_pGraphicsMgr): the background from its texture list, the bar with its rectangles, the texts
+// in its fonts; without it only the accounting runs. The start-up image is drawn before the
+// graphics manager exists, straight on g_pDevice3D.
 #pragma once
-
-#include "Platform/RenderDevice.h"
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 inline constexpr int kLoadSides = 2;
 inline constexpr int kLoadStages = 13; // 0 the whole load, 1-12 the loaders' stages
@@ -44,17 +43,8 @@ struct TLoadingBar
 };
 TLoadingBar ComputeLoadingBar(int32_t backBufferWidth, int32_t backBufferHeight);
 
-// The text hooks, pointed at the fonts by whoever owns them. Font numbers are font slots.
-struct TLoadingScreenText
-{
-    std::function<int32_t(int32_t font, const char* text)> textWidth;
-    std::function<int32_t(int32_t font)> fontHeight;
-    // Draws text at (x, y) in the font's own colour.
-    std::function<void(int32_t font, const char* text, int32_t x, int32_t y)> drawText;
-    // Draws text centred in the box (x, y, w, h) in the colour.
-    std::function<void(int32_t font, const char* text, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t argb)>
-        drawBoxedText;
-};
+class CTexture;
+struct TDataFile;
 
 class CLoadingScreen
 {
@@ -81,6 +71,10 @@ public:
 
     // Reads the file; 0, or 1 when it is missing or short (what was read is kept).
     int ReadData();
+    // Reads the file's fields from an open file: the tip index, the two counts (ignored) and the
+    // 26 shares, of which one that is not a finite number from 0 up counts as 0. 0, or 1 when
+    // the file is short (what was read is kept).
+    int ReadDataFrom(TDataFile& file);
     // Writes the file; 0, or 1 when it cannot be written.
     int WriteData() const;
 
@@ -98,7 +92,6 @@ public:
     // The progress drawn last, clamped to 0..1.
     float DrawnProgress() const { return m_drawnProgress; }
 
-    TLoadingScreenText text;
     // Seconds since start; GetTimeSeconds unless a test drives it.
     std::function<double()> clock;
 
@@ -116,7 +109,7 @@ private:
     int32_t m_stepsDone = 0;
     double m_lastTime = 0.0;
     TLoadingBar m_bar;
-    Platform::CRenderTexture* m_background = nullptr;
+    CTexture* m_background = nullptr; // a record of the graphics manager's texture list
     int32_t m_tipCount = 0;
     int32_t m_tipIndex = 0;
     float m_drawnProgress = 0.0f;

@@ -191,10 +191,8 @@ std::unique_ptr<CModelDeviceObjects> CModelBufferMaker::Create(TModel3D& model)
 {
     if (model.file.LongVertices() && !m_longDeclaration && m_device.Render())
     {
-        const ERenderResult result =
-            m_device.Render()->CreateVertexDeclaration(LongModelVertexElements(), &m_longDeclaration);
-        if (!Succeeded(result))
-            ReportDeviceFailure("device call CreateVertexDeclaration failed", kDeviceFailureExitCode);
+        CheckDeviceCall(m_device.Render()->CreateVertexDeclaration(LongModelVertexElements(), &m_longDeclaration),
+                        "CreateVertexDeclaration", "model buffers");
     }
     return std::make_unique<CModelBuffers>(m_device, m_textures, model, m_longDeclaration);
 }

@@ -13,7 +13,6 @@ using Platform::ERenderResult;
 using Platform::TRenderMatrix;
 
 TShaderGlobals g_shaderGlobals;
-TShaderTable* g_pShaderTable = nullptr;
 
 namespace
 {
@@ -50,16 +49,16 @@ constexpr float kWeatherTable[5][4] = {
 
 constexpr const char* kShaderFolder = "DATA/SHADERS/";
 
-// Compiles on the program's device.
-int CompileOnDevice(const std::string& path, const std::string& text, std::unique_ptr<Platform::CRenderEffect>& out,
-                    std::string& error)
+// Compiles on a drawing device.
+int CompileOnDevice(Platform::CRenderDevice* device, const std::string& path, const std::string& text,
+                    std::unique_ptr<Platform::CRenderEffect>& out, std::string& error)
 {
-    if (!g_pDevice3D || !g_pDevice3D->Render())
+    if (!device)
     {
         error = path + ": there is no drawing device to compile it on";
         return 1;
     }
-    return Platform::LoadRenderEffect(*g_pDevice3D->Render(), path, text, out, &error) == ERenderResult::Ok ? 0 : 1;
+    return Platform::LoadRenderEffect(*device, path, text, out, &error) == ERenderResult::Ok ? 0 : 1;
 }
 } // namespace
 
@@ -120,11 +119,7 @@ CShader::~CShader()
 
 bool CShader::Check(ERenderResult result, const char* call) const
 {
-    if (result == ERenderResult::Ok)
-        return true;
-    const std::string what = m_path + ": effect call " + call + " failed (" + Platform::RenderResultName(result) + ")";
-    ReportDeviceFailure(what.c_str(), kDeviceFailureExitCode);
-    return false;
+    return CheckDeviceCall(result, call, m_path.c_str());
 }
 
 int CShader::Init(const char* fileName, int index)
@@ -149,8 +144,9 @@ int CShader::Load()
     }
     const std::string text(bytes.begin(), bytes.end());
     std::unique_ptr<Platform::CRenderEffect> effect;
-    const TEffectCompiler& compile = m_table.compileEffect ? m_table.compileEffect : TEffectCompiler(CompileOnDevice);
-    if (const int result = compile(m_path, text, effect, m_loadError); result != 0 || !effect)
+    const int result = m_table.compileEffect ? m_table.compileEffect(m_path, text, effect, m_loadError)
+                                             : CompileOnDevice(Render(), m_path, text, effect, m_loadError);
+    if (result != 0 || !effect)
     {
         if (m_loadError.empty())
             m_loadError = m_path + " does not compile";
@@ -171,7 +167,7 @@ int CShader::Load()
         if (m_declaration)
             m_declaration->Release();
         m_declaration = nullptr;
-        Platform::CRenderDevice* device = g_pDevice3D ? g_pDevice3D->Render() : nullptr;
+        Platform::CRenderDevice* device = Render();
         if (!device)
         {
             m_loadError = m_path + ": there is no drawing device for its vertex declaration";
@@ -306,42 +302,49 @@ void CShader::SetColour(int param, uint32_t argb)
 
 void CShader::UseDeclaration()
 {
-    if (m_declaration && g_pDevice3D && g_pDevice3D->Render())
-        Check(g_pDevice3D->Render()->SetVertexDeclaration(m_declaration), "SetVertexDeclaration");
+    if (Platform::CRenderDevice* device = Render(); m_declaration && device)
+        Check(device->SetVertexDeclaration(m_declaration), "SetVertexDeclaration");
+}
+
+Platform::CRenderDevice* CShader::Render() const
+{
+    return m_table.Device() ? m_table.Device()->Render() : nullptr;
 }
 
 TRenderMatrix CShader::ViewProjection() const
 {
     TRenderMatrix vp = TRenderMatrix::Identity();
-    if (g_pDevice3D && g_pDevice3D->Render())
-        g_pDevice3D->GetViewProjection(vp);
+    if (Render())
+        m_table.Device()->GetViewProjection(vp);
     return vp;
 }
 
 const TShaderScene& CShader::Scene() const
 {
-    return m_table.Scene();
+    return m_table.scene;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TShaderTable::TShaderTable() = default;
+TShaderTable::TShaderTable(CDevice3D* device) : m_device(device)
+{
+}
 
 TShaderTable::~TShaderTable()
 {
     Destroy();
 }
 
-int TShaderTable::Create(std::string* error)
+int TShaderTable::Create()
 {
+    m_lastError.clear();
     m_shaders.clear();
     for (int i = 0; i < kShaderCount; ++i)
         m_shaders.push_back(MakeShaderWrapper(i, *this));
     for (int i = 0; i < kShaderCount; ++i)
         if (const int result = m_shaders[static_cast<size_t>(i)]->Init(kShaderRows[i].file, i); result != 0)
         {
-            if (error)
-                *error = m_shaders[static_cast<size_t>(i)]->LoadError();
+            m_lastError = m_shaders[static_cast<size_t>(i)]->LoadError();
             return result;
         }
     return 0;
@@ -369,61 +372,4 @@ void TShaderTable::OnDeviceReset()
 {
     for (auto& shader : m_shaders)
         shader->OnDeviceReset();
-}
-
-const TShaderScene& TShaderTable::Scene()
-{
-    if (refreshScene)
-        refreshScene(scene);
-    return scene;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-namespace
-{
-// The device's reset hooks as they were before the table chained itself in.
-std::function<void()> g_previousBeforeReset, g_previousAfterReset;
-bool g_resetHooksChained = false;
-} // namespace
-
-int StartShaderTable(std::string& reason)
-{
-    g_pShaderTable = new TShaderTable;
-    if (const int result = g_pShaderTable->Create(&reason); result != 0)
-        return result;
-    if (g_pDevice3D)
-    {
-        TDevice3DHooks& hooks = g_pDevice3D->Hooks();
-        g_previousBeforeReset = hooks.beforeReset;
-        g_previousAfterReset = hooks.afterReset;
-        hooks.beforeReset = []
-        {
-            if (g_previousBeforeReset)
-                g_previousBeforeReset();
-            g_pShaderTable->OnDeviceLost();
-        };
-        hooks.afterReset = []
-        {
-            if (g_previousAfterReset)
-                g_previousAfterReset();
-            g_pShaderTable->OnDeviceReset();
-        };
-        g_resetHooksChained = true;
-    }
-    return 0;
-}
-
-void StopShaderTable()
-{
-    if (g_pDevice3D && g_resetHooksChained)
-    {
-        g_pDevice3D->Hooks().beforeReset = g_previousBeforeReset;
-        g_pDevice3D->Hooks().afterReset = g_previousAfterReset;
-    }
-    g_resetHooksChained = false;
-    g_previousBeforeReset = nullptr;
-    g_previousAfterReset = nullptr;
-    delete g_pShaderTable;
-    g_pShaderTable = nullptr;
 }

@@ -3,9 +3,10 @@
 // per load) and, for most, a vertex declaration. Drawing code fills TShaderGlobals and brackets
 // its draws with Activate / Deactivate; each wrapper then sets its parameters from the device's
 // transforms, the scene values (TShaderScene: camera, sun, weather, clocks) and the globals.
-// TShaderTable owns the wrappers. A missing or uncompilable effect is a load error with the
+// TShaderTable owns the wrappers; the graphics manager owns the table, fills its scene values
+// and reloads it around device resets. A missing or uncompilable effect is a load error with the
 // file's name and the compiler's text; a failed effect call or declaration afterwards is fatal
-// and goes to the device failure handler with the call's name. Main thread only.
+// and goes through the device's one call check with the call's name. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -20,8 +21,11 @@
 
 namespace Platform
 {
+class CRenderDevice;
 class CRenderVertexDecl;
-}
+} // namespace Platform
+
+class CDevice3D;
 
 inline constexpr int kShaderCount = 14;
 inline constexpr int kTechniqueSlots = 18;
@@ -102,7 +106,9 @@ struct TShaderGlobals
 
 extern TShaderGlobals g_shaderGlobals;
 
-// What the wrappers read of the camera, the graphic world, the weather and the clocks.
+// What the wrappers read of the camera, the graphic world, the weather and the clocks; the
+// graphics manager fills the camera and clock values every frame. Until the graphic world and
+// the weather manager exist, the sun, shadow and weather keep the values below.
 struct TShaderScene
 {
     TVec3 cameraPosition;
@@ -203,6 +209,8 @@ protected:
     void SetColour(int param, uint32_t argb);
     // Puts the wrapper's declaration on the device.
     void UseDeclaration();
+    // The table's drawing device; null without one.
+    Platform::CRenderDevice* Render() const;
     // View x projection of the device.
     Platform::TRenderMatrix ViewProjection() const;
     const TShaderScene& Scene() const;
@@ -211,6 +219,7 @@ protected:
 
 private:
     const TShaderClassInfo& m_info;
+    // The device's call check, naming the effect file.
     bool Check(Platform::ERenderResult result, const char* call) const;
 
     int m_index = 0;
@@ -224,7 +233,7 @@ private:
     std::string m_loadError;
 };
 
-// Compiles an effect file's text (the default compiles on the program's device; tests record).
+// Compiles an effect file's text (the default compiles on the table's device; tests record).
 using TEffectCompiler = std::function<int(const std::string& path, const std::string& text,
                                           std::unique_ptr<Platform::CRenderEffect>& out, std::string& error)>;
 
@@ -232,30 +241,35 @@ using TEffectCompiler = std::function<int(const std::string& path, const std::st
 class TShaderTable
 {
 public:
-    TShaderTable();
+    // The wrappers compile their effects, make their declarations and read the transforms on
+    // `device` (null: nothing loads but row 0).
+    explicit TShaderTable(CDevice3D* device);
     ~TShaderTable();
     TShaderTable(const TShaderTable&) = delete;
     TShaderTable& operator=(const TShaderTable&) = delete;
 
     // Builds the wrappers and loads them in index order: 0, or the first failure's code with
-    // `error` naming the effect file and why (the later wrappers stay built but unloaded).
-    int Create(std::string* error = nullptr);
+    // LastError() naming the effect file and why (the later wrappers stay built but unloaded).
+    int Create();
     // Deletes the wrappers.
     void Destroy();
     CShader* Shader(int index) const;
-    // Around a device reset: every wrapper drops its effect, then reloads it.
+    // Before a device reset: every wrapper drops its effect.
     void OnDeviceLost();
+    // After a device reset: every wrapper reloads its effect.
     void OnDeviceReset();
-    // The scene values, refreshed through refreshScene (when set) at every Begin.
-    const TShaderScene& Scene();
+    // Why the last Create failed; empty after a success.
+    const std::string& LastError() const { return m_lastError; }
+    CDevice3D* Device() const { return m_device; }
 
     CShader* current = nullptr;
     TShaderScene scene;
-    std::function<void(TShaderScene&)> refreshScene;
     TEffectCompiler compileEffect;
 
 private:
+    CDevice3D* m_device;
     std::vector<std::unique_ptr<CShader>> m_shaders;
+    std::string m_lastError;
 };
 
 // Index of the first row named so (ignoring case): "NINGUNO", "MERGECOLOR", "TERRAIN", ...;
@@ -264,10 +278,3 @@ int FindShaderByName(const char* name);
 // The row's name and effect file (null for row 0); null outside 0..13.
 const char* ShaderName(int index);
 const char* ShaderFileName(int index);
-
-// The program's table; null until its start-up step makes it.
-extern TShaderTable* g_pShaderTable;
-// Start-up step: creates and loads the table on the program's device and reloads it around
-// device resets; non-zero with the reason when an effect is missing or does not compile.
-int StartShaderTable(std::string& reason);
-void StopShaderTable();

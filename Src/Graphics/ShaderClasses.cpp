@@ -1,6 +1,5 @@
 #include "Graphics/ShaderClasses.h"
 
-#include "Graphics/Device3D.h"
 #include "Platform/RenderDevice.h"
 
 #include <algorithm>
@@ -105,29 +104,13 @@ CSH_MergeColor::CSH_MergeColor(TShaderTable& table) : CShader(table, kMergeColor
 
 void CSH_MergeColor::SetSceneParams()
 {
-    SetColour(0, g_shaderGlobals.colour);
+    SetColour(PARAM_COLOR, g_shaderGlobals.colour);
 }
 
 // --- CSH_Terrain ---
 
 namespace
 {
-enum
-{
-    TERRAIN_VP,
-    TERRAIN_FADE_NOISE,
-    TERRAIN_FADE_MAP,
-    TERRAIN_TIME,
-    TERRAIN_POS_CAM,
-    TERRAIN_VEC_SHINE,
-    TERRAIN_WEATHER,
-    TERRAIN_LIGHT_DIR,
-    TERRAIN_LIGHT_COLOR,
-    TERRAIN_AMBIENT,
-    TERRAIN_VERT_WORLD_DIST,
-    TERRAIN_VERT_TEX_DIST,
-};
-
 const TShaderClassInfo kTerrainInfo = {
     {"g_VPMat", "g_FadeNoise", "g_FadeMap", "g_Time", "g_PosCam", "g_VecShine", "g_Weather", "g_LightDir",
      "g_LightColor", "g_AmbientLightColor", "g_VertWorldDist", "g_VertTexDist"},
@@ -148,21 +131,21 @@ CSH_Terrain::CSH_Terrain(TShaderTable& table) : CShader(table, kTerrainInfo)
 void CSH_Terrain::SetSceneParams()
 {
     const TShaderScene& s = Scene();
-    SetMatrix(TERRAIN_VP, ViewProjection());
+    SetMatrix(PARAM_VP, ViewProjection());
     const float fade = 1.0f - Clamp01((s.cameraPosition.z - 10000.0f) / 65000.0f);
-    SetFloat(TERRAIN_FADE_NOISE, fade);
-    SetFloat(TERRAIN_FADE_MAP, fade);
-    SetVector(TERRAIN_POS_CAM, s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z, 1.0f);
+    SetFloat(PARAM_FADE_NOISE, fade);
+    SetFloat(PARAM_FADE_MAP, fade);
+    SetVector(PARAM_POS_CAM, s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z, 1.0f);
     const float c = std::cos(0.3490658f), sn = std::sin(0.3490658f);
     const TVec3& v = s.cameraView;
-    SetVector(TERRAIN_VEC_SHINE, v.x * c - v.y * sn, v.x * sn + v.y * c, v.z, 0.0f);
-    SetFloat(TERRAIN_TIME, s.totalSeconds);
-    SetVector(TERRAIN_AMBIENT, s.ambientColour);
-    SetVector(TERRAIN_LIGHT_COLOR, s.sunColour);
-    SetVector(TERRAIN_WEATHER, WeatherVector(s.weather));
-    SetVector(TERRAIN_LIGHT_DIR, -s.sunDirection.x, -s.sunDirection.y, -s.sunDirection.z, 1.0f);
-    SetFloat(TERRAIN_VERT_WORLD_DIST, g_shaderGlobals.paramA);
-    SetFloat(TERRAIN_VERT_TEX_DIST, g_shaderGlobals.paramB);
+    SetVector(PARAM_VEC_SHINE, v.x * c - v.y * sn, v.x * sn + v.y * c, v.z, 0.0f);
+    SetFloat(PARAM_TIME, s.totalSeconds);
+    SetVector(PARAM_AMBIENT, s.ambientColour);
+    SetVector(PARAM_LIGHT_COLOR, s.sunColour);
+    SetVector(PARAM_WEATHER, WeatherVector(s.weather));
+    SetVector(PARAM_LIGHT_DIR, -s.sunDirection.x, -s.sunDirection.y, -s.sunDirection.z, 1.0f);
+    SetFloat(PARAM_VERT_WORLD_DIST, g_shaderGlobals.paramA);
+    SetFloat(PARAM_VERT_TEX_DIST, g_shaderGlobals.paramB);
     UseDeclaration();
 }
 
@@ -179,33 +162,19 @@ CSH_Decals::CSH_Decals(TShaderTable& table) : CShader(table, kDecalsInfo)
 
 void CSH_Decals::SetSceneParams()
 {
-    SetMatrix(0, ViewProjection());
-    SetFloat(2, g_shaderGlobals.decalColourFactor);
+    SetMatrix(PARAM_VP, ViewProjection());
+    SetFloat(PARAM_MULT_COLOR, g_shaderGlobals.decalColourFactor);
 }
 
 void CSH_Decals::SetObjectParams()
 {
-    SetFloat(1, Scene().gameSeconds - g_shaderGlobals.decalStartTime);
+    SetFloat(PARAM_TIME_ACT, Scene().gameSeconds - g_shaderGlobals.decalStartTime);
 }
 
 // --- CSH_Forest ---
 
 namespace
 {
-enum
-{
-    FOREST_CAM_RIGHT,
-    FOREST_CAM_UP,
-    FOREST_CAM_POS,
-    FOREST_VP,
-    FOREST_LIGHT_FACTOR,
-    FOREST_FADE_NOISE,
-    FOREST_DIR_SHADOW,
-    FOREST_DIR_RIGHT_SHADOW,
-    FOREST_SHADOW_INTENSITY,
-    FOREST_WINDOW_ORIGIN,
-};
-
 const TShaderClassInfo kForestInfo = {
     {"g_vCamRight", "g_vCamUp", "g_vCamPos", "g_VPMatrix", "g_fLightFactor", "g_FadeNoise", "g_vDirShadow",
      "g_vDirRightShadow", "g_fShadowIntensity", "g_vWindowOrigin"},
@@ -221,28 +190,28 @@ CSH_Forest::CSH_Forest(TShaderTable& table) : CShader(table, kForestInfo)
 void CSH_Forest::SetSceneParams()
 {
     const TShaderScene& s = Scene();
-    SetMatrix(FOREST_VP, ViewProjection());
-    SetVector(FOREST_CAM_RIGHT, s.cameraRight.x, s.cameraRight.y, s.cameraRight.z, 0.0f);
-    SetVector(FOREST_CAM_UP, s.cameraUp.x, s.cameraUp.y, s.cameraUp.z, 0.0f);
-    SetVector(FOREST_CAM_POS, s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z, 1.0f);
+    SetMatrix(PARAM_VP, ViewProjection());
+    SetVector(PARAM_CAM_RIGHT, s.cameraRight.x, s.cameraRight.y, s.cameraRight.z, 0.0f);
+    SetVector(PARAM_CAM_UP, s.cameraUp.x, s.cameraUp.y, s.cameraUp.z, 0.0f);
+    SetVector(PARAM_CAM_POS, s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z, 1.0f);
     // The sun lights the trees best when it shines the way the camera looks (never below 0.25).
     const TVec2 sun = Unit2(s.sunDirection.x, s.sunDirection.y);
     const TVec2 view = Unit2(s.cameraView.x, s.cameraView.y);
     const float facing = std::max(sun.x * view.x + sun.y * view.y, 0.25f);
-    SetFloat(FOREST_LIGHT_FACTOR, facing * Mean3(s.sunColour) + 1.5f * Mean3(s.ambientColour));
-    SetFloat(FOREST_FADE_NOISE, 2.0f - Clamp01((s.cameraPosition.z - 1500.0f) / 3500.0f));
-    if (Param(FOREST_DIR_SHADOW) && Param(FOREST_DIR_RIGHT_SHADOW))
+    SetFloat(PARAM_LIGHT_FACTOR, facing * Mean3(s.sunColour) + 1.5f * Mean3(s.ambientColour));
+    SetFloat(PARAM_FADE_NOISE, 2.0f - Clamp01((s.cameraPosition.z - 1500.0f) / 3500.0f));
+    if (Param(PARAM_DIR_SHADOW) && Param(PARAM_DIR_RIGHT_SHADOW))
     {
         const TVec3& d = s.shadowDirection;
         // A sun straight overhead casts no shadow: the horizontal length is kept from zero.
         const float horizontal = std::max(std::sqrt(d.x * d.x + d.y * d.y), 1e-6f);
         const TVec2 unit = Unit2(d.x, d.y);
         const float k = -d.z / horizontal;
-        SetVector(FOREST_DIR_RIGHT_SHADOW, -unit.y, unit.x, 0.0f, 1.0f);
-        SetVector(FOREST_DIR_SHADOW, unit.x * k, unit.y * k, 0.0f, 1.0f);
+        SetVector(PARAM_DIR_RIGHT_SHADOW, -unit.y, unit.x, 0.0f, 1.0f);
+        SetVector(PARAM_DIR_SHADOW, unit.x * k, unit.y * k, 0.0f, 1.0f);
     }
-    SetFloat(FOREST_SHADOW_INTENSITY, s.shadowIntensity);
-    SetVector(FOREST_WINDOW_ORIGIN, s.forestWindow);
+    SetFloat(PARAM_SHADOW_INTENSITY, s.shadowIntensity);
+    SetVector(PARAM_WINDOW_ORIGIN, s.forestWindow);
     UseDeclaration();
 }
 
@@ -263,8 +232,8 @@ CSH_Roads::CSH_Roads(TShaderTable& table) : CShader(table, kRoadsInfo)
 
 void CSH_Roads::SetSceneParams()
 {
-    SetMatrix(0, ViewProjection());
-    SetFloat(1, Scene().zoomScale);
+    SetMatrix(PARAM_VP, ViewProjection());
+    SetFloat(PARAM_SCALE_ZOOM, Scene().zoomScale);
     UseDeclaration();
 }
 
@@ -286,15 +255,15 @@ CSH_Rivers::CSH_Rivers(TShaderTable& table) : CShader(table, kRiversInfo)
 void CSH_Rivers::SetSceneParams()
 {
     const float zoom = Scene().zoomScale;
-    SetMatrix(0, ViewProjection());
-    SetFloat(1, zoom);
-    SetFloat(3, Clamp01(1.0f - 0.4f * (zoom - 1.5f)));
+    SetMatrix(PARAM_VP, ViewProjection());
+    SetFloat(PARAM_SCALE_ZOOM, zoom);
+    SetFloat(PARAM_TEX_INTENSITY, Clamp01(1.0f - 0.4f * (zoom - 1.5f)));
     UseDeclaration();
 }
 
 void CSH_Rivers::SetObjectParams()
 {
-    SetFloat(2, g_shaderGlobals.uvShift1[1]);
+    SetFloat(PARAM_DESP_TEX_V, g_shaderGlobals.uvShift1[1]);
 }
 
 // --- CSH_MoveArrow ---
@@ -314,40 +283,18 @@ CSH_MoveArrow::CSH_MoveArrow(TShaderTable& table) : CShader(table, kMoveArrowInf
 
 void CSH_MoveArrow::SetSceneParams()
 {
-    SetMatrix(0, ViewProjection());
-    SetFloat(1, Scene().zoomScale);
+    SetMatrix(PARAM_VP, ViewProjection());
+    SetFloat(PARAM_SCALE_ZOOM, Scene().zoomScale);
     UseDeclaration();
 }
 
 void CSH_MoveArrow::SetObjectParams()
 {
-    SetColour(2, g_shaderGlobals.colour);
-    SetFloat(3, g_shaderGlobals.paramA);
+    SetColour(PARAM_COLOR, g_shaderGlobals.colour);
+    SetFloat(PARAM_SIZE, g_shaderGlobals.paramA);
 }
 
 // --- CSH_3DModel ---
-
-namespace
-{
-enum
-{
-    MODEL_LIGHT_COLOR,
-    MODEL_AMBIENT,
-    MODEL_WVP,
-    MODEL_SHADOW_SIZE,
-    MODEL_SHADOW_TEXEL_SIZE,
-    MODEL_HIGHLIGHT,
-    MODEL_LIGHT_DIR,
-    MODEL_ALPHA,
-    MODEL_WVP_ARRAY,
-    MODEL_FACTOR_ARRAY,
-    MODEL_LIGHT_DIR_ARRAY,
-};
-}
-
-void CSH_3DModel::SetSceneParams()
-{
-}
 
 namespace
 {
@@ -364,6 +311,10 @@ const TShaderClassInfo k3DModelInfo = {
 } // namespace
 
 CSH_3DModel::CSH_3DModel(TShaderTable& table) : CShader(table, k3DModelInfo)
+{
+}
+
+void CSH_3DModel::SetSceneParams()
 {
 }
 
@@ -388,24 +339,24 @@ void CSH_3DModel::SetObjectParams()
                 std::copy(r.lightDirection, r.lightDirection + 3, lights + i * 4);
                 lights[i * 4 + 3] = 1.0f;
             }
-            SetVectorArray(MODEL_FACTOR_ARRAY, factors, static_cast<uint32_t>(count));
-            SetVectorArray(MODEL_LIGHT_DIR_ARRAY, lights, static_cast<uint32_t>(count));
-            SetMatrixArray(MODEL_WVP_ARRAY, matrices, static_cast<uint32_t>(count));
+            SetVectorArray(PARAM_FACTOR_ARRAY, factors, static_cast<uint32_t>(count));
+            SetVectorArray(PARAM_LIGHT_DIR_ARRAY, lights, static_cast<uint32_t>(count));
+            SetMatrixArray(PARAM_WVP_ARRAY, matrices, static_cast<uint32_t>(count));
         }
         UseDeclaration();
     }
     else
     {
-        SetMatrix(MODEL_WVP, ToRender(g.world.m) * vp);
-        SetFloat(MODEL_SHADOW_SIZE, g.shadowSize);
-        SetFloat(MODEL_SHADOW_TEXEL_SIZE, g.shadowTexelSize);
-        SetFloat(MODEL_ALPHA, g.alpha);
-        SetVector(MODEL_HIGHLIGHT, g.highlightColour);
+        SetMatrix(PARAM_WVP, ToRender(g.world.m) * vp);
+        SetFloat(PARAM_SHADOW_SIZE, g.shadowSize);
+        SetFloat(PARAM_SHADOW_TEXEL_SIZE, g.shadowTexelSize);
+        SetFloat(PARAM_ALPHA, g.alpha);
+        SetVector(PARAM_HIGHLIGHT, g.highlightColour);
         const TVec3 n = LightInObjectFrame(g.world, g.lightDirection);
-        SetVector(MODEL_LIGHT_DIR, -n.x, -n.y, -n.z, 1.0f);
+        SetVector(PARAM_LIGHT_DIR, -n.x, -n.y, -n.z, 1.0f);
     }
-    SetVector(MODEL_AMBIENT, g.ambientColour);
-    SetVector(MODEL_LIGHT_COLOR, g.lightColour);
+    SetVector(PARAM_AMBIENT, g.ambientColour);
+    SetVector(PARAM_LIGHT_COLOR, g.lightColour);
 }
 
 // --- CSH_DirArrow ---
@@ -425,14 +376,14 @@ CSH_DirArrow::CSH_DirArrow(TShaderTable& table) : CShader(table, kDirArrowInfo)
 
 void CSH_DirArrow::SetSceneParams()
 {
-    SetMatrix(0, ToRender(g_shaderGlobals.world.m) * ViewProjection());
+    SetMatrix(PARAM_WVP, ToRender(g_shaderGlobals.world.m) * ViewProjection());
     UseDeclaration();
 }
 
 void CSH_DirArrow::SetObjectParams()
 {
-    SetColour(1, g_shaderGlobals.colour);
-    SetFloat(2, g_shaderGlobals.paramA);
+    SetColour(PARAM_COLOR, g_shaderGlobals.colour);
+    SetFloat(PARAM_LENGTH_SCALE, g_shaderGlobals.paramA);
 }
 
 // --- CSH_Generic ---
@@ -449,12 +400,12 @@ CSH_Generic::CSH_Generic(TShaderTable& table) : CShader(table, kGenericInfo)
 
 void CSH_Generic::SetSceneParams()
 {
-    SetMatrix(0, ViewProjection());
+    SetMatrix(PARAM_VP, ViewProjection());
 }
 
 void CSH_Generic::SetObjectParams()
 {
-    SetColour(1, g_shaderGlobals.colour);
+    SetColour(PARAM_COLOR, g_shaderGlobals.colour);
 }
 
 // --- CSH_Sprites ---
@@ -470,23 +421,13 @@ CSH_Sprites::CSH_Sprites(TShaderTable& table) : CShader(table, kSpritesInfo)
 
 void CSH_Sprites::SetSceneParams()
 {
-    SetMatrix(0, ViewProjection());
+    SetMatrix(PARAM_VP, ViewProjection());
 }
 
 // --- CSH_3DModelBump ---
 
 namespace
 {
-enum
-{
-    BUMP_WVP,
-    BUMP_WORLD,
-    BUMP_LIGHT_DIR,
-    BUMP_LIGHT_COLOR,
-    BUMP_AMBIENT,
-    BUMP_POS_CAM,
-};
-
 const TShaderClassInfo k3DModelBumpInfo = {
     {"g_WVPMatrix", "g_WMatrix", "g_LightDir", "g_LightColor", "g_AmbientLightColor", "g_PosCam"},
     {{TECH_DEFAULT, kDefault}},
@@ -507,18 +448,18 @@ void CSH_3DModelBump::SetObjectParams()
 {
     const TShaderGlobals& g = g_shaderGlobals;
     TRenderMatrix view = TRenderMatrix::Identity(), projection = TRenderMatrix::Identity();
-    if (g_pDevice3D && g_pDevice3D->Render())
+    if (Platform::CRenderDevice* device = Render())
     {
-        g_pDevice3D->Render()->GetTransform(Platform::ETransform::View, view);
-        g_pDevice3D->Render()->GetTransform(Platform::ETransform::Projection, projection);
+        device->GetTransform(Platform::ETransform::View, view);
+        device->GetTransform(Platform::ETransform::Projection, projection);
     }
     const TRenderMatrix world = ToRender(g.world.m);
-    SetMatrix(BUMP_WVP, world * view * projection);
-    SetMatrix(BUMP_WORLD, world);
-    SetVector(BUMP_AMBIENT, g.ambientColour);
-    SetVector(BUMP_LIGHT_COLOR, g.lightColour);
+    SetMatrix(PARAM_WVP, world * view * projection);
+    SetMatrix(PARAM_WORLD, world);
+    SetVector(PARAM_AMBIENT, g.ambientColour);
+    SetVector(PARAM_LIGHT_COLOR, g.lightColour);
     const TVec3 n = LightInObjectFrame(g.world, g.lightDirection);
-    SetVector(BUMP_LIGHT_DIR, -n.x, -n.y, -n.z, 1.0f);
+    SetVector(PARAM_LIGHT_DIR, -n.x, -n.y, -n.z, 1.0f);
     // The camera in the object's frame, taking the world matrix as rigid: (p - t) times the
     // transposed rotation.
     const TVec3& p = Scene().cameraPosition;
@@ -526,7 +467,7 @@ void CSH_3DModelBump::SetObjectParams()
     float local[3];
     for (int i = 0; i < 3; ++i)
         local[i] = d[0] * g.world.At(i, 0) + d[1] * g.world.At(i, 1) + d[2] * g.world.At(i, 2);
-    SetVector(BUMP_POS_CAM, local[0], local[1], local[2], 1.0f);
+    SetVector(PARAM_POS_CAM, local[0], local[1], local[2], 1.0f);
 }
 
 // --- CSH_Weather ---
@@ -545,11 +486,13 @@ CSH_Weather::CSH_Weather(TShaderTable& table) : CShader(table, kWeatherInfo)
 void CSH_Weather::SetSceneParams()
 {
     const TShaderGlobals& g = g_shaderGlobals;
-    SetVector(0, g.uvShift1[0], g.uvShift1[1], 0.0f, 0.0f);
-    SetVector(1, g.uvShift2[0], g.uvShift2[1], 0.0f, 0.0f);
-    SetVector(2, g.uvShiftAlpha[0], g.uvShiftAlpha[1], 0.0f, 0.0f);
-    SetFloat(3, g.alpha);
+    SetVector(PARAM_UV_DESP, g.uvShift1[0], g.uvShift1[1], 0.0f, 0.0f);
+    SetVector(PARAM_UV_DESP2, g.uvShift2[0], g.uvShift2[1], 0.0f, 0.0f);
+    SetVector(PARAM_UV_DESP_ALPHA, g.uvShiftAlpha[0], g.uvShiftAlpha[1], 0.0f, 0.0f);
+    SetFloat(PARAM_GLOBAL_ALPHA, g.alpha);
 }
+
+// ---------------------------------------------------------------------------------------------
 
 std::unique_ptr<CShader> MakeShaderWrapper(int index, TShaderTable& table)
 {

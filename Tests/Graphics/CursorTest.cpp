@@ -387,9 +387,11 @@ protected:
                   WithEntry(CURSOR_ATTACK, ".CURSOR { .CURSOR_ID \"ATTACK\" .BITMAPS ( \"RED\" \"BLUE\" ) "
                                            ".TIME_FRAME 100 }"));
         GraphicsTest::WriteFixtureFonts();
+        GraphicsTest::WriteGameShaders();
         m_mgr = std::make_unique<CGraphicsMgr>(*m_device);
         ASSERT_EQ(m_mgr->Init(TTexBlockOptions{}), 0) << m_mgr->Cursor()->LastError();
         m_cursor = m_mgr->Cursor();
+        m_managerHooks = m_cursor->Hooks();
         m_cursor->Hooks() = m_rig.Hooks();
         m_rig.screen = {kWidth, kHeight};
         m_device->SetSamplerFiltering(0, false);
@@ -413,6 +415,7 @@ protected:
     TCursorRig m_rig;
     std::unique_ptr<CGraphicsMgr> m_mgr;
     CCursor* m_cursor = nullptr;
+    TCursorHooks m_managerHooks; // the hooks the graphics manager gave its cursor
 };
 
 TEST_F(CursorDraw, TheCurrentFrameIsDrawnWithItsHotspotOnThePosition)
@@ -450,33 +453,22 @@ TEST_F(CursorDraw, TheCurrentFrameIsDrawnWithItsHotspotOnThePosition)
 
 TEST_F(CursorDraw, AFlashMergesWhiteOverThePictureThroughTheMergeShader)
 {
-    const std::filesystem::path shaders = std::filesystem::path(TestSupport::SourceDir()) / "Data/DATA/SHADERS";
-    for (const auto& file : std::filesystem::directory_iterator(shaders))
-        WriteText("DATA/SHADERS/" + file.path().filename().string(), TestSupport::ReadFile(file.path().string()));
-    g_pDevice3D = m_device.get();
-    {
-        TShaderTable table;
-        std::string error;
-        ASSERT_EQ(table.Create(&error), 0) << error;
-        g_pShaderTable = &table;
-        const TCursorHooks deviceHooks = MakeDeviceCursorHooks(*m_device);
-        m_cursor->Hooks().beginMerge = deviceHooks.beginMerge;
-        m_cursor->Hooks().endMerge = deviceHooks.endMerge;
-        m_cursor->current = CURSOR_ATTACK;
-        m_rig.clock = 250; // the red frame
-        m_cursor->StartFlash(1000);
-        m_rig.clock = 275; // risen: white merged at alpha 0.3
-        const uint32_t flashed = At(DrawAt(20, 10), 20, 10);
-        EXPECT_EQ(m_cursor->flashState, CURSOR_FLASH_HOLDING);
-        EXPECT_NEAR(static_cast<int>(flashed >> 16 & 255), 255, 2);
-        EXPECT_NEAR(static_cast<int>(flashed >> 8 & 255), 77, 3);
-        EXPECT_NEAR(static_cast<int>(flashed & 255), 77, 3);
-        // Without a flash the picture is drawn as it is again.
-        m_cursor->flashState = CURSOR_FLASH_IDLE;
-        EXPECT_EQ(At(DrawAt(20, 10), 20, 10), 0xFFFF0000u);
-        g_pShaderTable = nullptr;
-    }
-    g_pDevice3D = nullptr;
+    // The graphics manager's own merge hooks: its shader table's colour-merging shader.
+    m_cursor->Hooks().beginMerge = m_managerHooks.beginMerge;
+    m_cursor->Hooks().endMerge = m_managerHooks.endMerge;
+    m_cursor->current = CURSOR_ATTACK;
+    m_rig.clock = 250; // the red frame
+    m_cursor->StartFlash(1000);
+    m_rig.clock = 275; // risen: white merged at alpha 0.3
+    const uint32_t flashed = At(DrawAt(20, 10), 20, 10);
+    EXPECT_EQ(m_cursor->flashState, CURSOR_FLASH_HOLDING);
+    EXPECT_NEAR(static_cast<int>(flashed >> 16 & 255), 255, 2);
+    EXPECT_NEAR(static_cast<int>(flashed >> 8 & 255), 77, 3);
+    EXPECT_NEAR(static_cast<int>(flashed & 255), 77, 3);
+    EXPECT_EQ(m_mgr->Shaders()->current, nullptr);
+    // Without a flash the picture is drawn as it is again.
+    m_cursor->flashState = CURSOR_FLASH_IDLE;
+    EXPECT_EQ(At(DrawAt(20, 10), 20, 10), 0xFFFF0000u);
     g_shaderGlobals = TShaderGlobals{};
     EXPECT_TRUE(GraphicsTest::Failures().empty());
 }

@@ -146,6 +146,38 @@ TEST_F(RecordedFailures, ProbeWithoutDepthFormatIsACriticalErrorAndFifteenBitsOn
     EXPECT_EQ(device.MaxIndexedCount(), 0xFFFFFu / 3);
 }
 
+TEST_F(RecordedFailures, TheOneCallCheckReportsEveryFailureWithItsCallAndSubject)
+{
+    struct TCase
+    {
+        ERenderResult result;
+        const char* call;
+        const char* subject;
+        const char* reported; // null: nothing is reported
+    } cases[] = {
+        {ERenderResult::Ok, "Clear", nullptr, nullptr},
+        {ERenderResult::Ok, "SetMatrix", "DATA/SHADERS/Terrain.fx", nullptr},
+        {ERenderResult::InvalidCall, "Present", nullptr, "device call Present failed (invalid call)"},
+        {ERenderResult::OutOfMemory, "SetMatrix", "DATA/SHADERS/Terrain.fx",
+         "DATA/SHADERS/Terrain.fx: device call SetMatrix failed (out of memory)"},
+        {ERenderResult::DeviceLost, "CreateVertexBuffer", "draw block",
+         "draw block: device call CreateVertexBuffer failed (device lost)"},
+    };
+    for (const TCase& c : cases)
+    {
+        g_failures.clear();
+        EXPECT_EQ(CheckDeviceCall(c.result, c.call, c.subject), c.reported == nullptr) << c.call;
+        if (!c.reported)
+        {
+            EXPECT_TRUE(g_failures.empty()) << c.call;
+            continue;
+        }
+        ASSERT_EQ(g_failures.size(), 1u) << c.call;
+        EXPECT_EQ(g_failures[0].what, c.reported);
+        EXPECT_EQ(g_failures[0].exitCode, kDeviceFailureExitCode);
+    }
+}
+
 TEST(Device3DValues, MultisamplingFitsDownToWhatTheAdapterAccepts)
 {
     struct TCase

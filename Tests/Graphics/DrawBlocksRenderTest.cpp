@@ -20,6 +20,7 @@ protected:
     {
         CDeviceTest::SetUp();
         GraphicsTest::WriteFixtureFonts();
+        GraphicsTest::WriteGameShaders();
         GraphicsTest::WriteText("DATA/INTERFACE/Cursors.DTB", GraphicsTest::CursorSetText());
         GraphicsTest::WriteBytes("DATA/GRAPHICS/Flag.bmp", EncodeBmp24(Solid(4, 6, 0xFFFF0000u)));
         GraphicsTest::WriteText(

@@ -177,6 +177,31 @@ inline void WriteFixtureFonts()
         WriteText(folder + row.file, row.format == 0 ? kFixtureMarkedFont : kFixtureFont);
 }
 
+// The game's effect files copied from the source tree into DATA/SHADERS/ of the working folder:
+// the graphics manager loads them when it starts.
+inline void WriteGameShaders()
+{
+    const std::filesystem::path source = std::filesystem::path(TestSupport::SourceDir()) / "Data/DATA/SHADERS";
+    for (const auto& entry : std::filesystem::directory_iterator(source))
+        WriteText("DATA/SHADERS/" + entry.path().filename().string(), TestSupport::ReadFile(entry.path().string()));
+}
+
+// A texture-block list of the PINKY block alone.
+inline const char* const kPinkyOnlyBlocks =
+    "[ .BLOCK { .NAME \"PINKY\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS "
+    ".FORMAT A8R8G8B8 .TEXLIST { .TEX { .FILE \"PINKY.BMP\" .NAME \"PINKY\" } } } ]";
+
+// Everything a graphics manager loads when it starts, in the working folder: the PINKY block
+// alone, every cursor, the fixture fonts and the game's effects (the PINKY pictures are the
+// caller's). A test may write any of them over afterwards.
+inline void WriteGraphicsMgrData()
+{
+    WriteText("DATA/GRAPHICS/TexBlocks.dtb", kPinkyOnlyBlocks);
+    WriteText("DATA/INTERFACE/Cursors.DTB", CursorSetText());
+    WriteFixtureFonts();
+    WriteGameShaders();
+}
+
 // The magenta and black checker of the placeholders, in 4-texel squares.
 inline TDecodedImage Checker(uint32_t side)
 {

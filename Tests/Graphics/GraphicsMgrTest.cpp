@@ -1,8 +1,11 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Base/DataFile.h"
+#include "Base/FrameClock.h"
 #include "Graphics/Image.h"
+#include "Graphics/ShaderClasses.h"
 #include "Graphics/ViewMaths.h"
 #include "GraphicsFixture.h"
+#include "RecordingEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +21,7 @@ using GraphicsTest::Solid;
 using GraphicsTest::WriteBytes;
 using GraphicsTest::WriteText;
 
-const char* const kPinkyOnly = "[ .BLOCK { .NAME \"PINKY\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS "
-                               ".FORMAT A8R8G8B8 .TEXLIST { .TEX { .FILE \"PINKY.BMP\" .NAME \"PINKY\" } } } ]";
+using GraphicsTest::kPinkyOnlyBlocks;
 
 TVec3 Sub(const TVec3& a, const TVec3& b)
 {
@@ -63,13 +65,13 @@ protected:
     void SetUp() override
     {
         CDeviceTest::SetUp();
-        WriteText("DATA/GRAPHICS/TexBlocks.dtb", kPinkyOnly);
-        WriteText("DATA/INTERFACE/Cursors.DTB", GraphicsTest::CursorSetText());
-        GraphicsTest::WriteFixtureFonts();
+        GraphicsTest::WriteGraphicsMgrData();
     }
     void TearDown() override
     {
         m_mgr.reset();
+        g_frameClock = TFrameClock{};
+        g_shaderGlobals = TShaderGlobals{};
         CDeviceTest::TearDown();
     }
 
@@ -295,6 +297,154 @@ TEST_F(GraphicsMgrTest, TheCameraHandsItsViewToTheDeviceAndKeepsItThroughAReset)
     EXPECT_NEAR(ground.y, -2000.0f + camera.Forward().y * along, 1.0f);
 }
 
+std::vector<float> Floats(const TVec3& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+// The effects loaded on the manager's device (row 0 has none).
+int LoadedShaders(const TShaderTable& shaders)
+{
+    int loaded = 0;
+    for (int i = 0; i < kShaderCount; ++i)
+        loaded += shaders.Shader(i)->Effect() != nullptr ? 1 : 0;
+    return loaded;
+}
+
+TEST_F(GraphicsMgrTest, ALostDeviceReleasesTheShadersAndReloadsThemBeforeTheCameraRebuilds)
+{
+    ASSERT_EQ(Start(), 0);
+    TShaderTable& shaders = *m_mgr->Shaders();
+    ASSERT_EQ(LoadedShaders(shaders), kShaderCount - 1);
+    m_mgr->Camera()->SetFromAngles({500, -800, 4000}, 0.3f, -0.6f);
+    const TRenderMatrix view = ToRenderMatrix(m_mgr->Camera()->View());
+    // Each side of the reset as the manager's own hooks leave it.
+    std::vector<std::string> events;
+    TDevice3DHooks& hooks = m_device->Hooks();
+    const std::function<void()> managerBefore = hooks.beforeReset;
+    hooks.beforeReset = [&]
+    {
+        managerBefore();
+        events.push_back("released, " + std::to_string(LoadedShaders(shaders)) + " loaded");
+    };
+    m_mgr->Hooks().cameraChanged = [&]
+    { events.push_back("camera rebuilt, " + std::to_string(LoadedShaders(shaders)) + " loaded"); };
+    CRenderVertexDecl* first = shaders.Shader(SHADER_TERRAIN)->Declaration();
+    ASSERT_NE(first, nullptr);
+    first->AddRef();
+
+    for (int reset = 0; reset < 3; ++reset)
+    {
+        events.clear();
+        m_device->Render()->ForceDeviceLost();
+        m_device->BeginFrame();
+        m_device->EndFrame();
+        ASSERT_TRUE(m_device->IsDeviceLost());
+        EXPECT_EQ(LoadedShaders(shaders), kShaderCount - 1); // nothing happens until the loop polls
+        m_device->PollLostDevice();
+        ASSERT_FALSE(m_device->IsDeviceLost());
+        const std::vector<std::string> expected = {"released, 0 loaded", "camera rebuilt, 13 loaded"};
+        EXPECT_EQ(events, expected) << "reset " << reset;
+    }
+    // Each reload released the declaration it replaced: only the test's reference was left.
+    EXPECT_EQ(first->Release(), 0);
+    EXPECT_EQ(shaders.Shader(SHADER_GENERIC)->Declaration(), nullptr);
+    // The camera's view is back on the device (each rebuild makes the axes unit length again).
+    TRenderMatrix deviceView;
+    m_device->Render()->GetTransform(ETransform::View, deviceView);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(deviceView.m[r][c], view.m[r][c], 1e-3f) << r << "," << c;
+
+    // The reloaded effects draw on the reset device.
+    m_device->Render()->SetTransform(ETransform::View, TRenderMatrix::Identity());
+    m_device->Render()->SetTransform(ETransform::Projection, TRenderMatrix::Identity());
+    m_device->Render()->SetRenderState(ERenderState::CullMode, kCullNone);
+    struct TVertex
+    {
+        float x, y, z, u, v;
+    };
+    const TVertex quad[6] = {{-1, -1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 0}, {-1, 1, 0.5f, 0, 1},
+                             {1, -1, 0.5f, 1, 0},  {1, 1, 0.5f, 1, 1},  {-1, 1, 0.5f, 0, 1}};
+    CRenderVertexBuffer* vb = nullptr;
+    ASSERT_EQ(m_device->CreateStaticVB(&vb, 6, sizeof(TVertex), kVfXYZ | kVfTex1, quad), 0);
+    g_shaderGlobals.colour = 0xFF20C040;
+    m_device->BeginFrame();
+    CShader* generic = shaders.Shader(SHADER_GENERIC);
+    generic->Activate(TECH_WORLD_COLOR);
+    EXPECT_TRUE(generic->IsActive());
+    m_device->DrawTriList(vb, sizeof(TVertex), 2, kVfXYZ | kVfTex1);
+    generic->Deactivate();
+    m_device->EndFrame();
+    vb->Release();
+    EXPECT_EQ(At(Shown(), kWidth / 2, kHeight / 2), 0xFF20C040u);
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
+TEST_F(GraphicsMgrTest, EveryFrameAndEveryCameraMoveTheShadersSeeTheCameraAndTheClocks)
+{
+    float& seconds = g_frameClock.totalSeconds;
+    seconds = 2.0f;
+    ASSERT_EQ(Start(), 0);
+    TShaderTable& shaders = *m_mgr->Shaders();
+    CCamera& camera = *m_mgr->Camera();
+    const TShaderScene& scene = shaders.scene;
+    EXPECT_FLOAT_EQ(scene.totalSeconds, 2.0f);
+
+    // A camera move is seen at once, before any frame.
+    camera.SetFromAngles({1200, -3400, 5600}, 0.9f, -0.5f);
+    EXPECT_EQ(Floats(scene.cameraPosition), Floats(camera.Position()));
+    EXPECT_EQ(Floats(scene.cameraView), Floats(camera.Forward()));
+    EXPECT_EQ(Floats(scene.cameraRight), Floats(camera.Right()));
+    EXPECT_EQ(Floats(scene.cameraUp), Floats(camera.Up()));
+    EXPECT_FLOAT_EQ(scene.zoomScale, camera.ZoomScale());
+    EXPECT_FLOAT_EQ(scene.totalSeconds, 2.0f);
+    // The clocks are read when a frame begins.
+    seconds = 12.5f;
+    m_device->BeginFrame();
+    EXPECT_FLOAT_EQ(scene.totalSeconds, 12.5f);
+    EXPECT_FLOAT_EQ(scene.gameSeconds, 12.5f);
+    m_device->EndFrame();
+    // Without a graphic world the sun and the weather keep their defaults (no schedule: fog).
+    EXPECT_EQ(scene.weather, 2);
+    EXPECT_EQ(Floats(scene.sunDirection), (std::vector<float>{0.0f, 0.0f, -1.0f}));
+
+    // What the wrappers send: the effects reload through a recorder at the next reset.
+    GraphicsTest::TEffectRecord record;
+    shaders.compileEffect = record.Compiler();
+    ASSERT_EQ(m_device->ApplyWindowed(), 0);
+    camera.SetFromAngles({-300, 250, 900}, 2.1f, -0.3f);
+    seconds = 20.0f;
+    TMatrix4& world = g_shaderGlobals.world;
+    world = TMatrix4{};
+    world.At(0, 0) = world.At(1, 1) = world.At(2, 2) = world.At(3, 3) = 1.0f;
+    world.At(3, 0) = 100.0f, world.At(3, 1) = 200.0f, world.At(3, 2) = 300.0f;
+    g_shaderGlobals.decalStartTime = 15.0f;
+    auto sent = [&](int shader, int slot, const char* name)
+    {
+        record.values.clear();
+        shaders.Shader(shader)->Activate(slot);
+        shaders.Shader(shader)->Deactivate();
+        return record.values[name];
+    };
+    m_device->BeginFrame();
+    // The bump effect sees the camera in the object's frame: here moved back by the translation.
+    const std::vector<float> bumpCamera = sent(SHADER_3DMODEL_BUMP, TECH_DEFAULT, "g_PosCam");
+    const std::vector<float> terrainCamera = sent(SHADER_TERRAIN, TECH_WATER, "g_PosCam");
+    const std::vector<float> terrainTime = sent(SHADER_TERRAIN, TECH_WATER, "g_Time");
+    const std::vector<float> decalAge = sent(SHADER_DECALS, TECH_DEFAULT, "g_fTimeAct");
+    m_device->EndFrame();
+    const TVec3& eye = camera.Position();
+    ASSERT_EQ(bumpCamera.size(), 4u);
+    EXPECT_NEAR(bumpCamera[0], eye.x - 100.0f, 1e-2f);
+    EXPECT_NEAR(bumpCamera[1], eye.y - 200.0f, 1e-2f);
+    EXPECT_NEAR(bumpCamera[2], eye.z - 300.0f, 1e-2f);
+    EXPECT_EQ(terrainCamera, (std::vector<float>{eye.x, eye.y, eye.z, 1.0f}));
+    EXPECT_EQ(terrainTime, std::vector<float>{20.0f});
+    EXPECT_EQ(decalAge, std::vector<float>{5.0f});
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
 TEST_F(GraphicsMgrTest, WorldQuadsAreDrawnAtAlpha92TimesTheirOpacity)
 {
     ASSERT_EQ(Start(), 0);
@@ -343,7 +493,7 @@ TEST_F(GraphicsMgrTest, AnAtlasPictureDrawnOnScreenShowsItsOwnPixels)
     WriteBytes("DATA/GRAPHICS/Flag.bmp", EncodeBmp24(picture));
     WriteBytes("DATA/GRAPHICS/Other.bmp", EncodeBmp24(Solid(10, 10, 0xFF00FF00u)));
     WriteText("DATA/GRAPHICS/TexBlocks.dtb",
-              std::string(kPinkyOnly).substr(0, std::strlen(kPinkyOnly) - 1) +
+              std::string(kPinkyOnlyBlocks).substr(0, std::strlen(kPinkyOnlyBlocks) - 1) +
                   ".BLOCK { .NAME \"ITF\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS .FORMAT A8R8G8B8 "
                   ".GUTTER 1 .TEXLIST { .TEX { .FILE \"Other.bmp\" .NAME \"OTHER\" } "
                   ".TEX { .FILE \"Flag.bmp\" .NAME \"FLAG\" } } } ]");

@@ -2,6 +2,7 @@
 #include "Base/LittleEndian.h"
 #include "Base/StringTables.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
 #include "Graphics/ImageCodecs.h"
 #include "Platform/MessageBox.h"
 #include "Platform/RenderWindow.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace Platform;
@@ -205,6 +207,30 @@ TEST_F(LoadingScreenFixture, FileRoundTripAndShortFile)
     EXPECT_FLOAT_EQ(fresh->Stage(1, 9).share, 0.0f);
 }
 
+TEST_F(LoadingScreenFixture, DamagedSharesCountAsZeroAndAnyTipIndexTurnsSafely)
+{
+    UseTips(3);
+    const float nan = std::nanf(""), inf = HUGE_VALF;
+    WriteShares(0x7FFFFFFFu, {{0, 1, nan}, {0, 2, inf}, {0, 3, -0.5f}, {0, 4, 0.25f}});
+    auto screen = MakeScreen();
+    const struct
+    {
+        int stage;
+        float share;
+    } expected[] = {{1, 0.0f}, {2, 0.0f}, {3, 0.0f}, {4, 0.25f}};
+    for (const auto& e : expected)
+        EXPECT_EQ(screen->Stage(0, e.stage).share, e.share) << e.stage;
+    screen->Start(0);
+    EXPECT_EQ(screen->TipIndex(), 2); // 2^31 mod 3
+    for (int stage = 1; stage <= 4; ++stage)
+    {
+        screen->BeginStage(stage, 0);
+        screen->EndStage();
+    }
+    EXPECT_FLOAT_EQ(screen->Progress(), 0.25f);
+    EXPECT_FLOAT_EQ(screen->DrawnProgress(), 0.25f);
+}
+
 TEST_F(LoadingScreenFixture, TipsTurnOncePerLoadAndWrap)
 {
     UseTips(3);
@@ -230,7 +256,18 @@ TEST_F(LoadingScreenFixture, NoTipsMeansNoTipAndNoFault)
     screen->Finish();
 }
 
-// --- drawing, on a 640 x 480 device ---
+// --- drawing, on a 1024 x 768 device through a graphics manager ---
+
+// A font of every printable character, each a 6 x 8 white rectangle standing 6 rows above its
+// baseline with no gap after it; the space is 5 x 7 with a gap of one. Every character thus
+// advances 6 pixels.
+std::string BlockFont()
+{
+    std::string text = "*File Fixture.bmp\r\n*MargenX 1\r\n*MargenY 3\r\n*Chars\r\n";
+    for (int code = 32; code < 127; ++code)
+        text += "*G " + std::to_string(code) + ",0,0,5,7,0,6\r\n";
+    return text;
+}
 
 class LoadingScreenDrawing : public LoadingScreenFixture
 {
@@ -239,19 +276,27 @@ protected:
     {
         LoadingScreenFixture::SetUp();
         SetHeadless(true);
-        TDecodedImage pinky;
-        pinky.width = pinky.height = 8;
-        pinky.pixels.assign(64, 0xFFFF00FFu);
-        m_folder.Write("DATA/GRAPHICS/PINKY.BMP", AsString(EncodeBmp24(pinky)));
+        SetDeviceFailureHandler(GraphicsTest::RecordFailure);
+        GraphicsTest::Failures().clear();
+        m_folder.Write("DATA/GRAPHICS/PINKY.BMP", AsString(EncodeBmp24(GraphicsTest::Solid(8, 8, 0xFFFF00FFu))));
+        GraphicsTest::WriteGraphicsMgrData();
+        for (int slot : {kLoadingPercentFont, kLoadingTipFont})
+            m_folder.Write(std::string(kFontFolder) + kFontTable[static_cast<size_t>(slot)].file, BlockFont());
         std::string error;
-        ASSERT_TRUE(TestSupport::OpenTestDevice3D(640, 480, m_window, m_device, error)) << error;
+        ASSERT_TRUE(TestSupport::OpenTestDevice3D(1024, 768, m_window, m_device, error)) << error;
+        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
+        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
+        g_pGraphicsMgr = m_graphics.get();
         g_pDevice3D = m_device.get();
     }
 
     void TearDown() override
     {
         g_pDevice3D = nullptr;
+        g_pGraphicsMgr = nullptr;
+        m_graphics.reset();
         TestSupport::CloseTestDevice3D(m_window, m_device);
+        SetDeviceFailureHandler(nullptr);
         LoadingScreenFixture::TearDown();
     }
 
@@ -274,52 +319,88 @@ protected:
         uint32_t w = 0, h = 0;
         std::vector<uint32_t> pixels;
         EXPECT_TRUE(m_device->Render()->ReadLastPresentedFrame(w, h, pixels));
-        return pixels.empty() ? 0 : pixels[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+        EXPECT_TRUE(x >= 0 && y >= 0 && static_cast<uint32_t>(x) < w && static_cast<uint32_t>(y) < h) << x << "," << y;
+        return pixels.size() == size_t{w} * h && x >= 0 && y >= 0 && static_cast<uint32_t>(x) < w &&
+                       static_cast<uint32_t>(y) < h
+                   ? pixels[static_cast<size_t>(y) * w + static_cast<size_t>(x)]
+                   : 0;
+    }
+
+    // Each channel of a pixel within `tolerance` of the colour's.
+    static void ExpectNear(uint32_t actual, uint32_t expected, const char* what, int tolerance = 3)
+    {
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(static_cast<int>(actual >> shift & 255), static_cast<int>(expected >> shift & 255), tolerance)
+                << what << std::hex << ": " << actual << " for " << expected;
+    }
+
+    // The colour `argb` laid over an opaque `under` by its alpha.
+    static uint32_t Blend(uint32_t argb, uint32_t under)
+    {
+        const uint32_t a = argb >> 24;
+        uint32_t out = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            out |= (((argb >> shift & 255) * a + (under >> shift & 255) * (255 - a)) / 255) << shift;
+        return out;
     }
 
     void* m_window = nullptr;
     std::unique_ptr<CDevice3D> m_device;
+    std::unique_ptr<CGraphicsMgr> m_graphics;
 };
 
 TEST_F(LoadingScreenDrawing, BarFrameBackgroundAndTextsAtTheirPlaces)
 {
     UseTips(2);
-    WritePicture("DATA/GRAPHICS/INTERFACE/LoadingBackground_axis.bmp", 0xFF506070u, 0xFF506070u);
+    const uint32_t ground = 0xFF506070u, white = 0xFFFFFFFFu;
+    WritePicture("DATA/GRAPHICS/INTERFACE/LoadingBackground_axis.bmp", ground, ground);
     WriteShares(0, {{1, 2, 0.5f}});
+    const char* const backgroundPath = "DATA/GRAPHICS/INTERFACE/LoadingBackground_axis.bmp";
     auto screen = MakeScreen();
-    std::vector<std::string> texts;
-    screen->text.textWidth = [](int32_t, const char* t) { return static_cast<int32_t>(std::strlen(t)) * 10; };
-    screen->text.fontHeight = [](int32_t) { return 12; };
-    screen->text.drawText = [&](int32_t font, const char* t, int32_t x, int32_t y)
-    { texts.push_back(std::to_string(font) + " " + t + " " + std::to_string(x) + "," + std::to_string(y)); };
-    screen->text.drawBoxedText = [&](int32_t font, const char* t, int32_t x, int32_t y, int32_t, int32_t, uint32_t c)
-    {
-        char colour[16];
-        std::snprintf(colour, sizeof colour, "%08X", c);
-        texts.push_back(std::to_string(font) + " " + t + " " + std::to_string(x) + "," + std::to_string(y) + " " +
-                        colour);
-    };
     screen->Start(1);
-    EXPECT_EQ(screen->Bar().x, 64);
-    EXPECT_EQ(screen->Bar().y, 471);
-    EXPECT_EQ(screen->Bar().width, 512);
-    EXPECT_EQ(Shown(10, 10), 0xFF506070u);
-    EXPECT_EQ(Shown(61, 468), 0xFF2C2C2Cu); // outer frame
-    EXPECT_EQ(Shown(63, 470), 0xFF101010u); // inner frame
-    EXPECT_EQ(Shown(64, 471), 0xFF101010u); // nothing done yet
-    const std::vector<std::string> first = {"17 0% Loading... 255,454", "24 Tip number 1 311,691 FF000000",
-                                            "24 Tip number 1 310,690 F5C8A50A"};
-    EXPECT_EQ(texts, first);
+    EXPECT_EQ(screen->Bar().x, 102);
+    EXPECT_EQ(screen->Bar().y, 754);
+    EXPECT_EQ(screen->Bar().width, 819);
+    // The background is the graphics manager's shared texture while the load runs.
+    const CTexture* background = m_graphics->Textures()->FindTexture(backgroundPath);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->refCount, 1);
+    EXPECT_EQ(Shown(10, 10), ground);
+    EXPECT_EQ(Shown(99, 751), 0xFF2C2C2Cu);  // outer frame
+    EXPECT_EQ(Shown(101, 753), 0xFF101010u); // inner frame
+    EXPECT_EQ(Shown(102, 754), 0xFF101010u); // nothing done yet
+    // "0% Loading...": 13 characters of 6 pixels centred, from x 473 to 550, its letters 8 rows
+    // high from 6 above its baseline, which is the font's height and 5 above the bar (y 741).
+    EXPECT_EQ(Shown(472, 738), ground);
+    EXPECT_EQ(Shown(473, 738), white);
+    EXPECT_EQ(Shown(550, 738), white);
+    EXPECT_EQ(Shown(551, 738), ground);
+    EXPECT_EQ(Shown(480, 734), ground);
+    EXPECT_EQ(Shown(480, 735), white);
+    EXPECT_EQ(Shown(480, 742), white);
+    EXPECT_EQ(Shown(480, 743), ground);
+    // The tip "Tip number 1" (72 pixels) centred on the box at (502, 690) of 10 x 10: x 471 to
+    // 542, rows 691 to 698, in the side's colour over its black shadow one pixel down and right.
+    const uint32_t tip = 0xF5C8A50Au;
+    ExpectNear(Shown(471, 691), Blend(tip, ground), "the tip's first pixel");
+    ExpectNear(Shown(490, 695), Blend(tip, 0xFF000000u), "the tip over its shadow");
+    EXPECT_EQ(Shown(543, 699), 0xFF000000u); // the shadow's last pixel
+    EXPECT_EQ(Shown(471, 699), ground);      // left of the shadow
+    EXPECT_EQ(Shown(544, 695), ground);      // right of both
 
     screen->BeginStage(2, 0);
     screen->EndStage();
-    EXPECT_EQ(Shown(64 + 255, 472), 0xFF233423u);
-    EXPECT_EQ(Shown(64 + 257, 472), 0xFF101010u);
-    EXPECT_EQ(texts.back().substr(0, 23), "24 Tip number 1 310,690");
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "17 50% Loading... 250,454"), texts.end());
+    EXPECT_EQ(Shown(102 + 408, 755), 0xFF233423u);
+    EXPECT_EQ(Shown(102 + 410, 755), 0xFF101010u);
+    // "50% Loading...": one character more, so it starts 3 pixels further left.
+    EXPECT_EQ(Shown(469, 738), ground);
+    EXPECT_EQ(Shown(470, 738), white);
     screen->Finish();
-    EXPECT_EQ(Shown(64 + 511, 473), 0xFF233423u);
-    EXPECT_EQ(Shown(64 + 512, 473), 0xFF101010u);
+    EXPECT_EQ(Shown(920, 756), 0xFF233423u);
+    EXPECT_EQ(Shown(921, 756), 0xFF101010u);
+    // Finish lets the shared background go.
+    EXPECT_EQ(m_graphics->Textures()->FindTexture(backgroundPath), nullptr);
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
 }
 
 TEST_F(LoadingScreenDrawing, StartupImageCoversTheScreenAndAMissingOneDrawsNothing)

@@ -84,15 +84,13 @@ protected:
     void SetUp() override
     {
         CDeviceTest::SetUp();
-        const std::filesystem::path source = std::filesystem::path(TestSupport::SourceDir()) / "Data/DATA/SHADERS";
-        for (const auto& entry : std::filesystem::directory_iterator(source))
-        {
-            const std::string text = TestSupport::ReadFile(entry.path().string());
-            WriteBytes("DATA/SHADERS/" + entry.path().filename().string(), {text.begin(), text.end()});
-        }
+        GraphicsTest::WriteGameShaders();
         g_pDevice3D = m_device.get();
-        std::string reason;
-        ASSERT_EQ(StartShaderTable(reason), 0) << reason;
+        m_shaders = std::make_unique<TShaderTable>(m_device.get());
+        ASSERT_EQ(m_shaders->Create(), 0) << m_shaders->LastError();
+        // As the graphics manager does: the effects are dropped before a reset and reloaded after.
+        m_device->Hooks().beforeReset = [this] { m_shaders->OnDeviceLost(); };
+        m_device->Hooks().afterReset = [this] { m_shaders->OnDeviceReset(); };
         m_textures = std::make_unique<CTextureList>(m_device.get());
         m_maker = std::make_unique<CModelBufferMaker>(*m_device, *m_textures);
         m_models = std::make_unique<CModelMgr>(m_maker.get());
@@ -111,7 +109,7 @@ protected:
         m_models.reset();
         m_maker.reset();
         m_textures.reset();
-        StopShaderTable();
+        m_shaders.reset();
         g_pDevice3D = nullptr;
         g_shaderGlobals = TShaderGlobals{};
         CDeviceTest::TearDown();
@@ -171,8 +169,8 @@ protected:
     std::vector<uint32_t> DrawFrame(TModelInstance& instance, const TMatrix4& world)
     {
         EXPECT_EQ(m_device->BeginFrame(), 0);
-        DrawModelInstance(*m_device, instance, world, *g_pShaderTable->Shader(SHADER_3DMODEL), 1.0f);
-        EXPECT_EQ(g_pShaderTable->current, nullptr) << "the pass is closed after every mesh";
+        DrawModelInstance(*m_device, instance, world, *m_shaders->Shader(SHADER_3DMODEL), 1.0f);
+        EXPECT_EQ(m_shaders->current, nullptr) << "the pass is closed after every mesh";
         EXPECT_EQ(m_device->EndFrame(), 0);
         return Shown();
     }
@@ -190,6 +188,7 @@ protected:
         state.bones[1].final = TranslationMatrix(dx, dy, 0.0f);
     }
 
+    std::unique_ptr<TShaderTable> m_shaders;
     std::unique_ptr<CTextureList> m_textures;
     std::unique_ptr<CModelBufferMaker> m_maker;
     std::unique_ptr<CModelMgr> m_models;
@@ -308,7 +307,7 @@ TEST_F(ModelDrawTest, DynamicBuffersGrowForTwoDrawsInAFrameAndAreReusedInTheNext
     Pose(b.main, 0.5f, 0.0f);
     SkinMesh(b.main, 0, 1.0f, 1);
     EXPECT_EQ(m_device->BeginFrame(), 0);
-    CShader& shader = *g_pShaderTable->Shader(SHADER_3DMODEL);
+    CShader& shader = *m_shaders->Shader(SHADER_3DMODEL);
     DrawModelInstance(*m_device, a, TranslationMatrix(0, 0, 0.5f), shader, 1.0f);
     DrawModelInstance(*m_device, b, TranslationMatrix(0, 0, 0.5f), shader, 1.0f);
     EXPECT_EQ(m_device->EndFrame(), 0);
@@ -354,7 +353,7 @@ TEST_F(ModelDrawTest, TheShadowTextureHoldsTheSilhouetteAndItsPatchLiesUnderTheM
     instance.shadowSize = 4.0f;
     instance.shadowTexSize = 64;
     CRenderTargetPool pool(*m_device);
-    CShader& shader = *g_pShaderTable->Shader(SHADER_3DMODEL);
+    CShader& shader = *m_shaders->Shader(SHADER_3DMODEL);
     const TVec3 down{0.0f, 0.0f, -1.0f};
     TRenderTargetItem* item = RenderModelShadow(*m_device, pool, instance, kIdentityMatrix, down, shader, 1);
     ASSERT_NE(item, nullptr);

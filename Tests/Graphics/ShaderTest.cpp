@@ -4,6 +4,7 @@
 #include "Platform/MessageBox.h"
 #include "Platform/RenderDevice.h"
 #include "Platform/RenderWindow.h"
+#include "RecordingEffect.h"
 #include "TestDevice3D.h"
 #include "TestSupport.h"
 
@@ -42,69 +43,6 @@ TEST(ShaderTable, WeatherRowsAndTheirChoice)
     EXPECT_EQ(ChooseWeatherIndex(true, true, 0), 0);
 }
 
-// An effect that answers every name and records what is set on it.
-class CRecordingEffect : public CRenderEffect
-{
-public:
-    explicit CRecordingEffect(std::map<std::string, std::vector<float>>& values, std::vector<std::string>& calls)
-        : m_values(values), m_calls(calls)
-    {
-    }
-    TEffectHandle GetParameterByName(const char* name) override { return Handle(name); }
-    TEffectHandle GetTechniqueByName(const char* name) override { return Handle(name) | 0x10000; }
-    ERenderResult SetTechnique(TEffectHandle t) override
-    {
-        m_calls.push_back("technique " + m_names[(t & 0xFFFF) - 1]);
-        return ERenderResult::Ok;
-    }
-    ERenderResult Begin(uint32_t* passes) override
-    {
-        *passes = 1;
-        m_calls.push_back("begin");
-        return ERenderResult::Ok;
-    }
-    ERenderResult BeginPass(uint32_t) override
-    {
-        m_calls.push_back("pass");
-        return ERenderResult::Ok;
-    }
-    ERenderResult CommitChanges() override { return ERenderResult::Ok; }
-    ERenderResult EndPass() override
-    {
-        m_calls.push_back("end pass");
-        return ERenderResult::Ok;
-    }
-    ERenderResult End() override
-    {
-        m_calls.push_back("end");
-        return ERenderResult::Ok;
-    }
-    ERenderResult SetFloat(TEffectHandle h, float v) override { return Store(h, &v, 1); }
-    ERenderResult SetVector(TEffectHandle h, const float v[4]) override { return Store(h, v, 4); }
-    ERenderResult SetVectorArray(TEffectHandle h, const float* v, uint32_t n) override { return Store(h, v, 4 * n); }
-    ERenderResult SetMatrix(TEffectHandle h, const TRenderMatrix& m) override { return Store(h, &m.m[0][0], 16); }
-    ERenderResult SetMatrixArray(TEffectHandle h, const TRenderMatrix* m, uint32_t n) override
-    {
-        return Store(h, &m[0].m[0][0], 16 * n);
-    }
-    ERenderResult SetTexture(TEffectHandle, CRenderTexture*) override { return ERenderResult::Ok; }
-
-private:
-    TEffectHandle Handle(const char* name)
-    {
-        m_names.push_back(name);
-        return static_cast<TEffectHandle>(m_names.size());
-    }
-    ERenderResult Store(TEffectHandle h, const float* v, uint32_t n)
-    {
-        m_values[m_names[(h & 0xFFFF) - 1]].assign(v, v + n);
-        return ERenderResult::Ok;
-    }
-    std::map<std::string, std::vector<float>>& m_values;
-    std::vector<std::string>& m_calls;
-    std::vector<std::string> m_names;
-};
-
 struct TFailure
 {
     std::string what;
@@ -116,8 +54,7 @@ void RecordFailure(const char* what, int)
     g_failures.push_back({what});
 }
 
-// A device on a window of its own, made the program's device, and a working folder holding the
-// game's effect files.
+// A device on a window of its own and a working folder holding the game's effect files.
 class ShaderFixture : public testing::Test
 {
 protected:
@@ -126,47 +63,43 @@ protected:
         g_failures.clear();
         SetDeviceFailureHandler(RecordFailure);
         SetHeadless(true);
-        const std::filesystem::path source = std::filesystem::path(TestSupport::SourceDir()) / "Data/DATA/SHADERS";
-        for (const auto& entry : std::filesystem::directory_iterator(source))
-            m_folder.Write("DATA/SHADERS/" + entry.path().filename().string(),
-                           TestSupport::ReadFile(entry.path().string()));
         m_cwd = std::make_unique<TestSupport::CScopedWorkingFolder>(m_folder.Path());
+        GraphicsTest::WriteGameShaders();
         std::string error;
         ASSERT_TRUE(TestSupport::OpenTestDevice3D(kWidth, kHeight, m_window, m_device, error)) << error;
-        g_pDevice3D = m_device.get();
         g_shaderGlobals = TShaderGlobals{};
     }
 
     void TearDown() override
     {
-        StopShaderTable();
         m_table.reset();
-        g_pDevice3D = nullptr;
         TestSupport::CloseTestDevice3D(m_window, m_device);
         SetDeviceFailureHandler(nullptr);
         g_shaderGlobals = TShaderGlobals{};
     }
 
+    // A table of the game's effects compiled on the test's device.
+    TShaderTable& GameTable()
+    {
+        m_table = std::make_unique<TShaderTable>(m_device.get());
+        EXPECT_EQ(m_table->Create(), 0) << m_table->LastError();
+        return *m_table;
+    }
+
     // A table whose effects record instead of compiling.
     TShaderTable& RecordingTable()
     {
-        m_table = std::make_unique<TShaderTable>();
-        m_table->compileEffect =
-            [this](const std::string&, const std::string&, std::unique_ptr<CRenderEffect>& out, std::string&)
-        {
-            out = std::make_unique<CRecordingEffect>(m_values, m_calls);
-            return 0;
-        };
-        std::string error;
-        EXPECT_EQ(m_table->Create(&error), 0) << error;
+        m_table = std::make_unique<TShaderTable>(m_device.get());
+        m_table->compileEffect = m_record.Compiler();
+        EXPECT_EQ(m_table->Create(), 0) << m_table->LastError();
         return *m_table;
     }
 
     // Activates a wrapper in a slot and closes it again; the values it set stay recorded.
     void ActivateOnce(int shader, int slot)
     {
-        m_values.clear();
-        m_calls.clear();
+        m_record.values.clear();
+        m_record.calls.clear();
         CShader* s = m_table->Shader(shader);
         s->Activate(slot);
         s->Deactivate();
@@ -174,8 +107,8 @@ protected:
 
     float Value(const char* name, size_t i = 0)
     {
-        auto found = m_values.find(name);
-        return found != m_values.end() && i < found->second.size() ? found->second[i] : NAN;
+        auto found = m_record.values.find(name);
+        return found != m_record.values.end() && i < found->second.size() ? found->second[i] : NAN;
     }
 
     TestSupport::CTempFolder m_folder;
@@ -183,15 +116,14 @@ protected:
     void* m_window = nullptr;
     std::unique_ptr<CDevice3D> m_device;
     std::unique_ptr<TShaderTable> m_table;
-    std::map<std::string, std::vector<float>> m_values;
-    std::vector<std::string> m_calls;
+    GraphicsTest::TEffectRecord m_record;
 };
 
 TEST_F(ShaderFixture, ActivationRunsOnlyTechniquesTheWrapperHas)
 {
     TShaderTable& table = RecordingTable();
     ActivateOnce(SHADER_TERRAIN, TECH_DEFAULT);
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_record.calls.empty());
     EXPECT_EQ(table.current, nullptr);
 
     CShader* terrain = table.Shader(SHADER_TERRAIN);
@@ -203,14 +135,14 @@ TEST_F(ShaderFixture, ActivationRunsOnlyTechniquesTheWrapperHas)
     EXPECT_EQ(table.current, nullptr);
     EXPECT_EQ(terrain->CurrentTechnique(), -1);
     const std::vector<std::string> expected = {"technique ComplexTerrain", "begin", "pass", "end pass", "end"};
-    EXPECT_EQ(m_calls, expected);
+    EXPECT_EQ(m_record.calls, expected);
 
     // Row 0 loads nothing and never draws; out-of-range slots are no technique.
     ActivateOnce(SHADER_NONE, TECH_DEFAULT);
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_record.calls.empty());
     EXPECT_EQ(table.Shader(SHADER_NONE)->Effect(), nullptr);
     ActivateOnce(SHADER_TERRAIN, 99);
-    EXPECT_TRUE(m_calls.empty());
+    EXPECT_TRUE(m_record.calls.empty());
 }
 
 TEST_F(ShaderFixture, TerrainFadesWithCameraHeight)
@@ -356,7 +288,7 @@ TEST_F(ShaderFixture, ModelLightIsCarriedIntoTheObjectFrame)
     EXPECT_NEAR(Value("g_LightDir", 2), 0.0f, 1e-6f);
     EXPECT_FLOAT_EQ(Value("g_WVPMatrix", 12), 5.0f);
     EXPECT_FLOAT_EQ(Value("g_fAlpha"), 0.5f);
-    EXPECT_EQ(m_values.count("g_aWVPMatrix"), 0u);
+    EXPECT_EQ(m_record.values.count("g_aWVPMatrix"), 0u);
 
     table.scene.cameraPosition = {5.0f, 16.0f, 7.0f};
     ActivateOnce(SHADER_3DMODEL_BUMP, TECH_DEFAULT);
@@ -391,18 +323,18 @@ TEST_F(ShaderFixture, InstancingSendsAtMostFortyCopies)
     {
         g_shaderGlobals.instanceCount = c.count;
         ActivateOnce(SHADER_3DMODEL, TECH_INSTANCING);
-        EXPECT_EQ(m_values["g_aWVPMatrix"].size(), 16 * c.sent) << c.count;
-        EXPECT_EQ(m_values["g_afFactorColor"].size(), 4 * c.sent) << c.count;
-        EXPECT_EQ(m_values["g_aLightDir"].size(), 4 * c.sent) << c.count;
-        EXPECT_EQ(m_values.count("g_WVPMatrix"), 0u);
+        EXPECT_EQ(m_record.values["g_aWVPMatrix"].size(), 16 * c.sent) << c.count;
+        EXPECT_EQ(m_record.values["g_afFactorColor"].size(), 4 * c.sent) << c.count;
+        EXPECT_EQ(m_record.values["g_aLightDir"].size(), 4 * c.sent) << c.count;
+        EXPECT_EQ(m_record.values.count("g_WVPMatrix"), 0u);
         if (c.sent > 0)
         {
             const size_t last = c.sent - 1;
             // Record world x VP: the translation row is doubled in x by the projection.
-            EXPECT_FLOAT_EQ(m_values["g_aWVPMatrix"][16 * last + 12], 2.0f * static_cast<float>(last));
-            EXPECT_FLOAT_EQ(m_values["g_afFactorColor"][4 * last], static_cast<float>(last) / 100.0f);
-            EXPECT_FLOAT_EQ(m_values["g_aLightDir"][4 * last + 2], -1.0f);
-            EXPECT_FLOAT_EQ(m_values["g_aLightDir"][4 * last + 3], 1.0f);
+            EXPECT_FLOAT_EQ(m_record.values["g_aWVPMatrix"][16 * last + 12], 2.0f * static_cast<float>(last));
+            EXPECT_FLOAT_EQ(m_record.values["g_afFactorColor"][4 * last], static_cast<float>(last) / 100.0f);
+            EXPECT_FLOAT_EQ(m_record.values["g_aLightDir"][4 * last + 2], -1.0f);
+            EXPECT_FLOAT_EQ(m_record.values["g_aLightDir"][4 * last + 3], 1.0f);
         }
     }
 }
@@ -410,8 +342,7 @@ TEST_F(ShaderFixture, InstancingSendsAtMostFortyCopies)
 // Slots each wrapper must find in the game's own effect files.
 TEST_F(ShaderFixture, GameEffectsLoadWithEveryTechniqueAndParameterTheWrappersName)
 {
-    std::string reason;
-    ASSERT_EQ(StartShaderTable(reason), 0) << reason;
+    const TShaderTable& table = GameTable();
     struct TSlots
     {
         int shader;
@@ -435,7 +366,7 @@ TEST_F(ShaderFixture, GameEffectsLoadWithEveryTechniqueAndParameterTheWrappersNa
     };
     for (const TSlots& e : expected)
     {
-        const CShader* shader = g_pShaderTable->Shader(e.shader);
+        const CShader* shader = table.Shader(e.shader);
         SCOPED_TRACE(shader->Path());
         ASSERT_NE(shader->Effect(), nullptr);
         for (int slot = 0; slot < kTechniqueSlots; ++slot)
@@ -450,29 +381,9 @@ TEST_F(ShaderFixture, GameEffectsLoadWithEveryTechniqueAndParameterTheWrappersNa
     EXPECT_TRUE(g_failures.empty());
 }
 
-TEST_F(ShaderFixture, ResetReloadsEveryEffectWithOneDeclarationEach)
-{
-    std::string reason;
-    ASSERT_EQ(StartShaderTable(reason), 0) << reason;
-    CShader* terrain = g_pShaderTable->Shader(SHADER_TERRAIN);
-    CRenderVertexDecl* first = terrain->Declaration();
-    ASSERT_NE(first, nullptr);
-    first->AddRef();
-    for (int reset = 0; reset < 3; ++reset)
-        ASSERT_EQ(m_device->ApplyWindowed(), 0);
-    // The first declaration was released by the reload: only the test's reference was left.
-    EXPECT_EQ(first->Release(), 0);
-    EXPECT_NE(terrain->Declaration(), nullptr);
-    for (int i = 1; i < kShaderCount; ++i)
-        EXPECT_NE(g_pShaderTable->Shader(i)->Effect(), nullptr) << i;
-    EXPECT_EQ(g_pShaderTable->Shader(SHADER_GENERIC)->Declaration(), nullptr);
-    EXPECT_TRUE(g_failures.empty());
-}
-
 TEST_F(ShaderFixture, GenericWrapperDrawsItsColourThroughTheDevice)
 {
-    std::string reason;
-    ASSERT_EQ(StartShaderTable(reason), 0) << reason;
+    const TShaderTable& table = GameTable();
     m_device->Render()->SetTransform(ETransform::View, TRenderMatrix::Identity());
     m_device->Render()->SetTransform(ETransform::Projection, TRenderMatrix::Identity());
     struct TVertex
@@ -486,7 +397,7 @@ TEST_F(ShaderFixture, GenericWrapperDrawsItsColourThroughTheDevice)
     g_shaderGlobals.colour = 0xFF20C040;
     m_device->Render()->SetRenderState(ERenderState::CullMode, kCullNone);
     ASSERT_EQ(m_device->BeginFrame(), 0);
-    CShader* generic = g_pShaderTable->Shader(SHADER_GENERIC);
+    CShader* generic = table.Shader(SHADER_GENERIC);
     generic->Activate(TECH_WORLD_COLOR);
     ASSERT_TRUE(generic->IsActive());
     ASSERT_EQ(m_device->DrawTriList(vb, sizeof(TVertex), 2, kVfXYZ | kVfTex1), 0);
@@ -523,9 +434,9 @@ TEST_F(ShaderFixture, MissingOrBrokenEffectNamesTheFileAndStopsTheTable)
             m_folder.Write(std::string("DATA/SHADERS/") + c.file, c.text);
         else
             std::filesystem::remove(path);
-        TShaderTable table;
-        std::string error;
-        EXPECT_NE(table.Create(&error), 0);
+        TShaderTable table(m_device.get());
+        EXPECT_NE(table.Create(), 0);
+        const std::string& error = table.LastError();
         for (const std::string& part : c.expected)
             EXPECT_NE(error.find(part), std::string::npos) << error;
         const int failed = FindShaderByName(c.file == std::string("Forest.fx")  ? "FOREST"

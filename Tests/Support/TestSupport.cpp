@@ -75,6 +75,11 @@ std::string RunDir()
     return dir ? dir : VELMARRA_RUN_DIR_DEFAULT;
 }
 
+std::string RunFolderInstallKey()
+{
+    return "[SOFTWARE\\Quenvar\\Velmarra]\nInstall Path=" + RunDir() + "\nVersion=1.1\nInstaller Language=1033\n";
+}
+
 // The software rasterizer draws on the calling thread: its worker threads' thread-local storage
 // trips the leak checker's scan at exit in sanitized builds once the game compiles its effects.
 TProgramRun RunInstalledProgram(const std::string& program, const std::string& folder, const std::string& arguments,
@@ -84,8 +89,7 @@ TProgramRun RunInstalledProgram(const std::string& program, const std::string& f
     const std::string errPath = scratch.Path() + "/stderr.txt";
     const std::string keyPath = scratch.Path() + "/install-key";
     if (installed)
-        scratch.Write("install-key", "[SOFTWARE\\Quenvar\\Velmarra]\nInstall Path=" + RunDir() +
-                                         "\nVersion=1.1\nInstaller Language=1033\n");
+        scratch.Write("install-key", RunFolderInstallKey());
     const std::string command =
         "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=0 VELMARRA_INSTALL_KEY='" +
         keyPath + "' '" + RunDir() + "/" + program + "' " + arguments + " >/dev/null 2>'" + errPath + "'";

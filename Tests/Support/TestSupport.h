@@ -48,6 +48,9 @@ std::string SourceDir();
 // The run folder of the build (VELMARRA_RUN_DIR), where DATA.PACK is made.
 std::string RunDir();
 
+// The text of an install key that names the run folder as the game's install.
+std::string RunFolderInstallKey();
+
 // How a program run ended: its exit code (-1 when it did not exit normally) and its stderr.
 struct TProgramRun
 {

@@ -246,7 +246,8 @@ void CModelsView::Update()
 
 void CModelsView::PreRender()
 {
-    CShader* shader = g_pShaderTable ? g_pShaderTable->Shader(SHADER_3DMODEL) : nullptr;
+    TShaderTable* shaders = g_pGraphicsMgr ? g_pGraphicsMgr->Shaders() : nullptr;
+    CShader* shader = shaders ? shaders->Shader(SHADER_3DMODEL) : nullptr;
     CRenderTargetPool* pool = g_pGraphicsMgr ? g_pGraphicsMgr->RenderTargets() : nullptr;
     if (!shader || !pool || !g_pModeMgr)
         return;
@@ -258,7 +259,7 @@ void CModelsView::PreRender()
 
 void CModelsView::DrawGround()
 {
-    CShader* shader = g_pShaderTable->Shader(SHADER_3DMODEL);
+    CShader* shader = g_pGraphicsMgr->Shaders()->Shader(SHADER_3DMODEL);
     CRenderDevice* render = g_pDevice3D->Render();
     const uint32_t cull = render->GetRenderState(ERenderState::CullMode);
     render->SetRenderState(ERenderState::CullMode, kCullNone);
@@ -277,7 +278,7 @@ void CModelsView::DrawGround()
 
 void CModelsView::Render()
 {
-    if (!g_pShaderTable || !g_pDevice3D || !m_ground)
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->Shaders() || !g_pDevice3D || !m_ground)
         return;
     std::copy(kAmbient, kAmbient + 4, g_shaderGlobals.ambientColour);
     std::copy(kSunColour, kSunColour + 4, g_shaderGlobals.lightColour);
@@ -286,7 +287,7 @@ void CModelsView::Render()
     g_shaderGlobals.lightDirection[2] = kSunDirection.z;
     g_shaderGlobals.alpha = 1.0f;
     DrawGround();
-    CShader& shader = *g_pShaderTable->Shader(SHADER_3DMODEL);
+    CShader& shader = *g_pGraphicsMgr->Shaders()->Shader(SHADER_3DMODEL);
     for (const std::unique_ptr<TShown>& s : m_shown)
     {
         TVec3 corners[4];
