@@ -1,5 +1,6 @@
 // The animation controller: set-up from aspect entries, play with blends, advance, loop,
 // inverted play, queued animations, effect frames and the pose request it fills.
+#include "Base/Random.h"
 #include "Graphics/Model/AnimCtrl.h"
 #include "Graphics/Model/ModelClock.h"
 #include "ModelFixtures.h"
@@ -263,6 +264,29 @@ TEST_F(Controller, EffectsNeedAnOwnerVisual)
     Step(40);
     EXPECT_TRUE(factory.types.empty());
     EXPECT_TRUE(ctrl.fxStates[0].started);
+}
+
+TEST_F(Controller, AnEffectOfProbabilityAQuarterFiresInAboutAQuarterOfThePlays)
+{
+    TAnimAspect e = Entry("fire", "ten");
+    e.effects.resize(1);
+    e.effects[0].type = FX_SOUND;
+    e.effects[0].frameStart = 0;
+    e.effects[0].probability = 0.25f;
+    ASSERT_EQ(SetupCtrl({e}), 0);
+    DisplayRandom().Seed(20240611u);
+    const uint32_t simulation = SimRandom().State();
+    constexpr int kPlays = 4000;
+    for (int i = 0; i < kPlays; ++i)
+    {
+        ctrl.Play("fire", 0.0f);
+        Step(40);
+    }
+    const double share = static_cast<double>(factory.created.size()) / kPlays;
+    EXPECT_NEAR(share, 0.25, 0.03);
+    // The draws come from the display generator; the simulation's sequence is left alone.
+    EXPECT_EQ(SimRandom().State(), simulation);
+    EXPECT_NE(DisplayRandom().State(), 20240611u);
 }
 
 TEST_F(Controller, SetUpRefusesBadEntriesAndStopsAfterThem)

@@ -1,9 +1,9 @@
 #include "Graphics/Model/AnimCtrl.h"
 
+#include "Base/Random.h"
 #include "Graphics/Model/ModelClock.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 CAnimFXFactory* g_pAnimFXFactory = nullptr;
 
@@ -210,7 +210,9 @@ void TAnimCtrl::StartEffect(const TAnimSlotFX& entry, TAnimFXState& state)
     if (!owner)
         return;
     const TFXAspect& fx = *entry.fx;
-    if (fx.probability < 1.0f && !(static_cast<float>(std::rand()) * 0.0000305185f < fx.probability))
+    // A chance below 1 is drawn from the display-only generator (0 to 32767, scaled to 0..1), so
+    // effects can never change the simulation's sequence.
+    if (fx.probability < 1.0f && !(DisplayRandom().Next01() < fx.probability))
         return;
     if (fx.type == FX_PARTICLE || !g_pAnimFXFactory)
         return;
