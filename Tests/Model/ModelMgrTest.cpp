@@ -96,6 +96,39 @@ TEST_F(ModelFolder, TexturesBindFromTheModelFolderWithNeutralFallbacks)
     EXPECT_EQ(model->skinned[0].colour[1].path, folder + "Winter.bmp");
 }
 
+TEST_F(ModelFolder, TheFirstColourVariantOfTheModelFolderIsPreferred)
+{
+    struct TCase
+    {
+        const char* name;
+        std::vector<std::string> files; // beside the model, or at the working folder's top ("/...")
+        const char* chosen;
+    };
+    const std::vector<TCase> cases = {
+        {"variant beside the plain picture", {"Tex.bmp", "Tex_0.bmp"}, "Tex_0.bmp"},
+        {"variant alone", {"Tex_0.bmp"}, "Tex_0.bmp"},
+        {"plain picture only", {"Tex.bmp"}, "Tex.bmp"},
+        {"a bare variant outside the folder does not count", {"Tex.bmp", "/Tex_0.bmp"}, "Tex.bmp"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        CScopedWorkingFolder cwd(folder.Path());
+        TModelFile f = FullModel(true, 3, 0);
+        f.staticMeshes[0].material.colour = "Tex.bmp";
+        const std::vector<uint8_t> bytes = Bytes(f);
+        folder.Write("DATA/GRAPHICS/3DMODELS/Tex/Tex.MODEL", std::string(bytes.begin(), bytes.end()));
+        for (const std::string& file : c.files)
+            folder.Write(file[0] == '/' ? file.substr(1) : "DATA/GRAPHICS/3DMODELS/Tex/" + file, "x");
+        CModelMgr mgr;
+        const TModel3D* model = mgr.FindOrLoad(MakeNameKey("Tex"));
+        ASSERT_EQ(model->statics.size(), 2u);
+        EXPECT_EQ(model->statics[0].colour[0].path, std::string("DATA/GRAPHICS/3DMODELS/TEX/") + c.chosen);
+        EXPECT_EQ(model->statics[0].colourName, "Tex.bmp"); // the name as the mesh gave it
+    }
+}
+
 // A short-vertex model of `meshes` static meshes of `vertices` vertices each, fixed to bones or not.
 TModel3D BatchModel(const std::vector<std::pair<uint32_t, int32_t>>& meshes)
 {

@@ -20,14 +20,15 @@ TModelBox UnionBox(const TModelBox& a, const TModelBox& b)
     return {lo, {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}};
 }
 
-// The colour texture: "<base>_0<ext>" when a file of exactly that bare name exists, else the name.
-std::string ColourTextureName(const std::string& name)
+// The colour texture: "<base>_0<ext>" (the first colour variant) when the model's folder holds
+// it, else the name. Looked up in the folder, where the binding looks for it too.
+std::string ColourTextureName(const std::string& folder, const std::string& name)
 {
     const size_t dot = name.rfind('.');
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
     const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
     const std::string variant = base + "_0" + ext;
-    if (DataFileExists("", variant, true))
+    if (!name.empty() && DataFileExists(folder, variant, true))
         return variant;
     return base + ext;
 }
@@ -43,7 +44,7 @@ void BindMaterial(const std::string& folder, const TModelMaterial& material, boo
                                           : BindModelTexture(folder, material.bump, "NeutralBump.bmp");
     }
     mesh.colourName = material.colour;
-    mesh.colour[0] = BindModelTexture(folder, ColourTextureName(material.colour), "NeutralColor.bmp");
+    mesh.colour[0] = BindModelTexture(folder, ColourTextureName(folder, material.colour), "NeutralColor.bmp");
 }
 
 uint8_t PackNormal(float c)
