@@ -259,9 +259,9 @@ void TModel3D::ShowNormals()
     }
 }
 
-int LoadANIM(TAnim& anim, std::string* error)
+int ReadAnimFile(const TModel3D& model, std::string_view fileName, TAnimFile& out, std::string* error)
 {
-    const std::string path = JoinDataPath(anim.model->Folder(), anim.fileName + ".ANIM");
+    const std::string path = JoinDataPath(model.Folder(), std::string(fileName) + ".ANIM");
     std::vector<uint8_t> bytes;
     if (!LoadDataFile(path.c_str(), bytes))
     {
@@ -269,9 +269,15 @@ int LoadANIM(TAnim& anim, std::string* error)
             *error = "cannot open " + path;
         return 1;
     }
-    const TModelSkeleton& skeleton = anim.model->file.skeleton;
-    if (ParseAnimFile(bytes.data(), bytes.size(), static_cast<uint32_t>(skeleton.bones.size()), anim.data, error) != 0)
+    const uint32_t bones = static_cast<uint32_t>(model.file.skeleton.bones.size());
+    return ParseAnimFile(bytes.data(), bytes.size(), bones, out, error);
+}
+
+int LoadANIM(TAnim& anim, std::string* error)
+{
+    if (ReadAnimFile(*anim.model, anim.fileName, anim.data, error) != 0)
         return 1;
+    const TModelSkeleton& skeleton = anim.model->file.skeleton;
     anim.rootPositions.assign(skeleton.bones.size(), {});
     for (size_t b = 0; b < skeleton.bones.size(); ++b)
         if (skeleton.bones[b].parent == -1)

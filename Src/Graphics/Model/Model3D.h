@@ -158,6 +158,9 @@ struct TModel3D
     void ShowNormals();
 };
 
+// Reads and decodes <model folder><fileName>.ANIM for the model's skeleton; 0, or 1 with the
+// reason (cannot open, another bone count, no frames, damaged or short).
+int ReadAnimFile(const TModel3D& model, std::string_view fileName, TAnimFile& out, std::string* error = nullptr);
 // Reads the animation file of anim.fileName for anim.model; 0 or 1 with the reason.
 int LoadANIM(TAnim& anim, std::string* error = nullptr);
 // Removes the root bones' ground motion (mode 0), turn (1) or both (2), each at most once.
