@@ -85,12 +85,30 @@ TModelBox TBoxBuilder::Box() const
     return {lo, {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}};
 }
 
-const TMatrix4& TAnim::Key(size_t bone, int frame) const
+TQuat TAnim::KeyRotation(size_t bone, int frame) const
 {
     const std::vector<TMatrix4>& track = data.tracks[bone];
-    const size_t last = track.size() - 1;
-    const size_t k = frame < 0 ? 0 : std::min(static_cast<size_t>(frame), last);
-    return track[k];
+    if (bone < rotations.size() && rotations[bone].size() == track.size())
+        return rotations[bone][KeyIndex(track.size(), frame)];
+    return QuaternionFromMatrix(Key(bone, frame));
+}
+
+void TAnim::DeriveFromKeys(const TModelSkeleton& skeleton)
+{
+    if (model)
+        model->ForgetSharedPoses();
+    rootPositions.assign(data.tracks.size(), {});
+    rotations.assign(data.tracks.size(), {});
+    for (size_t b = 0; b < data.tracks.size(); ++b)
+    {
+        const bool root = b < skeleton.bones.size() && skeleton.bones[b].parent == -1;
+        for (const TMatrix4& key : data.tracks[b])
+        {
+            rotations[b].push_back(QuaternionFromMatrix(key));
+            if (root)
+                rootPositions[b].push_back({key.At(3, 0), key.At(3, 1), key.At(3, 2)});
+        }
+    }
 }
 
 std::string TModel3D::Folder() const
@@ -182,18 +200,7 @@ TAnim* TModel3D::GetAnimation(std::string_view fileName, int rootLockMode)
         fresh->model = this;
         if (LoadANIM(*fresh) != 0)
             return nullptr;
-        fresh->listIndex = static_cast<int>(anims.size());
-        for (size_t m = 0; m < skinned.size(); ++m)
-        {
-            if (file.LongVertices())
-                continue;
-            TSkinnedMeshBuffers& mesh = skinned[m];
-            mesh.caches.resize(anims.size() + 1);
-            mesh.caches.back().frames.resize(fresh->FrameCount());
-            mesh.cacheBytes = uint64_t{fresh->FrameCount()} * file.skinnedMeshes[m].vertices.size() * 24;
-        }
-        anim = fresh.get();
-        anims.push_back(std::move(fresh));
+        anim = AddAnimation(std::move(fresh));
     }
     ApplyRootLock(*anim, file.skeleton, rootLockMode);
     if (!boundsDone)
@@ -202,6 +209,22 @@ TAnim* TModel3D::GetAnimation(std::string_view fileName, int rootLockMode)
         box = ComputePosedBounds(*this, *anims.front());
     }
     return anim;
+}
+
+TAnim* TModel3D::AddAnimation(std::unique_ptr<TAnim> anim)
+{
+    anim->model = this;
+    anim->listIndex = static_cast<int>(anims.size());
+    anim->DeriveFromKeys(file.skeleton);
+    for (size_t m = 0; m < skinned.size() && !file.LongVertices(); ++m)
+    {
+        TSkinnedMeshBuffers& mesh = skinned[m];
+        mesh.caches.resize(anims.size() + 1);
+        mesh.caches.back().frames.resize(anim->FrameCount());
+        mesh.cacheBytes = uint64_t{anim->FrameCount()} * file.skinnedMeshes[m].vertices.size() * 24;
+    }
+    anims.push_back(std::move(anim));
+    return anims.back().get();
 }
 
 int TModel3D::FindRefMesh(const TNameKey& key) const
@@ -273,17 +296,15 @@ int ReadAnimFile(const TModel3D& model, std::string_view fileName, TAnimFile& ou
     return ParseAnimFile(bytes.data(), bytes.size(), bones, out, error);
 }
 
+void TModel3D::ForgetSharedPoses()
+{
+    for (TSharedPose& pose : sharedPoses)
+        pose.locals.clear();
+}
+
 int LoadANIM(TAnim& anim, std::string* error)
 {
-    if (ReadAnimFile(*anim.model, anim.fileName, anim.data, error) != 0)
-        return 1;
-    const TModelSkeleton& skeleton = anim.model->file.skeleton;
-    anim.rootPositions.assign(skeleton.bones.size(), {});
-    for (size_t b = 0; b < skeleton.bones.size(); ++b)
-        if (skeleton.bones[b].parent == -1)
-            for (const TMatrix4& key : anim.data.tracks[b])
-                anim.rootPositions[b].push_back({key.At(3, 0), key.At(3, 1), key.At(3, 2)});
-    return 0;
+    return ReadAnimFile(*anim.model, anim.fileName, anim.data, error);
 }
 
 void ApplyRootLock(TAnim& anim, const TModelSkeleton& skeleton, int mode)
@@ -311,6 +332,7 @@ void ApplyRootLock(TAnim& anim, const TModelSkeleton& skeleton, int mode)
     }
     anim.lockDone[0] |= position;
     anim.lockDone[1] |= turn;
+    anim.DeriveFromKeys(skeleton);
 }
 
 TModelTextureRef BindModelTexture(std::string_view folder, std::string_view name, std::string_view fallback)
