@@ -467,8 +467,7 @@ TEST_F(ArmPose, RootLockRemovesGroundMotionAndTurnOnceEach)
     EXPECT_EQ(anim->data.tracks[1][1].At(3, 0), 1.0f); // child bones untouched
     EXPECT_EQ(anim->lockDone[0] + anim->lockDone[1], 2);
     // What is kept per key follows the locked keys.
-    EXPECT_EQ(anim->rootPositions[0][1].x, 0.0f);
-    EXPECT_EQ(anim->rootPositions[0][1].z, 7.0f);
+    ExpectVec(anim->RootPosition(0, 1), 0.0f, 0.0f, 7.0f);
     const TQuat q = anim->KeyRotation(0, 1), locked = QuaternionFromMatrix(anim->data.tracks[0][1]);
     EXPECT_EQ(std::memcmp(&q, &locked, sizeof q), 0);
 }

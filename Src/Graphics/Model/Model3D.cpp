@@ -93,6 +93,13 @@ TQuat TAnim::KeyRotation(size_t bone, int frame) const
     return QuaternionFromMatrix(Key(bone, frame));
 }
 
+TVec3 TAnim::RootPosition(size_t bone, int frame) const
+{
+    if (bone >= rootPositions.size() || rootPositions[bone].empty())
+        return {};
+    return rootPositions[bone][KeyIndex(rootPositions[bone].size(), frame)];
+}
+
 void TAnim::DeriveFromKeys(const TModelSkeleton& skeleton)
 {
     if (model)

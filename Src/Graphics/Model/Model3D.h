@@ -134,6 +134,8 @@ struct TAnim
     }
     // The rotation of that key as a quaternion (worked out here when not derived).
     TQuat KeyRotation(size_t bone, int frame) const;
+    // The origin of a bone without a parent at a frame (nearest key); zero for other bones.
+    TVec3 RootPosition(size_t bone, int frame) const;
     // Derives the root positions and key rotations from the keys.
     void DeriveFromKeys(const TModelSkeleton& skeleton);
 };
@@ -153,6 +155,10 @@ struct TPoseRequest
     // 0 current one key; 1 current lerped; 2 blending, current lerped, previous one key;
     // 3 blending, current one key, previous lerped; 4 blending, both one key; 5 both lerped.
     int mode = 0;
+    // Root motion: the bone that carries it (-1 none) and what each side adds to its translation
+    // (the travel of the loops already played), blended by the weight like the keys.
+    int rootBone = -1;
+    TVec3 curRootOffset, prevRootOffset;
 };
 
 // The local matrices of one blended pose, kept by the model so that the instances asking for the

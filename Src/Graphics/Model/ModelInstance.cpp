@@ -103,7 +103,8 @@ void BlendFour(TMatrix4& out, const TKeyRef& a, const TKeyRef& b, float t1, floa
     ComposeLocal(SlerpQuaternion(qab, qcd, t3), row, out);
 }
 
-// The local matrix of a bone: a reference to the key itself for one key, else built in `scratch`.
+// The local matrix of a bone: a reference to the key itself for one key without root motion,
+// else built in `scratch`.
 const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch)
 {
     if (!r.cur || bone >= r.cur->data.tracks.size())
@@ -133,7 +134,21 @@ const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch)
         BlendFour(scratch, pf, pn, r.prevFrac, r.curFrac, r.weight, cf, cn);
         break;
     default:
-        return r.cur->Key(bone, r.curFrame);
+        if (static_cast<int>(bone) != r.rootBone)
+            return r.cur->Key(bone, r.curFrame);
+        scratch = r.cur->Key(bone, r.curFrame);
+        break;
+    }
+    if (static_cast<int>(bone) == r.rootBone)
+    {
+        // The travel of the loops played, blended between the sides as their keys are.
+        const bool blended = mode >= 2 && mode <= 5;
+        const float w = blended ? r.weight : 1.0f;
+        const TVec3& c = r.curRootOffset;
+        const TVec3& p = r.prevRootOffset;
+        scratch.m[12] += blended ? p.x * (1.0f - w) + c.x * w : c.x;
+        scratch.m[13] += blended ? p.y * (1.0f - w) + c.y * w : c.y;
+        scratch.m[14] += blended ? p.z * (1.0f - w) + c.z * w : c.z;
     }
     return scratch;
 }
@@ -143,13 +158,19 @@ bool SameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+bool SameBits(const TVec3& a, const TVec3& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
 // Whether two requests give the same local matrices (floats compared as bits).
 bool SameRequest(const TPoseRequest& a, const TPoseRequest& b)
 {
     return a.cur == b.cur && a.curFrame == b.curFrame && a.curNext == b.curNext && a.curInterp == b.curInterp &&
            SameBits(a.curFrac, b.curFrac) && a.prev == b.prev && a.prevFrame == b.prevFrame &&
            a.prevNext == b.prevNext && a.prevInterp == b.prevInterp && SameBits(a.prevFrac, b.prevFrac) &&
-           SameBits(a.weight, b.weight) && a.mode == b.mode;
+           SameBits(a.weight, b.weight) && a.mode == b.mode && a.rootBone == b.rootBone &&
+           SameBits(a.curRootOffset, b.curRootOffset) && SameBits(a.prevRootOffset, b.prevRootOffset);
 }
 
 // Whether a request interpolates or blends keys (one key needs no work worth sharing).

@@ -1,6 +1,6 @@
 // Model instances: the per-visual state of a shared model (bone matrices with their overrides,
 // per-mesh shown and skinning state, reference mesh world positions), the pose builder (six
-// blend modes) and processor skinning into pooled per-draw vertex arrays. An
+// blend modes, root motion) and processor skinning into pooled per-draw vertex arrays. An
 // instance owns its bone overrides; the model owns the pools and the blended poses its instances
 // share. Posing allocates nothing once a model's shared poses are sized; results are the same
 // bits as the plain blends and matrix products of Base/Maths.h.
