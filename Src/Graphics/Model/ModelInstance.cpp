@@ -229,10 +229,13 @@ void BuildPose(TModelInstanceState& state, const TPoseRequest& request, TModelHo
 
 namespace
 {
-// Position, normal and (when asked) tangent of a skinned vertex in model space, unscaled: per
+// Position, normal and (with kTangent) tangent of a skinned vertex in model space, unscaled: per
 // influence the slot's point through the bone's matrix (translation included) and its normal and
-// tangent through the 3x3 part, each weighted and summed.
-inline void SkinVertex(const TSkinnedVertex& v, const TBoneEntry* bones, TVec3& p, TVec3& n, TVec3* t)
+// tangent through the 3x3 part, each weighted and summed. Always inlined: a call per vertex costs
+// as much as the sums.
+template <bool kTangent>
+[[gnu::always_inline]] inline void SkinVertex(const TSkinnedVertex& v, const TBoneEntry* bones, TVec3& p, TVec3& n,
+                                              TVec3& t)
 {
     float px = 0.0f, py = 0.0f, pz = 0.0f, nx = 0.0f, ny = 0.0f, nz = 0.0f, tx = 0.0f, ty = 0.0f, tz = 0.0f;
     for (uint32_t s = 0; s < v.influenceCount; ++s)
@@ -246,7 +249,7 @@ inline void SkinVertex(const TSkinnedVertex& v, const TBoneEntry* bones, TVec3& 
         nx += w * (in.normal.x * m[0] + in.normal.y * m[4] + in.normal.z * m[8]);
         ny += w * (in.normal.x * m[1] + in.normal.y * m[5] + in.normal.z * m[9]);
         nz += w * (in.normal.x * m[2] + in.normal.y * m[6] + in.normal.z * m[10]);
-        if (t)
+        if constexpr (kTangent)
         {
             tx += w * (in.tangent.x * m[0] + in.tangent.y * m[4] + in.tangent.z * m[8]);
             ty += w * (in.tangent.x * m[1] + in.tangent.y * m[5] + in.tangent.z * m[9]);
@@ -255,8 +258,7 @@ inline void SkinVertex(const TSkinnedVertex& v, const TBoneEntry* bones, TVec3& 
     }
     p = {px, py, pz};
     n = {nx, ny, nz};
-    if (t)
-        *t = {tx, ty, tz};
+    t = {tx, ty, tz};
 }
 
 inline void PutShort(float* out, const TVec3& p, const TVec3& n, float scale, const TSkinnedVertex& v)
@@ -301,7 +303,7 @@ const std::vector<float>& SkinMesh(TModelInstanceState& state, size_t meshIndex,
         for (size_t i = 0; i < count; ++i)
         {
             const TSkinnedVertex& v = data.vertices[i];
-            SkinVertex(v, state.bones.data(), p, n, &t);
+            SkinVertex<true>(v, state.bones.data(), p, n, t);
             p = {p.x * scale, p.y * scale, p.z * scale};
             entry.positions[i] = p;
             float* o = &out[i * floats];
@@ -324,23 +326,29 @@ const std::vector<float>& SkinMesh(TModelInstanceState& state, size_t meshIndex,
         cached->resize(count * 6);
         for (size_t i = 0; i < count; ++i)
         {
-            SkinVertex(data.vertices[i], state.bones.data(), p, n, nullptr);
+            SkinVertex<false>(data.vertices[i], state.bones.data(), p, n, t);
             const float vals[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
             std::memcpy(&(*cached)[i * 6], vals, sizeof vals);
         }
     }
+    // Plain pointers and a local scale: the compiler cannot tell that the stores leave them alone.
+    float* o = out.data();
+    TVec3* positions = entry.positions.data();
+    const TSkinnedVertex* vertices = data.vertices.data();
+    const TBoneEntry* bones = state.bones.data();
+    const float* c = cached ? cached->data() : nullptr;
+    const float s = scale;
     for (size_t i = 0; i < count; ++i)
     {
-        if (cached)
+        if (c)
         {
-            const float* c = &(*cached)[i * 6];
-            p = {c[0], c[1], c[2]};
-            n = {c[3], c[4], c[5]};
+            p = {c[i * 6], c[i * 6 + 1], c[i * 6 + 2]};
+            n = {c[i * 6 + 3], c[i * 6 + 4], c[i * 6 + 5]};
         }
         else
-            SkinVertex(data.vertices[i], state.bones.data(), p, n, nullptr);
-        PutShort(&out[i * 8], p, n, scale, data.vertices[i]);
-        entry.positions[i] = {p.x * scale, p.y * scale, p.z * scale};
+            SkinVertex<false>(vertices[i], bones, p, n, t);
+        PutShort(o + i * 8, p, n, s, vertices[i]);
+        positions[i] = {p.x * s, p.y * s, p.z * s};
     }
     return out;
 }
@@ -414,11 +422,11 @@ TModelBox ComputePosedBounds(TModel3D& model, const TAnim& anim)
         for (const TStaticVertex& v : mesh.vertices)
             box.Add(TransformPoint(v.pos, m));
     }
-    TVec3 p, n;
+    TVec3 p, n, t;
     for (const TSkinnedMeshData& mesh : model.file.skinnedMeshes)
         for (const TSkinnedVertex& v : mesh.vertices)
         {
-            SkinVertex(v, state.bones.data(), p, n, nullptr);
+            SkinVertex<false>(v, state.bones.data(), p, n, t);
             box.Add(p);
         }
     return box.Box();
