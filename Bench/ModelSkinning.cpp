@@ -56,8 +56,6 @@ struct TBenchModel
     {
         auto anim = std::make_unique<TAnim>();
         anim->name = MakeNameKey(name);
-        anim->model = &model;
-        anim->listIndex = static_cast<int>(model.anims.size());
         anim->data.frameCount = kFrames;
         anim->data.tracks.assign(kBones, {});
         for (int b = 0; b < kBones; ++b)
@@ -68,13 +66,7 @@ struct TBenchModel
                 key.At(3, 2) = 0.3f;
                 anim->data.tracks[b].push_back(key);
             }
-        for (TSkinnedMeshBuffers& m : model.skinned)
-        {
-            m.caches.resize(model.anims.size() + 1);
-            m.caches.back().frames.resize(kFrames);
-        }
-        model.anims.push_back(std::move(anim));
-        return model.anims.back().get();
+        return model.AddAnimation(std::move(anim));
     }
 };
 
@@ -142,7 +134,9 @@ void BM_SkinVerticesReferenceNaive(benchmark::State& state)
 }
 BENCHMARK(BM_SkinVerticesReferenceNaive);
 
-void PoseInstances(benchmark::State& state, int mode)
+// Poses 200 instances each frame; with `weightStep` 0 every instance asks for the same blend (units
+// that started their animations together), otherwise each its own weight.
+void PoseInstances(benchmark::State& state, int mode, float weightStep = 0.0f)
 {
     TBenchModel& m = Model();
     std::vector<TModelInstanceState> instances(kInstances);
@@ -152,15 +146,17 @@ void PoseInstances(benchmark::State& state, int mode)
     for (auto _ : state)
     {
         frame = (frame + 1) % kFrames;
+        float weight = 0.4f;
         for (TModelInstanceState& s : instances)
         {
+            weight += weightStep;
             TPoseRequest r;
             r.mode = mode;
             r.cur = m.walk;
             r.curFrame = frame;
             r.prev = m.run;
             r.prevFrame = (frame + 7) % kFrames;
-            r.weight = 0.4f;
+            r.weight = weight;
             BuildPose(s, r);
         }
         benchmark::DoNotOptimize(instances.back().bones.back().final.m[0]);
@@ -179,6 +175,12 @@ void BM_PoseBuild200x30Blended(benchmark::State& state)
     PoseInstances(state, 4);
 }
 BENCHMARK(BM_PoseBuild200x30Blended);
+
+void BM_PoseBuild200x30BlendedEachItsOwnWeight(benchmark::State& state)
+{
+    PoseInstances(state, 4, 0.001f);
+}
+BENCHMARK(BM_PoseBuild200x30BlendedEachItsOwnWeight);
 
 void BM_PoseBuild200x30ReferenceChain(benchmark::State& state)
 {

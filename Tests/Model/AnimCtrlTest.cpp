@@ -2,6 +2,7 @@
 // inverted play, queued animations, effect frames and the pose request it fills.
 #include "Graphics/Model/AnimCtrl.h"
 #include "Base/FrameClock.h"
+#include "Base/Random.h"
 #include "ModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,135 @@ TEST_F(Controller, EffectsNeedAnOwnerVisual)
     Step(40);
     EXPECT_TRUE(factory.types.empty());
     EXPECT_TRUE(ctrl.fxStates[0].started);
+}
+
+TEST_F(Controller, AnEffectOfProbabilityAQuarterFiresInAboutAQuarterOfThePlays)
+{
+    TAnimAspect e = Entry("fire", "ten");
+    e.effects.resize(1);
+    e.effects[0].type = FX_SOUND;
+    e.effects[0].frameStart = 0;
+    e.effects[0].probability = 0.25f;
+    ASSERT_EQ(SetupCtrl({e}), 0);
+    DisplayRandom().Seed(20240611u);
+    const uint32_t simulation = SimRandom().State();
+    constexpr int kPlays = 4000;
+    for (int i = 0; i < kPlays; ++i)
+    {
+        ctrl.Play("fire", 0.0f);
+        Step(40);
+    }
+    const double share = static_cast<double>(factory.created.size()) / kPlays;
+    EXPECT_NEAR(share, 0.25, 0.03);
+    // The draws come from the display generator; the simulation's sequence is left alone.
+    EXPECT_EQ(SimRandom().State(), simulation);
+    EXPECT_NE(DisplayRandom().State(), 20240611u);
+}
+
+// Root motion: a root that travels along x by the square of the frame number (so that every
+// step differs and shows which frames the seam's step was taken from).
+class RootMotion : public Controller
+{
+protected:
+    void SetUp() override
+    {
+        Controller::SetUp();
+        std::vector<TMatrix4> root(10, kIdentityMatrix);
+        for (int f = 0; f < 10; ++f)
+            root[f].At(3, 0) = static_cast<float>(f * f);
+        AddAnim(model, "stride", 10, {root, Track(10, 0.0f, 0.0f)});
+    }
+    // The root's x in the pose the controller asks for now.
+    float RootX()
+    {
+        TPoseRequest r;
+        ctrl.FillPoseRequest(r);
+        BuildPose(instance.main, r);
+        return instance.main.bones[0].final.At(3, 0);
+    }
+};
+
+TEST_F(RootMotion, TheRootGoesOnAcrossTheLoopSeam)
+{
+    struct TCase
+    {
+        const char* name;
+        int first, final, loopStart;
+        uint8_t inverted;
+        int32_t rootBone;
+        std::vector<float> shown; // root x from the first frame on, 40 ms a step
+    };
+    const std::vector<TCase> cases = {
+        // The slot stops before the animation's end: across the seam the root goes where the
+        // frame after the slot would put it (25), then on by the loop's own steps.
+        {"frame after the slot", 0, 4, 0, 0, 0, {0, 1, 4, 9, 16, 25, 26, 29, 34}},
+        // The slot ends with the animation: the step into its first frame (9 - 4) crosses the seam.
+        {"step into the first frame", 3, 9, 3, 0, 0, {9, 16, 25, 36, 49, 64, 81, 86, 93}},
+        // The slot is the whole animation: its own last step (81 - 64) crosses the seam; the
+        // second loop starts over at the loop start, frame 4.
+        {"whole animation, loop start inside", 0, 9, 4, 0, 0, {0, 1, 4, 9, 16, 25, 36, 49, 64, 81, 98, 107, 118}},
+        // Played backwards: down to 0, then on by the step from frame 1 to frame 0.
+        {"inverted", 0, 9, 0, 1, 0, {81, 64, 49, 36, 25, 16, 9, 4, 1, 0, -1, -18, -33}},
+        // Without a root-motion bone the root jumps back to the loop start.
+        {"no root-motion bone", 0, 4, 0, 0, -1, {0, 1, 4, 9, 16, 0, 1}},
+        // A bone with a parent carries no root positions: no motion.
+        {"bone with a parent", 0, 4, 0, 0, 1, {0, 1, 4, 9, 16, 0, 1}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TAnimAspect e = Entry("walk", "stride", 1, c.inverted);
+        e.frameStart = c.first;
+        e.frameFinal = c.final;
+        e.frameLoopStart = c.loopStart;
+        ctrl.rootMotionBone = c.rootBone;
+        ASSERT_EQ(SetupCtrl({e}), 0);
+        ctrl.Play("walk", 0.0f);
+        std::vector<float> shown = {RootX()};
+        while (shown.size() < c.shown.size())
+        {
+            Step(40);
+            shown.push_back(RootX());
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(RootMotion, LerpingIntoTheNextLoopGoesOnByThePartOfTheSeamStep)
+{
+    TAnimAspect e = Entry("walk", "stride", 1);
+    e.frameFinal = 4;
+    ctrl.rootMotionBone = 0;
+    ASSERT_EQ(SetupCtrl({e}), 0);
+    ctrl.interpolationAllowed = 1;
+    ctrl.Play("walk", 0.0f);
+    Step(170); // frame 4, a quarter of the way into the next loop's first frame
+    ASSERT_EQ(ctrl.current.frame, 4);
+    ASSERT_EQ(ctrl.current.nextFrame, 0);
+    EXPECT_FLOAT_EQ(RootX(), 16.0f + 0.25f * 9.0f);
+    Step(10); // half way into the next loop
+    EXPECT_FLOAT_EQ(RootX(), 16.0f + 0.5f * 9.0f);
+}
+
+TEST_F(RootMotion, ABlendMixesTheTravelOfBothSides)
+{
+    TAnimAspect walk = Entry("walk", "stride", 1), stand = Entry("stand", "ten", 1);
+    walk.frameFinal = 4;
+    ctrl.rootMotionBone = 0;
+    ASSERT_EQ(SetupCtrl({walk, stand}), 0);
+    ctrl.Play("walk", 0.0f);
+    Step(200); // the second loop's first frame: 25
+    ASSERT_FLOAT_EQ(RootX(), 25.0f);
+    ++g_frameClock.frameNumber;
+    ctrl.Play("stand", 0.4f);
+    g_frameClock.frameMilliseconds = 100;
+    ctrl.Update(); // walk on to its second loop's frame 2 (29); stand at frame 2 (x 2); weight 1/4
+    TPoseRequest r;
+    ctrl.FillPoseRequest(r);
+    ASSERT_EQ(r.mode, 4);
+    EXPECT_FLOAT_EQ(r.prevRootOffset.x, 25.0f);
+    EXPECT_FLOAT_EQ(r.curRootOffset.x, 0.0f);
+    EXPECT_NEAR(PoseLocalMatrix(r, 0).At(3, 0), 0.75f * 29.0f + 0.25f * 2.0f, 1e-4f);
 }
 
 TEST_F(Controller, SetUpRefusesBadEntriesAndStopsAfterThem)

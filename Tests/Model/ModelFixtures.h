@@ -113,17 +113,9 @@ inline TAnim* AddAnim(TModel3D& model, const char* file, uint32_t frames, std::v
     auto anim = std::make_unique<TAnim>();
     anim->name = MakeNameKey(file);
     anim->fileName = file;
-    anim->model = &model;
-    anim->listIndex = static_cast<int>(model.anims.size());
     anim->data.frameCount = frames;
     anim->data.tracks = std::move(tracks);
-    for (size_t m = 0; m < model.skinned.size(); ++m)
-    {
-        model.skinned[m].caches.resize(model.anims.size() + 1);
-        model.skinned[m].caches.back().frames.resize(frames);
-    }
-    model.anims.push_back(std::move(anim));
-    return model.anims.back().get();
+    return model.AddAnimation(std::move(anim));
 }
 
 // Keys of one bone that move along x by `step` per frame and turn about z by `turn` per frame.

@@ -96,6 +96,76 @@ TEST_F(ModelFolder, TexturesBindFromTheModelFolderWithNeutralFallbacks)
     EXPECT_EQ(model->skinned[0].colour[1].path, folder + "Winter.bmp");
 }
 
+TEST_F(ModelFolder, TheFirstColourVariantOfTheModelFolderIsPreferred)
+{
+    struct TCase
+    {
+        const char* name;
+        std::vector<std::string> files; // beside the model, or at the working folder's top ("/...")
+        const char* chosen;
+    };
+    const std::vector<TCase> cases = {
+        {"variant beside the plain picture", {"Tex.bmp", "Tex_0.bmp"}, "Tex_0.bmp"},
+        {"variant alone", {"Tex_0.bmp"}, "Tex_0.bmp"},
+        {"plain picture only", {"Tex.bmp"}, "Tex.bmp"},
+        {"a bare variant outside the folder does not count", {"Tex.bmp", "/Tex_0.bmp"}, "Tex.bmp"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CTempFolder folder;
+        CScopedWorkingFolder cwd(folder.Path());
+        TModelFile f = FullModel(true, 3, 0);
+        f.staticMeshes[0].material.colour = "Tex.bmp";
+        const std::vector<uint8_t> bytes = Bytes(f);
+        folder.Write("DATA/GRAPHICS/3DMODELS/Tex/Tex.MODEL", std::string(bytes.begin(), bytes.end()));
+        for (const std::string& file : c.files)
+            folder.Write(file[0] == '/' ? file.substr(1) : "DATA/GRAPHICS/3DMODELS/Tex/" + file, "x");
+        CModelMgr mgr;
+        const TModel3D* model = mgr.FindOrLoad(MakeNameKey("Tex"));
+        ASSERT_EQ(model->statics.size(), 2u);
+        EXPECT_EQ(model->statics[0].colour[0].path, std::string("DATA/GRAPHICS/3DMODELS/TEX/") + c.chosen);
+        EXPECT_EQ(model->statics[0].colourName, "Tex.bmp"); // the name as the mesh gave it
+    }
+}
+
+TEST_F(ModelFolder, LoadAnimFileAnswersWhetherAnAnimationCanBePlayed)
+{
+    WriteModel("Tank", FullModel(true, 3, 0)); // two bones
+    TAnimFile two;
+    two.frameCount = 3;
+    two.tracks = {Track(3, 1.0f, 0.0f), Track(3, 0.0f, 0.1f)};
+    std::vector<uint8_t> good, threeBones, noFrames;
+    ASSERT_TRUE(WriteAnimFile(two, good));
+    TAnimFile three = two;
+    three.tracks.push_back(Track(3, 0.0f, 0.0f));
+    ASSERT_TRUE(WriteAnimFile(three, threeBones));
+    noFrames = good;
+    WriteU32LE(&noFrames[4], 0);
+    struct TCase
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool usable;
+    };
+    const std::vector<TCase> cases = {
+        {"good", good, true},
+        {"another bone count", threeBones, false},
+        {"no frames", noFrames, false},
+        {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 6), false},
+        {"keys cut short", std::vector<uint8_t>(good.begin(), good.end() - 4), false},
+    };
+    TModel3D* model = m_mgr.FindOrLoad(MakeNameKey("Tank"));
+    for (const TCase& c : cases)
+    {
+        Put(std::string("Tank/") + c.name + ".ANIM", std::string(c.bytes.begin(), c.bytes.end()));
+        EXPECT_EQ(CModelMgr::LoadAnimFile(c.name, *model), c.usable) << c.name;
+        // What it answers is whether the model can load the animation.
+        EXPECT_EQ(model->GetAnimation(c.name, -1) != nullptr, c.usable) << c.name;
+    }
+    EXPECT_FALSE(CModelMgr::LoadAnimFile("missing", *model));
+}
+
 // A short-vertex model of `meshes` static meshes of `vertices` vertices each, fixed to bones or not.
 TModel3D BatchModel(const std::vector<std::pair<uint32_t, int32_t>>& meshes)
 {

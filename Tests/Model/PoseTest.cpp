@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 using namespace ModelFixtures;
@@ -228,6 +230,216 @@ TEST_F(ArmPose, MeshAndReferenceMatricesFollowTheirBone)
     ExpectVec(RefMeshWorldPositions(state, 1.0f, 0, world)[0], 102, 2, 0);
 }
 
+// The pose builder and the skinning take short cuts (key rotations kept as quaternions, blended
+// poses shared between instances, the maths inline); these references are the plain forms, and
+// the results must be the same bits.
+TMatrix4 ReferenceLocal(const TPoseRequest& r, size_t bone)
+{
+    const bool prev = r.prev != nullptr;
+    TMatrix4 out;
+    switch (prev ? r.mode : (r.mode == 1 || r.mode == 2 || r.mode == 5 ? 1 : 0))
+    {
+    case 1:
+        LerpTransform(out, r.curFrac, r.cur->Key(bone, r.curFrame), r.cur->Key(bone, r.curNext));
+        return out;
+    case 2:
+        LerpTransform3(out, r.cur->Key(bone, r.curFrame), r.curFrac, 1.0f - r.weight, r.cur->Key(bone, r.curNext),
+                       r.prev->Key(bone, r.prevFrame));
+        return out;
+    case 3:
+        LerpTransform3(out, r.prev->Key(bone, r.prevFrame), r.prevFrac, r.weight, r.prev->Key(bone, r.prevNext),
+                       r.cur->Key(bone, r.curFrame));
+        return out;
+    case 4:
+        LerpTransform(out, r.weight, r.prev->Key(bone, r.prevFrame), r.cur->Key(bone, r.curFrame));
+        return out;
+    case 5:
+        LerpTransform4(out, r.prev->Key(bone, r.prevFrame), r.prev->Key(bone, r.prevNext), r.prevFrac, r.curFrac,
+                       r.weight, r.cur->Key(bone, r.curFrame), r.cur->Key(bone, r.curNext));
+        return out;
+    default:
+        return r.cur->Key(bone, r.curFrame);
+    }
+}
+
+// Final matrices of the two-bone arm: root's local, then arm's local times root's final.
+std::vector<TMatrix4> ReferenceFinals(const TPoseRequest& r)
+{
+    const TMatrix4 root = MultiplyMatrix(ReferenceLocal(r, 0), kIdentityMatrix);
+    return {root, MultiplyMatrix(ReferenceLocal(r, 1), root)};
+}
+
+// Position, normal and tangent of a skinned vertex as TransformPoint and TransformNormal give them.
+void ReferenceSkin(const TSkinnedVertex& v, const std::vector<TBoneEntry>& bones, TVec3& p, TVec3& n, TVec3& t)
+{
+    p = n = t = TVec3{};
+    for (uint32_t s = 0; s < v.influenceCount; ++s)
+    {
+        const TMatrix4& m = bones[v.slots[s].bone].final;
+        const float w = v.slots[s].weight;
+        const TVec3 sp = TransformPoint(v.slots[s].pos, m), sn = TransformNormal(v.slots[s].normal, m);
+        const TVec3 st = TransformNormal(v.slots[s].tangent, m);
+        p = {p.x + w * sp.x, p.y + w * sp.y, p.z + w * sp.z};
+        n = {n.x + w * sn.x, n.y + w * sn.y, n.z + w * sn.z};
+        t = {t.x + w * st.x, t.y + w * st.y, t.z + w * st.z};
+    }
+}
+
+bool SameBits(const TMatrix4& a, const TMatrix4& b)
+{
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+}
+
+// The arm with keys that turn about every axis and move in every direction, so that no blend is
+// trivial, and a skinned mesh of many weight patterns.
+class TumblingArm : public ::testing::Test
+{
+protected:
+    void SetUp() override { Build(0); }
+    void Build(uint8_t vertexFlag)
+    {
+        model.anims.clear();
+        model.name = MakeNameKey("Arm");
+        model.file.vertexFlag = vertexFlag;
+        model.file.skeleton = TwoBones();
+        TSkinnedMeshData mesh = SkinnedStrip();
+        mesh.vertices.resize(40);
+        for (size_t i = 0; i < mesh.vertices.size(); ++i)
+        {
+            TSkinnedVertex& v = mesh.vertices[i];
+            const float f = static_cast<float>(i);
+            v.influenceCount = 1 + i % 3;
+            for (uint32_t s = 0; s < v.influenceCount; ++s)
+                v.slots[s] = {static_cast<uint32_t>((i + s) % 2),
+                              1.0f / static_cast<float>(v.influenceCount) + 0.01f * f,
+                              {0.1f * f, -0.3f + 0.05f * f, 1.7f - 0.02f * f},
+                              {0.6f, 0.0f, 0.8f},
+                              {0.0f, 1.0f, 0.0f}};
+            v.u = 0.01f * f;
+        }
+        model.file.skinnedMeshes = {mesh};
+        model.BuildFromFile();
+        tumble = AddAnim(model, "tumble", 6, {Keys(0.3f, 1.0f), Keys(-0.7f, 0.5f)});
+        roll = AddAnim(model, "roll", 4, {Keys(1.1f, -2.0f), Keys(0.2f, 3.0f)});
+        state.Init(&model);
+    }
+    static std::vector<TMatrix4> Keys(float turn, float step)
+    {
+        std::vector<TMatrix4> keys;
+        for (int i = 0; i < 6; ++i)
+        {
+            const float a = turn * static_cast<float>(i + 1);
+            TMatrix4 k = MultiplyMatrix(MultiplyMatrix(RotationMatrixX(a), RotationMatrixY(0.5f * a)),
+                                        RotationMatrixZ(-0.3f * a));
+            k.At(3, 0) = step * static_cast<float>(i);
+            k.At(3, 1) = 0.5f - step;
+            k.At(3, 2) = 0.25f * static_cast<float>(i * i);
+            keys.push_back(k);
+        }
+        return keys;
+    }
+    // Requests of every mode over a spread of frames, fractions and weights.
+    std::vector<TPoseRequest> Requests() const
+    {
+        std::vector<TPoseRequest> out;
+        for (int mode = 0; mode <= 5; ++mode)
+            for (int i = 0; i < 4; ++i)
+            {
+                TPoseRequest r;
+                r.mode = mode;
+                r.cur = tumble;
+                r.curFrame = i;
+                r.curNext = i + 1;
+                r.curFrac = 0.13f + 0.2f * static_cast<float>(i);
+                r.prev = mode >= 2 ? roll : nullptr;
+                r.prevFrame = 3 - i;
+                r.prevNext = (4 - i) % 4;
+                r.prevFrac = 0.77f - 0.15f * static_cast<float>(i);
+                r.weight = 0.05f + 0.3f * static_cast<float>(i);
+                out.push_back(r);
+            }
+        return out;
+    }
+
+    TModel3D model;
+    TModelInstanceState state;
+    TAnim* tumble = nullptr;
+    TAnim* roll = nullptr;
+};
+
+TEST_F(TumblingArm, PosesAreTheSameBitsAsThePlainBlendsAndChain)
+{
+    TModelInstanceState other;
+    other.Init(&model);
+    for (const TPoseRequest& r : Requests())
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << r.mode << " frame " << r.curFrame);
+        const std::vector<TMatrix4> expected = ReferenceFinals(r);
+        for (size_t b = 0; b < 2; ++b)
+            EXPECT_TRUE(SameBits(PoseLocalMatrix(r, b), ReferenceLocal(r, b))) << "bone " << b;
+        // The second instance takes the first one's shared blend.
+        BuildPose(state, r);
+        BuildPose(other, r);
+        for (size_t b = 0; b < 2; ++b)
+        {
+            EXPECT_TRUE(SameBits(state.bones[b].final, expected[b])) << "bone " << b;
+            EXPECT_TRUE(SameBits(other.bones[b].final, expected[b])) << "bone " << b;
+        }
+    }
+}
+
+TEST_F(TumblingArm, SharedBlendsFollowChangedKeysAndComeBackAfterBeingGivenUp)
+{
+    const std::vector<TPoseRequest> requests = Requests();
+    const TPoseRequest& first = requests[4 * 4]; // a mode 4 blend
+    BuildPose(state, first);
+    // More different blends than the model keeps: the first is given up and built again.
+    for (const TPoseRequest& r : requests)
+        BuildPose(state, r);
+    BuildPose(state, first);
+    EXPECT_TRUE(SameBits(state.bones[1].final, ReferenceFinals(first)[1]));
+    // Locking the root changes the keys: the blend is built from the new keys.
+    ApplyRootLock(*roll, model.file.skeleton, 2);
+    ApplyRootLock(*tumble, model.file.skeleton, 2);
+    BuildPose(state, first);
+    EXPECT_TRUE(SameBits(state.bones[0].final, ReferenceFinals(first)[0]));
+    EXPECT_EQ(state.bones[0].final.At(3, 0), 0.0f);
+}
+
+TEST_F(TumblingArm, SkinnedVerticesAreTheSameBitsAsThePlainTransforms)
+{
+    const std::vector<TPoseRequest> requests = Requests();
+    uint32_t frameNumber = 0;
+    for (uint8_t flag : {0, 1})
+    {
+        Build(flag);
+        const TSkinnedMeshData& mesh = model.file.skinnedMeshes[0];
+        const size_t floats = flag ? 11 : 8;
+        // One key (through the frame cache when short: filled, then read) and a blend.
+        for (const TPoseRequest& r : {requests[1], requests[1], requests[4 * 4 + 2]})
+        {
+            SCOPED_TRACE(testing::Message() << "flag " << int{flag} << " mode " << r.mode);
+            TPoseRequest own = r;
+            own.cur = tumble;
+            own.prev = r.prev ? roll : nullptr;
+            BuildPose(state, own);
+            const std::vector<float>& out = SkinMesh(state, 0, 1.5f, ++frameNumber);
+            ASSERT_EQ(out.size(), mesh.vertices.size() * floats);
+            for (size_t i = 0; i < mesh.vertices.size(); ++i)
+            {
+                const TSkinnedVertex& v = mesh.vertices[i];
+                TVec3 p, n, t;
+                ReferenceSkin(v, state.bones, p, n, t);
+                const std::vector<float> expected =
+                    flag
+                        ? std::vector<float>{p.x * 1.5f, p.y * 1.5f, p.z * 1.5f, n.x, n.y, n.z, t.x, t.y, t.z, v.u, v.v}
+                        : std::vector<float>{p.x * 1.5f, p.y * 1.5f, p.z * 1.5f, n.x, n.y, n.z, v.u, v.v};
+                EXPECT_EQ(std::memcmp(&out[i * floats], expected.data(), floats * sizeof(float)), 0) << "vertex " << i;
+            }
+        }
+    }
+}
+
 TEST(BoneTransforms, InverseBoneTransformUndoesTheBoneOverAFactor)
 {
     TMatrix4 bone = RotationMatrixZ(0.7f);
@@ -254,5 +466,9 @@ TEST_F(ArmPose, RootLockRemovesGroundMotionAndTurnOnceEach)
     EXPECT_EQ(anim->data.tracks[0][1].At(0, 1), 0.0f);
     EXPECT_EQ(anim->data.tracks[1][1].At(3, 0), 1.0f); // child bones untouched
     EXPECT_EQ(anim->lockDone[0] + anim->lockDone[1], 2);
+    // What is kept per key follows the locked keys.
+    ExpectVec(anim->RootPosition(0, 1), 0.0f, 0.0f, 7.0f);
+    const TQuat q = anim->KeyRotation(0, 1), locked = QuaternionFromMatrix(anim->data.tracks[0][1]);
+    EXPECT_EQ(std::memcmp(&q, &locked, sizeof q), 0);
 }
 } // namespace

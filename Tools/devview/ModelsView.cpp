@@ -1,6 +1,5 @@
 #include "ModelsView.h"
 
-#include "Base/DataFile.h"
 #include "Base/FrameClock.h"
 #include "Base/NameKey.h"
 #include "Graphics/Device3D.h"
@@ -157,10 +156,9 @@ void CModelsView::Place(TShown& shown, int index)
     g_pGraphicsMgr->ScreenToPlane(static_cast<float>(cell.x), footY, 0.0f, left);
     g_pGraphicsMgr->ScreenToPlane(static_cast<float>(cell.x + cell.w), footY, 0.0f, right);
     const float cellWidth = std::fabs(right.x - left.x);
-    const std::string folder = shown.model->Folder();
-    const char* animation = DataFileExists(folder, "WALK.ANIM", true)   ? "WALK"
-                            : DataFileExists(folder, "IDLE.ANIM", true) ? "IDLE"
-                                                                        : nullptr;
+    const char* animation = CModelMgr::LoadAnimFile("WALK", *shown.model)   ? "WALK"
+                            : CModelMgr::LoadAnimFile("IDLE", *shown.model) ? "IDLE"
+                                                                            : nullptr;
     // The animation first: its first frame gives the bounds of models that are all skin.
     if (animation)
     {

@@ -1,11 +1,47 @@
 #include "Graphics/Model/AnimCtrl.h"
 
 #include "Base/FrameClock.h"
+#include "Base/Random.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 CAnimFXFactory* g_pAnimFXFactory = nullptr;
+
+namespace
+{
+TVec3 Difference(const TVec3& a, const TVec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+// The root's step across a looping slot's seam, in the direction of play: from the slot's last
+// played frame to the frame after it in the animation; when the slot ends at the animation's
+// end, the step from the frame before the slot's first played frame into it; when the slot is
+// the whole animation, its own last step.
+TVec3 SeamRootStep(const TAnimSlot& slot, size_t bone)
+{
+    const TAnim& anim = *slot.anim;
+    const int32_t frames = static_cast<int32_t>(anim.FrameCount());
+    const int32_t dir = slot.inverted ? -1 : 1;
+    const auto inside = [frames](int32_t f) { return f >= 0 && f < frames; };
+    const int32_t end = slot.Absolute(slot.frameCount - 1);
+    const int32_t begin = slot.Absolute(0);
+    if (inside(end + dir))
+        return Difference(anim.RootPosition(bone, end + dir), anim.RootPosition(bone, end));
+    if (inside(begin - dir))
+        return Difference(anim.RootPosition(bone, begin), anim.RootPosition(bone, begin - dir));
+    if (slot.frameCount >= 2)
+        return Difference(anim.RootPosition(bone, end), anim.RootPosition(bone, end - dir));
+    return {};
+}
+} // namespace
+
+TVec3 TAnimSlot::RootLoopTravel(size_t bone) const
+{
+    const TVec3 span =
+        Difference(anim->RootPosition(bone, Absolute(frameCount - 1)), anim->RootPosition(bone, Absolute(loopStart)));
+    return {span.x + rootStep.x, span.y + rootStep.y, span.z + rootStep.z};
+}
 
 TAnimCtrl::~TAnimCtrl()
 {
@@ -73,6 +109,8 @@ int TAnimCtrl::Setup(TModelHost* ownerHost, TModel3D* m, const TAspect& aspect)
         if (slot.inverted && slot.loopStart == slot.frameCount - 1)
             slot.loopStart = 0;
         slot.loopLength = slot.frameCount - slot.loopStart;
+        if (slot.loop && rootMotionBone >= 0)
+            slot.rootStep = SeamRootStep(slot, static_cast<size_t>(rootMotionBone));
         largestFx = std::max(largestFx, slot.effects.size());
         if (result != 0)
             break;
@@ -210,7 +248,9 @@ void TAnimCtrl::StartEffect(const TAnimSlotFX& entry, TAnimFXState& state)
     if (!owner)
         return;
     const TFXAspect& fx = *entry.fx;
-    if (fx.probability < 1.0f && !(static_cast<float>(std::rand()) * 0.0000305185f < fx.probability))
+    // A chance below 1 is drawn from the display-only generator (0 to 32767, scaled to 0..1), so
+    // effects can never change the simulation's sequence.
+    if (fx.probability < 1.0f && !(DisplayRandom().Next01() < fx.probability))
         return;
     if (fx.type == FX_PARTICLE || !g_pAnimFXFactory)
         return;
@@ -252,12 +292,30 @@ int32_t TAnimCtrl::CurrentAbsoluteFrame() const
     return slot ? slot->Absolute(current.frame) : 0;
 }
 
+TVec3 TAnimCtrl::RootMotionOffset(const TAnimPlayState& state) const
+{
+    const TAnimSlot* slot = SlotOf(state);
+    if (rootMotionBone < 0 || !slot || !slot->loop)
+        return {};
+    const TVec3 travel = slot->RootLoopTravel(static_cast<size_t>(rootMotionBone));
+    // Lerping from the last frame into the loop start is lerping into the next loop.
+    const bool intoNextLoop = state.interpolating && state.frame + 1 >= slot->frameCount;
+    const float loops = static_cast<float>(state.loops) + (intoNextLoop ? state.fraction : 0.0f);
+    return {travel.x * loops, travel.y * loops, travel.z * loops};
+}
+
 void TAnimCtrl::FillPoseRequest(TPoseRequest& out) const
 {
     out = TPoseRequest{};
     const TAnimSlot* cur = SlotOf(current);
     if (!cur)
         return;
+    if (rootMotionBone >= 0)
+    {
+        out.rootBone = rootMotionBone;
+        out.curRootOffset = RootMotionOffset(current);
+        out.prevRootOffset = RootMotionOffset(blendFrom);
+    }
     out.cur = cur->anim;
     out.curFrame = cur->Absolute(current.frame);
     out.curNext = cur->Absolute(current.nextFrame);

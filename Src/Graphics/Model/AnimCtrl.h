@@ -50,6 +50,7 @@ struct TAnimSlot
     uint8_t loop = 0;
     int32_t loopStart = 0; // relative
     int32_t loopLength = 0;
+    TVec3 rootStep; // looping with a root-motion bone: the root's step across the loop seam
     int32_t msPerFrame = 40;
     std::vector<TAnimSlotFX> effects;
     std::vector<TAnimMeshControl> meshControls; // frames relative
@@ -60,6 +61,9 @@ struct TAnimSlot
 
     // Absolute frame of a relative one.
     int32_t Absolute(int32_t rel) const { return inverted ? last - rel : first + rel; }
+    // The root's travel over one loop, seam included: from the loop start to the last frame and
+    // on by the step across the seam.
+    TVec3 RootLoopTravel(size_t bone) const;
 };
 
 struct TAnimPlayState
@@ -101,6 +105,10 @@ public:
 
     const TAnimSlot* CurrentSlot() const { return SlotOf(current); }
     int32_t CurrentAbsoluteFrame() const;
+    // What root motion adds to the root-motion bone for a play state: the travel of the loops it
+    // has played (and the part of the next one it is lerping into), so the root goes on across
+    // the loop seam instead of jumping back. Zero without a root-motion bone or a looping slot.
+    TVec3 RootMotionOffset(const TAnimPlayState& state) const;
 
     TModelHost* owner = nullptr;
     TModel3D* model = nullptr;
@@ -114,8 +122,8 @@ public:
     uint32_t blendDurationMs = 0, blendElapsedMs = 0;
     float blendWeight = 0.0f;
     uint32_t lastPlayFrame = 0xFFFFFFFFu;
-    TAnimPlayState saved; // frame, slot and finished byte before the last update
-    int32_t rootMotionBone = -1;
+    TAnimPlayState saved;        // frame, slot and finished byte before the last update
+    int32_t rootMotionBone = -1; // a bone without a parent, set before Setup; -1 none
 
 private:
     const TAnimSlot* SlotOf(const TAnimPlayState& s) const

@@ -20,14 +20,15 @@ TModelBox UnionBox(const TModelBox& a, const TModelBox& b)
     return {lo, {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}};
 }
 
-// The colour texture: "<base>_0<ext>" when a file of exactly that bare name exists, else the name.
-std::string ColourTextureName(const std::string& name)
+// The colour texture: "<base>_0<ext>" (the first colour variant) when the model's folder holds
+// it, else the name. Looked up in the folder, where the binding looks for it too.
+std::string ColourTextureName(const std::string& folder, const std::string& name)
 {
     const size_t dot = name.rfind('.');
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
     const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
     const std::string variant = base + "_0" + ext;
-    if (DataFileExists("", variant, true))
+    if (!name.empty() && DataFileExists(folder, variant, true))
         return variant;
     return base + ext;
 }
@@ -43,7 +44,7 @@ void BindMaterial(const std::string& folder, const TModelMaterial& material, boo
                                           : BindModelTexture(folder, material.bump, "NeutralBump.bmp");
     }
     mesh.colourName = material.colour;
-    mesh.colour[0] = BindModelTexture(folder, ColourTextureName(material.colour), "NeutralColor.bmp");
+    mesh.colour[0] = BindModelTexture(folder, ColourTextureName(folder, material.colour), "NeutralColor.bmp");
 }
 
 uint8_t PackNormal(float c)
@@ -84,12 +85,37 @@ TModelBox TBoxBuilder::Box() const
     return {lo, {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}};
 }
 
-const TMatrix4& TAnim::Key(size_t bone, int frame) const
+TQuat TAnim::KeyRotation(size_t bone, int frame) const
 {
     const std::vector<TMatrix4>& track = data.tracks[bone];
-    const size_t last = track.size() - 1;
-    const size_t k = frame < 0 ? 0 : std::min(static_cast<size_t>(frame), last);
-    return track[k];
+    if (bone < rotations.size() && rotations[bone].size() == track.size())
+        return rotations[bone][KeyIndex(track.size(), frame)];
+    return QuaternionFromMatrix(Key(bone, frame));
+}
+
+TVec3 TAnim::RootPosition(size_t bone, int frame) const
+{
+    if (bone >= rootPositions.size() || rootPositions[bone].empty())
+        return {};
+    return rootPositions[bone][KeyIndex(rootPositions[bone].size(), frame)];
+}
+
+void TAnim::DeriveFromKeys(const TModelSkeleton& skeleton)
+{
+    if (model)
+        model->ForgetSharedPoses();
+    rootPositions.assign(data.tracks.size(), {});
+    rotations.assign(data.tracks.size(), {});
+    for (size_t b = 0; b < data.tracks.size(); ++b)
+    {
+        const bool root = b < skeleton.bones.size() && skeleton.bones[b].parent == -1;
+        for (const TMatrix4& key : data.tracks[b])
+        {
+            rotations[b].push_back(QuaternionFromMatrix(key));
+            if (root)
+                rootPositions[b].push_back({key.At(3, 0), key.At(3, 1), key.At(3, 2)});
+        }
+    }
 }
 
 std::string TModel3D::Folder() const
@@ -181,18 +207,7 @@ TAnim* TModel3D::GetAnimation(std::string_view fileName, int rootLockMode)
         fresh->model = this;
         if (LoadANIM(*fresh) != 0)
             return nullptr;
-        fresh->listIndex = static_cast<int>(anims.size());
-        for (size_t m = 0; m < skinned.size(); ++m)
-        {
-            if (file.LongVertices())
-                continue;
-            TSkinnedMeshBuffers& mesh = skinned[m];
-            mesh.caches.resize(anims.size() + 1);
-            mesh.caches.back().frames.resize(fresh->FrameCount());
-            mesh.cacheBytes = uint64_t{fresh->FrameCount()} * file.skinnedMeshes[m].vertices.size() * 24;
-        }
-        anim = fresh.get();
-        anims.push_back(std::move(fresh));
+        anim = AddAnimation(std::move(fresh));
     }
     ApplyRootLock(*anim, file.skeleton, rootLockMode);
     if (!boundsDone)
@@ -201,6 +216,22 @@ TAnim* TModel3D::GetAnimation(std::string_view fileName, int rootLockMode)
         box = ComputePosedBounds(*this, *anims.front());
     }
     return anim;
+}
+
+TAnim* TModel3D::AddAnimation(std::unique_ptr<TAnim> anim)
+{
+    anim->model = this;
+    anim->listIndex = static_cast<int>(anims.size());
+    anim->DeriveFromKeys(file.skeleton);
+    for (size_t m = 0; m < skinned.size() && !file.LongVertices(); ++m)
+    {
+        TSkinnedMeshBuffers& mesh = skinned[m];
+        mesh.caches.resize(anims.size() + 1);
+        mesh.caches.back().frames.resize(anim->FrameCount());
+        mesh.cacheBytes = uint64_t{anim->FrameCount()} * file.skinnedMeshes[m].vertices.size() * 24;
+    }
+    anims.push_back(std::move(anim));
+    return anims.back().get();
 }
 
 int TModel3D::FindRefMesh(const TNameKey& key) const
@@ -258,9 +289,9 @@ void TModel3D::ShowNormals()
     }
 }
 
-int LoadANIM(TAnim& anim, std::string* error)
+int ReadAnimFile(const TModel3D& model, std::string_view fileName, TAnimFile& out, std::string* error)
 {
-    const std::string path = JoinDataPath(anim.model->Folder(), anim.fileName + ".ANIM");
+    const std::string path = JoinDataPath(model.Folder(), std::string(fileName) + ".ANIM");
     std::vector<uint8_t> bytes;
     if (!LoadDataFile(path.c_str(), bytes))
     {
@@ -268,15 +299,19 @@ int LoadANIM(TAnim& anim, std::string* error)
             *error = "cannot open " + path;
         return 1;
     }
-    const TModelSkeleton& skeleton = anim.model->file.skeleton;
-    if (ParseAnimFile(bytes.data(), bytes.size(), static_cast<uint32_t>(skeleton.bones.size()), anim.data, error) != 0)
-        return 1;
-    anim.rootPositions.assign(skeleton.bones.size(), {});
-    for (size_t b = 0; b < skeleton.bones.size(); ++b)
-        if (skeleton.bones[b].parent == -1)
-            for (const TMatrix4& key : anim.data.tracks[b])
-                anim.rootPositions[b].push_back({key.At(3, 0), key.At(3, 1), key.At(3, 2)});
-    return 0;
+    const uint32_t bones = static_cast<uint32_t>(model.file.skeleton.bones.size());
+    return ParseAnimFile(bytes.data(), bytes.size(), bones, out, error);
+}
+
+void TModel3D::ForgetSharedPoses()
+{
+    for (TSharedPose& pose : sharedPoses)
+        pose.locals.clear();
+}
+
+int LoadANIM(TAnim& anim, std::string* error)
+{
+    return ReadAnimFile(*anim.model, anim.fileName, anim.data, error);
 }
 
 void ApplyRootLock(TAnim& anim, const TModelSkeleton& skeleton, int mode)
@@ -304,6 +339,7 @@ void ApplyRootLock(TAnim& anim, const TModelSkeleton& skeleton, int mode)
     }
     anim.lockDone[0] |= position;
     anim.lockDone[1] |= turn;
+    anim.DeriveFromKeys(skeleton);
 }
 
 TModelTextureRef BindModelTexture(std::string_view folder, std::string_view name, std::string_view fallback)

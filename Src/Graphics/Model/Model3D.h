@@ -1,8 +1,9 @@
 // A loaded model (`TModel3D`) and its animations (`TAnim`): the file's records plus everything
 // built from them on the processor for drawing: per-mesh vertex and index arrays in the layout
 // of the device's buffers, texture bindings as paths the device resolves later, bounds, the
-// packed and replicated static batches, per-animation vertex caches and the pools of skinned
-// vertex arrays. Models are shared and reference counted by CModelMgr; a model owns its
+// packed and replicated static batches, per-animation vertex caches, the pools of skinned
+// vertex arrays and the blended poses its instances share. Also the pose request an animation
+// controller fills. Models are shared and reference counted by CModelMgr; a model owns its
 // animations. A model whose file is damaged keeps no meshes and records why in `loadError`.
 #pragma once
 
@@ -105,7 +106,9 @@ public:
     virtual ~CModelDeviceObjects() = default;
 };
 
-// One loaded animation of a model.
+// One loaded animation of a model. Besides the file's keys it keeps what the pose builder and
+// the root motion read per key: each key's rotation as a quaternion and the positions of the
+// bones without a parent. Both follow the keys: DeriveFromKeys runs again whenever they change.
 struct TAnim
 {
     TNameKey name; // the key of its file name
@@ -113,13 +116,59 @@ struct TAnim
     TModel3D* model = nullptr;
     int listIndex = 0; // position in the model's animation list
     TAnimFile data;
-    std::vector<std::vector<TVec3>> rootPositions; // per bone without parent, per key
+    std::vector<std::vector<TVec3>> rootPositions; // per bone without parent, per key; else empty
+    std::vector<std::vector<TQuat>> rotations;     // per bone, per key
     uint8_t lockDone[2] = {};
 
     uint32_t FrameCount() const { return data.frameCount; }
+    // Index of a frame in a track of `count` keys (at least one): frames outside use the nearest.
+    static size_t KeyIndex(size_t count, int frame)
+    {
+        return frame < 0 ? 0 : (static_cast<size_t>(frame) < count ? static_cast<size_t>(frame) : count - 1);
+    }
     // Key of a bone for a frame; frames outside the track use its nearest key.
-    const TMatrix4& Key(size_t bone, int frame) const;
+    const TMatrix4& Key(size_t bone, int frame) const
+    {
+        const std::vector<TMatrix4>& track = data.tracks[bone];
+        return track[KeyIndex(track.size(), frame)];
+    }
+    // The rotation of that key as a quaternion (worked out here when not derived).
+    TQuat KeyRotation(size_t bone, int frame) const;
+    // The origin of a bone without a parent at a frame (nearest key); zero for other bones.
+    TVec3 RootPosition(size_t bone, int frame) const;
+    // Derives the root positions and key rotations from the keys.
+    void DeriveFromKeys(const TModelSkeleton& skeleton);
 };
+
+// What the pose builder needs from the animation controller. Frames are absolute.
+struct TPoseRequest
+{
+    const TAnim* cur = nullptr;
+    int curFrame = 0, curNext = 0;
+    uint8_t curInterp = 0;
+    float curFrac = 0.0f;
+    const TAnim* prev = nullptr;
+    int prevFrame = 0, prevNext = 0;
+    uint8_t prevInterp = 0;
+    float prevFrac = 0.0f;
+    float weight = 0.0f; // 0 all blend-from, 1 all current
+    // 0 current one key; 1 current lerped; 2 blending, current lerped, previous one key;
+    // 3 blending, current one key, previous lerped; 4 blending, both one key; 5 both lerped.
+    int mode = 0;
+    // Root motion: the bone that carries it (-1 none) and what each side adds to its translation
+    // (the travel of the loops already played), blended by the weight like the keys.
+    int rootBone = -1;
+    TVec3 curRootOffset, prevRootOffset;
+};
+
+// The local matrices of one blended pose, kept by the model so that the instances asking for the
+// same blend (units that started the same animations together) share the work.
+struct TSharedPose
+{
+    TPoseRequest request;
+    std::vector<TMatrix4> locals; // per bone; empty while the entry is free
+};
+inline constexpr size_t kSharedPoses = 8;
 
 struct TModel3D
 {
@@ -137,6 +186,8 @@ struct TModel3D
     std::vector<uint16_t> packedIndices;
     std::vector<TStaticBatch> batches;
     std::string loadError;
+    std::array<TSharedPose, kSharedPoses> sharedPoses; // blended poses built lately, reused round robin
+    size_t nextSharedPose = 0;
     std::unique_ptr<CModelDeviceObjects> device; // none without a drawing device; last, so freed first
 
     // The model's folder, "DATA/GRAPHICS/3DMODELS/<name>/".
@@ -150,17 +201,26 @@ struct TModel3D
     // Finds or reads an animation, prepares its vertex caches, applies a root lock mode
     // (-1 none, 0 position, 1 turn, 2 both); null when it cannot be read.
     TAnim* GetAnimation(std::string_view fileName, int rootLockMode);
+    // Appends an animation whose keys are read: numbers it, derives its per-key data and gives
+    // each short-vertex skinned mesh a frame cache for it.
+    TAnim* AddAnimation(std::unique_ptr<TAnim> anim);
     // Index of the first reference mesh with that name, -1 when none.
     int FindRefMesh(const TNameKey& key) const;
     // Binds a colour texture variant of the model's folder to every mesh; its slot or -1.
     int AddTextureVariant(std::string_view fileName);
     // Builds the debug normal lines of every static mesh once and shows them.
     void ShowNormals();
+    // Forgets the shared blended poses (their animations' keys changed).
+    void ForgetSharedPoses();
 };
 
-// Reads the animation file of anim.fileName for anim.model; 0 or 1 with the reason.
+// Reads and decodes <model folder><fileName>.ANIM for the model's skeleton; 0, or 1 with the
+// reason (cannot open, another bone count, no frames, damaged or short).
+int ReadAnimFile(const TModel3D& model, std::string_view fileName, TAnimFile& out, std::string* error = nullptr);
+// Reads the animation file of anim.fileName for anim.model into anim.data; 0 or 1 with the reason.
 int LoadANIM(TAnim& anim, std::string* error = nullptr);
-// Removes the root bones' ground motion (mode 0), turn (1) or both (2), each at most once.
+// Removes the root bones' ground motion (mode 0), turn (1) or both (2), each at most once; the
+// derived per-key data follows.
 void ApplyRootLock(TAnim& anim, const TModelSkeleton& skeleton, int mode);
 // Binds a mesh texture name from the model's folder: its .DDS form, the name itself, else the
 // neutral fallback picture under DATA/GRAPHICS/.

@@ -22,69 +22,206 @@ void TModelInstanceState::Init(TModel3D* m)
     skinned.assign(m->file.skinnedMeshes.size(), TSkinnedEntry{});
     staticShown.assign(m->file.staticMeshes.size(), 1);
     refs.assign(m->file.refMeshes.size(), TRefEntry{});
+    const TModelSkeleton& sk = m->file.skeleton;
     bones.clear();
-    bones.resize(m->file.skeleton.bones.size());
+    bones.resize(sk.bones.size());
     request = TPoseRequest{};
+    // The walk from the roots, made once: each bone at most once (a damaged hierarchy that
+    // reaches a bone twice is cut off after as many steps as there are bones).
+    poseOrder.clear();
+    std::vector<TPoseStep> stack;
+    for (auto r = sk.roots.rbegin(); r != sk.roots.rend(); ++r)
+        if (*r < sk.bones.size())
+            stack.push_back({static_cast<int32_t>(*r), -1});
+    while (!stack.empty() && poseOrder.size() < sk.bones.size())
+    {
+        const TPoseStep step = stack.back();
+        stack.pop_back();
+        poseOrder.push_back(step);
+        const std::vector<int32_t>& children = sk.bones[step.bone].children;
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            if (*c >= 0 && static_cast<size_t>(*c) < sk.bones.size() && *c != step.bone)
+                stack.push_back({*c, step.bone});
+    }
 }
+
+namespace
+{
+// The blends of LerpTransform, LerpTransform3 and LerpTransform4 with every key's rotation
+// taken from the animation's quaternions instead of being worked out again from the key: the
+// same operations in the same order, so the same results.
+struct TKeyRef
+{
+    const TAnim* anim;
+    size_t bone;
+    int frame;
+    const float* Row() const { return &anim->Key(bone, frame).m[12]; }
+    TQuat Rotation() const { return anim->KeyRotation(bone, frame); }
+};
+
+inline void LerpRow(const float* a, const float* b, float t, float* out)
+{
+    for (int c = 0; c < 4; ++c)
+        out[c] = a[c] * (1.0f - t) + b[c] * t;
+}
+
+inline void ComposeLocal(const TQuat& rotation, const float* row, TMatrix4& out)
+{
+    for (int c = 0; c < 4; ++c)
+        out.m[12 + c] = row[c];
+    SetMatrixRotationFromQuaternion(rotation, out);
+}
+
+// LerpTransform(out, t, a, b).
+void BlendTwo(TMatrix4& out, float t, const TKeyRef& a, const TKeyRef& b)
+{
+    float row[4];
+    LerpRow(a.Row(), b.Row(), t, row);
+    ComposeLocal(SlerpQuaternion(a.Rotation(), b.Rotation(), t), row, out);
+}
+
+// LerpTransform3(out, a, t1, t2, b, c).
+void BlendThree(TMatrix4& out, const TKeyRef& a, float t1, float t2, const TKeyRef& b, const TKeyRef& c)
+{
+    float ab[4], row[4];
+    LerpRow(a.Row(), b.Row(), t1, ab);
+    LerpRow(ab, c.Row(), t2, row);
+    const TQuat qab = SlerpQuaternion(a.Rotation(), b.Rotation(), t1);
+    ComposeLocal(SlerpQuaternion(qab, c.Rotation(), t2), row, out);
+}
+
+// LerpTransform4(out, a, b, t1, t2, t3, c, d).
+void BlendFour(TMatrix4& out, const TKeyRef& a, const TKeyRef& b, float t1, float t2, float t3, const TKeyRef& c,
+               const TKeyRef& d)
+{
+    float ab[4], cd[4], row[4];
+    LerpRow(a.Row(), b.Row(), t1, ab);
+    LerpRow(c.Row(), d.Row(), t2, cd);
+    LerpRow(ab, cd, t3, row);
+    const TQuat qab = SlerpQuaternion(a.Rotation(), b.Rotation(), t1);
+    const TQuat qcd = SlerpQuaternion(c.Rotation(), d.Rotation(), t2);
+    ComposeLocal(SlerpQuaternion(qab, qcd, t3), row, out);
+}
+
+// The local matrix of a bone: a reference to the key itself for one key without root motion,
+// else built in `scratch`.
+const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch)
+{
+    if (!r.cur || bone >= r.cur->data.tracks.size())
+    {
+        scratch = kIdentityMatrix;
+        return scratch;
+    }
+    const bool prev = r.prev && bone < r.prev->data.tracks.size();
+    const int mode = prev ? r.mode : (r.mode == 1 || r.mode == 2 || r.mode == 5 ? 1 : 0);
+    const TKeyRef cf{r.cur, bone, r.curFrame}, cn{r.cur, bone, r.curNext};
+    const TKeyRef pf{r.prev, bone, r.prevFrame}, pn{r.prev, bone, r.prevNext};
+    switch (mode)
+    {
+    case 1:
+        BlendTwo(scratch, r.curFrac, cf, cn);
+        break;
+    case 2:
+        BlendThree(scratch, cf, r.curFrac, 1.0f - r.weight, cn, pf);
+        break;
+    case 3:
+        BlendThree(scratch, pf, r.prevFrac, r.weight, pn, cf);
+        break;
+    case 4:
+        BlendTwo(scratch, r.weight, pf, cf);
+        break;
+    case 5:
+        BlendFour(scratch, pf, pn, r.prevFrac, r.curFrac, r.weight, cf, cn);
+        break;
+    default:
+        if (static_cast<int>(bone) != r.rootBone)
+            return r.cur->Key(bone, r.curFrame);
+        scratch = r.cur->Key(bone, r.curFrame);
+        break;
+    }
+    if (static_cast<int>(bone) == r.rootBone)
+    {
+        // The travel of the loops played, blended between the sides as their keys are.
+        const bool blended = mode >= 2 && mode <= 5;
+        const float w = blended ? r.weight : 1.0f;
+        const TVec3& c = r.curRootOffset;
+        const TVec3& p = r.prevRootOffset;
+        scratch.m[12] += blended ? p.x * (1.0f - w) + c.x * w : c.x;
+        scratch.m[13] += blended ? p.y * (1.0f - w) + c.y * w : c.y;
+        scratch.m[14] += blended ? p.z * (1.0f - w) + c.z * w : c.z;
+    }
+    return scratch;
+}
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const TVec3& a, const TVec3& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// Whether two requests give the same local matrices (floats compared as bits).
+bool SameRequest(const TPoseRequest& a, const TPoseRequest& b)
+{
+    return a.cur == b.cur && a.curFrame == b.curFrame && a.curNext == b.curNext && a.curInterp == b.curInterp &&
+           SameBits(a.curFrac, b.curFrac) && a.prev == b.prev && a.prevFrame == b.prevFrame &&
+           a.prevNext == b.prevNext && a.prevInterp == b.prevInterp && SameBits(a.prevFrac, b.prevFrac) &&
+           SameBits(a.weight, b.weight) && a.mode == b.mode && a.rootBone == b.rootBone &&
+           SameBits(a.curRootOffset, b.curRootOffset) && SameBits(a.prevRootOffset, b.prevRootOffset);
+}
+
+// Whether a request interpolates or blends keys (one key needs no work worth sharing).
+bool Blends(const TPoseRequest& r)
+{
+    return r.cur && r.mode >= 1 && r.mode <= 5;
+}
+
+// The local matrices of a blending request: those of the model's shared pose for the same
+// request, else built into the next shared entry (the oldest is given up).
+const std::vector<TMatrix4>& SharedLocals(TModel3D& model, const TPoseRequest& r, size_t bones)
+{
+    for (const TSharedPose& pose : model.sharedPoses)
+        if (pose.locals.size() == bones && SameRequest(pose.request, r))
+            return pose.locals;
+    TSharedPose& pose = model.sharedPoses[model.nextSharedPose];
+    model.nextSharedPose = (model.nextSharedPose + 1) % kSharedPoses;
+    pose.request = r;
+    pose.locals.resize(bones);
+    for (size_t b = 0; b < bones; ++b)
+    {
+        const TMatrix4& local = PoseLocal(r, b, pose.locals[b]);
+        if (&local != &pose.locals[b])
+            pose.locals[b] = local;
+    }
+    return pose.locals;
+}
+} // namespace
 
 TMatrix4 PoseLocalMatrix(const TPoseRequest& r, size_t bone)
 {
-    if (!r.cur || bone >= r.cur->data.tracks.size())
-        return kIdentityMatrix;
-    const bool prev = r.prev && bone < r.prev->data.tracks.size();
-    TMatrix4 out;
-    switch (prev ? r.mode : (r.mode == 1 || r.mode == 2 || r.mode == 5 ? 1 : 0))
-    {
-    case 1:
-        LerpTransform(out, r.curFrac, r.cur->Key(bone, r.curFrame), r.cur->Key(bone, r.curNext));
-        return out;
-    case 2:
-        LerpTransform3(out, r.cur->Key(bone, r.curFrame), r.curFrac, 1.0f - r.weight, r.cur->Key(bone, r.curNext),
-                       r.prev->Key(bone, r.prevFrame));
-        return out;
-    case 3:
-        LerpTransform3(out, r.prev->Key(bone, r.prevFrame), r.prevFrac, r.weight, r.prev->Key(bone, r.prevNext),
-                       r.cur->Key(bone, r.curFrame));
-        return out;
-    case 4:
-        LerpTransform(out, r.weight, r.prev->Key(bone, r.prevFrame), r.cur->Key(bone, r.curFrame));
-        return out;
-    case 5:
-        LerpTransform4(out, r.prev->Key(bone, r.prevFrame), r.prev->Key(bone, r.prevNext), r.prevFrac, r.curFrac,
-                       r.weight, r.cur->Key(bone, r.curFrame), r.cur->Key(bone, r.curNext));
-        return out;
-    default:
-        return r.cur->Key(bone, r.curFrame);
-    }
+    TMatrix4 scratch;
+    return PoseLocal(r, bone, scratch);
 }
 
 void BuildPose(TModelInstanceState& state, const TPoseRequest& request, TModelHost* owner)
 {
     state.request = request;
-    const TModelSkeleton& sk = state.model->file.skeleton;
-    struct TItem
+    const std::vector<TMatrix4>* shared =
+        Blends(request) ? &SharedLocals(*state.model, request, state.bones.size()) : nullptr;
+    TMatrix4 scratch;
+    for (const TPoseStep& step : state.poseOrder)
     {
-        int32_t bone, parent;
-    };
-    std::vector<TItem> stack;
-    for (auto r = sk.roots.rbegin(); r != sk.roots.rend(); ++r)
-        stack.push_back({static_cast<int32_t>(*r), -1});
-    size_t visits = 0;
-    while (!stack.empty() && visits++ < sk.bones.size())
-    {
-        const TItem item = stack.back();
-        stack.pop_back();
-        TBoneEntry& entry = state.bones[item.bone];
-        const TMatrix4 local = PoseLocalMatrix(request, static_cast<size_t>(item.bone));
-        const TMatrix4& parent = item.parent < 0 ? kIdentityMatrix : state.bones[item.parent].final;
+        TBoneEntry& entry = state.bones[step.bone];
+        const TMatrix4& local =
+            shared ? (*shared)[step.bone] : PoseLocal(request, static_cast<size_t>(step.bone), scratch);
+        const TMatrix4& parent = step.parent < 0 ? kIdentityMatrix : state.bones[step.parent].final;
         if (entry.override && entry.override->active)
             entry.override->Apply(owner, entry, parent, local);
         else
             MultiplyMatrix(local, parent, entry.final);
-        const std::vector<int32_t>& children = sk.bones[item.bone].children;
-        for (auto c = children.rbegin(); c != children.rend(); ++c)
-            if (*c >= 0)
-                stack.push_back({*c, item.bone});
     }
     for (TRefEntry& ref : state.refs)
         ref.current = 0;
@@ -92,27 +229,36 @@ void BuildPose(TModelInstanceState& state, const TPoseRequest& request, TModelHo
 
 namespace
 {
-// Position, normal and (when asked) tangent of a skinned vertex in model space, unscaled.
-inline void SkinVertex(const TSkinnedVertex& v, const std::vector<TBoneEntry>& bones, TVec3& p, TVec3& n, TVec3* t)
+// Position, normal and (with kTangent) tangent of a skinned vertex in model space, unscaled: per
+// influence the slot's point through the bone's matrix (translation included) and its normal and
+// tangent through the 3x3 part, each weighted and summed. Always inlined: a call per vertex costs
+// as much as the sums.
+template <bool kTangent>
+[[gnu::always_inline]] inline void SkinVertex(const TSkinnedVertex& v, const TBoneEntry* bones, TVec3& p, TVec3& n,
+                                              TVec3& t)
 {
-    p = n = TVec3{};
-    if (t)
-        *t = TVec3{};
+    float px = 0.0f, py = 0.0f, pz = 0.0f, nx = 0.0f, ny = 0.0f, nz = 0.0f, tx = 0.0f, ty = 0.0f, tz = 0.0f;
     for (uint32_t s = 0; s < v.influenceCount; ++s)
     {
         const TSkinInfluence& in = v.slots[s];
-        const TMatrix4& m = bones[in.bone].final;
+        const float* m = bones[in.bone].final.m;
         const float w = in.weight;
-        const TVec3 sp = TransformPoint(in.pos, m);
-        const TVec3 sn = TransformNormal(in.normal, m);
-        p = {p.x + w * sp.x, p.y + w * sp.y, p.z + w * sp.z};
-        n = {n.x + w * sn.x, n.y + w * sn.y, n.z + w * sn.z};
-        if (t)
+        px += w * (in.pos.x * m[0] + in.pos.y * m[4] + in.pos.z * m[8] + m[12]);
+        py += w * (in.pos.x * m[1] + in.pos.y * m[5] + in.pos.z * m[9] + m[13]);
+        pz += w * (in.pos.x * m[2] + in.pos.y * m[6] + in.pos.z * m[10] + m[14]);
+        nx += w * (in.normal.x * m[0] + in.normal.y * m[4] + in.normal.z * m[8]);
+        ny += w * (in.normal.x * m[1] + in.normal.y * m[5] + in.normal.z * m[9]);
+        nz += w * (in.normal.x * m[2] + in.normal.y * m[6] + in.normal.z * m[10]);
+        if constexpr (kTangent)
         {
-            const TVec3 st = TransformNormal(in.tangent, m);
-            *t = {t->x + w * st.x, t->y + w * st.y, t->z + w * st.z};
+            tx += w * (in.tangent.x * m[0] + in.tangent.y * m[4] + in.tangent.z * m[8]);
+            ty += w * (in.tangent.x * m[1] + in.tangent.y * m[5] + in.tangent.z * m[9]);
+            tz += w * (in.tangent.x * m[2] + in.tangent.y * m[6] + in.tangent.z * m[10]);
         }
     }
+    p = {px, py, pz};
+    n = {nx, ny, nz};
+    t = {tx, ty, tz};
 }
 
 inline void PutShort(float* out, const TVec3& p, const TVec3& n, float scale, const TSkinnedVertex& v)
@@ -157,7 +303,7 @@ const std::vector<float>& SkinMesh(TModelInstanceState& state, size_t meshIndex,
         for (size_t i = 0; i < count; ++i)
         {
             const TSkinnedVertex& v = data.vertices[i];
-            SkinVertex(v, state.bones, p, n, &t);
+            SkinVertex<true>(v, state.bones.data(), p, n, t);
             p = {p.x * scale, p.y * scale, p.z * scale};
             entry.positions[i] = p;
             float* o = &out[i * floats];
@@ -180,23 +326,29 @@ const std::vector<float>& SkinMesh(TModelInstanceState& state, size_t meshIndex,
         cached->resize(count * 6);
         for (size_t i = 0; i < count; ++i)
         {
-            SkinVertex(data.vertices[i], state.bones, p, n, nullptr);
+            SkinVertex<false>(data.vertices[i], state.bones.data(), p, n, t);
             const float vals[6] = {p.x, p.y, p.z, n.x, n.y, n.z};
             std::memcpy(&(*cached)[i * 6], vals, sizeof vals);
         }
     }
+    // Plain pointers and a local scale: the compiler cannot tell that the stores leave them alone.
+    float* o = out.data();
+    TVec3* positions = entry.positions.data();
+    const TSkinnedVertex* vertices = data.vertices.data();
+    const TBoneEntry* bones = state.bones.data();
+    const float* c = cached ? cached->data() : nullptr;
+    const float s = scale;
     for (size_t i = 0; i < count; ++i)
     {
-        if (cached)
+        if (c)
         {
-            const float* c = &(*cached)[i * 6];
-            p = {c[0], c[1], c[2]};
-            n = {c[3], c[4], c[5]};
+            p = {c[i * 6], c[i * 6 + 1], c[i * 6 + 2]};
+            n = {c[i * 6 + 3], c[i * 6 + 4], c[i * 6 + 5]};
         }
         else
-            SkinVertex(data.vertices[i], state.bones, p, n, nullptr);
-        PutShort(&out[i * 8], p, n, scale, data.vertices[i]);
-        entry.positions[i] = {p.x * scale, p.y * scale, p.z * scale};
+            SkinVertex<false>(vertices[i], bones, p, n, t);
+        PutShort(o + i * 8, p, n, s, vertices[i]);
+        positions[i] = {p.x * s, p.y * s, p.z * s};
     }
     return out;
 }
@@ -270,11 +422,11 @@ TModelBox ComputePosedBounds(TModel3D& model, const TAnim& anim)
         for (const TStaticVertex& v : mesh.vertices)
             box.Add(TransformPoint(v.pos, m));
     }
-    TVec3 p, n;
+    TVec3 p, n, t;
     for (const TSkinnedMeshData& mesh : model.file.skinnedMeshes)
         for (const TSkinnedVertex& v : mesh.vertices)
         {
-            SkinVertex(v, state.bones, p, n, nullptr);
+            SkinVertex<false>(v, state.bones.data(), p, n, t);
             box.Add(p);
         }
     return box.Box();

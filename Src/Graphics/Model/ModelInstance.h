@@ -1,7 +1,9 @@
 // Model instances: the per-visual state of a shared model (bone matrices with their overrides,
-// per-mesh shown and skinning state, reference mesh world positions), the pose request an
-// animation controller fills, the pose builder (six blend modes) and processor skinning into
-// pooled per-draw vertex arrays. An instance owns its bone overrides; the model owns the pools.
+// per-mesh shown and skinning state, reference mesh world positions), the pose builder (six
+// blend modes, root motion) and processor skinning into pooled per-draw vertex arrays. An
+// instance owns its bone overrides; the model owns the pools and the blended poses its instances
+// share. Posing allocates nothing once a model's shared poses are sized; results are the same
+// bits as the plain blends and matrix products of Base/Maths.h.
 #pragma once
 
 #include "Graphics/Model/BoneOverride.h"
@@ -11,23 +13,6 @@
 #include <vector>
 
 class TAnimCtrl;
-
-// What the pose builder needs from the animation controller. Frames are absolute.
-struct TPoseRequest
-{
-    const TAnim* cur = nullptr;
-    int curFrame = 0, curNext = 0;
-    uint8_t curInterp = 0;
-    float curFrac = 0.0f;
-    const TAnim* prev = nullptr;
-    int prevFrame = 0, prevNext = 0;
-    uint8_t prevInterp = 0;
-    float prevFrac = 0.0f;
-    float weight = 0.0f; // 0 all blend-from, 1 all current
-    // 0 current one key; 1 current lerped; 2 blending, current lerped, previous one key;
-    // 3 blending, current one key, previous lerped; 4 blending, both one key; 5 both lerped.
-    int mode = 0;
-};
 
 struct TBoneEntry
 {
@@ -49,6 +34,12 @@ struct TRefEntry
     uint8_t current = 0;
 };
 
+// A bone in the order the pose visits it, with its parent (-1 for a root).
+struct TPoseStep
+{
+    int32_t bone, parent;
+};
+
 // One instance's state for one model.
 struct TModelInstanceState
 {
@@ -57,7 +48,8 @@ struct TModelInstanceState
     std::vector<uint8_t> staticShown;
     std::vector<TRefEntry> refs;
     std::vector<TBoneEntry> bones;
-    TPoseRequest request; // the last pose built
+    std::vector<TPoseStep> poseOrder; // roots in list order, each followed by its children depth first
+    TPoseRequest request;             // the last pose built
 
     // Sizes the entries for a model; bones start at the identity.
     void Init(TModel3D* m);

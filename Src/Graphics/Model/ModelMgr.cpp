@@ -43,6 +43,12 @@ void CModelMgr::Release(TModel3D* model)
         }
 }
 
+bool CModelMgr::LoadAnimFile(std::string_view animFile, const TModel3D& model)
+{
+    TAnimFile anim;
+    return ReadAnimFile(model, animFile, anim) == 0;
+}
+
 CModelMgr::TStats CModelMgr::Stats() const
 {
     TStats stats;

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Makes the drawing device's objects of a model that was just read.
 class CModelDeviceFactory
@@ -36,6 +37,9 @@ public:
     // Lowers the count; at 0 the model is unlinked and freed. Null or unknown models are ignored.
     void Release(TModel3D* model);
     size_t Count() const { return m_models.size(); }
+    // Whether the model's animation file of that name can be played: it opens, its bone count is
+    // the model's, it has at least one frame and it reads whole (the model viewer lists these).
+    static bool LoadAnimFile(std::string_view animFile, const TModel3D& model);
 
     // The three statistics lines: models loaded, megabytes of skinned vertex arrays, megabytes
     // of the skinned meshes' frame caches.
