@@ -134,7 +134,8 @@ void DrawSketch(const CCamera& camera, CGraphicsMgr& graphics, const TScreenRect
     graphics.DrawDebugLines(static_cast<uint32_t>(lines.size()), points.data(), colours.data());
 }
 
-// The bar for 1 km along the ground across the middle of the screen, with its label.
+// A round length on the ground at the middle of the screen as a bar with its label; the scale
+// is how long 1 km across the view there comes out on the screen.
 void DrawScaleBar(const CCamera& camera, CGraphicsMgr& graphics, const TCameraOverlayLayout& layout)
 {
     const TVec3& eye = camera.Position();
@@ -177,10 +178,11 @@ std::vector<std::string> CameraOverlayLines(const CCamera& camera)
 {
     const TVec3& p = camera.Position();
     const TVec3& f = camera.Forward();
-    // The follow state is written into the gap of its label, before "Height: ".
-    std::string follow = "Follow Height: H          Height: ";
+    // The follow state is written into the gap of its label, between its key and "Height: ".
+    const std::string key = "Follow Height: H";
+    std::string follow = key + "          Height: ";
     const std::string state = std::string("  ") + OnOff(camera.followTerrain);
-    follow.replace(16, state.size(), state);
+    follow.replace(key.size(), state.size(), state);
     std::vector<std::string> lines = {
         Printf("Camara pos: %6.2f, %6.2f, %6.2f,", p.x, p.y, p.z),
         Printf("Look at: %6.2f, %6.2f, %6.2f,", f.x, f.y, f.z),

@@ -281,11 +281,6 @@ bool CGraphicsMgr::WorldToScreenF(const TVec3& p, float& x, float& y) const
     return !(d < 1e-05f);
 }
 
-TVec3 CGraphicsMgr::TransformToView(const TVec3& point) const
-{
-    return Vec3TransformCoord(point, FromRenderMatrix(m_view.view));
-}
-
 bool CGraphicsMgr::WorldToScreen(const TVec3& point, int32_t& x, int32_t& y) const
 {
     float fx = 0, fy = 0;
@@ -293,6 +288,11 @@ bool CGraphicsMgr::WorldToScreen(const TVec3& point, int32_t& x, int32_t& y) con
     x = TruncatePixel(fx);
     y = TruncatePixel(fy);
     return inFront;
+}
+
+TVec3 CGraphicsMgr::TransformToView(const TVec3& point) const
+{
+    return Vec3TransformCoord(point, FromRenderMatrix(m_view.view));
 }
 
 TLine3 CGraphicsMgr::CameraRay(float x, float y) const
