@@ -88,7 +88,9 @@ TEST(Matrix, TransposedRotationIsTheInverseOfARotationWithTranslation)
     } cases[] = {
         {"identity", kIdentityMatrix},
         {"translation only", TranslationMatrix(-40, 7, 1e4f)},
-        {"angles and position", [] {
+        {"angles and position",
+         []
+         {
              TMatrix4 m;
              BuildTransformFromAngles({0.3f, -1.1f, 2.0f}, {5, 6, 7}, m);
              return m;
@@ -264,19 +266,20 @@ TEST(Vectors, DiffersFromTheEpsilonOnInAnyCoordinate)
     const TVec3 stored{100, -5, 0};
     struct TCase
     {
+        const char* name;
         TVec3 p;
         bool differs;
     } cases[] = {
-        {{100, -5, 0}, false},
-        {{100, -5, 0.5e-5f}, false},
-        {{100, -5, -0.9e-5f}, false},
-        {{100, -5, 1e-5f}, true},
-        {{100, -5, -1e-5f}, true},
-        {{101, -5, 0}, true},
-        {{100, -4.9f, 0}, true},
+        {"the same point", {100, -5, 0}, false},
+        {"half the epsilon", {100, -5, 0.5e-5f}, false},
+        {"just under it, downwards", {100, -5, -0.9e-5f}, false},
+        {"the epsilon itself", {100, -5, 1e-5f}, true},
+        {"the epsilon downwards", {100, -5, -1e-5f}, true},
+        {"another x", {101, -5, 0}, true},
+        {"another y", {100, -4.9f, 0}, true},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(Vec3Differs(c.p, stored), c.differs) << c.p.x << ", " << c.p.y << ", " << c.p.z;
+        EXPECT_EQ(Vec3Differs(c.p, stored), c.differs) << c.name;
 }
 
 TEST(Vectors, NormalisedOrFallsBackOnVectorsOfNoLength)
