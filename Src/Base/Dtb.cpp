@@ -501,7 +501,7 @@ void GetDtbColor(const TDtbNode* node, const TDtbReadCtx* ctx, uint32_t* out)
             if (!(c[i] >= 0.0f && c[i] <= 1.0f) && ctx)
                 ctx->SetError();
         }
-        *out = PackColorARGB(c[0], c[1], c[2], c[3]);
+        *out = SetFloatColor(c);
         return;
     }
     uint32_t packed = 0;

@@ -58,16 +58,16 @@ TMatrix4 MultiplyMatrix(const TMatrix4& left, const TMatrix4& right)
     return out;
 }
 
-TVec3 TransformPoint(const TVec3& p, const TMatrix4& m)
+TVec3 Vec3TransformCoord(const TVec3& p, const TMatrix4& m)
 {
     return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
             p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14]};
 }
 
-TVec3 TransformNormal(const TVec3& n, const TMatrix4& m)
+TVec3 Vec3TransformNormal(const TVec3& v, const TMatrix4& m)
 {
-    return {n.x * m.m[0] + n.y * m.m[4] + n.z * m.m[8], n.x * m.m[1] + n.y * m.m[5] + n.z * m.m[9],
-            n.x * m.m[2] + n.y * m.m[6] + n.z * m.m[10]};
+    return {v.x * m.m[0] + v.y * m.m[4] + v.z * m.m[8], v.x * m.m[1] + v.y * m.m[5] + v.z * m.m[9],
+            v.x * m.m[2] + v.y * m.m[6] + v.z * m.m[10]};
 }
 
 namespace
@@ -145,7 +145,7 @@ TMatrix4 TranslationMatrix(float x, float y, float z)
     return m;
 }
 
-TMatrix4 InverseRigidMatrix(const TMatrix4& m)
+TMatrix4 TransposeRotation(const TMatrix4& m)
 {
     TMatrix4 r = kIdentityMatrix;
     for (int i = 0; i < 3; ++i)
@@ -290,9 +290,69 @@ void Vec3Scale(TVec3& out, const TVec3& v, float s)
     out = {v.x * s, v.y * s, v.z * s};
 }
 
+TVec3 Vec3Add(const TVec3& a, const TVec3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+TVec3 Vec3Sub(const TVec3& a, const TVec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+TVec3 Vec3Scale(const TVec3& v, float s)
+{
+    return {v.x * s, v.y * s, v.z * s};
+}
+
+TVec3 Vec3AddScaled(const TVec3& p, const TVec3& d, float s)
+{
+    return {p.x + d.x * s, p.y + d.y * s, p.z + d.z * s};
+}
+
+TVec3 Vec3AddInPlace(TVec3& v, float dx, float dy, float dz)
+{
+    v = {v.x + dx, v.y + dy, v.z + dz};
+    return v;
+}
+
+float Vec3Dot(const TVec3& a, const TVec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+TVec3 Vec3Cross(const TVec3& a, const TVec3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 float Vec3Length(const TVec3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+bool Vec3Differs(const TVec3& p, const TVec3& stored)
+{
+    return std::fabs(p.x - stored.x) >= kMathEpsilon || std::fabs(p.y - stored.y) >= kMathEpsilon ||
+           std::fabs(p.z - stored.z) >= kMathEpsilon;
+}
+
+TVec3 Vec3NormalizedOr(const TVec3& v, const TVec3& fallback, float least)
+{
+    const float length = Vec3Length(v);
+    if (!(length > least))
+        return fallback;
+    const float inverse = 1.0f / length;
+    return {v.x * inverse, v.y * inverse, v.z * inverse};
+}
+
+TVec2 Vec2NormalizedOr(const TVec2& v, const TVec2& fallback, float least)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y);
+    if (!(length > least))
+        return fallback;
+    const float inverse = 1.0f / length;
+    return {v.x * inverse, v.y * inverse};
 }
 
 void Vec3Normalize(TVec3& v, TVec3& out)
@@ -395,6 +455,18 @@ bool IntersectSegments2D(const TVec2& a1, const TVec2& a2, const TVec2& b1, cons
         return false;
     out = {b1.x + sx * u, b1.y + sy * u};
     return true;
+}
+
+TPlane PlaneFromPoints(const TVec3& a, const TVec3& b, const TVec3& c)
+{
+    TVec3 n = Vec3Cross(Vec3Sub(b, a), Vec3Sub(c, a));
+    Vec3Normalize(n, n);
+    return {n.x, n.y, n.z, -Vec3Dot(n, a)};
+}
+
+float PlaneDistance(const TPlane& plane, const TVec3& p)
+{
+    return plane.a * p.x + plane.b * p.y + plane.c * p.z + plane.d;
 }
 
 bool IntersectLinePlane(const TLine3& line, const TPlane& plane, TVec3& out)
@@ -525,6 +597,18 @@ void BuildAxisAngleMatrix3x3(const TVec3& axis, float angle, TMatrix3& out)
                         t * x * y - s * z, t * y * y + c,     t * y * z + s * x, //
                         t * x * z + s * y, t * y * z - s * x, t * z * z + c};
     std::copy(m, m + 9, out.m);
+}
+
+TMatrix4 MatrixRotationAxis(const TVec3& axis, float angle)
+{
+    TMatrix3 r;
+    BuildAxisAngleMatrix3x3(axis, angle, r);
+    TMatrix4 out;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            out.At(row, col) = r.At(row, col);
+    out.At(3, 3) = 1.0f;
+    return out;
 }
 
 void TransformVec3(float angle, const TVec3& axis, TVec3& v)

@@ -95,18 +95,35 @@ const TMatrix4& InitIdentityMatrix();
 void MultiplyMatrix(const TMatrix4& left, const TMatrix4& right, TMatrix4& out);
 // left x right as a value.
 TMatrix4 MultiplyMatrix(const TMatrix4& left, const TMatrix4& right);
-// p x M with the translation of row 3.
-TVec3 TransformPoint(const TVec3& p, const TMatrix4& m);
+// The point times the matrix, the translation of row 3 included, no divide.
+TVec3 Vec3TransformCoord(const TVec3& p, const TMatrix4& m);
 // A direction through the 3x3 part only (no translation).
-TVec3 TransformNormal(const TVec3& n, const TMatrix4& m);
+TVec3 Vec3TransformNormal(const TVec3& v, const TMatrix4& m);
+// The names the model code uses for the two transforms.
+inline TVec3 TransformPoint(const TVec3& p, const TMatrix4& m)
+{
+    return Vec3TransformCoord(p, m);
+}
+inline TVec3 TransformNormal(const TVec3& n, const TMatrix4& m)
+{
+    return Vec3TransformNormal(n, m);
+}
 // Rotations about the x (y towards z), y (z towards x) and z (x towards y) axes, for row vectors.
 TMatrix4 RotationMatrixX(float a);
 TMatrix4 RotationMatrixY(float a);
 TMatrix4 RotationMatrixZ(float a);
 // The identity with (x, y, z) in row 3.
 TMatrix4 TranslationMatrix(float x, float y, float z);
-// Inverse of a rigid transform (orthonormal rotation plus translation): transposed 3x3, row 3 -(t . row i).
-TMatrix4 InverseRigidMatrix(const TMatrix4& m);
+// Inverse of a matrix whose 3x3 part is a rotation, with a translation t in row 3: that part
+// transposed, row 3 -(t . r0, t . r1, t . r2) for its rows r0..r2, last column (0, 0, 0, 1).
+TMatrix4 TransposeRotation(const TMatrix4& m);
+// The name the model code uses for it.
+inline TMatrix4 InverseRigidMatrix(const TMatrix4& m)
+{
+    return TransposeRotation(m);
+}
+// Rotation by `angle` about a normalised axis (BuildAxisAngleMatrix3x3 in a 4x4 matrix).
+TMatrix4 MatrixRotationAxis(const TVec3& axis, float angle);
 // out = Rx(ax) x Ry(-ay) x Rz(az) with the position in row 3 (note the negated y angle).
 void BuildTransformFromAngles(const TVec3& angles, const TVec3& position, TMatrix4& out);
 // The rotation of a matrix (no scale) as a unit quaternion.
@@ -126,10 +143,31 @@ void LerpTransform4(TMatrix4& out, const TMatrix4& a, const TMatrix4& b, float t
 void Vec3Add(TVec3& out, const TVec3& v, float x, float y, float z);
 void Vec3Sub(TVec3& out, const TVec3& v, float x, float y, float z);
 void Vec3Scale(TVec3& out, const TVec3& v, float s);
+// The same as values, for expressions: a + b, a - b, v x s.
+TVec3 Vec3Add(const TVec3& a, const TVec3& b);
+TVec3 Vec3Sub(const TVec3& a, const TVec3& b);
+TVec3 Vec3Scale(const TVec3& v, float s);
+// p + d x s: the point s along the direction d from p.
+TVec3 Vec3AddScaled(const TVec3& p, const TVec3& d, float s);
+// v += (dx, dy, dz); returns a copy of the new v.
+TVec3 Vec3AddInPlace(TVec3& v, float dx, float dy, float dz);
+float Vec3Dot(const TVec3& a, const TVec3& b);
+TVec3 Vec3Cross(const TVec3& a, const TVec3& b);
 float Vec3Length(const TVec3& v);
+// Whether any coordinate of p differs from `stored` by kMathEpsilon or more.
+bool Vec3Differs(const TVec3& p, const TVec3& stored);
 // Scales v to unit length in place and copies it to out (a zero vector gives non-finite values).
 void Vec3Normalize(TVec3& v, TVec3& out);
 void Vec2Normalize(TVec2& v, TVec2& out);
+// v scaled by 1 / its length; `fallback` when the length is not above `least` (zero, tiny or not a
+// number), so that callers never divide by zero.
+TVec3 Vec3NormalizedOr(const TVec3& v, const TVec3& fallback, float least = 0.0f);
+TVec2 Vec2NormalizedOr(const TVec2& v, const TVec2& fallback, float least = 0.0f);
+// v at unit length, or v itself when it has no length.
+inline TVec3 Vec3Normalized(const TVec3& v)
+{
+    return Vec3NormalizedOr(v, v);
+}
 bool Vec2NearlyEqual(float x, float y, const TVec2& point);
 
 // Parameter of p's projection on the line a-b (not clamped).
@@ -147,6 +185,10 @@ bool PointInConvexPolygonF(const TPolygonF& polygon, const TVec2& p);
 bool SegmentsCross2D(const TSegment2& a, const TSegment2& b);
 // The crossing point of segments a1-a2 and b1-b2; false when parallel or apart.
 bool IntersectSegments2D(const TVec2& a1, const TVec2& a2, const TVec2& b1, const TVec2& b2, TVec2& out);
+// The plane through a, b and c: normal = normalise((b - a) x (c - a)), d = -normal . a.
+TPlane PlaneFromPoints(const TVec3& a, const TVec3& b, const TVec3& c);
+// a x + b y + c z + d for the point: its distance to the plane when the normal is a unit vector.
+float PlaneDistance(const TPlane& plane, const TVec3& p);
 // false when the line is parallel to the plane.
 bool IntersectLinePlane(const TLine3& line, const TPlane& plane, TVec3& out);
 bool RectOverlapsPolygon(const TRectF& rect, const TPolygonF& polygon);

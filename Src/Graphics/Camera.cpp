@@ -2,11 +2,13 @@
 
 #include "Base/FrameClock.h"
 #include "Base/RecordStream.h"
+#include "Graphics/CameraOverlay.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/ViewMaths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -17,30 +19,6 @@ constexpr float kDefaultFar = 2000000.0f;
 constexpr float kLeastDip = 1e-5f;
 // No world coordinate reaches this far.
 constexpr float kMaxCoordinate = 1e9f;
-
-TVec3 Add(const TVec3& a, const TVec3& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-TVec3 Sub(const TVec3& a, const TVec3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-TVec3 Scale(const TVec3& v, float s)
-{
-    return {v.x * s, v.y * s, v.z * s};
-}
-
-// v scaled to unit length; `fallback` when v has (nearly) no length.
-TVec3 NormalizedOr(TVec3 v, const TVec3& fallback)
-{
-    if (Vec3Length(v) < kMathEpsilon)
-        return fallback;
-    Vec3Normalize(v, v);
-    return v;
-}
 
 bool Finite(const TVec3& v)
 {
@@ -111,12 +89,13 @@ float CCamera::GroundHeight(float x, float y) const
 
 void CCamera::UpdateView()
 {
-    m_forward = NormalizedOr(m_forward, {0, -1, 0});
+    m_forward = Vec3NormalizedOr(m_forward, {0, -1, 0}, kMathEpsilon);
     TVec3 right = Vec3Cross(m_up, m_forward);
     right.z = 0.0f;
     // Looking straight along the up axis leaves no right axis: the previous one stays.
-    m_right = NormalizedOr(right, NormalizedOr({m_right.x, m_right.y, 0.0f}, {1, 0, 0}));
-    m_up = NormalizedOr(Vec3Cross(m_forward, m_right), {0, 0, 1});
+    m_right =
+        Vec3NormalizedOr(right, Vec3NormalizedOr({m_right.x, m_right.y, 0.0f}, {1, 0, 0}, kMathEpsilon), kMathEpsilon);
+    m_up = Vec3NormalizedOr(Vec3Cross(m_forward, m_right), {0, 0, 1}, kMathEpsilon);
 
     m_view = BuildLookAtMatrix(m_position, m_right, m_up, m_forward);
     if (m_hooks.projection)
@@ -145,8 +124,10 @@ void CCamera::BuildFootprint()
     {
         const TLine3 ray = ScreenRay(m_position, m_right, m_up, m_forward, m_projection.At(0, 0), m_projection.At(1, 1),
                                      w, h, corners[i][0], corners[i][1]);
+        // A corner ray that rises away from the ground meets the plane only behind the eye: no
+        // ground is seen there.
         TVec3 hit;
-        if (!IntersectLinePlane(ray, {0, 0, 1, 0}, hit))
+        if (!IntersectLinePlane(ray, {0, 0, 1, 0}, hit) || Vec3Dot(Vec3Sub(hit, ray.point), ray.direction) <= 0.0f)
         {
             m_footprintValid = 0;
             continue;
@@ -198,24 +179,24 @@ void CCamera::Yaw(float angle)
 void CCamera::MoveForward(float distance)
 {
     // Looking straight down, "forward on the ground" is the screen's up direction.
-    const TVec3 ahead = NormalizedOr({m_forward.x, m_forward.y, 0.0f}, NormalizedOr({m_up.x, m_up.y, 0.0f}, {0, 0, 0}));
-    m_position.x += distance * ahead.x;
-    m_position.y += distance * ahead.y;
+    const TVec3 ahead =
+        Vec3NormalizedOr({m_forward.x, m_forward.y, 0.0f},
+                         Vec3NormalizedOr({m_up.x, m_up.y, 0.0f}, {0, 0, 0}, kMathEpsilon), kMathEpsilon);
+    Vec3AddInPlace(m_position, distance * ahead.x, distance * ahead.y, 0.0f);
     ClampToWorld();
     UpdateView();
 }
 
 void CCamera::Strafe(float distance)
 {
-    m_position.x += distance * m_right.x;
-    m_position.y += distance * m_right.y;
+    Vec3AddInPlace(m_position, distance * m_right.x, distance * m_right.y, 0.0f);
     ClampToWorld();
     UpdateView();
 }
 
 void CCamera::MoveVertical(float dz)
 {
-    m_position.z += dz;
+    Vec3AddInPlace(m_position, 0.0f, 0.0f, dz);
     ClampToWorld();
     UpdateView();
 }
@@ -243,12 +224,12 @@ void CCamera::Zoom(float amount)
             amount = (zoomMin - m_position.z) / m_forward.z;
         else if (changesHeight && dz > 0.0f && m_position.z + dz > zoomMax)
             amount = (zoomMax - m_position.z) / m_forward.z;
-        m_position = ClipToEdgePlanes(Add(m_position, Scale(m_forward, amount)), false);
+        m_position = ClipToEdgePlanes(Vec3AddScaled(m_position, m_forward, amount), false);
         ClampToWorld();
     }
     else
     {
-        m_position = Add(m_position, Scale(m_forward, amount));
+        m_position = Vec3AddScaled(m_position, m_forward, amount);
     }
     if (followTerrain)
         m_position.z = std::clamp(m_position.z, kFollowHeightMin, kFollowHeightMax);
@@ -270,11 +251,11 @@ void CCamera::Orbit(float pitch, float yaw, const TVec3& pivot)
     }
     TMatrix4 m;
     MultiplyMatrix(MatrixRotationAxis(m_right, pitch), MatrixRotationAxis({0, 0, 1}, yaw), m);
-    const TVec3 offset = Vec3TransformCoord(Sub(m_position, pivot), m);
+    const TVec3 offset = Vec3TransformCoord(Vec3Sub(m_position, pivot), m);
     m_forward = Vec3TransformNormal(m_forward, m);
     m_right = Vec3TransformNormal(m_right, m);
     m_up = Vec3TransformNormal(m_up, m);
-    m_position = ClipToEdgePlanes(Add(pivot, offset), true);
+    m_position = ClipToEdgePlanes(Vec3Add(pivot, offset), true);
     ClampToWorld();
     UpdateView();
 }
@@ -287,7 +268,7 @@ void CCamera::LookAtPoint(float x, float y, float z)
         height = ground + kLookAtDropTo;
     m_lookAtPoint = {x, y, z};
     const float along = (height - z) / std::max(-m_forward.z, kLeastDip);
-    TVec3 wanted = Sub(m_lookAtPoint, Scale(m_forward, along));
+    TVec3 wanted = Vec3AddScaled(m_lookAtPoint, m_forward, -along);
     wanted.z = height;
     m_position = ClipToEdgePlanes(wanted, true);
     ClampToWorld();
@@ -321,7 +302,7 @@ void CCamera::ClampToWorld()
         return;
     // A view that does not dip below the horizon meets no ground ahead: the camera itself is
     // kept inside then.
-    const TVec3 ground = -m_forward.z > kLeastDip ? Add(m_position, Scale(m_forward, GroundDistance())) : m_position;
+    const TVec3 ground = -m_forward.z > kLeastDip ? Vec3AddScaled(m_position, m_forward, GroundDistance()) : m_position;
     float gx = ground.x, gy = ground.y;
     gx = std::min(gx, map.x + map.w - kMapMargin);
     gx = std::max(gx, map.x + kMapMargin);
@@ -367,10 +348,10 @@ TVec3 CCamera::ClipToEdgePlanes(const TVec3& wanted, bool segmentRule)
             m_clipFlags[i] = 1;
             clipped = true;
             const TVec3 normal{plane.a, plane.b, plane.c};
-            const TLine3 line{p, segmentRule ? Sub(m_lookAtPoint, p) : normal};
+            const TLine3 line{p, segmentRule ? Vec3Sub(m_lookAtPoint, p) : normal};
             TVec3 hit;
             if (IntersectLinePlane(line, plane, hit))
-                p = Add(hit, normal);
+                p = Vec3Add(hit, normal);
         }
         if (!clipped)
             break;
@@ -427,6 +408,26 @@ int CCamera::BoxInFrustum(const TVec3& corner, const TVec3& size) const
         anyOutside = anyOutside || outside > 0;
     }
     return anyOutside ? FRUSTUM_CROSSING : FRUSTUM_INSIDE;
+}
+
+void CCamera::DrawDebugInfo(CGraphicsMgr& graphics)
+{
+    ReadDebugKeys();
+    DrawCameraOverlay(*this, graphics);
+}
+
+void CCamera::ReadDebugKeys()
+{
+    if (!m_hooks.keyPressed || (m_hooks.modifierMask && m_hooks.modifierMask() != 0) ||
+        (m_hooks.debugTextEntry && m_hooks.debugTextEntry()))
+        return;
+    const std::pair<char, uint8_t*> toggles[] = {
+        {'L', &xyLimited}, {'K', &zoomLimited}, {'F', &frustumInfo}, {'O', &locked}};
+    for (const auto& [letter, flag] : toggles)
+        if (m_hooks.keyPressed(letter))
+            *flag = *flag ? 0 : 1;
+    if (m_hooks.keyPressed('R') && m_hooks.placeAtStart)
+        m_hooks.placeAtStart();
 }
 
 void CCamera::Save(IRecordStream& stream) const

@@ -2,8 +2,10 @@
 // every move, rebuilds the view matrix, the ground footprint and the six frustum planes (each
 // with 350 units of slack) and hands the view on. Moves, zoom and follow modes, orbit with its
 // pitch limit, look-at, the clamp that keeps the looked-at ground point 3000 inside the map and
-// the floor and ceiling of the world bound it. What lies above the graphics layer (the device,
-// the terrain, the mode) is reached through hooks; a view along the ground never divides by 0.
+// the floor and ceiling of the world bound it. A developer overlay shows its state and toggles
+// its limits from the keyboard. What lies above the graphics layer (the device, the terrain, the
+// mode, the keyboard, the graphic world) is reached through hooks; a view along the ground never
+// divides by 0.
 #pragma once
 
 #include "Base/Maths.h"
@@ -13,6 +15,7 @@
 #include <functional>
 
 class CDevice3D;
+class CGraphicsMgr;
 class IRecordStream;
 
 // The camera's calls out; each may be left empty (then: nothing happens, the default
@@ -31,6 +34,14 @@ struct TCameraHooks
     std::function<bool(TRectF& rect)> mapRect;
     // The current mode's camera-changed operation.
     std::function<void()> cameraChanged;
+    // The developer overlay's keyboard: whether the key of a capital letter went down this
+    // frame, the held-modifier mask (the keys count only while it is 0) and whether the debug
+    // text entry holds the keyboard (the keys are ignored then).
+    std::function<bool(char letter)> keyPressed;
+    std::function<uint32_t()> modifierMask;
+    std::function<bool()> debugTextEntry;
+    // Places the camera at the battle's start (the graphic world's work): the overlay's key R.
+    std::function<void()> placeAtStart;
 };
 
 // Hooks that hand the view to the device and take its projection and back-buffer size.
@@ -116,6 +127,15 @@ public:
     // A box from its corner and its sizes.
     int BoxInFrustum(const TVec3& corner, const TVec3& size) const;
 
+    // The developer overlay: reads its keys (ReadDebugKeys), then draws the camera's state,
+    // the frustum planes when asked, the clip flags, a scale bar and a top and a side sketch of
+    // the view, inside the caller's scene.
+    void DrawDebugInfo(CGraphicsMgr& graphics);
+    // The overlay's keys of this frame, while no modifier is held and the debug text entry is
+    // closed: L, K, F and O toggle xyLimited, zoomLimited, frustumInfo and locked; R asks to be
+    // placed at the start.
+    void ReadDebugKeys();
+
     // The record of saved games: marker, position, forward, right, up, marker.
     void Save(IRecordStream& stream) const;
     // Reads that record; 0 and the view rebuilt, or 1 when it is short or damaged (non-finite
@@ -128,6 +148,7 @@ public:
     const TVec3& Right() const { return m_right; }
     const TVec3& Up() const { return m_up; }
     const TMatrix4& View() const { return m_view; }
+    const TMatrix4& Projection() const { return m_projection; }
     const TMatrix4& ViewProjection() const { return m_viewProjection; }
     const TPlane& FrustumPlane(int i) const { return m_frustum[i]; }
     const TPlane& EdgePlane(int i) const { return m_edgePlanes[i]; }
@@ -141,11 +162,14 @@ public:
     uint32_t LastUpdateFrame() const { return m_lastUpdateFrame; }
     bool Moved() const { return m_moved != 0; }
     bool ViewChanged() const { return m_viewChanged != 0; }
+    // The calls out, for owners that come after Init (the map, the keyboard, the graphic world).
+    TCameraHooks& Hooks() { return m_hooks; }
 
     uint8_t xyLimited = 0;
     uint8_t zoomLimited = 0;
     uint8_t followTerrain = 0;
-    uint8_t locked = 0;
+    uint8_t locked = 0;      // developer toggle (key O)
+    uint8_t frustumInfo = 0; // developer toggle (key F): the overlay lists the frustum planes
     float zoomMin = 0.0f, zoomMax = 0.0f;
     float pitchLimitHigh = 0.0f, pitchLimitLow = 0.0f;
 

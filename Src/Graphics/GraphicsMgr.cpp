@@ -52,11 +52,6 @@ int32_t TruncatePixel(float v)
     const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
     return static_cast<int32_t>(std::fmax(-limit, std::fmin(limit, std::trunc(static_cast<double>(v)))));
 }
-
-TVec3 Add(const TVec3& a, const TVec3& b, float s)
-{
-    return {a.x + b.x * s, a.y + b.y * s, a.z + b.z * s};
-}
 } // namespace
 
 CGraphicsMgr::CGraphicsMgr(CDevice3D& device) : m_device(device)
@@ -318,6 +313,11 @@ bool CGraphicsMgr::WorldToScreen(const TVec3& point, int32_t& x, int32_t& y) con
     return inFront;
 }
 
+TVec3 CGraphicsMgr::TransformToView(const TVec3& point) const
+{
+    return Vec3TransformCoord(point, FromRenderMatrix(m_view.view));
+}
+
 TLine3 CGraphicsMgr::CameraRay(float x, float y) const
 {
     return ScreenRay(m_view.position, m_view.right, m_view.up, m_view.forward, m_view.projection.m[0][0],
@@ -356,12 +356,12 @@ void CGraphicsMgr::BuildBillboard(const TVec3& bottom, float width, float height
         const auto w = static_cast<int32_t>(entry->width), h = static_cast<int32_t>(entry->height);
         const float shiftX = static_cast<float>(w / 2 - entry->hotspotX) / static_cast<float>(w);
         const float shiftY = static_cast<float>(entry->hotspotY - (h - 1)) / static_cast<float>(h);
-        p = Add(Add(p, rw, shiftX), uh, shiftY);
+        p = Vec3AddScaled(Vec3AddScaled(p, rw, shiftX), uh, shiftY);
     }
-    const TVec3 bottomRight = Add(p, rw, 0.5f), bottomLeft = Add(p, rw, -0.5f);
+    const TVec3 bottomRight = Vec3AddScaled(p, rw, 0.5f), bottomLeft = Vec3AddScaled(p, rw, -0.5f);
     corners[0] = bottomRight;
-    corners[1] = Add(bottomLeft, uh, 1.0f);
-    corners[2] = Add(bottomRight, uh, 1.0f);
+    corners[1] = Vec3AddScaled(bottomLeft, uh, 1.0f);
+    corners[2] = Vec3AddScaled(bottomRight, uh, 1.0f);
     corners[3] = bottomLeft;
 }
 

@@ -102,6 +102,8 @@ public:
     // pixel is written all the same).
     bool WorldToScreen(const TVec3& point, int32_t& x, int32_t& y) const;
     bool WorldToScreenF(const TVec3& point, float& x, float& y) const;
+    // A world point in camera space: times the view matrix, translation included.
+    TVec3 TransformToView(const TVec3& point) const;
     // The camera ray through a pixel met with the plane z = h; false when parallel to it.
     bool ScreenToPlane(float x, float y, float h, TVec3& out) const;
     // The same ray met with the terrain, else with the plane z = 0.

@@ -171,3 +171,9 @@ uint32_t NextPowerOfTwo(uint32_t side)
         p <<= 1;
     return p;
 }
+
+int LoadTreesInWorldImage(TImage& image)
+{
+    image.Clear();
+    return image.LoadBmp(JoinDataPath("DATA/GRAPHICS/TERRAIN/", "TreesInWorld.bmp").c_str());
+}

@@ -1,8 +1,8 @@
-// A 32-bit ARGB picture in memory (top row first) and the BMP loading the textures start from:
-// a 24- or 32-bit BMP read through the file layer, its alpha taken from a "_Mask.bmp"
-// companion when there is one. The image owns its pixels; loaders report 0 or 1. The pixel
-// operations (halve, blit, sample) clip or wrap every coordinate: none reads or writes outside
-// the pixels it holds.
+// A 32-bit ARGB picture in memory (top row first) and the BMP loading the textures (and the
+// terrain's tree map) start from: a 24- or 32-bit BMP read through the file layer, its alpha
+// taken from a "_Mask.bmp" companion when there is one. The image owns its pixels; loaders
+// report 0 or 1. The pixel operations (halve, blit, sample) clip or wrap every coordinate: none
+// reads or writes outside the pixels it holds.
 #pragma once
 
 #include <cstdint>
@@ -46,3 +46,8 @@ struct TImage
 
 // Smallest power of two not below a side (1 for 0).
 uint32_t NextPowerOfTwo(uint32_t side);
+
+// Empties the image, then loads the terrain's tree map "DATA/GRAPHICS/TERRAIN/TreesInWorld.bmp"
+// into it (TImage::LoadBmp); 0, or 1 when it cannot be read (the image stays empty) or its mask
+// has another size.
+int LoadTreesInWorldImage(TImage& image);

@@ -45,18 +45,6 @@ void DrawMesh(CDevice3D& device, CShader& shader, int technique, const TMatrix4&
         shader.Deactivate();
 }
 
-TVec3 Along(const TVec3& p, const TVec3& d, float s)
-{
-    return {p.x + d.x * s, p.y + d.y * s, p.z + d.z * s};
-}
-
-TVec3 Unit(TVec3 v, const TVec3& fallback)
-{
-    const float length = Vec3Length(v);
-    if (!(length > 1e-6f))
-        return fallback;
-    return {v.x / length, v.y / length, v.z / length};
-}
 } // namespace
 
 void DrawModelInstance(CDevice3D& device, TModelInstance& instance, const TMatrix4& world, CShader& shader, float alpha,
@@ -103,11 +91,12 @@ TShadowView MakeShadowView(const TVec3& origin, const TVec3& lightDirection, flo
     TShadowView v;
     v.size = shadowSize;
     v.target = {origin.x, origin.y, origin.z + 0.5f * shadowSize};
-    v.forward = Unit(lightDirection, {0.0f, 0.0f, -1.0f});
+    v.forward = Vec3NormalizedOr(lightDirection, {0.0f, 0.0f, -1.0f}, 1e-6f);
     const TVec3 reference = std::fabs(v.forward.z) > 0.99f ? TVec3{0.0f, 1.0f, 0.0f} : TVec3{0.0f, 0.0f, 1.0f};
-    v.up = Unit(Along(reference, v.forward, -Vec3Dot(reference, v.forward)), {0.0f, 1.0f, 0.0f});
+    v.up = Vec3NormalizedOr(Vec3AddScaled(reference, v.forward, -Vec3Dot(reference, v.forward)), {0.0f, 1.0f, 0.0f},
+                            1e-6f);
     v.right = Vec3Cross(v.up, v.forward);
-    v.view = BuildLookAtMatrix(Along(v.target, v.forward, -kShadowEyeDistance), v.right, v.up, v.forward);
+    v.view = BuildLookAtMatrix(Vec3AddScaled(v.target, v.forward, -kShadowEyeDistance), v.right, v.up, v.forward);
     const float nearPlane = 1.0f, farPlane = 2.0f * kShadowEyeDistance + shadowSize;
     const float scale = shadowSize > 0.0f ? 2.0f / shadowSize : 0.0f;
     v.projection = TMatrix4{};
@@ -148,8 +137,8 @@ bool ShadowPatchCorners(const TShadowView& view, float groundZ, TVec3 corners[4]
     for (int i = 0; i < 4; ++i)
     {
         const float x = (kUv[i][0] - 0.5f) * view.size, y = (0.5f - kUv[i][1]) * view.size;
-        const TVec3 onPlane = Along(Along(view.target, view.right, x), view.up, y);
-        corners[i] = Along(onPlane, view.forward, (groundZ - onPlane.z) / view.forward.z);
+        const TVec3 onPlane = Vec3AddScaled(Vec3AddScaled(view.target, view.right, x), view.up, y);
+        corners[i] = Vec3AddScaled(onPlane, view.forward, (groundZ - onPlane.z) / view.forward.z);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Graphics/Shader.h"
 
+#include "Base/Color.h"
 #include "Base/DataFile.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/ShaderClasses.h"
@@ -295,9 +296,9 @@ void CShader::SetFloat(int param, float value)
 
 void CShader::SetColour(int param, uint32_t argb)
 {
-    const float k = 1.0f / 255.0f;
-    SetVector(param, static_cast<float>((argb >> 16) & 255) * k, static_cast<float>((argb >> 8) & 255) * k,
-              static_cast<float>(argb & 255) * k, static_cast<float>(argb >> 24) * k);
+    float rgba[4];
+    ColorToFloat4(argb, rgba);
+    SetVector(param, rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
 void CShader::UseDeclaration()

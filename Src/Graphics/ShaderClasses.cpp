@@ -1,5 +1,6 @@
 #include "Graphics/ShaderClasses.h"
 
+#include "Base/Maths.h"
 #include "Platform/RenderDevice.h"
 
 #include <algorithm>
@@ -31,19 +32,6 @@ float Mean3(const float* c)
     return (c[0] + c[1] + c[2]) / 3.0f;
 }
 
-// A 2D vector scaled to unit length; zero stays zero.
-TVec2 Unit2(float x, float y)
-{
-    const float length = std::sqrt(x * x + y * y);
-    return length > 0.0f ? TVec2{x / length, y / length} : TVec2{};
-}
-
-TVec3 Unit3(TVec3 v)
-{
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? TVec3{v.x / length, v.y / length, v.z / length} : v;
-}
-
 TVertexElement Element(uint16_t offset, EDeclType type, EDeclUsage usage, uint8_t usageIndex = 0)
 {
     return {offset, type, usage, usageIndex};
@@ -64,14 +52,14 @@ TVec3 LightInObjectFrame(const TMatrix4& world, const float n[3])
                 c22 = a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0);
     const float det = a(0, 0) * c00 + a(0, 1) * c10 + a(0, 2) * c20;
     if (std::fabs(det) < 1e-12f || !std::isfinite(det))
-        return Unit3({n[0], n[1], n[2]});
+        return Vec3Normalized({n[0], n[1], n[2]});
     const float inv[3][3] = {
         {c00 / det, c01 / det, c02 / det}, {c10 / det, c11 / det, c12 / det}, {c20 / det, c21 / det, c22 / det}};
     TVec3 out;
     out.x = n[0] * inv[0][0] + n[1] * inv[1][0] + n[2] * inv[2][0];
     out.y = n[0] * inv[0][1] + n[1] * inv[1][1] + n[2] * inv[2][1];
     out.z = n[0] * inv[0][2] + n[1] * inv[1][2] + n[2] * inv[2][2];
-    return Unit3(out);
+    return Vec3Normalized(out);
 }
 
 // --- CSH_None ---
@@ -195,8 +183,8 @@ void CSH_Forest::SetSceneParams()
     SetVector(PARAM_CAM_UP, s.cameraUp.x, s.cameraUp.y, s.cameraUp.z, 0.0f);
     SetVector(PARAM_CAM_POS, s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z, 1.0f);
     // The sun lights the trees best when it shines the way the camera looks (never below 0.25).
-    const TVec2 sun = Unit2(s.sunDirection.x, s.sunDirection.y);
-    const TVec2 view = Unit2(s.cameraView.x, s.cameraView.y);
+    const TVec2 sun = Vec2NormalizedOr({s.sunDirection.x, s.sunDirection.y}, {});
+    const TVec2 view = Vec2NormalizedOr({s.cameraView.x, s.cameraView.y}, {});
     const float facing = std::max(sun.x * view.x + sun.y * view.y, 0.25f);
     SetFloat(PARAM_LIGHT_FACTOR, facing * Mean3(s.sunColour) + 1.5f * Mean3(s.ambientColour));
     SetFloat(PARAM_FADE_NOISE, 2.0f - Clamp01((s.cameraPosition.z - 1500.0f) / 3500.0f));
@@ -205,7 +193,7 @@ void CSH_Forest::SetSceneParams()
         const TVec3& d = s.shadowDirection;
         // A sun straight overhead casts no shadow: the horizontal length is kept from zero.
         const float horizontal = std::max(std::sqrt(d.x * d.x + d.y * d.y), 1e-6f);
-        const TVec2 unit = Unit2(d.x, d.y);
+        const TVec2 unit = Vec2NormalizedOr({d.x, d.y}, {});
         const float k = -d.z / horizontal;
         SetVector(PARAM_DIR_RIGHT_SHADOW, -unit.y, unit.x, 0.0f, 1.0f);
         SetVector(PARAM_DIR_SHADOW, unit.x * k, unit.y * k, 0.0f, 1.0f);

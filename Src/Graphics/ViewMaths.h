@@ -1,34 +1,17 @@
-// Matrix and plane helpers of the 3D view: the look-at view matrix and its axes, the
-// perspective projection the device uses, the camera ray through a screen pixel, planes through
-// points, and vector transforms. Row vectors throughout (p' = p x M, translation in row 3),
-// matching Base/Maths.h and the render layer's matrices. Pure functions.
+// Matrix helpers of the 3D view: the look-at view matrix and its axes, the perspective
+// projection the device uses, the camera ray through a screen pixel, and the conversion to the
+// render layer's matrices. Row vectors throughout (p' = p x M, translation in row 3), matching
+// Base/Maths.h, which holds the vector, plane and transform helpers they build on. Pure functions.
 #pragma once
 
 #include "Base/Maths.h"
 #include "Platform/RenderTypes.h"
 
-TVec3 Vec3Cross(const TVec3& a, const TVec3& b);
-float Vec3Dot(const TVec3& a, const TVec3& b);
-// 1 when any coordinate of p differs from `stored` by kMathEpsilon or more.
-bool Vec3Differs(const TVec3& p, const TVec3& stored);
-// The plane through a, b and c: normal = normalise((b - a) x (c - a)), d = -normal . a.
-TPlane PlaneFromPoints(const TVec3& a, const TVec3& b, const TVec3& c);
-// a x + b y + c z + d for the point.
-float PlaneDistance(const TPlane& plane, const TVec3& p);
-// v times the 3 x 3 part of m.
-TVec3 Vec3TransformNormal(const TVec3& v, const TMatrix4& m);
-// The point times m, translation included, no divide.
-TVec3 Vec3TransformCoord(const TVec3& p, const TMatrix4& m);
-// Rotation by `angle` about a normalised axis.
-TMatrix4 MatrixRotationAxis(const TVec3& axis, float angle);
 // View matrix whose columns are right, up, forward and whose last row is
 // (-eye . right, -eye . up, -eye . forward, 1).
 TMatrix4 BuildLookAtMatrix(const TVec3& eye, const TVec3& right, const TVec3& up, const TVec3& forward);
 // The axes and the eye read back from such a view matrix.
 void GetMatrixAxes(const TMatrix4& view, TVec3& right, TVec3& up, TVec3& forward, TVec3& eye);
-// Inverse of a rotation-and-translation matrix: the 3 x 3 part transposed, the translation
-// row -(t . r0, t . r1, t . r2).
-TMatrix4 TransposeRotation(const TMatrix4& m);
 // Perspective projection: c = cos(fov / 2) / sin(fov / 2); m11 = widthFactor x c, m22 = c,
 // m33 = far / (far - near), m34 = 1, m43 = -far x near / (far - near).
 TMatrix4 BuildPerspectiveMatrix(float fov, float widthFactor, float nearPlane, float farPlane);

@@ -1,5 +1,7 @@
 #include "Base/Maths.h"
 
+#include "Base/Color.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,13 +79,61 @@ TEST(Matrix, ElementaryMatricesAgainstHandComputedPoints)
     }
 }
 
-TEST(Matrix, RigidInverseUndoesTheTransform)
+TEST(Matrix, TransposedRotationIsTheInverseOfARotationWithTranslation)
 {
-    TMatrix4 m;
-    BuildTransformFromAngles({0.3f, -1.1f, 2.0f}, {5, 6, 7}, m);
-    ExpectMatrix(MultiplyMatrix(m, InverseRigidMatrix(m)), kIdentityMatrix, "M x inverse");
-    ExpectMatrix(MultiplyMatrix(InverseRigidMatrix(m), m), kIdentityMatrix, "inverse x M");
-    ExpectVec3(TransformPoint(TransformPoint({1, 2, 3}, m), InverseRigidMatrix(m)), {1, 2, 3}, "round trip");
+    struct TCase
+    {
+        const char* name;
+        TMatrix4 m;
+    } cases[] = {
+        {"identity", kIdentityMatrix},
+        {"translation only", TranslationMatrix(-40, 7, 1e4f)},
+        {"angles and position",
+         []
+         {
+             TMatrix4 m;
+             BuildTransformFromAngles({0.3f, -1.1f, 2.0f}, {5, 6, 7}, m);
+             return m;
+         }()},
+        {"axis rotation then a move",
+         MultiplyMatrix(MatrixRotationAxis({1, 2, 3}, 2.5f), TranslationMatrix(10, -20, 30))},
+    };
+    for (const TCase& c : cases)
+    {
+        const TMatrix4 inverse = TransposeRotation(c.m);
+        ExpectMatrix(MultiplyMatrix(c.m, inverse), kIdentityMatrix, c.name);
+        ExpectMatrix(MultiplyMatrix(inverse, c.m), kIdentityMatrix, c.name);
+        ExpectVec3(Vec3TransformCoord(Vec3TransformCoord({1, 2, 3}, c.m), inverse), {1, 2, 3}, c.name);
+        EXPECT_EQ(inverse.At(0, 3), 0.0f) << c.name;
+        EXPECT_EQ(inverse.At(3, 3), 1.0f) << c.name;
+    }
+}
+
+// Rodrigues' rotation for row vectors: a positive angle turns counter-clockwise seen from the
+// axis' tip, and the axis is normalised first.
+TEST(Matrix, AxisRotationAgainstHandComputedPoints)
+{
+    struct TCase
+    {
+        const char* name;
+        TVec3 axis;
+        float angle;
+        TVec3 point, expected;
+    } cases[] = {
+        {"z turns x to y", {0, 0, 1}, kPi / 2, {1, 0, 0}, {0, 1, 0}},
+        {"long z axis", {0, 0, 7}, kPi / 2, {1, 0, 0}, {0, 1, 0}},
+        {"x turns y to z", {1, 0, 0}, kPi / 2, {0, 1, 0}, {0, 0, 1}},
+        {"negative angle", {0, 0, 1}, -kPi / 2, {1, 0, 0}, {0, -1, 0}},
+        {"point on the axis stays", {1, 1, 1}, 1.3f, {2, 2, 2}, {2, 2, 2}},
+        {"third of a turn about the diagonal", {1, 1, 1}, 2 * kPi / 3, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const TCase& c : cases)
+    {
+        const TMatrix4 m = MatrixRotationAxis(c.axis, c.angle);
+        ExpectVec3(Vec3TransformCoord(c.point, m), c.expected, c.name);
+        ExpectVec3(Vec3TransformNormal(c.point, m), c.expected, c.name);
+        EXPECT_EQ(m.At(3, 3), 1.0f) << c.name;
+    }
 }
 
 TEST(Matrix, TransformFromAnglesAgainstHandComputedPoints)
@@ -183,6 +233,135 @@ TEST(Vectors, NormaliseScalesInPlaceAndCopies)
     TVec3 about{1, 0, 0};
     TransformVec3(kPi / 2, {0, 0, 5}, about);
     ExpectVec3(about, {0, 1, 0}, "axis is normalised before rotating");
+}
+
+TEST(Vectors, ValueHelpersAgainstHandComputedResults)
+{
+    const TVec3 a{1, 2, 3}, b{-4, 5, 0.5f};
+    struct TCase
+    {
+        const char* name;
+        TVec3 got, expected;
+    } cases[] = {
+        {"add", Vec3Add(a, b), {-3, 7, 3.5f}},
+        {"sub", Vec3Sub(a, b), {5, -3, 2.5f}},
+        {"scale", Vec3Scale(a, -2), {-2, -4, -6}},
+        {"add scaled", Vec3AddScaled(a, b, 2), {-7, 12, 4}},
+        {"cross x, y", Vec3Cross({1, 0, 0}, {0, 1, 0}), {0, 0, 1}},
+        {"cross y, x", Vec3Cross({0, 1, 0}, {1, 0, 0}), {0, 0, -1}},
+        {"cross", Vec3Cross(a, b), {2 * 0.5f - 3 * 5, 3 * -4 - 1 * 0.5f, 1 * 5 - 2 * -4}},
+    };
+    for (const TCase& c : cases)
+        ExpectVec3(c.got, c.expected, c.name);
+    EXPECT_FLOAT_EQ(Vec3Dot(a, b), -4 + 10 + 1.5f);
+
+    TVec3 v{1, 2, 3};
+    const TVec3 copy = Vec3AddInPlace(v, 0.5f, -2, 10);
+    ExpectVec3(v, {1.5f, 0, 13}, "added in place");
+    ExpectVec3(copy, v, "and copied out");
+}
+
+TEST(Vectors, DiffersFromTheEpsilonOnInAnyCoordinate)
+{
+    const TVec3 stored{100, -5, 0};
+    struct TCase
+    {
+        const char* name;
+        TVec3 p;
+        bool differs;
+    } cases[] = {
+        {"the same point", {100, -5, 0}, false},
+        {"half the epsilon", {100, -5, 0.5e-5f}, false},
+        {"just under it, downwards", {100, -5, -0.9e-5f}, false},
+        {"the epsilon itself", {100, -5, 1e-5f}, true},
+        {"the epsilon downwards", {100, -5, -1e-5f}, true},
+        {"another x", {101, -5, 0}, true},
+        {"another y", {100, -4.9f, 0}, true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Vec3Differs(c.p, stored), c.differs) << c.name;
+}
+
+TEST(Vectors, NormalisedOrFallsBackOnVectorsOfNoLength)
+{
+    const float nan = std::nanf("");
+    const TVec3 fallback{0, 0, -1};
+    struct TCase
+    {
+        const char* name;
+        TVec3 v;
+        float least;
+        TVec3 expected;
+    } cases[] = {
+        {"scaled to unit length", {3, 0, 4}, 0.0f, {0.6f, 0, 0.8f}},
+        {"zero", {0, 0, 0}, 0.0f, fallback},
+        {"not a number", {nan, 1, 0}, 0.0f, fallback},
+        {"shorter than the least length", {0, 2e-6f, 0}, 1e-5f, fallback},
+        {"just longer than it", {0, 2e-5f, 0}, 1e-5f, {0, 1, 0}},
+    };
+    for (const TCase& c : cases)
+        ExpectVec3(Vec3NormalizedOr(c.v, fallback, c.least), c.expected, c.name);
+
+    ExpectVec3(Vec3Normalized({0, -5, 0}), {0, -1, 0}, "unit");
+    ExpectVec3(Vec3Normalized({0, 0, 0}), {0, 0, 0}, "zero stays zero");
+    const TVec2 unit = Vec2NormalizedOr({-3, 4}, {});
+    EXPECT_FLOAT_EQ(unit.x, -0.6f);
+    EXPECT_FLOAT_EQ(unit.y, 0.8f);
+    const TVec2 none = Vec2NormalizedOr({0, 0}, {1, 0});
+    EXPECT_EQ(none.x, 1.0f);
+    EXPECT_EQ(none.y, 0.0f);
+}
+
+TEST(Geometry, PlaneThroughThreePointsFacesByTheirOrder)
+{
+    struct TCase
+    {
+        const char* name;
+        TVec3 a, b, c;
+        TPlane expected;
+    } cases[] = {
+        {"floor at 5, counter-clockwise from above", {0, 0, 5}, {1, 0, 5}, {0, 1, 5}, {0, 0, 1, -5}},
+        {"the same points clockwise", {0, 0, 5}, {0, 1, 5}, {1, 0, 5}, {0, 0, -1, 5}},
+        {"wall at x = 3, long edges", {3, 0, 0}, {3, 100, 0}, {3, 0, 100}, {1, 0, 0, -3}},
+        {"slope", {0, 0, 0}, {1, 0, 1}, {0, 1, 0}, {-kHalfRoot2, 0, kHalfRoot2, 0}},
+    };
+    for (const TCase& c : cases)
+    {
+        const TPlane plane = PlaneFromPoints(c.a, c.b, c.c);
+        EXPECT_NEAR(plane.a, c.expected.a, kTol) << c.name;
+        EXPECT_NEAR(plane.b, c.expected.b, kTol) << c.name;
+        EXPECT_NEAR(plane.c, c.expected.c, kTol) << c.name;
+        EXPECT_NEAR(plane.d, c.expected.d, kTol) << c.name;
+        for (const TVec3& p : {c.a, c.b, c.c})
+            EXPECT_NEAR(PlaneDistance(plane, p), 0.0f, 1e-4f) << c.name;
+    }
+    EXPECT_FLOAT_EQ(PlaneDistance({0, 0, 1, -5}, {7, 8, 12}), 7.0f) << "the distance along a unit normal";
+}
+
+// Words spread into red, green, blue, alpha; floats packed from alpha, red, green, blue.
+TEST(Colour, FloatsAndWordsConvertByteForByte)
+{
+    struct TCase
+    {
+        uint32_t argb;
+        float rgba[4];
+    } cases[] = {
+        {0xFF000000u, {0, 0, 0, 1}},
+        {0x00FF0000u, {1, 0, 0, 0}},
+        {0x80336699u, {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 0x80 / 255.0f}},
+        {0xFFFFFFFFu, {1, 1, 1, 1}},
+    };
+    for (const TCase& c : cases)
+    {
+        float rgba[4];
+        ColorToFloat4(c.argb, rgba);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(rgba[i], c.rgba[i], 1e-6f) << std::hex << c.argb << " component " << i;
+        const float argb[4] = {rgba[3], rgba[0], rgba[1], rgba[2]};
+        EXPECT_EQ(SetFloatColor(argb), c.argb) << "packs back with alpha first";
+    }
+    const float outOfRange[4] = {2.0f, -1.0f, 0.5f, std::nanf("")};
+    EXPECT_EQ(SetFloatColor(outOfRange), 0xFF007F00u) << "held within 0..255, truncated";
 }
 
 TEST(Geometry, PointInRectExcludesRightAndBottomEdges)

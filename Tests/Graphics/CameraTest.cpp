@@ -2,6 +2,7 @@
 
 #include "Base/FrameClock.h"
 #include "Base/RecordStream.h"
+#include "Graphics/CameraOverlay.h"
 #include "Graphics/ViewMaths.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,7 @@ float Pitch(const TVec3& f)
 
 float Distance(const TVec3& a, const TVec3& b)
 {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return Vec3Length(Vec3Sub(a, b));
 }
 
 bool Finite(const TVec3& v)
@@ -95,7 +95,7 @@ TEST_F(CameraTest, ViewRebuildHandsOnAnOrthonormalViewAndTellsTheMode)
     TVec3 right, up, forward, position;
     GetMatrixAxes(lastView, right, up, forward, position);
     EXPECT_NEAR(Distance(position, camera.Position()), 0.0f, 1e-2f);
-    EXPECT_NEAR(right.x * up.x + right.y * up.y + right.z * up.z, 0.0f, 1e-6f);
+    EXPECT_NEAR(Vec3Dot(right, up), 0.0f, 1e-6f);
 
     // The zoom scale grows with the distance to the ground along the view.
     EXPECT_NEAR(camera.ZoomScale(), 0.1f + 0.00003f * 9000.0f / std::sin(45.0f * kDegrees), 1e-4f);
@@ -115,6 +115,26 @@ TEST_F(CameraTest, FootprintOfAStraightDownViewIsCentredUnderTheCamera)
     EXPECT_NEAR(cy, 60000.0f, 20.0f);
     // Top-left lies up the screen (+y) from bottom-left.
     EXPECT_GT(camera.Footprint(0).y, camera.Footprint(3).y);
+
+    // Where the top of the screen shows the sky, its corner rays meet the ground only behind the
+    // eye: the footprint is not valid. Below the ground looking up, the rays do meet it ahead.
+    struct TCase
+    {
+        const char* name;
+        TVec3 position;
+        float pitchDegrees;
+        bool valid;
+    } cases[] = {
+        {"well below the horizon", {0, 0, 9000}, -60.0f, true},
+        {"the top edge above the horizon", {0, 0, 9000}, -10.0f, false},
+        {"looking up", {0, 0, 9000}, 30.0f, false},
+        {"under the ground, looking up", {0, 0, -9000}, 60.0f, true},
+    };
+    for (const TCase& c : cases)
+    {
+        camera.SetFromAngles(c.position, 0.0f, c.pitchDegrees * kDegrees);
+        EXPECT_EQ(camera.FootprintValid(), c.valid) << c.name;
+    }
 }
 
 TEST_F(CameraTest, ZoomStopsAtItsLimitsAndFollowModeKeepsItsHeightFloor)
@@ -394,6 +414,271 @@ TEST_F(CameraTest, SaveAndLoadRestoreTheAxesAndRefuseADamagedRecord)
         const TVec3 before = restored.Position();
         EXPECT_EQ(restored.Load(r), 1);
         EXPECT_FLOAT_EQ(restored.Position().x, before.x);
+    }
+}
+// The view matrix of a camera and the axes read back from it, for cameras anywhere.
+TEST(ViewMaths, MatrixAxesReadBackTheLookAtMatrix)
+{
+    struct TCase
+    {
+        const char* name;
+        TVec3 eye;
+        float yaw, pitch;
+    } cases[] = {
+        {"at the origin", {0, 0, 0}, 0.0f, 0.0f},
+        {"high, looking down", {50000, 95000, 15000}, -1.5707964f, -0.7f},
+        {"below the ground, looking up", {-300, 20, -40}, 2.5f, 0.4f},
+        {"straight down", {10, 20, 30}, 0.3f, -1.5707964f},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Right-handed axes from the angles, right horizontal.
+        const TVec3 forward{std::cos(c.pitch) * std::cos(c.yaw), std::cos(c.pitch) * std::sin(c.yaw),
+                            std::sin(c.pitch)};
+        const TVec3 right{std::sin(c.yaw), -std::cos(c.yaw), 0};
+        const TVec3 up = Vec3Cross(forward, right);
+        const TMatrix4 view = BuildLookAtMatrix(c.eye, right, up, forward);
+        TVec3 r, u, f, e;
+        GetMatrixAxes(view, r, u, f, e);
+        for (const auto& [got, want] : {std::pair{r, right}, {u, up}, {f, forward}})
+            EXPECT_LT(Distance(got, want), 1e-6f);
+        EXPECT_LT(Distance(e, c.eye), 1e-6f * std::max(1.0f, Vec3Length(c.eye)) * 8);
+        // The eye goes to the origin, a point ahead onto +z, one to the right onto +x.
+        EXPECT_LT(Vec3Length(Vec3TransformCoord(c.eye, view)), 0.02f);
+        const TVec3 ahead = Vec3TransformCoord(Vec3AddScaled(c.eye, forward, 100), view);
+        EXPECT_NEAR(ahead.z, 100.0f, 0.02f);
+        EXPECT_NEAR(Vec3TransformCoord(Vec3AddScaled(c.eye, right, 50), view).x, 50.0f, 0.02f);
+        // Its rotation's transposed inverse undoes it.
+        const TMatrix4 inverse = TransposeRotation(view);
+        const TVec3 back = Vec3TransformCoord(Vec3TransformCoord({7, 8, 9}, view), inverse);
+        EXPECT_LT(Distance(back, {7, 8, 9}), 0.05f);
+    }
+}
+
+TEST(ViewMaths, PerspectiveMapsTheNearAndFarPlanesToZeroAndOne)
+{
+    struct TCase
+    {
+        float fov, widthFactor, nearPlane, farPlane;
+        float m11, m22;
+    } cases[] = {
+        {1.5707964f, 0.75f, 200.0f, 2000000.0f, 0.75f, 1.0f},
+        {0.785398f, 0.5625f, 1.0f, 100.0f, 0.5625f * 2.4142137f, 2.4142137f},
+    };
+    for (const TCase& c : cases)
+    {
+        const TMatrix4 p = BuildPerspectiveMatrix(c.fov, c.widthFactor, c.nearPlane, c.farPlane);
+        EXPECT_NEAR(p.At(0, 0), c.m11, 1e-5f);
+        EXPECT_NEAR(p.At(1, 1), c.m22, 1e-5f);
+        EXPECT_EQ(p.At(2, 3), 1.0f);
+        EXPECT_EQ(p.At(3, 3), 0.0f);
+        for (const auto& [depth, expected] : {std::pair{c.nearPlane, 0.0f}, {c.farPlane, 1.0f}})
+        {
+            // A camera-space point at the depth: z / w after the projection.
+            const float z = depth * p.At(2, 2) + p.At(3, 2), w = depth * p.At(2, 3);
+            EXPECT_NEAR(z / w, expected, 1e-5f) << depth;
+        }
+    }
+}
+
+// The overlay's keys through the camera's hooks.
+TEST_F(CameraTest, OverlayKeysToggleOnlyWithoutModifiersOrTextEntry)
+{
+    std::string pressed;
+    uint32_t modifiers = 0;
+    bool textEntry = false;
+    int placements = 0;
+    TCameraHooks& hooks = camera.Hooks();
+    hooks.keyPressed = [&pressed](char letter) { return pressed.find(letter) != std::string::npos; };
+    hooks.modifierMask = [&modifiers] { return modifiers; };
+    hooks.debugTextEntry = [&textEntry] { return textEntry; };
+    hooks.placeAtStart = [&placements] { ++placements; };
+
+    struct TCase
+    {
+        const char* name;
+        const char* keys;
+        uint32_t modifiers;
+        bool textEntry;
+        uint8_t xy, zoom, frustum, locked;
+        int placements;
+    } cases[] = {
+        {"nothing pressed", "", 0, false, 0, 0, 0, 0, 0},
+        {"L", "L", 0, false, 1, 0, 0, 0, 0},
+        {"L again", "L", 0, false, 0, 0, 0, 0, 0},
+        {"K, F and O", "KFO", 0, false, 0, 1, 1, 1, 0},
+        {"shift held", "LKFOR", 1, false, 0, 1, 1, 1, 0},
+        {"control held", "LKFOR", 2, false, 0, 1, 1, 1, 0},
+        {"text entry open", "LKFOR", 0, true, 0, 1, 1, 1, 0},
+        {"R", "R", 0, false, 0, 1, 1, 1, 1},
+        {"all five", "LKFOR", 0, false, 1, 0, 0, 0, 2},
+        {"other letters", "THX", 0, false, 1, 0, 0, 0, 2},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pressed = c.keys;
+        modifiers = c.modifiers;
+        textEntry = c.textEntry;
+        camera.ReadDebugKeys();
+        EXPECT_EQ(camera.xyLimited, c.xy);
+        EXPECT_EQ(camera.zoomLimited, c.zoom);
+        EXPECT_EQ(camera.frustumInfo, c.frustum);
+        EXPECT_EQ(camera.locked, c.locked);
+        EXPECT_EQ(placements, c.placements);
+    }
+    // Without a keyboard nothing is read; without a start R does nothing.
+    hooks.keyPressed = {};
+    camera.ReadDebugKeys();
+    EXPECT_EQ(camera.xyLimited, 1);
+    hooks.keyPressed = [](char) { return true; };
+    hooks.placeAtStart = {};
+    camera.ReadDebugKeys();
+    EXPECT_EQ(camera.xyLimited, 0);
+}
+
+TEST_F(CameraTest, OverlayLinesShowTheStateWithTheirKeys)
+{
+    setup.followTerrain = 1;
+    setup.positionLimited = 1;
+    Init();
+    camera.locked = 1;
+    LookDown(1234.5f, -20, 9000);
+    const std::vector<std::string> expected = {
+        "Camara pos: 1234.50, -20.00, 9000.00,",
+        "Look at:   0.00,   0.00,  -1.00,",
+        "Limits ON-OFF: L  ON",
+        "Target tracking: T",
+        "Zoom limits: K  OFF",
+        "Info frustum: F",
+        "Follow Height: H  ON      Height: 7500.00",
+        "Reset camera: R",
+        "Locked YES-NO: O  YES",
+        "Camera scale zoom:  0.37",
+    };
+    EXPECT_EQ(CameraOverlayLines(camera), expected);
+
+    camera.frustumInfo = 1;
+    const std::vector<std::string> lines = CameraOverlayLines(camera);
+    ASSERT_EQ(lines.size(), expected.size() + 6);
+    const char* names[6] = {"Frustum up   : ( ", "Frustum right: ( ", "Frustum down : ( ",
+                            "Frustum left : ( ", "Frustum front: ( ", "Frustum back : ( "};
+    for (int i = 0; i < 6; ++i)
+    {
+        const std::string& line = lines[expected.size() + static_cast<size_t>(i)];
+        EXPECT_EQ(line.rfind(names[i], 0), 0u) << line;
+        const TPlane& p = camera.FrustumPlane(i);
+        float a, b, c, d;
+        ASSERT_EQ(std::sscanf(line.c_str() + std::strlen(names[i]), "%f, %f, %f, %f )", &a, &b, &c, &d), 4) << line;
+        EXPECT_NEAR(a, p.a, 0.006f);
+        EXPECT_NEAR(d, p.d, 0.006f);
+    }
+    // The back plane lies at the near plane, 200 below the eye, moved 350 outwards.
+    EXPECT_EQ(lines[expected.size() + 5], "Frustum back : (  0.00,  0.00, -1.00, 9150.00 )");
+
+    // The clip flags of this frame, the floor's after a look-at below it.
+    camera.BuildWorldEdgePlanes();
+    camera.SetFromAngles({50000, 30000, 4000}, 90.0f * kDegrees, -45.0f * kDegrees);
+    camera.UpdateClipFlags();
+    camera.LookAtPoint(50000, 40000, 0);
+    ASSERT_EQ(camera.ClipFlag(EDGE_BOTTOM), 1);
+    const std::vector<std::string> clipping = {"CLIPPING:",  "WEST   - 0", "NORTH  - 0", "EAST   - 0",
+                                               "SOUTH  - 0", "BOTTOM - 0", "TOP    - 0"};
+    std::vector<std::string> flagged = clipping;
+    flagged[5] = "BOTTOM - 1";
+    EXPECT_EQ(CameraClippingLines(camera), flagged);
+    camera.UpdateClipFlags();
+    EXPECT_EQ(CameraClippingLines(camera), clipping);
+}
+
+TEST_F(CameraTest, TopSketchFitsTheFootprintIntoItsPanel)
+{
+    const TScreenRect panel{100, 400, 200, 200};
+    auto inside = [&panel](const TVec2& p) {
+        return p.x >= panel.x - 4 && p.x <= panel.x + panel.w + 4 && p.y >= panel.y - 4 && p.y <= panel.y + panel.h + 4;
+    };
+    camera.SetFromAngles({50000, 95000, 15000}, -1.5707964f, -0.7f);
+    ASSERT_TRUE(camera.FootprintValid());
+    const std::vector<TSketchLine> lines = TopSketch(camera, panel);
+    int footprint = 0, axis = 0;
+    for (const TSketchLine& line : lines)
+    {
+        EXPECT_TRUE(inside(line.a) && inside(line.b)) << line.a.x << ", " << line.a.y;
+        footprint += line.colour == kSketchFootprintColour;
+        axis += line.colour == kSketchAxisColour;
+    }
+    EXPECT_EQ(footprint, 4);
+    EXPECT_EQ(axis, 1);
+    // Looking north (towards low y), the footprint is drawn above the camera and the axis runs up.
+    const TSketchLine& cross = lines.back();
+    const float cameraY = (cross.a.y + cross.b.y) / 2;
+    for (const TSketchLine& line : lines)
+    {
+        if (line.colour == kSketchFootprintColour)
+            EXPECT_LT(std::max(line.a.y, line.b.y), cameraY);
+        if (line.colour == kSketchAxisColour)
+            EXPECT_LT(line.b.y, line.a.y) << "the view axis runs up the panel";
+    }
+
+    // A view above the horizon has no footprint: the camera alone, without an axis.
+    camera.SetFromAngles({50000, 50000, 5000}, 0.0f, 0.5f);
+    ASSERT_FALSE(camera.FootprintValid());
+    for (const TSketchLine& line : TopSketch(camera, panel))
+    {
+        EXPECT_EQ(line.colour, kSketchCameraColour);
+        EXPECT_TRUE(inside(line.a) && inside(line.b));
+    }
+}
+
+TEST(CameraOverlay, SideSketchShowsTheGroundBetweenTheNearAndFarRays)
+{
+    const TScreenRect panel{0, 0, 300, 200};
+    // Camera space of a view 45 degrees down at height 1000: near edge 1000 ahead and below,
+    // far edge 3000 ahead and 1000 above the axis.
+    const TVec3 corners[4] = {{-500, 1000, 3000}, {500, 1000, 3000}, {200, -400, 1000}, {-200, -400, 1000}};
+    const std::vector<TSketchLine> lines = SideSketch(corners, panel);
+    const TSketchLine* ground = nullptr;
+    for (const TSketchLine& line : lines)
+        if (line.colour == kSketchFootprintColour)
+            ground = &line;
+    ASSERT_NE(ground, nullptr);
+    const TVec2 camera = lines.front().a;
+    EXPECT_LT(ground->a.x, ground->b.x) << "near to far runs to the right";
+    EXPECT_GT(ground->a.y, camera.y) << "the near edge lies below the axis";
+    EXPECT_LT(ground->b.y, camera.y) << "the far edge above it";
+    for (const TSketchLine& line : lines)
+        for (const TVec2& p : {line.a, line.b})
+        {
+            EXPECT_GE(p.x, panel.x - 4.0f);
+            EXPECT_LE(p.x, panel.x + panel.w + 4.0f);
+            EXPECT_GE(p.y, panel.y - 4.0f);
+            EXPECT_LE(p.y, panel.y + panel.h + 4.0f);
+        }
+}
+
+TEST(CameraOverlay, ScaleBarTakesTheLongestRoundLengthThatFits)
+{
+    struct TCase
+    {
+        float pixelsPerKm, maxPixels;
+        bool found;
+        float kilometres;
+    } cases[] = {
+        {37.0f, 200.0f, true, 5.0f},   {40.0f, 200.0f, true, 5.0f},       {40.1f, 200.0f, true, 2.0f},
+        {0.1f, 200.0f, true, 1000.0f}, {0.0001f, 200.0f, true, 1000.0f},  {20000.0f, 200.0f, true, 0.01f},
+        {30000.0f, 200.0f, false, 0},  {0.0f, 200.0f, false, 0},          {-5.0f, 200.0f, false, 0},
+        {INFINITY, 200.0f, false, 0},  {std::nanf(""), 200.0f, false, 0},
+    };
+    for (const TCase& c : cases)
+    {
+        TScaleBar bar;
+        EXPECT_EQ(ChooseScaleBar(c.pixelsPerKm, c.maxPixels, bar), c.found) << c.pixelsPerKm;
+        if (!c.found)
+            continue;
+        EXPECT_FLOAT_EQ(bar.kilometres, c.kilometres) << c.pixelsPerKm;
+        EXPECT_FLOAT_EQ(bar.pixels, c.kilometres * c.pixelsPerKm);
+        EXPECT_LE(bar.pixels, c.maxPixels);
     }
 }
 } // namespace

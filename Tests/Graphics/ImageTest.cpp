@@ -1,4 +1,6 @@
 #include "Graphics/Image.h"
+
+#include "Base/PackWriter.h"
 #include "GraphicsFixture.h"
 
 #include <gtest/gtest.h>
@@ -98,5 +100,84 @@ TEST(Image, PadKeepsRowsAndFillsWithTransparentZero)
     EXPECT_EQ(image.pixels[4 * 4 + 2], 15u);
     for (size_t i = 4 * 5; i < image.pixels.size(); ++i)
         EXPECT_EQ(image.pixels[i], 0u) << i;
+}
+// The tree map is read through the file layer into an image emptied first: the pack's copy
+// before a loose one, and nothing at all (not even the old size) when there is none.
+class TreesInWorldImage : public GraphicsTest::CDataFolderTest
+{
+protected:
+    static constexpr const char* kPath = "DATA/GRAPHICS/TERRAIN/TreesInWorld.bmp";
+
+    // An image still holding an earlier picture, name and origin.
+    static TImage Used()
+    {
+        TImage image = MakeImage(5, 1, std::vector<uint32_t>(5, 0x12345678u));
+        image.sourceName = "earlier.bmp";
+        image.origin[0] = 7;
+        return image;
+    }
+
+    void TearDown() override
+    {
+        g_pPackFile = m_previousPack;
+        GraphicsTest::CDataFolderTest::TearDown();
+    }
+
+    CPackFile m_pack;
+    CPackFile* m_previousPack = g_pPackFile;
+};
+
+TEST_F(TreesInWorldImage, LoadsTheLooseFileOrThePacksCopyIntoAnEmptiedImage)
+{
+    const TDecodedImage loose{3, 2, {0x00102030u, 0x00405060u, 0x00708090u, 0x00A0B0C0u, 0x00D0E0F0u, 0x00010203u}};
+    GraphicsTest::WriteBytes(kPath, EncodeBmp24(loose));
+    TImage image = Used();
+    ASSERT_EQ(LoadTreesInWorldImage(image), 0);
+    EXPECT_EQ(image.width, 3u);
+    EXPECT_EQ(image.height, 2u);
+    std::vector<uint32_t> opaque = loose.pixels;
+    for (uint32_t& p : opaque)
+        p |= 0xFF000000u;
+    EXPECT_EQ(image.pixels, opaque);
+    EXPECT_EQ(image.sourceName, kPath);
+    EXPECT_EQ(image.origin[0], 0) << "the earlier picture's origin went with it";
+
+    // With a pack open, its copy is read first.
+    CPackWriter writer;
+    writer.AddFile("GRAPHICS/TERRAIN/TreesInWorld.bmp", EncodeBmp24(GraphicsTest::Solid(2, 2, 0xFF00FF00u)));
+    std::string error;
+    ASSERT_TRUE(writer.Write("DATA.PACK", &error)) << error;
+    ASSERT_EQ(m_pack.Open("DATA.PACK"), 0);
+    g_pPackFile = &m_pack;
+    image = Used();
+    ASSERT_EQ(LoadTreesInWorldImage(image), 0);
+    EXPECT_EQ(image.width, 2u);
+    EXPECT_EQ(image.pixels, std::vector<uint32_t>(4, 0xFF00FF00u));
+}
+
+TEST_F(TreesInWorldImage, AMissingOrDamagedFileLeavesTheImageEmpty)
+{
+    struct TCase
+    {
+        const char* name;
+        std::vector<uint8_t> bytes; // empty: no file
+    } cases[] = {
+        {"missing", {}},
+        {"not a picture", {'B', 'M', 0, 0}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(kPath);
+        if (!c.bytes.empty())
+            GraphicsTest::WriteBytes(kPath, c.bytes);
+        TImage image = Used();
+        EXPECT_EQ(LoadTreesInWorldImage(image), 1);
+        EXPECT_TRUE(image.pixels.empty());
+        EXPECT_EQ(image.width, 0u);
+        EXPECT_EQ(image.height, 0u);
+        EXPECT_TRUE(image.sourceName.empty());
+        EXPECT_EQ(image.SampleWrapped(0.5f, 0.5f), 0u) << "nothing is read from pixels it does not hold";
+    }
 }
 } // namespace

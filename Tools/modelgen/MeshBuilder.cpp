@@ -1,33 +1,11 @@
 #include "MeshBuilder.h"
 
+#include "Base/Maths.h"
+
 #include <cmath>
 
 namespace ModelGen
 {
-namespace
-{
-TVec3 Sub(const TVec3& a, const TVec3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-TVec3 Cross(const TVec3& a, const TVec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-TVec3 Normalize(const TVec3& v)
-{
-    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return len > 0.0f ? TVec3{v.x / len, v.y / len, v.z / len} : TVec3{0, 0, 1};
-}
-
-TVec3 Add(const TVec3& a, const TVec3& b, float s)
-{
-    return {a.x + b.x * s, a.y + b.y * s, a.z + b.z * s};
-}
-} // namespace
-
 void CellRect(int cell, float& u0, float& v0, float& u1, float& v1)
 {
     const float size = 1.0f / 4.0f, inset = 2.0f / 64.0f;
@@ -41,7 +19,7 @@ void CMeshBuilder::Emit(const TVec3& p, const TVec3& n, float u, float v)
 {
     TStaticVertex out;
     out.pos = TransformPoint(p, m_transform);
-    out.normal = Normalize(TransformNormal(n, m_transform));
+    out.normal = Vec3NormalizedOr(TransformNormal(n, m_transform), {0, 0, 1});
     out.u = u;
     out.v = v;
     m_vertices.push_back(out);
@@ -49,7 +27,7 @@ void CMeshBuilder::Emit(const TVec3& p, const TVec3& n, float u, float v)
 
 void CMeshBuilder::Quad(const TVec3& a, const TVec3& b, const TVec3& c, const TVec3& d, int cell)
 {
-    const TVec3 n = Normalize(Cross(Sub(b, a), Sub(c, a)));
+    const TVec3 n = Vec3NormalizedOr(Vec3Cross(Vec3Sub(b, a), Vec3Sub(c, a)), {0, 0, 1});
     float u0, v0, u1, v1;
     CellRect(cell, u0, v0, u1, v1);
     const auto first = static_cast<uint16_t>(m_vertices.size());
@@ -63,7 +41,7 @@ void CMeshBuilder::Quad(const TVec3& a, const TVec3& b, const TVec3& c, const TV
 
 void CMeshBuilder::Tri(const TVec3& a, const TVec3& b, const TVec3& c, int cell)
 {
-    const TVec3 n = Normalize(Cross(Sub(b, a), Sub(c, a)));
+    const TVec3 n = Vec3NormalizedOr(Vec3Cross(Vec3Sub(b, a), Vec3Sub(c, a)), {0, 0, 1});
     float u0, v0, u1, v1;
     CellRect(cell, u0, v0, u1, v1);
     const auto first = static_cast<uint16_t>(m_vertices.size());
@@ -102,20 +80,20 @@ void CMeshBuilder::Cylinder(const TVec3& base, const TVec3& axis, float radius, 
                             int capCell)
 {
     const TVec3 helper = std::fabs(axis.z) < 0.9f ? TVec3{0, 0, 1} : TVec3{1, 0, 0};
-    const TVec3 u = Normalize(Cross(axis, helper));
-    const TVec3 v = Cross(axis, u);
-    const TVec3 top = Add(base, axis, length);
+    const TVec3 u = Vec3NormalizedOr(Vec3Cross(axis, helper), {0, 0, 1});
+    const TVec3 v = Vec3Cross(axis, u);
+    const TVec3 top = Vec3AddScaled(base, axis, length);
     std::vector<TVec3> ring;
     for (int i = 0; i < segments; ++i)
     {
         const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
-        ring.push_back(Add(Add({0, 0, 0}, u, std::cos(a) * radius), v, std::sin(a) * radius));
+        ring.push_back(Vec3AddScaled(Vec3AddScaled({0, 0, 0}, u, std::cos(a) * radius), v, std::sin(a) * radius));
     }
     for (int i = 0; i < segments; ++i)
     {
         const TVec3& r0 = ring[i];
         const TVec3& r1 = ring[(i + 1) % segments];
-        const TVec3 a = Add(base, r0, 1), b = Add(base, r1, 1), c = Add(top, r1, 1), d = Add(top, r0, 1);
+        const TVec3 a = Vec3Add(base, r0), b = Vec3Add(base, r1), c = Vec3Add(top, r1), d = Vec3Add(top, r0);
         Quad(a, b, c, d, cell);
         Tri(top, d, c, capCell);
         Tri(base, b, a, capCell);

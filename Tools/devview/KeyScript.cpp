@@ -1,0 +1,54 @@
+#include "KeyScript.h"
+
+#include "Input/KeyNames.h"
+#include "Platform/InputDevices.h"
+
+#include <charconv>
+
+bool ParseKeyPresses(const std::string& text, std::vector<TKeyPress>& out, std::string& error)
+{
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string item = text.substr(start, comma - start);
+        start = comma + 1;
+        const size_t at = item.find('@');
+        if (at == std::string::npos || at == 0)
+        {
+            error = "--press needs KEY@FRAME items, not '" + item + "'";
+            return false;
+        }
+        const std::string name = item.substr(0, at);
+        const int key = FindKeyIndexByName(name.c_str());
+        if (key <= 0 || key >= kKeyboardRows)
+        {
+            error = "--press: " + name + " is not a keyboard key";
+            return false;
+        }
+        uint32_t frame = 0;
+        const char* first = item.data() + at + 1;
+        const char* last = item.data() + item.size();
+        const auto [end, ec] = std::from_chars(first, last, frame);
+        if (ec != std::errc() || end != last || frame == 0)
+        {
+            error =
+                "--press: the frame of " + name + " must be a whole number from 1, not '" + item.substr(at + 1) + "'";
+            return false;
+        }
+        out.push_back({key, frame});
+    }
+    return true;
+}
+
+void CKeyScript::Step(uint32_t frame) const
+{
+    for (const TKeyPress& press : m_presses)
+    {
+        const auto code = static_cast<Platform::EKeyCode>(KeyNameRow(press.key).code);
+        if (press.frame == frame)
+            Platform::PushSyntheticKey(code, true);
+        else if (press.frame + 1 == frame)
+            Platform::PushSyntheticKey(code, false);
+    }
+}
