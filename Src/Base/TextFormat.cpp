@@ -27,6 +27,16 @@ bool SprintfSafe(char* destination, size_t size, const char* format, ...)
     return true;
 }
 
+std::string FormatLine(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return length < 0 ? std::string() : std::string(line);
+}
+
 int32_t ParseMultiplier(const char* text)
 {
     if (!text)

@@ -6,12 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 inline constexpr size_t kTimestampedNameSize = 256;
 
 // Formats into destination of `size` bytes when the whole text fits (fewer than size
 // characters); otherwise leaves it unchanged and returns false.
 bool SprintfSafe(char* destination, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// A formatted line of developer text, cut at 511 characters; empty when the format fails.
+std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "3x" or "3X" gives 3, "x" 0; a text of 0 or more than 50 characters, or without the final
 // x, gives -1.
 int32_t ParseMultiplier(const char* text);

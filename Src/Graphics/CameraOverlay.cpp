@@ -1,5 +1,6 @@
 #include "Graphics/CameraOverlay.h"
 
+#include "Base/TextFormat.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Font.h"
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 using Platform::ERenderState;
 
@@ -27,17 +26,6 @@ constexpr uint32_t kBarColour = 0xFFFFFFFFu;
 constexpr float kUnitsPerKilometre = 1000.0f;
 constexpr float kRoundLengths[] = {0.01f, 0.02f, 0.05f, 0.1f,  0.2f,   0.5f,   1.0f,   2.0f,
                                    5.0f,  10.0f, 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f};
-
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return length < 0 ? std::string() : std::string(text);
-}
 
 const char* OnOff(uint8_t flag)
 {
@@ -184,16 +172,16 @@ std::vector<std::string> CameraOverlayLines(const CCamera& camera)
     const std::string state = std::string("  ") + OnOff(camera.followTerrain);
     follow.replace(key.size(), state.size(), state);
     std::vector<std::string> lines = {
-        Printf("Camara pos: %6.2f, %6.2f, %6.2f,", p.x, p.y, p.z),
-        Printf("Look at: %6.2f, %6.2f, %6.2f,", f.x, f.y, f.z),
-        Printf("Limits ON-OFF: L  %s", OnOff(camera.xyLimited)),
+        FormatLine("Camara pos: %6.2f, %6.2f, %6.2f,", p.x, p.y, p.z),
+        FormatLine("Look at: %6.2f, %6.2f, %6.2f,", f.x, f.y, f.z),
+        FormatLine("Limits ON-OFF: L  %s", OnOff(camera.xyLimited)),
         "Target tracking: T",
-        Printf("Zoom limits: K  %s", OnOff(camera.zoomLimited)),
+        FormatLine("Zoom limits: K  %s", OnOff(camera.zoomLimited)),
         "Info frustum: F",
-        follow + Printf("%5.2f", camera.FollowHeight()),
+        follow + FormatLine("%5.2f", camera.FollowHeight()),
         "Reset camera: R",
-        Printf("Locked YES-NO: O  %s", camera.locked ? "YES" : "NO"),
-        Printf("Camera scale zoom: %5.2f", camera.ZoomScale()),
+        FormatLine("Locked YES-NO: O  %s", camera.locked ? "YES" : "NO"),
+        FormatLine("Camera scale zoom: %5.2f", camera.ZoomScale()),
     };
     if (!camera.frustumInfo)
         return lines;
@@ -202,8 +190,8 @@ std::vector<std::string> CameraOverlayLines(const CCamera& camera)
     for (int i = 0; i < 6; ++i)
     {
         const TPlane& plane = camera.FrustumPlane(i);
-        const std::string values = Printf("( %5.2f, %5.2f, %5.2f, %5.2f )", plane.a, plane.b, plane.c, plane.d);
-        lines.push_back(Printf(names[i], values.c_str()));
+        const std::string values = FormatLine("( %5.2f, %5.2f, %5.2f, %5.2f )", plane.a, plane.b, plane.c, plane.d);
+        lines.push_back(FormatLine(names[i], values.c_str()));
     }
     return lines;
 }
@@ -211,12 +199,12 @@ std::vector<std::string> CameraOverlayLines(const CCamera& camera)
 std::vector<std::string> CameraClippingLines(const CCamera& camera)
 {
     return {"CLIPPING:",
-            Printf("WEST   - %d", camera.ClipFlag(EDGE_WEST)),
-            Printf("NORTH  - %d", camera.ClipFlag(EDGE_NORTH)),
-            Printf("EAST   - %d", camera.ClipFlag(EDGE_EAST)),
-            Printf("SOUTH  - %d", camera.ClipFlag(EDGE_SOUTH)),
-            Printf("BOTTOM - %d", camera.ClipFlag(EDGE_BOTTOM)),
-            Printf("TOP    - %d", camera.ClipFlag(EDGE_TOP))};
+            FormatLine("WEST   - %d", camera.ClipFlag(EDGE_WEST)),
+            FormatLine("NORTH  - %d", camera.ClipFlag(EDGE_NORTH)),
+            FormatLine("EAST   - %d", camera.ClipFlag(EDGE_EAST)),
+            FormatLine("SOUTH  - %d", camera.ClipFlag(EDGE_SOUTH)),
+            FormatLine("BOTTOM - %d", camera.ClipFlag(EDGE_BOTTOM)),
+            FormatLine("TOP    - %d", camera.ClipFlag(EDGE_TOP))};
 }
 
 std::vector<TSketchLine> TopSketch(const CCamera& camera, const TScreenRect& panel)

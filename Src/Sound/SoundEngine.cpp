@@ -1,23 +1,16 @@
 #include "Sound/SoundEngine.h"
 
+#include "Base/TextFormat.h"
 #include "Sound/Wav.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-
-std::string Format(const char* format, auto... args)
-{
-    char line[512];
-    std::snprintf(line, sizeof line, format, args...);
-    return line;
-}
 } // namespace
 
 CSoundEngine::~CSoundEngine()
@@ -339,21 +332,21 @@ void CSoundEngine::Update(float seconds)
 void CSoundEngine::DrawDebugText(const TDebugTextFn& text) const
 {
     text(50, 60, kWhite,
-         Format("PlayingSoundsNoLoop: %d  // m_aPlayinsSoundsLoop: %d  // m_aPlayinsSoundsLoop3D: %d",
-                static_cast<int>(m_oneShots.size()), static_cast<int>(m_loops.size()),
-                static_cast<int>(m_positionalLoops.size())));
-    text(50, 80, kWhite, Format("Estimated memory used: %4.1f mb", m_bufferBytes / 1048576.0));
+         FormatLine("PlayingSoundsNoLoop: %d  // m_aPlayinsSoundsLoop: %d  // m_aPlayinsSoundsLoop3D: %d",
+                    static_cast<int>(m_oneShots.size()), static_cast<int>(m_loops.size()),
+                    static_cast<int>(m_positionalLoops.size())));
+    text(50, 80, kWhite, FormatLine("Estimated memory used: %4.1f mb", m_bufferBytes / 1048576.0));
     text(50, 100, kWhite, "NO LOOP");
     text(500, 100, kWhite, "LOOP");
     for (int i = 0; i < kSlotCount; ++i)
     {
         const int y = 120 + 20 * i;
         const TPlayingSound* shot = m_oneShotSlots[i];
-        text(50, y, shot ? kRed : kGreen, Format("%d  %s", i, shot ? shot->loaded->path.c_str() : "--"));
+        text(50, y, shot ? kRed : kGreen, FormatLine("%d  %s", i, shot ? shot->loaded->path.c_str() : "--"));
         // The third value of a loop row is the sound's distance from the listener.
         const TPlayingSound* loop = m_loopSlots[i];
         text(500, y, loop ? kRed : kGreen,
-             Format("%d  %s  %.1f", i, loop ? loop->loaded->path.c_str() : "--",
-                    loop ? std::sqrt(loop->distance2) : 0.0));
+             FormatLine("%d  %s  %.1f", i, loop ? loop->loaded->path.c_str() : "--",
+                        loop ? std::sqrt(loop->distance2) : 0.0));
     }
 }
