@@ -4,9 +4,14 @@
 # velmarra_all links every subsystem library: the game program, fuzzers and benchmarks use it.
 add_library(velmarra_all INTERFACE)
 
-# velmarra_subsystem(NAME FOLDER [DEPENDENCIES...]): static library velmarra_NAME from FOLDER/*.cpp.
-function(velmarra_subsystem name folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+# velmarra_subsystem(NAME FOLDERS [DEPENDENCIES...]): static library velmarra_NAME from FOLDER/*.cpp of
+# each folder of the ;-list FOLDERS.
+function(velmarra_subsystem name folders)
+  set(sources)
+  foreach(folder IN LISTS folders)
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
   add_library(velmarra_${name} STATIC ${sources})
   target_include_directories(velmarra_${name} PUBLIC ${CMAKE_SOURCE_DIR}/Src)
   foreach(dep IN LISTS ARGN)

@@ -1,0 +1,175 @@
+// The graphic world (`CGRWorld`) of one running battle: the one owner of every 3D visual,
+// through the member lists of its ten passes, of the map layers (add-ons), of the per-pass draw
+// blocks and of the visibility grid. Once a frame the timed visuals expire, the update sweeps
+// the dead visuals of the dirty passes and lets the grid list what is in view, and the render
+// draws the ten passes in index order (the sorted ones far to near). Visuals are made only by
+// its factories and deleted only by its sweep or its destructor. One exists while a battle runs
+// (g_pGRWorld); it draws through a CGRWorldDevice and sees through the graphics camera. Main
+// thread only.
+#pragma once
+
+#include "Base/Maths.h"
+#include "Graphics/Visual/Visual.h"
+#include "Graphics/World/GRWDrawBlock.h"
+#include "Graphics/World/GRWorldAddOn.h"
+#include "Graphics/World/GRWorldDevice.h"
+#include "Graphics/World/VisGrid.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCamera;
+class CSetup;
+class CVI_Bar2D;
+class CVI_Obj3D;
+class CVI_Sprite2D;
+class CVisual2D;
+struct TAspect;
+struct TModel3D;
+struct TTexBlock;
+
+// One pass: its visuals (owned), this frame's visible and self-drawn visuals, the add-ons that
+// draw in it, its blocks (owned) and the blocks queued this frame.
+struct TGRWPass
+{
+    const char* name = "";
+    std::list<CVisual*> members;
+    std::vector<CVisual*> visible;
+    std::vector<CVisual*> selfDrawn;
+    std::vector<CGRWorldAddOn*> addOns;
+    std::vector<std::unique_ptr<CGRWDrawBlock>> blocks;
+    std::vector<CGRWDrawBlock*> queued;
+    uint8_t sorted = 0;
+    uint8_t dirty = 0;
+};
+
+// An alpha-blended visual waiting to be drawn in depth order.
+struct TGRWSortRecord
+{
+    CVisual* visual = nullptr;
+    CGRWDrawBlock* block = nullptr;
+    float depth = 0.0f;
+    uint32_t param = 0;
+};
+
+// A 2D overlay item kept over a world point.
+struct TGRWOverlayAnchor
+{
+    CVisual2D* item = nullptr;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    int32_t dx = 0, dy = 0;
+};
+
+class CGRWorld
+{
+public:
+    // Ten empty passes with their names and sorted flags, the light defaults; becomes g_pGRWorld.
+    CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup);
+    // Kills and deletes every visual, then the blocks, the add-ons and the grid; g_pGRWorld null.
+    ~CGRWorld();
+    CGRWorld(const CGRWorld&) = delete;
+    CGRWorld& operator=(const CGRWorld&) = delete;
+
+    // Builds the grid over the map, the add-ons, the rivers, and places the camera; 0, or the
+    // first failing step's code (what was built stays and goes with the destructor).
+    int Init();
+    // Start of the game frame: the timed visuals' expiry.
+    void UpdateTimedVisuals();
+    // Once a frame before Render: add-ons, the sweep, the grid, the listed visuals' updates.
+    void Update();
+    // The ten passes in index order, then fog off.
+    void Render();
+    void DrawPass(int32_t pass);
+    CGRWorldAddOn* FindAddOn(int32_t id) const;
+    // Appends an add-on made elsewhere (the road builder's); the world owns it from then on.
+    void AddAddOn(std::unique_ptr<CGRWorldAddOn> addOn);
+    void SweepDeadVisuals();
+    // Moves a visual to the MAIN_ALPHA member list; its pass index follows.
+    void MoveVisualToAlphaPass(CVisual* visual);
+    void SetRiversFlag(uint8_t value);
+    // The camera at the battle's start view.
+    void PlaceInitialCamera();
+    void SetOverlay(CVisual2D* item, float x, float y, float z, int32_t dx, int32_t dy);
+    void UpdateOverlayAnchors();
+    // The developer statistics of the switched-on trace options.
+    void PrintStats();
+
+    // --- factories: the only makers of visuals ---
+    // A 3D object of a model by name, at the default position.
+    CVI_Obj3D* CreateObj3D(const char* modelName);
+    // A 3D object from an aspect, with a model and low-detail model of its own (null: the
+    // aspect's); the set-up's result in `result` when given.
+    CVI_Obj3D* CreateObj3DEx(const TAspect& aspect, const char* modelName, const char* lowDetailName, int* result);
+    // A sprite of an image of a texture block (for example "SPRITES_MISC").
+    CVI_Sprite2D* CreateSprite2D(const TAspect& aspect, const char* texBlock, const char* image, int* result);
+    // Bars (room for three) in the bars pass.
+    CVI_Bar2D* CreateBar2D(int* result);
+    // Links a new visual into its pass's member list and counts it (the factories' last step).
+    void LinkVisual(CVisual* visual);
+
+    // --- draw blocks ---
+    // The pass's first block of a type (0 to 3), made when absent; null for another type.
+    CGRWDrawBlock* GetDrawBlock(int32_t type, int32_t pass);
+    CGRWDrawBlock* GetSpritesDrawBlock(int32_t pass, TTexBlock* block);
+    CGRWDrawBlock* GetModelDrawBlock(int32_t pass, TModel3D* model);
+    // Appends an entry to a block and queues the block in its pass once.
+    void QueueOnce(CGRWDrawBlock* block, CVisual* visual, uint32_t param);
+    // In a sorted pass: an alpha-blended visual to draw in depth order.
+    void AddSortRecord(CVisual* visual, CGRWDrawBlock* block, float depth, uint32_t param);
+    // The shadow pass's self-drawn list: a model visual's projected shadow.
+    void QueueShadow(CVisual* visual);
+    // A visual whose expiry is tested every frame.
+    void AddTimedVisual(CVisual* visual);
+    void RemoveTimedVisual(CVisual* visual);
+
+    TGRWPass& Pass(int32_t index) { return m_passes[static_cast<size_t>(index)]; }
+    const TGRWPass& Pass(int32_t index) const { return m_passes[static_cast<size_t>(index)]; }
+    TVisGrid* Grid() const { return m_grid.get(); }
+    CGRWorldDevice& Device() const { return m_device; }
+    CCamera& Camera() const { return m_camera; }
+    const CSetup& Setup() const { return m_setup; }
+    uint8_t SortedPass() const { return m_sortedPass; }
+    const std::list<CVisual*>& TimedVisuals() const { return m_timed; }
+    const std::vector<std::unique_ptr<CGRWorldAddOn>>& AddOns() const { return m_addOns; }
+    const TRectF& Bounds() const { return m_bounds; }
+    // Live visuals by type code.
+    uint32_t LiveCount(int32_t type) const;
+    void CountVisual(int32_t type, int32_t delta);
+    // The light the device and the shaders take each frame.
+    TGRWLight Light() const;
+
+    float lightColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float ambientColour[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    TVec3 lightDirection; // unit length
+    TVec3 rawLightDirection{1.0f, 1.0f, -1.0f};
+    float lightFactor = 1.0f;
+    float shadowStrength = 0.0f;
+
+private:
+    // The sorted pass's records in depth order, far first, ties in append order.
+    void DrawSortRecords(TGRWPass& pass);
+
+    CGRWorldDevice& m_device;
+    CCamera& m_camera;
+    const CSetup& m_setup;
+    std::vector<TGRWSortRecord> m_sortRecords;
+    std::vector<TGRWSortRecord*> m_sortOrder;
+    TGRWPass m_passes[kPassCount];
+    std::vector<std::unique_ptr<CGRWorldAddOn>> m_addOns;
+    std::list<TGRWOverlayAnchor> m_anchors;
+    std::list<CVisual*> m_timed;
+    std::unique_ptr<TVisGrid> m_grid;
+    TRectF m_bounds;
+    uint8_t m_sortedPass = 0;
+    uint8_t m_fog = 0;
+    std::vector<uint32_t> m_liveCounts;
+    uint8_t m_riversShown = 1;
+};
+
+// The running battle's graphic world; null outside a battle.
+extern CGRWorld* g_pGRWorld;
+// Set while the sweep deletes visuals.
+extern uint8_t g_deletingVisuals;

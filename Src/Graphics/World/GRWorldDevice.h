@@ -1,0 +1,84 @@
+// What the graphic world and its draw blocks ask of the drawing device (`CGRWorldDevice`): the
+// few states a pass switches, the light, and the batched draws of sprites, bars and model
+// copies from buffers a block owns and grows. The program's device is CGRWorldDevice3D; the
+// tests record the calls instead. A failed device call ends the program in the real device.
+#pragma once
+
+#include "Base/Maths.h"
+
+#include <cstdint>
+#include <memory>
+
+struct TModel3D;
+struct TShaderInstance;
+struct TTexBlock;
+
+// The world's light as the device takes it.
+struct TGRWLight
+{
+    uint32_t kind = 0; // 0 or 2 directional, 1 point
+    float diffuse[3] = {1.0f, 1.0f, 1.0f};
+    float ambient[3] = {0.25f, 0.25f, 0.25f};
+    TVec3 direction;
+    TVec3 position;
+    float range = 0.0f;
+    float attenuation[3] = {};
+};
+
+// A sprite corner as the sprites block writes it (24 bytes).
+struct TSpriteVertex
+{
+    float x, y, z;
+    uint32_t colour; // ARGB
+    float u, v;
+};
+static_assert(sizeof(TSpriteVertex) == 24, "sprite vertices are 24 bytes");
+
+// A screen vertex of a bar (20 bytes: pixel position, depth, rhw, colour).
+struct TBarVertex
+{
+    float x, y, z, rhw;
+    uint32_t colour; // ARGB
+};
+static_assert(sizeof(TBarVertex) == 20, "bar vertices are 20 bytes");
+
+// A block's device buffers; freed with the block.
+class CGRWBuffer
+{
+public:
+    virtual ~CGRWBuffer() = default;
+};
+
+class CGRWorldDevice
+{
+public:
+    virtual ~CGRWorldDevice() = default;
+
+    virtual void SetDepthWrite(bool on) = 0;
+    virtual void SetLighting(bool on) = 0;
+    // Distance fog from the world's fog setting (used only while the camera is low enough).
+    virtual void SetFog(uint8_t setting) = 0;
+    virtual void FogOff() = 0;
+    virtual void SetSunLight(const TGRWLight& light) = 0;
+    // A flat rectangle of one colour at height z (the stand-in ground).
+    virtual void DrawGroundRect(const TRectF& rect, float z, uint32_t colour) = 0;
+    // Line segments in the world (two points each), segment i in colours[i].
+    virtual void DrawLines3D(uint32_t segments, const TVec3* points, const uint32_t* colours) = 0;
+    // Filled triangles in the world (three points each), triangle i in colours[i].
+    virtual void DrawTriangles3D(uint32_t triangles, const TVec3* points, const uint32_t* colours) = 0;
+
+    // A sprites block's vertex buffer for `vertices` vertices.
+    virtual std::unique_ptr<CGRWBuffer> CreateSpriteBuffer(uint32_t vertices) = 0;
+    // Draws `sprites` camera-facing quads (four vertices each) with the block's texture.
+    virtual void DrawSprites(CGRWBuffer& buffer, TTexBlock* block, const TSpriteVertex* vertices, uint32_t sprites) = 0;
+    // A bars block's buffers for `bars` bars (eight fill and four outline vertices each).
+    virtual std::unique_ptr<CGRWBuffer> CreateBarBuffers(uint32_t bars) = 0;
+    virtual void DrawBars(CGRWBuffer& buffers, const TBarVertex* fill, const TBarVertex* outline, uint32_t bars) = 0;
+
+    // Sets up the model's packed buffers and the light colours for its batch draws.
+    virtual void BeginModelBatches(TModel3D& model, const float lightColour[4], const float ambientColour[4]) = 0;
+    // Draws `count` copies of a static batch of the model, copy i with records[i * slots ..],
+    // with the colour picture of a variant slot.
+    virtual void DrawModelBatch(TModel3D& model, size_t batch, int32_t variantSlot, const TShaderInstance* records,
+                                uint32_t recordCount, uint32_t copies) = 0;
+};
