@@ -1,0 +1,42 @@
+// The graphic world's drawing on the program's device (CDevice3D and the graphics manager):
+// pass states, fog and the sun light on the device, the stand-in ground and the developer
+// traces as immediate geometry, and the blocks' batched draws from dynamic default-pool buffers
+// registered with the device (a reset releases them; they are made again when next drawn).
+// Draws that would pass the 16-bit index range go in pieces. A failed device call ends the
+// program through the device's one call check.
+#pragma once
+
+#include "Graphics/World/GRWorldDevice.h"
+
+class CDevice3D;
+class CGraphicsMgr;
+
+class CGRWorldDevice3D final : public CGRWorldDevice
+{
+public:
+    explicit CGRWorldDevice3D(CGraphicsMgr& graphics);
+
+    void SetDepthWrite(bool on) override;
+    void SetLighting(bool on) override;
+    void SetFog(uint8_t setting) override;
+    void FogOff() override;
+    void SetSunLight(const TGRWLight& light) override;
+    void DrawGroundRect(const TRectF& rect, float z, uint32_t colour) override;
+    void DrawLines3D(uint32_t segments, const TVec3* points, const uint32_t* colours) override;
+    void DrawTriangles3D(uint32_t triangles, const TVec3* points, const uint32_t* colours) override;
+
+    std::unique_ptr<CGRWBuffer> CreateSpriteBuffer(uint32_t vertices) override;
+    void DrawSprites(CGRWBuffer& buffer, TTexBlock* block, const TSpriteVertex* vertices, uint32_t sprites) override;
+    std::unique_ptr<CGRWBuffer> CreateBarBuffers(uint32_t bars) override;
+    void DrawBars(CGRWBuffer& buffers, const TBarVertex* fill, const TBarVertex* outline, uint32_t bars) override;
+    void BeginModelBatches(TModel3D& model, const float lightColour[4], const float ambientColour[4]) override;
+    void DrawModelBatch(TModel3D& model, size_t batch, int32_t variantSlot, const TShaderInstance* records,
+                        uint32_t recordCount, uint32_t copies) override;
+
+    CGraphicsMgr& Graphics() const { return m_graphics; }
+    CDevice3D& Device() const { return m_device; }
+
+private:
+    CGraphicsMgr& m_graphics;
+    CDevice3D& m_device;
+};

@@ -1,0 +1,73 @@
+// A world device for the graphic world's suites that draws nothing: it records each call as a
+// line of text (with the counts that matter) and keeps the last records of each batched draw,
+// so a test reads what the world and its blocks asked for, in order.
+#pragma once
+
+#include "Graphics/Shader.h"
+#include "Graphics/World/GRWorldDevice.h"
+
+#include <string>
+#include <vector>
+
+namespace WorldTest
+{
+class CRecordingBuffer final : public CGRWBuffer
+{
+public:
+    explicit CRecordingBuffer(uint32_t size) : size(size) {}
+    uint32_t size;
+};
+
+class CRecordingWorldDevice final : public CGRWorldDevice
+{
+public:
+    void SetDepthWrite(bool on) override { calls.push_back(on ? "zwrite on" : "zwrite off"); }
+    void SetLighting(bool on) override { calls.push_back(on ? "lighting on" : "lighting off"); }
+    void SetFog(uint8_t setting) override { calls.push_back("fog " + std::to_string(setting)); }
+    void FogOff() override { calls.push_back("fog off"); }
+    void SetSunLight(const TGRWLight&) override { calls.push_back("sun"); }
+    void DrawGroundRect(const TRectF&, float, uint32_t) override { calls.push_back("ground"); }
+    void DrawLines3D(uint32_t segments, const TVec3*, const uint32_t*) override
+    {
+        calls.push_back("lines " + std::to_string(segments));
+    }
+    void DrawTriangles3D(uint32_t triangles, const TVec3*, const uint32_t*) override
+    {
+        calls.push_back("triangles " + std::to_string(triangles));
+    }
+    std::unique_ptr<CGRWBuffer> CreateSpriteBuffer(uint32_t vertices) override
+    {
+        calls.push_back("sprite buffer " + std::to_string(vertices));
+        return std::make_unique<CRecordingBuffer>(vertices);
+    }
+    void DrawSprites(CGRWBuffer&, TTexBlock*, const TSpriteVertex* vertices, uint32_t sprites) override
+    {
+        calls.push_back("sprites " + std::to_string(sprites));
+        spriteVertices.assign(vertices, vertices + size_t{sprites} * 4);
+    }
+    std::unique_ptr<CGRWBuffer> CreateBarBuffers(uint32_t bars) override
+    {
+        calls.push_back("bar buffers " + std::to_string(bars));
+        return std::make_unique<CRecordingBuffer>(bars);
+    }
+    void DrawBars(CGRWBuffer&, const TBarVertex* fill, const TBarVertex* outline, uint32_t bars) override
+    {
+        calls.push_back("bars " + std::to_string(bars));
+        barFill.assign(fill, fill + size_t{bars} * 8);
+        barOutline.assign(outline, outline + size_t{bars} * 4);
+    }
+    void BeginModelBatches(TModel3D&, const float*, const float*) override { calls.push_back("models"); }
+    void DrawModelBatch(TModel3D&, size_t batch, int32_t variantSlot, const TShaderInstance* records,
+                        uint32_t recordCount, uint32_t copies) override
+    {
+        calls.push_back("batch " + std::to_string(batch) + " slot " + std::to_string(variantSlot) + " copies " +
+                        std::to_string(copies));
+        modelRecords.assign(records, records + recordCount);
+    }
+
+    std::vector<std::string> calls;
+    std::vector<TSpriteVertex> spriteVertices;
+    std::vector<TBarVertex> barFill, barOutline;
+    std::vector<TShaderInstance> modelRecords;
+};
+} // namespace WorldTest
