@@ -9,6 +9,7 @@
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlockDevice3D.h"
@@ -281,6 +282,23 @@ void StopDrawBlocks()
     g_drawBlockDevice.reset();
 }
 
+// The debug options a developer program asked for, switched on when the manager is made.
+std::vector<int32_t> g_debugOptions;
+
+int StartDebugDraw(std::string&)
+{
+    g_pDebugDrawMgr = new CDebugDrawMgr;
+    for (int32_t id : g_debugOptions)
+        g_pDebugDrawMgr->SetOption(id, 1);
+    return 0;
+}
+
+void StopDebugDraw()
+{
+    delete g_pDebugDrawMgr;
+    g_pDebugDrawMgr = nullptr;
+}
+
 // The set-up's start-up image, shown until the first frame; none or a missing one shows nothing.
 int StartStartupImage(std::string&)
 {
@@ -353,7 +371,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
     steps[APPSTEP_DRAW_BLOCKS] = {StartDrawBlocks, StopDrawBlocks};
     steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_DEBUG_DRAW] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_DEBUG_DRAW] = {StartDebugDraw, StopDebugDraw};
     steps[APPSTEP_SOUND] = {StartSound, StopSound};
     steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};
     steps[APPSTEP_ITF_MANAGER] = {NotBuiltYet, nullptr};
@@ -373,6 +391,11 @@ const TAppSteps& ProgramSteps()
 void UseModeFactory(CModeManager::TModeFactory factory)
 {
     g_modeFactory = std::move(factory);
+}
+
+void UseDebugOptions(std::vector<int32_t> ids)
+{
+    g_debugOptions = std::move(ids);
 }
 
 int RunProgram(const std::vector<std::string>& args, const char* programName)

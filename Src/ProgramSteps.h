@@ -6,6 +6,7 @@
 #include "Base/Application.h"
 #include "Modes/ModeManager.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ const TAppSteps& ProgramSteps();
 // Makes the mode manager build its modes with `factory` instead of the mode table's own screens
 // (a developer program shows its own screen this way); call before the program starts.
 void UseModeFactory(CModeManager::TModeFactory factory);
+
+// Switches these debug options on as soon as the debug-draw manager is made (a developer
+// program's views show their traces this way); call before the program starts.
+void UseDebugOptions(std::vector<int32_t> ids);
 
 // The whole program after its name's arguments: reads the automation options (a bad one is
 // reported as `programName: reason` with exit code 2), moves to the data folder when one is

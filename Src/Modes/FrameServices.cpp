@@ -1,5 +1,6 @@
 #include "Modes/FrameServices.h"
 
+#include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsMgr.h"
@@ -55,6 +56,15 @@ void CProgramFrameServices::RenderDrawBlocks()
 {
     if (g_pDrawBlockMgr && g_pDevice3D)
         g_pDrawBlockMgr->Render();
+}
+
+void CProgramFrameServices::DrawDebugScreen()
+{
+    if (!g_pDebugDrawMgr)
+        return;
+    if (g_pGraphicsMgr && g_pDevice3D && g_pDevice3D->InScene())
+        g_pDebugDrawMgr->DrawScreen(*g_pGraphicsMgr);
+    g_pDebugDrawMgr->ClearFrame();
 }
 
 void CProgramFrameServices::DrawCursor()

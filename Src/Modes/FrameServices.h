@@ -1,6 +1,6 @@
 // The program-wide work of one frame that the mode manager runs around the current mode: the
 // per-frame updates of sound, cursor, input devices and network client before the mode's Update,
-// and the scene's begin, 2D draw lists, cursor and present around its Render. The manager reaches
+// and the scene's begin, 2D draw lists, debug drawing, cursor and present around its Render. The manager reaches
 // them only through this door: the program's door reaches the managers it has made (a manager
 // not made is skipped); a test's door records the order.
 #pragma once
@@ -26,6 +26,8 @@ public:
     virtual void BeginScene() = 0;
     // Draws the 2D draw blocks over what the mode drew.
     virtual void RenderDrawBlocks() = 0;
+    // Draws this frame's debug text, lines and screen triangles over the scene, then frees them.
+    virtual void DrawDebugScreen() = 0;
     // Draws the cursor over everything, inside the scene.
     virtual void DrawCursor() = 0;
     // Ends the scene and presents it.
@@ -45,6 +47,7 @@ public:
     void FlushDrawBlocks() override;
     void BeginScene() override;
     void RenderDrawBlocks() override;
+    void DrawDebugScreen() override;
     void DrawCursor() override;
     void EndScene() override;
     void EndFrame() override;

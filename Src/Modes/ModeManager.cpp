@@ -89,6 +89,7 @@ int CModeManager::Tick()
     services.BeginScene();
     mode->Render();
     services.RenderDrawBlocks();
+    services.DrawDebugScreen();
     services.DrawCursor();
     services.EndScene();
     mode->PostRender();

@@ -77,6 +77,7 @@ public:
     void FlushDrawBlocks() override { m_log.push_back("2D rebuilt"); }
     void BeginScene() override { m_log.push_back("scene begun"); }
     void RenderDrawBlocks() override { m_log.push_back("2D drawn"); }
+    void DrawDebugScreen() override { m_log.push_back("debug drawn"); }
     void DrawCursor() override { m_log.push_back("cursor drawn"); }
     void EndScene() override { m_log.push_back("presented"); }
     void EndFrame() override { m_log.push_back("frame closed"); }
@@ -201,6 +202,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "scene begun",
         "SPLASH Render",
         "2D drawn",
+        "debug drawn",
         "cursor drawn",
         "presented",
         "SPLASH PostRender",
@@ -218,6 +220,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "scene begun",
         "MAIN_MENU Render",
         "2D drawn",
+        "debug drawn",
         "cursor drawn",
         "presented",
         "MAIN_MENU PostRender",

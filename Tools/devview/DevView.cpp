@@ -3,13 +3,17 @@
 // game's options and two of its own: --view NAME, where NAME is "shapes" (2D visuals and text in
 // several fonts), "models" (every generated model, lit, textured and animated) or "camera" (the
 // map camera over a plain ground with its developer overlay), and, for the camera view,
-// --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable).
+// --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
+// (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "KeyScript.h"
 #include "ModelsView.h"
 #include "ProgramSteps.h"
 #include "ShapesView.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,6 +40,16 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
     return {};
 }
 
+constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 to 63";
+
+// A debug option's id: the whole text a number within the options' range.
+bool ParseDebugOption(const std::string& text, int32_t& id)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, id);
+    return error == std::errc() && last == end && id >= 0 && id < kDebugOptionCount;
+}
+
 int Refuse(const std::string& reason)
 {
     std::fprintf(stderr, "velmarra-devview: %s\n", reason.c_str());
@@ -48,21 +62,34 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string view = "shapes";
     std::vector<TKeyPress> presses;
+    std::vector<int32_t> debugOptions;
     for (size_t i = 0; i < args.size();)
     {
-        if (args[i] != "--view" && args[i] != "--press")
+        const std::string& option = args[i];
+        if (option != "--view" && option != "--press" && option != "--debug-option")
         {
             ++i;
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(args[i] == "--view" ? "--view needs a value: shapes, models or camera"
-                                              : "--press needs a value: KEY@FRAME[,KEY@FRAME...]");
+            return Refuse(option == "--view"    ? "--view needs a value: shapes, models or camera"
+                          : option == "--press" ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
+                                                : kDebugOptionUsage);
         std::string error;
-        if (args[i] == "--view")
+        if (option == "--view")
             view = args[i + 1];
-        else if (!ParseKeyPresses(args[i + 1], presses, error))
-            return Refuse(error);
+        else if (option == "--press")
+        {
+            if (!ParseKeyPresses(args[i + 1], presses, error))
+                return Refuse(error);
+        }
+        else
+        {
+            int32_t id = 0;
+            if (!ParseDebugOption(args[i + 1], id))
+                return Refuse(kDebugOptionUsage);
+            debugOptions.push_back(id);
+        }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
     CModeManager::TModeFactory factory = ViewFactory(view, presses);
@@ -71,5 +98,6 @@ int main(int argc, char** argv)
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     UseModeFactory(std::move(factory));
+    UseDebugOptions(std::move(debugOptions));
     return RunProgram(args, "velmarra-devview");
 }

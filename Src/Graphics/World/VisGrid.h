@@ -71,6 +71,9 @@ public:
     const std::list<CVisual*>& Overflow() const { return m_overflow; }
 
 private:
+    // Appends a visual to its pass's list and marks it queued.
+    void ListVisual(CVisual& visual);
+
     std::vector<TVisCell> m_cells;
     int32_t m_cellCount = 0;
     int32_t m_columns = 0, m_rows = 0;

@@ -1,0 +1,199 @@
+#include "DevTools/DebugDrawMgr.h"
+
+#include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Vertex2D.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+CDebugDrawMgr* g_pDebugDrawMgr = nullptr;
+
+namespace
+{
+constexpr float kTwoPi = 6.28318530717958647692f;
+// Heights of the marker's lines: the one through the point and the four around it.
+constexpr float kMarkerHeight = 1000.0f;
+constexpr float kMarkerSideHeight = 500.0f;
+constexpr float kMarkerSpread = 50.0f;
+
+bool ValidOption(int32_t id)
+{
+    return id >= 0 && id < kDebugOptionCount;
+}
+
+TVertex2DColor ScreenVertex(float x, float y, uint32_t colour)
+{
+    return {x, y, 0.0f, 1.0f, colour};
+}
+
+// Hands a list of screen vertices to the device as lines (two per primitive) or triangles.
+void DrawScreenList(CDevice3D& device, const std::vector<TVertex2DColor>& vertices, bool lines)
+{
+    const uint32_t perPrimitive = lines ? 2 : 3;
+    const auto primitives = static_cast<uint32_t>(vertices.size() / perPrimitive);
+    if (primitives == 0)
+        return;
+    Platform::CRenderVertexBuffer* vb = nullptr;
+    if (device.SetTexture(0, nullptr) == 0 && device.SetMaterialColor(1.0f) == 0 &&
+        device.CreateDynamicVB(&vb, static_cast<uint32_t>(vertices.size()), sizeof(TVertex2DColor),
+                               kVertex2DColorFormat, vertices.data()) == 0)
+    {
+        if (lines)
+            device.DrawLineList(vb, sizeof(TVertex2DColor), primitives, kVertex2DColorFormat);
+        else
+            device.DrawTriList(vb, sizeof(TVertex2DColor), primitives, kVertex2DColorFormat);
+    }
+    if (vb)
+        vb->Release();
+}
+} // namespace
+
+uint8_t CDebugDrawMgr::Option(int32_t id) const
+{
+    return ValidOption(id) ? m_options[id] : 0;
+}
+
+void CDebugDrawMgr::SetOption(int32_t id, uint8_t on)
+{
+    if (ValidOption(id))
+        m_options[id] = on;
+}
+
+void CDebugDrawMgr::DebugText(int32_t x, int32_t y, uint32_t colour, const char* format, ...)
+{
+    char text[kDebugTextBufferSize];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length < 0)
+        return;
+    m_texts.push_back({text, x, y, colour});
+}
+
+void CDebugDrawMgr::AddDebugLine2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
+{
+    m_lines2D.push_back({x0, y0, x1, y1, colour});
+}
+
+void CDebugDrawMgr::AddDebugRectOutline2D(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
+{
+    AddDebugLine2D(x, y, x + w, y, colour);
+    AddDebugLine2D(x + w, y, x + w, y + h, colour);
+    AddDebugLine2D(x + w, y + h, x, y + h, colour);
+    AddDebugLine2D(x, y + h, x, y, colour);
+}
+
+void CDebugDrawMgr::AddDebugRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
+{
+    const auto fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
+    const auto fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
+    m_triangles.push_back({{{fx0, fy0, 0.0f}, {fx1, fy0, 0.0f}, {fx1, fy1, 0.0f}}, colour, 1});
+    m_triangles.push_back({{{fx0, fy0, 0.0f}, {fx1, fy1, 0.0f}, {fx0, fy1, 0.0f}}, colour, 1});
+}
+
+void CDebugDrawMgr::AddDebugLine3D(const TVec3& a, const TVec3& b, uint32_t colour)
+{
+    m_lines3D.push_back({a, b, colour});
+}
+
+void CDebugDrawMgr::AddDebugBox3D(const TVec3& boxMin, const TVec3& size, uint32_t colour)
+{
+    // Corner i has bit 0 for x, bit 1 for y and bit 2 for z at the far side.
+    TVec3 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = {boxMin.x + ((i & 1) ? size.x : 0.0f), boxMin.y + ((i & 2) ? size.y : 0.0f),
+                      boxMin.z + ((i & 4) ? size.z : 0.0f)};
+    // Each edge joins two corners that differ in one bit.
+    for (int i = 0; i < 8; ++i)
+        for (int bit = 1; bit < 8; bit <<= 1)
+            if (!(i & bit))
+                AddDebugLine3D(corners[i], corners[i | bit], colour);
+}
+
+void CDebugDrawMgr::AddDebugMarker3D(const TVec3& point, uint32_t colour)
+{
+    AddDebugLine3D(point, {point.x, point.y, point.z + kMarkerHeight}, colour);
+    const float offsets[4][2] = {
+        {-kMarkerSpread, 0.0f}, {kMarkerSpread, 0.0f}, {0.0f, -kMarkerSpread}, {0.0f, kMarkerSpread}};
+    for (const auto& offset : offsets)
+    {
+        const TVec3 foot{point.x + offset[0], point.y + offset[1], point.z};
+        AddDebugLine3D(foot, {foot.x, foot.y, foot.z + kMarkerSideHeight}, colour);
+    }
+}
+
+void CDebugDrawMgr::AddDebugSquare3D(const TVec3& centre, float size, uint32_t colour)
+{
+    const float half = size * 0.5f;
+    const TVec3 corners[4] = {{centre.x - half, centre.y - half, centre.z},
+                              {centre.x + half, centre.y - half, centre.z},
+                              {centre.x + half, centre.y + half, centre.z},
+                              {centre.x - half, centre.y + half, centre.z}};
+    for (int i = 0; i < 4; ++i)
+        AddDebugLine3D(corners[i], corners[(i + 1) % 4], colour);
+}
+
+void CDebugDrawMgr::AddDebugCube3D(const TVec3& centre, float size, uint32_t colour)
+{
+    const float half = size * 0.5f;
+    const auto corner = [&](int i) -> TVec3
+    {
+        return {centre.x + ((i & 1) ? half : -half), centre.y + ((i & 2) ? half : -half),
+                centre.z + ((i & 4) ? half : -half)};
+    };
+    // The six faces by their corners in turn; each face is two triangles.
+    constexpr int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& face : faces)
+    {
+        m_triangles.push_back({{corner(face[0]), corner(face[1]), corner(face[2])}, colour, 0});
+        m_triangles.push_back({{corner(face[0]), corner(face[2]), corner(face[3])}, colour, 0});
+    }
+}
+
+void CDebugDrawMgr::AddDebugCircle3D(float radius, const TVec3& centre, int32_t n, uint32_t colour)
+{
+    if (n <= 0)
+        return;
+    const float step = kTwoPi / static_cast<float>(n);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float a0 = step * static_cast<float>(i);
+        const float a1 = step * static_cast<float>(i + 1);
+        AddDebugLine3D({centre.x + radius * std::cos(a0), centre.y + radius * std::sin(a0), centre.z},
+                       {centre.x + radius * std::cos(a1), centre.y + radius * std::sin(a1), centre.z}, colour);
+    }
+}
+
+void CDebugDrawMgr::DrawScreen(CGraphicsMgr& graphics) const
+{
+    std::vector<TVertex2DColor> vertices;
+    vertices.reserve(m_lines2D.size() * 2);
+    for (const TDebugLine2D& line : m_lines2D)
+    {
+        vertices.push_back(ScreenVertex(static_cast<float>(line.x0), static_cast<float>(line.y0), line.colour));
+        vertices.push_back(ScreenVertex(static_cast<float>(line.x1), static_cast<float>(line.y1), line.colour));
+    }
+    DrawScreenList(graphics.Device(), vertices, true);
+
+    vertices.clear();
+    for (const TDebugTriangle& triangle : m_triangles)
+        if (triangle.screen)
+            for (const TVec3& point : triangle.points)
+                vertices.push_back(ScreenVertex(point.x, point.y, triangle.colour));
+    DrawScreenList(graphics.Device(), vertices, false);
+
+    if (const CFont* font = graphics.DefaultFont())
+        for (const TDebugText& text : m_texts)
+            font->DrawText(graphics, text.text, text.x, text.y, text.colour, 1.0f);
+}
+
+void CDebugDrawMgr::ClearFrame()
+{
+    m_texts.clear();
+    m_lines2D.clear();
+    m_lines3D.clear();
+    m_triangles.clear();
+}
