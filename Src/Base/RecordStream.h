@@ -7,6 +7,8 @@
 #include "Base/ByteBuffer.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class IRecordStream
 {
@@ -19,7 +21,33 @@ public:
     // Bytes from the start of the stream to where the next write or read happens.
     virtual uint64_t Position() const = 0;
     virtual bool Failed() const = 0;
+    virtual void WriteU8(uint8_t v) = 0;
+    virtual uint8_t ReadU8() = 0;
+    // Sets the sticky error: a reader found damage the stream itself cannot see.
+    virtual void MarkFailed() = 0;
 
+    // A text as a u32 length and its characters, no terminator (the saved-game form).
+    void WriteString(std::string_view text)
+    {
+        WriteU32(static_cast<uint32_t>(text.size()));
+        for (char c : text)
+            WriteU8(static_cast<uint8_t>(c));
+    }
+    // Reads what WriteString wrote; a length above `maxLength` is damage: the error is set, nothing
+    // more is read and false returned.
+    bool ReadString(std::string& out, uint32_t maxLength)
+    {
+        out.clear();
+        const uint32_t length = ReadU32();
+        if (length > maxLength)
+        {
+            MarkFailed();
+            return false;
+        }
+        for (uint32_t i = 0; i < length && !Failed(); ++i)
+            out.push_back(static_cast<char>(ReadU8()));
+        return !Failed();
+    }
     // Writes the stream's position as a u32 marker.
     void WriteMarker() { WriteU32(static_cast<uint32_t>(Position())); }
     // Reads a marker (never compared).
@@ -40,9 +68,13 @@ public:
     {
         return static_cast<uint64_t>(m_reading ? m_buffer.ReadPosition() : m_buffer.WritePosition());
     }
-    bool Failed() const override { return m_buffer.Failed(); }
+    bool Failed() const override { return m_failed || m_buffer.Failed(); }
+    void WriteU8(uint8_t v) override { m_buffer.WriteU8(v); }
+    uint8_t ReadU8() override { return m_buffer.ReadU8(); }
+    void MarkFailed() override { m_failed = true; }
 
 private:
     CByteBuffer& m_buffer;
     bool m_reading;
+    bool m_failed = false;
 };

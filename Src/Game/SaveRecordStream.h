@@ -16,6 +16,9 @@ public:
     float ReadF32() override { return m_stream.ReadF32(); }
     uint64_t Position() const override { return m_stream.Position(); }
     bool Failed() const override { return m_stream.Failed(); }
+    void WriteU8(uint8_t v) override { m_stream.WriteU8(v); }
+    uint8_t ReadU8() override { return m_stream.ReadU8(); }
+    void MarkFailed() override { m_stream.error = 1; }
 
 private:
     CSaveStream& m_stream;

@@ -1,7 +1,9 @@
-// The aspect records as far as models and their animations use them: `TAspect` with its model
-// names, scale, skeleton controller and animation entries (`TAnimAspect`), each with its effect
-// entries (`TFXAspect`). Plain values with the documented defaults; the aspect file reader and
-// the remaining aspect fields arrive with the game world, which will replace this small form.
+// The aspect records as far as models, sprites and their animations use them: `TAspect` with its
+// model names, scale, shadow, sort and size switches, the 2D picture source of sprites
+// (`TAnim2D`), the visual description the world's factories hand a new visual, and animation
+// entries (`TAnimAspect`), each with its effect entries (`TFXAspect`). Plain values with the
+// documented defaults; the aspect file reader and the remaining aspect fields arrive with the
+// game world, which will replace this small form.
 #pragma once
 
 #include "Base/Maths.h"
@@ -63,6 +65,26 @@ struct TAnimAspect
     void Release();
 };
 
+// A 2D picture animation of an aspect: a texture block and a picture (or numbered frames of it).
+struct TAnim2D
+{
+    TNameKey texBlock;
+    TNameKey bitmap;
+    uint8_t allBitmapNumbers = 0;
+    int32_t firstBitmap = 0, lastBitmap = 0;
+    int32_t fps = 25;
+    uint8_t pingPong = 0;
+    uint8_t singleBitmap = 1;
+    uint8_t randomStart = 0;
+};
+
+// Shadow modes of an aspect.
+enum EAspectShadow : int32_t
+{
+    ASPECT_SHADOW_NONE = 0,
+    ASPECT_SHADOW_ON = 2,
+};
+
 struct TAspect
 {
     TNameKey name;
@@ -75,6 +97,17 @@ struct TAspect
     uint8_t allowAlphaVarCamToAltImage = 1;
     int32_t skeletonCtrl = -1; // none
     TVec3 posRel, posRelMax, angRel;
+    uint8_t alphaSort = 0;  // drawn in depth order with the alpha-blended visuals
+    int32_t shadow = 0;     // EAspectShadow
+    int32_t shadowTexSize = 0; // index into the shadow texture sizes 32, 64, 128, 256, 512
+    float sizeWorld[2] = {0.0f, 0.0f}; // sprite width and height in world units
+    uint8_t hasSizeWorld = 0;          // the height was given (else it follows the picture)
+    TNameKey texBlock;
+    std::vector<TAnim2D> anim2D; // at most one: the sprite's picture animation
+    // What a factory hands the visual base: its bounding radius, grid mode and pass.
+    float visualRadius = 0.0f;
+    uint32_t gridMode = 0;
+    int32_t pass = 4;
 
     // Frees the animation entries with their effects.
     void Release();

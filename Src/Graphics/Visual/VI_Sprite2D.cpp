@@ -1,0 +1,147 @@
+#include "Graphics/Visual/VI_Sprite2D.h"
+
+#include "Base/Color.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Model/AspectRecord.h"
+#include "Graphics/TexAnim.h"
+#include "Graphics/TexBlockMgr.h"
+#include "Graphics/World/GRWorld.h"
+
+#include <cmath>
+
+namespace
+{
+CTexBlockMgr* TextureBlocks()
+{
+    return g_pGraphicsMgr ? g_pGraphicsMgr->TexBlocks() : nullptr;
+}
+} // namespace
+
+int32_t ScreenPixel(float v)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int32_t>(std::fmax(-2.0e9f, std::fmin(2.0e9f, std::floor(v))));
+}
+
+CVI_Sprite2D::CVI_Sprite2D() = default;
+
+CVI_Sprite2D::~CVI_Sprite2D()
+{
+    if (picture)
+        if (CTexBlockMgr* blocks = TextureBlocks())
+            picture->Release(*blocks);
+}
+
+int CVI_Sprite2D::Init(const TAspect& aspect, const char* texBlockName, const char* imageName)
+{
+    alphaBlended = aspect.alphaSort;
+    if (alphaBlended)
+        pass = PASS_MAIN_ALPHA;
+    const bool named = imageName && imageName[0] != '\0';
+    if ((aspect.sizeWorld[0] == 0.0f && aspect.sizeWorld[1] == 0.0f) || (!named && aspect.anim2D.empty()))
+        return 1;
+    TTexAnimDesc desc;
+    const char* frames = imageName;
+    if (named)
+    {
+        desc.texture = MakeNameKey(texBlockName ? texBlockName : "");
+        desc.singleTexture = 1;
+    }
+    else
+    {
+        const TAnim2D& anim = aspect.anim2D.front();
+        desc.texture = anim.texBlock.text[0] ? anim.texBlock : MakeNameKey(texBlockName ? texBlockName : "");
+        desc.allFrames = anim.allBitmapNumbers;
+        desc.firstFrame = anim.firstBitmap;
+        desc.lastFrame = anim.lastBitmap;
+        desc.framesPerSecond = anim.fps;
+        desc.pingPong = anim.pingPong;
+        desc.singleTexture = anim.singleBitmap;
+        frames = anim.bitmap.text;
+    }
+    picture = std::make_unique<TTexAnim>();
+    if (CTexBlockMgr* blocks = TextureBlocks())
+        picture->Init(*blocks, desc, frames);
+    texBlock = picture->block;
+    size[0] = aspect.sizeWorld[0];
+    size[1] = aspect.sizeWorld[1];
+    scale = aspect.scale;
+    explicitHeight = aspect.hasSizeWorld;
+    AttachDrawBlock();
+    return 0;
+}
+
+CGRWDrawBlock* CVI_Sprite2D::AttachDrawBlock()
+{
+    drawBlock = g_pGRWorld ? g_pGRWorld->GetSpritesDrawBlock(pass, texBlock) : nullptr;
+    return drawBlock;
+}
+
+void CVI_Sprite2D::PrepareRender()
+{
+    CVisual::PrepareRender();
+    if (!visible || !picture || !drawBlock || !g_pGRWorld)
+        return;
+    if (!alphaBlended)
+    {
+        g_pGRWorld->QueueOnce(drawBlock, this, 0);
+        return;
+    }
+    const float depth = Vec3TransformCoord(position, g_pGRWorld->Camera().View()).z;
+    g_pGRWorld->AddSortRecord(this, drawBlock, depth, 0);
+}
+
+bool CVI_Sprite2D::PlaceOnScreen(TVec3 corners[4], const TTexEntry*& frame)
+{
+    frame = picture ? picture->GetCurrentFrame() : nullptr;
+    if (!frame || !g_pGraphicsMgr || !g_pGRWorld)
+        return false;
+    float w = size[0];
+    float h = size[1];
+    if (!explicitHeight)
+        h = frame->width > 0 ? w * static_cast<float>(frame->height) / static_cast<float>(frame->width) : w;
+    const float factor = g_pGRWorld->Camera().ZoomScale() * scale;
+    g_pGraphicsMgr->BuildBillboard(position, w * factor, h * factor, frame, corners);
+    float left = 0, top = 0, right = 0, bottom = 0;
+    const bool topLeftInFront = g_pGraphicsMgr->WorldToScreenF(corners[1], left, top);
+    const bool bottomRightInFront = g_pGraphicsMgr->WorldToScreenF(corners[0], right, bottom);
+    if (topLeftInFront && bottomRightInFront)
+    {
+        screenRect[0] = ScreenPixel(left);
+        screenRect[1] = ScreenPixel(top);
+        screenRect[2] = ScreenPixel(right);
+        screenRect[3] = ScreenPixel(bottom);
+    }
+    else
+        screenRect[0] = screenRect[1] = screenRect[2] = screenRect[3] = -1;
+    return true;
+}
+
+uint32_t CVI_Sprite2D::VertexColour() const
+{
+    const float a = distance.factor * fade.value * pulseFactor;
+    if (!tintOn)
+        return PackColorARGB(a, 0.5f, 0.5f, 0.5f);
+    return PackColorARGB(a, tint[0] * 0.5f, tint[1] * 0.5f, tint[2] * 0.5f);
+}
+
+void CVI_Sprite2D::WriteVertices(TSpriteVertex out[4])
+{
+    TVec3 c[4];
+    const TTexEntry* frame = nullptr;
+    if (!PlaceOnScreen(c, frame))
+    {
+        for (int i = 0; i < 4; ++i)
+            out[i] = TSpriteVertex{position.x, position.y, position.z, 0, 0.0f, 0.0f};
+        return;
+    }
+    const uint32_t colour = VertexColour();
+    const float u = frame->u0, v = frame->v0, du = frame->du, dv = frame->dv;
+    // Each corner takes the picture's corner it stands for, so the picture stands upright.
+    out[0] = {c[0].x, c[0].y, c[0].z, colour, u + du, v + dv};
+    out[1] = {c[1].x, c[1].y, c[1].z, colour, u, v};
+    out[2] = {c[2].x, c[2].y, c[2].z, colour, u + du, v};
+    out[3] = {c[3].x, c[3].y, c[3].z, colour, u, v + dv};
+}
