@@ -238,6 +238,20 @@ TEST_F(VisualFade, AReversedFadeRunsForTheProportionalPartOfItsTime)
     }
 }
 
+TEST_F(VisualFade, AFadeInAfterAFadeOutHasEndedShowsTheVisual)
+{
+    CVisual v;
+    At(1.0f);
+    v.FadeOut(1.0f);
+    // The fade out ends inside the fade in's first step, which hides the visual first.
+    At(5.0f);
+    v.FadeIn(2.0f);
+    EXPECT_EQ(v.visible, 1);
+    EXPECT_EQ(v.fade.fading, 1);
+    EXPECT_EQ(v.fade.from, 0.0f);
+    EXPECT_EQ(v.fade.duration, 2.0f);
+}
+
 TEST_F(VisualFade, AFadeOfNoTimeEndsAtItsFirstStep)
 {
     CVisual v;

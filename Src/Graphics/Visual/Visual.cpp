@@ -25,6 +25,28 @@ bool ValidPass(int32_t pass)
     return pass >= 0 && pass < kPassCount;
 }
 
+// Starts a fade towards `to` (0 or 1) now. A fade under way is first stepped to now and, when
+// still running, continues from where it stands for the share of `seconds` its value has
+// already come from its own start; otherwise the fade starts from the other end.
+void StartFade(CVisual& visual, float seconds, float to)
+{
+    TVisualFade& fade = visual.fade;
+    float from = 1.0f - to;
+    float duration = seconds;
+    visual.StepFade();
+    if (fade.fading)
+    {
+        duration = (fade.value - fade.from) / (fade.to - fade.from) * seconds;
+        from = fade.value;
+    }
+    fade.fading = 1;
+    fade.startTime = g_frameClock.totalSeconds;
+    fade.duration = duration;
+    fade.from = from;
+    fade.to = to;
+    fade.value = from;
+}
+
 // The grid of the running graphic world; null outside a battle or before the world is built.
 TVisGrid* WorldGrid()
 {
@@ -242,21 +264,8 @@ void CVisual::SetLifetime(float seconds)
 
 void CVisual::FadeOut(float seconds)
 {
-    float from = 1.0f;
-    float duration = seconds;
-    StepFade();
-    if (fade.fading)
-    {
-        duration = (fade.value - fade.from) / (fade.to - fade.from) * seconds;
-        from = fade.value;
-    }
-    fade.fading = 1;
-    fade.startTime = g_frameClock.totalSeconds;
-    fade.duration = duration;
-    fade.from = from;
-    fade.to = 0.0f;
-    fade.value = from;
-    if (std::fabs(from) < kFadeEndTolerance)
+    StartFade(*this, seconds, 0.0f);
+    if (std::fabs(fade.from) < kFadeEndTolerance)
     {
         fade.fading = 0;
         visible = 0;
@@ -265,22 +274,10 @@ void CVisual::FadeOut(float seconds)
 
 void CVisual::FadeIn(float seconds)
 {
-    float from = 0.0f;
-    float duration = seconds;
-    StepFade();
-    if (fade.fading)
-    {
-        duration = (fade.value - fade.from) / (fade.to - fade.from) * seconds;
-        from = fade.value;
-    }
+    StartFade(*this, seconds, 1.0f);
+    // After the step: a fade out that ended in it hid the visual.
     visible = 1;
-    fade.fading = 1;
-    fade.startTime = g_frameClock.totalSeconds;
-    fade.duration = duration;
-    fade.from = from;
-    fade.to = 1.0f;
-    fade.value = from;
-    if (std::fabs(from - 1.0f) < kFadeEndTolerance)
+    if (std::fabs(fade.from - 1.0f) < kFadeEndTolerance)
         fade.fading = 0;
 }
 
