@@ -57,6 +57,10 @@ struct TGRWSortRecord
     uint32_t param = 0;
 };
 
+// Puts sort records in drawing order: the largest depth first, records of equal depth in the
+// order they came (a depth that is not a number counts as nearest).
+void SortRecordsFarToNear(std::vector<TGRWSortRecord*>& order);
+
 // A 2D overlay item kept over a world point.
 struct TGRWOverlayAnchor
 {
@@ -142,6 +146,8 @@ public:
     const CSetup& Setup() const { return m_setup; }
     uint8_t SortedPass() const { return m_sortedPass; }
     const std::list<CVisual*>& TimedVisuals() const { return m_timed; }
+    // The 2D items kept over world points, newest first.
+    const std::list<TGRWOverlayAnchor>& OverlayAnchors() const { return m_anchors; }
     const std::vector<std::unique_ptr<CGRWorldAddOn>>& AddOns() const { return m_addOns; }
     const TRectF& Bounds() const { return m_bounds; }
     // Live visuals by type code.
