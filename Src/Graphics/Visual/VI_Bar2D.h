@@ -38,6 +38,8 @@ public:
     // Base steps; queues the pass's bars block when it has bars to show.
     void PrepareRender() override;
     const int32_t* GetScreenRect() const override { return screenRect; }
+    // The pass's bars block.
+    CGRWDrawBlock* AttachDrawBlock() override;
 
     uint32_t BarCount() const { return static_cast<uint32_t>(bars.size()); }
     // Writes eight fill and four outline vertices per bar (degenerate ones when nothing shows)

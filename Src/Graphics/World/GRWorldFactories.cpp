@@ -76,7 +76,6 @@ CVI_Bar2D* CGRWorld::CreateBar2D(int* result)
     desc.pass = PASS_BARS;
     visual->Init(desc);
     visual->bars.reserve(kMaxBars);
-    visual->drawBlock = GetDrawBlock(GRWDB_BARS, visual->pass);
     if (result)
         *result = 0;
     LinkVisual(visual);
