@@ -16,12 +16,14 @@
 #include "Graphics/World/VisGrid.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CCamera;
+class CLoadingScreen;
 class CSetup;
 class CVI_Bar2D;
 class CVI_Obj3D;
@@ -63,11 +65,18 @@ struct TGRWOverlayAnchor
     int32_t dx = 0, dy = 0;
 };
 
+// Init's own failure: the camera has no terrain map whose rectangle bounds the world.
+inline constexpr int kGRWorldNoMap = 2;
+// The loading-screen stage the world's build reports in.
+inline constexpr int32_t kGRWorldLoadStage = 5;
+
 class CGRWorld
 {
 public:
     // Ten empty passes with their names and sorted flags, the light defaults; becomes g_pGRWorld.
-    CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup);
+    // Init reports to the loading screen when one is given and makes its add-ons with `makeAddOn`.
+    CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup, CLoadingScreen* loadingScreen = nullptr,
+             TAddOnFactory makeAddOn = &CreateAddOn);
     // Kills and deletes every visual, then the blocks, the add-ons and the grid; g_pGRWorld null.
     ~CGRWorld();
     CGRWorld(const CGRWorld&) = delete;
@@ -149,18 +158,29 @@ public:
     float shadowStrength = 0.0f;
 
 private:
+    // Init's steps between the loading stage's opening and the camera's placement.
+    int Build();
     // The sorted pass's records in depth order, far first, ties in append order.
-    void DrawSortRecords(TGRWPass& pass);
+    void DrawSortRecords();
+    // Marks a block queued and puts it in its pass's queued array, once.
+    void QueueBlock(CGRWDrawBlock* block);
+    // Hands the light to the shaders' scene values (or their defaults back when `on` is false).
+    void PublishLight(bool on) const;
+    void PrintWorldStats(int32_t& line) const;
 
     CGRWorldDevice& m_device;
     CCamera& m_camera;
     const CSetup& m_setup;
+    CLoadingScreen* m_loadingScreen = nullptr;
+    TAddOnFactory m_makeAddOn = nullptr;
+    std::function<void()> m_previousPlaceAtStart;
     std::vector<TGRWSortRecord> m_sortRecords;
     std::vector<TGRWSortRecord*> m_sortOrder;
     TGRWPass m_passes[kPassCount];
     std::vector<std::unique_ptr<CGRWorldAddOn>> m_addOns;
     std::list<TGRWOverlayAnchor> m_anchors;
     std::list<CVisual*> m_timed;
+    std::vector<CVisual*> m_timedScratch;
     std::unique_ptr<TVisGrid> m_grid;
     TRectF m_bounds;
     uint8_t m_sortedPass = 0;

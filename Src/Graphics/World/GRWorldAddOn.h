@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,14 @@ public:
     virtual void PrintDebugStats(int32_t& /*line*/) {}
 
     int32_t id = -1;
+
+protected:
+    // Joins the graphic world's passes, in this order, so that its Draw is called in each;
+    // 0, or 1 when no graphic world exists.
+    int JoinPasses(std::initializer_list<int32_t> passes);
 };
 
 // Makes the add-on of an id (0 to 4) with the id stored; null for any other id.
 std::unique_ptr<CGRWorldAddOn> CreateAddOn(int32_t id);
+// What the graphic world makes its add-ons with (CreateAddOn in the program).
+using TAddOnFactory = std::unique_ptr<CGRWorldAddOn> (*)(int32_t id);

@@ -14,7 +14,12 @@ class CGraphicsMgr;
 class CGRWorldDevice3D final : public CGRWorldDevice
 {
 public:
+    // Gives the device the camera's height for its distance fog, unless it already has one.
     explicit CGRWorldDevice3D(CGraphicsMgr& graphics);
+    // Takes back the camera height it gave.
+    ~CGRWorldDevice3D() override;
+    CGRWorldDevice3D(const CGRWorldDevice3D&) = delete;
+    CGRWorldDevice3D& operator=(const CGRWorldDevice3D&) = delete;
 
     void SetDepthWrite(bool on) override;
     void SetLighting(bool on) override;
@@ -39,4 +44,5 @@ public:
 private:
     CGraphicsMgr& m_graphics;
     CDevice3D& m_device;
+    bool m_ownsCameraHeight = false;
 };

@@ -1,0 +1,497 @@
+#include "Graphics/World/GRWorld.h"
+
+#include "Base/Setup.h"
+#include "DevTools/DebugDrawMgr.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/LoadingScreen.h"
+#include "Graphics/Visual2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+CGRWorld* g_pGRWorld = nullptr;
+uint8_t g_deletingVisuals = 0;
+
+namespace
+{
+struct TPassRow
+{
+    const char* name;
+    uint8_t sorted;
+};
+constexpr TPassRow kPassTable[kPassCount] = {
+    {"TERRAIN", 0}, {"ROADS", 0},    {"SHADOW", 0},     {"RIVERS", 0}, {"MAIN_SOLID", 1},
+    {"FOREST", 0},  {"TRACES3D", 0}, {"MAIN_ALPHA", 1}, {"BARS", 0},   {"WEATHER", 0},
+};
+
+// The add-ons Init makes, in this order; the road builder adds the roads later.
+constexpr int32_t kInitAddOns[] = {ADDON_TERRAIN, ADDON_FOREST, ADDON_WEATHER, ADDON_TRACES3D};
+
+// The grid's box rises this far above the ground.
+constexpr float kGridHeight = 20000.0f;
+constexpr float kDegreesToRadians = 0.017453292f;
+
+// Developer statistics: where the lines go and in what colours.
+constexpr int32_t kStatsX = 10;
+constexpr int32_t kStatsTop = 120;
+constexpr int32_t kStatsLineHeight = 14;
+constexpr uint32_t kStatsColour = 0xFFFFFFFFu;
+constexpr uint32_t kLightLineColour = 0xFFFFFF00u;
+constexpr float kLightLineHeight = 300.0f;
+constexpr float kLightLineLength = 5000.0f;
+
+bool IsValidPass(int32_t pass)
+{
+    return pass >= 0 && pass < kPassCount;
+}
+
+bool IsValidType(int32_t type)
+{
+    return type >= 0 && type < kVisualTypeCount;
+}
+
+// A depth that is not a number sorts as nearest, so the order stays a strict one.
+float SortKey(float depth)
+{
+    return std::isnan(depth) ? -INFINITY : depth;
+}
+
+bool Inside(const TRectF& rect, float x, float y)
+{
+    return x >= rect.x && y >= rect.y && x <= rect.x + rect.w && y <= rect.y + rect.h;
+}
+} // namespace
+
+CGRWorld::CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup, CLoadingScreen* loadingScreen,
+                   TAddOnFactory makeAddOn)
+    : m_device(device), m_camera(camera), m_setup(setup), m_loadingScreen(loadingScreen), m_makeAddOn(makeAddOn)
+{
+    for (int32_t p = 0; p < kPassCount; ++p)
+    {
+        m_passes[p].name = kPassTable[p].name;
+        m_passes[p].sorted = kPassTable[p].sorted;
+    }
+    lightDirection = Vec3Normalized(rawLightDirection);
+    m_previousPlaceAtStart = std::move(m_camera.Hooks().placeAtStart);
+    m_camera.Hooks().placeAtStart = [this] { PlaceInitialCamera(); };
+    g_pGRWorld = this;
+}
+
+CGRWorld::~CGRWorld()
+{
+    for (TGRWPass& pass : m_passes)
+    {
+        for (CVisual* visual : pass.members)
+            visual->dead = 1;
+        if (!pass.members.empty())
+            pass.dirty = 1;
+    }
+    SweepDeadVisuals();
+    for (TGRWPass& pass : m_passes)
+    {
+        pass.queued.clear();
+        pass.blocks.clear();
+        pass.addOns.clear();
+    }
+    for (std::unique_ptr<CGRWorldAddOn>& addOn : m_addOns)
+        addOn.reset();
+    m_addOns.clear();
+    m_grid.reset();
+    m_camera.Hooks().placeAtStart = std::move(m_previousPlaceAtStart);
+    PublishLight(false);
+    if (g_pGRWorld == this)
+        g_pGRWorld = nullptr;
+}
+
+int CGRWorld::Init()
+{
+    if (m_loadingScreen)
+        m_loadingScreen->BeginStage(kGRWorldLoadStage, 0);
+    const int result = Build();
+    PlaceInitialCamera();
+    if (m_loadingScreen)
+        m_loadingScreen->EndStage();
+    return result;
+}
+
+int CGRWorld::Build()
+{
+    TCameraHooks& hooks = m_camera.Hooks();
+    if (!hooks.mapRect || !hooks.mapRect(m_bounds))
+    {
+        m_bounds = {};
+        return kGRWorldNoMap;
+    }
+    m_fog = m_setup.detail.fog;
+    m_liveCounts.assign(kVisualTypeCount, 0);
+
+    m_grid = std::make_unique<TVisGrid>();
+    std::vector<CVisual*>* passLists[kPassCount];
+    for (int32_t p = 0; p < kPassCount; ++p)
+        passLists[p] = &m_passes[p].visible;
+    if (const int result =
+            m_grid->Init({m_bounds.x, m_bounds.y, 0.0f}, {m_bounds.w, m_bounds.h, kGridHeight}, passLists))
+        return result;
+
+    for (int32_t id : kInitAddOns)
+    {
+        std::unique_ptr<CGRWorldAddOn> addOn = m_makeAddOn ? m_makeAddOn(id) : nullptr;
+        if (!addOn)
+            return 1;
+        const int result = addOn->Init();
+        m_addOns.push_back(std::move(addOn));
+        if (result != 0)
+            return result;
+    }
+    // The rivers come from the map's rivers file; a map without one has no rivers.
+    return 0;
+}
+
+void CGRWorld::UpdateTimedVisuals()
+{
+    // A check may change the list (an expired visual stays in it until the sweep, but a kind may
+    // leave it or bring another in), so the walk goes over this frame's copy.
+    m_timedScratch.assign(m_timed.begin(), m_timed.end());
+    for (CVisual* visual : m_timedScratch)
+        visual->CheckExpiry();
+    m_timedScratch.clear();
+}
+
+void CGRWorld::Update()
+{
+    for (TGRWPass& pass : m_passes)
+    {
+        pass.visible.clear();
+        pass.selfDrawn.clear();
+    }
+    for (const std::unique_ptr<CGRWorldAddOn>& addOn : m_addOns)
+        addOn->Update();
+    SweepDeadVisuals();
+    if (m_grid)
+        m_grid->Update(m_camera);
+    for (TGRWPass& pass : m_passes)
+        for (CVisual* visual : pass.visible)
+        {
+            visual->Update();
+            visual->queued = 0;
+        }
+}
+
+void CGRWorld::SweepDeadVisuals()
+{
+    std::vector<CVisual*> collected;
+    for (TGRWPass& pass : m_passes)
+    {
+        if (!pass.dirty)
+            continue;
+        for (auto it = pass.members.begin(); it != pass.members.end();)
+        {
+            if ((*it)->dead)
+            {
+                collected.push_back(*it);
+                it = pass.members.erase(it);
+            }
+            else
+                ++it;
+        }
+        pass.dirty = 0;
+    }
+    if (collected.empty())
+        return;
+    m_timed.remove_if([](const CVisual* visual) { return visual->dead != 0; });
+    g_deletingVisuals = 1;
+    for (CVisual* visual : collected)
+        delete visual;
+    g_deletingVisuals = 0;
+}
+
+void CGRWorld::Render()
+{
+    const TGRWLight light = Light();
+    m_device.SetSunLight(light);
+    PublishLight(true);
+    m_device.SetFog(m_fog);
+    for (int32_t p = 0; p < kPassCount; ++p)
+        DrawPass(p);
+    m_device.FogOff();
+}
+
+void CGRWorld::DrawPass(int32_t index)
+{
+    // The rivers pass draws only the rivers, and a map without rivers has none.
+    if (!IsValidPass(index) || index == PASS_RIVERS)
+        return;
+    TGRWPass& pass = m_passes[index];
+    for (CGRWorldAddOn* addOn : pass.addOns)
+        addOn->Draw(index);
+    m_sortedPass = pass.sorted;
+    pass.queued.clear();
+    for (CVisual* visual : pass.visible)
+        visual->PrepareRender();
+    // The self-drawn visuals are the model shadows of the shadow pass.
+    for (CVisual* visual : pass.selfDrawn)
+        visual->RenderShadow(static_cast<uint32_t>(index));
+    for (size_t i = 0; i < pass.queued.size(); ++i)
+        pass.queued[i]->Draw(m_device);
+    if (pass.sorted && !m_sortRecords.empty())
+        DrawSortRecords();
+}
+
+void CGRWorld::DrawSortRecords()
+{
+    m_device.SetDepthWrite(false);
+    m_sortOrder.clear();
+    for (TGRWSortRecord& record : m_sortRecords)
+        m_sortOrder.push_back(&record);
+    // Far to near; a stable sort keeps records of equal depth in the order they came.
+    std::stable_sort(m_sortOrder.begin(), m_sortOrder.end(),
+                     [](const TGRWSortRecord* a, const TGRWSortRecord* b)
+                     { return SortKey(a->depth) > SortKey(b->depth); });
+    CGRWDrawBlock* current = m_sortOrder.front()->block;
+    for (const TGRWSortRecord* record : m_sortOrder)
+    {
+        if (record->block != current)
+        {
+            current->Draw(m_device);
+            current = record->block;
+        }
+        current->entries.push_back({record->visual, record->param});
+        QueueBlock(current);
+    }
+    current->Draw(m_device);
+    m_sortRecords.clear();
+    m_sortOrder.clear();
+    m_device.SetDepthWrite(true);
+}
+
+CGRWorldAddOn* CGRWorld::FindAddOn(int32_t id) const
+{
+    for (const std::unique_ptr<CGRWorldAddOn>& addOn : m_addOns)
+        if (addOn->id == id)
+            return addOn.get();
+    return nullptr;
+}
+
+void CGRWorld::AddAddOn(std::unique_ptr<CGRWorldAddOn> addOn)
+{
+    if (addOn)
+        m_addOns.push_back(std::move(addOn));
+}
+
+void CGRWorld::MoveVisualToAlphaPass(CVisual* visual)
+{
+    if (!visual || !IsValidPass(visual->pass))
+        return;
+    std::list<CVisual*>& members = m_passes[visual->pass].members;
+    const size_t before = members.size();
+    members.remove(visual);
+    // Only a visual the world owns moves: one that no pass held stays its holder's.
+    if (members.size() == before)
+        return;
+    m_passes[PASS_MAIN_ALPHA].members.push_back(visual);
+    // The pass index follows, so that killing it dirties the pass that now holds it.
+    visual->pass = PASS_MAIN_ALPHA;
+    visual->AttachDrawBlock();
+}
+
+void CGRWorld::SetRiversFlag(uint8_t /*value*/)
+{
+    // The flag shows or hides the rivers' map labels; a map without rivers has none to switch.
+}
+
+void CGRWorld::PlaceInitialCamera()
+{
+    const CSetup::TCamera& setup = m_setup.camera;
+    if (setup.positionPresent)
+    {
+        m_camera.SetFromAngles(setup.startPosition, setup.startAngles[0] * kDegreesToRadians,
+                               setup.startAngles[1] * kDegreesToRadians);
+        return;
+    }
+    const TRectF& area = m_setup.battle.playingAreaPresent ? m_setup.battle.playingArea : m_bounds;
+    const float x = area.x + area.w * 0.5f;
+    const float y = area.y + area.h * 0.5f;
+    const TCameraHooks& hooks = m_camera.Hooks();
+    const float ground = hooks.groundHeight && Inside(m_bounds, x, y) ? hooks.groundHeight(x, y) : 0.0f;
+    m_camera.SetFromAngles({x, y, ground + setup.centreDistance}, setup.startAngle[0] * kDegreesToRadians,
+                           setup.startAngle[1] * kDegreesToRadians);
+}
+
+void CGRWorld::SetOverlay(CVisual2D* item, float x, float y, float z, int32_t dx, int32_t dy)
+{
+    if (!item)
+        return;
+    auto it = std::find_if(m_anchors.begin(), m_anchors.end(),
+                           [item](const TGRWOverlayAnchor& anchor) { return anchor.item == item; });
+    TGRWOverlayAnchor& anchor = it != m_anchors.end() ? *it : m_anchors.emplace_front();
+    anchor = {item, x, y, z, dx, dy};
+}
+
+void CGRWorld::UpdateOverlayAnchors()
+{
+    if (!g_pGraphicsMgr)
+        return;
+    for (const TGRWOverlayAnchor& anchor : m_anchors)
+    {
+        int32_t x = 0, y = 0;
+        g_pGraphicsMgr->WorldToScreen({anchor.x, anchor.y, anchor.z}, x, y);
+        anchor.item->SetPosition(x + anchor.dx, y + anchor.dy);
+    }
+}
+
+void CGRWorld::PrintStats()
+{
+    if (!g_pDebugDrawMgr)
+        return;
+    CDebugDrawMgr& debug = *g_pDebugDrawMgr;
+    int32_t line = 0;
+    if (debug.Option(DBGOPT_WORLD_STATS))
+        PrintWorldStats(line);
+    if (debug.Option(DBGOPT_FOREST_STATS))
+        for (const std::unique_ptr<CGRWorldAddOn>& addOn : m_addOns)
+            if (addOn->id == ADDON_FOREST)
+                addOn->PrintDebugStats(line);
+    if (m_grid && debug.Option(DBGOPT_VISGRID_MAP))
+        m_grid->DrawDebugMap();
+    if (m_grid && debug.Option(DBGOPT_VISGRID_CELLS))
+        m_grid->DrawDebugCells();
+    if (debug.Option(DBGOPT_TERRAIN_STATS))
+        for (const std::unique_ptr<CGRWorldAddOn>& addOn : m_addOns)
+            if (addOn->id == ADDON_TERRAIN)
+                addOn->PrintDebugStats(line);
+    if (debug.Option(DBGOPT_VISUAL_COUNTS))
+        for (int32_t type = 0; type < kVisualTypeCount; ++type)
+            debug.DebugText(kStatsX, kStatsTop + kStatsLineHeight * line++, kStatsColour, "%s : %d",
+                            kVisualTypeNames[type], static_cast<int>(LiveCount(type)));
+}
+
+void CGRWorld::PrintWorldStats(int32_t& line) const
+{
+    CDebugDrawMgr& debug = *g_pDebugDrawMgr;
+    size_t visible = 0, members = 0;
+    for (const TGRWPass& pass : m_passes)
+    {
+        visible += pass.visible.size();
+        members += pass.members.size();
+    }
+    debug.DebugText(kStatsX, kStatsTop + kStatsLineHeight * line++, kStatsColour, "Visuales Renderizados: %d/%d",
+                    static_cast<int>(visible), static_cast<int>(members));
+    debug.DebugText(kStatsX, kStatsTop + kStatsLineHeight * line++, kStatsColour, "Light color:             Ambient: ");
+    // The two colours share a line, the ambient one padded to stand under its label.
+    const int32_t y = kStatsTop + kStatsLineHeight * line++;
+    debug.DebugText(kStatsX, y, kStatsColour, "%.1f %.1f %.1f", lightColour[0], lightColour[1], lightColour[2]);
+    debug.DebugText(kStatsX, y, kStatsColour, "                                 %.1f %.1f %.1f", ambientColour[0],
+                    ambientColour[1], ambientColour[2]);
+    TVec3 ground;
+    if (g_pGraphicsMgr && g_pGraphicsMgr->CursorToGround(ground))
+    {
+        const TVec3 from{ground.x, ground.y, ground.z + kLightLineHeight};
+        debug.AddDebugLine3D(from, Vec3Sub(from, Vec3Scale(lightDirection, kLightLineLength)), kLightLineColour);
+    }
+}
+
+void CGRWorld::LinkVisual(CVisual* visual)
+{
+    if (!visual)
+        return;
+    if (!IsValidPass(visual->pass))
+        visual->pass = PASS_MAIN_SOLID;
+    m_passes[visual->pass].members.push_back(visual);
+    visual->linked = 1;
+    CountVisual(visual->typeCode, +1);
+}
+
+CGRWDrawBlock* CGRWorld::GetDrawBlock(int32_t type, int32_t index)
+{
+    if (!IsValidPass(index))
+        return nullptr;
+    TGRWPass& pass = m_passes[index];
+    for (const std::unique_ptr<CGRWDrawBlock>& block : pass.blocks)
+        if (block->type == type)
+            return block.get();
+    std::unique_ptr<CGRWDrawBlock> block = CreateDrawBlock(type);
+    if (!block)
+        return nullptr;
+    block->pass = index;
+    pass.blocks.push_back(std::move(block));
+    return pass.blocks.back().get();
+}
+
+void CGRWorld::QueueOnce(CGRWDrawBlock* block, CVisual* visual, uint32_t param)
+{
+    if (!block)
+        return;
+    block->entries.push_back({visual, param});
+    QueueBlock(block);
+}
+
+void CGRWorld::QueueBlock(CGRWDrawBlock* block)
+{
+    if (block->queued || !IsValidPass(block->pass))
+        return;
+    block->queued = 1;
+    // A block drawn earlier in this pass (which cleared its byte) is already in the array.
+    std::vector<CGRWDrawBlock*>& queued = m_passes[block->pass].queued;
+    if (std::find(queued.begin(), queued.end(), block) == queued.end())
+        queued.push_back(block);
+}
+
+void CGRWorld::AddSortRecord(CVisual* visual, CGRWDrawBlock* block, float depth, uint32_t param)
+{
+    if (block)
+        m_sortRecords.push_back({visual, block, depth, param});
+}
+
+void CGRWorld::QueueShadow(CVisual* visual)
+{
+    if (visual)
+        m_passes[PASS_SHADOW].selfDrawn.push_back(visual);
+}
+
+void CGRWorld::AddTimedVisual(CVisual* visual)
+{
+    if (visual && std::find(m_timed.begin(), m_timed.end(), visual) == m_timed.end())
+        m_timed.push_back(visual);
+}
+
+void CGRWorld::RemoveTimedVisual(CVisual* visual)
+{
+    m_timed.remove(visual);
+}
+
+uint32_t CGRWorld::LiveCount(int32_t type) const
+{
+    return IsValidType(type) && !m_liveCounts.empty() ? m_liveCounts[static_cast<size_t>(type)] : 0;
+}
+
+void CGRWorld::CountVisual(int32_t type, int32_t delta)
+{
+    if (!IsValidType(type) || m_liveCounts.empty())
+        return;
+    uint32_t& count = m_liveCounts[static_cast<size_t>(type)];
+    // A visual that never joined a pass was never counted: the count stays at 0.
+    count = delta < 0 && count < static_cast<uint32_t>(-delta) ? 0 : count + static_cast<uint32_t>(delta);
+}
+
+TGRWLight CGRWorld::Light() const
+{
+    TGRWLight light;
+    std::copy(lightColour, lightColour + 3, light.diffuse);
+    std::copy(ambientColour, ambientColour + 3, light.ambient);
+    light.direction = lightDirection;
+    return light;
+}
+
+void CGRWorld::PublishLight(bool on) const
+{
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->Shaders())
+        return;
+    TShaderScene& scene = g_pGraphicsMgr->Shaders()->scene;
+    const TShaderScene defaults;
+    scene.sunDirection = on ? lightDirection : defaults.sunDirection;
+    std::copy_n(on ? lightColour : defaults.sunColour, 4, scene.sunColour);
+    std::copy_n(on ? ambientColour : defaults.ambientColour, 4, scene.ambientColour);
+    scene.shadowDirection = on ? lightDirection : defaults.shadowDirection;
+    scene.shadowIntensity = on ? shadowStrength : defaults.shadowIntensity;
+}

@@ -1,0 +1,37 @@
+#include "Graphics/World/GWATraces3D.h"
+
+#include "DevTools/DebugDrawMgr.h"
+#include "Graphics/World/GRWorld.h"
+
+int CGWA_Traces3D::Init()
+{
+    return JoinPasses({PASS_TRACES3D});
+}
+
+void CGWA_Traces3D::Draw(int32_t /*pass*/)
+{
+    if (!g_pDebugDrawMgr || !g_pGRWorld)
+        return;
+    CGRWorldDevice& device = g_pGRWorld->Device();
+    m_points.clear();
+    m_colours.clear();
+    for (const TDebugLine3D& line : g_pDebugDrawMgr->Lines3D())
+    {
+        m_points.push_back(line.a);
+        m_points.push_back(line.b);
+        m_colours.push_back(line.colour);
+    }
+    if (!m_colours.empty())
+        device.DrawLines3D(static_cast<uint32_t>(m_colours.size()), m_points.data(), m_colours.data());
+    m_points.clear();
+    m_colours.clear();
+    for (const TDebugTriangle& triangle : g_pDebugDrawMgr->Triangles())
+    {
+        if (triangle.screen)
+            continue;
+        m_points.insert(m_points.end(), triangle.points, triangle.points + 3);
+        m_colours.push_back(triangle.colour);
+    }
+    if (!m_colours.empty())
+        device.DrawTriangles3D(static_cast<uint32_t>(m_colours.size()), m_points.data(), m_colours.data());
+}

@@ -1,0 +1,27 @@
+// The 3D traces layer (`CGWA_Traces3D`, add-on 4) of the graphic world: the fixed place in the
+// pass order (after the solid world and the forest, before the alpha-blended visuals, the bars
+// and the weather) where the debug-draw manager's 3D lines and world triangles of this frame are
+// drawn. It keeps nothing between frames and never listens to the visibility grid; the
+// manager's queue is emptied by the frame after the scene, not here.
+#pragma once
+
+#include "Base/Maths.h"
+#include "Graphics/World/GRWorldAddOn.h"
+
+#include <cstdint>
+#include <vector>
+
+class CGWA_Traces3D final : public CGRWorldAddOn
+{
+public:
+    // Joins the traces pass.
+    int Init() override;
+    // The manager's 3D lines, then its world triangles; nothing when they are empty or there is
+    // no manager.
+    void Draw(int32_t pass) override;
+
+private:
+    // The frame's points and colours as the device takes them (kept to save allocations).
+    std::vector<TVec3> m_points;
+    std::vector<uint32_t> m_colours;
+};
