@@ -1,6 +1,7 @@
 // 400 copies of a static model on the program's device (an off-screen window of its own, the
 // build's DATA.PACK): drawn one by one (one draw per mesh and copy) beside the 3D-model block's
-// batched draws (up to 40 copies per draw), each a whole frame. Prints the frame-time ratio.
+// batched draws (up to 40 copies per draw), each a whole frame, and an empty frame. Prints the
+// frame-time ratio and the ratio of the drawing time (a frame less an empty frame).
 #include "Base/PackFile.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
@@ -22,7 +23,7 @@
 namespace
 {
 constexpr int kCopies = 400;
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int kWidth = 64, kHeight = 48;
 
 // The device, graphics manager, model and copies the two ways draw.
 struct TScene
@@ -96,6 +97,12 @@ struct TScene
             DrawModelInstance(*device, *copy->instance, copy->drawMatrix, *shader, 1.0f);
         device->EndFrame();
     }
+    // A frame that draws nothing: what every frame costs besides its draws (clear, present).
+    void Empty()
+    {
+        device->BeginFrame();
+        device->EndFrame();
+    }
     void Batched()
     {
         device->BeginFrame();
@@ -137,6 +144,7 @@ template <void (TScene::*Draw)()> double MeanFrameSeconds(int frames)
 
 BENCHMARK(Frames<&TScene::OneByOne>)->Name("OneByOne400Copies")->Unit(benchmark::kMillisecond);
 BENCHMARK(Frames<&TScene::Batched>)->Name("Batched400Copies")->Unit(benchmark::kMillisecond);
+BENCHMARK(Frames<&TScene::Empty>)->Name("EmptyFrame")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -144,10 +152,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     if (Scene().ready)
     {
-        const double single = MeanFrameSeconds<&TScene::OneByOne>(50);
-        const double batched = MeanFrameSeconds<&TScene::Batched>(50);
-        std::printf("frame time batched / one by one: %.3f (%.2f ms / %.2f ms)\n", batched / single, batched * 1e3,
+        const double single = MeanFrameSeconds<&TScene::OneByOne>(200);
+        const double batched = MeanFrameSeconds<&TScene::Batched>(200);
+        const double empty = MeanFrameSeconds<&TScene::Empty>(200);
+        std::printf("frame time batched / one by one: %.3f (%.3f ms / %.3f ms)\n", batched / single, batched * 1e3,
                     single * 1e3);
+        std::printf("drawing time (frame less an empty frame's %.3f ms) batched / one by one: %.3f\n", empty * 1e3,
+                    (batched - empty) / (single - empty));
     }
     benchmark::Shutdown();
     return 0;

@@ -11,11 +11,6 @@ namespace
 {
 constexpr uint32_t kSide = 32;
 
-struct TRgb
-{
-    int r, g, b;
-};
-
 constexpr TRgb kWood{150, 104, 58};
 constexpr TRgb kWoodDark{96, 64, 34};
 constexpr TRgb kCanopy{226, 230, 234};
@@ -31,12 +26,6 @@ constexpr TRgb kAxis{110, 116, 124};
 constexpr TRgb kAxisMark{20, 20, 20};
 constexpr TRgb kOutline{24, 24, 28};
 
-uint32_t Argb(TRgb c)
-{
-    auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
-    return 0xFF000000u | clamp(c.r) << 16 | clamp(c.g) << 8 | clamp(c.b);
-}
-
 // A 32 x 32 picture drawn with a few shapes, clear where nothing is drawn.
 class CCanvas
 {
@@ -50,7 +39,7 @@ public:
     void Dot(int x, int y, TRgb c)
     {
         if (x >= 0 && y >= 0 && x < static_cast<int>(kSide) && y < static_cast<int>(kSide))
-            m_picture.image.pixels[static_cast<size_t>(y) * kSide + static_cast<size_t>(x)] = Argb(c);
+            m_picture.image.pixels[static_cast<size_t>(y) * kSide + static_cast<size_t>(x)] = Argb(255, c);
     }
     void Rect(int x0, int y0, int x1, int y1, TRgb c)
     {
@@ -79,6 +68,13 @@ public:
                 if (dx * dx + dy * dy <= 1.0f)
                     Dot(x, y, (std::abs(x - cx) / 3) % 2 ? kCanopyShade : kCanopy);
             }
+    }
+    // A parachute whose canopy's rim is at height `rim`, its cords meeting at (16, rim + 9).
+    void Parachute(int rim)
+    {
+        Canopy(16, rim, 13, 10);
+        for (int x : {4, 10, 22, 28})
+            Line(x, rim, 16, rim + 9, kCord);
     }
     // A crate: planks with a dark frame and a cross brace.
     void Crate(int x0, int y0, int size)
@@ -156,9 +152,7 @@ TPicture RoadSupplies()
 TPicture FallingSupplies()
 {
     CCanvas c("FxFallingSupplies");
-    c.Canopy(16, 12, 13, 10);
-    for (int x : {4, 10, 22, 28})
-        c.Line(x, 12, 16, 21, kCord);
+    c.Parachute(12);
     c.Crate(11, 21, 10);
     return c.Outlined();
 }
@@ -166,9 +160,7 @@ TPicture FallingSupplies()
 TPicture FallingParatrooper()
 {
     CCanvas c("FxFallingParatrooper");
-    c.Canopy(16, 11, 13, 10);
-    for (int x : {4, 10, 22, 28})
-        c.Line(x, 11, 16, 20, kCord);
+    c.Parachute(11);
     c.Rect(15, 19, 17, 21, kSkin);    // head
     c.Rect(14, 22, 18, 27, kTrooper); // body
     c.Line(14, 23, 12, 20, kTrooper); // arms up to the cords
