@@ -98,6 +98,23 @@ inline TModelFile FullModel(bool hasMagic, uint32_t version, uint8_t flag)
     return f;
 }
 
+// A short-vertex model of `meshes` static meshes of `vertices` vertices each, fixed to bones or not.
+inline TModel3D BatchModel(const std::vector<std::pair<uint32_t, int32_t>>& meshes)
+{
+    TModel3D model;
+    model.name = MakeNameKey("Batch");
+    model.file.vertexFlag = 0;
+    model.file.skeleton = TwoBones();
+    for (const auto& [vertices, bone] : meshes)
+    {
+        TStaticMeshData m = StaticTriangle("part", bone);
+        m.vertices.assign(vertices, SV(0, 0, 1, 1.0f, 0.5f));
+        model.file.staticMeshes.push_back(m);
+    }
+    model.BuildFromFile();
+    return model;
+}
+
 inline std::vector<uint8_t> Bytes(const TModelFile& f)
 {
     std::vector<uint8_t> out;

@@ -1,4 +1,4 @@
-// mktexblocks SOURCE_DATA OUT_DATA: writes the generated interface pictures, the mouse cursor
+// mktexblocks SOURCE_DATA OUT_DATA: writes the generated interface pictures, the map sprites, the mouse cursor
 // pictures with their picture list, and the neutral textures under OUT_DATA, then builds every texture block of
 // GRAPHICS/TexBlocks.dtb with the game's own block manager, exactly as a developer's rebuild of all layouts does, and
 // writes each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks that have language
@@ -9,6 +9,7 @@
 #include "Cursors.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/TexBlockMgr.h"
+#include "Sprites.h"
 #include "Widgets.h"
 
 #include <cstdio>
@@ -87,6 +88,8 @@ int main(int argc, char** argv)
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeNeutralTextures())
         pictures.push_back(std::move(p));
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeCursorPictures())
+        pictures.push_back(std::move(p));
+    for (TexBlockGen::TPicture& p : TexBlockGen::MakeSpritePictures())
         pictures.push_back(std::move(p));
     for (const TexBlockGen::TPicture& p : pictures)
         if (!WritePicture(out, p))

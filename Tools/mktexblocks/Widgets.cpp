@@ -6,25 +6,20 @@
 
 namespace TexBlockGen
 {
+uint32_t Argb(int a, TRgb c)
+{
+    auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return clamp(a) << 24 | clamp(c.r) << 16 | clamp(c.g) << 8 | clamp(c.b);
+}
+
 namespace
 {
-struct TRgb
-{
-    int r, g, b;
-};
-
 constexpr TRgb kSlate{38, 45, 50};
 constexpr TRgb kSteel{150, 160, 166};
 constexpr TRgb kSteelDark{74, 82, 88};
 constexpr TRgb kOlive{92, 100, 80};
 constexpr TRgb kOliveDark{58, 64, 50};
 constexpr TRgb kSnow{228, 232, 236};
-
-uint32_t Argb(int a, TRgb c)
-{
-    auto clamp = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
-    return clamp(a) << 24 | clamp(c.r) << 16 | clamp(c.g) << 8 | clamp(c.b);
-}
 
 TRgb Mix(TRgb a, TRgb b, float t)
 {

@@ -6,11 +6,20 @@
 
 #include "Graphics/ImageCodecs.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace TexBlockGen
 {
+struct TRgb
+{
+    int r, g, b;
+};
+
+// A colour with an alpha (each held within 0..255) as an ARGB word.
+uint32_t Argb(int a, TRgb c);
+
 struct TPicture
 {
     std::string path; // below DATA/

@@ -33,6 +33,12 @@ bool CVI_Bar2D::AddBar(const TBarDesc& bar, uint8_t overlayFlag)
     return true;
 }
 
+CGRWDrawBlock* CVI_Bar2D::AttachDrawBlock()
+{
+    drawBlock = g_pGRWorld ? g_pGRWorld->GetDrawBlock(GRWDB_BARS, pass) : nullptr;
+    return drawBlock;
+}
+
 void CVI_Bar2D::PrepareRender()
 {
     CVisual::PrepareRender();

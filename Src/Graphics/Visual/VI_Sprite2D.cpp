@@ -75,7 +75,8 @@ int CVI_Sprite2D::Init(const TAspect& aspect, const char* texBlockName, const ch
 
 CGRWDrawBlock* CVI_Sprite2D::AttachDrawBlock()
 {
-    drawBlock = g_pGRWorld ? g_pGRWorld->GetSpritesDrawBlock(pass, texBlock) : nullptr;
+    // Without a picture (before Init, or after a failed one) the sprite has nothing to draw.
+    drawBlock = picture && g_pGRWorld ? g_pGRWorld->GetSpritesDrawBlock(pass, texBlock) : nullptr;
     return drawBlock;
 }
 

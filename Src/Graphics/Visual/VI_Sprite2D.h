@@ -27,6 +27,7 @@ public:
     // Drops the use of its texture block.
     ~CVI_Sprite2D() override;
 
+    using CVisual::Init;
     // Sets up from an aspect and a picture of a texture block (an empty picture name takes the
     // aspect's 2D animation): 0, or 1 when the aspect gives no size or there is no picture.
     int Init(const TAspect& aspect, const char* texBlockName, const char* imageName);

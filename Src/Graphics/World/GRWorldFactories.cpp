@@ -26,6 +26,21 @@ bool ValidPass(int32_t pass)
 {
     return pass >= 0 && pass < kPassCount;
 }
+
+// The pass's first block of a type whose key member holds `key`; made, keyed and appended when
+// there is none.
+template <typename TBlock, typename TKey>
+CGRWDrawBlock* KeyedBlock(TGRWPass& owner, int32_t pass, int32_t type, TKey* TBlock::*keyMember, TKey* key)
+{
+    for (const std::unique_ptr<CGRWDrawBlock>& b : owner.blocks)
+        if (b->type == type && static_cast<const TBlock&>(*b).*keyMember == key)
+            return b.get();
+    std::unique_ptr<CGRWDrawBlock> made = CreateDrawBlock(type);
+    made->pass = pass;
+    static_cast<TBlock&>(*made).Bind(key);
+    owner.blocks.push_back(std::move(made));
+    return owner.blocks.back().get();
+}
 } // namespace
 
 CVI_Obj3D* CGRWorld::CreateObj3D(const char* modelName)
@@ -41,8 +56,7 @@ CVI_Obj3D* CGRWorld::CreateObj3D(const char* modelName)
     return visual;
 }
 
-CVI_Obj3D* CGRWorld::CreateObj3DEx(const TAspect& aspect, const char* modelName, const char* lowDetailName,
-                                   int* result)
+CVI_Obj3D* CGRWorld::CreateObj3DEx(const TAspect& aspect, const char* modelName, const char* lowDetailName, int* result)
 {
     auto* visual = new CVI_Obj3D();
     visual->typeCode = VT_OBJ3D;
@@ -76,7 +90,6 @@ CVI_Bar2D* CGRWorld::CreateBar2D(int* result)
     desc.pass = PASS_BARS;
     visual->Init(desc);
     visual->bars.reserve(kMaxBars);
-    visual->drawBlock = GetDrawBlock(GRWDB_BARS, visual->pass);
     if (result)
         *result = 0;
     LinkVisual(visual);
@@ -86,30 +99,10 @@ CVI_Bar2D* CGRWorld::CreateBar2D(int* result)
 
 CGRWDrawBlock* CGRWorld::GetSpritesDrawBlock(int32_t pass, TTexBlock* block)
 {
-    if (!ValidPass(pass))
-        return nullptr;
-    TGRWPass& owner = Pass(pass);
-    for (const std::unique_ptr<CGRWDrawBlock>& b : owner.blocks)
-        if (b->type == GRWDB_SPRITES && static_cast<const CGRWDB_Sprites&>(*b).texBlock == block)
-            return b.get();
-    std::unique_ptr<CGRWDrawBlock> made = CreateDrawBlock(GRWDB_SPRITES);
-    made->pass = pass;
-    static_cast<CGRWDB_Sprites&>(*made).Bind(block);
-    owner.blocks.push_back(std::move(made));
-    return owner.blocks.back().get();
+    return ValidPass(pass) ? KeyedBlock(Pass(pass), pass, GRWDB_SPRITES, &CGRWDB_Sprites::texBlock, block) : nullptr;
 }
 
 CGRWDrawBlock* CGRWorld::GetModelDrawBlock(int32_t pass, TModel3D* model)
 {
-    if (!ValidPass(pass))
-        return nullptr;
-    TGRWPass& owner = Pass(pass);
-    for (const std::unique_ptr<CGRWDrawBlock>& b : owner.blocks)
-        if (b->type == GRWDB_3DMODEL && static_cast<const CGRWDB_3DModel&>(*b).model == model)
-            return b.get();
-    std::unique_ptr<CGRWDrawBlock> made = CreateDrawBlock(GRWDB_3DMODEL);
-    made->pass = pass;
-    static_cast<CGRWDB_3DModel&>(*made).Bind(model);
-    owner.blocks.push_back(std::move(made));
-    return owner.blocks.back().get();
+    return ValidPass(pass) ? KeyedBlock(Pass(pass), pass, GRWDB_3DMODEL, &CGRWDB_3DModel::model, model) : nullptr;
 }
