@@ -2,12 +2,16 @@
 
 #include "Base/Checksum.h"
 #include "Base/Setup.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GRWorldDevice3D.h"
 
 #include <cstring>
 
 CGame* g_pGame = nullptr;
 
-CGame::CGame(const CSetup& setup, CTurnLink& link) : m_setup(setup), m_link(link), m_paused(setup.dev.startPaused)
+CGame::CGame(const CSetup& setup, CTurnLink& link, CLoadingScreen* loadingScreen)
+    : m_setup(setup), m_link(link), m_paused(setup.dev.startPaused), m_loadingScreen(loadingScreen)
 {
     m_date.SetDefault();
 }
@@ -22,23 +26,66 @@ int32_t CGame::Start()
     g_orderSequence = 0;
     m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
+    int32_t result = StartGraphicWorld();
     // The battle's start time, "%4d/%02d/%02d - %02d:%02d": a text that does not parse fails the
     // start with the parse's own code. The steps after it run only on success, as they land.
-    const int32_t result = m_date.Parse(m_setup.battle.timeStart.c_str());
+    if (result == 0)
+        result = m_date.Parse(m_setup.battle.timeStart.c_str());
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;
 }
 
+int32_t CGame::StartGraphicWorld()
+{
+    // A battle started again leaves its former graphic world first.
+    m_grWorld.reset();
+    m_grDevice.reset();
+    RestoreCameraMap();
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->Camera())
+        return 0;
+    // The camera sees the battle's map: its rectangle bounds the camera and the graphic world.
+    m_camera = g_pGraphicsMgr->Camera();
+    TCameraHooks& hooks = m_camera->Hooks();
+    m_previousMapRect = std::move(hooks.mapRect);
+    m_previousGroundHeight = std::move(hooks.groundHeight);
+    hooks.mapRect = [this](TRectF& rect)
+    {
+        rect = m_terrainMap.Rect();
+        return true;
+    };
+    hooks.groundHeight = [this](float x, float y) { return m_terrainMap.Height(x, y); };
+    m_camera->BuildWorldEdgePlanes();
+    m_grDevice = std::make_unique<CGRWorldDevice3D>(*g_pGraphicsMgr);
+    m_grWorld = std::make_unique<CGRWorld>(*m_grDevice, *m_camera, m_setup, m_loadingScreen);
+    return m_grWorld->Init();
+}
+
+void CGame::RestoreCameraMap()
+{
+    if (!m_camera)
+        return;
+    TCameraHooks& hooks = m_camera->Hooks();
+    hooks.mapRect = std::move(m_previousMapRect);
+    hooks.groundHeight = std::move(m_previousGroundHeight);
+    m_camera->BuildWorldEdgePlanes();
+    m_camera = nullptr;
+}
+
 void CGame::Stop()
 {
     m_world.reset();
+    m_grWorld.reset();
+    m_grDevice.reset();
+    RestoreCameraMap();
     m_speed.reset();
     m_pendingOrders.clear();
 }
 
-void CGame::Frame(const TFrameClock& clock)
+void CGame::Frame(const TGameFrameTime& clock)
 {
+    if (m_grWorld)
+        m_grWorld->UpdateTimedVisuals();
     UpdateClocks(clock.frameMs);
     const bool due = m_nextTickTime <= clock.now;
     if (!m_paused && due && m_link.TurnReady())

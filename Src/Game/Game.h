@@ -1,6 +1,8 @@
 // The running battle: its clocks and calendar date, the orders submitted since the last tick, and
 // the fixed tick of 0.05 s of real time that advances the world in lockstep with the session
 // behind its turn link. At most one tick runs per frame and a late tick is never caught up.
+// Where the program draws (a graphics manager with its camera), the battle also has its graphic
+// world, on a world device and over the terrain map the game gives the camera.
 // Orders are the only input: each tick executes the oldest turn's orders (the session has read
 // them and refused damaged bundles) and sends the pending orders for a later turn. Owns its orders and its world;
 // the game mode owns the game, and the turn link (the network client) outlives it.
@@ -8,17 +10,23 @@
 
 #include "Base/Date.h"
 #include "Game/GameSpeedPlaceholder.h"
+#include "Game/Logistics/TerrainMapPlaceholder.h"
 #include "Game/Order.h"
 #include "Game/TurnLink.h"
 #include "Game/WorldPlaceholder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+class CCamera;
+class CGRWorld;
+class CGRWorldDevice3D;
+class CLoadingScreen;
 class CSetup;
 
-// The mode manager's clock as one frame sees it.
-struct TFrameClock
+// The mode manager's clock as one frame of the game sees it.
+struct TGameFrameTime
 {
     float now = 0.0f;     // real seconds since the program started
     uint32_t frameMs = 0; // real milliseconds of this frame
@@ -30,8 +38,9 @@ public:
     // The real seconds between two ticks.
     static constexpr float kTickSeconds = 0.05f;
 
-    // Copies the set-up's start-paused switch; the date starts at its default.
-    CGame(const CSetup& setup, CTurnLink& link);
+    // Copies the set-up's start-paused switch; the date starts at its default. The graphic
+    // world's build reports to the loading screen when one is given.
+    CGame(const CSetup& setup, CTurnLink& link, CLoadingScreen* loadingScreen = nullptr);
     ~CGame();
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
@@ -41,9 +50,9 @@ public:
     int32_t Start();
     // Tears the battle down and deletes the orders still pending; harmless twice.
     void Stop();
-    // The per-frame operation: clocks, then one tick when it is due, the game is not paused and
-    // the session holds a turn bundle.
-    void Frame(const TFrameClock& clock);
+    // The per-frame operation: the graphic world's timed visuals, clocks, then one tick when it
+    // is due, the game is not paused and the session holds a turn bundle.
+    void Frame(const TGameFrameTime& clock);
     // Hands a new order to the game, which owns it from then on; it goes out with the next tick.
     void SubmitOrder(std::unique_ptr<TOrder> order);
 
@@ -67,6 +76,8 @@ public:
     size_t PendingOrders() const { return m_pendingOrders.size(); }
     CWorldPlaceholder* World() const { return m_world.get(); }
     CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
+    // The battle's graphic world; null where the program does not draw.
+    CGRWorld* GRWorld() const { return m_grWorld.get(); }
     uint32_t FrameRealMs() const { return m_frameRealMs; }
     uint32_t TotalRealMs() const { return m_totalRealMs; }
     float TotalRealS() const { return m_totalRealS; }
@@ -77,6 +88,11 @@ public:
 
 private:
     void Execute(TOrder& order);
+    // The start's graphic world: the map handed to the camera, the world built on a device of
+    // the game's own; 0 where nothing is drawn, else Init's result.
+    int32_t StartGraphicWorld();
+    // The camera gets back the map hooks it had before the start.
+    void RestoreCameraMap();
 
     const CSetup& m_setup;
     CTurnLink& m_link;
@@ -89,6 +105,13 @@ private:
     TOrderList m_pendingOrders;
     std::unique_ptr<CWorldPlaceholder> m_world;
     std::unique_ptr<CGameSpeedPlaceholder> m_speed;
+    CLoadingScreen* m_loadingScreen = nullptr;
+    CTerrainMapPlaceholder m_terrainMap;
+    CCamera* m_camera = nullptr; // whose map hooks the start replaced
+    std::function<bool(TRectF&)> m_previousMapRect;
+    std::function<float(float, float)> m_previousGroundHeight;
+    std::unique_ptr<CGRWorldDevice3D> m_grDevice;
+    std::unique_ptr<CGRWorld> m_grWorld;
     uint32_t m_frameRealMs = 0;
     float m_frameRealS = 0.0f;
     uint32_t m_totalRealMs = 0;

@@ -142,6 +142,8 @@ public:
     const CSetup& Setup() const { return m_setup; }
     uint8_t SortedPass() const { return m_sortedPass; }
     const std::list<CVisual*>& TimedVisuals() const { return m_timed; }
+    // The 2D items kept over world points, newest first.
+    const std::list<TGRWOverlayAnchor>& OverlayAnchors() const { return m_anchors; }
     const std::vector<std::unique_ptr<CGRWorldAddOn>>& AddOns() const { return m_addOns; }
     const TRectF& Bounds() const { return m_bounds; }
     // Live visuals by type code.
