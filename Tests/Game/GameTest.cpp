@@ -1,8 +1,13 @@
-// The running game's start from a battle file, and its synchronisation sum over a fixed world.
+// The running game's start from a battle file, its synchronisation sum over a fixed world, and
+// its graphic world where the program draws.
 #include "Game/Game.h"
+#include "../Graphics/GraphicsFixture.h"
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GWATerrain.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +84,81 @@ TEST_F(GameStart, StartReturnsTheCodeOfTheStepThatFailed)
         EXPECT_EQ(g_orderSequence, 0u) << c.timeStart;
         EXPECT_NE(game.World(), nullptr) << c.timeStart;
         EXPECT_NE(game.Speed(), nullptr) << c.timeStart;
+        EXPECT_EQ(game.GRWorld(), nullptr) << c.timeStart << ": nothing is drawn without a graphics manager";
     }
+}
+
+// A game started where the program draws: the camera sees the stand-in map, the graphic world
+// is built and draws the snow of the terrain stand-in, each frame starts with its timed
+// visuals, and the stop takes it away and gives the camera back its former map.
+class GameOnDevice : public GraphicsTest::CDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        CDeviceTest::SetUp();
+        InitNameTables();
+        GraphicsTest::WriteGraphicsMgrData();
+        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
+        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
+        g_pGraphicsMgr = m_graphics.get();
+        m_setup.battle.timeStart = "1944/12/15 - 05:00";
+    }
+    void TearDown() override
+    {
+        g_pGraphicsMgr = nullptr;
+        m_graphics.reset();
+        CDeviceTest::TearDown();
+    }
+
+    CSetup m_setup;
+    CIdleLink m_link;
+    std::unique_ptr<CGraphicsMgr> m_graphics;
+};
+
+TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverTheStandInMapUntilItStops)
+{
+    CCamera& camera = *m_graphics->Camera();
+    TRectF rect;
+    ASSERT_FALSE(camera.Hooks().mapRect && camera.Hooks().mapRect(rect)) << "no map before the battle";
+    CGame game(m_setup, m_link);
+    ASSERT_EQ(game.Start(), 0);
+    ASSERT_NE(game.GRWorld(), nullptr);
+    EXPECT_EQ(g_pGRWorld, game.GRWorld());
+    ASSERT_TRUE(camera.Hooks().mapRect(rect));
+    EXPECT_EQ(rect.w, 400000.0f);
+    EXPECT_EQ(rect.h, 400000.0f);
+    EXPECT_EQ(game.GRWorld()->Bounds().w, 400000.0f);
+    EXPECT_FLOAT_EQ(camera.Position().x, 200000.0f) << "over the map's centre";
+    EXPECT_FLOAT_EQ(camera.Position().z, m_setup.camera.centreDistance);
+
+    // A visual whose time is up dies in the next game frame.
+    auto* timed = new CVisual;
+    game.GRWorld()->LinkVisual(timed);
+    timed->SetLifetime(0.0f);
+    game.Frame({0.0f, 0});
+    EXPECT_EQ(timed->dead, 1);
+
+    m_device->BeginFrame();
+    game.GRWorld()->Update();
+    game.GRWorld()->Render();
+    m_device->EndFrame();
+    const auto frame = Shown();
+    EXPECT_EQ(At(frame, kWidth / 2, kHeight / 2), CGWA_Terrain::kSnowColour);
+    EXPECT_EQ(At(frame, kWidth / 2, kHeight - 1), CGWA_Terrain::kSnowColour);
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+    // The shaders light the scene with the world's sun while it lives, with their defaults after.
+    const TShaderScene& scene = m_graphics->Shaders()->scene;
+    EXPECT_EQ(scene.sunColour[0], 1.0f);
+    EXPECT_EQ(scene.ambientColour[0], 0.25f);
+    EXPECT_EQ(scene.sunDirection.x, game.GRWorld()->lightDirection.x);
+
+    game.Stop();
+    EXPECT_EQ(scene.sunColour[0], 0.0f);
+    EXPECT_EQ(scene.sunDirection.z, -1.0f);
+    EXPECT_EQ(game.GRWorld(), nullptr);
+    EXPECT_EQ(g_pGRWorld, nullptr);
+    EXPECT_FALSE(camera.Hooks().mapRect) << "the camera's former (empty) map hook is back";
 }
 
 // Three entities, one of them a side's multi-selection (only its id counts). The sum was worked

@@ -63,6 +63,13 @@ bool Inside(const TRectF& rect, float x, float y)
 }
 } // namespace
 
+void SortRecordsFarToNear(std::vector<TGRWSortRecord*>& order)
+{
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TGRWSortRecord* a, const TGRWSortRecord* b)
+                     { return SortKey(a->depth) > SortKey(b->depth); });
+}
+
 CGRWorld::CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup, CLoadingScreen* loadingScreen,
                    TAddOnFactory makeAddOn)
     : m_device(device), m_camera(camera), m_setup(setup), m_loadingScreen(loadingScreen), m_makeAddOn(makeAddOn)

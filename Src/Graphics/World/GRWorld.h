@@ -57,6 +57,10 @@ struct TGRWSortRecord
     uint32_t param = 0;
 };
 
+// Puts sort records in drawing order: the largest depth first, records of equal depth in the
+// order they came (a depth that is not a number counts as nearest).
+void SortRecordsFarToNear(std::vector<TGRWSortRecord*>& order);
+
 // A 2D overlay item kept over a world point.
 struct TGRWOverlayAnchor
 {
