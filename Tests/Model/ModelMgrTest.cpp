@@ -166,7 +166,6 @@ TEST_F(ModelFolder, LoadAnimFileAnswersWhetherAnAnimationCanBePlayed)
     EXPECT_FALSE(CModelMgr::LoadAnimFile("missing", *model));
 }
 
-
 TEST(StaticBatches, CopiesPerDrawAreBoundByMatrixSlotsAndVertexLimit)
 {
     struct TCase

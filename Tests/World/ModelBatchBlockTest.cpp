@@ -69,8 +69,7 @@ TEST_F(ModelBatchBlock, CopiesOfEachColourVariantDrawTogetherWithTheirSlot)
     for (size_t i = 0; i < copies.size(); ++i)
         copies[i]->instance->variantSlot = slots[i];
     DrawCopies(*model, copies);
-    EXPECT_EQ(device.calls,
-              (std::vector<std::string>{"models", "batch 0 slot 0 copies 3", "batch 0 slot 3 copies 2"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"models", "batch 0 slot 0 copies 3", "batch 0 slot 3 copies 2"}));
     // The last group is the variant's: the copies at x = 100 and 300.
     ASSERT_EQ(device.modelRecords.size(), 2u);
     EXPECT_FLOAT_EQ(device.modelRecords[0].world[12], 100.0f);

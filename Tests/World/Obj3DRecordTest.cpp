@@ -74,19 +74,22 @@ TEST(Obj3DRecord, ADamagedRecordFailsAndLeavesTheVisualAsItWas)
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"cut in the position", std::vector<uint8_t>(whole.Data(), whole.Data() + whole.Size() - 12)},
-        {"a flag byte neither 0 nor 1", [&]
+        {"a flag byte neither 0 nor 1",
+         [&]
          {
              std::vector<uint8_t> b(whole.Data(), whole.Data() + whole.Size());
              b[4] = 7;
              return b;
          }()},
-        {"a name longer than a name key", [&]
+        {"a name longer than a name key",
+         [&]
          {
              std::vector<uint8_t> b(whole.Data(), whole.Data() + whole.Size());
              b[5] = 200; // the length's low byte
              return b;
          }()},
-        {"a scale of zero", [&]
+        {"a scale of zero",
+         [&]
          {
              std::vector<uint8_t> b(whole.Data(), whole.Data() + whole.Size());
              std::fill(b.end() - 8, b.end() - 4, uint8_t{0});

@@ -41,9 +41,9 @@ uint32_t Argb(TRgb c)
 class CCanvas
 {
 public:
-    explicit CCanvas(const char* name) : m_picture{std::string("GRAPHICS/INTERFACE/SPRITES/") + name + ".bmp",
-                                                   TDecodedImage{kSide, kSide, std::vector<uint32_t>(kSide * kSide, 0)},
-                                                   true}
+    explicit CCanvas(const char* name)
+        : m_picture{std::string("GRAPHICS/INTERFACE/SPRITES/") + name + ".bmp",
+                    TDecodedImage{kSide, kSide, std::vector<uint32_t>(kSide * kSide, 0)}, true}
     {
     }
 

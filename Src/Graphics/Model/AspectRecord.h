@@ -97,9 +97,9 @@ struct TAspect
     uint8_t allowAlphaVarCamToAltImage = 1;
     int32_t skeletonCtrl = -1; // none
     TVec3 posRel, posRelMax, angRel;
-    uint8_t alphaSort = 0;  // drawn in depth order with the alpha-blended visuals
-    int32_t shadow = 0;     // EAspectShadow
-    int32_t shadowTexSize = 0; // index into the shadow texture sizes 32, 64, 128, 256, 512
+    uint8_t alphaSort = 0;             // drawn in depth order with the alpha-blended visuals
+    int32_t shadow = 0;                // EAspectShadow
+    int32_t shadowTexSize = 0;         // index into the shadow texture sizes 32, 64, 128, 256, 512
     float sizeWorld[2] = {0.0f, 0.0f}; // sprite width and height in world units
     uint8_t hasSizeWorld = 0;          // the height was given (else it follows the picture)
     TNameKey texBlock;

@@ -14,13 +14,13 @@
 // One bar as its owner describes it.
 struct TBarDesc
 {
-    float value = 1.0f;        // filled share, 0..1
-    float widthShare = 1.0f;   // with a sprite: the share of the sprite's width
-    float heightShare = 0.1f;  // with a sprite: the height as a share of the bar's width
-    float width2D = 40.0f;     // without a sprite: pixels (times 0.7)
-    float height2D = 6.0f;     // without a sprite: pixels (times 0.7)
-    uint8_t centred = 1;       // with a sprite: centred on it
-    uint8_t stacked = 0;       // shares the top edge of the bar laid before it
+    float value = 1.0f;       // filled share, 0..1
+    float widthShare = 1.0f;  // with a sprite: the share of the sprite's width
+    float heightShare = 0.1f; // with a sprite: the height as a share of the bar's width
+    float width2D = 40.0f;    // without a sprite: pixels (times 0.7)
+    float height2D = 6.0f;    // without a sprite: pixels (times 0.7)
+    uint8_t centred = 1;      // with a sprite: centred on it
+    uint8_t stacked = 0;      // shares the top edge of the bar laid before it
     uint32_t background = 0xFF202020u;
     uint32_t foreground = 0xFF40C040u;
     uint32_t border = 0xFF000000u;

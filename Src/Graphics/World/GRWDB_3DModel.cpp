@@ -101,8 +101,8 @@ void CGRWDB_3DModel::Draw(CGRWorldDevice& device)
                 auto flush = [&]
                 {
                     if (copies > 0)
-                        device.DrawModelBatch(*model, b, variant, records.data(),
-                                              static_cast<uint32_t>(records.size()), copies);
+                        device.DrawModelBatch(*model, b, variant, records.data(), static_cast<uint32_t>(records.size()),
+                                              copies);
                     records.clear();
                     copies = 0;
                 };

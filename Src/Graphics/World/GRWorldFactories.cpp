@@ -41,8 +41,7 @@ CVI_Obj3D* CGRWorld::CreateObj3D(const char* modelName)
     return visual;
 }
 
-CVI_Obj3D* CGRWorld::CreateObj3DEx(const TAspect& aspect, const char* modelName, const char* lowDetailName,
-                                   int* result)
+CVI_Obj3D* CGRWorld::CreateObj3DEx(const TAspect& aspect, const char* modelName, const char* lowDetailName, int* result)
 {
     auto* visual = new CVI_Obj3D();
     visual->typeCode = VT_OBJ3D;

@@ -1,0 +1,154 @@
+// 400 copies of a static model on the program's device (an off-screen window of its own, the
+// build's DATA.PACK): drawn one by one (one draw per mesh and copy) beside the 3D-model block's
+// batched draws (up to 40 copies per draw), each a whole frame. Prints the frame-time ratio.
+#include "Base/PackFile.h"
+#include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/ModelDraw.h"
+#include "Graphics/Visual/VI_Obj3D.h"
+#include "Graphics/World/GRWDB_3DModel.h"
+#include "Graphics/World/GRWorldDevice3D.h"
+#include "Platform/MessageBox.h"
+#include "Platform/RenderWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kCopies = 400;
+constexpr int kWidth = 320, kHeight = 240;
+
+// The device, graphics manager, model and copies the two ways draw.
+struct TScene
+{
+    void* window = nullptr;
+    std::unique_ptr<CDevice3D> device;
+    std::unique_ptr<CGraphicsMgr> graphics;
+    std::unique_ptr<CGRWorldDevice3D> worldDevice;
+    CPackFile pack;
+    TModel3D* model = nullptr;
+    std::vector<std::unique_ptr<CVI_Obj3D>> copies;
+    CGRWDB_3DModel block;
+    bool ready = false;
+
+    TScene()
+    {
+        Platform::SetHeadless(true);
+        // The run folder beside the benchmark: its DATA.PACK holds the shaders and the models.
+        std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path() / "run");
+        g_pPackFile = &pack;
+        std::string error;
+        window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
+        if (pack.Open("DATA.PACK") || !window)
+            return;
+        TDevice3DSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.verticalSync = false;
+        device = std::make_unique<CDevice3D>(settings);
+        if (device->Init(window) || device->ApplyWindowed())
+            return;
+        graphics = std::make_unique<CGraphicsMgr>(*device);
+        if (graphics->Init(TTexBlockOptions{}))
+            return;
+        g_pGraphicsMgr = graphics.get();
+        worldDevice = std::make_unique<CGRWorldDevice3D>(*graphics);
+        model = graphics->Models()->FindOrLoad(MakeNameKey("070_SIMPLE"));
+        if (!model || !DrawsInBatches(*model))
+            return;
+        for (int i = 0; i < kCopies; ++i)
+        {
+            auto copy = std::make_unique<CVI_Obj3D>();
+            copy->instance = std::make_unique<TModelInstance>();
+            copy->instance->main.Init(model);
+            copy->mainModel = copy->currentModel = model;
+            copy->SetPosDir(
+                {static_cast<float>(i % 20) * 300.0f - 3000.0f, -4000.0f - static_cast<float>(i / 20) * 300.0f, 0.0f},
+                {});
+            copies.push_back(std::move(copy));
+        }
+        block.Bind(model);
+        ready = true;
+    }
+    ~TScene()
+    {
+        copies.clear();
+        g_pGraphicsMgr = nullptr;
+        worldDevice.reset();
+        graphics.reset();
+        device.reset();
+        if (window)
+            Platform::DestroyRenderTestWindow(window);
+        g_pPackFile = nullptr;
+    }
+
+    void OneByOne()
+    {
+        CShader* shader = graphics->Shaders()->Shader(SHADER_3DMODEL);
+        device->BeginFrame();
+        for (const auto& copy : copies)
+            DrawModelInstance(*device, *copy->instance, copy->drawMatrix, *shader, 1.0f);
+        device->EndFrame();
+    }
+    void Batched()
+    {
+        device->BeginFrame();
+        for (const auto& copy : copies)
+            block.entries.push_back({copy.get(), 0});
+        block.Draw(*worldDevice);
+        device->EndFrame();
+    }
+};
+
+TScene& Scene()
+{
+    static TScene scene;
+    return scene;
+}
+
+template <void (TScene::*Draw)()> void Frames(benchmark::State& state)
+{
+    TScene& scene = Scene();
+    if (!scene.ready)
+    {
+        state.SkipWithError("no device or no DATA.PACK in the run folder");
+        return;
+    }
+    for (auto _ : state)
+        (scene.*Draw)();
+}
+
+template <void (TScene::*Draw)()> double MeanFrameSeconds(int frames)
+{
+    TScene& scene = Scene();
+    (scene.*Draw)();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        (scene.*Draw)();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+} // namespace
+
+BENCHMARK(Frames<&TScene::OneByOne>)->Name("OneByOne400Copies")->Unit(benchmark::kMillisecond);
+BENCHMARK(Frames<&TScene::Batched>)->Name("Batched400Copies")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (Scene().ready)
+    {
+        const double single = MeanFrameSeconds<&TScene::OneByOne>(50);
+        const double batched = MeanFrameSeconds<&TScene::Batched>(50);
+        std::printf("frame time batched / one by one: %.3f (%.2f ms / %.2f ms)\n", batched / single, batched * 1e3,
+                    single * 1e3);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
