@@ -392,20 +392,20 @@ int CCamera::SphereInFrustum(const TVec3& centre, float squaredRadius) const
 
 int CCamera::BoxInFrustum(const TVec3& corner, const TVec3& size) const
 {
+    // Against each plane only two corners decide: the one farthest along the plane's normal
+    // (all eight are behind when it is) and the nearest (some corner is behind when it is). The
+    // distance grows with each coordinate in the normal's direction, so for a box of numbers these
+    // two answer as the eight corners would, at a quarter of the work.
+    const float x[2] = {std::min(corner.x, corner.x + size.x), std::max(corner.x, corner.x + size.x)};
+    const float y[2] = {std::min(corner.y, corner.y + size.y), std::max(corner.y, corner.y + size.y)};
+    const float z[2] = {std::min(corner.z, corner.z + size.z), std::max(corner.z, corner.z + size.z)};
     bool anyOutside = false;
     for (const TPlane& plane : m_frustum)
     {
-        int outside = 0;
-        for (int i = 0; i < 8; ++i)
-        {
-            const TVec3 p{corner.x + ((i & 1) ? size.x : 0.0f), corner.y + ((i & 2) ? size.y : 0.0f),
-                          corner.z + ((i & 4) ? size.z : 0.0f)};
-            if (PlaneDistance(plane, p) <= 0.0f)
-                ++outside;
-        }
-        if (outside == 8)
+        const int px = plane.a >= 0.0f, py = plane.b >= 0.0f, pz = plane.c >= 0.0f;
+        if (PlaneDistance(plane, {x[px], y[py], z[pz]}) <= 0.0f)
             return FRUSTUM_OUTSIDE;
-        anyOutside = anyOutside || outside > 0;
+        anyOutside = anyOutside || PlaneDistance(plane, {x[1 - px], y[1 - py], z[1 - pz]}) <= 0.0f;
     }
     return anyOutside ? FRUSTUM_CROSSING : FRUSTUM_INSIDE;
 }

@@ -317,6 +317,51 @@ TEST_F(CameraTest, FrustumTestsAllowTheirSlackAndAnswerInPlaneOrder)
     EXPECT_EQ(camera.BoxInFrustum({halfWidth - 1000, -10100, -100}, {3000, 200, 200}), FRUSTUM_CROSSING);
 }
 
+TEST_F(CameraTest, BoxTestAnswersAsEveryCornerWould)
+{
+    // The rule of the eight corners: outside when all lie behind one plane, inside when all lie
+    // in front of every plane, else crossing.
+    const auto eightCorners = [this](const TVec3& corner, const TVec3& size)
+    {
+        bool anyOutside = false;
+        for (int i = 0; i < 6; ++i)
+        {
+            int behind = 0;
+            for (int k = 0; k < 8; ++k)
+                behind += PlaneDistance(camera.FrustumPlane(i),
+                                        {corner.x + ((k & 1) ? size.x : 0.0f), corner.y + ((k & 2) ? size.y : 0.0f),
+                                         corner.z + ((k & 4) ? size.z : 0.0f)}) <= 0.0f;
+            if (behind == 8)
+                return static_cast<int>(FRUSTUM_OUTSIDE);
+            anyOutside = anyOutside || behind > 0;
+        }
+        return static_cast<int>(anyOutside ? FRUSTUM_CROSSING : FRUSTUM_INSIDE);
+    };
+    uint32_t s = 12345;
+    const auto next = [&s](float range)
+    {
+        s = s * 214013u + 2531011u;
+        return (static_cast<float>((s >> 16) & 0x7FFF) / 32767.0f - 0.5f) * range;
+    };
+    int answers[3] = {};
+    for (int view = 0; view < 4; ++view)
+    {
+        camera.SetFromAngles({next(50000), next(50000), 3000 + std::fabs(next(40000))}, next(6.0f),
+                             -0.2f - std::fabs(next(2.4f)));
+        for (int i = 0; i < 2000; ++i)
+        {
+            const TVec3 corner{next(200000), next(200000), next(20000)};
+            const TVec3 size{next(40000), next(40000), next(20000)}; // negative sizes too
+            const int expected = eightCorners(corner, size);
+            ASSERT_EQ(camera.BoxInFrustum(corner, size), expected) << view << " " << i;
+            ++answers[expected];
+        }
+    }
+    // The boxes met all three answers.
+    for (int count : answers)
+        EXPECT_GT(count, 0);
+}
+
 TEST_F(CameraTest, FloorClipsAMoveTowardsTheLookAtPointAndFlagsIt)
 {
     setup.positionLimited = 1;
