@@ -1,8 +1,9 @@
 // The developer viewer: the game program with one screen of its own in place of the game's
 // screens, for looking at (and taking screenshots of) what the drawing code makes. It takes the
 // game's options and two of its own: --view NAME, where NAME is "shapes" (2D visuals and text in
-// several fonts), "models" (every generated model, lit, textured and animated) or "camera" (the
-// map camera over a plain ground with its developer overlay), and, for the camera view,
+// several fonts), "models" (every generated model, lit, textured and animated), "camera" (the
+// map camera over a plain ground with its developer overlay) or "world" (the graphic world over
+// the map with model copies, sprites and bars), and, for the camera view,
 // --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
@@ -11,6 +12,7 @@
 #include "ModelsView.h"
 #include "ProgramSteps.h"
 #include "ShapesView.h"
+#include "WorldView.h"
 
 #include <charconv>
 #include <cstdint>
@@ -35,6 +37,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CShapesView>();
     if (view == "models")
         return ViewFactory<CModelsView>();
+    if (view == "world")
+        return ViewFactory<CWorldView>();
     if (view == "camera")
         return ViewFactory<CCameraView>(presses);
     return {};
@@ -72,7 +76,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(option == "--view"    ? "--view needs a value: shapes, models or camera"
+            return Refuse(option == "--view"    ? "--view needs a value: shapes, models, camera or world"
                           : option == "--press" ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                                                 : kDebugOptionUsage);
         std::string error;
@@ -94,7 +98,7 @@ int main(int argc, char** argv)
     }
     CModeManager::TModeFactory factory = ViewFactory(view, presses);
     if (!factory)
-        return Refuse("unknown view " + view + " (shapes, models or camera)");
+        return Refuse("unknown view " + view + " (shapes, models, camera or world)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     UseModeFactory(std::move(factory));
