@@ -87,16 +87,18 @@ TProgramRun RunInstalledProgram(const std::string& program, const std::string& f
 {
     CTempFolder scratch;
     const std::string errPath = scratch.Path() + "/stderr.txt";
+    const std::string outPath = scratch.Path() + "/stdout.txt";
     const std::string keyPath = scratch.Path() + "/install-key";
     if (installed)
         scratch.Write("install-key", RunFolderInstallKey());
     const std::string command =
         "cd '" + folder + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LP_NUM_THREADS=0 VELMARRA_INSTALL_KEY='" +
-        keyPath + "' '" + RunDir() + "/" + program + "' " + arguments + " >/dev/null 2>'" + errPath + "'";
+        keyPath + "' '" + RunDir() + "/" + program + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
     const int status = std::system(command.c_str());
     TProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = ReadFile(errPath);
+    run.out = ReadFile(outPath);
     return run;
 }
 

@@ -56,6 +56,7 @@ struct TProgramRun
 {
     int exitCode = -1;
     std::string err;
+    std::string out;
 };
 // Runs `program` of the run folder ("velmarra") in `folder` with `arguments` (shell words) on
 // the offscreen video driver and the silent sound driver, installed (an install key of its own

@@ -84,7 +84,21 @@ TEST_F(ObjectKindsOnDevice, SpritesOfOneTextureBlockShareABlockAndADrawPerPass)
     // Grey vertices of full alpha, each picture corner where it stands.
     ASSERT_EQ(m_recorder.spriteVertices.size(), 8u);
     EXPECT_EQ(m_recorder.spriteVertices[0].colour, 0xFF7F7F7Fu);
-    EXPECT_GT(m_recorder.spriteVertices[1].z, m_recorder.spriteVertices[0].z); // top-left above bottom-right
+    // The corners go round the quad (bottom-right, bottom-left, top-left, top-right), so the shared
+    // quad indices (0, 1, 2) (0, 2, 3) cover it: each corner shares one picture coordinate with the
+    // next one and none with the opposite one.
+    const std::vector<TSpriteVertex>& v = m_recorder.spriteVertices;
+    EXPECT_FLOAT_EQ(v[1].z, v[0].z);
+    EXPECT_GT(v[2].z, v[0].z);
+    EXPECT_FLOAT_EQ(v[3].z, v[2].z);
+    for (int i = 0; i < 4; ++i)
+    {
+        const TSpriteVertex& a = v[i];
+        const TSpriteVertex& next = v[(i + 1) % 4];
+        const TSpriteVertex& opposite = v[(i + 2) % 4];
+        EXPECT_TRUE(a.u == next.u || a.v == next.v) << "corner " << i;
+        EXPECT_TRUE(a.u != opposite.u && a.v != opposite.v) << "corner " << i;
+    }
 }
 
 TEST_F(ObjectKindsOnDevice, ASpriteWithoutSizeOrPictureFails)

@@ -6,7 +6,9 @@
 #include "Game/Logistics/TerrainMapPlaceholder.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Model/AnimCtrl.h"
 #include "Graphics/Model/AspectRecord.h"
+#include "Graphics/Model/ModelMgr.h"
 #include "Graphics/Visual/VI_Bar2D.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
@@ -14,23 +16,34 @@
 #include "Graphics/World/GRWorldDevice3D.h"
 #include "ModelsLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
-// The camera: south of the models looking north and down at them.
-constexpr float kCameraBack = 95.0f;
-constexpr float kCameraHeight = 55.0f;
-constexpr float kCameraYaw = 1.5707964f; // looking along +y
+// The models stand this many times larger than made, as the map shows its units and buildings,
+// and their places spread out as much.
+constexpr float kScale = 16.0f;
+// The camera: south of the models looking north and down at them, at the map's lowest zoom.
+constexpr float kCameraBack = 95.0f * kScale;
+constexpr float kCameraHeight = 55.0f * kScale;
+constexpr float kCameraYaw = -1.5707964f; // looking north, along -y
 constexpr float kCameraPitch = -0.50f;
 constexpr float kFadeSeconds = 1.0f;
 constexpr float kFadeEvery = 2.0f;
 constexpr float kShadowStrength = 0.6f;
+// The sun: from high in the south-east, so shadows fall back and to the left of the models.
+constexpr TVec3 kSunDirection{-0.42f, -0.55f, -0.72f};
+constexpr float kSunColour[4] = {0.80f, 0.76f, 0.68f, 1.0f};
+constexpr float kAmbient[4] = {0.42f, 0.45f, 0.52f, 1.0f};
 // The sprites over the models, in world units, and how far above a model's top they stand.
-constexpr float kSpriteSize = 5.0f;
-constexpr float kSpriteLift = 2.5f;
+constexpr float kSpriteSize = 20.0f * kScale;
+constexpr float kSpriteLift = 2.5f * kScale;
+// The bars stand this far to the right of their model, halfway up it.
+constexpr float kBarsBeside = 9.0f * kScale;
 
 TBarDesc Bar(float value, uint32_t colour, uint8_t stacked)
 {
@@ -47,7 +60,7 @@ TBarDesc Bar(float value, uint32_t colour, uint8_t stacked)
 std::string AxisPicture(const char* model)
 {
     for (const ModelsView::TShownModel& shown : ModelsView::ListShownModels())
-        if (shown.name == model && !shown.axisPicture.empty())
+        if (strcasecmp(shown.name.c_str(), model) == 0 && !shown.axisPicture.empty())
             return shown.axisPicture;
     return {};
 }
@@ -58,21 +71,23 @@ namespace WorldView
 const std::vector<TPlacement>& Placements()
 {
     static const std::vector<TPlacement> placements = {
-        {"050_HOUSE", -42.0f, 40.0f, 0.0f, "ICON_SUPPLIES_HIGH", false, false},
-        {"050_HOUSE", -21.0f, 40.0f, 0.0f, "ICON_ROADSUPPLIES", true, false},
-        {"050_HOUSE", 0.0f, 40.0f, 0.0f, "ICON_SUPPLIES_HIGH", false, false},
-        {"050_HOUSE", 21.0f, 40.0f, 0.0f, "ICON_ROADSUPPLIES", true, false},
-        {"050_HOUSE", 42.0f, 40.0f, 0.0f, "ICON_SUPPLIES_HIGH", false, false},
-        {"055_BUNKER", -36.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_ALLIED_1", false, false},
-        {"055_BUNKER", -18.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_ALLIED_2", false, false},
-        {"055_BUNKER", 0.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_ALLIED_3", false, false},
-        {"055_BUNKER", 18.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_AXIS_1", false, false},
-        {"055_BUNKER", 36.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_AXIS_2", false, false},
-        {"010_ALLIEDMEDIUMTANK", -24.0f, -2.0f, 0.8f, "FX_FALLING_SUPPLIES", false, false},
-        {"010_ALLIEDMEDIUMTANK", -8.0f, -2.0f, 0.8f, "FX_FALLING_SUPPLIES", false, true},
-        {"020_SOLDIER", 8.0f, -4.0f, 1.9f, "FX_FALLING_PARATROOPER", false, false},
-        {"020_SOLDIER", 16.0f, -4.0f, 1.6f, "FX_FALLING_PARATROOPER", false, false},
-        {"020_SOLDIER", 24.0f, -4.0f, 1.3f, "FX_FALLING_PARATROOPER", false, false},
+        {"050_HOUSE", -42.0f, 40.0f, 0.0f, "ICON_SUPPLIES_HIGH", false, false, nullptr},
+        {"050_HOUSE", -21.0f, 40.0f, 0.0f, "ICON_ROADSUPPLIES", true, false, nullptr},
+        {"050_HOUSE", 0.0f, 40.0f, 0.0f, "ICON_SUPPLIES_HIGH", false, false, nullptr},
+        {"050_HOUSE", 21.0f, 40.0f, 0.0f, "ICON_ROADSUPPLIES", true, false, nullptr},
+        {"050_HOUSE", 42.0f, 40.0f, 0.0f, "ICON_SUPPLIES_HIGH", false, false, nullptr},
+        {"055_BUNKER", -36.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_ALLIED_1", false, false, nullptr},
+        {"055_BUNKER", -18.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_ALLIED_2", false, false, nullptr},
+        {"055_BUNKER", 0.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_ALLIED_3", false, false, nullptr},
+        {"055_BUNKER", 18.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_AXIS_1", false, false, nullptr},
+        {"055_BUNKER", 36.0f, 18.0f, 0.3f, "MARKER_AIRGROUP_AXIS_2", false, false, nullptr},
+        {"010_ALLIEDMEDIUMTANK", -42.0f, -2.0f, 0.8f, "FX_FALLING_SUPPLIES", false, false, "IDLE"},
+        {"011_AXISHEAVYTANK", -26.0f, -2.0f, 0.8f, "FX_FALLING_SUPPLIES", false, false, "IDLE"},
+        {"030_TRUCK", -10.0f, -3.0f, 0.5f, "ICON_ROADSUPPLIES", false, false, nullptr},
+        {"030_TRUCK", 2.0f, -3.0f, 0.5f, "ICON_ROADSUPPLIES", false, true, nullptr},
+        {"020_SOLDIER", 14.0f, -4.0f, 1.9f, "FX_FALLING_PARATROOPER", false, false, "WALK"},
+        {"020_SOLDIER", 22.0f, -4.0f, 1.6f, "FX_FALLING_PARATROOPER", false, false, "WALK"},
+        {"020_SOLDIER", 30.0f, -4.0f, 1.3f, "FX_FALLING_PARATROOPER", false, true, "WALK"},
     };
     return placements;
 }
@@ -108,6 +123,10 @@ int CWorldView::Init()
         return result;
     }
     m_world->shadowStrength = kShadowStrength;
+    std::copy_n(kSunColour, 4, m_world->lightColour);
+    std::copy_n(kAmbient, 4, m_world->ambientColour);
+    m_world->rawLightDirection = kSunDirection;
+    m_world->lightDirection = Vec3Normalized(kSunDirection);
     PlaceCamera();
     for (const WorldView::TPlacement& placement : WorldView::Placements())
         Show(placement);
@@ -117,7 +136,7 @@ int CWorldView::Init()
 
 void CWorldView::PlaceCamera()
 {
-    const TVec3 eye{WorldView::kCentre.x, WorldView::kCentre.y - kCameraBack, WorldView::kCentre.z + kCameraHeight};
+    const TVec3 eye{WorldView::kCentre.x, WorldView::kCentre.y + kCameraBack, WorldView::kCentre.z + kCameraHeight};
     g_pGraphicsMgr->Camera()->SetFromAngles(eye, kCameraYaw, kCameraPitch);
 }
 
@@ -125,9 +144,10 @@ void CWorldView::Show(const WorldView::TPlacement& placement)
 {
     TAspect aspect;
     aspect.shadow = ASPECT_SHADOW_ON;
-    aspect.shadowSize = 30.0f;
+    aspect.shadowSize = 30.0f * kScale;
+    aspect.scale = kScale;
     aspect.shadowTexSize = 3;
-    aspect.visualRadius = 12.0f;
+    aspect.visualRadius = 12.0f * kScale;
     TShown shown;
     shown.fades = placement.fades;
     shown.model = m_world->CreateObj3DEx(aspect, placement.model, nullptr, nullptr);
@@ -137,7 +157,10 @@ void CWorldView::Show(const WorldView::TPlacement& placement)
         if (!picture.empty())
             shown.model->SetTextureVariant(picture.c_str());
     }
-    const TVec3 at{WorldView::kCentre.x + placement.dx, WorldView::kCentre.y + placement.dy, WorldView::kCentre.z};
+    if (placement.animation)
+        Animate(*shown.model, placement.animation);
+    const TVec3 at{WorldView::kCentre.x + placement.dx * kScale, WorldView::kCentre.y - placement.dy * kScale,
+                   WorldView::kCentre.z};
     shown.model->SetPosDir(at, TVec3{0.0f, 0.0f, placement.heading});
     float bounds[6] = {};
     shown.model->GetBounds(bounds);
@@ -155,9 +178,24 @@ void CWorldView::Show(const WorldView::TPlacement& placement)
     const float strength = 0.35f + 0.1f * static_cast<float>(m_shown.size() % 7);
     shown.bars->AddBar(Bar(strength, 0xFF3CC83Cu, 0), 1);
     shown.bars->AddBar(Bar(1.0f - 0.5f * strength, 0xFF3C8CE6u, 0), 1);
-    shown.bars->anchor.Set(shown.sprite);
-    shown.bars->SetPosition(shown.sprite->position);
+    shown.bars->SetPosition(TVec3{at.x + kBarsBeside, at.y, 0.5f * top});
     m_shown.push_back(shown);
+}
+
+void CWorldView::Animate(CVI_Obj3D& model, const char* animation)
+{
+    if (!model.mainModel || !CModelMgr::LoadAnimFile(animation, *model.mainModel))
+        return;
+    TAspect aspect;
+    TAnimAspect entry;
+    entry.name = entry.file = MakeNameKey(animation);
+    entry.loop = 1;
+    aspect.animations = {entry};
+    model.animCtrl = std::make_unique<TAnimCtrl>();
+    if (model.animCtrl->Setup(&model.host, model.mainModel, aspect) == 0)
+        model.animCtrl->Play(animation, 0.0f);
+    else
+        model.animCtrl.reset();
 }
 
 void CWorldView::Update()
@@ -174,6 +212,8 @@ void CWorldView::Update()
     }
     m_world->UpdateTimedVisuals();
     m_world->Update();
+    // The view stands in for the world's developer trace page: the switched-on options show.
+    m_world->PrintStats();
 }
 
 void CWorldView::Render()

@@ -1,11 +1,12 @@
 // The world view: the graphic world over the 8 x 8 stand-in map with no battle. In the middle of
-// the map stand rows of static model copies (houses, bunkers and farms, drawn several per call),
-// an Allied and an Axis tank and a few soldiers; some houses fade out and back in by turns. Each
-// model has a sprite of the "SPRITES_MISC" texture block above it and two status bars beside
-// that sprite, and casts its shadow on the snow. On the last frame of a run with
-// --quit-after-frames it prints where each model, sprite and bar stands on the screen, so that
-// a test can look there in the screenshot. The view lends the camera the stand-in map while it
-// runs and takes it back when it ends.
+// the map stand rows of static model copies (houses and bunkers, drawn several per call), an
+// Allied and an Axis tank, two trucks and a few soldiers (one truck and one soldier in Axis
+// colours); some houses fade out and back in by turns. Each model has a sprite of the
+// "SPRITES_MISC" texture block above it and two status bars beside it, and casts its shadow on
+// the snow. On the last frame of a run with --quit-after-frames it prints where each model,
+// sprite and bar stands on the screen, so that a test can look there in the screenshot. The view
+// stands in for the world's developer trace page (its switched-on options show) and lends the
+// camera the stand-in map while it runs, taking it back when it ends.
 #pragma once
 
 #include "Base/Maths.h"
@@ -26,7 +27,8 @@ namespace WorldView
 // The middle of the map, where the models stand.
 inline constexpr TVec3 kCentre{200000.0f, 200000.0f, 0.0f};
 // One model on show: its model's name, where it stands (from the centre), its heading, the
-// picture of its sprite, whether it fades by turns and whether it shows the Axis colours.
+// picture of its sprite, whether it fades by turns, whether it shows the Axis colours and the
+// animation it plays (null: none).
 struct TPlacement
 {
     const char* model;
@@ -34,6 +36,7 @@ struct TPlacement
     const char* sprite;
     bool fades;
     bool axis;
+    const char* animation;
 };
 // The models of the view, back row first.
 const std::vector<TPlacement>& Placements();
@@ -63,6 +66,8 @@ private:
 
     void PlaceCamera();
     void Show(const WorldView::TPlacement& placement);
+    // Starts the placement's animation on the model when its file is there.
+    static void Animate(CVI_Obj3D& model, const char* animation);
     void PrintScreenPlaces() const;
     // Gives the camera back its hooks and ends the world.
     void Release();

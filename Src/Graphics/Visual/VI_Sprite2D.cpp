@@ -140,9 +140,11 @@ void CVI_Sprite2D::WriteVertices(TSpriteVertex out[4])
     }
     const uint32_t colour = VertexColour();
     const float u = frame->u0, v = frame->v0, du = frame->du, dv = frame->dv;
-    // Each corner takes the picture's corner it stands for, so the picture stands upright.
+    // Each corner takes the picture's corner it stands for, so the picture stands upright; they
+    // go round the quad (bottom-right, bottom-left, top-left, top-right) as the shared quad
+    // indices (0, 1, 2) (0, 2, 3) need, so that the two triangles cover it.
     out[0] = {c[0].x, c[0].y, c[0].z, colour, u + du, v + dv};
-    out[1] = {c[1].x, c[1].y, c[1].z, colour, u, v};
-    out[2] = {c[2].x, c[2].y, c[2].z, colour, u + du, v};
-    out[3] = {c[3].x, c[3].y, c[3].z, colour, u, v + dv};
+    out[1] = {c[3].x, c[3].y, c[3].z, colour, u, v + dv};
+    out[2] = {c[1].x, c[1].y, c[1].z, colour, u, v};
+    out[3] = {c[2].x, c[2].y, c[2].z, colour, u + du, v};
 }
