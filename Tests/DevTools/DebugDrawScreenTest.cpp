@@ -8,25 +8,7 @@
 
 namespace
 {
-// A started graphics manager on the fixture's 64 x 48 device.
-class DebugDrawScreen : public GraphicsTest::CDeviceTest
-{
-protected:
-    void SetUp() override
-    {
-        CDeviceTest::SetUp();
-        GraphicsTest::WriteGraphicsMgrData();
-        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
-        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
-    }
-    void TearDown() override
-    {
-        m_graphics.reset();
-        CDeviceTest::TearDown();
-    }
-
-    std::unique_ptr<CGraphicsMgr> m_graphics;
-};
+using DebugDrawScreen = GraphicsTest::CGraphicsMgrTest;
 } // namespace
 
 TEST_F(DebugDrawScreen, RectanglesLinesAndTextShowInTheirColours)

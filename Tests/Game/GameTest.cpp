@@ -91,29 +91,18 @@ TEST_F(GameStart, StartReturnsTheCodeOfTheStepThatFailed)
 // A game started where the program draws: the camera sees the stand-in map, the graphic world
 // is built and draws the snow of the terrain stand-in, each frame starts with its timed
 // visuals, and the stop takes it away and gives the camera back its former map.
-class GameOnDevice : public GraphicsTest::CDeviceTest
+class GameOnDevice : public GraphicsTest::CGraphicsMgrTest
 {
 protected:
     void SetUp() override
     {
-        CDeviceTest::SetUp();
         InitNameTables();
-        GraphicsTest::WriteGraphicsMgrData();
-        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
-        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
-        g_pGraphicsMgr = m_graphics.get();
+        CGraphicsMgrTest::SetUp();
         m_setup.battle.timeStart = "1944/12/15 - 05:00";
-    }
-    void TearDown() override
-    {
-        g_pGraphicsMgr = nullptr;
-        m_graphics.reset();
-        CDeviceTest::TearDown();
     }
 
     CSetup m_setup;
     CIdleLink m_link;
-    std::unique_ptr<CGraphicsMgr> m_graphics;
 };
 
 TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverTheStandInMapUntilItStops)

@@ -7,6 +7,7 @@
 #include "Graphics/Cursor.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Font.h"
+#include "Graphics/GraphicsMgr.h"
 #include "Graphics/Image.h"
 #include "Graphics/ImageCodecs.h"
 #include "Platform/MessageBox.h"
@@ -271,5 +272,26 @@ protected:
 
     void* m_window = nullptr;
     std::unique_ptr<CDevice3D> m_device;
+};
+// A started graphics manager on the device, the program's one (g_pGraphicsMgr) while it lives.
+class CGraphicsMgrTest : public CDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        CDeviceTest::SetUp();
+        WriteGraphicsMgrData();
+        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
+        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
+        g_pGraphicsMgr = m_graphics.get();
+    }
+    void TearDown() override
+    {
+        g_pGraphicsMgr = nullptr;
+        m_graphics.reset();
+        CDeviceTest::TearDown();
+    }
+
+    std::unique_ptr<CGraphicsMgr> m_graphics;
 };
 } // namespace GraphicsTest

@@ -20,26 +20,20 @@ using namespace WorldTest;
 
 namespace
 {
-class ObjectKindsOnDevice : public GraphicsTest::CDeviceTest
+class ObjectKindsOnDevice : public GraphicsTest::CGraphicsMgrTest
 {
 protected:
     void SetUp() override
     {
-        CDeviceTest::SetUp();
-        GraphicsTest::WriteGraphicsMgrData();
-        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
-        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
-        g_pGraphicsMgr = m_graphics.get();
+        CGraphicsMgrTest::SetUp();
         m_world = std::make_unique<CGRWorld>(m_recorder, *m_graphics->Camera(), m_setup);
         LookFrom({0.0f, -5000.0f, 1000.0f});
     }
     void TearDown() override
     {
         m_world.reset();
-        g_pGraphicsMgr = nullptr;
-        m_graphics.reset();
         g_frameClock = TFrameClock{};
-        CDeviceTest::TearDown();
+        CGraphicsMgrTest::TearDown();
     }
 
     // The camera at a point looking along +y, level.
@@ -59,7 +53,6 @@ protected:
 
     CSetup m_setup;
     CRecordingWorldDevice m_recorder;
-    std::unique_ptr<CGraphicsMgr> m_graphics;
     std::unique_ptr<CGRWorld> m_world;
 };
 } // namespace
