@@ -64,10 +64,58 @@ public:
                         std::to_string(copies));
         modelRecords.assign(records, records + recordCount);
     }
+    void DrawGroundMesh(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                        uint32_t indexCount, CTexture* texture, uint32_t colour, float depthBias) override
+    {
+        calls.push_back("ground mesh " + std::to_string(indexCount / 3) + (texture ? " textured" : " plain"));
+        groundVertices.assign(vertices, vertices + vertexCount);
+        groundIndices.assign(indices, indices + indexCount);
+        groundColour = colour;
+        groundBias = depthBias;
+    }
+    std::unique_ptr<CGRWBuffer> CreateDecalBuffer(uint32_t decals) override
+    {
+        calls.push_back("decal buffer " + std::to_string(decals));
+        return std::make_unique<CRecordingBuffer>(decals);
+    }
+    bool RestoreDecalBuffer(CGRWBuffer&) override { return false; }
+    void UploadDecals(CGRWBuffer&, const TSpriteVertex*, uint32_t first, uint32_t count) override
+    {
+        calls.push_back("upload decals " + std::to_string(first) + " " + std::to_string(count));
+    }
+    void DrawDecals(CGRWBuffer&, uint32_t first, uint32_t live, float) override
+    {
+        calls.push_back("decals " + std::to_string(first) + " " + std::to_string(live));
+    }
+    void DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t*, uint32_t firstIndex,
+                    uint32_t triangles, float, uint32_t colour, int32_t technique) override
+    {
+        calls.push_back("ribbon " + std::to_string(technique) + " from " + std::to_string(firstIndex) + " " +
+                        std::to_string(triangles));
+        ribbonVertices.assign(vertices, vertices + vertexCount);
+        ribbonColour = colour;
+    }
+    void BuildDirArrowShape(const TDirArrowVertex*, const uint16_t*) override { calls.push_back("dir arrow shape"); }
+    void DrawDirArrow(const TMatrix4& world, float length, uint32_t colour, int32_t technique) override
+    {
+        calls.push_back("dir arrow " + std::to_string(technique));
+        dirArrowWorld = world;
+        dirArrowLength = length;
+        dirArrowColour = colour;
+    }
 
     std::vector<std::string> calls;
     std::vector<TSpriteVertex> spriteVertices;
     std::vector<TBarVertex> barFill, barOutline;
     std::vector<TShaderInstance> modelRecords;
+    std::vector<TGroundVertex> groundVertices;
+    std::vector<uint16_t> groundIndices;
+    uint32_t groundColour = 0;
+    float groundBias = 0.0f;
+    std::vector<TRibbonVertex> ribbonVertices;
+    uint32_t ribbonColour = 0;
+    TMatrix4 dirArrowWorld;
+    float dirArrowLength = 0.0f;
+    uint32_t dirArrowColour = 0;
 };
 } // namespace WorldTest

@@ -25,10 +25,18 @@
 class CCamera;
 class CLoadingScreen;
 class CSetup;
+class CVI_Area;
 class CVI_Bar2D;
+class CVI_DecalsCluster;
+class CVI_DirArrow;
+class CVI_MoveArrow;
 class CVI_Obj3D;
+class CVI_ParticleSys;
+class CVI_RoadArrow;
+class CVI_SelectionMarker;
 class CVI_Sprite2D;
 class CVisual2D;
+struct TAreaDesc;
 struct TAspect;
 struct TModel3D;
 struct TTexBlock;
@@ -120,6 +128,21 @@ public:
     CVI_Sprite2D* CreateSprite2D(const TAspect& aspect, const char* texBlock, const char* image, int* result);
     // Bars (room for three) in the bars pass.
     CVI_Bar2D* CreateBar2D(int* result);
+    // A particle system of a template at a point; null when particles are off, an unlinked
+    // visual the caller must not keep when the template is missing.
+    CVI_ParticleSys* CreateParticleSys(const char* name, const TVec3& position);
+    // A particle system attached to a model visual (or none), always emitting when asked; the
+    // lookup's result (0 found, 1 missing) in `result` when given; null when particles are off.
+    CVI_ParticleSys* CreateParticleSysEx(const char* name, CVisual* attach, bool alwaysEmit, int* result);
+    // A zone disc or ring of a colour and radius about a map point; the set-up's result in
+    // `result` when given.
+    CVI_Area* CreateArea(uint32_t colour, float radius, const TVec2& centre, int* result);
+    CVI_Area* CreateAreaAt(const TAreaDesc& desc);
+    CVI_SelectionMarker* CreateSelectionMarker();
+    CVI_DecalsCluster* CreateDecalsCluster(int32_t layer, int32_t second);
+    CVI_MoveArrow* CreateMoveArrow(const TVec2& from, const TVec2& to, uint32_t colour);
+    CVI_RoadArrow* CreateRoadArrow(uint32_t colour);
+    CVI_DirArrow* CreateDirArrow(uint32_t colour, float size);
     // Links a new visual into its pass's member list and counts it (the factories' last step).
     void LinkVisual(CVisual* visual);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class CTexture;
 struct TModel3D;
 struct TShaderInstance;
 struct TTexBlock;
@@ -41,6 +42,32 @@ struct TBarVertex
     uint32_t colour; // ARGB
 };
 static_assert(sizeof(TBarVertex) == 20, "bar vertices are 20 bytes");
+
+// A vertex of a ground mark (20 bytes: position and one texture pair).
+struct TGroundVertex
+{
+    float x, y, z, u, v;
+};
+static_assert(sizeof(TGroundVertex) == 20, "ground-mark vertices are 20 bytes");
+
+// A vertex of the move and road arrows' ribbons (28 bytes): a centre-line point, its sideways
+// offset (which the arrow shader widens by the arrow's width) and a shade colour.
+struct TRibbonVertex
+{
+    float x, y, z;
+    float ox, oy, oz;
+    uint32_t colour; // ARGB
+};
+static_assert(sizeof(TRibbonVertex) == 28, "ribbon vertices are 28 bytes");
+
+// A vertex of the direction arrows' shared shape (20 bytes): a point in unit space, the weight
+// the length parameter stretches it by, and a shade colour.
+struct TDirArrowVertex
+{
+    float x, y, z, w;
+    uint32_t colour; // ARGB
+};
+static_assert(sizeof(TDirArrowVertex) == 20, "direction-arrow vertices are 20 bytes");
 
 // A block's device buffers; freed with the block.
 class CGRWBuffer
@@ -81,4 +108,33 @@ public:
     // with the colour picture of a variant slot.
     virtual void DrawModelBatch(TModel3D& model, size_t batch, int32_t variantSlot, const TShaderInstance* records,
                                 uint32_t recordCount, uint32_t copies) = 0;
+
+    // --- ground marks ---
+    // An indexed triangle list on the ground with the generic shader in `colour` (technique 8
+    // with a texture, 7 without), depth writes off and the depth bias while it draws.
+    virtual void DrawGroundMesh(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                uint32_t indexCount, CTexture* texture, uint32_t colour, float depthBias) = 0;
+    // A decals cluster's buffer for `decals` decals (four 24-byte corners each).
+    virtual std::unique_ptr<CGRWBuffer> CreateDecalBuffer(uint32_t decals) = 0;
+    // Makes a cluster's buffer again when a reset released it; true when it was made anew (its
+    // decals must then be uploaded again).
+    virtual bool RestoreDecalBuffer(CGRWBuffer& buffer) = 0;
+    // Copies decals first .. first + count - 1 (four corners each, from `corners`) into the buffer.
+    virtual void UploadDecals(CGRWBuffer& buffer, const TSpriteVertex* corners, uint32_t first, uint32_t count) = 0;
+    // Draws `live` decals from `first` with the decals shader, their ages counted from the
+    // cluster's creation time (seconds on the game's real-time clock).
+    virtual void DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t live, float creationTime) = 0;
+
+    // --- order arrows ---
+    // A ribbon's triangle list from index `firstIndex`, `triangles` triangles, with the arrow
+    // shader's technique (3 its shadow, 0 the arrow) in `colour`, widened by `width`; depth
+    // test off while it draws.
+    virtual void DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                            uint32_t firstIndex, uint32_t triangles, float width, uint32_t colour,
+                            int32_t technique) = 0;
+    // Makes the direction arrows' shared shape (seven vertices, fifteen indices).
+    virtual void BuildDirArrowShape(const TDirArrowVertex* vertices, const uint16_t* indices) = 0;
+    // Draws the shared shape with a world matrix, length factor and colour in a technique (3
+    // its shadow, 0 the arrow); depth writes off and depth bias -0.01 while it draws.
+    virtual void DrawDirArrow(const TMatrix4& world, float length, uint32_t colour, int32_t technique) = 0;
 };

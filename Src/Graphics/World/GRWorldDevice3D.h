@@ -37,6 +37,16 @@ public:
     void BeginModelBatches(TModel3D& model, const float lightColour[4], const float ambientColour[4]) override;
     void DrawModelBatch(TModel3D& model, size_t batch, int32_t variantSlot, const TShaderInstance* records,
                         uint32_t recordCount, uint32_t copies) override;
+    void DrawGroundMesh(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                        uint32_t indexCount, CTexture* texture, uint32_t colour, float depthBias) override;
+    std::unique_ptr<CGRWBuffer> CreateDecalBuffer(uint32_t decals) override;
+    bool RestoreDecalBuffer(CGRWBuffer& buffer) override;
+    void UploadDecals(CGRWBuffer& buffer, const TSpriteVertex* corners, uint32_t first, uint32_t count) override;
+    void DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t live, float creationTime) override;
+    void DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t firstIndex,
+                    uint32_t triangles, float width, uint32_t colour, int32_t technique) override;
+    void BuildDirArrowShape(const TDirArrowVertex* vertices, const uint16_t* indices) override;
+    void DrawDirArrow(const TMatrix4& world, float length, uint32_t colour, int32_t technique) override;
 
     CGraphicsMgr& Graphics() const { return m_graphics; }
     CDevice3D& Device() const { return m_device; }

@@ -1,0 +1,111 @@
+// The particle manager (`CParticleMgr`), owned by the graphics manager: the list of loaded
+// particle-system templates, shared by name and counted by their users, and the one dynamic
+// vertex buffer every sprite particle of a frame is written into (four 24-byte corners a
+// particle) and drawn from in batches of at most 16,384 quads. The buffer keeps a processor copy
+// so that it can grow in a frame without losing what was written. It also carries the
+// developer trace page of particles. Main thread only.
+#pragma once
+
+#include "Graphics/Particles/ParticleSys.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct TTexBlock;
+
+// A sprite particle's corner in the shared buffer (24 bytes).
+struct TParticleVertex
+{
+    float x, y, z;
+    uint32_t colour; // ARGB
+    float u, v;
+};
+static_assert(sizeof(TParticleVertex) == 24, "particle vertices are 24 bytes");
+
+inline constexpr uint32_t kParticleBufferVertices = 200000;
+inline constexpr uint32_t kParticleBufferGrowth = 50000;
+inline constexpr uint32_t kParticleBatchQuads = 16384;
+
+// What the manager asks of the drawing device: the shared buffer and its batched draws. The
+// program's device draws through the graphics manager; the tests record the calls.
+class CParticleDevice
+{
+public:
+    virtual ~CParticleDevice() = default;
+    // Makes the buffer for `vertices` vertices (a reset may release it: HasBuffer then reads
+    // false); false when the device could not.
+    virtual bool CreateBuffer(uint32_t vertices) = 0;
+    virtual bool HasBuffer() const = 0;
+    virtual void ReleaseBuffer() = 0;
+    // Writes `count` vertices at `first`.
+    virtual void Write(uint32_t first, const TParticleVertex* vertices, uint32_t count) = 0;
+    // Draws `quads` quads from vertex `first` with the block's picture: lighting, depth writes
+    // and culling off while it draws, in runs of at most kParticleBatchQuads quads.
+    virtual void DrawBatch(TTexBlock* block, uint32_t first, uint32_t quads) = 0;
+};
+
+// This frame's counters, for the trace page.
+struct TParticleFrameStats
+{
+    uint32_t verticesUsed = 0;
+    uint32_t systemsDrawn = 0;
+    uint32_t particlesDrawn = 0;
+};
+
+class CParticleMgr
+{
+public:
+    // With `particlesOn` false every template loads without emitters. The device may be null
+    // (nothing is drawn).
+    CParticleMgr(CParticleDevice* device, bool particlesOn);
+    ~CParticleMgr();
+    CParticleMgr(const CParticleMgr&) = delete;
+    CParticleMgr& operator=(const CParticleMgr&) = delete;
+
+    // The shared buffer of kParticleBufferVertices vertices.
+    int CreateDeviceObjects();
+    // The template of a name (cut at its first '.'), its use counted; loaded and listed when
+    // new, kept listed even when its file failed (check `loaded`).
+    CParticleSys* GetSystem(const char* name);
+    // One user fewer; a template with no user and no keep flag is deleted.
+    void ReleaseSystem(CParticleSys* system);
+    // Clears every keep flag, deletes the templates with no user, then rebuilds the world's
+    // particle-system visuals through the reload hook.
+    void ReloadSystems();
+    // Zeroes the frame's counters and makes the buffer again when a reset released it.
+    void BeginFrame();
+    // Room for `vertices` vertices after what this frame wrote: their first index, the buffer
+    // grown (kParticleBufferGrowth more than needed, what was written kept) when it is full.
+    uint32_t LockBuffer(uint32_t vertices);
+    // Hands the written vertices to the device.
+    void UnlockBuffer(uint32_t first, const TParticleVertex* vertices, uint32_t count);
+    // Draws a batch of `quads` quads from `first` with the template's picture block.
+    void DrawBatch(CParticleSys& system, uint32_t first, uint32_t quads);
+    // The developer trace page: its lines and keys (O sources, S particles, R reload).
+    void ShowTrace(const std::function<void(const char* line)>& print, const std::function<bool(char key)>& keyPressed);
+    // At graphics shut-down: every template and the buffer.
+    void Destroy();
+
+    const std::vector<std::unique_ptr<CParticleSys>>& Systems() const { return m_systems; }
+    bool ParticlesOn() const { return m_particlesOn; }
+    const TParticleFrameStats& Stats() const { return m_stats; }
+    TParticleFrameStats& Stats() { return m_stats; }
+    uint32_t BufferVertices() const { return m_bufferVertices; }
+    bool ShowSources() const { return m_showSources != 0; }
+    bool ShowParticles() const { return m_showParticles != 0; }
+
+    // Rebuilds the graphic world's particle-system visuals; set by the world while it lives.
+    std::function<void()> reloadVisuals;
+
+private:
+    CParticleDevice* m_device = nullptr;
+    bool m_particlesOn = true;
+    std::vector<std::unique_ptr<CParticleSys>> m_systems;
+    std::vector<TParticleVertex> m_copy; // the processor copy of the shared buffer
+    uint32_t m_bufferVertices = 0;
+    TParticleFrameStats m_stats;
+    uint8_t m_showSources = 0;
+    uint8_t m_showParticles = 1;
+};
