@@ -5,6 +5,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
+#include "Graphics/World/WorldClock.h"
 
 #include <cstring>
 
@@ -90,6 +91,7 @@ void CGame::Frame(const TGameFrameTime& clock)
     const bool due = m_nextTickTime <= clock.now;
     if (!m_paused && due && m_link.TurnReady())
         Tick(clock.now);
+    PublishWorldClock();
     // Between ticks the projectiles in flight are placed at their interpolated positions, and
     // the world chooses the cursor shape, once those land.
 }
@@ -105,6 +107,17 @@ void CGame::UpdateClocks(uint32_t frameMs)
     m_totalGameMs += m_frameGameMs;
     m_frameGameS = static_cast<float>(m_frameGameMs) * 0.001f;
     m_totalGameS = static_cast<float>(m_totalGameMs) * 0.001f;
+}
+
+void CGame::PublishWorldClock() const
+{
+    g_worldClock.gameMs = m_totalGameMs;
+    g_worldClock.gameSeconds = m_totalGameS;
+    g_worldClock.frameMs = m_frameGameMs;
+    g_worldClock.frameSeconds = m_frameGameS;
+    g_worldClock.realSeconds = m_totalRealS;
+    g_worldClock.timeZoom = m_speed ? m_speed->Factor() : 1.0f;
+    g_worldClock.tick = m_tick;
 }
 
 void CGame::Tick(float now)

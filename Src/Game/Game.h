@@ -59,6 +59,8 @@ public:
     // Steps of Frame and Tick.
     void UpdateClocks(uint32_t frameMs);
     void Tick(float now);
+    // Hands the game's clocks to the graphic world's visuals (particles, decals, markers).
+    void PublishWorldClock() const;
     void ExecuteOrders();
     void SendSyncCheck();
     // The short synchronisation sum over the world's entities, in list order.

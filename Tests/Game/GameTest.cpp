@@ -8,6 +8,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWATerrain.h"
+#include "Graphics/World/WorldClock.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,22 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverTheStandInMapUntilItStops)
     EXPECT_EQ(game.GRWorld(), nullptr);
     EXPECT_EQ(g_pGRWorld, nullptr);
     EXPECT_FALSE(camera.Hooks().mapRect) << "the camera's former (empty) map hook is back";
+}
+
+// The graphic world's visuals read the game's clocks: game time runs at the speed factor, real
+// time does not, and the tick counter follows the ticks.
+TEST_F(GameStart, FramesPublishTheGameClocksToTheGraphicWorld)
+{
+    setup.battle.timeStart = "1944/12/15 - 05:00";
+    CGame game(setup, link);
+    game.Frame({0.0f, 40});
+    game.Frame({0.05f, 60});
+    EXPECT_EQ(g_worldClock.gameMs, game.TotalGameMs());
+    EXPECT_EQ(g_worldClock.frameMs, 60u) << "speed factor 1 before the battle's speed control exists";
+    EXPECT_FLOAT_EQ(g_worldClock.realSeconds, 0.1f);
+    EXPECT_EQ(g_worldClock.tick, game.TickCount());
+    EXPECT_FLOAT_EQ(g_worldClock.timeZoom, 1.0f);
+    g_worldClock = TWorldClock{};
 }
 
 // Three entities, one of them a side's multi-selection (only its id counts). The sum was worked
