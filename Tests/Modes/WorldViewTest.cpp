@@ -143,8 +143,11 @@ TEST_F(WorldViewProgram, TheCellViewShowsTheBoxesOfTheCellsInView)
     TScreenshot plain, cells;
     RunWorldView("", places, plain);
     RunWorldView("--debug-option 45", places, cells);
+    // Counted in the bands of bare snow above and below the models, which fade by turns on the
+    // clock and so differ between two runs.
     const int w = static_cast<int>(plain.width), h = static_cast<int>(plain.height);
-    const int before = plain.Count(0, 0, w, h, CellGrey);
-    const int after = cells.Count(0, 0, w, h, CellGrey);
-    EXPECT_GT(after, before + h / 2) << "grey cell edges cross the screen";
+    const int band = h / 5;
+    const int before = plain.Count(0, 0, w, band, CellGrey) + plain.Count(0, h - band, w, band, CellGrey);
+    const int after = cells.Count(0, 0, w, band, CellGrey) + cells.Count(0, h - band, w, band, CellGrey);
+    EXPECT_GT(after, before + band) << "grey cell edges cross the screen";
 }

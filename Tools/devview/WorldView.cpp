@@ -3,7 +3,6 @@
 #include "Base/FrameClock.h"
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
-#include "Game/Logistics/TerrainMapPlaceholder.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/AnimCtrl.h"
@@ -13,7 +12,6 @@
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
 #include "Graphics/World/GRWorld.h"
-#include "Graphics/World/GRWorldDevice3D.h"
 #include "ModelsLayout.h"
 
 #include <algorithm>
@@ -30,15 +28,9 @@ constexpr float kScale = 16.0f;
 // The camera: south of the models looking north and down at them, at the map's lowest zoom.
 constexpr float kCameraBack = 95.0f * kScale;
 constexpr float kCameraHeight = 55.0f * kScale;
-constexpr float kCameraYaw = -1.5707964f; // looking north, along -y
 constexpr float kCameraPitch = -0.50f;
 constexpr float kFadeSeconds = 1.0f;
 constexpr float kFadeEvery = 2.0f;
-constexpr float kShadowStrength = 0.6f;
-// The sun: from high in the south-east, so shadows fall back and to the left of the models.
-constexpr TVec3 kSunDirection{-0.42f, -0.55f, -0.72f};
-constexpr float kSunColour[4] = {0.80f, 0.76f, 0.68f, 1.0f};
-constexpr float kAmbient[4] = {0.42f, 0.45f, 0.52f, 1.0f};
 // The sprites over the models, in world units, and how far above a model's top they stand.
 constexpr float kSpriteSize = 20.0f * kScale;
 constexpr float kSpriteLift = 2.5f * kScale;
@@ -102,42 +94,16 @@ CWorldView::~CWorldView()
 
 int CWorldView::Init()
 {
-    if (!g_pGraphicsMgr || !g_pGraphicsMgr->Camera() || !g_pGraphicsMgr->Models() || !g_pSetup)
-        return 0;
-    CCamera& camera = *g_pGraphicsMgr->Camera();
-    camera.Hooks().mapRect = [](TRectF& rect)
-    {
-        rect = CTerrainMapPlaceholder().Rect();
-        return true;
-    };
-    camera.Hooks().groundHeight = [](float x, float y) { return CTerrainMapPlaceholder().Height(x, y); };
-    camera.BuildWorldEdgePlanes();
-    m_previousShadows = g_pSetup->profile.shadows;
-    g_pSetup->profile.shadows = 1;
-    m_device = std::make_unique<CGRWorldDevice3D>(*g_pGraphicsMgr);
-    m_world = std::make_unique<CGRWorld>(*m_device, camera, *g_pSetup);
-    const int result = m_world->Init();
-    if (result != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the graphic world did not start (%d)\n", result);
+    if (const int result = m_stage.Start())
         return result;
-    }
-    m_world->shadowStrength = kShadowStrength;
-    std::copy_n(kSunColour, 4, m_world->lightColour);
-    std::copy_n(kAmbient, 4, m_world->ambientColour);
-    m_world->rawLightDirection = kSunDirection;
-    m_world->lightDirection = Vec3Normalized(kSunDirection);
-    PlaceCamera();
+    m_world = m_stage.World();
+    if (!m_world)
+        return 0;
+    m_stage.PlaceCamera(kCameraBack, kCameraHeight, kCameraPitch);
     for (const WorldView::TPlacement& placement : WorldView::Placements())
         Show(placement);
     m_nextFade = g_frameClock.totalSeconds + kFadeEvery;
     return 0;
-}
-
-void CWorldView::PlaceCamera()
-{
-    const TVec3 eye{WorldView::kCentre.x, WorldView::kCentre.y + kCameraBack, WorldView::kCentre.z + kCameraHeight};
-    g_pGraphicsMgr->Camera()->SetFromAngles(eye, kCameraYaw, kCameraPitch);
 }
 
 void CWorldView::Show(const WorldView::TPlacement& placement)
@@ -249,13 +215,6 @@ void CWorldView::Exit()
 void CWorldView::Release()
 {
     m_shown.clear();
-    const bool hadWorld = m_world != nullptr;
-    m_world.reset();
-    m_device.reset();
-    if (hadWorld && g_pGraphicsMgr && g_pGraphicsMgr->Camera())
-    {
-        g_pGraphicsMgr->Camera()->Hooks().mapRect = {};
-        g_pGraphicsMgr->Camera()->Hooks().groundHeight = {};
-        g_pSetup->profile.shadows = m_previousShadows;
-    }
+    m_world = nullptr;
+    m_stage.Release();
 }

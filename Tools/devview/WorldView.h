@@ -11,13 +11,13 @@
 
 #include "Base/Maths.h"
 #include "Modes/Mode.h"
+#include "WorldStage.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class CGRWorld;
-class CGRWorldDevice3D;
 class CVI_Bar2D;
 class CVI_Obj3D;
 class CVI_Sprite2D;
@@ -25,7 +25,7 @@ class CVI_Sprite2D;
 namespace WorldView
 {
 // The middle of the map, where the models stand.
-inline constexpr TVec3 kCentre{200000.0f, 200000.0f, 0.0f};
+inline constexpr TVec3 kCentre = CWorldStage::kCentre;
 // One model on show: its model's name, where it stands (from the centre), its heading, the
 // picture of its sprite, whether it fades by turns, whether it shows the Axis colours and the
 // animation it plays (null: none).
@@ -64,7 +64,6 @@ private:
         bool fades = false;
     };
 
-    void PlaceCamera();
     void Show(const WorldView::TPlacement& placement);
     // Starts the placement's animation on the model when its file is there.
     static void Animate(CVI_Obj3D& model, const char* animation);
@@ -72,10 +71,9 @@ private:
     // Gives the camera back its hooks and ends the world.
     void Release();
 
-    std::unique_ptr<CGRWorldDevice3D> m_device;
-    std::unique_ptr<CGRWorld> m_world;
+    CWorldStage m_stage;
+    CGRWorld* m_world = nullptr;
     std::vector<TShown> m_shown;
     float m_nextFade = 0.0f;
     bool m_fadedOut = false;
-    uint8_t m_previousShadows = 0;
 };

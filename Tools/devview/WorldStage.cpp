@@ -1,0 +1,77 @@
+#include "WorldStage.h"
+
+#include "Base/Setup.h"
+#include "Game/Logistics/TerrainMapPlaceholder.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GRWorldDevice3D.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+constexpr float kShadowStrength = 0.6f;
+// The sun: from high in the south-east, so shadows fall back and to the left of the models.
+constexpr TVec3 kSunDirection{-0.42f, -0.55f, -0.72f};
+constexpr float kSunColour[4] = {0.80f, 0.76f, 0.68f, 1.0f};
+constexpr float kAmbient[4] = {0.42f, 0.45f, 0.52f, 1.0f};
+constexpr float kCameraYaw = -1.5707964f; // looking north, along -y
+} // namespace
+
+CWorldStage::CWorldStage() = default;
+
+CWorldStage::~CWorldStage()
+{
+    Release();
+}
+
+int CWorldStage::Start()
+{
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->Camera() || !g_pGraphicsMgr->Models() || !g_pSetup)
+        return 0;
+    CCamera& camera = *g_pGraphicsMgr->Camera();
+    camera.Hooks().mapRect = [](TRectF& rect)
+    {
+        rect = CTerrainMapPlaceholder().Rect();
+        return true;
+    };
+    camera.Hooks().groundHeight = [](float x, float y) { return CTerrainMapPlaceholder().Height(x, y); };
+    camera.BuildWorldEdgePlanes();
+    m_previousShadows = g_pSetup->profile.shadows;
+    g_pSetup->profile.shadows = 1;
+    m_device = std::make_unique<CGRWorldDevice3D>(*g_pGraphicsMgr);
+    m_world = std::make_unique<CGRWorld>(*m_device, camera, *g_pSetup);
+    const int result = m_world->Init();
+    if (result != 0)
+    {
+        std::fprintf(stderr, "velmarra-devview: the graphic world did not start (%d)\n", result);
+        return result;
+    }
+    m_world->shadowStrength = kShadowStrength;
+    std::copy_n(kSunColour, 4, m_world->lightColour);
+    std::copy_n(kAmbient, 4, m_world->ambientColour);
+    m_world->rawLightDirection = kSunDirection;
+    m_world->lightDirection = Vec3Normalized(kSunDirection);
+    return 0;
+}
+
+void CWorldStage::PlaceCamera(float back, float height, float pitch) const
+{
+    const TVec3 eye{kCentre.x, kCentre.y + back, kCentre.z + height};
+    g_pGraphicsMgr->Camera()->SetFromAngles(eye, kCameraYaw, pitch);
+}
+
+void CWorldStage::Release()
+{
+    const bool hadWorld = m_world != nullptr;
+    m_world.reset();
+    m_device.reset();
+    if (hadWorld && g_pGraphicsMgr && g_pGraphicsMgr->Camera())
+    {
+        g_pGraphicsMgr->Camera()->Hooks().mapRect = {};
+        g_pGraphicsMgr->Camera()->Hooks().groundHeight = {};
+        g_pSetup->profile.shadows = m_previousShadows;
+    }
+}

@@ -1,0 +1,39 @@
+// The stage the viewer's world views stand on: a graphic world on the program's device over the
+// 8 x 8 stand-in map, lit by a low winter sun with ground shadows on. While it lives the camera
+// borrows the stand-in map's rectangle and ground height and the set-up's shadow switch is on;
+// Release gives both back and ends the world.
+#pragma once
+
+#include "Base/Maths.h"
+
+#include <cstdint>
+#include <memory>
+
+class CGRWorld;
+class CGRWorldDevice3D;
+
+class CWorldStage
+{
+public:
+    // The middle of the map, where the views put what they show.
+    static constexpr TVec3 kCentre{200000.0f, 200000.0f, 0.0f};
+
+    CWorldStage();
+    ~CWorldStage();
+    CWorldStage(const CWorldStage&) = delete;
+    CWorldStage& operator=(const CWorldStage&) = delete;
+
+    // Starts the world over the stand-in map; 0, or the world's failing step (reported on
+    // stderr). Nothing is started without a graphics manager with a camera and models.
+    int Start();
+    // The camera `back` units south of the centre and `height` up, looking north and down.
+    void PlaceCamera(float back, float height, float pitch) const;
+    void Release();
+
+    CGRWorld* World() const { return m_world.get(); }
+
+private:
+    std::unique_ptr<CGRWorldDevice3D> m_device;
+    std::unique_ptr<CGRWorld> m_world;
+    uint8_t m_previousShadows = 0;
+};
