@@ -262,7 +262,8 @@ int CGraphicsMgr::ReserveScratchBuffer(int32_t quads)
     return m_device.CreateIndexBuffer16(&m_sharedQuadIB, static_cast<uint32_t>(indices.size()), indices.data());
 }
 
-int CGraphicsMgr::DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format)
+int CGraphicsMgr::DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format,
+                            uint32_t firstQuad)
 {
     if (quads == 0)
         return 0;
@@ -273,8 +274,9 @@ int CGraphicsMgr::DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t q
     for (uint32_t first = 0; first < quads; first += kMaxSharedQuads)
     {
         const uint32_t count = std::min<uint32_t>(quads - first, kMaxSharedQuads);
-        if (!CheckDeviceCall(m_device.Render()->DrawIndexedPrimitive(
-                                 EPrimitive::TriangleList, static_cast<int>(4 * first), 0, 4 * count, 0, 2 * count),
+        if (!CheckDeviceCall(m_device.Render()->DrawIndexedPrimitive(EPrimitive::TriangleList,
+                                                                     static_cast<int>(4 * (firstQuad + first)), 0,
+                                                                     4 * count, 0, 2 * count),
                              "DrawIndexedPrimitive"))
             return 1;
     }

@@ -88,9 +88,10 @@ public:
     // Grows the shared quad index buffer to at least `quads` quads, in steps of 128, never
     // beyond kMaxSharedQuads; it never shrinks. 0, or 1 on a failed device call.
     int ReserveScratchBuffer(int32_t quads);
-    // Draws `quads` quads of 4 vertices each from `vb` with the shared index buffer, in runs
-    // of at most kMaxSharedQuads (each run starts at its own base vertex).
-    int DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format);
+    // Draws `quads` quads of 4 vertices each from `vb`, from quad `firstQuad` on, with the
+    // shared index buffer, in runs of at most kMaxSharedQuads (each run starts at its own base
+    // vertex).
+    int DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format, uint32_t firstQuad = 0);
 
     // --- the view ---
     // Takes a new view and projection; the camera position and axes follow from the view.
