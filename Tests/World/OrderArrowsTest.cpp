@@ -204,6 +204,22 @@ TEST_F(OrderArrows, MoveArrowFollowsANewEndAndAStartThatKeepsComingAlong)
     EXPECT_EQ(Draws(), RibbonDraws(0, 9));
 }
 
+TEST_F(OrderArrows, MoveArrowWithoutAFullStepIsLaidOutAgainFromItsNewStart)
+{
+    // 300 long: a head and no step, so no pair to move along the line.
+    CVI_MoveArrow* arrow = world.CreateMoveArrow({0.0f, 0.0f}, {300.0f, 0.0f}, 0xFF10FF10u);
+    ASSERT_EQ(arrow->Ribbon().Steps(), 0u);
+    arrow->SetPendingStart({50.0f, 0.0f});
+    device.calls.clear();
+    arrow->PrepareRender();
+    EXPECT_FLOAT_EQ(arrow->Start().x, 50.0f);
+    EXPECT_EQ(arrow->Progress(), 0u);
+    EXPECT_FALSE(arrow->Hidden());
+    // The head's base pair stands 120 before the end, not at the new start.
+    EXPECT_FLOAT_EQ(arrow->Ribbon().Vertex(0).x, 180.0f);
+    EXPECT_EQ(Draws(), RibbonDraws(0, 3));
+}
+
 TEST_F(OrderArrows, MoveArrowHeadTriangleGrowsWithTheCameraAndIsTheDefaultWithoutGeometry)
 {
     CameraOverhead();
@@ -477,4 +493,32 @@ TEST_F(OrderArrows, RoadArrowBoundsFitItsWaypoints)
     route.waypoints.clear();
     arrow->SetRoute(route);
     EXPECT_FLOAT_EQ(arrow->radius, 250.0f);
+}
+
+TEST_F(OrderArrows, RoadArrowThroughRepeatedPointsKeepsFiniteSides)
+{
+    CVI_RoadArrow* arrow = world.CreateRoadArrow(0xFFFFFFFFu);
+    arrow->SetRoute(Route({Road({{0, 0, 0}, {0, 0, 0}, {0, 250, 0}, {0, 250, 0}, {0, 500, 0}}, true)}, 0, 4));
+    ASSERT_TRUE(arrow->Ready());
+    // Along +y every side points to -x, the repeated points' too.
+    for (const TRoadPathPoint& p : arrow->Path())
+    {
+        EXPECT_FLOAT_EQ(p.sideX, -1.0f);
+        EXPECT_EQ(p.sideY, 0.0f);
+    }
+}
+
+TEST_F(OrderArrows, RoadArrowLongerThanSixteenBitIndicesKeepsTheStretchBeforeItsEnd)
+{
+    std::vector<TVec3> points;
+    for (int i = 0; i < 40000; ++i)
+        points.push_back({10.0f * static_cast<float>(i), 0.0f, 0.0f});
+    CVI_RoadArrow* arrow = world.CreateRoadArrow(0xFFFFFFFFu);
+    arrow->SetRoute(Route({Road(points, true)}, 0, 39999));
+    ASSERT_TRUE(arrow->Ready());
+    EXPECT_EQ(arrow->Steps(), kMaxRibbonSteps);
+    EXPECT_FLOAT_EQ(arrow->Path().back().x, 399990.0f - 120.0f);
+    arrow->PrepareRender();
+    const std::vector<uint16_t>& indices = arrow->Ribbon().Indices();
+    EXPECT_EQ(*std::max_element(indices.begin(), indices.end()), arrow->Ribbon().VertexCount() - 1);
 }

@@ -185,12 +185,14 @@ bool CVI_RoadArrow::TrimForHead()
 void CVI_RoadArrow::ComputeSides()
 {
     const size_t last = m_path.size() - 1;
-    TVec2 side{0.0f, 1.0f};
+    // Points that stand on one another give no direction: the side before them holds, and at
+    // the start the side of the whole path's direction.
+    const TRoadPathPoint& first = m_path.front();
+    TVec2 side = Vec2NormalizedOr({-(m_end.y - first.y), m_end.x - first.x}, {0.0f, 1.0f});
     for (size_t i = 0; i <= last; ++i)
     {
         const TRoadPathPoint& from = m_path[i > 0 ? i - 1 : 0];
         const TRoadPathPoint& to = m_path[std::min(i + 1, last)];
-        // Points that stand on one another give no direction: the side before them holds.
         side = Vec2NormalizedOr({-(to.y - from.y), to.x - from.x}, side);
         m_path[i].sideX = side.x;
         m_path[i].sideY = side.y;
