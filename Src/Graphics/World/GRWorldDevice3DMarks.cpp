@@ -102,7 +102,7 @@ void CGRWorldDevice3D::DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t l
     CShader* shader = LoadedShader(m_graphics, SHADER_DECALS);
     if (shader)
         shader->Activate(TECH_DEFAULT);
-    m_graphics.DrawQuads(vb.vb, sizeof(TSpriteVertex), live, kDecalFormat, first);
+    m_graphics.DrawQuads(vb.vb, sizeof(TSpriteVertex), live, kDecalFormat, 4 * first);
     if (shader && shader->IsActive())
         shader->Deactivate();
 }
