@@ -70,6 +70,14 @@ public:
     // The template of a name (cut at its first '.'), its use counted; loaded and listed when
     // new, kept listed even when its file failed (check `loaded`).
     CParticleSys* GetSystem(const char* name);
+    // Lists a template built in memory (a viewer's or a test's) under its name with one use, as
+    // GetSystem would have listed a file's; it is then found by that name.
+    CParticleSys* AdoptSystem(std::unique_ptr<CParticleSys> system)
+    {
+        system->useCount = 1;
+        m_systems.push_back(std::move(system));
+        return m_systems.back().get();
+    }
     // One user fewer; a template with no user and no keep flag is deleted.
     void ReleaseSystem(CParticleSys* system);
     // Clears every keep flag, deletes the templates with no user, then rebuilds the world's

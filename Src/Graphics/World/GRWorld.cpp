@@ -5,8 +5,10 @@
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
+#include "Graphics/Particles/ParticleMgr.h"
 #include "Graphics/Visual/VI_DirArrow.h"
 #include "Graphics/Visual2D.h"
+#include "Graphics/World/ParticleRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,11 +85,15 @@ CGRWorld::CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup,
     lightDirection = Vec3Normalized(rawLightDirection);
     m_previousPlaceAtStart = std::move(m_camera.Hooks().placeAtStart);
     m_camera.Hooks().placeAtStart = [this] { PlaceInitialCamera(); };
+    m_particleDecals = std::make_unique<CParticleRenderer>();
+    SetParticleMgr(g_pGraphicsMgr ? g_pGraphicsMgr->Particles() : nullptr);
     g_pGRWorld = this;
 }
 
 CGRWorld::~CGRWorld()
 {
+    m_particleDecals.reset();
+    SetParticleMgr(nullptr);
     for (TGRWPass& pass : m_passes)
     {
         for (CVisual* visual : pass.members)
@@ -169,6 +175,8 @@ void CGRWorld::UpdateTimedVisuals()
 
 void CGRWorld::Update()
 {
+    if (m_particles)
+        m_particles->BeginFrame();
     for (TGRWPass& pass : m_passes)
     {
         pass.visible.clear();
@@ -223,6 +231,8 @@ void CGRWorld::Render()
     m_device.SetFog(m_fog);
     for (int32_t p = 0; p < kPassCount; ++p)
         DrawPass(p);
+    if (m_particleDecals)
+        m_particleDecals->Draw(m_device);
     m_device.FogOff();
 }
 
