@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Base/Maths.h"
+#include "Graphics/Model/FX.h"
 #include "Graphics/Visual/Visual.h"
 #include "Graphics/World/GRWDrawBlock.h"
 #include "Graphics/World/GRWorldAddOn.h"
@@ -169,6 +170,8 @@ public:
     const CSetup& Setup() const { return m_setup; }
     uint8_t SortedPass() const { return m_sortedPass; }
     const std::list<CVisual*>& TimedVisuals() const { return m_timed; }
+    // The effects the animations started, updated at the start of every game frame.
+    TFXList& FXList() { return m_fxList; }
     // The 2D items kept over world points, newest first.
     const std::list<TGRWOverlayAnchor>& OverlayAnchors() const { return m_anchors; }
     const std::vector<std::unique_ptr<CGRWorldAddOn>>& AddOns() const { return m_addOns; }
@@ -209,6 +212,7 @@ private:
     std::vector<std::unique_ptr<CGRWorldAddOn>> m_addOns;
     std::list<TGRWOverlayAnchor> m_anchors;
     std::list<CVisual*> m_timed;
+    TFXList m_fxList;
     std::vector<CVisual*> m_timedScratch;
     std::unique_ptr<TVisGrid> m_grid;
     TRectF m_bounds;
