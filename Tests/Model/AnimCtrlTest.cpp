@@ -59,14 +59,8 @@ class Controller : public ::testing::Test
 protected:
     void SetUp() override
     {
-        model.name = MakeNameKey("Walker");
-        model.file.skeleton = TwoBones();
-        model.BuildFromFile();
-        AddAnim(model, "ten", 10, {Track(10, 1.0f, 0.0f), Track(10, 0.0f, 0.1f)});
+        BuildWalker(model, instance, host, "ten");
         AddAnim(model, "five", 5, {Track(5, 2.0f, 0.0f), Track(5, 0.0f, 0.0f)});
-        instance.main.Init(&model);
-        host.model = &model;
-        host.instance = &instance;
         g_frameClock = TFrameClock{};
         starter.ctrl = &ctrl;
         g_startFX = [this](const TFXAspect& fx, TModelHost&) { return starter.Start(fx); };

@@ -310,13 +310,7 @@ protected:
     void SetUp() override
     {
         Effects::SetUp();
-        model.name = MakeNameKey("Walker");
-        model.file.skeleton = TwoBones();
-        model.BuildFromFile();
-        AddAnim(model, "ten", 10, {Track(10, 1.0f, 0.0f), Track(10, 0.0f, 0.1f)});
-        instance.main.Init(&model);
-        host.model = &model;
-        host.instance = &instance;
+        BuildWalker(model, instance, host, "ten");
     }
     // Sets up the controller with a looping "work" animation carrying the entry and an "idle".
     void SetUpWith(const TFXAspect& entry)
