@@ -1,5 +1,7 @@
-// Fuzzes the DTB tokeniser, parser and getters on arbitrary text.
+// Fuzzes the DTB tokeniser, parser and getters on arbitrary text, and the readers of parsed
+// blocks that take any node (the projectile's scripted effect).
 #include "Base/Dtb.h"
+#include "Graphics/Effects/ScriptFX.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,8 @@ void Walk(const TDtbNode* node, const TDtbReadCtx* ctx, int depth)
     GetDtbColor(node, ctx, &color);
     GetDtbListItemString(0, node, ctx);
     FindDtbChild(node, "A", ctx, true);
+    TScriptFX script;
+    script.Load(node);
     for (uint32_t i = 0; i < node->childCount; ++i)
         Walk(node->Child(i), ctx, depth + 1);
 }

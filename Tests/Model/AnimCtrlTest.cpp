@@ -21,23 +21,29 @@ TAnimAspect Entry(const char* name, const char* file, uint8_t loop = 0, uint8_t 
     return e;
 }
 
-// Effects as the effect list would give them, recording their calls.
-class CFakeFX : public CAnimFX
+// Effects as the graphic world's starter would give them, with the answers a test chooses,
+// recording the ends the controller gives them.
+class CFakeFX : public CFX
 {
 public:
-    void Stop() override { ++stops; }
-    void Detach() override { ++detaches; }
-    bool IsActive() const override { return true; }
-    bool IsRunning() const override { return true; }
-    int stops = 0, detaches = 0;
+    CFakeFX(bool wantsFinal, bool fadesOut) : m_wantsFinal(wantsFinal), m_fadesOut(fadesOut) {}
+    void OnFinalFrame() override { ++finalFrames; }
+    void FadeOut() override { ++fadeOuts; }
+    bool WantsFinalFrame() const override { return m_wantsFinal; }
+    bool FadesOutOnStop() const override { return m_fadesOut; }
+    int finalFrames = 0, fadeOuts = 0;
+
+private:
+    bool m_wantsFinal, m_fadesOut;
 };
 
-class CFakeFXFactory : public CAnimFXFactory
+// Stands in for the graphic world's starter: makes a fake effect for every entry it is asked to
+// start and keeps it (the effect list would own it).
+struct TFakeStarter
 {
-public:
-    CAnimFX* Create(const TFXAspect& fx, TModelHost&) override
+    CFX* Start(const TFXAspect& fx)
     {
-        created.push_back(std::make_unique<CFakeFX>());
+        created.push_back(std::make_unique<CFakeFX>(wantsFinal, fadesOut));
         types.push_back(fx.type);
         frames.push_back(ctrl ? ctrl->current.frame : -1);
         return created.back().get();
@@ -45,6 +51,7 @@ public:
     std::vector<std::unique_ptr<CFakeFX>> created;
     std::vector<int> types, frames;
     const TAnimCtrl* ctrl = nullptr;
+    bool wantsFinal = true, fadesOut = true;
 };
 
 class Controller : public ::testing::Test
@@ -52,19 +59,13 @@ class Controller : public ::testing::Test
 protected:
     void SetUp() override
     {
-        model.name = MakeNameKey("Walker");
-        model.file.skeleton = TwoBones();
-        model.BuildFromFile();
-        AddAnim(model, "ten", 10, {Track(10, 1.0f, 0.0f), Track(10, 0.0f, 0.1f)});
+        BuildWalker(model, instance, host, "ten");
         AddAnim(model, "five", 5, {Track(5, 2.0f, 0.0f), Track(5, 0.0f, 0.0f)});
-        instance.main.Init(&model);
-        host.model = &model;
-        host.instance = &instance;
         g_frameClock = TFrameClock{};
-        factory.ctrl = &ctrl;
-        g_pAnimFXFactory = &factory;
+        starter.ctrl = &ctrl;
+        g_startFX = [this](const TFXAspect& fx, TModelHost&) { return starter.Start(fx); };
     }
-    void TearDown() override { g_pAnimFXFactory = nullptr; }
+    void TearDown() override { g_startFX = nullptr; }
 
     int SetupCtrl(std::vector<TAnimAspect> entries)
     {
@@ -83,7 +84,7 @@ protected:
     TModelInstance instance;
     TModelHost host;
     TAspect aspect;
-    CFakeFXFactory factory;
+    TFakeStarter starter;
     TAnimCtrl ctrl;
 };
 
@@ -219,7 +220,7 @@ TEST_F(Controller, InterpolationIsSwitchedOffBySetUp)
     EXPECT_FLOAT_EQ(r.curFrac, 0.25f);
 }
 
-TEST_F(Controller, EffectsStartAndStopAtTheirFramesAndRestartAfterAWrap)
+TEST_F(Controller, EffectsStartAtTheirFramesAndRestartAfterAWrap)
 {
     TAnimAspect e = Entry("fire", "ten", 1);
     TFXAspect shot, smoke, never, particle;
@@ -232,24 +233,85 @@ TEST_F(Controller, EffectsStartAndStopAtTheirFramesAndRestartAfterAWrap)
     never.type = FX_SOUND;
     never.probability = 0.0f;
     particle.type = FX_PARTICLE;
+    particle.frameStart = 2;
     e.effects = {shot, smoke, never, particle};
     ASSERT_EQ(SetupCtrl({e}), 0);
     ctrl.Play("fire", 0.0f);
     for (int i = 0; i < 10; ++i)
         Step(40); // through frame 9 and back to 0
-    ASSERT_EQ(factory.types, (std::vector<int>{FX_BONEPARTICLE, FX_SOUND}));
-    EXPECT_EQ(factory.frames, (std::vector<int>{1, 3}));
-    EXPECT_EQ(factory.created[1]->stops, 1); // the shot ended at frame 5
+    // Every type goes to the starter (which starts nothing for a particle entry).
+    ASSERT_EQ(starter.types, (std::vector<int>{FX_BONEPARTICLE, FX_PARTICLE, FX_SOUND}));
+    EXPECT_EQ(starter.frames, (std::vector<int>{1, 2, 3}));
+    CFakeFX& firstShot = *starter.created[2];
+    EXPECT_EQ(firstShot.finalFrames, 1); // at frame 5
+    // The wrap restarts the shot: the last loop's shot fades out as on a stop.
+    EXPECT_EQ(firstShot.fadeOuts, 1);
     for (int i = 0; i < 4; ++i)
         Step(40); // frames 1 to 4 of the second loop
-    // The shot starts again; the once-only smoke does not.
-    EXPECT_EQ(factory.types, (std::vector<int>{FX_BONEPARTICLE, FX_SOUND, FX_SOUND}));
-    EXPECT_EQ(factory.frames.back(), 3);
-    // Playing again stops and lets go of the active effects.
+    // The shot and the particle start again; the once-only smoke does not.
+    EXPECT_EQ(starter.types, (std::vector<int>{FX_BONEPARTICLE, FX_PARTICLE, FX_SOUND, FX_PARTICLE, FX_SOUND}));
+    EXPECT_EQ(starter.frames.back(), 3);
+    EXPECT_EQ(firstShot.finalFrames, 1);
+    EXPECT_EQ(firstShot.fadeOuts, 1);
+}
+
+TEST_F(Controller, EffectsGetTheirFinalFrameAndFadeOutAsTheyAskedAtTheirStart)
+{
+    struct TCase
+    {
+        bool wantsFinal, fadesOut;
+        int stopAfterSteps; // the entry starts at frame 2 and ends at frame 4
+    };
+    for (const TCase& c : {TCase{false, false, 6}, TCase{true, false, 6}, TCase{false, true, 6}, TCase{true, true, 6},
+                           TCase{true, false, 3}, TCase{false, true, 3}, TCase{true, true, 3}})
+    {
+        SCOPED_TRACE(testing::Message() << c.wantsFinal << c.fadesOut << " stop after " << c.stopAfterSteps);
+        TAnimAspect e = Entry("fire", "ten");
+        e.effects.resize(1);
+        e.effects[0].type = FX_AMBIENT_SOUND;
+        e.effects[0].frameStart = 2;
+        e.effects[0].frameFinal = 4;
+        ASSERT_EQ(SetupCtrl({e, Entry("idle", "five", 1)}), 0);
+        starter = TFakeStarter{};
+        starter.ctrl = &ctrl;
+        starter.wantsFinal = c.wantsFinal;
+        starter.fadesOut = c.fadesOut;
+        ctrl.Play("fire", 0.0f);
+        for (int i = 0; i < c.stopAfterSteps; ++i)
+            Step(40);
+        ASSERT_EQ(starter.created.size(), 1u);
+        const CFakeFX& fx = *starter.created[0];
+        const bool passedFinal = c.stopAfterSteps >= 4;
+        EXPECT_EQ(fx.finalFrames, c.wantsFinal && passedFinal ? 1 : 0);
+        EXPECT_EQ(fx.fadeOuts, 0); // only a stop fades out
+        ctrl.Play("idle", 0.0f);
+        for (int i = 0; i < 3; ++i)
+            Step(40);
+        // Each end comes once: the final frame passing or the stop, whichever is first.
+        EXPECT_EQ(fx.finalFrames, c.wantsFinal ? 1 : 0);
+        EXPECT_EQ(fx.fadeOuts, c.fadesOut ? 1 : 0);
+        ctrl.StopEffects();
+        EXPECT_EQ(fx.finalFrames, c.wantsFinal ? 1 : 0);
+        EXPECT_EQ(fx.fadeOuts, c.fadesOut ? 1 : 0);
+    }
+}
+
+TEST_F(Controller, StoppingWithoutAStarterLeavesTheEffectsAlone)
+{
+    // The graphic world takes its starter away before it deletes its effects: a controller that
+    // stops afterwards (its visual being deleted) must not reach them.
+    TAnimAspect e = Entry("fire", "ten");
+    e.effects.resize(1);
+    e.effects[0].type = FX_AMBIENT_SOUND;
+    e.effects[0].frameStart = 0;
+    ASSERT_EQ(SetupCtrl({e}), 0);
     ctrl.Play("fire", 0.0f);
-    EXPECT_EQ(factory.created[2]->stops, 1);
-    EXPECT_EQ(factory.created[2]->detaches, 1);
-    EXPECT_EQ(factory.created[0]->stops, 1);
+    Step(40);
+    ASSERT_EQ(starter.created.size(), 1u);
+    g_startFX = nullptr;
+    ctrl.StopEffects();
+    EXPECT_EQ(starter.created[0]->finalFrames, 0);
+    EXPECT_EQ(starter.created[0]->fadeOuts, 0);
 }
 
 TEST_F(Controller, EffectsNeedAnOwnerVisual)
@@ -262,7 +324,7 @@ TEST_F(Controller, EffectsNeedAnOwnerVisual)
     ASSERT_EQ(ctrl.Setup(nullptr, &model, aspect), 0);
     ctrl.Play("fire", 0.0f);
     Step(40);
-    EXPECT_TRUE(factory.types.empty());
+    EXPECT_TRUE(starter.types.empty());
     EXPECT_TRUE(ctrl.fxStates[0].started);
 }
 
@@ -277,12 +339,17 @@ TEST_F(Controller, AnEffectOfProbabilityAQuarterFiresInAboutAQuarterOfThePlays)
     DisplayRandom().Seed(20240611u);
     const uint32_t simulation = SimRandom().State();
     constexpr int kPlays = 4000;
+    int started = 0;
     for (int i = 0; i < kPlays; ++i)
     {
         ctrl.Play("fire", 0.0f);
         Step(40);
+        // Fired or not, the entry is started and not tried again in this play.
+        started += ctrl.fxStates[0].started;
+        Step(40);
     }
-    const double share = static_cast<double>(factory.created.size()) / kPlays;
+    EXPECT_EQ(started, kPlays);
+    const double share = static_cast<double>(starter.created.size()) / kPlays;
     EXPECT_NEAR(share, 0.25, 0.03);
     // The draws come from the display generator; the simulation's sequence is left alone.
     EXPECT_EQ(SimRandom().State(), simulation);

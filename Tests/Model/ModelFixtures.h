@@ -4,6 +4,7 @@
 
 #include "Graphics/Model/Model3D.h"
 #include "Graphics/Model/ModelFileWriter.h"
+#include "Graphics/Model/ModelInstance.h"
 
 #include <cmath>
 #include <memory>
@@ -146,6 +147,19 @@ inline std::vector<TMatrix4> Track(int frames, float step, float turn)
         keys.push_back(m);
     }
     return keys;
+}
+
+// "Walker": the two bones with a ten-frame animation `anim` (the root walking along x, the arm
+// turning), its instance sized and the host naming both.
+inline void BuildWalker(TModel3D& model, TModelInstance& instance, TModelHost& host, const char* anim)
+{
+    model.name = MakeNameKey("Walker");
+    model.file.skeleton = TwoBones();
+    model.BuildFromFile();
+    AddAnim(model, anim, 10, {Track(10, 1.0f, 0.0f), Track(10, 0.0f, 0.1f)});
+    instance.main.Init(&model);
+    host.model = &model;
+    host.instance = &instance;
 }
 
 inline float ZAngle(const TMatrix4& m)

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-CAnimFXFactory* g_pAnimFXFactory = nullptr;
-
 namespace
 {
 TVec3 Difference(const TVec3& a, const TVec3& b)
@@ -227,8 +225,9 @@ void TAnimCtrl::RunEffects(const TAnimSlot& slot, int32_t frame, bool wrapped)
         TAnimFXState& state = fxStates[i];
         if (wrapped && !entry.fx->onlyOnce && entry.relStart >= slot.loopStart)
         {
-            if (state.active && state.fx)
-                state.fx->Stop();
+            // The entry starts again this loop: the effect of the last loop ends as a stop ends
+            // it, so that a sound that fades out on stop does not play on unheard of.
+            StopEffect(state);
             state = TAnimFXState{};
         }
         if (!state.started && frame >= entry.relStart)
@@ -237,7 +236,7 @@ void TAnimCtrl::RunEffects(const TAnimSlot& slot, int32_t frame, bool wrapped)
         {
             state.active = 0;
             if (state.fx)
-                state.fx->Stop();
+                state.fx->OnFinalFrame();
         }
     }
 }
@@ -252,38 +251,36 @@ void TAnimCtrl::StartEffect(const TAnimSlotFX& entry, TAnimFXState& state)
     // effects can never change the simulation's sequence.
     if (fx.probability < 1.0f && !(DisplayRandom().Next01() < fx.probability))
         return;
-    if (fx.type == FX_PARTICLE || !g_pAnimFXFactory)
+    if (!g_startFX)
         return;
-    if (fx.type == FX_TEXTURE && owner->model && owner->instance && !fx.texture.empty())
-    {
-        const int slot = owner->model->AddTextureVariant(fx.texture);
-        if (slot >= 0)
-            owner->instance->variantSlot = slot;
-    }
-    if (CAnimFX* created = g_pAnimFXFactory->Create(fx, *owner))
+    if (CFX* created = g_startFX(fx, *owner))
     {
         state.fx = created;
-        state.active = created->IsActive();
-        state.running = created->IsRunning();
+        state.active = created->WantsFinalFrame() ? 1 : 0;
+        state.running = created->FadesOutOnStop() ? 1 : 0;
+    }
+}
+
+void TAnimCtrl::StopEffect(TAnimFXState& state)
+{
+    if (!state.fx || !g_startFX)
+        return;
+    if (state.active)
+    {
+        state.active = 0;
+        state.fx->OnFinalFrame();
+    }
+    if (state.running)
+    {
+        state.running = 0;
+        state.fx->FadeOut();
     }
 }
 
 void TAnimCtrl::StopEffects()
 {
-    if (!g_pAnimFXFactory)
-        return;
     for (TAnimFXState& state : fxStates)
-    {
-        if (!state.fx || !state.active)
-            continue;
-        state.fx->Stop();
-        state.active = 0;
-        if (state.running)
-        {
-            state.fx->Detach();
-            state.running = 0;
-        }
-    }
+        StopEffect(state);
 }
 
 int32_t TAnimCtrl::CurrentAbsoluteFrame() const

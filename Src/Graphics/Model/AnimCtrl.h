@@ -1,40 +1,17 @@
 // The animation controller (`TAnimCtrl`) of one model instance: set up once from the aspect's
 // animation entries, it plays animations by name with blend times, advances the current and the
-// blend-from animation by the frame step, starts and stops the entries' effects at their frames
-// through the effect factory, and fills the pose request. Effects belong to the effect list;
-// the controller only keeps pointers to them and stops them when it is done.
+// blend-from animation by the frame step, starts the entries' effects at their frames through
+// the graphic world's effect starter (g_startFX), tells them when their final frame passes or
+// the animation stops, and fills the pose request. Effects belong to the effect list; the
+// controller only borrows them.
 #pragma once
 
 #include "Graphics/Model/AspectRecord.h"
+#include "Graphics/Model/FX.h"
 #include "Graphics/Model/ModelInstance.h"
 
 #include <string_view>
 #include <vector>
-
-// An effect an animation started, as the effect list provides it.
-class CAnimFX
-{
-public:
-    virtual ~CAnimFX() = default;
-    // Ends the effect.
-    virtual void Stop() = 0;
-    // Lets go of a running effect when its controller stops it.
-    virtual void Detach() = 0;
-    virtual bool IsActive() const = 0;
-    virtual bool IsRunning() const = 0;
-};
-
-// Creates the effects of animation entries (bone particles, sounds, textures, ambient sounds).
-class CAnimFXFactory
-{
-public:
-    virtual ~CAnimFXFactory() = default;
-    // The effect for an entry on a visual, or null.
-    virtual CAnimFX* Create(const TFXAspect& fx, TModelHost& owner) = 0;
-};
-
-// The graphic world's effect list; null when there is none (no effects are created then).
-extern CAnimFXFactory* g_pAnimFXFactory;
 
 struct TAnimSlotFX
 {
@@ -77,9 +54,11 @@ struct TAnimPlayState
     uint8_t finished = 0;
 };
 
+// A started entry's effect and what it asked for at its start: `active` while it wants its
+// final frame (OnFinalFrame), `running` while it fades out on stop (FadeOut).
 struct TAnimFXState
 {
-    CAnimFX* fx = nullptr;
+    CFX* fx = nullptr;
     uint8_t started = 0, active = 0, running = 0;
 };
 
@@ -100,7 +79,8 @@ public:
     void Update();
     // The pose request of the current (and blend-from) state.
     void FillPoseRequest(TPoseRequest& out) const;
-    // Stops every active effect of the current slot.
+    // Gives the current slot's effects their end: the final frame to those that want it, the
+    // fade-out to those that fade out on stop (nothing while no graphic world starts effects).
     void StopEffects();
 
     const TAnimSlot* CurrentSlot() const { return SlotOf(current); }
@@ -134,4 +114,6 @@ private:
     bool Advance(TAnimPlayState& state, bool withEffects);
     void RunEffects(const TAnimSlot& slot, int32_t frame, bool wrapped);
     void StartEffect(const TAnimSlotFX& entry, TAnimFXState& state);
+    // Ends one entry's effect as a stop does.
+    static void StopEffect(TAnimFXState& state);
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CVisual;
 class TAnimCtrl;
 
 struct TBoneEntry
@@ -72,9 +73,11 @@ struct TModelInstance
 };
 
 // The slice of a 3D-model visual the model code uses: its current model and instance, its place
-// on the map and the node id of its entity. The object visual fills it.
+// on the map and the node id of its entity, and the visual itself (for the effects an animation
+// starts on it). The object visual fills it.
 struct TModelHost
 {
+    CVisual* visual = nullptr;
     TModel3D* model = nullptr;
     TModelInstance* instance = nullptr;
     TVec3 position;

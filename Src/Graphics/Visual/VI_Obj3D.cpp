@@ -57,6 +57,7 @@ void WriteVec3(IRecordStream& stream, const TVec3& v)
 
 CVI_Obj3D::CVI_Obj3D()
 {
+    host.visual = this;
     host.instance = nullptr;
 }
 

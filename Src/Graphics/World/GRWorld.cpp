@@ -3,6 +3,7 @@
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Effects/FXKinds.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Particles/ParticleMgr.h"
@@ -88,10 +89,15 @@ CGRWorld::CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup,
     m_particleDecals = std::make_unique<CParticleRenderer>();
     SetParticleMgr(g_pGraphicsMgr ? g_pGraphicsMgr->Particles() : nullptr);
     g_pGRWorld = this;
+    g_startFX = [this](const TFXAspect& entry, TModelHost& owner) { return StartFX(entry, owner, m_fxList); };
 }
 
 CGRWorld::~CGRWorld()
 {
+    // No effect starts or hears of its animation's end once its list is gone.
+    if (g_pGRWorld == this)
+        g_startFX = nullptr;
+    DeleteFXList(m_fxList);
     m_particleDecals.reset();
     SetParticleMgr(nullptr);
     for (TGRWPass& pass : m_passes)
@@ -165,6 +171,7 @@ int CGRWorld::Build()
 
 void CGRWorld::UpdateTimedVisuals()
 {
+    UpdateFXList(m_fxList);
     // A check may change the list (an expired visual stays in it until the sweep, but a kind may
     // leave it or bring another in), so the walk goes over this frame's copy.
     m_timedScratch.assign(m_timed.begin(), m_timed.end());

@@ -1,14 +1,16 @@
 // The graphic world (`CGRWorld`) of one running battle: the one owner of every 3D visual,
 // through the member lists of its ten passes, of the map layers (add-ons), of the per-pass draw
-// blocks and of the visibility grid. Once a frame the timed visuals expire, the update sweeps
-// the dead visuals of the dirty passes and lets the grid list what is in view, and the render
-// draws the ten passes in index order (the sorted ones far to near). Visuals are made only by
-// its factories and deleted only by its sweep or its destructor. One exists while a battle runs
-// (g_pGRWorld); it draws through a CGRWorldDevice and sees through the graphics camera. Main
-// thread only.
+// blocks, of the visibility grid and of the effects the animations start (it starts them through
+// g_startFX while it lives). Once a frame the effects update and the timed visuals expire, the
+// update sweeps the dead visuals of the dirty passes and lets the grid list what is in view, and
+// the render draws the ten passes in index order (the sorted ones far to near). Visuals are made
+// only by its factories and deleted only by its sweep or its destructor. One exists while a
+// battle runs (g_pGRWorld); it draws through a CGRWorldDevice and sees through the graphics
+// camera. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
+#include "Graphics/Model/FX.h"
 #include "Graphics/Visual/Visual.h"
 #include "Graphics/World/GRWDrawBlock.h"
 #include "Graphics/World/GRWorldAddOn.h"
@@ -181,6 +183,8 @@ public:
     const CSetup& Setup() const { return m_setup; }
     uint8_t SortedPass() const { return m_sortedPass; }
     const std::list<CVisual*>& TimedVisuals() const { return m_timed; }
+    // The effects the animations started, updated at the start of every game frame.
+    TFXList& FXList() { return m_fxList; }
     // The 2D items kept over world points, newest first.
     const std::list<TGRWOverlayAnchor>& OverlayAnchors() const { return m_anchors; }
     const std::vector<std::unique_ptr<CGRWorldAddOn>>& AddOns() const { return m_addOns; }
@@ -221,6 +225,7 @@ private:
     std::vector<std::unique_ptr<CGRWorldAddOn>> m_addOns;
     std::list<TGRWOverlayAnchor> m_anchors;
     std::list<CVisual*> m_timed;
+    TFXList m_fxList;
     std::vector<CVisual*> m_timedScratch;
     std::unique_ptr<TVisGrid> m_grid;
     TRectF m_bounds;
