@@ -2,12 +2,14 @@
 // screens, for looking at (and taking screenshots of) what the drawing code makes. It takes the
 // game's options and two of its own: --view NAME, where NAME is "shapes" (2D visuals and text in
 // several fonts), "models" (every generated model, lit, textured and animated), "camera" (the
-// map camera over a plain ground with its developer overlay) or "world" (the graphic world over
-// the map with model copies, sprites and bars), and, for the camera view,
+// map camera over a plain ground with its developer overlay), "world" (the graphic world over
+// the map with model copies, sprites and bars) or "effects" (ground marks, order arrows, every
+// particle file and a firing tank's effects), and, for the camera view,
 // --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "EffectsView.h"
 #include "KeyScript.h"
 #include "ModelsView.h"
 #include "ProgramSteps.h"
@@ -41,6 +43,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CWorldView>();
     if (view == "camera")
         return ViewFactory<CCameraView>(presses);
+    if (view == "effects")
+        return ViewFactory<CEffectsView>();
     return {};
 }
 
@@ -76,7 +80,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(option == "--view"    ? "--view needs a value: shapes, models, camera or world"
+            return Refuse(option == "--view"    ? "--view needs a value: shapes, models, camera, world or effects"
                           : option == "--press" ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                                                 : kDebugOptionUsage);
         std::string error;
@@ -98,7 +102,7 @@ int main(int argc, char** argv)
     }
     CModeManager::TModeFactory factory = ViewFactory(view, presses);
     if (!factory)
-        return Refuse("unknown view " + view + " (shapes, models, camera or world)");
+        return Refuse("unknown view " + view + " (shapes, models, camera, world or effects)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     UseModeFactory(std::move(factory));

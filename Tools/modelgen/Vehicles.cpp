@@ -2,6 +2,8 @@
 // ground at their centre; sizes are in metres.
 #include "ModelGen.h"
 
+#include <algorithm>
+
 namespace ModelGen
 {
 namespace
@@ -111,6 +113,23 @@ TGenModel MakeTank(const TTankShape& s)
                    {MultiplyMatrix(turretBind, InverseRigidMatrix(hullBind))},
                    {MultiplyMatrix(cannonBind, InverseRigidMatrix(turretBind))}};
     model.AddAnim("IDLE", idle);
+
+    // Firing: the gun recoils at once and runs out again over half a second, then rests until
+    // the two seconds are up (the shot's effects start on the first frame).
+    TAnimFile fire;
+    fire.frameCount = 50;
+    fire.tracks.resize(3);
+    const TMatrix4 turretRest = MultiplyMatrix(turretBind, InverseRigidMatrix(hullBind));
+    const TMatrix4 cannonRest = MultiplyMatrix(cannonBind, InverseRigidMatrix(turretBind));
+    for (uint32_t frame = 0; frame < fire.frameCount; ++frame)
+    {
+        const float t = static_cast<float>(frame);
+        const float recoil = frame < 2 ? 0.4f * t : std::max(0.0f, 0.8f * (1.0f - (t - 2.0f) / 12.0f));
+        fire.tracks[0].push_back(hullBind);
+        fire.tracks[1].push_back(turretRest);
+        fire.tracks[2].push_back(MultiplyMatrix(TranslationMatrix(-recoil, 0, 0), cannonRest));
+    }
+    model.AddAnim("FIRE", fire);
     return model;
 }
 
