@@ -15,6 +15,8 @@
 inline constexpr float kArrowHeadLength = 120.0f;
 // The shade of every ribbon vertex but the tip.
 inline constexpr uint32_t kRibbonShade = 0xFF3F3F3Fu;
+// The most pairs a ribbon's 16-bit indices can address.
+inline constexpr uint32_t kMaxRibbonSteps = (65535u - 5u) / 2u;
 
 // Which heights the head takes.
 enum class EArrowTip
