@@ -5,11 +5,11 @@
 // share of a 16.7 ms frame each costs.
 #include "Graphics/Visual/VI_MoveArrow.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace
 {
@@ -58,37 +58,16 @@ void LayOutAgain(benchmark::State& state)
 }
 BENCHMARK(LayOutAgain);
 
-// The console's report, keeping each benchmark's time per iteration (seconds) for the summary.
-class CRatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                seconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
-    std::map<std::string, double> seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto reAim = reporter.seconds.find("ReAimAlongTheLine");
-    const auto layOut = reporter.seconds.find("LayOutAgain");
-    if (reAim != reporter.seconds.end() && layOut != reporter.seconds.end() && reAim->second > 0.0)
-        std::printf("The re-aim is %.0f times as fast as a new layout; per arrow and frame they take %.4f%% and "
-                    "%.4f%% of a 16.7 ms frame.\n",
-                    layOut->second / reAim->second, 100.0 * reAim->second / kFrameSeconds,
-                    100.0 * layOut->second / kFrameSeconds);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithSummary(
+        argc, argv, "ReAimAlongTheLine", "LayOutAgain",
+        [](double reAim, double layOut)
+        {
+            std::printf("The re-aim is %.0f times as fast as a new layout; per arrow and frame they take %.4f%% and "
+                        "%.4f%% of a 16.7 ms frame.\n",
+                        layOut / reAim, 100.0 * reAim / kFrameSeconds, 100.0 * layOut / kFrameSeconds);
+        });
 }

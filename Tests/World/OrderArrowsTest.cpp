@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,15 @@ TEST_F(OrderArrows, MoveArrowTakesOneStepPer200UnitsAndHidesWhenNoLongerThanItsH
         bool hidden;
         uint32_t steps, vertices, triangles;
     } cases[] = {
-        {0.0f, true, 0, 0, 0},    {120.0f, true, 0, 0, 0},  {121.0f, false, 0, 5, 3},
-        {320.0f, false, 1, 7, 5}, {519.0f, false, 1, 7, 5}, {520.0f, false, 2, 9, 7},
+        {0.0f, true, 0, 0, 0},
+        {120.0f, true, 0, 0, 0},
+        {121.0f, false, 0, 5, 3},
+        {320.0f, false, 1, 7, 5},
+        {519.0f, false, 1, 7, 5},
+        {520.0f, false, 2, 9, 7},
+        // Past the reach of 16-bit indices the steps stop there; an endless arrow is hidden.
+        {1.0e7f, false, kMaxRibbonSteps, 65535, 65533},
+        {INFINITY, true, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -96,7 +104,7 @@ TEST_F(OrderArrows, MoveArrowTakesOneStepPer200UnitsAndHidesWhenNoLongerThanItsH
         arrow->PrepareRender();
         EXPECT_EQ(Draws(), c.hidden ? std::vector<std::string>{} : RibbonDraws(0, c.triangles));
     }
-    EXPECT_EQ(world.Pass(PASS_MAIN_SOLID).members.size(), 6u);
+    EXPECT_EQ(world.Pass(PASS_MAIN_SOLID).members.size(), std::size(cases));
 }
 
 TEST_F(OrderArrows, MoveArrowLaysOutPairsOnTheGroundAndAHeadAtItsHighestGround)

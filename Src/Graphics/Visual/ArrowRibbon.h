@@ -15,6 +15,8 @@
 inline constexpr float kArrowHeadLength = 120.0f;
 // The shade of every ribbon vertex but the tip.
 inline constexpr uint32_t kRibbonShade = 0xFF3F3F3Fu;
+// The most pairs a ribbon's 16-bit indices can address.
+inline constexpr uint32_t kMaxRibbonSteps = (65535u - 5u) / 2u;
 
 // Which heights the head takes.
 enum class EArrowTip
@@ -34,7 +36,7 @@ public:
     void SetPair(uint32_t i, const TVec3& point, const TVec2& side);
     // The head after the n pairs: the base pair at `base`, wings 25 units out to each side with
     // twice the offset, the tip with none. The base and wings take the greatest ground height
-    // under them (with the tip as `tip` says); the tip is shaded `tipShade`.
+    // under them (and the tip when `tipHeight` says so); the tip is shaded `tipShade`.
     void SetHead(const TVec2& base, const TVec2& side, const TVec2& tip, uint32_t tipShade, EArrowTip tipHeight);
     // Moves pair i to a point (its offsets stay).
     void MovePair(uint32_t i, const TVec3& point);

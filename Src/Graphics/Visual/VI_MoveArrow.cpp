@@ -56,7 +56,7 @@ void CVI_MoveArrow::Build()
     const TVec2 line = Minus(m_end, m_start);
     const float length = Length(line);
     const float body = length - kArrowHeadLength;
-    if (!(body > 0.0f))
+    if (!(body > 0.0f) || !std::isfinite(body))
     {
         m_ribbon.Clear();
         m_centres.clear();
@@ -64,7 +64,9 @@ void CVI_MoveArrow::Build()
         return;
     }
     const TVec2 d{line.x / length, line.y / length};
-    const auto steps = static_cast<uint32_t>(body * kStepsPerUnit);
+    // Longer than the ribbon's 16-bit indices reach (or endless): the steps stop at that reach
+    // and the last one runs on to the head.
+    const auto steps = static_cast<uint32_t>(std::min(body * kStepsPerUnit, static_cast<float>(kMaxRibbonSteps)));
     m_ribbon.Resize(steps);
     m_side = {-d.y, d.x};
 

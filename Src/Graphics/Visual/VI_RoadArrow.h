@@ -40,9 +40,6 @@ struct TRoadPathPoint
     float sideX = 0.0f, sideY = 0.0f;
 };
 
-// The most pairs a ribbon's 16-bit indices can address.
-inline constexpr uint32_t kMaxRibbonSteps = (65535u - 5u) / 2u;
-
 class CVI_RoadArrow final : public CVisual
 {
 public:
