@@ -2,12 +2,12 @@
 // chains: SelectTroop.dds (a soft white ring at the rim over a faint fill, tinted by the
 // marker's colour), Zone.dds (a soft white disc) and TargetBombing.dds (a fire target: a red
 // and orange ring with a yellow cross and centre). Edges are smoothed over about a texel.
+#include "Base/DataFile.h"
 #include "Graphics/ImageCodecs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -82,18 +82,15 @@ uint32_t TargetBombing(float d, float dx, float dy)
     return Argb(std::max({cross, dot, glow}), cross > dot ? 0xFFC832 : 0xFFE070);
 }
 
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
+// Writes through the file layer, which makes the missing folders.
 bool WriteDds(const std::string& path, const TDecodedImage& image)
 {
-    return WriteWhole(path, EncodeDdsWithMips(image, Platform::ETextureFormat::A8R8G8B8, 0));
+    const std::vector<uint8_t> bytes = EncodeDdsWithMips(image, Platform::ETextureFormat::A8R8G8B8, 0);
+    TDataFile file;
+    const bool written =
+        OpenDataFileForWrite(path.c_str(), file) == 0 && WriteDataFile(file, bytes.size(), bytes.data()) == 0;
+    CloseDataFile(file);
+    return written;
 }
 } // namespace
 
@@ -105,8 +102,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
     if (!WriteDds(folder + "/SelectTroop.dds", Paint(SelectTroop)) || !WriteDds(folder + "/Zone.dds", Paint(Zone)) ||
         !WriteDds(folder + "/TargetBombing.dds", Paint(TargetBombing)))
     {
