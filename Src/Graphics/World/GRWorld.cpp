@@ -5,6 +5,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
+#include "Graphics/Visual/VI_DirArrow.h"
 #include "Graphics/Visual2D.h"
 
 #include <algorithm>
@@ -113,6 +114,7 @@ CGRWorld::~CGRWorld()
 
 int CGRWorld::Init()
 {
+    CVI_DirArrow::BuildSharedShape(m_device);
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kGRWorldLoadStage, 0);
     const int result = Build();
