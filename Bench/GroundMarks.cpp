@@ -1,16 +1,16 @@
 // Speed of the zone areas' per-frame work: 100 areas that stand still (their vertices kept from
 // the last build) beside 100 areas moved every frame (rebuilt on the draw), and the decals
-// clusters' append of a frame's new decals, in the same run. Prints the share of the game's
-// 16.7 ms frame each takes.
+// clusters' append of a frame's new decals, in the same run. Prints the ratio of the first two
+// and the moved areas' share of the game's 16.7 ms frame.
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/Visual/VI_DecalsCluster.h"
+
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace
@@ -85,40 +85,15 @@ void DecalAppend(benchmark::State& state)
 }
 BENCHMARK(DecalAppend);
 
-class CShareReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                seconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
-    std::map<std::string, double> seconds;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CShareReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::pair<const char*, const char*> lines[] = {
-        {"StillAreas", "100 still areas"},
-        {"MovedAreas", "100 areas moved every frame"},
-        {"DecalAppend", "256 new decals appended"},
-    };
-    for (const auto& [name, what] : lines)
-    {
-        const auto found = reporter.seconds.find(name);
-        if (found != reporter.seconds.end())
-            std::printf("%s: %.3f%% of a 16.7 ms frame.\n", what, 100.0 * found->second / kFrameSeconds);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithSummary(argc, argv, "StillAreas", "MovedAreas",
+                                    [](double still, double moved)
+                                    {
+                                        std::printf("Still areas are %.0f times as fast as areas moved every frame; "
+                                                    "100 moved areas take %.3f%% of a 16.7 ms frame.\n",
+                                                    moved / still, 100.0 * moved / kFrameSeconds);
+                                    });
 }
