@@ -164,11 +164,16 @@ TEST_F(MarksOnDevice, DecalsShowTheirAgeOnTheBattlesClockWhateverTheShadersClock
     struct TCase
     {
         float battleSeconds;
+        bool resetBefore; // a reset releases the buffer: the draw makes it again with the live decals
         bool shown;
     };
-    const TCase cases[] = {{1.0f, false}, {10.0f, true}, {95.0f, true}, {103.0f, false}};
+    const TCase cases[] = {
+        {1.0f, false, false}, {10.0f, false, true}, {95.0f, false, true}, {50.0f, true, true}, {103.0f, false, false},
+    };
     for (const TCase& c : cases)
     {
+        if (c.resetBefore)
+            ASSERT_EQ(m_device->ApplyWindowed(), 0);
         g_worldClock.realSeconds = c.battleSeconds;
         const uint32_t pixel = MiddlePixelOf(drawDecals);
         EXPECT_EQ(Red(pixel) > 200u, c.shown) << c.battleSeconds << ": " << std::hex << pixel;
