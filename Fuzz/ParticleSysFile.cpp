@@ -5,64 +5,37 @@
 // come from a small block set built once in a folder of its own, whose uses come back when the
 // template goes.
 #include "Base/Dtb.h"
-#include "Graphics/Device3D.h"
-#include "Graphics/ImageCodecs.h"
+#include "FuzzTexBlocks.h"
 #include "Graphics/Particles/ParticleSys.h"
-#include "Graphics/TexBlockMgr.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace
 {
-void WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    if (FILE* f = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}
-
-// PINKY and a PARTICLES block of 2 x 2 pictures with the frame names of the shipped templates.
+// PINKY and a PARTICLES block of pictures with the frame names of the shipped templates.
 CTexBlockMgr* MakeBlocks()
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmarra-fuzz-particles";
-    const std::vector<uint8_t> bmp = EncodeBmp24(TDecodedImage{2, 2, std::vector<uint32_t>(4, 0xFFFF00FFu)});
-    const std::string picture(bmp.begin(), bmp.end());
-    WriteFile(folder / "DATA/GRAPHICS/PINKY.BMP", picture);
-    std::string list;
     const struct
     {
         const char* base;
         int count;
     } frames[] = {{"SMOKE", 8}, {"FIRE", 8},   {"FLASH", 4},  {"SPARK", 4}, {"DUST", 6},
                   {"SNOW", 4},  {"DEBRIS", 4}, {"CRATER", 3}, {"TRACK", 1}, {"FOOTPRINT", 1}};
+    std::vector<std::string> pictures;
+    std::string list;
     for (const auto& frame : frames)
         for (int n = 0; n < frame.count; ++n)
         {
             const std::string name = std::string(frame.base) + "_0" + std::to_string(n);
-            WriteFile(folder / "DATA/GRAPHICS/PARTICLES" / (name + ".bmp"), picture);
+            pictures.push_back("DATA/GRAPHICS/PARTICLES/" + name + ".bmp");
             list += ".TEX { .FILE \"" + name + ".bmp\" .NAME \"" + name + "\" .HOTSPOT ( 1 1 ) } ";
         }
-    WriteFile(folder / "DATA/GRAPHICS/TexBlocks.dtb",
-              "[ .BLOCK { .NAME \"PINKY\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS .FORMAT A8R8G8B8 "
-              ".TEXLIST { .TEX { .FILE \"PINKY.BMP\" .NAME \"PINKY\" } } } "
-              ".BLOCK { .NAME \"PARTICLES\" .TEXDIR DIR_PARTICLES .BLOCKDIR DIR_PARTICLES .FORMAT A8R8G8B8 "
-              ".TEXLIST { " +
-                  list + "} } ]");
-    std::filesystem::current_path(folder);
-    static CDevice3D device{TDevice3DSettings{}};
-    TTexBlockOptions options;
-    options.makeTextures = false;
-    auto* blocks = new CTexBlockMgr(device, options);
-    if (blocks->LoadDTB() || blocks->BuildOrLoadBlocks())
-        __builtin_trap();
-    return blocks;
+    return MakeFuzzTexBlocks("velmarra-fuzz-particles", pictures,
+                             ".BLOCK { .NAME \"PARTICLES\" .TEXDIR DIR_PARTICLES .BLOCKDIR DIR_PARTICLES "
+                             ".FORMAT A8R8G8B8 .TEXLIST { " +
+                                 list + "} }");
 }
 
 // What an accepted template promises its runtime.

@@ -317,23 +317,16 @@ TPicture Footprint()
 
 std::vector<TPicture> MakeParticlePictures()
 {
+    // Each numbered family with its frame count.
+    const struct
+    {
+        TPicture (*make)(int);
+        int count;
+    } families[] = {{Smoke, 8}, {Fire, 8}, {Flash, 4}, {Spark, 4}, {Dust, 6}, {Snow, 4}, {Debris, 4}, {Crater, 3}};
     std::vector<TPicture> pictures;
-    for (int n = 0; n < 8; ++n)
-        pictures.push_back(Smoke(n));
-    for (int n = 0; n < 8; ++n)
-        pictures.push_back(Fire(n));
-    for (int n = 0; n < 4; ++n)
-        pictures.push_back(Flash(n));
-    for (int n = 0; n < 4; ++n)
-        pictures.push_back(Spark(n));
-    for (int n = 0; n < 6; ++n)
-        pictures.push_back(Dust(n));
-    for (int n = 0; n < 4; ++n)
-        pictures.push_back(Snow(n));
-    for (int n = 0; n < 4; ++n)
-        pictures.push_back(Debris(n));
-    for (int n = 0; n < 3; ++n)
-        pictures.push_back(Crater(n));
+    for (const auto& family : families)
+        for (int n = 0; n < family.count; ++n)
+            pictures.push_back(family.make(n));
     pictures.push_back(Track());
     pictures.push_back(Footprint());
     return pictures;
