@@ -174,6 +174,25 @@ TEST_F(ParticleMotionTest, BounceFactorZeroRestsAtTheFirstBounce)
     EXPECT_EQ(particle.position.z, 0.0f);
 }
 
+TEST_F(ParticleMotionTest, RestingOnASlopeAlignsWithTheGround)
+{
+    TPSysRunInfo& run = system->types[0].run;
+    run.acceleration = {0.0f, 0.0f, -10.0f};
+    run.bounce = 1;
+    run.bounceHeightFloor = 1; // on the ground itself
+    run.bounceSpeedFactor = 0.0f;
+    system->types[0].vis.alignPolyWhenStop = 1;
+    camera.Hooks().groundHeight = [](float x, float) { return x; };
+    std::unique_ptr<CParticleSysInst> instance = Instance();
+    const int32_t index = instance->AddParticle(0, {3.0f, 0.0f, 3.5f}, {}, {});
+    Run(*instance, 10, 50);
+    const TParticle& particle = instance->sprites.At(index);
+    EXPECT_FLOAT_EQ(particle.position.z, 3.0f);
+    EXPECT_EQ(particle.orientation, PORIENT_POLYGON);
+    EXPECT_NEAR(particle.normal.x, -0.70710677f, 1e-5f);
+    EXPECT_NEAR(particle.normal.z, 0.70710677f, 1e-5f);
+}
+
 TEST_F(ParticleMotionTest, LivelyBounceMirrorsAboveTheFloor)
 {
     TPSysRunInfo& run = system->types[0].run;
