@@ -3,6 +3,7 @@
 // every sprite shows its picture in its rectangle, every pair of bars shows its green and blue
 // fills in its rectangle, and with the visibility grid's cell view on, the grey boxes of the
 // cells in view cross the snow.
+#include "SnowPixels.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,9 @@
 
 namespace
 {
+using SnowPixels::Channel;
+using SnowPixels::NotSnow;
 using TestSupport::TScreenshot;
-
-int Channel(uint32_t rgb, int shift)
-{
-    return static_cast<int>(rgb >> shift & 0xFF);
-}
-
-// Not the snowy ground (a very light, slightly blue grey).
-bool NotSnow(uint32_t rgb)
-{
-    return std::min({Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0)}) < 0xC8;
-}
 
 bool BarGreen(uint32_t rgb)
 {

@@ -4,6 +4,7 @@
 #include "Base/NameKey.h"
 #include "Base/ProgramOptions.h"
 #include "Base/Random.h"
+#include "Graphics/Font.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/AnimCtrl.h"
 #include "Graphics/Model/FX.h"
@@ -28,23 +29,24 @@ namespace
 {
 constexpr uint32_t kDisplaySeed = 19441216u;
 // The camera: south of the centre, looking north and down over the front row to the grid.
-constexpr float kCameraBack = 3300.0f;
-constexpr float kCameraHeight = 2300.0f;
-constexpr float kCameraPitch = -0.56f;
+constexpr float kCameraBack = 1500.0f;
+constexpr float kCameraHeight = 1050.0f;
+constexpr float kCameraPitch = -0.50f;
 // The grid: five cells a row, rows going north from the front one.
 constexpr int kColumns = 5;
-constexpr float kCellSpacing = 520.0f;
-constexpr float kGridFront = 700.0f; // north of the centre
+constexpr float kCellSpacing = 400.0f;
+constexpr float kGridFront = 380.0f; // north of the centre
 // What a cell's screen box spans around its centre: the ground square and the air above it.
-constexpr float kCellHalf = 200.0f;
-constexpr float kCellHeight = 320.0f;
+constexpr float kCellHalf = 160.0f;
+constexpr float kCellHeight = 150.0f;
 // Bursts start again this often; emitters that move drive round a circle of this size.
-constexpr float kBurstEvery = 1.6f;
-constexpr float kCircleRadius = 150.0f;
+constexpr float kBurstEvery = 0.7f;
+constexpr float kCircleRadius = 110.0f;
 constexpr float kCirclePeriod = 3.0f;
 // The model scale of the world view: the map shows its units this much larger than made.
 constexpr float kModelScale = 16.0f;
 constexpr int32_t kTankNode = 7;
+constexpr uint32_t kLabelColour = 0xFF283040u;
 // The walking unit covers its arrow in this many seconds, then starts again.
 constexpr float kWalkSeconds = 8.0f;
 
@@ -153,14 +155,13 @@ void CEffectsView::BuildGrid()
     const std::vector<const char*>& names = EffectsView::GridSystems();
     for (size_t i = 0; i < names.size(); ++i)
     {
-        TCell cell;
+        TCell& cell = m_cells.emplace_back();
         cell.name = names[i];
         const float column = static_cast<float>(static_cast<int>(i) % kColumns) - 0.5f * (kColumns - 1);
         const float row = static_cast<float>(static_cast<int>(i) / kColumns);
         cell.centre = MapPoint(column * kCellSpacing, kGridFront + row * kCellSpacing);
         cell.moving = std::strcmp(cell.name, "SnowSprayTracks") == 0 || std::strcmp(cell.name, "Footsteps") == 0 ||
                       std::strcmp(cell.name, "ShellTrail") == 0;
-        m_cells.push_back(cell);
     }
     for (TCell& cell : m_cells)
         Start(cell);
@@ -183,32 +184,32 @@ void CEffectsView::BuildMarks()
 {
     TAreaDesc zone;
     zone.colour = 0xD0A0C8FFu;
-    zone.radius = zone.currentRadius = 260.0f;
-    zone.centre = MapPoint2(-300.0f, -250.0f);
+    zone.radius = zone.currentRadius = 130.0f;
+    zone.centre = MapPoint2(-110.0f, -130.0f);
     zone.texture = "Zone.dds";
     m_world->CreateAreaAt(zone);
-    m_world->CreateArea(0xFFD23C28u, 230.0f, MapPoint2(300.0f, -250.0f), nullptr);
+    m_world->CreateArea(0xFFD23C28u, 130.0f, MapPoint2(210.0f, -130.0f), nullptr)->SetCurrentRadius(35.0f);
     TAreaDesc target;
     target.colour = 0xFFFFFFFFu;
-    target.radius = target.currentRadius = 200.0f;
-    target.centre = MapPoint2(850.0f, -350.0f);
+    target.radius = target.currentRadius = 120.0f;
+    target.centre = MapPoint2(520.0f, -140.0f);
     target.texture = "TargetBombing.dds";
     m_world->CreateAreaAt(target);
 }
 
 void CEffectsView::BuildArrows()
 {
-    m_walkFrom = MapPoint2(-1500.0f, -800.0f);
-    m_walkTo = MapPoint2(-600.0f, -150.0f);
+    m_walkFrom = MapPoint2(-950.0f, -520.0f);
+    m_walkTo = MapPoint2(-480.0f, -150.0f);
     m_moveArrow = m_world->CreateMoveArrow(m_walkFrom, m_walkTo, 0xFF3CDC3Cu);
     m_moveArrow->width = 30.0f;
 
     TRoadArrowRoute route;
     TRoadArrowSegment first, second;
     for (int i = 0; i <= 6; ++i)
-        first.points.push_back(MapPoint(100.0f + 80.0f * static_cast<float>(i), -900.0f + 20.0f * static_cast<float>(i)));
+        first.points.push_back(MapPoint(-250.0f + 60.0f * static_cast<float>(i), -520.0f + 10.0f * static_cast<float>(i)));
     for (int i = 0; i <= 6; ++i)
-        second.points.push_back(MapPoint(580.0f + 70.0f * static_cast<float>(i), -780.0f + 70.0f * static_cast<float>(i)));
+        second.points.push_back(MapPoint(110.0f + 55.0f * static_cast<float>(i), -460.0f + 45.0f * static_cast<float>(i)));
     route.segments = {first, second};
     route.startIndex = 0;
     route.endIndex = 6;
@@ -224,7 +225,7 @@ void CEffectsView::BuildArrows()
     for (int i = 0; i < 3; ++i)
     {
         CVI_DirArrow* arrow = m_world->CreateDirArrow(0xFF3C8CF0u, sizes[i]);
-        arrow->SetPosDir(MapPoint(1400.0f, -850.0f + 280.0f * static_cast<float>(i)),
+        arrow->SetPosDir(MapPoint(780.0f, -480.0f + 190.0f * static_cast<float>(i)),
                          TVec3{0.0f, 0.0f, 0.6f * static_cast<float>(i)});
     }
 }
@@ -238,7 +239,7 @@ void CEffectsView::BuildTank()
     aspect.shadowTexSize = 3;
     aspect.visualRadius = 12.0f * kModelScale;
     m_tank = m_world->CreateObj3DEx(aspect, "010_ALLIEDMEDIUMTANK", nullptr, nullptr);
-    m_tank->SetPosDir(MapPoint(-800.0f, 150.0f), TVec3{0.0f, 0.0f, 1.2f});
+    m_tank->SetPosDir(MapPoint(-420.0f, -40.0f), TVec3{0.0f, 0.0f, 0.5f});
     m_tank->host.nodeId = kTankNode;
 
     TAnimAspect fire;
@@ -274,9 +275,12 @@ void CEffectsView::BuildTank()
     m_tankTarget.unit.strength = 600;
     m_tankTarget.unit.fullStrength = 800;
     g_pMarkerTargets = &m_tankTarget;
+
     CVI_SelectionMarker* marker = m_world->CreateSelectionMarker();
     marker->LoadTexture();
     marker->SetTarget(kTankNode);
+    // Filed where its unit stands, so the grid lists it from the first frame on.
+    marker->SetPosition(m_tank->position);
 }
 
 void CEffectsView::Update()
@@ -313,10 +317,12 @@ void CEffectsView::Render()
     for (const TCell& cell : m_cells)
     {
         int32_t x = 0, y = 0;
-        if (g_pGraphicsMgr->WorldToScreen(MapPoint(cell.centre.x - CWorldStage::kCentre.x,
-                                                   CWorldStage::kCentre.y - cell.centre.y - kCellHalf - 40.0f),
-                                          x, y))
-            g_pGraphicsMgr->DrawTextF(x - 4 * static_cast<int32_t>(std::strlen(cell.name)), y, "%s", cell.name);
+        const CFont* font = g_pGraphicsMgr->DefaultFont();
+        if (font && g_pGraphicsMgr->WorldToScreen(MapPoint(cell.centre.x - CWorldStage::kCentre.x,
+                                                           CWorldStage::kCentre.y - cell.centre.y - kCellHalf - 25.0f),
+                                                  x, y))
+            font->DrawText(*g_pGraphicsMgr, cell.name, x - 3 * static_cast<int32_t>(std::strlen(cell.name)), y,
+                           kLabelColour, 1.0f);
     }
     if (g_programOptions.quitAfterFrames != 0 && g_frameClock.frameNumber == g_programOptions.quitAfterFrames)
         PrintScreenPlaces();
@@ -338,8 +344,8 @@ void CEffectsView::PrintScreenPlaces() const
     const TVec2 from = m_moveArrow->Current(), to = m_moveArrow->End();
     for (float t : {0.35f, 0.65f})
         PrintPoint("move", TVec3{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 0.0f});
-    PrintPoint("road", MapPoint(580.0f, -780.0f));
-    PrintPoint("road", MapPoint(300.0f, -850.0f));
+    PrintPoint("road", MapPoint(110.0f, -460.0f));
+    PrintPoint("road", MapPoint(-70.0f, -490.0f));
     std::fflush(stdout);
 }
 

@@ -17,7 +17,7 @@
 #include "Modes/Mode.h"
 #include "WorldStage.h"
 
-#include <string>
+#include <list>
 #include <vector>
 
 class CGRWorld;
@@ -74,7 +74,7 @@ private:
 
     CWorldStage m_stage;
     CGRWorld* m_world = nullptr;
-    std::vector<TCell> m_cells;
+    std::list<TCell> m_cells; // a cell's handle cannot be copied
     CVI_MoveArrow* m_moveArrow = nullptr;
     CVI_RoadArrow* m_roadArrow = nullptr;
     TVec2 m_walkFrom, m_walkTo;
