@@ -1,14 +1,18 @@
 // Speed of the particle runtime: one system of 50,000 live sprite particles moved a frame under
 // gravity (motion, age, frame step) and written as quads into a vertex array, beside a plain loop
 // that moves 50,000 points under the same gravity, in the same run. Compare the two times for
-// the runtime's cost over the bare motion (and the first against a 16.7 ms frame).
+// the runtime's cost over the bare motion; the run closes with their ratio and the runtime's
+// share of a 16.7 ms frame.
 #include "Graphics/Particles/ParticleSys.h"
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/Visual/Visual.h"
 #include "Graphics/World/WorldClock.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -17,6 +21,7 @@ namespace
 constexpr int kParticles = 50000;
 constexpr uint32_t kFrameMs = 16;
 constexpr float kGravity = -9.8f;
+constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // A point spread of the births, from a fixed sequence.
 struct TSequence
@@ -139,4 +144,13 @@ void BM_PlainPointsUnderGravity(benchmark::State& state)
 BENCHMARK(BM_PlainPointsUnderGravity)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithSummary(argc, argv, "BM_PlainPointsUnderGravity", "BM_ParticleRuntimeUpdateAndFill",
+                                    [](double plain, double runtime)
+                                    {
+                                        std::printf("50,000 sprite particles take %.1f times as long as 50,000 plain "
+                                                    "points; %.2f%% of a 16.7 ms frame.\n",
+                                                    runtime / plain, 100.0 * runtime / kFrameSeconds);
+                                    });
+}
