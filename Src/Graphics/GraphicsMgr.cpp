@@ -3,6 +3,7 @@
 #include "Base/FrameClock.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/ModelDevice.h"
+#include "Graphics/ParticleDevice3D.h"
 #include "Graphics/ViewMaths.h"
 
 #include <algorithm>
@@ -66,6 +67,9 @@ CGraphicsMgr::~CGraphicsMgr()
     if (m_cursor)
         m_cursor->Release();
     m_cursor.reset();
+    // The particle templates give their texture-block uses back before the blocks go.
+    m_particles.reset();
+    m_particleDevice.reset();
     // The models go before the texture list: they release the textures they bound.
     m_models.reset();
     m_modelDevice.reset();
@@ -115,7 +119,11 @@ int CGraphicsMgr::Init(const TTexBlockOptions& blockOptions, const CSetup::TCame
         return result;
     m_modelDevice = std::make_unique<CModelBufferMaker>(m_device, *m_textures);
     m_models = std::make_unique<CModelMgr>(m_modelDevice.get());
-    // The particle manager is created here once its subsystem lands.
+    // Particles follow the player's option; the templates take their frames from the blocks.
+    m_particleDevice = std::make_unique<CParticleDevice3D>(*this);
+    m_particles = std::make_unique<CParticleMgr>(m_particleDevice.get(), !g_pSetup || g_pSetup->profile.particles != 0,
+                                                 m_texBlocks.get());
+    m_particles->CreateDeviceObjects();
     if (int result = LoadCursor())
         return result;
     if (int result = CreateCamera(camera))
@@ -262,7 +270,8 @@ int CGraphicsMgr::ReserveScratchBuffer(int32_t quads)
     return m_device.CreateIndexBuffer16(&m_sharedQuadIB, static_cast<uint32_t>(indices.size()), indices.data());
 }
 
-int CGraphicsMgr::DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format)
+int CGraphicsMgr::DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format,
+                            uint32_t firstVertex)
 {
     if (quads == 0)
         return 0;
@@ -273,8 +282,9 @@ int CGraphicsMgr::DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t q
     for (uint32_t first = 0; first < quads; first += kMaxSharedQuads)
     {
         const uint32_t count = std::min<uint32_t>(quads - first, kMaxSharedQuads);
-        if (!CheckDeviceCall(m_device.Render()->DrawIndexedPrimitive(
-                                 EPrimitive::TriangleList, static_cast<int>(4 * first), 0, 4 * count, 0, 2 * count),
+        if (!CheckDeviceCall(m_device.Render()->DrawIndexedPrimitive(EPrimitive::TriangleList,
+                                                                     static_cast<int>(firstVertex + 4 * first), 0,
+                                                                     4 * count, 0, 2 * count),
                              "DrawIndexedPrimitive"))
             return 1;
     }

@@ -1,7 +1,7 @@
 // The graphics manager (g_pGraphicsMgr): the one holder of what drawing code shares above the
 // device: the texture list and its neutral textures, the shared model list (whose models get
 // their buffers and textures on this device), the texture blocks, the mouse cursor, the
-// camera, the shader table, the render-target pool, the font slots, the current view,
+// camera, the shader table, the render-target pool, the particle manager, the font slots, the current view,
 // projection and view-projection, and the index buffers of immediate quad drawing. It also draws
 // at once (world and screen quads, rectangles, text, debug lines) and converts between world
 // points and screen pixels. It owns everything it holds and frees it in its destructor, before
@@ -19,6 +19,7 @@
 #include "Graphics/Cursor.h"
 #include "Graphics/Font.h"
 #include "Graphics/Model/ModelMgr.h"
+#include "Graphics/Particles/ParticleMgr.h"
 #include "Graphics/RenderTargetPool.h"
 #include "Graphics/Shader.h"
 #include "Graphics/TexBlockMgr.h"
@@ -88,9 +89,10 @@ public:
     // Grows the shared quad index buffer to at least `quads` quads, in steps of 128, never
     // beyond kMaxSharedQuads; it never shrinks. 0, or 1 on a failed device call.
     int ReserveScratchBuffer(int32_t quads);
-    // Draws `quads` quads of 4 vertices each from `vb` with the shared index buffer, in runs
-    // of at most kMaxSharedQuads (each run starts at its own base vertex).
-    int DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format);
+    // Draws `quads` quads of 4 vertices each from `vb` (from vertex `firstVertex`) with the
+    // shared index buffer, in runs of at most kMaxSharedQuads (each run starts at its own base
+    // vertex).
+    int DrawQuads(CRenderVertexBuffer* vb, uint32_t stride, uint32_t quads, uint32_t format, uint32_t firstVertex = 0);
 
     // --- the view ---
     // Takes a new view and projection; the camera position and axes follow from the view.
@@ -136,6 +138,8 @@ public:
     CTextureList* Textures() const { return m_textures.get(); }
     // The shared models; null before Init.
     CModelMgr* Models() const { return m_models.get(); }
+    // The particle-system templates and the shared particle buffer; null before Init.
+    CParticleMgr* Particles() const { return m_particles.get(); }
     CTexBlockMgr* TexBlocks() const { return m_texBlocks.get(); }
     CCursor* Cursor() const { return m_cursor.get(); }
     CCamera* Camera() const { return m_camera.get(); }
@@ -175,6 +179,8 @@ private:
     std::unique_ptr<CTextureList> m_textures;
     std::unique_ptr<CModelDeviceFactory> m_modelDevice;
     std::unique_ptr<CModelMgr> m_models;
+    std::unique_ptr<CParticleDevice> m_particleDevice;
+    std::unique_ptr<CParticleMgr> m_particles;
     std::unique_ptr<CTexBlockMgr> m_texBlocks;
     std::unique_ptr<CCursor> m_cursor;
     std::unique_ptr<CCamera> m_camera;

@@ -41,4 +41,4 @@ void main()
         discard;
 }
 
-@technique Default Mark Mark zwrite=off
+@technique Default Mark Mark blend=alpha zwrite=off

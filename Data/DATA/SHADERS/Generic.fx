@@ -33,5 +33,5 @@ void main()
         discard;
 }
 
-@technique World_Color World Colour
-@technique World_Color_Tex World ColourTexture
+@technique World_Color World Colour blend=alpha
+@technique World_Color_Tex World ColourTexture blend=alpha

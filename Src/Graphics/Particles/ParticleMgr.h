@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CTexBlockMgr;
 struct TTexBlock;
 
 // A sprite particle's corner in the shared buffer (24 bytes).
@@ -41,8 +42,8 @@ public:
     virtual void ReleaseBuffer() = 0;
     // Writes `count` vertices at `first`.
     virtual void Write(uint32_t first, const TParticleVertex* vertices, uint32_t count) = 0;
-    // Draws `quads` quads from vertex `first` with the block's picture: lighting, depth writes
-    // and culling off while it draws, in runs of at most kParticleBatchQuads quads.
+    // Draws `quads` quads (never more than kParticleBatchQuads) from vertex `first` with the
+    // block's picture: lighting, depth writes and culling off while it draws, then restored.
     virtual void DrawBatch(TTexBlock* block, uint32_t first, uint32_t quads) = 0;
 };
 
@@ -58,8 +59,8 @@ class CParticleMgr
 {
 public:
     // With `particlesOn` false every template loads without emitters. The device may be null
-    // (nothing is drawn).
-    CParticleMgr(CParticleDevice* device, bool particlesOn);
+    // (nothing is drawn). Sprite frames come from `blocks` (null: the graphics manager's).
+    CParticleMgr(CParticleDevice* device, bool particlesOn, CTexBlockMgr* blocks = nullptr);
     ~CParticleMgr();
     CParticleMgr(const CParticleMgr&) = delete;
     CParticleMgr& operator=(const CParticleMgr&) = delete;
@@ -69,6 +70,14 @@ public:
     // The template of a name (cut at its first '.'), its use counted; loaded and listed when
     // new, kept listed even when its file failed (check `loaded`).
     CParticleSys* GetSystem(const char* name);
+    // Lists a template built in memory (a viewer's or a test's) under its name with one use, as
+    // GetSystem would have listed a file's; it is then found by that name.
+    CParticleSys* AdoptSystem(std::unique_ptr<CParticleSys> system)
+    {
+        system->useCount = 1;
+        m_systems.push_back(std::move(system));
+        return m_systems.back().get();
+    }
     // One user fewer; a template with no user and no keep flag is deleted.
     void ReleaseSystem(CParticleSys* system);
     // Clears every keep flag, deletes the templates with no user, then rebuilds the world's
@@ -79,9 +88,15 @@ public:
     // Room for `vertices` vertices after what this frame wrote: their first index, the buffer
     // grown (kParticleBufferGrowth more than needed, what was written kept) when it is full.
     uint32_t LockBuffer(uint32_t vertices);
-    // Hands the written vertices to the device.
+    // Where the vertices from `first` may be written in place (the processor copy), valid until
+    // the next LockBuffer.
+    TParticleVertex* Vertices(uint32_t first) { return m_copy.data() + first; }
+    // Hands the written vertices to the device (copied into the processor copy first unless
+    // they were written there in place).
     void UnlockBuffer(uint32_t first, const TParticleVertex* vertices, uint32_t count);
-    // Draws a batch of `quads` quads from `first` with the template's picture block.
+    // Draws a batch of `quads` quads from `first` with the template's picture block (its use
+    // counted at the first draw), in pieces of at most kParticleBatchQuads quads, and counts one
+    // system and its particles drawn; nothing while particles are hidden on the trace page.
     void DrawBatch(CParticleSys& system, uint32_t first, uint32_t quads);
     // The developer trace page: its lines and keys (O sources, S particles, R reload).
     void ShowTrace(const std::function<void(const char* line)>& print, const std::function<bool(char key)>& keyPressed);
@@ -100,8 +115,11 @@ public:
     std::function<void()> reloadVisuals;
 
 private:
+    CTexBlockMgr* Blocks() const;
+
     CParticleDevice* m_device = nullptr;
     bool m_particlesOn = true;
+    CTexBlockMgr* m_blocks = nullptr;
     std::vector<std::unique_ptr<CParticleSys>> m_systems;
     std::vector<TParticleVertex> m_copy; // the processor copy of the shared buffer
     uint32_t m_bufferVertices = 0;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CTexBlockMgr;
 struct TDtbNode;
 struct TDtbReadCtx;
 struct TModel3D;
@@ -100,6 +101,10 @@ struct TPSysVisInfo
 
     // TYPE, then the sprite or model keys; 0, or 1 when the type is refused.
     int ReadDTB(const TDtbNode* vis, const TDtbReadCtx* ctx, TTexBlock* block);
+    // The sprite keys, the frames found in `block` and their validation; 0, or 1 when refused.
+    int ReadDTB_Sprite(const TDtbNode* vis, const TDtbReadCtx* ctx, TTexBlock* block);
+    // The model keys; always 0 (missing required names are reported through the context).
+    int ReadDTB_Model3D(const TDtbNode* vis, const TDtbReadCtx* ctx);
 };
 
 enum EParticleShape : int32_t
@@ -199,6 +204,10 @@ struct TPSysType
     TPSysRunInfo run;
     TPSysVisInfo vis;
     uint8_t usable = 1; // 0 when its RUN or VIS block was refused
+
+    // Whether the runtime may give birth to particles of this type: model particles have no
+    // model visual to show them yet, so only usable sprite types are emitted.
+    bool Emittable() const { return usable != 0 && vis.type == PVIS_SPRITE2D; }
 };
 
 class CParticleSys
@@ -209,13 +218,19 @@ public:
     CParticleSys(const CParticleSys&) = delete;
     CParticleSys& operator=(const CParticleSys&) = delete;
 
-    // Reads PSYS_<name>.DTB (the name cut at its first '.'); 0, or 1 when the file is missing
+    // Reads PSYS_<name>.DTB (the name cut at its first '.') through the file layer, the pack
+    // first; sprite frames come from `blocks` (none: no frames, so sprite types are refused).
+    // With `particlesOn` false the template keeps no emitter. 0, or 1 when the file is missing
     // or refused.
-    int LoadByName(const char* name);
-    // Reads the keys of an opened file's root; 0, or 1 on failure.
-    int Load(const TDtbNode* root, const TDtbReadCtx* ctx);
+    int LoadByName(const char* name, CTexBlockMgr* blocks = nullptr, bool particlesOn = true);
+    // Reads the keys of an opened file's root; 0, or 1 on failure (a refused template keeps no
+    // emitter, so it never gives birth to a particle).
+    int Load(const TDtbNode* root, const TDtbReadCtx* ctx, CTexBlockMgr* blocks = nullptr, bool particlesOn = true);
     // Index of the particle type with that name, -1 when absent.
     int32_t FindType(const TNameKey& name) const;
+    // The texture block of the sprite frames, its use counted (and its texture loaded) at the
+    // first call; the count is given back when the template is deleted.
+    TTexBlock* AcquireTexBlock();
 
     TNameKey name;
     int32_t useCount = 0;
@@ -224,6 +239,8 @@ public:
     std::vector<TPSysType> types;
     TTexBlock* texBlock = nullptr; // counted use, released with the template
     TNameKey texBlockName;
+    CTexBlockMgr* texBlocks = nullptr; // the manager the block belongs to
+    uint8_t texBlockUsed = 0;          // AcquireTexBlock counted one use
     uint8_t hasModelParticles = 0;
     uint8_t hasStoppingParticles = 0;
     uint8_t selfDestruct = 1;

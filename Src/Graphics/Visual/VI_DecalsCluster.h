@@ -40,7 +40,8 @@ public:
     int InitCluster(int32_t layer, int32_t second);
     // Makes the device buffer again after a reset and uploads every live decal again.
     void RecreateBuffer();
-    // Appends a decal (the caller keeps within capacity and window); grows the cluster's reach.
+    // Appends a decal (the caller keeps within capacity and window; a full cluster drops it);
+    // grows the cluster's reach. Lifetimes above 204.6 s are held to it.
     void AddDecal(const TDecalRecord& decal);
     // Skips expired decals, uploads new ones and draws the live ones.
     void Draw();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+class CParticleMgr;
 class CParticleSys;
 class CParticleSysInst;
 
@@ -43,7 +44,11 @@ public:
     const std::string& Name() const { return m_name; }
 
 private:
+    // Deletes the instance and gives the template back to the manager.
+    void Release();
+
     std::string m_name;
+    CParticleMgr* m_particles = nullptr;
     CParticleSys* m_template = nullptr;
     std::unique_ptr<CParticleSysInst> m_instance;
 };

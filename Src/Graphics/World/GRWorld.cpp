@@ -6,7 +6,9 @@
 #include "Graphics/Effects/FXKinds.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
+#include "Graphics/Particles/ParticleMgr.h"
 #include "Graphics/Visual2D.h"
+#include "Graphics/World/ParticleRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,8 @@ CGRWorld::CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup,
     lightDirection = Vec3Normalized(rawLightDirection);
     m_previousPlaceAtStart = std::move(m_camera.Hooks().placeAtStart);
     m_camera.Hooks().placeAtStart = [this] { PlaceInitialCamera(); };
+    m_particleDecals = std::make_unique<CParticleRenderer>();
+    SetParticleMgr(g_pGraphicsMgr ? g_pGraphicsMgr->Particles() : nullptr);
     g_pGRWorld = this;
     g_startFX = [this](const TFXAspect& entry, TModelHost& owner) { return StartFX(entry, owner, m_fxList); };
 }
@@ -93,6 +97,8 @@ CGRWorld::~CGRWorld()
     if (g_pGRWorld == this)
         g_startFX = nullptr;
     DeleteFXList(m_fxList);
+    m_particleDecals.reset();
+    SetParticleMgr(nullptr);
     for (TGRWPass& pass : m_passes)
     {
         for (CVisual* visual : pass.members)
@@ -174,6 +180,8 @@ void CGRWorld::UpdateTimedVisuals()
 
 void CGRWorld::Update()
 {
+    if (m_particles)
+        m_particles->BeginFrame();
     for (TGRWPass& pass : m_passes)
     {
         pass.visible.clear();
@@ -228,6 +236,8 @@ void CGRWorld::Render()
     m_device.SetFog(m_fog);
     for (int32_t p = 0; p < kPassCount; ++p)
         DrawPass(p);
+    if (m_particleDecals)
+        m_particleDecals->Draw(m_device);
     m_device.FogOff();
 }
 

@@ -26,6 +26,8 @@
 
 class CCamera;
 class CLoadingScreen;
+class CParticleMgr;
+class CParticleRenderer;
 class CSetup;
 class CVI_Area;
 class CVI_Bar2D;
@@ -148,6 +150,16 @@ public:
     // Links a new visual into its pass's member list and counts it (the factories' last step).
     void LinkVisual(CVisual* visual);
 
+    // --- particles ---
+    // The particle manager the world's particle systems load and draw through (null: no
+    // particle system can be made); the world installs its reload of them in it.
+    void SetParticleMgr(CParticleMgr* particles);
+    CParticleMgr* Particles() const { return m_particles; }
+    // The store of the ground decals resting particles leave.
+    CParticleRenderer* ParticleDecals() const { return m_particleDecals.get(); }
+    // Rebuilds every particle-system visual of the ten passes from its template's name.
+    void ReloadParticleVisuals();
+
     // --- draw blocks ---
     // The pass's first block of a type (0 to 3), made when absent; null for another type.
     CGRWDrawBlock* GetDrawBlock(int32_t type, int32_t pass);
@@ -221,6 +233,8 @@ private:
     uint8_t m_fog = 0;
     std::vector<uint32_t> m_liveCounts;
     uint8_t m_riversShown = 1;
+    CParticleMgr* m_particles = nullptr;
+    std::unique_ptr<CParticleRenderer> m_particleDecals;
 };
 
 // The running battle's graphic world; null outside a battle.

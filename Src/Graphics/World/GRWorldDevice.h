@@ -119,7 +119,8 @@ public:
     // Makes a cluster's buffer again when a reset released it; true when it was made anew (its
     // decals must then be uploaded again).
     virtual bool RestoreDecalBuffer(CGRWBuffer& buffer) = 0;
-    // Copies decals first .. first + count - 1 (four corners each, from `corners`) into the buffer.
+    // Copies `count` decals (four corners each, `corners` holding the first decal's) into the
+    // buffer's slots first .. first + count - 1.
     virtual void UploadDecals(CGRWBuffer& buffer, const TSpriteVertex* corners, uint32_t first, uint32_t count) = 0;
     // Draws `live` decals from `first` with the decals shader, their ages counted from the
     // cluster's creation time (seconds on the game's real-time clock).

@@ -9,6 +9,7 @@
 #include "Graphics/Texture.h"
 #include "Graphics/Vertex2D.h"
 #include "Graphics/World/GRWorldDevice3D.h"
+#include "Graphics/World/WorldVertexBuffer.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,46 +21,6 @@ namespace
 constexpr uint32_t kSpriteFormat = kVfXYZ | kVfDiffuse | kVfTex1;
 // Bars whose four outline vertices 16-bit indices can address in one run.
 constexpr uint32_t kBarsPerRun = 8192;
-
-// A block's dynamic vertex buffer, its field registered with the device: a reset releases it
-// and the next draw makes it again.
-class CWorldVertexBuffer
-{
-public:
-    CWorldVertexBuffer(CDevice3D& device, uint32_t bytes, uint32_t format)
-        : m_device(device), m_bytes(bytes), m_format(format)
-    {
-        m_device.RegisterDefaultPoolResource(0, &vb);
-    }
-    ~CWorldVertexBuffer()
-    {
-        m_device.UnregisterDefaultPoolResource(0, &vb);
-        if (vb)
-            vb->Release();
-    }
-    CWorldVertexBuffer(const CWorldVertexBuffer&) = delete;
-    CWorldVertexBuffer& operator=(const CWorldVertexBuffer&) = delete;
-
-    // Makes the buffer when it has none and fills its first `bytes`; false on a failed call.
-    bool Fill(const void* data, uint32_t bytes)
-    {
-        CRenderDevice* render = m_device.Render();
-        if (!render)
-            return false;
-        if (!vb && !CheckDeviceCall(render->CreateVertexBuffer(m_bytes, kUsageDynamic | kUsageWriteOnly, m_format,
-                                                               EPool::Default, &vb),
-                                    "CreateVertexBuffer", "world block"))
-            return false;
-        return m_device.LockDynamicVB(vb, bytes, data) == 0;
-    }
-
-    CRenderVertexBuffer* vb = nullptr;
-
-private:
-    CDevice3D& m_device;
-    uint32_t m_bytes;
-    uint32_t m_format;
-};
 
 class CSpriteBuffer final : public CGRWBuffer
 {
@@ -101,13 +62,6 @@ public:
     CWorldVertexBuffer fill, outline;
     CRenderIndexBuffer* outlineIndices = nullptr;
 };
-
-CShader* LoadedShader(const CGraphicsMgr& graphics, int index)
-{
-    TShaderTable* shaders = graphics.Shaders();
-    CShader* shader = shaders ? shaders->Shader(index) : nullptr;
-    return shader && shader->Effect() ? shader : nullptr;
-}
 
 // The first mesh of a batch in model order.
 int FirstMeshOf(const TStaticBatch& batch)

@@ -1,25 +1,108 @@
-// The world device's ground marks: area and marker meshes and the decal clusters' buffers.
+// The world device's ground marks: area and marker meshes drawn at once with the generic shader,
+// and the decal clusters' dynamic buffers, appended to and drawn with the decals shader through
+// the shared quad indices.
+#include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Shader.h"
+#include "Graphics/Texture.h"
 #include "Graphics/World/GRWorldDevice3D.h"
+#include "Graphics/World/WorldClock.h"
+#include "Graphics/World/WorldVertexBuffer.h"
 
-void CGRWorldDevice3D::DrawGroundMesh(const TGroundVertex*, uint32_t, const uint16_t*, uint32_t, CTexture*, uint32_t,
-                                      float)
+using namespace Platform;
+
+namespace
 {
+constexpr uint32_t kGroundFormat = kVfXYZ | kVfTex1;
+constexpr uint32_t kDecalFormat = kVfXYZ | kVfDiffuse | kVfTex1;
+constexpr uint32_t kDecalBytes = 4 * static_cast<uint32_t>(sizeof(TSpriteVertex));
+
+class CDecalBuffer final : public CGRWBuffer
+{
+public:
+    CDecalBuffer(CDevice3D& device, uint32_t decals) : vertexBuffer(device, decals * kDecalBytes, kDecalFormat)
+    {
+        vertexBuffer.Create();
+    }
+    CWorldVertexBuffer vertexBuffer;
+};
+
+// Releases a device buffer when the draw that made it ends.
+template <typename T> struct TReleaseOnExit
+{
+    T* item = nullptr;
+    ~TReleaseOnExit()
+    {
+        if (item)
+            item->Release();
+    }
+};
+} // namespace
+
+void CGRWorldDevice3D::DrawGroundMesh(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                      uint32_t indexCount, CTexture* texture, uint32_t colour, float depthBias)
+{
+    CRenderDevice* render = m_device.Render();
+    if (!render || vertexCount == 0 || indexCount < 3)
+        return;
+    TReleaseOnExit<CRenderVertexBuffer> vb;
+    TReleaseOnExit<CRenderIndexBuffer> ib;
+    if (m_device.CreateDynamicVB(&vb.item, vertexCount, sizeof(TGroundVertex), kGroundFormat, vertices) ||
+        m_device.CreateIndexBuffer16(&ib.item, indexCount, indices))
+        return;
+    CRenderTexture* picture = texture ? texture->texture : nullptr;
+    const uint32_t cull = render->GetRenderState(ERenderState::CullMode);
+    render->SetRenderState(ERenderState::CullMode, kCullNone);
+    render->SetRenderState(ERenderState::ZWriteEnable, 0);
+    m_device.SetDepthBias(depthBias);
+    m_device.SetTexture(0, picture);
+    m_device.SetSamplerFiltering(0, true);
+    m_device.SetClampAddressing(0);
+    g_shaderGlobals.colour = colour;
+    CShader* shader = LoadedShader(m_graphics, SHADER_GENERIC);
+    if (shader)
+        shader->Activate(picture ? TECH_WORLD_COLOR_TEX : TECH_WORLD_COLOR);
+    m_device.DrawIndexedTriListWorld(TRenderMatrix::Identity(), vb.item, ib.item, sizeof(TGroundVertex), indexCount / 3,
+                                     vertexCount, kGroundFormat);
+    if (shader && shader->IsActive())
+        shader->Deactivate();
+    m_device.SetWrapAddressing(0);
+    m_device.SetDepthBias(0.0f);
+    render->SetRenderState(ERenderState::ZWriteEnable, 1);
+    render->SetRenderState(ERenderState::CullMode, cull);
 }
 
-std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateDecalBuffer(uint32_t)
+std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateDecalBuffer(uint32_t decals)
 {
-    return nullptr;
+    return std::make_unique<CDecalBuffer>(m_device, decals);
 }
 
-bool CGRWorldDevice3D::RestoreDecalBuffer(CGRWBuffer&)
+bool CGRWorldDevice3D::RestoreDecalBuffer(CGRWBuffer& buffer)
 {
-    return false;
+    CWorldVertexBuffer& vb = static_cast<CDecalBuffer&>(buffer).vertexBuffer;
+    return !vb.vb && vb.Create();
 }
 
-void CGRWorldDevice3D::UploadDecals(CGRWBuffer&, const TSpriteVertex*, uint32_t, uint32_t)
+void CGRWorldDevice3D::UploadDecals(CGRWBuffer& buffer, const TSpriteVertex* corners, uint32_t first, uint32_t count)
 {
+    static_cast<CDecalBuffer&>(buffer).vertexBuffer.Write(first * kDecalBytes, corners, count * kDecalBytes);
 }
 
-void CGRWorldDevice3D::DrawDecals(CGRWBuffer&, uint32_t, uint32_t, float)
+void CGRWorldDevice3D::DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t live, float creationTime)
 {
+    CWorldVertexBuffer& vb = static_cast<CDecalBuffer&>(buffer).vertexBuffer;
+    if (live == 0 || !vb.vb || !m_device.Render())
+        return;
+    // The shader ages decals on the shaders' running clock, the clusters on the battle's real
+    // time: the creation time is carried over to the shaders' clock so that the age the shader
+    // computes is the cluster's own.
+    const float shaderClock = m_graphics.Shaders() ? m_graphics.Shaders()->scene.gameSeconds : 0.0f;
+    g_shaderGlobals.decalStartTime = creationTime + (shaderClock - g_worldClock.realSeconds);
+    m_device.SetWorldTransform(TRenderMatrix::Identity());
+    CShader* shader = LoadedShader(m_graphics, SHADER_DECALS);
+    if (shader)
+        shader->Activate(TECH_DEFAULT);
+    m_graphics.DrawQuads(vb.vb, sizeof(TSpriteVertex), live, kDecalFormat, 4 * first);
+    if (shader && shader->IsActive())
+        shader->Deactivate();
 }

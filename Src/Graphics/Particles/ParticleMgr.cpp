@@ -1,0 +1,169 @@
+#include "Graphics/Particles/ParticleMgr.h"
+
+#include "Base/NameKey.h"
+#include "Graphics/GraphicsMgr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+CParticleMgr::CParticleMgr(CParticleDevice* device, bool particlesOn, CTexBlockMgr* blocks)
+    : m_device(device), m_particlesOn(particlesOn), m_blocks(blocks)
+{
+}
+
+CParticleMgr::~CParticleMgr()
+{
+    Destroy();
+}
+
+CTexBlockMgr* CParticleMgr::Blocks() const
+{
+    if (m_blocks)
+        return m_blocks;
+    return g_pGraphicsMgr ? g_pGraphicsMgr->TexBlocks() : nullptr;
+}
+
+int CParticleMgr::CreateDeviceObjects()
+{
+    m_bufferVertices = kParticleBufferVertices;
+    m_copy.assign(m_bufferVertices, TParticleVertex{});
+    if (m_device && !m_device->CreateBuffer(m_bufferVertices))
+        return 1;
+    return 0;
+}
+
+CParticleSys* CParticleMgr::GetSystem(const char* name)
+{
+    std::string base = name ? name : "";
+    base = base.substr(0, base.find('.'));
+    const TNameKey key = MakeNameKey(base.c_str());
+    for (const std::unique_ptr<CParticleSys>& system : m_systems)
+        if (system->name == key)
+        {
+            ++system->useCount;
+            return system.get();
+        }
+    auto system = std::make_unique<CParticleSys>();
+    system->LoadByName(base.c_str(), Blocks(), m_particlesOn);
+    system->useCount = 1;
+    m_systems.push_back(std::move(system));
+    return m_systems.back().get();
+}
+
+void CParticleMgr::ReleaseSystem(CParticleSys* system)
+{
+    auto it = std::find_if(m_systems.begin(), m_systems.end(),
+                           [system](const std::unique_ptr<CParticleSys>& s) { return s.get() == system; });
+    if (it == m_systems.end())
+        return;
+    if (--(*it)->useCount <= 0 && !(*it)->keep)
+        m_systems.erase(it);
+}
+
+void CParticleMgr::ReloadSystems()
+{
+    for (const std::unique_ptr<CParticleSys>& system : m_systems)
+        system->keep = 0;
+    std::erase_if(m_systems, [](const std::unique_ptr<CParticleSys>& s) { return s->useCount <= 0; });
+    if (reloadVisuals)
+        reloadVisuals();
+}
+
+void CParticleMgr::BeginFrame()
+{
+    m_stats = {};
+    if (m_device && m_bufferVertices > 0 && !m_device->HasBuffer())
+        m_device->CreateBuffer(m_bufferVertices);
+}
+
+uint32_t CParticleMgr::LockBuffer(uint32_t vertices)
+{
+    const uint32_t first = m_stats.verticesUsed;
+    const uint64_t needed = uint64_t{first} + vertices;
+    if (needed > m_bufferVertices)
+    {
+        // A larger buffer, with what this frame already wrote copied across.
+        m_bufferVertices = static_cast<uint32_t>(needed + kParticleBufferGrowth);
+        m_copy.resize(m_bufferVertices);
+        if (m_device)
+        {
+            m_device->ReleaseBuffer();
+            if (m_device->CreateBuffer(m_bufferVertices) && first > 0)
+                m_device->Write(0, m_copy.data(), first);
+        }
+    }
+    m_stats.verticesUsed = first + vertices;
+    return first;
+}
+
+void CParticleMgr::UnlockBuffer(uint32_t first, const TParticleVertex* vertices, uint32_t count)
+{
+    if (count == 0 || uint64_t{first} + count > m_copy.size())
+        return;
+    TParticleVertex* target = m_copy.data() + first;
+    if (vertices && vertices != target)
+        std::copy(vertices, vertices + count, target);
+    if (m_device)
+        m_device->Write(first, target, count);
+}
+
+void CParticleMgr::DrawBatch(CParticleSys& system, uint32_t first, uint32_t quads)
+{
+    if (quads == 0 || !m_showParticles)
+        return;
+    ++m_stats.systemsDrawn;
+    m_stats.particlesDrawn += quads;
+    TTexBlock* block = system.AcquireTexBlock();
+    if (!m_device)
+        return;
+    for (uint32_t done = 0; done < quads; done += kParticleBatchQuads)
+        m_device->DrawBatch(block, first + done * 4, std::min(quads - done, kParticleBatchQuads));
+}
+
+void CParticleMgr::ShowTrace(const std::function<void(const char* line)>& print,
+                             const std::function<bool(char key)>& keyPressed)
+{
+    bool reloaded = false;
+    if (keyPressed)
+    {
+        if (keyPressed('O'))
+            m_showSources = m_showSources ? 0 : 1;
+        if (keyPressed('S'))
+            m_showParticles = m_showParticles ? 0 : 1;
+        if (keyPressed('R'))
+        {
+            ReloadSystems();
+            reloaded = true;
+        }
+    }
+    if (!print)
+        return;
+    char line[96];
+    print("O -> show Sources ON/OFF");
+    print("S -> show particles ON/OFF");
+    print("R -> reload particle systems");
+    std::snprintf(line, sizeof line, "Sistemas Cargados: %d", static_cast<int>(m_systems.size()));
+    print(line);
+    std::snprintf(line, sizeof line, "Sistemas en pantalla: %u", m_stats.systemsDrawn);
+    print(line);
+    std::snprintf(line, sizeof line, "Particulas pintadas: %u", m_stats.particlesDrawn);
+    print(line);
+    const uint32_t room = m_bufferVertices > m_stats.verticesUsed ? m_bufferVertices - m_stats.verticesUsed : 0;
+    std::snprintf(line, sizeof line, "Room en VB (pars): %u", room / 4);
+    print(line);
+    if (reloaded)
+        print("Particle systems reloaded (only for new ones)");
+}
+
+void CParticleMgr::Destroy()
+{
+    m_systems.clear();
+    if (m_device)
+        m_device->ReleaseBuffer();
+    m_copy.clear();
+    m_copy.shrink_to_fit();
+    m_bufferVertices = 0;
+    m_stats = {};
+}

@@ -1,0 +1,183 @@
+#include "Graphics/Visual/ParticlePool.h"
+
+#include "Base/Random.h"
+#include "Graphics/Particles/ParticleSys.h"
+#include "Graphics/Visual/ParticleVis.h"
+#include "Graphics/World/WorldClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A bounce that leaves less upward speed than this ends in rest.
+constexpr float kRestSpeed = 0.02f;
+// A stuck particle stands this far off its triangle, along the normal.
+constexpr float kStickLift = 0.005f;
+} // namespace
+
+CParticlePool::CParticlePool(int32_t capacity, int32_t maximum, bool withHandles) : m_maximum(std::max(maximum, 0))
+{
+    m_records.resize(static_cast<size_t>(std::max(capacity, 1)));
+    if (withHandles)
+        m_handles.resize(m_records.size());
+    for (size_t i = 0; i < m_records.size(); ++i)
+    {
+        m_records[i].next = i + 1 < m_records.size() ? static_cast<int32_t>(i + 1) : -1;
+        if (withHandles)
+            m_handles[i] = std::make_unique<CGPointer_Visual>();
+    }
+    m_freeHead = 0;
+}
+
+int32_t CParticlePool::Take()
+{
+    if (m_live >= m_maximum)
+        return -1;
+    if (m_freeHead == -1)
+        Grow();
+    const int32_t index = m_freeHead;
+    TParticle& record = m_records[static_cast<size_t>(index)];
+    m_freeHead = record.next;
+    record = TParticle{};
+    record.next = m_liveHead;
+    m_liveHead = index;
+    ++m_live;
+    return index;
+}
+
+CGPointer_Visual* CParticlePool::Handle(int32_t index) const
+{
+    return m_handles.empty() ? nullptr : m_handles[static_cast<size_t>(index)].get();
+}
+
+void CParticlePool::Grow()
+{
+    const size_t old = m_records.size();
+    const auto grown = static_cast<size_t>(static_cast<double>(old) * 1.5);
+    const size_t size = std::max(old + 1, std::min(grown, static_cast<size_t>(m_maximum)));
+    m_records.resize(size);
+    if (!m_handles.empty())
+    {
+        m_handles.resize(size);
+        for (size_t i = old; i < size; ++i)
+            m_handles[i] = std::make_unique<CGPointer_Visual>();
+    }
+    for (size_t i = old; i < size; ++i)
+        m_records[i].next = i + 1 < size ? static_cast<int32_t>(i + 1) : m_freeHead;
+    m_freeHead = static_cast<int32_t>(old);
+}
+
+void CParticlePool::Unlink(int32_t index, int32_t previous)
+{
+    TParticle& record = m_records[static_cast<size_t>(index)];
+    if (previous == -1)
+        m_liveHead = record.next;
+    else
+        m_records[static_cast<size_t>(previous)].next = record.next;
+    record.next = m_freeHead;
+    m_freeHead = index;
+    --m_live;
+    if (!m_handles.empty())
+        m_handles[static_cast<size_t>(index)]->Set(nullptr);
+}
+
+void RotateVec2(TVec3& v, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float x = v.x * c - v.y * s;
+    const float y = v.y * c + v.x * s;
+    v.x = x;
+    v.y = y;
+}
+
+TVec3 BarycentricWeights(const TVec3& point, const TVec3& a, const TVec3& b, const TVec3& c)
+{
+    const TVec3 ab = Vec3Sub(b, a);
+    const TVec3 ac = Vec3Sub(c, a);
+    const TVec3 ap = Vec3Sub(point, a);
+    const float d00 = Vec3Dot(ab, ab);
+    const float d01 = Vec3Dot(ab, ac);
+    const float d11 = Vec3Dot(ac, ac);
+    const float d20 = Vec3Dot(ap, ab);
+    const float d21 = Vec3Dot(ap, ac);
+    const float denominator = d00 * d11 - d01 * d01;
+    // A triangle without area holds the particle at its first corner.
+    if (!(std::fabs(denominator) > 0.0f))
+        return {1.0f, 0.0f, 0.0f};
+    const float v = (d11 * d20 - d01 * d21) / denominator;
+    const float w = (d00 * d21 - d01 * d20) / denominator;
+    return {1.0f - v - w, v, w};
+}
+
+namespace
+{
+// The point of a stuck particle on its triangle as the mesh stands now; false when the mesh or
+// triangle is gone.
+bool StuckPoint(const TParticle& particle, const TParticleMotion& motion, TVec3& out)
+{
+    if (!motion.stuckMesh || !motion.stuckIndices || particle.triangle < 0)
+        return false;
+    const std::vector<uint16_t>& indices = *motion.stuckIndices;
+    const std::vector<TVec3>& positions = *motion.stuckMesh;
+    const size_t first = static_cast<size_t>(particle.triangle) * 3;
+    if (first + 2 >= indices.size())
+        return false;
+    const size_t ia = indices[first], ib = indices[first + 1], ic = indices[first + 2];
+    if (ia >= positions.size() || ib >= positions.size() || ic >= positions.size())
+        return false;
+    const TVec3& a = positions[ia];
+    const TVec3& b = positions[ib];
+    const TVec3& c = positions[ic];
+    const TVec3 normal = Vec3NormalizedOr(Vec3Cross(Vec3Sub(b, a), Vec3Sub(c, a)), TVec3{0.0f, 0.0f, 1.0f});
+    TVec3 point = Vec3Scale(a, particle.stuck.x);
+    point = Vec3AddScaled(point, b, particle.stuck.y);
+    point = Vec3AddScaled(point, c, particle.stuck.z);
+    out = Vec3AddScaled(point, normal, kStickLift);
+    return true;
+}
+} // namespace
+
+bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisInfo& vis, CParticleVis& visual,
+                  const TParticleMotion& motion)
+{
+    TVec3 stuckAt;
+    if (particle.mesh >= 0 && StuckPoint(particle, motion, stuckAt))
+        particle.position = stuckAt;
+    else
+    {
+        // A particle whose mesh went away falls free from where it stood.
+        particle.mesh = -1;
+        particle.velocity = Vec3AddScaled(particle.velocity, run.acceleration, motion.dt);
+        particle.position = Vec3AddScaled(particle.position, particle.velocity, motion.dt);
+        if (run.bounce && particle.velocity.z < 0.0f)
+        {
+            float floor = run.bounceHeight;
+            if (run.bounceHeightFloor)
+            {
+                // The floor flag alone bounces on the ground itself.
+                const float offset = run.bounceHeight == kBounceNone ? 0.0f : run.bounceHeight;
+                floor = GroundHeightAt(particle.position.x, particle.position.y) + offset;
+            }
+            if (particle.position.z < floor)
+            {
+                particle.velocity.z = -particle.velocity.z;
+                particle.velocity = Vec3Scale(particle.velocity, run.bounceSpeedFactor);
+                if (particle.velocity.z >= kRestSpeed)
+                    particle.position.z = 2.0f * floor - particle.position.z;
+                else
+                {
+                    particle.velocity.z = 0.0f;
+                    particle.position.z = floor;
+                    if (vis.horizontalWhenStop)
+                        particle.orientation = PORIENT_HORIZONTAL;
+                    if (visual.OnRest(particle))
+                        return false;
+                }
+                RotateVec2(particle.velocity, DisplayRandom().NextSigned() * run.bounceAngleVar * 0.5f);
+            }
+        }
+    }
+    return particle.lifetimeMs < 0 || motion.nowMs - particle.birthMs <= static_cast<uint32_t>(particle.lifetimeMs);
+}

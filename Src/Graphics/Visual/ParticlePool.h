@@ -1,0 +1,112 @@
+// The particle records of one instance (`CParticlePool`): a preallocated array whose records are
+// chained by index into a free list and a live list (newest first), so that birth and death
+// allocate nothing. When the free list runs dry the array grows by half (100 -> 150 records),
+// never holding more live records than its maximum; a birth past the maximum is dropped. Model
+// pools also keep one weak handle a record, moved with the records when the array grows. Also
+// the motion every live particle takes each frame (`MoveParticle`). Main thread only.
+#pragma once
+
+#include "Base/Maths.h"
+#include "Graphics/Visual/Pointed.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CParticleVis;
+struct TPSysRunInfo;
+struct TPSysVisInfo;
+
+// One particle.
+struct TParticle
+{
+    int32_t type = 0;
+    int32_t next = -1;
+    int32_t mesh = -1, triangle = -1; // the reference mesh triangle it sticks to (-1 none)
+    TVec3 position;
+    TVec3 stuck; // barycentric weights on the stuck triangle
+    uint32_t birthMs = 0;
+    int32_t lifetimeMs = -1; // -1 never dies of age
+    TVec3 velocity;
+    float size[2] = {0.0f, 0.0f};
+    int32_t frame = 0, firstFrame = 0, frameCount = 1;
+    int32_t fadeLeftMs = 0;
+    float alpha = 1.0f;
+    float animTime = 0.0f; // seconds to play the frames once
+    uint8_t orientation = 0;
+    float rotAngle = 0.0f, rotSpeed = 0.0f;
+    TVec3 normal{0.0f, 0.0f, 1.0f}; // the plane of a polygon-aligned particle
+};
+
+class CParticlePool
+{
+public:
+    // `capacity` records to start with (at least one), at most `maximum` live; model pools keep
+    // a weak handle per record.
+    CParticlePool(int32_t capacity, int32_t maximum, bool withHandles);
+
+    // A fresh record put first on the live list, or -1 at the maximum.
+    int32_t Take();
+    // Walks the live list, newest first; a record for which `keep` answers false goes back to
+    // the free list.
+    template <typename TKeep> void Update(TKeep&& keep)
+    {
+        int32_t previous = -1;
+        for (int32_t i = m_liveHead; i != -1;)
+        {
+            TParticle& particle = m_records[static_cast<size_t>(i)];
+            const int32_t next = particle.next;
+            if (keep(particle, i))
+                previous = i;
+            else
+                Unlink(i, previous);
+            i = next;
+        }
+    }
+    // Every live record, newest first.
+    template <typename TVisit> void ForEach(TVisit&& visit) const
+    {
+        for (int32_t i = m_liveHead; i != -1; i = m_records[static_cast<size_t>(i)].next)
+            visit(m_records[static_cast<size_t>(i)], i);
+    }
+
+    TParticle& At(int32_t index) { return m_records[static_cast<size_t>(index)]; }
+    // The weak handle of a record (null in a pool without handles).
+    CGPointer_Visual* Handle(int32_t index) const;
+    int32_t LiveCount() const { return m_live; }
+    int32_t Capacity() const { return static_cast<int32_t>(m_records.size()); }
+    int32_t Maximum() const { return m_maximum; }
+
+private:
+    // Grows the array by half (within the maximum) and chains the new records as free.
+    void Grow();
+    // Takes a live record out of the live list (after `previous`) and frees it.
+    void Unlink(int32_t index, int32_t previous);
+
+    std::vector<TParticle> m_records;
+    std::vector<std::unique_ptr<CGPointer_Visual>> m_handles;
+    int32_t m_freeHead = -1;
+    int32_t m_liveHead = -1;
+    int32_t m_live = 0;
+    int32_t m_maximum = 0;
+};
+
+// What a particle's motion reads besides its record: the frame, the clock, and where a stuck
+// particle's triangle stands now (null when its mesh is gone).
+struct TParticleMotion
+{
+    float dt = 0.0f;    // seconds
+    uint32_t nowMs = 0; // the game's clock
+    const std::vector<TVec3>* stuckMesh = nullptr;
+    const std::vector<uint16_t>* stuckIndices = nullptr;
+};
+
+// Moves a particle one frame: gravity, the bounce floor (a particle that comes to rest asks its
+// visual whether it dies of it), a stuck particle following its triangle, then its age. False
+// when it dies.
+bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisInfo& vis, CParticleVis& visual,
+                  const TParticleMotion& motion);
+// Turns a vector's horizontal part by an angle (radians).
+void RotateVec2(TVec3& v, float angle);
+// The barycentric weights of a point on a triangle (the nearest point of its plane).
+TVec3 BarycentricWeights(const TVec3& point, const TVec3& a, const TVec3& b, const TVec3& c);

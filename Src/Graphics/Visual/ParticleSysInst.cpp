@@ -1,0 +1,423 @@
+#include "Graphics/Visual/ParticleSysInst.h"
+
+#include "Base/FrameClock.h"
+#include "Base/Random.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Model/ModelInstance.h"
+#include "Graphics/Visual/VI_Obj3D.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/WorldClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Births stop while the camera is farther than this zoom scale.
+constexpr float kEmitZoomScale = 0.9f;
+// Births are thinned above this time zoom.
+constexpr float kFullEmissionZoom = 50.0f;
+constexpr float kTwoPi = 6.2831853f;
+
+// A spread V about a base B: B + V x U(-1, 1).
+float Spread(float base, float spread)
+{
+    return base + spread * DisplayRandom().NextSigned();
+}
+
+int32_t SpreadInt(int32_t base, int32_t spread)
+{
+    return base + static_cast<int32_t>(std::lround(static_cast<float>(spread) * DisplayRandom().NextSigned()));
+}
+} // namespace
+
+uint32_t CParticleSource::PeriodOf(float rate)
+{
+    if (!(rate > 0.0f))
+        return kLongest;
+    const double micro = std::round(1000000.0 / static_cast<double>(rate));
+    if (!(micro < static_cast<double>(kLongest)))
+        return kLongest;
+    return std::max(static_cast<uint32_t>(micro), 1u);
+}
+
+float CParticleSource::EmissionScale(float timeZoom)
+{
+    return timeZoom > kFullEmissionZoom ? kFullEmissionZoom / timeZoom : 1.0f;
+}
+
+void CParticleSource::Init(const TPSysSourceInfo& info, CParticleSysInst& instance, int32_t index)
+{
+    m_info = &info;
+    m_instance = &instance;
+    m_index = index;
+    freq = info.freq;
+    varFreq = info.varFreq;
+    durationMs = info.durationMs;
+    if (durationMs >= 0 && info.varDuration != 0.0f)
+    {
+        const float seconds =
+            info.varDuration * DisplayRandom().NextSigned() + static_cast<float>(durationMs) / 1000.0f;
+        durationMs = std::max(static_cast<int32_t>(std::lround(seconds * 1000.0f)), 0);
+    }
+    if (info.hasBone)
+        if (CVI_Obj3D* model = instance.AttachedModel(); model && model->CurrentModel())
+        {
+            const std::vector<TModelBone>& bones = model->CurrentModel()->file.skeleton.bones;
+            for (size_t b = 0; b < bones.size(); ++b)
+                if (bones[b].name == info.bone)
+                {
+                    bone = static_cast<int32_t>(b);
+                    break;
+                }
+        }
+    period = freq == 0.0f ? kNever : PeriodOf(freq);
+    if (info.shape && info.shape->Bind(instance.ShapeContext(), index) != 0)
+        active = 0;
+}
+
+void CParticleSource::Update()
+{
+    CParticleSysInst& instance = *m_instance;
+    const TPSysSourceInfo& info = *m_info;
+    CVI_Obj3D* model = bone >= 0 ? instance.AttachedModel() : nullptr;
+    if (model && model->instance && static_cast<size_t>(bone) < model->instance->current->bones.size())
+        boneWorld = MultiplyMatrix(
+            BoneMatrixForEffect(*model->instance->current, model->instance->scale, 1.0f, static_cast<size_t>(bone)),
+            model->world);
+    const float scale = EmissionScale(g_worldClock.timeZoom);
+    if (!started)
+    {
+        started = 1;
+        if (info.creaPartsStart + info.varPartsStart > 0)
+        {
+            const float burst = std::floor(
+                Spread(static_cast<float>(info.creaPartsStart), static_cast<float>(info.varPartsStart)) * scale);
+            for (int32_t i = 0; i < static_cast<int32_t>(burst); ++i)
+                Emit(0.0f);
+        }
+        if (durationMs == 0)
+        {
+            active = 0;
+            return;
+        }
+    }
+    if (!info.shape || info.shape->IsReady(instance.ShapeContext()))
+    {
+        accumulated += uint64_t{g_worldClock.frameMs} * 1000u;
+        uint32_t count = 0;
+        while (period != kNever && period < accumulated)
+        {
+            accumulated -= period;
+            ++count;
+            period = PeriodOf(Spread(freq, varFreq) * scale);
+        }
+        for (uint32_t k = 1; k <= count; ++k)
+            Emit(static_cast<float>(k) / static_cast<float>(count));
+    }
+    if (durationMs >= 0 && static_cast<uint32_t>(durationMs) < g_worldClock.gameMs - instance.startMs)
+        active = 0;
+    previousBoneWorld = boneWorld;
+}
+
+void CParticleSource::Emit(float fraction)
+{
+    CParticleSysInst& instance = *m_instance;
+    if (!instance.MayEmit())
+        return;
+    const TPSysSourceInfo& info = *m_info;
+    CRandom& random = DisplayRandom();
+    const float speed = Spread(info.iniSpeed, info.varIniSpeed);
+    const float u = random.Next01();
+    const float deviation = (1.0f - u * u) * info.varDir;
+    const float around = static_cast<float>(random.Next()) * kTwoPi / static_cast<float>(CRandom::kMax);
+    TVec3 direction = Vec3AddScaled(info.direction, info.cross1, deviation * std::cos(around));
+    direction = Vec3AddScaled(direction, info.cross2, deviation * std::sin(around));
+    TParticleMeshPlace place;
+    TVec3 point = info.shape
+                      ? info.shape->GetPoint(info.position, info.distribution, instance.ShapeContext(), m_index, &place)
+                      : info.position;
+    int32_t type = 0;
+    float r = random.Next01();
+    for (size_t t = 0; t < info.probabilities.size(); ++t)
+    {
+        if (info.probabilities[t] > r)
+        {
+            type = static_cast<int32_t>(t);
+            break;
+        }
+        r -= info.probabilities[t];
+    }
+    if (!info.shape || !info.shape->UsesMesh())
+    {
+        const bool onBone = bone >= 0 && instance.AttachedModel();
+        const TMatrix4& now = onBone ? boneWorld : instance.owner.world;
+        const TMatrix4& before = onBone ? previousBoneWorld : instance.previousMatrix;
+        const TVec3 current = TransformPoint(point, now);
+        if (info.interpMove)
+        {
+            const TVec3 previous = TransformPoint(point, before);
+            point = Vec3AddScaled(previous, Vec3Sub(current, previous), fraction);
+        }
+        else
+            point = current;
+        direction = TransformNormal(direction, now);
+        if (onBone)
+            direction = Vec3NormalizedOr(direction, info.direction);
+    }
+    if (info.terrainPlacement)
+        point.z = GroundHeightAt(point.x, point.y) + Spread(info.zOffsetTerrain, info.varZOffsetTerrain);
+    instance.AddParticle(type, point, Vec3Scale(direction, speed), place);
+}
+
+CParticleSysInst::CParticleSysInst(CParticleSys& system, CVisual& owner, CParticleMgr* particles)
+    : system(system), owner(owner), particles(particles), sprites(system.initialSprites, system.maxSprites, false),
+      models(system.initialModels, system.maxModels, true)
+{
+}
+
+std::unique_ptr<CParticleSysInst> CParticleSysInst::Create(CParticleSys& system, CVisual& owner, CVisual* attach,
+                                                           CParticleMgr* particles)
+{
+    std::unique_ptr<CParticleSysInst> instance(new CParticleSysInst(system, owner, particles));
+    instance->previousMatrix = owner.world;
+    instance->m_attachment.Set(attach);
+    instance->defers = attach != nullptr;
+    instance->stickMeshes.assign(system.types.size(), -1);
+    instance->boundMeshes.assign(system.sources.size(), -1);
+    instance->RefreshAttachment();
+    for (const TPSysType& type : system.types)
+    {
+        std::unique_ptr<CParticleVis> look;
+        if (type.vis.type == PVIS_MODEL3D)
+            look = std::make_unique<CPV_Model3D>();
+        else
+            look = std::make_unique<CPV_Sprite>();
+        look->Init(*instance, type.vis);
+        instance->looks.push_back(std::move(look));
+    }
+    instance->sources.resize(system.sources.size());
+    for (size_t i = 0; i < system.sources.size(); ++i)
+        instance->sources[i].Init(system.sources[i], *instance, static_cast<int32_t>(i));
+    instance->startMs = g_worldClock.gameMs;
+    return instance;
+}
+
+CParticleSysInst::~CParticleSysInst()
+{
+    models.Update(
+        [this](TParticle& particle, int32_t index)
+        {
+            looks[static_cast<size_t>(particle.type)]->Release(particle, index);
+            return false;
+        });
+}
+
+CVI_Obj3D* CParticleSysInst::AttachedModel() const
+{
+    CVisual* attached = m_attachment.Get();
+    return attached && attached->typeCode == VT_OBJ3D ? static_cast<CVI_Obj3D*>(attached) : nullptr;
+}
+
+void CParticleSysInst::RefreshAttachment()
+{
+    CVI_Obj3D* model = AttachedModel();
+    if (model && model->animCtrl)
+        model->UpdateSkinning();
+    TParticleShapeContext& context = m_shapeContext;
+    context.model = model ? model->CurrentModel() : nullptr;
+    context.state = model && model->instance && context.model ? model->instance->current : nullptr;
+    context.scale = model && model->instance ? model->instance->scale : 1.0f;
+    context.world = model ? model->world : owner.world;
+    context.boundMeshes = &boundMeshes;
+    for (size_t t = 0; t < system.types.size(); ++t)
+    {
+        const TPSysRunInfo& run = system.types[t].run;
+        stickMeshes[t] = run.stick && context.model && context.state ? context.model->FindRefMesh(run.stickMesh) : -1;
+    }
+}
+
+void CParticleSysInst::Update()
+{
+    activeSources = 0;
+    RefreshAttachment();
+    if (active)
+        for (CParticleSource& source : sources)
+            if (source.active)
+            {
+                source.Update();
+                ++activeSources;
+            }
+    radius = 0.0f;
+    UpdatePool(sprites);
+    UpdatePool(models);
+    if (activeSources == 0 && IsEmpty() && system.selfDestruct)
+        finished = 1;
+    previousMatrix = owner.world;
+    distance = Vec3Length(Vec3Sub(owner.position, registered));
+}
+
+void CParticleSysInst::UpdatePool(CParticlePool& pool)
+{
+    TParticleMotion motion;
+    motion.dt = g_worldClock.frameSeconds;
+    motion.nowMs = g_worldClock.gameMs;
+    float farthest = 0.0f;
+    pool.Update(
+        [&](TParticle& particle, int32_t index)
+        {
+            const TPSysType& type = system.types[static_cast<size_t>(particle.type)];
+            CParticleVis& look = *looks[static_cast<size_t>(particle.type)];
+            motion.stuckMesh = nullptr;
+            motion.stuckIndices = nullptr;
+            if (particle.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
+                static_cast<size_t>(particle.mesh) < m_shapeContext.model->file.refMeshes.size())
+            {
+                motion.stuckMesh = &RefMeshWorldPositions(*m_shapeContext.state, m_shapeContext.scale,
+                                                          static_cast<size_t>(particle.mesh), m_shapeContext.world);
+                motion.stuckIndices = &m_shapeContext.model->file.refMeshes[static_cast<size_t>(particle.mesh)].indices;
+            }
+            if (!MoveParticle(particle, type.run, type.vis, look, motion) || !look.Update(particle, index))
+            {
+                look.Release(particle, index);
+                return false;
+            }
+            const float reach =
+                Vec3Length(Vec3Sub(particle.position, owner.position)) + std::max(particle.size[0], particle.size[1]);
+            farthest = std::max(farthest, reach);
+            return true;
+        });
+    radius = std::max(radius, farthest);
+}
+
+bool CParticleSysInst::IsEmpty() const
+{
+    return sprites.LiveCount() == 0 && models.LiveCount() == 0;
+}
+
+void CParticleSysInst::Reset()
+{
+    registered = owner.position;
+    previousMatrix = owner.world;
+    RefreshAttachment();
+}
+
+bool CParticleSysInst::MayEmit() const
+{
+    if (g_pGRWorld && !(g_pGRWorld->Camera().ZoomScale() <= kEmitZoomScale))
+        return false;
+    return alwaysEmit || owner.lastPreparedFrame + 1 == g_frameClock.frameNumber;
+}
+
+int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const TVec3& velocity,
+                                      const TParticleMeshPlace& place)
+{
+    if (type < 0 || static_cast<size_t>(type) >= system.types.size())
+        return -1;
+    const TPSysType& info = system.types[static_cast<size_t>(type)];
+    const int32_t stickMesh = stickMeshes[static_cast<size_t>(type)];
+    // A model particle would need a model visual that nothing makes; a sticking type needs its
+    // mesh on the attached model.
+    if (!info.Emittable() || (info.run.stick && stickMesh < 0))
+        return -1;
+    const int32_t index = sprites.Take();
+    if (index < 0)
+        return -1;
+    const TPSysVisInfo& vis = info.vis;
+    TParticle& particle = sprites.At(index);
+    particle.type = type;
+    particle.birthMs = g_worldClock.gameMs;
+    particle.position = position;
+    particle.velocity = velocity;
+    const float r = DisplayRandom().NextSigned();
+    particle.size[0] = vis.sizeWorld[0] + vis.varSizeWorld[0] * r;
+    particle.size[1] = vis.sizeWorld[1] + vis.varSizeWorld[1] * r;
+    const int32_t found = std::max(static_cast<int32_t>(vis.frames.size()), 1);
+    const int32_t first = SpreadInt(vis.firstFrame, vis.varFirstFrame);
+    const int32_t last =
+        std::clamp(SpreadInt(vis.lastFrame == 0 ? found - 1 : vis.lastFrame, vis.varLastFrame), 0, found - 1);
+    // Spreads never leave the range empty: the first frame stays within 0 .. last.
+    particle.firstFrame = std::clamp(first, 0, last);
+    particle.frameCount = last - particle.firstFrame + 1;
+    particle.frame = particle.firstFrame;
+    particle.animTime = Spread(vis.animTime, vis.varAnimTime);
+    particle.fadeLeftMs = vis.fadeOutMs;
+    particle.orientation = vis.orientation;
+    particle.lifetimeMs =
+        info.run.lifetimeMs < 0 ? -1 : std::max(SpreadInt(info.run.lifetimeMs, info.run.varLifetimeMs), 0);
+    if (particle.orientation == PORIENT_ROTATING)
+    {
+        particle.rotAngle = Spread(vis.rotAngIni, vis.varRotAngIni);
+        particle.rotSpeed = Spread(vis.rotSpeed, vis.varRotSpeed);
+    }
+    CParticleVis& look = *looks[static_cast<size_t>(type)];
+    look.OnBirth(particle, index);
+    if (info.run.stick && place.mesh == stickMesh && place.triangle >= 0 && m_shapeContext.state)
+    {
+        const std::vector<TVec3>& positions = RefMeshWorldPositions(
+            *m_shapeContext.state, m_shapeContext.scale, static_cast<size_t>(stickMesh), m_shapeContext.world);
+        const std::vector<uint16_t>& indices =
+            m_shapeContext.model->file.refMeshes[static_cast<size_t>(stickMesh)].indices;
+        const size_t corner = static_cast<size_t>(place.triangle) * 3;
+        if (corner + 2 < indices.size() && indices[corner] < positions.size() &&
+            indices[corner + 1] < positions.size() && indices[corner + 2] < positions.size())
+        {
+            const TVec3 corners[3] = {positions[indices[corner]], positions[indices[corner + 1]],
+                                      positions[indices[corner + 2]]};
+            particle.mesh = place.mesh;
+            particle.triangle = place.triangle;
+            particle.stuck = BarycentricWeights(position, corners[0], corners[1], corners[2]);
+            look.Stick(particle, corners);
+        }
+    }
+    return index;
+}
+
+uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxes& axes) const
+{
+    uint32_t quads = 0;
+    sprites.ForEach(
+        [&](const TParticle& particle, int32_t)
+        {
+            if (looks[static_cast<size_t>(particle.type)]->BuildQuad(particle, axes, out + size_t{quads} * 4))
+                ++quads;
+        });
+    return quads;
+}
+
+void CParticleSysInst::Draw()
+{
+    m_queued.clear();
+    if (!particles || sprites.LiveCount() == 0 || !particles->ShowParticles())
+        return;
+    // The quads are written straight into the manager's copy of the shared buffer.
+    const uint32_t first = particles->LockBuffer(static_cast<uint32_t>(sprites.LiveCount()) * 4);
+    TParticleVertex* out = particles->Vertices(first);
+    const uint32_t quads = FillVertices(out, CurrentParticleAxes());
+    if (quads == 0)
+        return;
+    particles->UnlockBuffer(first, out, quads * 4);
+    if (defers)
+        m_queued.push_back({first, quads});
+    else
+        particles->DrawBatch(system, first, quads);
+}
+
+void CParticleSysInst::DrawQueued()
+{
+    if (particles)
+        for (const TBatch& batch : m_queued)
+            particles->DrawBatch(system, batch.first, batch.quads);
+    m_queued.clear();
+}
+
+TParticleAxes CurrentParticleAxes()
+{
+    TParticleAxes axes;
+    if (g_pGRWorld)
+    {
+        axes.right = g_pGRWorld->Camera().Right();
+        axes.up = g_pGRWorld->Camera().Up();
+    }
+    return axes;
+}

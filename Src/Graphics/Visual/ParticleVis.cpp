@@ -1,0 +1,198 @@
+#include "Graphics/Visual/ParticleVis.h"
+
+#include "Base/Color.h"
+#include "Graphics/Particles/ParticleSys.h"
+#include "Graphics/Visual/ParticlePool.h"
+#include "Graphics/Visual/ParticleSysInst.h"
+#include "Graphics/Visual/VI_DecalsCluster.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/ParticleRenderer.h"
+#include "Graphics/World/WorldClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+void CParticleVis::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
+{
+    m_instance = &instance;
+    m_vis = &vis;
+}
+
+bool CParticleVis::BuildQuad(const TParticle& /*particle*/, const TParticleAxes& /*axes*/,
+                             TParticleVertex /*out*/[4]) const
+{
+    return false;
+}
+
+void CParticleVis::OnBirth(TParticle& /*particle*/, int32_t /*index*/)
+{
+}
+
+void CParticleVis::Release(TParticle& /*particle*/, int32_t /*index*/)
+{
+}
+
+bool CParticleVis::OnRest(TParticle& /*particle*/)
+{
+    return false;
+}
+
+void CParticleVis::Stick(TParticle& /*particle*/, const TVec3 /*corners*/[3])
+{
+}
+
+void CPV_Sprite::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
+{
+    CParticleVis::Init(instance, vis);
+    m_decals = instance.system.hasStoppingParticles && vis.decalsLayer != DECALS_NONE && g_pGRWorld
+                   ? g_pGRWorld->ParticleDecals()
+                   : nullptr;
+}
+
+bool CPV_Sprite::UpdateFrame(TParticle& particle) const
+{
+    const TPSysVisInfo& vis = *m_vis;
+    const int32_t count = std::max(particle.frameCount, 1);
+    // With ping-pong the range plays forwards, then backwards.
+    const int32_t sequence = vis.pingPong ? 2 * count : count;
+    const uint32_t elapsed = g_worldClock.gameMs - particle.birthMs;
+    const float animMs = particle.animTime * 1000.0f;
+    // An animation time of 0 or less holds the first frame.
+    const float frameMs = animMs > 0.0f ? animMs / static_cast<float>(sequence) : 0.0f;
+    const double step = frameMs > 0.0f ? static_cast<double>(elapsed) / static_cast<double>(frameMs) : 0.0;
+    const auto whole = static_cast<int64_t>(std::min(step, 2.0e9));
+    bool alive = true;
+    int32_t frame = 0;
+    if (whole < sequence)
+        frame = static_cast<int32_t>(whole);
+    else
+    {
+        bool spent = true;
+        if (particle.fadeLeftMs > 0)
+        {
+            particle.fadeLeftMs -= static_cast<int32_t>(g_worldClock.frameMs);
+            particle.alpha = vis.fadeOutMs > 0 ? static_cast<float>(std::max(particle.fadeLeftMs, 0)) /
+                                                     static_cast<float>(vis.fadeOutMs)
+                                               : 0.0f;
+            spent = false;
+        }
+        frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % sequence);
+        alive = !(vis.endWithAnim && spent);
+    }
+    if (frame >= count)
+        frame = 2 * count - frame - 1;
+    particle.frame = particle.firstFrame + frame;
+    return alive;
+}
+
+bool CPV_Sprite::BuildQuad(const TParticle& particle, const TParticleAxes& axes, TParticleVertex out[4]) const
+{
+    const TPSysVisInfo& vis = *m_vis;
+    if (vis.frames.empty())
+        return false;
+    const size_t index = std::min(static_cast<size_t>(std::max(particle.frame, 0)), vis.frames.size() - 1);
+    const TPSysFrame& frame = vis.frames[index];
+    TVec3 corners[4];
+    const float w = particle.size[0];
+    const float h = particle.size[1];
+    switch (particle.orientation)
+    {
+    case PORIENT_HORIZONTAL:
+        FlatCorners(particle, corners);
+        break;
+    case PORIENT_POLYGON:
+    {
+        TVec3 u, v;
+        BuildPlaneBasis(particle.normal, u, v);
+        const TVec3 du = Vec3Scale(u, w * 0.5f);
+        const TVec3 dv = Vec3Scale(v, h * 0.5f);
+        corners[0] = Vec3Add(Vec3Sub(particle.position, du), dv);
+        corners[1] = Vec3Add(Vec3Add(particle.position, du), dv);
+        corners[2] = Vec3Sub(Vec3Add(particle.position, du), dv);
+        corners[3] = Vec3Sub(Vec3Sub(particle.position, du), dv);
+        break;
+    }
+    default:
+    {
+        // Corner offsets as fractions of the frame: left/right and bottom/top about the anchor.
+        const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
+        const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
+        const float xs[4] = {left, right, right, left};
+        const float ys[4] = {top, top, bottom, bottom};
+        float c = 1.0f, s = 0.0f;
+        if (particle.orientation == PORIENT_ROTATING)
+        {
+            const float angle = particle.rotSpeed * g_worldClock.gameSeconds + particle.rotAngle;
+            c = std::cos(angle);
+            s = std::sin(angle);
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            const float x = xs[i] * c - ys[i] * s;
+            const float y = xs[i] * s + ys[i] * c;
+            corners[i] = Vec3AddScaled(Vec3AddScaled(particle.position, axes.right, x), axes.up, y);
+        }
+        break;
+    }
+    }
+    const float b = m_instance ? m_instance->brightness : 1.0f;
+    const uint32_t colour = PackColorARGB(particle.alpha, b, b, b);
+    const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
+    const float vs[4] = {frame.v0, frame.v0, frame.v1, frame.v1};
+    for (int i = 0; i < 4; ++i)
+        out[i] = {corners[i].x, corners[i].y, corners[i].z, colour, us[i], vs[i]};
+    return true;
+}
+
+void CPV_Sprite::FlatCorners(const TParticle& particle, TVec3 out[4]) const
+{
+    const float hx = m_vis->sizeWorld[0] * 0.5f;
+    const float hy = m_vis->sizeWorld[1] * 0.5f;
+    const TVec3& p = particle.position;
+    out[0] = {p.x - hx, p.y + hy, p.z};
+    out[1] = {p.x + hx, p.y + hy, p.z};
+    out[2] = {p.x + hx, p.y - hy, p.z};
+    out[3] = {p.x - hx, p.y - hy, p.z};
+}
+
+bool CPV_Sprite::OnRest(TParticle& particle)
+{
+    if (!m_decals || m_vis->frames.empty())
+        return false;
+    TDecalRecord decal;
+    FlatCorners(particle, decal.corners);
+    const size_t index = std::min(static_cast<size_t>(std::max(particle.frame, 0)), m_vis->frames.size() - 1);
+    const TPSysFrame& frame = m_vis->frames[index];
+    const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
+    const float vs[4] = {frame.v0, frame.v0, frame.v1, frame.v1};
+    for (int i = 0; i < 4; ++i)
+    {
+        decal.uv[i][0] = us[i];
+        decal.uv[i][1] = vs[i];
+    }
+    decal.birthTime = g_worldClock.realSeconds;
+    decal.alpha = particle.alpha;
+    return m_decals->AddDecal(m_vis->decalsLayer, m_vis->fadeOutMs / 1000, decal);
+}
+
+void CPV_Sprite::AlignToMesh(TParticle& particle, const TVec3 corners[3])
+{
+    particle.normal = Vec3NormalizedOr(Vec3Cross(Vec3Sub(corners[1], corners[0]), Vec3Sub(corners[2], corners[0])),
+                                       TVec3{0.0f, 0.0f, 1.0f});
+    particle.orientation = PORIENT_POLYGON;
+}
+
+bool CPV_Model3D::Update(TParticle& particle, int32_t index)
+{
+    CGPointer_Visual* handle = m_instance ? m_instance->models.Handle(index) : nullptr;
+    if (CVisual* model = handle ? handle->Get() : nullptr)
+        model->SetPosition(particle.position);
+    return true;
+}
+
+void CPV_Model3D::Release(TParticle& /*particle*/, int32_t index)
+{
+    CGPointer_Visual* handle = m_instance ? m_instance->models.Handle(index) : nullptr;
+    if (handle)
+        KillVisual(handle->Get());
+}

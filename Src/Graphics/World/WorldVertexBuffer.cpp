@@ -1,0 +1,55 @@
+#include "Graphics/World/WorldVertexBuffer.h"
+
+#include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Shader.h"
+
+#include <cstring>
+
+using namespace Platform;
+
+CWorldVertexBuffer::CWorldVertexBuffer(CDevice3D& device, uint32_t bytes, uint32_t format)
+    : m_device(device), m_bytes(bytes), m_format(format)
+{
+    m_device.RegisterDefaultPoolResource(0, &vb);
+}
+
+CWorldVertexBuffer::~CWorldVertexBuffer()
+{
+    m_device.UnregisterDefaultPoolResource(0, &vb);
+    if (vb)
+        vb->Release();
+}
+
+bool CWorldVertexBuffer::Create()
+{
+    CRenderDevice* render = m_device.Render();
+    if (!render)
+        return false;
+    return vb || CheckDeviceCall(render->CreateVertexBuffer(m_bytes, kUsageDynamic | kUsageWriteOnly, m_format,
+                                                            EPool::Default, &vb),
+                                 "CreateVertexBuffer", "world block");
+}
+
+bool CWorldVertexBuffer::Fill(const void* data, uint32_t bytes)
+{
+    return Create() && m_device.LockDynamicVB(vb, bytes, data) == 0;
+}
+
+bool CWorldVertexBuffer::Write(uint32_t offset, const void* data, uint32_t bytes)
+{
+    if (!Create() || bytes == 0 || offset > m_bytes || bytes > m_bytes - offset)
+        return false;
+    void* dst = nullptr;
+    if (!CheckDeviceCall(vb->Lock(offset, bytes, kLockNoOverwrite, &dst), "Lock"))
+        return false;
+    std::memcpy(dst, data, bytes);
+    return CheckDeviceCall(vb->Unlock(), "Unlock");
+}
+
+CShader* LoadedShader(const CGraphicsMgr& graphics, int index)
+{
+    TShaderTable* shaders = graphics.Shaders();
+    CShader* shader = shaders ? shaders->Shader(index) : nullptr;
+    return shader && shader->Effect() ? shader : nullptr;
+}

@@ -1,0 +1,41 @@
+// What the world device's draw files share: a block's dynamic default-pool vertex buffer whose
+// field is registered with the device (a reset releases it; it is made again when next filled),
+// and the lookup of a loaded shader. A failed device call ends the program through the
+// device's one call check; the functions here then report false.
+#pragma once
+
+#include "Platform/RenderDevice.h"
+
+#include <cstdint>
+
+class CDevice3D;
+class CGraphicsMgr;
+class CShader;
+
+class CWorldVertexBuffer
+{
+public:
+    // Registers the buffer's field; the buffer itself is made on first use.
+    CWorldVertexBuffer(CDevice3D& device, uint32_t bytes, uint32_t format);
+    // Takes the field off the device's list and releases the buffer.
+    ~CWorldVertexBuffer();
+    CWorldVertexBuffer(const CWorldVertexBuffer&) = delete;
+    CWorldVertexBuffer& operator=(const CWorldVertexBuffer&) = delete;
+
+    // Makes the buffer when it has none; false on a failed call or without a device.
+    bool Create();
+    // Makes the buffer when it has none and fills its first `bytes` (the rest discarded).
+    bool Fill(const void* data, uint32_t bytes);
+    // Makes the buffer when it has none and writes `bytes` at `offset`, keeping the rest.
+    bool Write(uint32_t offset, const void* data, uint32_t bytes);
+
+    Platform::CRenderVertexBuffer* vb = nullptr;
+
+private:
+    CDevice3D& m_device;
+    uint32_t m_bytes;
+    uint32_t m_format;
+};
+
+// The shader of a table row when its effect is loaded; null otherwise.
+CShader* LoadedShader(const CGraphicsMgr& graphics, int index);

@@ -1,0 +1,134 @@
+// Shared by the particle suites: a graphic world on the recording device whose particle manager
+// draws on a recording particle device, templates built in code (one sprite type, one emitter
+// without a shape, so births stand at the emitter's point) and a frame step that advances the
+// game's and the frame's clocks and runs the world's per-frame work. Display draws are seeded.
+#pragma once
+
+#include "Base/FrameClock.h"
+#include "Base/Random.h"
+#include "Base/Setup.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Particles/ParticleMgr.h"
+#include "Graphics/Visual/ParticleSysInst.h"
+#include "Graphics/Visual/VI_ParticleSys.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/WorldClock.h"
+#include "RecordingWorldDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace WorldTest
+{
+// Records the shared buffer's writes and the batches drawn.
+class CRecordingParticleDevice final : public CParticleDevice
+{
+public:
+    bool CreateBuffer(uint32_t vertices) override
+    {
+        buffer.resize(vertices);
+        return true;
+    }
+    bool HasBuffer() const override { return !buffer.empty(); }
+    void ReleaseBuffer() override { buffer.clear(); }
+    void Write(uint32_t first, const TParticleVertex* vertices, uint32_t count) override
+    {
+        if (buffer.size() < size_t{first} + count)
+            buffer.resize(size_t{first} + count);
+        std::copy(vertices, vertices + count, buffer.begin() + first);
+    }
+    void DrawBatch(TTexBlock*, uint32_t first, uint32_t quads) override
+    {
+        batches.push_back("batch " + std::to_string(first) + " " + std::to_string(quads));
+    }
+
+    std::vector<TParticleVertex> buffer;
+    std::vector<std::string> batches;
+};
+
+class CParticleWorldTest : public testing::Test
+{
+protected:
+    CParticleWorldTest()
+    {
+        DisplayRandom().Seed(7);
+        g_worldClock = TWorldClock{};
+        g_frameClock = TFrameClock{};
+        particles.CreateDeviceObjects();
+        world.SetParticleMgr(&particles);
+    }
+    ~CParticleWorldTest() override
+    {
+        g_worldClock = TWorldClock{};
+        g_frameClock = TFrameClock{};
+    }
+
+    // A template of one sprite type (four frames, 2 x 4 world units, played in a second) and one
+    // emitter at the origin shooting up at 10 units a second; listed under `name`.
+    static std::unique_ptr<CParticleSys> MakeTemplate(const char* name)
+    {
+        auto system = std::make_unique<CParticleSys>();
+        system->name = MakeNameKey(name);
+        system->loaded = 1;
+        TPSysType type;
+        type.name = MakeNameKey("PUFF");
+        type.vis.animTime = 1.0f;
+        type.vis.sizeWorld[0] = 2.0f;
+        type.vis.sizeWorld[1] = 4.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            TPSysFrame frame;
+            frame.u0 = 0.25f * static_cast<float>(i);
+            frame.u1 = frame.u0 + 0.25f;
+            frame.v1 = 1.0f;
+            type.vis.frames.push_back(frame);
+        }
+        type.vis.lastFrame = 3;
+        system->types.push_back(std::move(type));
+        TPSysSourceInfo source;
+        source.direction = {0.0f, 0.0f, 1.0f};
+        BuildPlaneBasis(source.direction, source.cross1, source.cross2);
+        source.iniSpeed = 10.0f;
+        source.probabilities = {1.0f};
+        system->sources.push_back(std::move(source));
+        return system;
+    }
+
+    // Lists a template with the manager (as a loaded file would be) and keeps no use of it.
+    CParticleSys& Adopt(std::unique_ptr<CParticleSys> system)
+    {
+        CParticleSys& adopted = *particles.AdoptSystem(std::move(system));
+        adopted.useCount = 0;
+        return adopted;
+    }
+
+    // One frame of `ms` game milliseconds: the world's update, then the particle visuals'
+    // game-frame work; `drawn` visuals are then prepared as the pass would.
+    void Frame(uint32_t ms, const std::vector<CVisual*>& drawn = {})
+    {
+        g_frameClock.Advance(static_cast<float>(ms) / 1000.0f);
+        g_worldClock.frameMs = ms;
+        g_worldClock.frameSeconds = static_cast<float>(ms) / 1000.0f;
+        g_worldClock.gameMs += ms;
+        g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
+        g_worldClock.realSeconds += static_cast<float>(ms) / 1000.0f;
+        world.Update();
+        world.UpdateTimedVisuals();
+        for (CVisual* visual : drawn)
+            visual->PrepareRender();
+    }
+
+    // The visuals of a pass.
+    size_t PassSize(int32_t pass) const { return world.Pass(pass).members.size(); }
+
+    CRecordingParticleDevice particleDevice;
+    CParticleMgr particles{&particleDevice, true};
+    CSetup setup;
+    CCamera camera;
+    CRecordingWorldDevice device;
+    CGRWorld world{device, camera, setup};
+};
+} // namespace WorldTest

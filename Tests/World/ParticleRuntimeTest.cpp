@@ -1,0 +1,140 @@
+#include "ParticleFixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace WorldTest
+{
+namespace
+{
+// ---------------------------------------------------------------- emission
+
+struct TEmissionCase
+{
+    const char* name;
+    float freq;
+    int32_t burst;
+    int32_t durationMs;
+    float timeZoom;
+    int32_t expected; // live particles after twenty frames of 50 ms
+};
+
+class ParticleEmission : public CParticleWorldTest, public testing::WithParamInterface<TEmissionCase>
+{
+};
+
+TEST_P(ParticleEmission, BurstAndRateOverOneSecond)
+{
+    const TEmissionCase& c = GetParam();
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    system->sources[0].freq = c.freq;
+    system->sources[0].creaPartsStart = c.burst;
+    system->sources[0].durationMs = c.durationMs;
+    Adopt(std::move(system));
+    g_worldClock.timeZoom = c.timeZoom;
+    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
+    ASSERT_NE(visual, nullptr);
+    for (int i = 0; i < 20; ++i)
+        Frame(50);
+    EXPECT_EQ(visual->Instance()->sprites.LiveCount(), c.expected);
+}
+
+// At 10 a second the first period (100 ms) is passed on frames 3, 5, ... 19: nine births. At a
+// time zoom of 100 the scale is 0.5: half the burst, and every period after the first is 200 ms
+// (births on frames 3, 7, 11, 15, 19).
+INSTANTIATE_TEST_SUITE_P(Rates, ParticleEmission,
+                         testing::Values(TEmissionCase{"FreqZeroEmitsOnlyTheBurst", 0.0f, 10, -1, 1.0f, 10},
+                                         TEmissionCase{"TenASecondAfterTheBurst", 10.0f, 10, -1, 1.0f, 19},
+                                         TEmissionCase{"DurationZeroAllowsOnlyTheBurst", 10.0f, 10, 0, 1.0f, 10},
+                                         TEmissionCase{"TimeZoomHundredHalvesBurstAndRate", 10.0f, 10, -1, 100.0f, 10}),
+                         [](const testing::TestParamInfo<TEmissionCase>& info) { return info.param.name; });
+
+TEST_F(CParticleWorldTest, UndrawnSystemBirthsNothingThoughItsTimingRuns)
+{
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    system->sources[0].freq = 10.0f;
+    system->sources[0].creaPartsStart = 5;
+    Adopt(std::move(system));
+    // Made some frames into the battle: a visual never prepared counts as drawn in frame 0.
+    g_frameClock.frameNumber = 10;
+    CVI_ParticleSys* visual = world.CreateParticleSys("EMIT", TVec3{});
+    ASSERT_NE(visual, nullptr);
+    for (int i = 0; i < 20; ++i)
+        Frame(50);
+    const CParticleSource& source = visual->Instance()->sources[0];
+    EXPECT_EQ(visual->Instance()->sprites.LiveCount(), 0);
+    EXPECT_EQ(source.started, 1);
+    // A second of 50 ms frames passed nine periods of 100 ms: what is left is 100 ms.
+    EXPECT_EQ(source.accumulated, 100000u);
+
+    // Drawn from now on: the first of these frames was not preceded by a drawn one; the third
+    // passes a period.
+    for (int i = 0; i < 3; ++i)
+        Frame(50, {visual});
+    EXPECT_EQ(visual->Instance()->sprites.LiveCount(), 1) << "the start burst is not made up for";
+}
+
+TEST_F(CParticleWorldTest, CameraAboveTheZoomLimitStopsBirths)
+{
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    system->sources[0].creaPartsStart = 5;
+    Adopt(std::move(system));
+    camera.SetFromAngles({0.0f, 0.0f, 40000.0f}, 0.0f, 1.2f);
+    ASSERT_GT(camera.ZoomScale(), 0.9f);
+    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
+    ASSERT_NE(visual, nullptr);
+    Frame(50);
+    EXPECT_EQ(visual->Instance()->sprites.LiveCount(), 0);
+}
+
+// ---------------------------------------------------------------- periods
+
+struct TPeriodCase
+{
+    float rate;
+    uint32_t period;
+};
+
+class ParticlePeriod : public testing::TestWithParam<TPeriodCase>
+{
+};
+
+TEST_P(ParticlePeriod, IsFiniteAndNeverZero)
+{
+    EXPECT_EQ(CParticleSource::PeriodOf(GetParam().rate), GetParam().period);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, ParticlePeriod,
+    testing::Values(TPeriodCase{10.0f, 100000u}, TPeriodCase{3.0f, 333333u},
+                    TPeriodCase{0.0f, CParticleSource::kLongest}, TPeriodCase{-4.0f, CParticleSource::kLongest},
+                    TPeriodCase{std::numeric_limits<float>::quiet_NaN(), CParticleSource::kLongest},
+                    TPeriodCase{1e-4f, CParticleSource::kLongest}, TPeriodCase{1e7f, 1u}));
+
+TEST(ParticleEmissionScale, HalvesAtTimeZoomHundred)
+{
+    EXPECT_FLOAT_EQ(CParticleSource::EmissionScale(1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(CParticleSource::EmissionScale(50.0f), 1.0f);
+    EXPECT_FLOAT_EQ(CParticleSource::EmissionScale(100.0f), 0.5f);
+    EXPECT_FLOAT_EQ(CParticleSource::EmissionScale(0.0f), 1.0f);
+}
+
+TEST_F(CParticleWorldTest, RateSpreadAsLargeAsTheRateKeepsEveryPeriodFinite)
+{
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    system->sources[0].freq = 200.0f;
+    system->sources[0].varFreq = 200.0f;
+    Adopt(std::move(system));
+    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
+    ASSERT_NE(visual, nullptr);
+    for (int i = 0; i < 200; ++i)
+    {
+        Frame(50);
+        const uint32_t period = visual->Instance()->sources[0].period;
+        ASSERT_GT(period, 0u);
+        ASSERT_LE(period, CParticleSource::kLongest);
+    }
+    EXPECT_GT(visual->Instance()->sprites.LiveCount(), 0);
+}
+} // namespace
+} // namespace WorldTest
