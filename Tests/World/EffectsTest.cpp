@@ -3,12 +3,11 @@
 // sound, particle), the ambient sound's fades on the mode manager's clock, the controller's stop
 // reaching the world's effects, and the projectile's four-phase description.
 #include "../Sound/SoundFixture.h"
+#include "Base/Dtb.h"
 #include "Graphics/Effects/FXKinds.h"
 #include "Graphics/Effects/ScriptFX.h"
 #include "Graphics/Model/AnimCtrl.h"
 #include "ObjectKindsFixture.h"
-
-#include "Base/Dtb.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,11 @@
 // and sounds only by handles that stay inert once a sound ended. Main thread only.
 #pragma once
 
+#include "Base/Maths.h"
+#include "Base/NameKey.h"
 #include "Graphics/Model/FX.h"
 #include "Graphics/Visual/Pointed.h"
 #include "Sound/SoundEngine.h"
-
-#include "Base/Maths.h"
-#include "Base/NameKey.h"
 
 #include <cstdint>
 
