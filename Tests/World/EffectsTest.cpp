@@ -3,12 +3,11 @@
 // sound, particle), the ambient sound's fades on the mode manager's clock, the controller's stop
 // reaching the world's effects, and the projectile's four-phase description.
 #include "../Sound/SoundFixture.h"
+#include "Base/Dtb.h"
 #include "Graphics/Effects/FXKinds.h"
 #include "Graphics/Effects/ScriptFX.h"
 #include "Graphics/Model/AnimCtrl.h"
 #include "ObjectKindsFixture.h"
-
-#include "Base/Dtb.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +79,7 @@ TEST(FXList, CreateMakesTheKindOfItsCodeAndAppendsIt)
 {
     TFXList list;
     list.items.push_back(nullptr); // a place taken before: the new ones go after it
-    for (int32_t code : {FX_SOUND, FX_TEXTURE, FX_AMBIENT_SOUND})
+    for (int32_t code : {FX_BONEPARTICLE, FX_PARTICLE, FX_SOUND, FX_TEXTURE, FX_AMBIENT_SOUND})
     {
         CFX* fx = CFX::Create(code, list);
         ASSERT_NE(fx, nullptr) << code;
@@ -89,12 +88,15 @@ TEST(FXList, CreateMakesTheKindOfItsCodeAndAppendsIt)
         EXPECT_EQ(fx->finished, 0);
         EXPECT_EQ(list.items.back(), fx);
     }
-    EXPECT_NE(dynamic_cast<CSoundFX*>(*std::next(list.items.begin(), 1)), nullptr);
-    EXPECT_NE(dynamic_cast<CTextureFX*>(*std::next(list.items.begin(), 2)), nullptr);
-    EXPECT_NE(dynamic_cast<CAmbientSoundFX*>(*std::next(list.items.begin(), 3)), nullptr);
+    auto kind = list.items.begin();
+    EXPECT_NE(dynamic_cast<CBoneParticleFX*>(*++kind), nullptr);
+    EXPECT_NE(dynamic_cast<CParticleFX*>(*++kind), nullptr);
+    EXPECT_NE(dynamic_cast<CSoundFX*>(*++kind), nullptr);
+    EXPECT_NE(dynamic_cast<CTextureFX*>(*++kind), nullptr);
+    EXPECT_NE(dynamic_cast<CAmbientSoundFX*>(*++kind), nullptr);
     for (int32_t unknown : {-1, 5, 99})
         EXPECT_EQ(CFX::Create(unknown, list), nullptr) << unknown;
-    EXPECT_EQ(list.items.size(), 4u);
+    EXPECT_EQ(list.items.size(), 6u);
     list.items.pop_front();
     DeleteFXList(list);
 }

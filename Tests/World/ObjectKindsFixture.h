@@ -17,23 +17,27 @@
 
 namespace WorldTest
 {
+// A visual showing `model` (which outlives it) at a point, turned by `angles`, as the factories
+// would leave it.
+inline std::unique_ptr<CVI_Obj3D> ModelVisualOf(TModel3D& model, const TVec3& at, const TVec3& angles = {})
+{
+    auto visual = std::make_unique<CVI_Obj3D>();
+    visual->typeCode = VT_OBJ3D;
+    visual->instance = std::make_unique<TModelInstance>();
+    visual->instance->main.Init(&model);
+    visual->mainModel = visual->currentModel = &model;
+    visual->host.model = &model;
+    visual->host.instance = visual->instance.get();
+    visual->SetPosDir(at, angles);
+    return visual;
+}
+
 class CRecordingWorldTest : public testing::Test
 {
 protected:
     void TearDown() override { g_frameClock = TFrameClock{}; }
 
-    // A visual showing `model` (which outlives it) at a point, as the factories would leave it.
-    static std::unique_ptr<CVI_Obj3D> CopyOf(TModel3D& model, const TVec3& at)
-    {
-        auto visual = std::make_unique<CVI_Obj3D>();
-        visual->typeCode = VT_OBJ3D;
-        visual->instance = std::make_unique<TModelInstance>();
-        visual->instance->main.Init(&model);
-        visual->mainModel = visual->currentModel = &model;
-        visual->host.instance = visual->instance.get();
-        visual->SetPosDir(at, TVec3{});
-        return visual;
-    }
+    static std::unique_ptr<CVI_Obj3D> CopyOf(TModel3D& model, const TVec3& at) { return ModelVisualOf(model, at); }
 
     CSetup setup;
     CCamera camera;

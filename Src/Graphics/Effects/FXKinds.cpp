@@ -24,9 +24,12 @@ TSoundHandle PlayAtOwner(const TNameKey& sound, const TModelHost& owner)
     return g_pSoundMgr->PlayGlobalSound(g_pSoundMgr->FindGlobalSound(sound), SoundPosition(owner));
 }
 
-template <typename TKind> TKind* Make(int32_t type, TFXList& list)
+// Makes the kind of the entry's type in the list and starts it.
+template <typename TKind> CFX* StartKind(const TFXAspect& entry, TModelHost& owner, TFXList& list)
 {
-    return static_cast<TKind*>(CFX::Create(type, list));
+    auto* fx = static_cast<TKind*>(CFX::Create(entry.type, list));
+    fx->Start(entry, owner);
+    return fx;
 }
 } // namespace
 
@@ -35,6 +38,12 @@ CFX* CFX::Create(int32_t type, TFXList& list)
     CFX* fx = nullptr;
     switch (type)
     {
+    case FX_BONEPARTICLE:
+        fx = new CBoneParticleFX();
+        break;
+    case FX_PARTICLE:
+        fx = new CParticleFX();
+        break;
     case FX_SOUND:
         fx = new CSoundFX();
         break;
@@ -58,24 +67,14 @@ CFX* StartFX(const TFXAspect& entry, TModelHost& owner, TFXList& list)
 {
     switch (entry.type)
     {
+    case FX_BONEPARTICLE:
+        return StartKind<CBoneParticleFX>(entry, owner, list);
     case FX_SOUND:
-    {
-        auto* fx = Make<CSoundFX>(FX_SOUND, list);
-        fx->Start(entry, owner);
-        return fx;
-    }
+        return StartKind<CSoundFX>(entry, owner, list);
     case FX_TEXTURE:
-    {
-        auto* fx = Make<CTextureFX>(FX_TEXTURE, list);
-        fx->Start(entry, owner);
-        return fx;
-    }
+        return StartKind<CTextureFX>(entry, owner, list);
     case FX_AMBIENT_SOUND:
-    {
-        auto* fx = Make<CAmbientSoundFX>(FX_AMBIENT_SOUND, list);
-        fx->Init(entry, owner);
-        return fx;
-    }
+        return StartKind<CAmbientSoundFX>(entry, owner, list);
     default:
         // A particle entry has no place of its own to start at: it starts nothing.
         return nullptr;
@@ -101,7 +100,7 @@ CAmbientSoundFX::~CAmbientSoundFX()
         g_pSoundMgr->StopSound(sound);
 }
 
-void CAmbientSoundFX::Init(const TFXAspect& entry, const TModelHost& owner)
+void CAmbientSoundFX::Start(const TFXAspect& entry, const TModelHost& owner)
 {
     ownerNode = owner.nodeId;
     sound = PlayAtOwner(entry.sound, owner);

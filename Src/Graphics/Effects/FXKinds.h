@@ -7,12 +7,11 @@
 // and sounds only by handles that stay inert once a sound ended. Main thread only.
 #pragma once
 
+#include "Base/Maths.h"
+#include "Base/NameKey.h"
 #include "Graphics/Model/FX.h"
 #include "Graphics/Visual/Pointed.h"
 #include "Sound/SoundEngine.h"
-
-#include "Base/Maths.h"
-#include "Base/NameKey.h"
 
 #include <cstdint>
 
@@ -35,9 +34,13 @@ public:
     // Finds the entry's bone on the model and makes the particle system attached to the model
     // visual, always emitting when the model is in view now; 0, or 1 without the bone (no
     // system then: the effect finishes on its first update).
-    int Init(const TFXAspect& entry, TModelHost& owner);
-    // Places the system at the bone and runs its expiry; finished once it is gone or empty.
+    int Start(const TFXAspect& entry, TModelHost& owner);
+    // Places the system at the bone and runs its frame; finished once it is gone or has ended.
+    // Without the model it emits no more.
     void Update() override;
+    // Puts the system at the bone as the model shows it now, facing the direction as the bone
+    // turns it.
+    void PlaceAtBone();
 
     CGPointer_Visual model;
     TVec3 direction; // unit vector in the bone's space
@@ -54,7 +57,8 @@ public:
     // Kills the particle-system visual.
     ~CParticleFX() override;
 
-    // Runs the system's expiry; finished once it is gone or empty.
+    // Runs the system's frame; finished once it is gone or has ended (no emitter active and no
+    // particle alive).
     void Update() override;
 
     CGPointer_Visual particles;
@@ -89,7 +93,7 @@ public:
     ~CAmbientSoundFX() override;
 
     // Plays the entry's sound at the owner's place, silent at first when it fades in.
-    void Init(const TFXAspect& entry, const TModelHost& owner);
+    void Start(const TFXAspect& entry, const TModelHost& owner);
     // Steps the fade of a playing sound; finished at the end of the fade-out.
     void Update() override;
     // Starts the fade-out; a fade-out time of 0 (or no sound to fade) finishes at once.
