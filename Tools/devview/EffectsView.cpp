@@ -112,9 +112,9 @@ namespace EffectsView
 const std::vector<const char*>& GridSystems()
 {
     static const std::vector<const char*> systems = {
-        "ExpGun37",    "ExpGun75",     "ExpGun88",      "ExpGun155",    "ExpRocket",  "ExpGrenade",      "ExpMine",
-        "ExpBomb",     "FlakBurst",    "HitBullets",    "MuzzleFlash",  "MuzzleFlashBig", "ShellTrail", "SmokeBurning",
-        "FireWreck",   "SmokeChimney", "SnowSprayTracks", "Footsteps",  "Craters",
+        "ExpGun37",  "ExpGun75",     "ExpGun88",        "ExpGun155",   "ExpRocket",      "ExpGrenade", "ExpMine",
+        "ExpBomb",   "FlakBurst",    "HitBullets",      "MuzzleFlash", "MuzzleFlashBig", "ShellTrail", "SmokeBurning",
+        "FireWreck", "SmokeChimney", "SnowSprayTracks", "Footsteps",   "Craters",
     };
     return systems;
 }
@@ -207,9 +207,11 @@ void CEffectsView::BuildArrows()
     TRoadArrowRoute route;
     TRoadArrowSegment first, second;
     for (int i = 0; i <= 6; ++i)
-        first.points.push_back(MapPoint(-250.0f + 60.0f * static_cast<float>(i), -520.0f + 10.0f * static_cast<float>(i)));
+        first.points.push_back(
+            MapPoint(-250.0f + 60.0f * static_cast<float>(i), -520.0f + 10.0f * static_cast<float>(i)));
     for (int i = 0; i <= 6; ++i)
-        second.points.push_back(MapPoint(110.0f + 55.0f * static_cast<float>(i), -460.0f + 45.0f * static_cast<float>(i)));
+        second.points.push_back(
+            MapPoint(110.0f + 55.0f * static_cast<float>(i), -460.0f + 45.0f * static_cast<float>(i)));
     route.segments = {first, second};
     route.startIndex = 0;
     route.endIndex = 6;
@@ -303,8 +305,8 @@ void CEffectsView::Update()
         }
     }
     const float walked = std::fmod(now - m_started, kWalkSeconds) / kWalkSeconds * 0.8f;
-    m_moveArrow->SetPendingStart({m_walkFrom.x + (m_walkTo.x - m_walkFrom.x) * walked,
-                                  m_walkFrom.y + (m_walkTo.y - m_walkFrom.y) * walked});
+    m_moveArrow->SetPendingStart(
+        {m_walkFrom.x + (m_walkTo.x - m_walkFrom.x) * walked, m_walkFrom.y + (m_walkTo.y - m_walkFrom.y) * walked});
     m_world->UpdateTimedVisuals();
     m_world->Update();
 }
