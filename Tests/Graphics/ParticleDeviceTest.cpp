@@ -1,7 +1,7 @@
 // The program's particle device on a started graphics manager: the manager's buffer is made at
 // start, a device reset releases it and the next frame makes it again, and a batch drawn from
 // the middle of the buffer shows exactly its own quads with the block's picture, the device's
-// states put back afterwards.
+// states put back afterwards. The manager follows the player's particles option.
 #include "Base/Setup.h"
 #include "Graphics/Particles/ParticleMgr.h"
 #include "GraphicsFixture.h"
