@@ -63,6 +63,26 @@ TEST_F(CParticleWorldTest, VisualFollowsItsMovingParent)
     EXPECT_FLOAT_EQ(visual->world.At(3, 0), 100.0f);
 }
 
+TEST_F(CParticleWorldTest, SystemItsOwnerPlacesStaysWhereItWasPut)
+{
+    Adopt(MakeTemplate("EMIT"));
+    CVisual parent;
+    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", &parent, false, nullptr);
+    ASSERT_NE(visual, nullptr);
+    Frame(50);
+    // As an effect does: the model moved, and the system is placed at its bone.
+    parent.SetPosition({10.0f, 0.0f, 0.0f});
+    visual->SetPosition({12.0f, 1.0f, 4.0f});
+    visual->CheckExpiry();
+    EXPECT_FLOAT_EQ(visual->position.x, 12.0f);
+    EXPECT_FLOAT_EQ(visual->position.z, 4.0f);
+    // Left alone afterwards, it keeps its offset while the model moves on.
+    parent.SetPosition({20.0f, 0.0f, 0.0f});
+    Frame(50);
+    EXPECT_FLOAT_EQ(visual->position.x, 22.0f);
+    EXPECT_FLOAT_EQ(visual->position.y, 1.0f);
+}
+
 // A system of one burst of three particles living 100 ms, always emitting.
 class ShortBurstTest : public CParticleWorldTest
 {

@@ -31,7 +31,11 @@ int CVI_ParticleSys::InitFromTemplate(const char* name, CVisual* attach)
         return 1;
     m_instance = CParticleSysInst::Create(*m_template, *this, attach, m_particles);
     if (attach)
+    {
         SetPosition(attach->position);
+        m_parentSeen = attach->position;
+    }
+    m_placedAt = position;
     return 0;
 }
 
@@ -75,14 +79,26 @@ void CVI_ParticleSys::CheckExpiry()
         KillVisual(this);
         return;
     }
-    if (m_instance->defers)
-        if (CVisual* parent = m_instance->Attachment())
-            SetPosition(parent->position);
+    FollowParent();
     m_instance->Update();
+    m_placedAt = position;
     radius = m_instance->radius;
     UpdateGridCells();
     if (m_instance->finished)
         KillVisual(this);
+}
+
+void CVI_ParticleSys::FollowParent()
+{
+    CVisual* parent = m_instance->Attachment();
+    if (!parent)
+        return;
+    const TVec3 moved = Vec3Sub(parent->position, m_parentSeen);
+    m_parentSeen = parent->position;
+    // A system its owner placed anew since the last frame (an effect at a bone) stays there.
+    const bool placedByOwner = position.x != m_placedAt.x || position.y != m_placedAt.y || position.z != m_placedAt.z;
+    if (!placedByOwner && (moved.x != 0.0f || moved.y != 0.0f || moved.z != 0.0f))
+        SetPosition(Vec3Add(position, moved));
 }
 
 void CVI_ParticleSys::PrepareRender()
