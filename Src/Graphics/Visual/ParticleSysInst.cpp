@@ -85,10 +85,10 @@ void CParticleSource::Update()
     CParticleSysInst& instance = *m_instance;
     const TPSysSourceInfo& info = *m_info;
     CVI_Obj3D* model = bone >= 0 ? instance.AttachedModel() : nullptr;
+    // Where the model draws the bone: its posed matrix, translation at the model's scale, on the
+    // model's world matrix.
     if (model && model->instance && static_cast<size_t>(bone) < model->instance->current->bones.size())
-        boneWorld = MultiplyMatrix(
-            BoneMatrixForEffect(*model->instance->current, model->instance->scale, 1.0f, static_cast<size_t>(bone)),
-            model->world);
+        boneWorld = GetMeshMatrix(*model->instance->current, model->instance->scale, bone, model->world);
     const float scale = EmissionScale(g_worldClock.timeZoom);
     if (!started)
     {
@@ -234,6 +234,10 @@ void CParticleSysInst::RefreshAttachment()
     context.scale = model && model->instance ? model->instance->scale : 1.0f;
     context.world = model ? model->world : owner.world;
     context.boundMeshes = &boundMeshes;
+    // The reference meshes' world positions follow the pose only: the model may have moved since.
+    if (context.state)
+        for (TRefEntry& entry : context.state->refs)
+            entry.current = 0;
     for (size_t t = 0; t < system.types.size(); ++t)
     {
         const TPSysRunInfo& run = system.types[t].run;
