@@ -48,7 +48,6 @@ TEST_F(ParticleAttachmentTest, BoneEmitterBirthsAtTheBoneWhereverTheModelStands)
     source.bone = MakeNameKey("arm");
     source.creaPartsStart = 1;
     source.iniSpeed = 0.0f;
-    source.interpMove = 0;
     Adopt(std::move(system));
     TMatrix4 arm = kIdentityMatrix;
     arm.At(3, 0) = 5.0f;

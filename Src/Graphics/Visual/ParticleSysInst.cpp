@@ -88,7 +88,12 @@ void CParticleSource::Update()
     // Where the model draws the bone: its posed matrix, translation at the model's scale, on the
     // model's world matrix.
     if (model && model->instance && static_cast<size_t>(bone) < model->instance->current->bones.size())
+    {
         boneWorld = GetMeshMatrix(*model->instance->current, model->instance->scale, bone, model->world);
+        // The first frame has no earlier place of the bone to spread births from.
+        if (!started)
+            previousBoneWorld = boneWorld;
+    }
     const float scale = EmissionScale(g_worldClock.timeZoom);
     if (!started)
     {
