@@ -181,7 +181,7 @@ bool CPV_Sprite::OnRest(TParticle& particle)
     }
     decal.birthTime = g_worldClock.realSeconds;
     decal.alpha = particle.alpha;
-    return m_decals->AddDecal(m_vis->decalsLayer, m_vis->fadeOutMs / 1000, decal);
+    return m_decals->AddDecal(m_vis->decalsLayer, m_vis->fadeOutMs / 1000, m_instance->system.texBlock, decal);
 }
 
 void CPV_Sprite::AlignToMesh(TParticle& particle, const TVec3 corners[3])
