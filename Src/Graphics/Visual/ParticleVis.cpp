@@ -147,7 +147,9 @@ bool CPV_Sprite::BuildQuad(const TParticle& particle, const TParticleAxes& axes,
     const float b = m_instance ? m_instance->brightness : 1.0f;
     const uint32_t colour = PackColorARGB(particle.alpha, b, b, b);
     const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
-    const float vs[4] = {frame.v0, frame.v0, frame.v1, frame.v1};
+    const bool flat = particle.orientation == PORIENT_HORIZONTAL;
+    const float top = flat ? frame.v1 : frame.v0, bottom = flat ? frame.v0 : frame.v1;
+    const float vs[4] = {top, top, bottom, bottom};
     for (int i = 0; i < 4; ++i)
         out[i] = {corners[i].x, corners[i].y, corners[i].z, colour, us[i], vs[i]};
     return true;
@@ -158,10 +160,11 @@ void CPV_Sprite::FlatCorners(const TParticle& particle, TVec3 out[4]) const
     const float hx = m_vis->sizeWorld[0] * 0.5f;
     const float hy = m_vis->sizeWorld[1] * 0.5f;
     const TVec3& p = particle.position;
-    out[0] = {p.x - hx, p.y + hy, p.z};
-    out[1] = {p.x + hx, p.y + hy, p.z};
-    out[2] = {p.x + hx, p.y - hy, p.z};
-    out[3] = {p.x - hx, p.y - hy, p.z};
+    // Counter-clockwise seen from above, as ground marks are drawn; the picture's top to the north.
+    out[0] = {p.x - hx, p.y - hy, p.z};
+    out[1] = {p.x + hx, p.y - hy, p.z};
+    out[2] = {p.x + hx, p.y + hy, p.z};
+    out[3] = {p.x - hx, p.y + hy, p.z};
 }
 
 bool CPV_Sprite::OnRest(TParticle& particle)
@@ -173,7 +176,7 @@ bool CPV_Sprite::OnRest(TParticle& particle)
     const size_t index = std::min(static_cast<size_t>(std::max(particle.frame, 0)), m_vis->frames.size() - 1);
     const TPSysFrame& frame = m_vis->frames[index];
     const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
-    const float vs[4] = {frame.v0, frame.v0, frame.v1, frame.v1};
+    const float vs[4] = {frame.v1, frame.v1, frame.v0, frame.v0};
     for (int i = 0; i < 4; ++i)
     {
         decal.uv[i][0] = us[i];
