@@ -1,8 +1,9 @@
 // The graphics manager (g_pGraphicsMgr): the one holder of what drawing code shares above the
 // device: the texture list and its neutral textures, the shared model list (whose models get
 // their buffers and textures on this device), the texture blocks, the mouse cursor, the
-// camera, the shader table, the render-target pool, the particle manager, the font slots, the current view,
-// projection and view-projection, and the index buffers of immediate quad drawing. It also draws
+// camera, the shader table, the render-target pool, the particle manager (templates and the
+// shared particle buffer, made at Init and gone before the blocks), the font slots, the current
+// view, projection and view-projection, and the index buffers of immediate quad drawing. It also draws
 // at once (world and screen quads, rectangles, text, debug lines) and converts between world
 // points and screen pixels. It owns everything it holds and frees it in its destructor, before
 // the device goes. Around a device reset the shaders release their effects, then reload them

@@ -1,7 +1,8 @@
 // The program's particle device on a started graphics manager: the manager's buffer is made at
 // start, a device reset releases it and the next frame makes it again, and a batch drawn from
 // the middle of the buffer shows exactly its own quads with the block's picture, the device's
-// states put back afterwards.
+// states put back afterwards. The manager follows the player's particles option.
+#include "Base/Setup.h"
 #include "Graphics/Particles/ParticleMgr.h"
 #include "GraphicsFixture.h"
 
@@ -64,5 +65,21 @@ TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnQuadsWithTheBlocksPictureAndP
     EXPECT_NE(left, 0xFF00FFu) << "the batch started at its own first vertex";
     EXPECT_TRUE(GraphicsTest::Failures().empty());
     m_device->EndFrame();
+}
+
+TEST_F(ParticleDevice, TheManagerFollowsThePlayersParticlesOption)
+{
+    CSetup* previous = g_pSetup;
+    for (const uint8_t option : {uint8_t{0}, uint8_t{1}})
+    {
+        CSetup setup;
+        setup.profile.particles = option;
+        g_pSetup = &setup;
+        CGraphicsMgr graphics(*m_device);
+        ASSERT_EQ(graphics.Init(TTexBlockOptions{}), 0);
+        ASSERT_NE(graphics.Particles(), nullptr);
+        EXPECT_EQ(graphics.Particles()->ParticlesOn(), option != 0);
+        g_pSetup = previous;
+    }
 }
 } // namespace

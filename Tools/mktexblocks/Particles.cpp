@@ -104,22 +104,23 @@ std::string Numbered(const char* base, int n)
     return std::string(base) + (n < 10 ? "_0" : "_") + std::to_string(n);
 }
 
-// A billowing puff: a few overlapping lobes broken up by noise. `age` 0..1 thins and spreads it.
+// A billowing puff: a few soft overlapping lobes, their edges broken up by noise and faded out
+// before the picture's border. `age` 0..1 thins and spreads it.
 float Puff(float x, float y, uint32_t seed, float age)
 {
     float body = 0.0f;
-    for (int lobe = 0; lobe < 4; ++lobe)
+    for (int lobe = 0; lobe < 5; ++lobe)
     {
         const float a = Hash(lobe, 1, seed) * 2.0f * kPi;
-        const float reach = 0.22f + 0.12f * age;
-        const float cx = std::cos(a) * reach * Hash(lobe, 2, seed), cy = std::sin(a) * reach * Hash(lobe, 3, seed);
-        const float radius = 0.56f + 0.15f * Hash(lobe, 4, seed) + 0.18f * age;
-        const float d = std::hypot(x - cx, y - cy) / radius;
-        body = std::max(body, 1.0f - d);
+        const float reach = (0.3f + 0.15f * age) * Hash(lobe, 2, seed);
+        const float radius = 0.42f + 0.12f * Hash(lobe, 4, seed) + 0.12f * age;
+        const float d = std::hypot(x - std::cos(a) * reach, y - std::sin(a) * reach) / radius;
+        body += std::exp(-d * d * 1.2f) * 0.6f;
     }
     const float warp = Fbm(x * 2.5f + 7.0f, y * 2.5f, seed, 5);
-    const float density = Clamp01(body * 2.0f) * (0.45f + 0.9f * (warp - 0.5f) + 0.55f);
-    return Clamp01(density) * (1.0f - 0.5f * age);
+    const float edge = Step(1.0f, 0.8f, std::hypot(x, y));
+    const float density = Clamp01(body * (0.3f + 1.4f * warp)) * edge;
+    return density * (1.0f - 0.5f * age);
 }
 
 // SMOKE_00..07: dense dark smoke ageing into thin pale wisps, lit from above.
@@ -131,7 +132,7 @@ TPicture Smoke(int n)
                  [age, seed](float x, float y)
                  {
                      const float density = Puff(x, y, seed, age);
-                     const TRgb base = Mix({46, 46, 50}, {168, 170, 176}, age);
+                     const TRgb base = Mix({38, 38, 42}, {156, 158, 164}, age);
                      const float light =
                          0.8f + 0.35f * Clamp01(y * 0.5f + 0.5f) + 0.15f * (Fbm(x * 4.0f, y * 4.0f, seed + 9u) - 0.5f);
                      return TTexel{std::pow(density, 1.1f + 0.4f * age), Shade(base, light)};
@@ -164,7 +165,9 @@ TPicture Fire(int n)
                      const float turbulence = Fbm(x * 3.0f, y * 3.0f - age * 4.0f, seed, 5);
                      float heat = Clamp01(1.0f - across) * Clamp01(1.15f - up) * (0.55f + 0.9f * turbulence);
                      heat *= 1.0f - 0.55f * age;
-                     const float alpha = Step(0.06f, 0.32f, heat) * (1.0f - 0.35f * age);
+                     // Soft at the root and the sides, so that no edge of the picture shows.
+                     const float rim = Step(0.0f, 0.2f, up) * Step(1.0f, 0.8f, std::fabs(x));
+                     const float alpha = Step(0.06f, 0.32f, heat) * (1.0f - 0.35f * age) * rim;
                      return TTexel{alpha, FlameColour(Clamp01(heat * 1.25f))};
                  });
 }

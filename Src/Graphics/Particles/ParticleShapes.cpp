@@ -19,21 +19,34 @@ float RandomTurn()
     return static_cast<float>(DisplayRandom().Next()) * kTwoPi / static_cast<float>(CRandom::kMax);
 }
 
-// A three-float key; absent keeps `out`.
-void ReadVec3(const TDtbNode* shape, const char* key, const TDtbReadCtx* ctx, TVec3& out)
+// A three-float key; absent keeps `out`. False when it is present in another form.
+bool ReadVec3(const TDtbNode* shape, const char* key, const TDtbReadCtx* ctx, TVec3& out)
 {
-    if (const TDtbNode* node = FindDtbChild(shape, key, ctx, false))
-    {
-        float v[3] = {out.x, out.y, out.z};
-        GetDtbVec3(node, ctx, v);
-        out = {v[0], v[1], v[2]};
-    }
+    const TDtbNode* node = FindDtbChild(shape, key, ctx, false);
+    if (!node)
+        return true;
+    if (CheckDtbListSize(node, 3, ctx) != 0)
+        return false;
+    float v[3] = {out.x, out.y, out.z};
+    GetDtbVec3(node, ctx, v);
+    out = {v[0], v[1], v[2]};
+    return true;
 }
 
-float ReadFloat(const TDtbNode* shape, const char* key, const TDtbReadCtx* ctx, bool required)
+// A float key; absent keeps `out` (reported when required). False when it is not a plain value.
+bool ReadFloat(const TDtbNode* shape, const char* key, const TDtbReadCtx* ctx, bool required, float& out)
 {
     const TDtbNode* node = FindDtbChild(shape, key, ctx, required);
-    return node ? GetDtbFloat(node, ctx) : 0.0f;
+    if (!node)
+        return true;
+    if (node->kind != DTB_VALUE || !node->value)
+    {
+        if (ctx)
+            ctx->SetError();
+        return false;
+    }
+    out = GetDtbFloat(node, ctx);
+    return true;
 }
 } // namespace
 
@@ -54,8 +67,7 @@ std::unique_ptr<TParticleShape> CreateParticleShape(const char* typeName)
 
 int TSH_Sphere::Init(const TDtbNode* shape, const TDtbReadCtx* ctx)
 {
-    radius = ReadFloat(shape, "RADIUS", ctx, true);
-    return 0;
+    return ReadFloat(shape, "RADIUS", ctx, true, radius) ? 0 : 1;
 }
 
 TVec3 TSH_Sphere::GetPoint(const TVec3& centre, int32_t distribution, const TParticleShapeContext&, int32_t,
@@ -71,9 +83,8 @@ TVec3 TSH_Sphere::GetPoint(const TVec3& centre, int32_t distribution, const TPar
 
 int TSH_Box::Init(const TDtbNode* shape, const TDtbReadCtx* ctx)
 {
-    ReadVec3(shape, "CORNER", ctx, corner);
-    ReadVec3(shape, "EXTENT", ctx, extent);
-    return 0;
+    const bool good = ReadVec3(shape, "CORNER", ctx, corner);
+    return good && ReadVec3(shape, "EXTENT", ctx, extent) ? 0 : 1;
 }
 
 TVec3 TSH_Box::GetPoint(const TVec3& centre, int32_t distribution, const TParticleShapeContext&, int32_t,
@@ -90,9 +101,8 @@ TVec3 TSH_Box::GetPoint(const TVec3& centre, int32_t distribution, const TPartic
 
 int TSH_Circle::Init(const TDtbNode* shape, const TDtbReadCtx* ctx)
 {
-    radius = ReadFloat(shape, "RADIUS", ctx, false);
-    varRadius = ReadFloat(shape, "VAR_RADIUS", ctx, false);
-    return 0;
+    const bool good = ReadFloat(shape, "RADIUS", ctx, false, radius);
+    return good && ReadFloat(shape, "VAR_RADIUS", ctx, false, varRadius) ? 0 : 1;
 }
 
 TVec3 TSH_Circle::GetPoint(const TVec3& centre, int32_t, const TParticleShapeContext&, int32_t, TParticleMeshPlace*)

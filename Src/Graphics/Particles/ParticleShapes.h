@@ -13,7 +13,7 @@ class TSH_Sphere final : public TParticleShape
 {
 public:
     TSH_Sphere() { kind = PSHAPE_SPHERE; }
-    // RADIUS (required).
+    // RADIUS (required); 1 when it is not a plain value.
     int Init(const TDtbNode* shape, const TDtbReadCtx* ctx) override;
     TVec3 GetPoint(const TVec3& centre, int32_t distribution, const TParticleShapeContext& context, int32_t source,
                    TParticleMeshPlace* place) override;
@@ -27,7 +27,7 @@ class TSH_Box final : public TParticleShape
 {
 public:
     TSH_Box() { kind = PSHAPE_BOXL; }
-    // CORNER and EXTENT (optional).
+    // CORNER and EXTENT (optional); 1 when either is not a list of three values.
     int Init(const TDtbNode* shape, const TDtbReadCtx* ctx) override;
     TVec3 GetPoint(const TVec3& centre, int32_t distribution, const TParticleShapeContext& context, int32_t source,
                    TParticleMeshPlace* place) override;
@@ -41,7 +41,7 @@ class TSH_Circle final : public TParticleShape
 {
 public:
     TSH_Circle() { kind = PSHAPE_CIRCLE; }
-    // RADIUS and VAR_RADIUS (optional, 0 each).
+    // RADIUS and VAR_RADIUS (optional, 0 each); 1 when either is not a plain value.
     int Init(const TDtbNode* shape, const TDtbReadCtx* ctx) override;
     TVec3 GetPoint(const TVec3& centre, int32_t distribution, const TParticleShapeContext& context, int32_t source,
                    TParticleMeshPlace* place) override;
