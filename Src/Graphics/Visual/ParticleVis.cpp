@@ -59,10 +59,10 @@ bool CPV_Sprite::UpdateFrame(TParticle& particle) const
     const float animMs = particle.animTime * 1000.0f;
     // An animation time of 0 or less holds the first frame.
     const float step = animMs > 0.0f ? static_cast<float>(elapsed) * static_cast<float>(sequence) / animMs : 0.0f;
-    const auto whole = static_cast<int64_t>(std::min(step, 2.0e9f));
+    const auto whole = static_cast<uint32_t>(std::min(step, 2.0e9f));
     bool alive = true;
     int32_t frame = 0;
-    if (whole < sequence)
+    if (whole < static_cast<uint32_t>(sequence))
         frame = static_cast<int32_t>(whole);
     else
     {
@@ -75,7 +75,7 @@ bool CPV_Sprite::UpdateFrame(TParticle& particle) const
                                                : 0.0f;
             spent = false;
         }
-        frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % sequence);
+        frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % static_cast<uint32_t>(sequence));
         alive = !(vis.endWithAnim && spent);
     }
     if (frame >= count)
