@@ -1,3 +1,4 @@
+#include "DevTools/DebugDrawMgr.h"
 #include "ParticleFixture.h"
 
 namespace WorldTest
@@ -165,6 +166,27 @@ TEST_F(CParticleWorldTest, FreeSystemDrawsAtOnceAndAttachedOneWhenRendered)
     // Three upward particles 2 x 4 at the origin after 50 ms at 10 units a second.
     EXPECT_NEAR(particleDevice.buffer[0].z, 4.5f, 1e-4f);
     EXPECT_NEAR(particleDevice.buffer[3].z, 0.5f, 1e-4f);
+}
+
+TEST_F(CParticleWorldTest, TracePageShowsTheEmittersWhereTheyStand)
+{
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    system->sources[0].position = {1.0f, 2.0f, 3.0f};
+    Adopt(std::move(system));
+    CVI_ParticleSys* visual = world.CreateParticleSys("EMIT", {100.0f, 0.0f, 0.0f});
+    ASSERT_NE(visual, nullptr);
+    CDebugDrawMgr debug;
+    CDebugDrawMgr* const previous = g_pDebugDrawMgr;
+    g_pDebugDrawMgr = &debug;
+    visual->PrepareRender();
+    EXPECT_TRUE(debug.Lines3D().empty()) << "the markers are off by default";
+    particles.ShowTrace([](const char*) {}, [](char key) { return key == 'O'; });
+    visual->PrepareRender();
+    ASSERT_FALSE(debug.Lines3D().empty());
+    EXPECT_FLOAT_EQ(debug.Lines3D()[0].a.x, 101.0f);
+    EXPECT_FLOAT_EQ(debug.Lines3D()[0].a.z, 3.0f);
+    EXPECT_EQ(debug.Lines3D()[0].colour, 0xFF00FF00u) << "a running emitter";
+    g_pDebugDrawMgr = previous;
 }
 
 TEST_F(CParticleWorldTest, ReloadRebuildsEveryParticleVisualFromItsName)
