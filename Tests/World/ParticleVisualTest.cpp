@@ -202,6 +202,11 @@ TEST_F(CParticleWorldTest, ReloadRebuildsEveryParticleVisualFromItsName)
     ASSERT_NE(visual->Instance(), nullptr);
     EXPECT_EQ(base.useCount, 2);
     EXPECT_EQ(world.TimedVisuals().size(), 1u);
+    // A system an effect runs itself (out of the world's update list) stays out of it.
+    world.RemoveTimedVisual(visual);
+    particles.ReloadSystems();
+    ASSERT_NE(visual->Instance(), nullptr);
+    EXPECT_TRUE(world.TimedVisuals().empty());
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/World/GRWorld.h"
 
+#include <algorithm>
+#include <list>
+
 CVI_ParticleSys::CVI_ParticleSys() = default;
 
 CVI_ParticleSys::~CVI_ParticleSys()
@@ -61,12 +64,18 @@ void CVI_ParticleSys::Reload()
     std::string name = m_name;
     if (!name.empty() && name.back() == 'X')
         name.pop_back();
+    // A system an effect runs itself is not in the world's update list: it stays out of it.
+    const std::list<CVisual*>* listed = g_pGRWorld ? &g_pGRWorld->TimedVisuals() : nullptr;
+    const bool inList = listed && std::find(listed->begin(), listed->end(), this) != listed->end();
     Release();
     // A template that no longer loads leaves the visual empty: it ends at its next update.
     InitFromTemplate(name.c_str(), attach);
     if (m_instance)
         m_instance->alwaysEmit = alwaysEmit;
-    AddToRenderer();
+    if (inList || !listed)
+        AddToRenderer();
+    else if (m_instance)
+        m_instance->Reset();
 }
 
 void CVI_ParticleSys::CheckExpiry()
