@@ -62,7 +62,8 @@ void CParticleSource::Init(const TPSysSourceInfo& info, CParticleSysInst& instan
     {
         const float seconds =
             info.varDuration * DisplayRandom().NextSigned() + static_cast<float>(durationMs) / 1000.0f;
-        durationMs = std::max(static_cast<int32_t>(std::lround(seconds * 1000.0f)), 0);
+        // Held within what the millisecond count can hold; a spread below zero ends at once.
+        durationMs = static_cast<int32_t>(std::lround(std::clamp(seconds * 1000.0f, 0.0f, 2.0e9f)));
     }
     if (info.hasBone)
         if (CVI_Obj3D* model = instance.AttachedModel(); model && model->CurrentModel())
