@@ -13,14 +13,7 @@ TEST_F(CParticleWorldTest, RestingParticleOfAMarkingTypeBecomesADecal)
 {
     std::unique_ptr<CParticleSys> system = MakeTemplate("MARKS");
     system->sources.clear();
-    system->hasStoppingParticles = 1;
-    TPSysType& type = system->types[0];
-    type.run.acceleration = {0.0f, 0.0f, -10.0f};
-    type.run.bounce = 1;
-    type.run.bounceHeight = 0.0f;
-    type.run.bounceSpeedFactor = 0.0f;
-    type.vis.decalsLayer = DECALS_PARTICLES;
-    type.vis.fadeOutMs = 30000;
+    RestIntoDecals(*system, 10.0f, 30);
     TTexBlock picture;
     system->texBlock = &picture;
     CVisual owner;

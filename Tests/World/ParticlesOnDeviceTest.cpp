@@ -13,6 +13,7 @@
 #include "Graphics/World/GRWorldDevice3D.h"
 #include "Graphics/World/ParticleRenderer.h"
 #include "Graphics/World/WorldClock.h"
+#include "ParticleFixture.h"
 
 #include <cmath>
 #include <memory>
@@ -127,15 +128,7 @@ TEST_F(ParticlesOnDevice, AnAttachedSystemShowsWhenItsVisualIsDrawn)
 
 TEST_F(ParticlesOnDevice, ARestingParticlesDecalShowsThePictureOfItsFrame)
 {
-    CParticleSys& system = AdoptMagentaSystem("MARKS");
-    system.hasStoppingParticles = 1;
-    TPSysType& type = system.types[0];
-    type.run.acceleration = {0.0f, 0.0f, -100.0f};
-    type.run.bounce = 1;
-    type.run.bounceHeight = 0.0f;
-    type.run.bounceSpeedFactor = 0.0f;
-    type.vis.decalsLayer = DECALS_PARTICLES;
-    type.vis.fadeOutMs = 100000;
+    WorldTest::RestIntoDecals(AdoptMagentaSystem("MARKS"), 100.0f, 100);
     CVI_ParticleSys* visual = m_world->CreateParticleSysEx("MARKS", nullptr, true, nullptr);
     ASSERT_NE(visual, nullptr);
     for (int i = 0; i < 3; ++i)
