@@ -1,3 +1,4 @@
+#include "Graphics/TexBlockMgr.h"
 #include "Graphics/Visual/VI_DecalsCluster.h"
 #include "Graphics/World/ParticleRenderer.h"
 #include "ParticleFixture.h"
@@ -12,14 +13,9 @@ TEST_F(CParticleWorldTest, RestingParticleOfAMarkingTypeBecomesADecal)
 {
     std::unique_ptr<CParticleSys> system = MakeTemplate("MARKS");
     system->sources.clear();
-    system->hasStoppingParticles = 1;
-    TPSysType& type = system->types[0];
-    type.run.acceleration = {0.0f, 0.0f, -10.0f};
-    type.run.bounce = 1;
-    type.run.bounceHeight = 0.0f;
-    type.run.bounceSpeedFactor = 0.0f;
-    type.vis.decalsLayer = DECALS_PARTICLES;
-    type.vis.fadeOutMs = 30000;
+    RestIntoDecals(*system, 10.0f, 30);
+    TTexBlock picture;
+    system->texBlock = &picture;
     CVisual owner;
     std::unique_ptr<CParticleSysInst> instance = CParticleSysInst::Create(*system, owner, nullptr, &particles);
     ASSERT_GE(instance->AddParticle(0, {5.0f, 5.0f, 1.0f}, {}, {}), 0);
@@ -45,6 +41,10 @@ TEST_F(CParticleWorldTest, RestingParticleOfAMarkingTypeBecomesADecal)
         EXPECT_TRUE(corner.x == 4.0f || corner.x == 6.0f);
         EXPECT_TRUE(corner.y == 3.0f || corner.y == 7.0f);
     }
+    // Drawn with the picture of the block its frames come from.
+    clusters[0]->Update();
+    world.ParticleDecals()->Draw(device);
+    EXPECT_EQ(device.decalPicture, &picture);
 }
 
 class DecalStoreTest : public CParticleWorldTest
@@ -71,26 +71,29 @@ protected:
 TEST_F(DecalStoreTest, FillsAClusterWhileItsWindowHoldsTheDecal)
 {
     CParticleRenderer& store = *world.ParticleDecals();
-    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, DecalBornAt(0.0f)));
-    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, DecalBornAt(0.0f)));
+    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, nullptr, DecalBornAt(0.0f)));
+    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, nullptr, DecalBornAt(0.0f)));
     ASSERT_EQ(store.Clusters(DECALS_FOOTSTEPS, 5).size(), 1u);
     EXPECT_EQ(store.Clusters(DECALS_FOOTSTEPS, 5)[0]->Count(), 2u);
     // Expiring 3,280 s after the cluster was made: past its window, so a second cluster.
-    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, DecalBornAt(3275.0f)));
+    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, nullptr, DecalBornAt(3275.0f)));
     EXPECT_EQ(store.Clusters(DECALS_FOOTSTEPS, 5).size(), 2u);
-    // Another fade-out time is another group.
-    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 9, DecalBornAt(0.0f)));
+    // Another fade-out time is another group, and so is another picture.
+    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 9, nullptr, DecalBornAt(0.0f)));
     EXPECT_EQ(store.ClusterCount(DECALS_FOOTSTEPS), 3u);
-    EXPECT_FALSE(store.AddDecal(7, 5, DecalBornAt(0.0f)));
+    TTexBlock otherPicture;
+    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, &otherPicture, DecalBornAt(0.0f)));
+    EXPECT_EQ(store.ClusterCount(DECALS_FOOTSTEPS), 4u);
+    EXPECT_FALSE(store.AddDecal(7, 5, nullptr, DecalBornAt(0.0f)));
 }
 
 TEST_F(DecalStoreTest, DrawsWithLightingAndDepthWritesOffThenOn)
 {
     CParticleRenderer& store = *world.ParticleDecals();
-    ASSERT_TRUE(store.AddDecal(DECALS_PARTICLES, 5, DecalBornAt(0.0f)));
+    ASSERT_TRUE(store.AddDecal(DECALS_PARTICLES, 5, nullptr, DecalBornAt(0.0f)));
     device.calls.clear();
     DrawAll(store);
-    const std::vector<std::string> expected = {"lighting off", "zwrite off", "upload decals 0 1",
+    const std::vector<std::string> expected = {"lighting off", "zwrite off", "decal picture", "upload decals 0 1",
                                                "decals 0 1",   "zwrite on",  "lighting on"};
     EXPECT_EQ(device.calls, expected);
     EXPECT_EQ(store.ClustersDrawn(), 1u);
@@ -100,8 +103,8 @@ TEST_F(DecalStoreTest, DrawsWithLightingAndDepthWritesOffThenOn)
 TEST_F(DecalStoreTest, RetiresEmptyClustersOnlyOnceOld)
 {
     CParticleRenderer& store = *world.ParticleDecals();
-    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, DecalBornAt(0.0f)));
-    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, DecalBornAt(3275.0f)));
+    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, nullptr, DecalBornAt(0.0f)));
+    ASSERT_TRUE(store.AddDecal(DECALS_FOOTSTEPS, 5, nullptr, DecalBornAt(3275.0f)));
     const std::vector<CVI_DecalsCluster*> clusters = store.Clusters(DECALS_FOOTSTEPS, 5);
     ASSERT_EQ(clusters.size(), 2u);
 

@@ -49,6 +49,20 @@ public:
     std::vector<std::string> batches;
 };
 
+// Makes a template's first type fall at `gravity` units/s^2 onto the plane z = 0 and rest there
+// at once, leaving a decal of the PARTICLES layer that lives `seconds`.
+inline void RestIntoDecals(CParticleSys& system, float gravity, int32_t seconds)
+{
+    system.hasStoppingParticles = 1;
+    TPSysType& type = system.types[0];
+    type.run.acceleration = {0.0f, 0.0f, -gravity};
+    type.run.bounce = 1;
+    type.run.bounceHeight = 0.0f;
+    type.run.bounceSpeedFactor = 0.0f;
+    type.vis.decalsLayer = DECALS_PARTICLES;
+    type.vis.fadeOutMs = seconds * 1000;
+}
+
 class CParticleWorldTest : public testing::Test
 {
 protected:

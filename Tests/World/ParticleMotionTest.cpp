@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                   PORIENT_ROTATING,
                   1.5707964f,
                   {{6, 20, 29}, {6, 20, 31}, {10, 20, 31}, {10, 20, 29}}},
-        TQuadCase{"Horizontal", PORIENT_HORIZONTAL, 0.0f, {{9, 22, 30}, {11, 22, 30}, {11, 18, 30}, {9, 18, 30}}}),
+        TQuadCase{"Horizontal", PORIENT_HORIZONTAL, 0.0f, {{9, 18, 30}, {11, 18, 30}, {11, 22, 30}, {9, 22, 30}}}),
     [](const testing::TestParamInfo<TQuadCase>& info) { return info.param.name; });
 } // namespace
 } // namespace WorldTest

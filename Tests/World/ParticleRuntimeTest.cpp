@@ -163,6 +163,25 @@ INSTANTIATE_TEST_SUITE_P(
                     TPeriodCase{std::numeric_limits<float>::quiet_NaN(), CParticleSource::kLongest},
                     TPeriodCase{1e-4f, CParticleSource::kLongest}, TPeriodCase{1e7f, 1u}));
 
+TEST_F(CParticleWorldTest, DurationSpreadStaysAboutItsBase)
+{
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    system->sources[0].durationMs = 1000;
+    system->sources[0].varDuration = 0.5f;
+    CVisual owner;
+    int32_t least = 1000, most = 1000;
+    for (int i = 0; i < 100; ++i)
+    {
+        const int32_t duration = CParticleSysInst::Create(*system, owner, nullptr, nullptr)->sources[0].durationMs;
+        least = std::min(least, duration);
+        most = std::max(most, duration);
+    }
+    EXPECT_GE(least, 500);
+    EXPECT_LE(most, 1500);
+    EXPECT_LT(least, 800) << "the spread is drawn";
+    EXPECT_GT(most, 1200);
+}
+
 TEST(ParticleEmissionScale, HalvesAtTimeZoomHundred)
 {
     EXPECT_FLOAT_EQ(CParticleSource::EmissionScale(1.0f), 1.0f);

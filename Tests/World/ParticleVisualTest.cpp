@@ -1,3 +1,4 @@
+#include "DevTools/DebugDrawMgr.h"
 #include "ParticleFixture.h"
 
 namespace WorldTest
@@ -61,6 +62,26 @@ TEST_F(CParticleWorldTest, VisualFollowsItsMovingParent)
     EXPECT_FLOAT_EQ(visual->position.y, 50.0f);
     EXPECT_FLOAT_EQ(visual->position.z, 3.0f);
     EXPECT_FLOAT_EQ(visual->world.At(3, 0), 100.0f);
+}
+
+TEST_F(CParticleWorldTest, SystemItsOwnerPlacesStaysWhereItWasPut)
+{
+    Adopt(MakeTemplate("EMIT"));
+    CVisual parent;
+    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", &parent, false, nullptr);
+    ASSERT_NE(visual, nullptr);
+    Frame(50);
+    // As an effect does: the model moved, and the system is placed at its bone.
+    parent.SetPosition({10.0f, 0.0f, 0.0f});
+    visual->SetPosition({12.0f, 1.0f, 4.0f});
+    visual->CheckExpiry();
+    EXPECT_FLOAT_EQ(visual->position.x, 12.0f);
+    EXPECT_FLOAT_EQ(visual->position.z, 4.0f);
+    // Left alone afterwards, it keeps its offset while the model moves on.
+    parent.SetPosition({20.0f, 0.0f, 0.0f});
+    Frame(50);
+    EXPECT_FLOAT_EQ(visual->position.x, 22.0f);
+    EXPECT_FLOAT_EQ(visual->position.y, 1.0f);
 }
 
 // A system of one burst of three particles living 100 ms, always emitting.
@@ -147,6 +168,27 @@ TEST_F(CParticleWorldTest, FreeSystemDrawsAtOnceAndAttachedOneWhenRendered)
     EXPECT_NEAR(particleDevice.buffer[3].z, 0.5f, 1e-4f);
 }
 
+TEST_F(CParticleWorldTest, TracePageShowsTheEmittersWhereTheyStand)
+{
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    system->sources[0].position = {1.0f, 2.0f, 3.0f};
+    Adopt(std::move(system));
+    CVI_ParticleSys* visual = world.CreateParticleSys("EMIT", {100.0f, 0.0f, 0.0f});
+    ASSERT_NE(visual, nullptr);
+    CDebugDrawMgr debug;
+    CDebugDrawMgr* const previous = g_pDebugDrawMgr;
+    g_pDebugDrawMgr = &debug;
+    visual->PrepareRender();
+    EXPECT_TRUE(debug.Lines3D().empty()) << "the markers are off by default";
+    particles.ShowTrace([](const char*) {}, [](char key) { return key == 'O'; });
+    visual->PrepareRender();
+    ASSERT_FALSE(debug.Lines3D().empty());
+    EXPECT_FLOAT_EQ(debug.Lines3D()[0].a.x, 101.0f);
+    EXPECT_FLOAT_EQ(debug.Lines3D()[0].a.z, 3.0f);
+    EXPECT_EQ(debug.Lines3D()[0].colour, 0xFF00FF00u) << "a running emitter";
+    g_pDebugDrawMgr = previous;
+}
+
 TEST_F(CParticleWorldTest, ReloadRebuildsEveryParticleVisualFromItsName)
 {
     CParticleSys& base = Adopt(MakeTemplate("EMIT"));
@@ -160,6 +202,11 @@ TEST_F(CParticleWorldTest, ReloadRebuildsEveryParticleVisualFromItsName)
     ASSERT_NE(visual->Instance(), nullptr);
     EXPECT_EQ(base.useCount, 2);
     EXPECT_EQ(world.TimedVisuals().size(), 1u);
+    // A system an effect runs itself (out of the world's update list) stays out of it.
+    world.RemoveTimedVisual(visual);
+    particles.ReloadSystems();
+    ASSERT_NE(visual->Instance(), nullptr);
+    EXPECT_TRUE(world.TimedVisuals().empty());
 }
 
 } // namespace

@@ -83,6 +83,11 @@ public:
     {
         calls.push_back("upload decals " + std::to_string(first) + " " + std::to_string(count));
     }
+    void SetDecalPicture(TTexBlock* block) override
+    {
+        calls.push_back("decal picture");
+        decalPicture = block;
+    }
     void DrawDecals(CGRWBuffer&, uint32_t first, uint32_t live, float) override
     {
         calls.push_back("decals " + std::to_string(first) + " " + std::to_string(live));
@@ -112,6 +117,7 @@ public:
     std::vector<uint16_t> groundIndices;
     uint32_t groundColour = 0;
     float groundBias = 0.0f;
+    TTexBlock* decalPicture = nullptr;
     std::vector<TRibbonVertex> ribbonVertices;
     uint32_t ribbonColour = 0;
     TMatrix4 dirArrowWorld;

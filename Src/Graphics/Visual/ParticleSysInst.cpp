@@ -62,7 +62,8 @@ void CParticleSource::Init(const TPSysSourceInfo& info, CParticleSysInst& instan
     {
         const float seconds =
             info.varDuration * DisplayRandom().NextSigned() + static_cast<float>(durationMs) / 1000.0f;
-        durationMs = std::max(static_cast<int32_t>(std::lround(seconds * 1000.0f)), 0);
+        // Held within what the millisecond count can hold; a spread below zero ends at once.
+        durationMs = static_cast<int32_t>(std::lround(std::clamp(seconds * 1000.0f, 0.0f, 2.0e9f)));
     }
     if (info.hasBone)
         if (CVI_Obj3D* model = instance.AttachedModel(); model && model->CurrentModel())
@@ -85,10 +86,15 @@ void CParticleSource::Update()
     CParticleSysInst& instance = *m_instance;
     const TPSysSourceInfo& info = *m_info;
     CVI_Obj3D* model = bone >= 0 ? instance.AttachedModel() : nullptr;
+    // Where the model draws the bone: its posed matrix, translation at the model's scale, on the
+    // model's world matrix.
     if (model && model->instance && static_cast<size_t>(bone) < model->instance->current->bones.size())
-        boneWorld = MultiplyMatrix(
-            BoneMatrixForEffect(*model->instance->current, model->instance->scale, 1.0f, static_cast<size_t>(bone)),
-            model->world);
+    {
+        boneWorld = GetMeshMatrix(*model->instance->current, model->instance->scale, bone, model->world);
+        // The first frame has no earlier place of the bone to spread births from.
+        if (!started)
+            previousBoneWorld = boneWorld;
+    }
     const float scale = EmissionScale(g_worldClock.timeZoom);
     if (!started)
     {
@@ -234,6 +240,10 @@ void CParticleSysInst::RefreshAttachment()
     context.scale = model && model->instance ? model->instance->scale : 1.0f;
     context.world = model ? model->world : owner.world;
     context.boundMeshes = &boundMeshes;
+    // The reference meshes' world positions follow the pose only: the model may have moved since.
+    if (context.state)
+        for (TRefEntry& entry : context.state->refs)
+            entry.current = 0;
     for (size_t t = 0; t < system.types.size(); ++t)
     {
         const TPSysRunInfo& run = system.types[t].run;

@@ -59,10 +59,10 @@ bool CPV_Sprite::UpdateFrame(TParticle& particle) const
     const float animMs = particle.animTime * 1000.0f;
     // An animation time of 0 or less holds the first frame.
     const float step = animMs > 0.0f ? static_cast<float>(elapsed) * static_cast<float>(sequence) / animMs : 0.0f;
-    const auto whole = static_cast<int64_t>(std::min(step, 2.0e9f));
+    const auto whole = static_cast<uint32_t>(std::min(step, 2.0e9f));
     bool alive = true;
     int32_t frame = 0;
-    if (whole < sequence)
+    if (whole < static_cast<uint32_t>(sequence))
         frame = static_cast<int32_t>(whole);
     else
     {
@@ -75,7 +75,7 @@ bool CPV_Sprite::UpdateFrame(TParticle& particle) const
                                                : 0.0f;
             spent = false;
         }
-        frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % sequence);
+        frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % static_cast<uint32_t>(sequence));
         alive = !(vis.endWithAnim && spent);
     }
     if (frame >= count)
@@ -147,7 +147,9 @@ bool CPV_Sprite::BuildQuad(const TParticle& particle, const TParticleAxes& axes,
     const float b = m_instance ? m_instance->brightness : 1.0f;
     const uint32_t colour = PackColorARGB(particle.alpha, b, b, b);
     const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
-    const float vs[4] = {frame.v0, frame.v0, frame.v1, frame.v1};
+    const bool flat = particle.orientation == PORIENT_HORIZONTAL;
+    const float top = flat ? frame.v1 : frame.v0, bottom = flat ? frame.v0 : frame.v1;
+    const float vs[4] = {top, top, bottom, bottom};
     for (int i = 0; i < 4; ++i)
         out[i] = {corners[i].x, corners[i].y, corners[i].z, colour, us[i], vs[i]};
     return true;
@@ -158,10 +160,11 @@ void CPV_Sprite::FlatCorners(const TParticle& particle, TVec3 out[4]) const
     const float hx = m_vis->sizeWorld[0] * 0.5f;
     const float hy = m_vis->sizeWorld[1] * 0.5f;
     const TVec3& p = particle.position;
-    out[0] = {p.x - hx, p.y + hy, p.z};
-    out[1] = {p.x + hx, p.y + hy, p.z};
-    out[2] = {p.x + hx, p.y - hy, p.z};
-    out[3] = {p.x - hx, p.y - hy, p.z};
+    // Counter-clockwise seen from above, as ground marks are drawn; the picture's top to the north.
+    out[0] = {p.x - hx, p.y - hy, p.z};
+    out[1] = {p.x + hx, p.y - hy, p.z};
+    out[2] = {p.x + hx, p.y + hy, p.z};
+    out[3] = {p.x - hx, p.y + hy, p.z};
 }
 
 bool CPV_Sprite::OnRest(TParticle& particle)
@@ -173,7 +176,7 @@ bool CPV_Sprite::OnRest(TParticle& particle)
     const size_t index = std::min(static_cast<size_t>(std::max(particle.frame, 0)), m_vis->frames.size() - 1);
     const TPSysFrame& frame = m_vis->frames[index];
     const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
-    const float vs[4] = {frame.v0, frame.v0, frame.v1, frame.v1};
+    const float vs[4] = {frame.v1, frame.v1, frame.v0, frame.v0};
     for (int i = 0; i < 4; ++i)
     {
         decal.uv[i][0] = us[i];
@@ -181,7 +184,7 @@ bool CPV_Sprite::OnRest(TParticle& particle)
     }
     decal.birthTime = g_worldClock.realSeconds;
     decal.alpha = particle.alpha;
-    return m_decals->AddDecal(m_vis->decalsLayer, m_vis->fadeOutMs / 1000, decal);
+    return m_decals->AddDecal(m_vis->decalsLayer, m_vis->fadeOutMs / 1000, m_instance->system.texBlock, decal);
 }
 
 void CPV_Sprite::AlignToMesh(TParticle& particle, const TVec3 corners[3])

@@ -46,7 +46,6 @@ public:
 protected:
     CParticleSysInst* m_instance = nullptr;
     const TPSysVisInfo* m_vis = nullptr;
-    uint8_t m_active = 1;
 };
 
 class CPV_Sprite final : public CParticleVis

@@ -5,6 +5,9 @@
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/World/GRWorld.h"
 
+#include <algorithm>
+#include <list>
+
 CVI_ParticleSys::CVI_ParticleSys() = default;
 
 CVI_ParticleSys::~CVI_ParticleSys()
@@ -31,7 +34,11 @@ int CVI_ParticleSys::InitFromTemplate(const char* name, CVisual* attach)
         return 1;
     m_instance = CParticleSysInst::Create(*m_template, *this, attach, m_particles);
     if (attach)
+    {
         SetPosition(attach->position);
+        m_parentSeen = attach->position;
+    }
+    m_placedAt = position;
     return 0;
 }
 
@@ -57,12 +64,18 @@ void CVI_ParticleSys::Reload()
     std::string name = m_name;
     if (!name.empty() && name.back() == 'X')
         name.pop_back();
+    // A system an effect runs itself is not in the world's update list: it stays out of it.
+    const std::list<CVisual*>* listed = g_pGRWorld ? &g_pGRWorld->TimedVisuals() : nullptr;
+    const bool inList = listed && std::find(listed->begin(), listed->end(), this) != listed->end();
     Release();
     // A template that no longer loads leaves the visual empty: it ends at its next update.
     InitFromTemplate(name.c_str(), attach);
     if (m_instance)
         m_instance->alwaysEmit = alwaysEmit;
-    AddToRenderer();
+    if (inList || !listed)
+        AddToRenderer();
+    else if (m_instance)
+        m_instance->Reset();
 }
 
 void CVI_ParticleSys::CheckExpiry()
@@ -75,14 +88,26 @@ void CVI_ParticleSys::CheckExpiry()
         KillVisual(this);
         return;
     }
-    if (m_instance->defers)
-        if (CVisual* parent = m_instance->Attachment())
-            SetPosition(parent->position);
+    FollowParent();
     m_instance->Update();
+    m_placedAt = position;
     radius = m_instance->radius;
     UpdateGridCells();
     if (m_instance->finished)
         KillVisual(this);
+}
+
+void CVI_ParticleSys::FollowParent()
+{
+    CVisual* parent = m_instance->Attachment();
+    if (!parent)
+        return;
+    const TVec3 moved = Vec3Sub(parent->position, m_parentSeen);
+    m_parentSeen = parent->position;
+    // A system its owner placed anew since the last frame (an effect at a bone) stays there.
+    const bool placedByOwner = position.x != m_placedAt.x || position.y != m_placedAt.y || position.z != m_placedAt.z;
+    if (!placedByOwner && (moved.x != 0.0f || moved.y != 0.0f || moved.z != 0.0f))
+        SetPosition(Vec3Add(position, moved));
 }
 
 void CVI_ParticleSys::PrepareRender()

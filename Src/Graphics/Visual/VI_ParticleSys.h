@@ -1,9 +1,10 @@
 // The particle-system visual (`CVI_ParticleSys`): places and drives one instance of a shared
 // particle-system template in the alpha pass. Every game frame (as a member of the world's
-// update list) it follows its parent, advances its instance and kills itself when the instance
-// has finished; when drawn it writes its sprite particles into the shared particle buffer and
-// draws them, or queues them when it follows a model. It releases its template when deleted.
-// Made only by the world's particle factories. Main thread only.
+// update list, or when an effect runs it) it moves with the model it is attached to (unless its
+// owner placed it, as an effect does at a bone), advances its instance and kills itself when the
+// instance has finished; when drawn it writes its sprite particles into the shared particle
+// buffer and draws them, or queues them when it is attached to a model. It releases its template
+// when deleted. Made only by the world's particle factories. Main thread only.
 #pragma once
 
 #include "Graphics/Visual/Visual.h"
@@ -46,9 +47,14 @@ public:
 private:
     // Deletes the instance and gives the template back to the manager.
     void Release();
+    // Moves with the attached visual by as much as it moved since the last frame, unless the
+    // owner placed the system itself in between.
+    void FollowParent();
 
     std::string m_name;
     CParticleMgr* m_particles = nullptr;
+    TVec3 m_parentSeen; // the attached visual's position at the last frame
+    TVec3 m_placedAt;   // the system's position after its last frame
     CParticleSys* m_template = nullptr;
     std::unique_ptr<CParticleSysInst> m_instance;
 };

@@ -122,6 +122,9 @@ public:
     // Copies `count` decals (four corners each, `corners` holding the first decal's) into the
     // buffer's slots first .. first + count - 1.
     virtual void UploadDecals(CGRWBuffer& buffer, const TSpriteVertex* corners, uint32_t first, uint32_t count) = 0;
+    // Puts a texture block's picture (its texture loaded when missing) on the stage the decals
+    // shader samples, with linear filtering: the particle decals show the frames they rested on.
+    virtual void SetDecalPicture(TTexBlock* block) { (void)block; }
     // Draws `live` decals from `first` with the decals shader, their ages counted from the
     // cluster's creation time (seconds on the game's real-time clock).
     virtual void DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t live, float creationTime) = 0;

@@ -42,6 +42,7 @@ public:
     std::unique_ptr<CGRWBuffer> CreateDecalBuffer(uint32_t decals) override;
     bool RestoreDecalBuffer(CGRWBuffer& buffer) override;
     void UploadDecals(CGRWBuffer& buffer, const TSpriteVertex* corners, uint32_t first, uint32_t count) override;
+    void SetDecalPicture(TTexBlock* block) override;
     void DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t live, float creationTime) override;
     void DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t firstIndex,
                     uint32_t triangles, float width, uint32_t colour, int32_t technique) override;

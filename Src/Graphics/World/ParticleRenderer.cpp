@@ -25,24 +25,24 @@ CParticleRenderer::~CParticleRenderer()
                 KillVisual(handle->Get());
 }
 
-CParticleRenderer::TGroup& CParticleRenderer::GroupOf(int32_t layer, int32_t seconds)
+CParticleRenderer::TGroup& CParticleRenderer::GroupOf(int32_t layer, int32_t seconds, TTexBlock* block)
 {
     std::vector<TGroup>& groups = m_layers[layer];
     for (TGroup& group : groups)
-        if (group.seconds == seconds)
+        if (group.seconds == seconds && group.block == block)
             return group;
-    groups.push_back({seconds, {}});
+    groups.push_back({seconds, block, {}});
     return groups.back();
 }
 
-bool CParticleRenderer::AddDecal(int32_t layer, int32_t seconds, const TDecalRecord& decal)
+bool CParticleRenderer::AddDecal(int32_t layer, int32_t seconds, TTexBlock* block, const TDecalRecord& decal)
 {
     if (!ValidLayer(layer))
         return false;
     TDecalRecord record = decal;
     record.lifetime = static_cast<float>(seconds);
     const float expiry = record.birthTime + record.lifetime;
-    TGroup& group = GroupOf(layer, seconds);
+    TGroup& group = GroupOf(layer, seconds, block);
     CVI_DecalsCluster* target = nullptr;
     for (const std::unique_ptr<CGPointer_Visual>& handle : group.clusters)
         if (CVI_DecalsCluster* cluster = ClusterOf(handle); cluster && !cluster->dead && cluster->Accepts(expiry))
@@ -69,6 +69,8 @@ void CParticleRenderer::Draw(CGRWorldDevice& device)
     bool statesSet = false;
     for (std::vector<TGroup>& layer : m_layers)
         for (TGroup& group : layer)
+        {
+            bool pictureSet = false;
             for (const std::unique_ptr<CGPointer_Visual>& handle : group.clusters)
             {
                 CVI_DecalsCluster* cluster = ClusterOf(handle);
@@ -80,10 +82,16 @@ void CParticleRenderer::Draw(CGRWorldDevice& device)
                     device.SetDepthWrite(false);
                     statesSet = true;
                 }
+                if (!pictureSet)
+                {
+                    device.SetDecalPicture(group.block);
+                    pictureSet = true;
+                }
                 cluster->Draw();
                 ++m_clustersDrawn;
                 m_decalsDrawn += cluster->LiveCount();
             }
+        }
     if (statesSet)
     {
         device.SetDepthWrite(true);
