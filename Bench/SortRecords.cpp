@@ -4,6 +4,8 @@
 // the end prints how many times faster the stable sort is.
 #include "Graphics/World/GRWorld.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -99,35 +101,15 @@ void BubbleSort5000(benchmark::State& state)
 }
 BENCHMARK(BubbleSort5000)->Unit(benchmark::kMillisecond);
 
-// The console's report, keeping each benchmark's time per iteration for the closing ratio.
-class CRatioReporter final : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                times[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto stable = reporter.times.find("StableSort5000");
-    const auto bubble = reporter.times.find("BubbleSort5000");
-    if (stable != reporter.times.end() && bubble != reporter.times.end() && stable->second > 0.0)
-        std::printf("The stable sort is %.0f times as fast as the bubble sort on %d records.\n",
-                    bubble->second / stable->second, kRecords);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithSummary(argc, argv, "StableSort5000", "BubbleSort5000",
+                                    [](double stable, double bubble)
+                                    {
+                                        std::printf("The stable sort is %.0f times as fast as the bubble sort on "
+                                                    "%d records.\n",
+                                                    bubble / stable, kRecords);
+                                    });
 }

@@ -23,6 +23,7 @@ enum EDebugOption : int32_t
     DBGOPT_FOREST_STATS = 47,
     DBGOPT_TERRAIN_STATS = 48,
     DBGOPT_VISUAL_COUNTS = 49,
+    DBGOPT_PARTICLES = 50, // the particle manager's trace page
     DBGOPT_WORLD_STATS = 51,
 };
 inline constexpr int32_t kDebugOptionCount = 64;

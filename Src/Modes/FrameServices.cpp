@@ -1,6 +1,7 @@
 #include "Modes/FrameServices.h"
 
 #include "DevTools/DebugDrawMgr.h"
+#include "DevTools/ParticleTrace.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsMgr.h"
@@ -13,6 +14,15 @@ namespace
 CCursor* ProgramCursor()
 {
     return g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr;
+}
+
+// A letter key pressed this frame, unless a text field has the keyboard.
+bool TraceKeyPressed(char letter)
+{
+    if (!g_pInputMgr || g_pInputMgr->TextEntryOn())
+        return false;
+    const char name[2] = {letter, '\0'};
+    return g_pInputMgr->WasKeyPressed(CInputManager::FindKeyByName(name));
 }
 } // namespace
 
@@ -62,6 +72,8 @@ void CProgramFrameServices::DrawDebugScreen()
 {
     if (!g_pDebugDrawMgr)
         return;
+    if (CParticleMgr* particles = g_pGraphicsMgr ? g_pGraphicsMgr->Particles() : nullptr)
+        ShowParticleTrace(*g_pDebugDrawMgr, *particles, TraceKeyPressed);
     if (g_pGraphicsMgr && g_pDevice3D && g_pDevice3D->InScene())
         g_pDebugDrawMgr->DrawScreen(*g_pGraphicsMgr);
     g_pDebugDrawMgr->ClearFrame();

@@ -26,7 +26,8 @@ public:
     virtual void BeginScene() = 0;
     // Draws the 2D draw blocks over what the mode drew.
     virtual void RenderDrawBlocks() = 0;
-    // Draws this frame's debug text, lines and screen triangles over the scene, then frees them.
+    // Draws this frame's debug text, lines and screen triangles (with the switched-on trace pages)
+    // over the scene, then frees them.
     virtual void DrawDebugScreen() = 0;
     // Draws the cursor over everything, inside the scene.
     virtual void DrawCursor() = 0;

@@ -1,7 +1,7 @@
 #include "Graphics/Visual/VI_DecalsCluster.h"
 
 #include "Graphics/World/WorldClock.h"
-#include "ObjectKindsFixture.h"
+#include "MarksFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +14,13 @@ namespace
 {
 // A cluster made by the world's factory on the recording device, with the world's real-time
 // clock set by the test.
-class DecalsCluster : public WorldTest::CRecordingWorldTest
+class DecalsCluster : public WorldTest::CMarksTest
 {
 protected:
-    void TearDown() override
-    {
-        g_worldClock = TWorldClock{};
-        CRecordingWorldTest::TearDown();
-    }
-
     CVI_DecalsCluster& MakeAt(float seconds)
     {
         g_worldClock.realSeconds = seconds;
-        return *world.CreateDecalsCluster(1, 2);
+        return *world->CreateDecalsCluster(1, 2);
     }
 
     // A unit square decal at (x, y) born at `birth` living `lifetime` seconds.
@@ -43,14 +37,6 @@ protected:
         decal.lifetime = lifetime;
         decal.alpha = alpha;
         return decal;
-    }
-
-    // The device calls since the last look, then forgotten.
-    std::vector<std::string> TakeCalls()
-    {
-        std::vector<std::string> calls;
-        calls.swap(device.calls);
-        return calls;
     }
 };
 
@@ -91,7 +77,7 @@ TEST_F(DecalsCluster, TheFactoryMakesALinkedClusterWithItsBufferAndTheClocksTime
     EXPECT_EQ(cluster.CreationTime(), 42.5f);
     EXPECT_EQ(cluster.gridMode, static_cast<uint32_t>(GRID_SEVERAL));
     EXPECT_EQ(cluster.Count(), 0u);
-    const auto& members = world.Pass(cluster.pass).members;
+    const auto& members = world->Pass(cluster.pass).members;
     EXPECT_NE(std::find(members.begin(), members.end(), &cluster), members.end());
     EXPECT_EQ(TakeCalls(), Calls{"decal buffer 16384"});
 }

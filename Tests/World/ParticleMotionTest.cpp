@@ -102,6 +102,16 @@ protected:
         }
     }
 
+    // Makes the type bounce with a speed factor (and fall at 10 units/s^2 when `falls`).
+    TPSysRunInfo& Bouncing(float factor, bool falls)
+    {
+        TPSysRunInfo& run = system->types[0].run;
+        run.acceleration = {0.0f, 0.0f, falls ? -10.0f : 0.0f};
+        run.bounce = 1;
+        run.bounceSpeedFactor = factor;
+        return run;
+    }
+
     std::unique_ptr<CParticleSys> system;
     CVisual owner;
 };
@@ -149,11 +159,7 @@ TEST_F(ParticleMotionTest, GravityMovesAndSpeedsUp)
 
 TEST_F(ParticleMotionTest, BounceFactorZeroRestsAtTheFirstBounce)
 {
-    TPSysRunInfo& run = system->types[0].run;
-    run.acceleration = {0.0f, 0.0f, -10.0f};
-    run.bounce = 1;
-    run.bounceHeight = 0.0f;
-    run.bounceSpeedFactor = 0.0f;
+    Bouncing(0.0f, true).bounceHeight = 0.0f;
     system->types[0].vis.horizontalWhenStop = 1;
     std::unique_ptr<CParticleSysInst> instance = Instance();
     const int32_t index = instance->AddParticle(0, {0.0f, 0.0f, 1.0f}, {3.0f, 0.0f, 0.0f}, {});
@@ -174,12 +180,24 @@ TEST_F(ParticleMotionTest, BounceFactorZeroRestsAtTheFirstBounce)
     EXPECT_EQ(particle.position.z, 0.0f);
 }
 
+TEST_F(ParticleMotionTest, RestingOnASlopeAlignsWithTheGround)
+{
+    Bouncing(0.0f, true).bounceHeightFloor = 1; // on the ground itself
+    system->types[0].vis.alignPolyWhenStop = 1;
+    camera.Hooks().groundHeight = [](float x, float) { return x; };
+    std::unique_ptr<CParticleSysInst> instance = Instance();
+    const int32_t index = instance->AddParticle(0, {3.0f, 0.0f, 3.5f}, {}, {});
+    Run(*instance, 10, 50);
+    const TParticle& particle = instance->sprites.At(index);
+    EXPECT_FLOAT_EQ(particle.position.z, 3.0f);
+    EXPECT_EQ(particle.orientation, PORIENT_POLYGON);
+    EXPECT_NEAR(particle.normal.x, -0.70710677f, 1e-5f);
+    EXPECT_NEAR(particle.normal.z, 0.70710677f, 1e-5f);
+}
+
 TEST_F(ParticleMotionTest, LivelyBounceMirrorsAboveTheFloor)
 {
-    TPSysRunInfo& run = system->types[0].run;
-    run.bounce = 1;
-    run.bounceHeight = 2.0f;
-    run.bounceSpeedFactor = 0.5f;
+    Bouncing(0.5f, false).bounceHeight = 2.0f;
     std::unique_ptr<CParticleSysInst> instance = Instance();
     const int32_t index = instance->AddParticle(0, {0.0f, 0.0f, 2.5f}, {0.0f, 0.0f, -10.0f}, {});
     Run(*instance, 1, 100);

@@ -87,6 +87,58 @@ TEST_F(CParticleWorldTest, CameraAboveTheZoomLimitStopsBirths)
     EXPECT_EQ(visual->Instance()->sprites.LiveCount(), 0);
 }
 
+struct TInterpCase
+{
+    const char* name;
+    uint8_t interpMove;
+    std::vector<float> xs; // births newest first
+};
+
+class ParticleBirthPlaces : public CParticleWorldTest, public testing::WithParamInterface<TInterpCase>
+{
+};
+
+// Four births in a frame in which the system moved from x = 0 to x = 40.
+TEST_P(ParticleBirthPlaces, SpreadAlongTheFramesMotion)
+{
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    system->sources[0].freq = 100.0f;
+    system->sources[0].iniSpeed = 0.0f;
+    system->sources[0].interpMove = GetParam().interpMove;
+    Adopt(std::move(system));
+    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
+    ASSERT_NE(visual, nullptr);
+    visual->SetPosition({40.0f, 0.0f, 0.0f});
+    Frame(50);
+    std::vector<float> xs;
+    visual->Instance()->sprites.ForEach([&](const TParticle& particle, int32_t) { xs.push_back(particle.position.x); });
+    EXPECT_EQ(xs, GetParam().xs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, ParticleBirthPlaces,
+                         testing::Values(TInterpCase{"Interpolated", 1, {40.0f, 30.0f, 20.0f, 10.0f}},
+                                         TInterpCase{"AllAtTheNewPlace", 0, {40.0f, 40.0f, 40.0f, 40.0f}}),
+                         [](const testing::TestParamInfo<TInterpCase>& info) { return info.param.name; });
+
+TEST_F(CParticleWorldTest, TerrainPlacementBirthsAboveTheGround)
+{
+    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+    TPSysSourceInfo& source = system->sources[0];
+    source.creaPartsStart = 3;
+    source.iniSpeed = 0.0f;
+    source.position = {10.0f, 0.0f, 500.0f};
+    source.terrainPlacement = 1;
+    source.zOffsetTerrain = 5.0f;
+    Adopt(std::move(system));
+    camera.Hooks().groundHeight = [](float x, float) { return 100.0f + x; };
+    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
+    ASSERT_NE(visual, nullptr);
+    Frame(50);
+    ASSERT_EQ(visual->Instance()->sprites.LiveCount(), 3);
+    visual->Instance()->sprites.ForEach([](const TParticle& particle, int32_t)
+                                        { EXPECT_FLOAT_EQ(particle.position.z, 115.0f); });
+}
+
 // ---------------------------------------------------------------- periods
 
 struct TPeriodCase

@@ -63,14 +63,25 @@ TEST_F(CParticleWorldTest, VisualFollowsItsMovingParent)
     EXPECT_FLOAT_EQ(visual->world.At(3, 0), 100.0f);
 }
 
-TEST_F(CParticleWorldTest, FinishedSelfDestructingSystemKillsItsVisual)
+// A system of one burst of three particles living 100 ms, always emitting.
+class ShortBurstTest : public CParticleWorldTest
 {
-    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
-    system->sources[0].creaPartsStart = 3;
-    system->sources[0].durationMs = 0;
-    system->types[0].run.lifetimeMs = 100;
-    Adopt(std::move(system));
-    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
+protected:
+    CVI_ParticleSys* ShortBurst(uint8_t selfDestruct)
+    {
+        std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
+        system->selfDestruct = selfDestruct;
+        system->sources[0].creaPartsStart = 3;
+        system->sources[0].durationMs = 0;
+        system->types[0].run.lifetimeMs = 100;
+        Adopt(std::move(system));
+        return world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
+    }
+};
+
+TEST_F(ShortBurstTest, FinishedSelfDestructingSystemKillsItsVisual)
+{
+    CVI_ParticleSys* visual = ShortBurst(1);
     ASSERT_NE(visual, nullptr);
     Frame(50); // born at 50 ms
     EXPECT_EQ(visual->Instance()->sprites.LiveCount(), 3);
@@ -84,15 +95,9 @@ TEST_F(CParticleWorldTest, FinishedSelfDestructingSystemKillsItsVisual)
     EXPECT_TRUE(world.TimedVisuals().empty());
 }
 
-TEST_F(CParticleWorldTest, SystemWithoutSelfDestructOutlivesItsParticles)
+TEST_F(ShortBurstTest, SystemWithoutSelfDestructOutlivesItsParticles)
 {
-    std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
-    system->selfDestruct = 0;
-    system->sources[0].creaPartsStart = 3;
-    system->sources[0].durationMs = 0;
-    system->types[0].run.lifetimeMs = 100;
-    Adopt(std::move(system));
-    CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
+    CVI_ParticleSys* visual = ShortBurst(0);
     ASSERT_NE(visual, nullptr);
     for (int i = 0; i < 10; ++i)
         Frame(50);

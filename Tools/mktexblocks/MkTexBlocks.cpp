@@ -1,14 +1,15 @@
-// mktexblocks SOURCE_DATA OUT_DATA: writes the generated interface pictures, the map sprites, the mouse cursor
-// pictures with their picture list, and the neutral textures under OUT_DATA, then builds every texture block of
-// GRAPHICS/TexBlocks.dtb with the game's own block manager, exactly as a developer's rebuild of all layouts does, and
-// writes each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks that have language
-// versions). The game then only reads them from DATA.PACK. The definitions and pictures are read through a temporary
-// pack of both folders, as the game reads its data.
+// mktexblocks SOURCE_DATA OUT_DATA: writes the generated interface pictures, the map sprites, the particle sprites, the
+// mouse cursor pictures with their picture list, and the neutral textures under OUT_DATA, then builds every texture
+// block of GRAPHICS/TexBlocks.dtb with the game's own block manager, exactly as a developer's rebuild of all layouts
+// does, and writes each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks that have
+// language versions). The game then only reads them from DATA.PACK. The definitions and pictures are read through a
+// temporary pack of both folders, as the game reads its data.
 #include "Base/PackFile.h"
 #include "Base/PackWriter.h"
 #include "Cursors.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/TexBlockMgr.h"
+#include "Particles.h"
 #include "Sprites.h"
 #include "Widgets.h"
 
@@ -90,6 +91,8 @@ int main(int argc, char** argv)
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeCursorPictures())
         pictures.push_back(std::move(p));
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeSpritePictures())
+        pictures.push_back(std::move(p));
+    for (TexBlockGen::TPicture& p : TexBlockGen::MakeParticlePictures())
         pictures.push_back(std::move(p));
     for (const TexBlockGen::TPicture& p : pictures)
         if (!WritePicture(out, p))

@@ -14,6 +14,8 @@ namespace
 constexpr float kRestSpeed = 0.02f;
 // A stuck particle stands this far off its triangle, along the normal.
 constexpr float kStickLift = 0.005f;
+// Half the span over which the ground's slope is measured.
+constexpr float kNormalStep = 1.0f;
 } // namespace
 
 CParticlePool::CParticlePool(int32_t capacity, int32_t maximum, bool withHandles) : m_maximum(std::max(maximum, 0))
@@ -111,6 +113,13 @@ TVec3 BarycentricWeights(const TVec3& point, const TVec3& a, const TVec3& b, con
     return {1.0f - v - w, v, w};
 }
 
+TVec3 GroundNormalAt(float x, float y)
+{
+    const float dx = GroundHeightAt(x + kNormalStep, y) - GroundHeightAt(x - kNormalStep, y);
+    const float dy = GroundHeightAt(x, y + kNormalStep) - GroundHeightAt(x, y - kNormalStep);
+    return Vec3NormalizedOr(TVec3{-dx, -dy, 2.0f * kNormalStep}, TVec3{0.0f, 0.0f, 1.0f});
+}
+
 namespace
 {
 // The point of a stuck particle on its triangle as the mesh stands now; false when the mesh or
@@ -149,8 +158,15 @@ bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisIn
     {
         // A particle whose mesh went away falls free from where it stood.
         particle.mesh = -1;
-        particle.velocity = Vec3AddScaled(particle.velocity, run.acceleration, motion.dt);
-        particle.position = Vec3AddScaled(particle.position, particle.velocity, motion.dt);
+        // Component by component: this runs for every live particle every frame.
+        TVec3& v = particle.velocity;
+        TVec3& p = particle.position;
+        v.x += run.acceleration.x * motion.dt;
+        v.y += run.acceleration.y * motion.dt;
+        v.z += run.acceleration.z * motion.dt;
+        p.x += v.x * motion.dt;
+        p.y += v.y * motion.dt;
+        p.z += v.z * motion.dt;
         if (run.bounce && particle.velocity.z < 0.0f)
         {
             float floor = run.bounceHeight;
@@ -172,6 +188,11 @@ bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisIn
                     particle.position.z = floor;
                     if (vis.horizontalWhenStop)
                         particle.orientation = PORIENT_HORIZONTAL;
+                    if (vis.alignPolyWhenStop)
+                    {
+                        particle.orientation = PORIENT_POLYGON;
+                        particle.normal = GroundNormalAt(particle.position.x, particle.position.y);
+                    }
                     if (visual.OnRest(particle))
                         return false;
                 }

@@ -20,21 +20,22 @@ struct TPSysVisInfo;
 // One particle.
 struct TParticle
 {
+    // What every frame reads comes first, what sticking, rotating and resting read after.
     int32_t type = 0;
     int32_t next = -1;
-    int32_t mesh = -1, triangle = -1; // the reference mesh triangle it sticks to (-1 none)
     TVec3 position;
-    TVec3 stuck; // barycentric weights on the stuck triangle
+    TVec3 velocity;
     uint32_t birthMs = 0;
     int32_t lifetimeMs = -1; // -1 never dies of age
-    TVec3 velocity;
-    float size[2] = {0.0f, 0.0f};
+    float animTime = 0.0f;   // seconds to play the frames once
     int32_t frame = 0, firstFrame = 0, frameCount = 1;
     int32_t fadeLeftMs = 0;
     float alpha = 1.0f;
-    float animTime = 0.0f; // seconds to play the frames once
+    float size[2] = {0.0f, 0.0f};
+    int32_t mesh = -1, triangle = -1; // the reference mesh triangle it sticks to (-1 none)
     uint8_t orientation = 0;
     float rotAngle = 0.0f, rotSpeed = 0.0f;
+    TVec3 stuck;                    // barycentric weights on the stuck triangle
     TVec3 normal{0.0f, 0.0f, 1.0f}; // the plane of a polygon-aligned particle
 };
 
@@ -108,5 +109,7 @@ bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisIn
                   const TParticleMotion& motion);
 // Turns a vector's horizontal part by an angle (radians).
 void RotateVec2(TVec3& v, float angle);
+// The ground's unit normal under a map point, from the heights about it.
+TVec3 GroundNormalAt(float x, float y);
 // The barycentric weights of a point on a triangle (the nearest point of its plane).
 TVec3 BarycentricWeights(const TVec3& point, const TVec3& a, const TVec3& b, const TVec3& c);

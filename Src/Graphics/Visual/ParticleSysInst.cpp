@@ -2,6 +2,7 @@
 
 #include "Base/FrameClock.h"
 #include "Base/Random.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Model/ModelInstance.h"
 #include "Graphics/Visual/VI_Obj3D.h"
@@ -18,6 +19,9 @@ constexpr float kEmitZoomScale = 0.9f;
 // Births are thinned above this time zoom.
 constexpr float kFullEmissionZoom = 50.0f;
 constexpr float kTwoPi = 6.2831853f;
+// The developer markers of the emitters: running, stopped.
+constexpr uint32_t kActiveSourceColour = 0xFF00FF00u;
+constexpr uint32_t kStoppedSourceColour = 0xFFFF0000u;
 
 // A spread V about a base B: B + V x U(-1, 1).
 float Spread(float base, float spread)
@@ -262,7 +266,8 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
     TParticleMotion motion;
     motion.dt = g_worldClock.frameSeconds;
     motion.nowMs = g_worldClock.gameMs;
-    float farthest = 0.0f;
+    const TVec3 centre = owner.position;
+    float farthest2 = 0.0f, largest = 0.0f;
     pool.Update(
         [&](TParticle& particle, int32_t index)
         {
@@ -282,12 +287,16 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
                 look.Release(particle, index);
                 return false;
             }
-            const float reach =
-                Vec3Length(Vec3Sub(particle.position, owner.position)) + std::max(particle.size[0], particle.size[1]);
-            farthest = std::max(farthest, reach);
+            const float dx = particle.position.x - centre.x;
+            const float dy = particle.position.y - centre.y;
+            const float dz = particle.position.z - centre.z;
+            farthest2 = std::max(farthest2, dx * dx + dy * dy + dz * dz);
+            largest = std::max(largest, std::max(particle.size[0], particle.size[1]));
             return true;
         });
-    radius = std::max(radius, farthest);
+    // The reach of the farthest particle plus the largest sprite: a bound, taken once.
+    if (pool.LiveCount() > 0)
+        radius = std::max(radius, std::sqrt(farthest2) + largest);
 }
 
 bool CParticleSysInst::IsEmpty() const
@@ -385,9 +394,24 @@ uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxe
     return quads;
 }
 
+void CParticleSysInst::DrawSources() const
+{
+    if (!g_pDebugDrawMgr)
+        return;
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        const CParticleSource& source = sources[i];
+        const TMatrix4& world = source.bone >= 0 && AttachedModel() ? source.boneWorld : owner.world;
+        g_pDebugDrawMgr->AddDebugMarker3D(TransformPoint(system.sources[i].position, world),
+                                          source.active ? kActiveSourceColour : kStoppedSourceColour);
+    }
+}
+
 void CParticleSysInst::Draw()
 {
     m_queued.clear();
+    if (particles && particles->ShowSources())
+        DrawSources();
     if (!particles || sprites.LiveCount() == 0 || !particles->ShowParticles())
         return;
     // The quads are written straight into the manager's copy of the shared buffer.

@@ -79,6 +79,8 @@ public:
     // Writes the sprite quads into the shared buffer and draws them, or keeps the batch when
     // the owner draws later.
     void Draw();
+    // The developer markers of the emitters (when the trace page shows them).
+    void DrawSources() const;
     // Draws the batches kept by Draw.
     void DrawQueued();
     // Writes every live sprite's quad into `out` (room for four corners a live sprite); the

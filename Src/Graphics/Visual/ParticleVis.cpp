@@ -58,9 +58,8 @@ bool CPV_Sprite::UpdateFrame(TParticle& particle) const
     const uint32_t elapsed = g_worldClock.gameMs - particle.birthMs;
     const float animMs = particle.animTime * 1000.0f;
     // An animation time of 0 or less holds the first frame.
-    const float frameMs = animMs > 0.0f ? animMs / static_cast<float>(sequence) : 0.0f;
-    const double step = frameMs > 0.0f ? static_cast<double>(elapsed) / static_cast<double>(frameMs) : 0.0;
-    const auto whole = static_cast<int64_t>(std::min(step, 2.0e9));
+    const float step = animMs > 0.0f ? static_cast<float>(elapsed) * static_cast<float>(sequence) / animMs : 0.0f;
+    const auto whole = static_cast<int64_t>(std::min(step, 2.0e9f));
     bool alive = true;
     int32_t frame = 0;
     if (whole < sequence)
@@ -117,20 +116,30 @@ bool CPV_Sprite::BuildQuad(const TParticle& particle, const TParticleAxes& axes,
         // Corner offsets as fractions of the frame: left/right and bottom/top about the anchor.
         const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
         const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
+        const TVec3& p = particle.position;
+        const TVec3& r = axes.right;
+        const TVec3& u = axes.up;
+        if (particle.orientation != PORIENT_ROTATING)
+        {
+            // Facing the camera: two offsets along each axis make the four corners.
+            const TVec3 l{r.x * left, r.y * left, r.z * left}, rr{r.x * right, r.y * right, r.z * right};
+            const TVec3 t{u.x * top, u.y * top, u.z * top}, b{u.x * bottom, u.y * bottom, u.z * bottom};
+            corners[0] = {p.x + l.x + t.x, p.y + l.y + t.y, p.z + l.z + t.z};
+            corners[1] = {p.x + rr.x + t.x, p.y + rr.y + t.y, p.z + rr.z + t.z};
+            corners[2] = {p.x + rr.x + b.x, p.y + rr.y + b.y, p.z + rr.z + b.z};
+            corners[3] = {p.x + l.x + b.x, p.y + l.y + b.y, p.z + l.z + b.z};
+            break;
+        }
+        const float angle = particle.rotSpeed * g_worldClock.gameSeconds + particle.rotAngle;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
         const float xs[4] = {left, right, right, left};
         const float ys[4] = {top, top, bottom, bottom};
-        float c = 1.0f, s = 0.0f;
-        if (particle.orientation == PORIENT_ROTATING)
-        {
-            const float angle = particle.rotSpeed * g_worldClock.gameSeconds + particle.rotAngle;
-            c = std::cos(angle);
-            s = std::sin(angle);
-        }
         for (int i = 0; i < 4; ++i)
         {
             const float x = xs[i] * c - ys[i] * s;
             const float y = xs[i] * s + ys[i] * c;
-            corners[i] = Vec3AddScaled(Vec3AddScaled(particle.position, axes.right, x), axes.up, y);
+            corners[i] = {p.x + r.x * x + u.x * y, p.y + r.y * x + u.y * y, p.z + r.z * x + u.z * y};
         }
         break;
     }

@@ -7,6 +7,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Particles/ParticleMgr.h"
+#include "Graphics/Visual/VI_DirArrow.h"
 #include "Graphics/Visual2D.h"
 #include "Graphics/World/ParticleRenderer.h"
 
@@ -125,6 +126,7 @@ CGRWorld::~CGRWorld()
 
 int CGRWorld::Init()
 {
+    CVI_DirArrow::BuildSharedShape(m_device);
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kGRWorldLoadStage, 0);
     const int result = Build();

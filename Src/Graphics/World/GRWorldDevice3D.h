@@ -55,4 +55,6 @@ private:
     CGraphicsMgr& m_graphics;
     CDevice3D& m_device;
     bool m_ownsCameraHeight = false;
+    // The direction arrows' shared shape (managed buffers, kept until the device goes).
+    std::unique_ptr<CGRWBuffer> m_dirArrowShape;
 };

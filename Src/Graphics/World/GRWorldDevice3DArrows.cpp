@@ -1,15 +1,113 @@
-// The world device's order arrows: ribbons and the direction arrows' shared shape.
+// The world device's order arrows: ribbons through the arrow shader from buffers made for the one
+// draw (a ribbon has a few hundred vertices at most), and the direction arrows' shared shape in
+// managed buffers, which a device reset leaves in place, drawn through the direction-arrow shader.
+#include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Shader.h"
 #include "Graphics/World/GRWorldDevice3D.h"
 
-void CGRWorldDevice3D::DrawRibbon(const TRibbonVertex*, uint32_t, const uint16_t*, uint32_t, uint32_t, float, uint32_t,
-                                  int32_t)
+using namespace Platform;
+
+namespace
 {
+constexpr uint32_t kDirArrowVertices = 7;
+constexpr uint32_t kDirArrowIndices = 15;
+constexpr float kDirArrowDepthBias = -0.01f;
+
+// The direction arrows' shape: seven vertices and fifteen indices, released with the device.
+class CDirArrowShape final : public CGRWBuffer
+{
+public:
+    ~CDirArrowShape() override
+    {
+        if (vertices)
+            vertices->Release();
+        if (indices)
+            indices->Release();
+    }
+
+    CRenderVertexBuffer* vertices = nullptr;
+    CRenderIndexBuffer* indices = nullptr;
+};
+
+// The table's wrapper of a row when its effect is loaded; null otherwise.
+CShader* LoadedArrowShader(const CGraphicsMgr& graphics, int index)
+{
+    TShaderTable* shaders = graphics.Shaders();
+    CShader* shader = shaders ? shaders->Shader(index) : nullptr;
+    return shader && shader->Effect() ? shader : nullptr;
 }
 
-void CGRWorldDevice3D::BuildDirArrowShape(const TDirArrowVertex*, const uint16_t*)
+// Draws `triangles` indexed triangles from `firstIndex` of the bound buffers in the wrapper's
+// technique, which reads its values from g_shaderGlobals.
+void DrawWithShader(CShader& shader, int32_t technique, CRenderDevice& render, CRenderVertexBuffer* vertices,
+                    uint32_t stride, CRenderIndexBuffer* indices, uint32_t vertexCount, uint32_t firstIndex,
+                    uint32_t triangles)
 {
+    shader.Activate(technique);
+    if (!shader.IsActive())
+        return;
+    if (CheckDeviceCall(render.SetStreamSource(vertices, 0, stride), "SetStreamSource") &&
+        CheckDeviceCall(render.SetIndices(indices), "SetIndices"))
+        CheckDeviceCall(render.DrawIndexedPrimitive(EPrimitive::TriangleList, 0, 0, vertexCount, firstIndex, triangles),
+                        "DrawIndexedPrimitive");
+    shader.Deactivate();
+}
+} // namespace
+
+void CGRWorldDevice3D::DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                  uint32_t firstIndex, uint32_t triangles, float width, uint32_t colour,
+                                  int32_t technique)
+{
+    CRenderDevice* render = m_device.Render();
+    CShader* shader = LoadedArrowShader(m_graphics, SHADER_MOVEARROW);
+    if (triangles == 0 || vertexCount == 0 || !render || !shader)
+        return;
+    const auto stride = static_cast<uint32_t>(sizeof(TRibbonVertex));
+    CRenderVertexBuffer* vb = nullptr;
+    CRenderIndexBuffer* ib = nullptr;
+    if (m_device.CreateDynamicVB(&vb, vertexCount, stride, 0, vertices) == 0 &&
+        m_device.CreateIndexBuffer16(&ib, firstIndex + 3 * triangles, indices) == 0)
+    {
+        g_shaderGlobals.colour = colour;
+        g_shaderGlobals.paramA = width;
+        const uint32_t depthTest = render->GetRenderState(ERenderState::ZEnable);
+        render->SetRenderState(ERenderState::ZEnable, 0);
+        DrawWithShader(*shader, technique, *render, vb, stride, ib, vertexCount, firstIndex, triangles);
+        render->SetRenderState(ERenderState::ZEnable, depthTest);
+    }
+    if (ib)
+        ib->Release();
+    if (vb)
+        vb->Release();
 }
 
-void CGRWorldDevice3D::DrawDirArrow(const TMatrix4&, float, uint32_t, int32_t)
+void CGRWorldDevice3D::BuildDirArrowShape(const TDirArrowVertex* vertices, const uint16_t* indices)
 {
+    if (!m_device.Render())
+        return;
+    auto shape = std::make_unique<CDirArrowShape>();
+    if (m_device.CreateStaticVB(&shape->vertices, kDirArrowVertices, sizeof(TDirArrowVertex), 0, vertices) != 0 ||
+        m_device.CreateIndexBuffer16(&shape->indices, kDirArrowIndices, indices) != 0)
+        return;
+    m_dirArrowShape = std::move(shape);
+}
+
+void CGRWorldDevice3D::DrawDirArrow(const TMatrix4& world, float length, uint32_t colour, int32_t technique)
+{
+    CRenderDevice* render = m_device.Render();
+    CShader* shader = LoadedArrowShader(m_graphics, SHADER_DIRARROW);
+    const auto* shape = static_cast<const CDirArrowShape*>(m_dirArrowShape.get());
+    if (!render || !shader || !shape)
+        return;
+    g_shaderGlobals.world = world;
+    g_shaderGlobals.paramA = length;
+    g_shaderGlobals.colour = colour;
+    const uint32_t depthWrite = render->GetRenderState(ERenderState::ZWriteEnable);
+    render->SetRenderState(ERenderState::ZWriteEnable, 0);
+    m_device.SetDepthBias(kDirArrowDepthBias);
+    DrawWithShader(*shader, technique, *render, shape->vertices, sizeof(TDirArrowVertex), shape->indices,
+                   kDirArrowVertices, 0, kDirArrowIndices / 3);
+    m_device.SetDepthBias(0.0f);
+    render->SetRenderState(ERenderState::ZWriteEnable, depthWrite);
 }

@@ -1,0 +1,44 @@
+// The benchmark programs' console report that also keeps each benchmark's real time per
+// iteration in seconds (whatever unit it printed in), and a main body that closes the run with a
+// summary of two benchmarks measured side by side in it (their ratio, their share of a frame).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CRatioReporter final : public benchmark::ConsoleReporter
+{
+public:
+    // Prints the runs as the console does and keeps the time of each that ran without error.
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                times[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+
+    std::map<std::string, double> times; // seconds per iteration, by benchmark name
+};
+
+// Runs the program's benchmarks and, when `fast` and `slow` both ran, hands their seconds per
+// iteration to `summary(fast, slow)`; the program's exit code (1 for arguments it does not know).
+template <typename TSummary>
+int RunBenchmarksWithSummary(int argc, char** argv, const char* fast, const char* slow, TSummary summary)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto quick = reporter.times.find(fast);
+    const auto slower = reporter.times.find(slow);
+    if (quick != reporter.times.end() && slower != reporter.times.end() && quick->second > 0.0)
+        summary(quick->second, slower->second);
+    benchmark::Shutdown();
+    return 0;
+}
