@@ -3,8 +3,8 @@
 // not bare snow (smoke, fire, flashes, sparks, snow spray or the decals left on the ground), and
 // the move and road arrows lie where their points were projected. Display randomness starts
 // from the view's fixed seed.
-#include "SnowPixels.h"
 #include "TestSupport.h"
+#include "WorldViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 namespace
 {
-using SnowPixels::NotSnow;
 using TestSupport::TScreenshot;
+using WorldViewSupport::NotSnow;
 
 struct TCellPlace
 {
@@ -39,26 +39,23 @@ struct TPlaces
 TPlaces ReadPlaces(const std::string& out)
 {
     TPlaces places;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "cell")
-        {
-            TCellPlace cell;
-            words >> cell.name >> cell.left >> cell.top >> cell.right >> cell.bottom;
-            places.cells.push_back(cell);
-        }
-        else if (kind == "arrow")
-        {
-            TArrowPoint point;
-            words >> point.kind >> point.x >> point.y;
-            places.arrows.push_back(point);
-        }
-    }
+    WorldViewSupport::ReadPrintedPlaces(out,
+                                        [&places](const std::string& kind, std::istringstream& words)
+                                        {
+                                            if (kind == "cell")
+                                            {
+                                                TCellPlace cell;
+                                                words >> cell.name >> cell.left >> cell.top >> cell.right >>
+                                                    cell.bottom;
+                                                places.cells.push_back(cell);
+                                            }
+                                            else if (kind == "arrow")
+                                            {
+                                                TArrowPoint point;
+                                                words >> point.kind >> point.x >> point.y;
+                                                places.arrows.push_back(point);
+                                            }
+                                        });
     return places;
 }
 

@@ -3,8 +3,8 @@
 // every sprite shows its picture in its rectangle, every pair of bars shows its green and blue
 // fills in its rectangle, and with the visibility grid's cell view on, the grey boxes of the
 // cells in view cross the snow.
-#include "SnowPixels.h"
 #include "TestSupport.h"
+#include "WorldViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 
 namespace
 {
-using SnowPixels::Channel;
-using SnowPixels::NotSnow;
 using TestSupport::TScreenshot;
+using WorldViewSupport::Channel;
+using WorldViewSupport::NotSnow;
 
 bool BarGreen(uint32_t rgb)
 {
@@ -52,26 +52,22 @@ struct TPlaces
 TPlaces ReadPlaces(const std::string& out)
 {
     TPlaces places;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        std::istringstream words(line);
-        std::string kind;
-        words >> kind;
-        if (kind == "model")
-        {
-            TPlaces::TModel m;
-            words >> m.name >> m.x >> m.y >> m.visible;
-            places.models.push_back(m);
-        }
-        else if (kind == "sprite" || kind == "bars")
-        {
-            std::vector<int> rect(4);
-            words >> rect[0] >> rect[1] >> rect[2] >> rect[3];
-            (kind == "sprite" ? places.sprites : places.bars).push_back(rect);
-        }
-    }
+    WorldViewSupport::ReadPrintedPlaces(out,
+                                        [&places](const std::string& kind, std::istringstream& words)
+                                        {
+                                            if (kind == "model")
+                                            {
+                                                TPlaces::TModel m;
+                                                words >> m.name >> m.x >> m.y >> m.visible;
+                                                places.models.push_back(m);
+                                            }
+                                            else if (kind == "sprite" || kind == "bars")
+                                            {
+                                                std::vector<int> rect(4);
+                                                words >> rect[0] >> rect[1] >> rect[2] >> rect[3];
+                                                (kind == "sprite" ? places.sprites : places.bars).push_back(rect);
+                                            }
+                                        });
     return places;
 }
 

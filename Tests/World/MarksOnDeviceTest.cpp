@@ -1,7 +1,6 @@
 // The ground marks with a started graphics manager: decal pictures shared through its texture
 // list and kept in saved records, and the program's world device drawing areas and decals in
 // real pixels.
-#include "../Graphics/GraphicsFixture.h"
 #include "Base/ByteBuffer.h"
 #include "Base/FrameClock.h"
 #include "Base/RecordStream.h"
@@ -12,6 +11,7 @@
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
 #include "Graphics/World/WorldClock.h"
+#include "WorldOnDeviceFixture.h"
 
 #include <cmath>
 #include <memory>
@@ -21,28 +21,14 @@ namespace
 {
 constexpr const char* kZonePath = "DATA/GRAPHICS/DECALS/Zone.dds";
 
-class MarksOnDevice : public GraphicsTest::CGraphicsMgrTest
+class MarksOnDevice : public WorldTest::CWorldOnDeviceTest
 {
 protected:
     void SetUp() override
     {
-        CGraphicsMgrTest::SetUp();
+        CWorldOnDeviceTest::SetUp();
         GraphicsTest::WriteBytes(kZonePath, EncodeDdsWithMips(GraphicsTest::Solid(8, 8, 0xFFFFFFFFu),
                                                               Platform::ETextureFormat::A8R8G8B8, 0));
-        m_worldDevice = std::make_unique<CGRWorldDevice3D>(*m_graphics);
-        m_world = std::make_unique<CGRWorld>(*m_worldDevice, *m_graphics->Camera(), m_setup);
-        // Looking down at the origin from the south.
-        const float d = std::sqrt(0.5f);
-        m_graphics->Camera()->SetFromVectors({0.0f, -1000.0f, 1000.0f}, {0.0f, d, -d}, {1.0f, 0.0f, 0.0f},
-                                             {0.0f, d, d});
-    }
-    void TearDown() override
-    {
-        m_world.reset();
-        m_worldDevice.reset();
-        g_worldClock = TWorldClock{};
-        g_frameClock = TFrameClock{};
-        CGraphicsMgrTest::TearDown();
     }
 
     // One frame of `draw`; the pixel at the middle of the screen.
@@ -53,10 +39,6 @@ protected:
         m_device->EndFrame();
         return At(Shown(), kWidth / 2, kHeight / 2);
     }
-
-    CSetup m_setup;
-    std::unique_ptr<CGRWorldDevice3D> m_worldDevice;
-    std::unique_ptr<CGRWorld> m_world;
 };
 
 uint32_t Red(uint32_t pixel)

@@ -2,7 +2,6 @@
 // particle manager the world takes, with its reload hook) and the program's world device, drawn
 // in real pixels: a free system's sprites at once, an attached one's when the world draws it,
 // and a resting particle's decal with the picture of its frames.
-#include "../Graphics/GraphicsFixture.h"
 #include "Base/FrameClock.h"
 #include "Base/Setup.h"
 #include "Graphics/Particles/ParticleMgr.h"
@@ -14,33 +13,20 @@
 #include "Graphics/World/ParticleRenderer.h"
 #include "Graphics/World/WorldClock.h"
 #include "ParticleFixture.h"
+#include "WorldOnDeviceFixture.h"
 
 #include <cmath>
 #include <memory>
 
 namespace
 {
-class ParticlesOnDevice : public GraphicsTest::CGraphicsMgrTest
+class ParticlesOnDevice : public WorldTest::CWorldOnDeviceTest
 {
 protected:
     void SetUp() override
     {
-        CGraphicsMgrTest::SetUp();
-        m_worldDevice = std::make_unique<CGRWorldDevice3D>(*m_graphics);
-        m_world = std::make_unique<CGRWorld>(*m_worldDevice, *m_graphics->Camera(), m_setup);
-        // Looking down at the origin from the south.
-        const float d = std::sqrt(0.5f);
-        m_graphics->Camera()->SetFromVectors({0.0f, -1000.0f, 1000.0f}, {0.0f, d, -d}, {1.0f, 0.0f, 0.0f},
-                                             {0.0f, d, d});
+        CWorldOnDeviceTest::SetUp();
         g_frameClock.frameNumber = 10;
-    }
-    void TearDown() override
-    {
-        m_world.reset();
-        m_worldDevice.reset();
-        g_worldClock = TWorldClock{};
-        g_frameClock = TFrameClock{};
-        CGraphicsMgrTest::TearDown();
     }
 
     // A template named `name` of one large centred sprite type whose frame is the first texel of
@@ -87,10 +73,6 @@ protected:
         m_device->EndFrame();
         return At(Shown(), kWidth / 2, kHeight / 2) & 0xFFFFFFu;
     }
-
-    CSetup m_setup;
-    std::unique_ptr<CGRWorldDevice3D> m_worldDevice;
-    std::unique_ptr<CGRWorld> m_world;
 };
 
 TEST_F(ParticlesOnDevice, TheWorldDrawsThroughTheGraphicsManagersParticles)
