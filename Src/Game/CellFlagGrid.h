@@ -1,0 +1,41 @@
+// The terrain attribute grid's lookups (`TCellFlagGrid`): 2048 x 2048 flag bytes, row-major, one
+// a map cell, with the cell's width and height and the grid's origin in world units. A position
+// maps to its cell by whole cells from the origin, truncated toward zero; every cell off the grid
+// reads the outside byte (0x40 from construction, so the impassable bit reads as set off the
+// map). A grid without a cell size and a position that is not a number read the outside byte
+// too, and the conversions to whole numbers saturate instead of overflowing. The attribute map
+// builds, loads and saves the bytes; the lookups never change them.
+#pragma once
+
+#include "Base/Maths.h"
+
+#include <cstdint>
+#include <vector>
+
+struct TCellFlagGrid
+{
+    static constexpr int32_t kSize = 2048;
+    static constexpr uint8_t kDefaultOutside = 0x40;
+    static constexpr uint8_t kImpassableBit = 0x40;
+
+    std::vector<uint8_t> cells = std::vector<uint8_t>(size_t{kSize} * kSize, 0);
+    float cellWidth = 0.0f, cellHeight = 0.0f;
+    float originX = 0.0f, originY = 0.0f;
+    uint8_t outside = kDefaultOutside;
+
+    // The cell of a world position (whole cells from the origin, truncated toward zero); a
+    // point off every cell when the grid has no cell size or the position is not a number.
+    TPointI WorldToCell(float x, float y) const;
+    // The byte of a cell, the outside byte off the grid.
+    uint8_t GetCellByte(const TPointI& cell) const;
+    // The byte under a world position.
+    uint8_t GetByteAt(float x, float y) const;
+    // Bit 6 (the impassable bit) of the byte under a world position: 0 or 1.
+    int TestBit6(float x, float y) const;
+};
+
+// A whole-number point of a world position, each coordinate truncated toward zero and held
+// within the 32-bit range (0 for a value that is not a number).
+TPointI MakeIntPoint(float x, float y);
+// Each coordinate multiplied by `factor` and truncated toward zero, held as MakeIntPoint holds it.
+TPointI ScaleIntPoint(const TPointI& point, float factor);
