@@ -206,6 +206,7 @@ std::unique_ptr<CParticleSysInst> CParticleSysInst::Create(CParticleSys& system,
         look->Init(*instance, type.vis);
         instance->looks.push_back(std::move(look));
     }
+    instance->m_steps.resize(system.types.size());
     instance->sources.resize(system.sources.size());
     for (size_t i = 0; i < system.sources.size(); ++i)
         instance->sources[i].Init(system.sources[i], *instance, static_cast<int32_t>(i));
@@ -271,30 +272,58 @@ void CParticleSysInst::Update()
     distance = Vec3Length(Vec3Sub(owner.position, registered));
 }
 
+void CParticleSysInst::PrepareSteps(float dt)
+{
+    for (size_t t = 0; t < m_steps.size(); ++t)
+    {
+        TTypeStep& step = m_steps[t];
+        step.type = &system.types[t];
+        step.look = looks[t].get();
+        step.sprite = step.type->vis.type == PVIS_MODEL3D ? nullptr : static_cast<const CPV_Sprite*>(step.look);
+        step.accelerationDt = Vec3Scale(step.type->run.acceleration, dt);
+        step.freeFall = !step.type->run.bounce && !step.type->run.stick;
+    }
+}
+
 void CParticleSysInst::UpdatePool(CParticlePool& pool)
 {
     TParticleMotion motion;
     motion.dt = g_worldClock.frameSeconds;
     motion.nowMs = g_worldClock.gameMs;
+    const uint32_t frameMs = g_worldClock.frameMs;
+    PrepareSteps(motion.dt);
     const TVec3 centre = owner.position;
     float farthest2 = 0.0f, largest = 0.0f;
     pool.Update(
         [&](TParticle& particle, int32_t index)
         {
-            const TPSysType& type = system.types[static_cast<size_t>(particle.type)];
-            CParticleVis& look = *looks[static_cast<size_t>(particle.type)];
-            motion.stuckMesh = nullptr;
-            motion.stuckIndices = nullptr;
-            if (particle.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
-                static_cast<size_t>(particle.mesh) < m_shapeContext.model->file.refMeshes.size())
+            const TTypeStep& step = m_steps[static_cast<size_t>(particle.type)];
+            bool alive;
+            if (step.freeFall)
             {
-                motion.stuckMesh = &RefMeshWorldPositions(*m_shapeContext.state, m_shapeContext.scale,
-                                                          static_cast<size_t>(particle.mesh), m_shapeContext.world);
-                motion.stuckIndices = &m_shapeContext.model->file.refMeshes[static_cast<size_t>(particle.mesh)].indices;
+                AccelerateAndMove(particle, step.accelerationDt, motion.dt);
+                alive = WithinLifetime(particle, motion.nowMs);
             }
-            if (!MoveParticle(particle, type.run, type.vis, look, motion) || !look.Update(particle, index))
+            else
             {
-                look.Release(particle, index);
+                motion.stuckMesh = nullptr;
+                motion.stuckIndices = nullptr;
+                if (particle.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
+                    static_cast<size_t>(particle.mesh) < m_shapeContext.model->file.refMeshes.size())
+                {
+                    const auto mesh = static_cast<size_t>(particle.mesh);
+                    motion.stuckMesh =
+                        &RefMeshWorldPositions(*m_shapeContext.state, m_shapeContext.scale, mesh, m_shapeContext.world);
+                    motion.stuckIndices = &m_shapeContext.model->file.refMeshes[mesh].indices;
+                }
+                alive = MoveParticle(particle, step.type->run, step.type->vis, *step.look, motion);
+            }
+            if (alive)
+                alive = step.sprite ? StepSpriteFrame(particle, step.type->vis, motion.nowMs, frameMs)
+                                    : step.look->Update(particle, index);
+            if (!alive)
+            {
+                step.look->Release(particle, index);
                 return false;
             }
             const float dx = particle.position.x - centre.x;
@@ -398,7 +427,18 @@ uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxe
     sprites.ForEach(
         [&](const TParticle& particle, int32_t)
         {
-            if (looks[static_cast<size_t>(particle.type)]->BuildQuad(particle, axes, out + size_t{quads} * 4))
+            const auto type = static_cast<size_t>(particle.type);
+            TParticleVertex* quad = out + size_t{quads} * 4;
+            // The common camera-facing sprite is written here; the other kinds by their look.
+            if (FacesCamera(particle.orientation) && system.types[type].vis.type != PVIS_MODEL3D)
+            {
+                if (const TPSysFrame* frame = SpriteFrameOf(particle, system.types[type].vis))
+                {
+                    WriteFacingQuad(particle, *frame, axes, SpriteColour(particle.alpha, brightness), quad);
+                    ++quads;
+                }
+            }
+            else if (looks[type]->BuildQuad(particle, axes, quad))
                 ++quads;
         });
     return quads;
