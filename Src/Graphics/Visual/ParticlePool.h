@@ -28,13 +28,13 @@ struct TParticle
     TVec3 position;
     TVec3 velocity;
     uint32_t birthMs = 0;
-    int32_t lifetimeMs = -1; // -1 never dies of age
-    float animTime = 0.0f;   // seconds to play the frames once
-    int32_t frame = 0, firstFrame = 0, frameCount = 1;
+    int32_t lifetimeMs = -1;                           // -1 never dies of age
+    float animTime = 0.0f;                             // seconds to play the frames once
+    int16_t frame = 0, firstFrame = 0, frameCount = 1; // a type's frames are far fewer than 32768
+    uint8_t orientation = 0;
     int32_t fadeLeftMs = 0;
     float alpha = 1.0f;
     float size[2] = {0.0f, 0.0f};
-    uint8_t orientation = 0;
     int32_t mesh = -1;     // the reference mesh it sticks to (-1 none)
     int32_t triangle = -1; // the triangle of the mesh it sticks to
     int32_t next = -1;     // the next free record (-1 none)

@@ -196,17 +196,23 @@ std::unique_ptr<CParticleSysInst> CParticleSysInst::Create(CParticleSys& system,
     instance->stickMeshes.assign(system.types.size(), -1);
     instance->boundMeshes.assign(system.sources.size(), -1);
     instance->RefreshAttachment();
-    for (const TPSysType& type : system.types)
+    instance->m_steps.resize(system.types.size());
+    for (size_t t = 0; t < system.types.size(); ++t)
     {
         std::unique_ptr<CParticleVis> look;
-        if (type.vis.type == PVIS_MODEL3D)
+        TTypeStep& step = instance->m_steps[t];
+        if (system.types[t].vis.type == PVIS_MODEL3D)
             look = std::make_unique<CPV_Model3D>();
         else
-            look = std::make_unique<CPV_Sprite>();
-        look->Init(*instance, type.vis);
+        {
+            auto sprite = std::make_unique<CPV_Sprite>();
+            step.sprite = sprite.get();
+            look = std::move(sprite);
+        }
+        look->Init(*instance, system.types[t].vis);
+        step.look = look.get();
         instance->looks.push_back(std::move(look));
     }
-    instance->m_steps.resize(system.types.size());
     instance->sources.resize(system.sources.size());
     for (size_t i = 0; i < system.sources.size(); ++i)
         instance->sources[i].Init(system.sources[i], *instance, static_cast<int32_t>(i));
@@ -278,8 +284,6 @@ void CParticleSysInst::PrepareSteps(float dt)
     {
         TTypeStep& step = m_steps[t];
         step.type = &system.types[t];
-        step.look = looks[t].get();
-        step.sprite = step.type->vis.type == PVIS_MODEL3D ? nullptr : static_cast<const CPV_Sprite*>(step.look);
         step.accelerationDt = Vec3Scale(step.type->run.acceleration, dt);
         step.freeFall = !step.type->run.bounce && !step.type->run.stick;
     }
@@ -385,8 +389,8 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
     const int32_t last =
         std::clamp(SpreadInt(vis.lastFrame == 0 ? found - 1 : vis.lastFrame, vis.varLastFrame), 0, found - 1);
     // Spreads never leave the range empty: the first frame stays within 0 .. last.
-    particle.firstFrame = std::clamp(first, 0, last);
-    particle.frameCount = last - particle.firstFrame + 1;
+    particle.firstFrame = static_cast<int16_t>(std::clamp(first, 0, last));
+    particle.frameCount = static_cast<int16_t>(last - particle.firstFrame + 1);
     particle.frame = particle.firstFrame;
     particle.animTime = Spread(vis.animTime, vis.varAnimTime);
     particle.fadeLeftMs = vis.fadeOutMs;
@@ -430,7 +434,7 @@ uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxe
             const auto type = static_cast<size_t>(particle.type);
             TParticleVertex* quad = out + size_t{quads} * 4;
             // The common camera-facing sprite is written here; the other kinds by their look.
-            if (FacesCamera(particle.orientation) && system.types[type].vis.type != PVIS_MODEL3D)
+            if (FacesCamera(particle.orientation) && m_steps[type].sprite)
             {
                 if (const TPSysFrame* frame = SpriteFrameOf(particle, system.types[type].vis))
                 {

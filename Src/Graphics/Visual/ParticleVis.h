@@ -30,7 +30,7 @@ struct TParticleAxes
 // once an end-with-animation sprite has played.
 inline bool StepSpriteFrame(TParticle& particle, const TPSysVisInfo& vis, uint32_t nowMs, uint32_t frameMs)
 {
-    const int32_t count = std::max(particle.frameCount, 1);
+    const int32_t count = std::max<int32_t>(particle.frameCount, 1);
     // With ping-pong the range plays forwards, then backwards.
     const int32_t sequence = vis.pingPong ? 2 * count : count;
     const uint32_t elapsed = nowMs - particle.birthMs;
@@ -58,7 +58,7 @@ inline bool StepSpriteFrame(TParticle& particle, const TPSysVisInfo& vis, uint32
     }
     if (frame >= count)
         frame = 2 * count - frame - 1;
-    particle.frame = particle.firstFrame + frame;
+    particle.frame = static_cast<int16_t>(particle.firstFrame + frame);
     return alive;
 }
 
@@ -68,7 +68,7 @@ inline const TPSysFrame* SpriteFrameOf(const TParticle& particle, const TPSysVis
 {
     if (vis.frames.empty())
         return nullptr;
-    return &vis.frames[std::min(static_cast<size_t>(std::max(particle.frame, 0)), vis.frames.size() - 1)];
+    return &vis.frames[std::min(static_cast<size_t>(std::max<int32_t>(particle.frame, 0)), vis.frames.size() - 1)];
 }
 
 // Whether a sprite's orientation faces the camera unturned (every kind but rotating, horizontal
