@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -384,7 +385,9 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
     const float r = DisplayRandom().NextSigned();
     particle.size[0] = vis.sizeWorld[0] + vis.varSizeWorld[0] * r;
     particle.size[1] = vis.sizeWorld[1] + vis.varSizeWorld[1] * r;
-    const int32_t found = std::max(static_cast<int32_t>(vis.frames.size()), 1);
+    // The frame fields hold 16 bits: frames past the 32767th are never played.
+    const auto found = static_cast<int32_t>(
+        std::clamp(vis.frames.size(), size_t{1}, static_cast<size_t>(std::numeric_limits<int16_t>::max())));
     const int32_t first = SpreadInt(vis.firstFrame, vis.varFirstFrame);
     const int32_t last =
         std::clamp(SpreadInt(vis.lastFrame == 0 ? found - 1 : vis.lastFrame, vis.varLastFrame), 0, found - 1);
