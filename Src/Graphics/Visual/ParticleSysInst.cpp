@@ -304,7 +304,7 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
         {
             const TTypeStep& step = m_steps[static_cast<size_t>(particle.type)];
             bool alive;
-            if (step.freeFall)
+            if (step.freeFall && particle.mesh < 0)
             {
                 AccelerateAndMove(particle, step.accelerationDt, motion.dt);
                 alive = WithinLifetime(particle, motion.nowMs);

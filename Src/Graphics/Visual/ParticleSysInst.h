@@ -136,7 +136,7 @@ private:
         CParticleVis* look = nullptr;
         const CPV_Sprite* sprite = nullptr; // the look when it shows sprites (null for models)
         TVec3 accelerationDt;               // the acceleration times the frame's seconds
-        bool freeFall = false;              // neither bounces nor sticks: gravity and age only
+        bool freeFall = false;              // neither bounces nor sticks: free particles fall and age
     };
 
     CGPointer_Visual m_attachment;
