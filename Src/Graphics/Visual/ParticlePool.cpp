@@ -21,6 +21,7 @@ constexpr float kNormalStep = 1.0f;
 CParticlePool::CParticlePool(int32_t capacity, int32_t maximum, bool withHandles) : m_maximum(std::max(maximum, 0))
 {
     m_records.resize(static_cast<size_t>(std::max(capacity, 1)));
+    m_order.resize(m_records.size() * 2);
     if (withHandles)
         m_handles.resize(m_records.size());
     for (size_t i = 0; i < m_records.size(); ++i)
@@ -42,8 +43,13 @@ int32_t CParticlePool::Take()
     TParticle& record = m_records[static_cast<size_t>(index)];
     m_freeHead = record.next;
     record = TParticle{};
-    record.next = m_liveHead;
-    m_liveHead = index;
+    if (m_liveEnd == m_order.size())
+    {
+        std::copy(m_order.begin() + static_cast<std::ptrdiff_t>(m_liveBegin), m_order.end(), m_order.begin());
+        m_liveEnd -= m_liveBegin;
+        m_liveBegin = 0;
+    }
+    m_order[m_liveEnd++] = index;
     ++m_live;
     return index;
 }
@@ -59,6 +65,7 @@ void CParticlePool::Grow()
     const auto grown = static_cast<size_t>(static_cast<double>(old) * 1.5);
     const size_t size = std::max(old + 1, std::min(grown, static_cast<size_t>(m_maximum)));
     m_records.resize(size);
+    m_order.resize(size * 2);
     if (!m_handles.empty())
     {
         m_handles.resize(size);
@@ -70,14 +77,9 @@ void CParticlePool::Grow()
     m_freeHead = static_cast<int32_t>(old);
 }
 
-void CParticlePool::Unlink(int32_t index, int32_t previous)
+void CParticlePool::Free(int32_t index)
 {
-    TParticle& record = m_records[static_cast<size_t>(index)];
-    if (previous == -1)
-        m_liveHead = record.next;
-    else
-        m_records[static_cast<size_t>(previous)].next = record.next;
-    record.next = m_freeHead;
+    m_records[static_cast<size_t>(index)].next = m_freeHead;
     m_freeHead = index;
     --m_live;
     if (!m_handles.empty())
@@ -158,15 +160,7 @@ bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisIn
     {
         // A particle whose mesh went away falls free from where it stood.
         particle.mesh = -1;
-        // Component by component: this runs for every live particle every frame.
-        TVec3& v = particle.velocity;
-        TVec3& p = particle.position;
-        v.x += run.acceleration.x * motion.dt;
-        v.y += run.acceleration.y * motion.dt;
-        v.z += run.acceleration.z * motion.dt;
-        p.x += v.x * motion.dt;
-        p.y += v.y * motion.dt;
-        p.z += v.z * motion.dt;
+        AccelerateAndMove(particle, Vec3Scale(run.acceleration, motion.dt), motion.dt);
         if (run.bounce && particle.velocity.z < 0.0f)
         {
             float floor = run.bounceHeight;
@@ -200,5 +194,5 @@ bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisIn
             }
         }
     }
-    return particle.lifetimeMs < 0 || motion.nowMs - particle.birthMs <= static_cast<uint32_t>(particle.lifetimeMs);
+    return WithinLifetime(particle, motion.nowMs);
 }

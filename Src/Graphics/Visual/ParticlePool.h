@@ -1,9 +1,11 @@
-// The particle records of one instance (`CParticlePool`): a preallocated array whose records are
-// chained by index into a free list and a live list (newest first), so that birth and death
-// allocate nothing. When the free list runs dry the array grows by half (100 -> 150 records),
-// never holding more live records than its maximum; a birth past the maximum is dropped. Model
-// pools also keep one weak handle a record, moved with the records when the array grows. Also
-// the motion every live particle takes each frame (`MoveParticle`). Main thread only.
+// The particle records of one instance (`CParticlePool`): a preallocated array whose free
+// records are chained by index, beside a dense list of the live records' indices in birth order,
+// so that birth and death allocate nothing and a frame's walk over the live records reads
+// independent records rather than chasing links. When the free list runs dry the array grows by
+// half (100 -> 150 records), never holding more live records than its maximum; a birth past the
+// maximum is dropped. Model pools also keep one weak handle a record, moved with the records when
+// the array grows. Also the motion every live particle takes each frame (`MoveParticle`). Main
+// thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -20,20 +22,22 @@ struct TPSysVisInfo;
 // One particle.
 struct TParticle
 {
-    // What every frame reads comes first, what sticking, rotating and resting read after.
+    // What every frame's motion and quad read comes first, what sticking, rotating, resting and
+    // the free list read after.
     int32_t type = 0;
-    int32_t next = -1;
     TVec3 position;
     TVec3 velocity;
     uint32_t birthMs = 0;
-    int32_t lifetimeMs = -1; // -1 never dies of age
-    float animTime = 0.0f;   // seconds to play the frames once
-    int32_t frame = 0, firstFrame = 0, frameCount = 1;
+    int32_t lifetimeMs = -1;                           // -1 never dies of age
+    float animTime = 0.0f;                             // seconds to play the frames once
+    int16_t frame = 0, firstFrame = 0, frameCount = 1; // a type's frames are far fewer than 32768
+    uint8_t orientation = 0;
     int32_t fadeLeftMs = 0;
     float alpha = 1.0f;
     float size[2] = {0.0f, 0.0f};
-    int32_t mesh = -1, triangle = -1; // the reference mesh triangle it sticks to (-1 none)
-    uint8_t orientation = 0;
+    int32_t mesh = -1;     // the reference mesh it sticks to (-1 none)
+    int32_t triangle = -1; // the triangle of the mesh it sticks to
+    int32_t next = -1;     // the next free record (-1 none)
     float rotAngle = 0.0f, rotSpeed = 0.0f;
     TVec3 stuck;                    // barycentric weights on the stuck triangle
     TVec3 normal{0.0f, 0.0f, 1.0f}; // the plane of a polygon-aligned particle
@@ -48,27 +52,27 @@ public:
 
     // A fresh record put first on the live list, or -1 at the maximum.
     int32_t Take();
-    // Walks the live list, newest first; a record for which `keep` answers false goes back to
-    // the free list.
+    // Walks the live records, newest first; a record for which `keep` answers false goes back to
+    // the free list. `keep` takes no record of this pool.
     template <typename TKeep> void Update(TKeep&& keep)
     {
-        int32_t previous = -1;
-        for (int32_t i = m_liveHead; i != -1;)
+        // The survivors close up towards the newest end, keeping their order.
+        size_t kept = m_liveEnd;
+        for (size_t k = m_liveEnd; k-- > m_liveBegin;)
         {
-            TParticle& particle = m_records[static_cast<size_t>(i)];
-            const int32_t next = particle.next;
-            if (keep(particle, i))
-                previous = i;
+            const int32_t i = m_order[k];
+            if (keep(m_records[static_cast<size_t>(i)], i))
+                m_order[--kept] = i;
             else
-                Unlink(i, previous);
-            i = next;
+                Free(i);
         }
+        m_liveBegin = kept;
     }
     // Every live record, newest first.
     template <typename TVisit> void ForEach(TVisit&& visit) const
     {
-        for (int32_t i = m_liveHead; i != -1; i = m_records[static_cast<size_t>(i)].next)
-            visit(m_records[static_cast<size_t>(i)], i);
+        for (size_t k = m_liveEnd; k-- > m_liveBegin;)
+            visit(m_records[static_cast<size_t>(m_order[k])], m_order[k]);
     }
 
     TParticle& At(int32_t index) { return m_records[static_cast<size_t>(index)]; }
@@ -81,13 +85,16 @@ public:
 private:
     // Grows the array by half (within the maximum) and chains the new records as free.
     void Grow();
-    // Takes a live record out of the live list (after `previous`) and frees it.
-    void Unlink(int32_t index, int32_t previous);
+    // Returns a record that left the live list to the free list.
+    void Free(int32_t index);
 
     std::vector<TParticle> m_records;
     std::vector<std::unique_ptr<CGPointer_Visual>> m_handles;
+    // The live records' indices, oldest first, in [m_liveBegin, m_liveEnd); twice the records'
+    // room, so the list moves down only once in many births.
+    std::vector<int32_t> m_order;
+    size_t m_liveBegin = 0, m_liveEnd = 0;
     int32_t m_freeHead = -1;
-    int32_t m_liveHead = -1;
     int32_t m_live = 0;
     int32_t m_maximum = 0;
 };
@@ -101,6 +108,27 @@ struct TParticleMotion
     const std::vector<TVec3>* stuckMesh = nullptr;
     const std::vector<uint16_t>* stuckIndices = nullptr;
 };
+
+// A free particle's frame of motion: the velocity takes `accelerationDt` (the type's
+// acceleration times the frame's seconds), then the position moves by velocity x `dt`. Inline:
+// every live particle takes it every frame.
+inline void AccelerateAndMove(TParticle& particle, const TVec3& accelerationDt, float dt)
+{
+    TVec3& v = particle.velocity;
+    TVec3& p = particle.position;
+    v.x += accelerationDt.x;
+    v.y += accelerationDt.y;
+    v.z += accelerationDt.z;
+    p.x += v.x * dt;
+    p.y += v.y * dt;
+    p.z += v.z * dt;
+}
+
+// Whether a particle born at its birth time has not outlived its lifetime at `nowMs`.
+inline bool WithinLifetime(const TParticle& particle, uint32_t nowMs)
+{
+    return particle.lifetimeMs < 0 || nowMs - particle.birthMs <= static_cast<uint32_t>(particle.lifetimeMs);
+}
 
 // Moves a particle one frame: gravity, the bounce floor (a particle that comes to rest asks its
 // visual whether it dies of it), a stuck particle following its triangle, then its age. False

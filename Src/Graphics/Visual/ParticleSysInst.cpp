@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -196,14 +197,21 @@ std::unique_ptr<CParticleSysInst> CParticleSysInst::Create(CParticleSys& system,
     instance->stickMeshes.assign(system.types.size(), -1);
     instance->boundMeshes.assign(system.sources.size(), -1);
     instance->RefreshAttachment();
-    for (const TPSysType& type : system.types)
+    instance->m_steps.resize(system.types.size());
+    for (size_t t = 0; t < system.types.size(); ++t)
     {
         std::unique_ptr<CParticleVis> look;
-        if (type.vis.type == PVIS_MODEL3D)
+        TTypeStep& step = instance->m_steps[t];
+        if (system.types[t].vis.type == PVIS_MODEL3D)
             look = std::make_unique<CPV_Model3D>();
         else
-            look = std::make_unique<CPV_Sprite>();
-        look->Init(*instance, type.vis);
+        {
+            auto sprite = std::make_unique<CPV_Sprite>();
+            step.sprite = sprite.get();
+            look = std::move(sprite);
+        }
+        look->Init(*instance, system.types[t].vis);
+        step.look = look.get();
         instance->looks.push_back(std::move(look));
     }
     instance->sources.resize(system.sources.size());
@@ -271,30 +279,56 @@ void CParticleSysInst::Update()
     distance = Vec3Length(Vec3Sub(owner.position, registered));
 }
 
+void CParticleSysInst::PrepareSteps(float dt)
+{
+    for (size_t t = 0; t < m_steps.size(); ++t)
+    {
+        TTypeStep& step = m_steps[t];
+        step.type = &system.types[t];
+        step.accelerationDt = Vec3Scale(step.type->run.acceleration, dt);
+        step.freeFall = !step.type->run.bounce && !step.type->run.stick;
+    }
+}
+
 void CParticleSysInst::UpdatePool(CParticlePool& pool)
 {
     TParticleMotion motion;
     motion.dt = g_worldClock.frameSeconds;
     motion.nowMs = g_worldClock.gameMs;
+    const uint32_t frameMs = g_worldClock.frameMs;
+    PrepareSteps(motion.dt);
     const TVec3 centre = owner.position;
     float farthest2 = 0.0f, largest = 0.0f;
     pool.Update(
         [&](TParticle& particle, int32_t index)
         {
-            const TPSysType& type = system.types[static_cast<size_t>(particle.type)];
-            CParticleVis& look = *looks[static_cast<size_t>(particle.type)];
-            motion.stuckMesh = nullptr;
-            motion.stuckIndices = nullptr;
-            if (particle.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
-                static_cast<size_t>(particle.mesh) < m_shapeContext.model->file.refMeshes.size())
+            const TTypeStep& step = m_steps[static_cast<size_t>(particle.type)];
+            bool alive;
+            if (step.freeFall && particle.mesh < 0)
             {
-                motion.stuckMesh = &RefMeshWorldPositions(*m_shapeContext.state, m_shapeContext.scale,
-                                                          static_cast<size_t>(particle.mesh), m_shapeContext.world);
-                motion.stuckIndices = &m_shapeContext.model->file.refMeshes[static_cast<size_t>(particle.mesh)].indices;
+                AccelerateAndMove(particle, step.accelerationDt, motion.dt);
+                alive = WithinLifetime(particle, motion.nowMs);
             }
-            if (!MoveParticle(particle, type.run, type.vis, look, motion) || !look.Update(particle, index))
+            else
             {
-                look.Release(particle, index);
+                motion.stuckMesh = nullptr;
+                motion.stuckIndices = nullptr;
+                if (particle.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
+                    static_cast<size_t>(particle.mesh) < m_shapeContext.model->file.refMeshes.size())
+                {
+                    const auto mesh = static_cast<size_t>(particle.mesh);
+                    motion.stuckMesh =
+                        &RefMeshWorldPositions(*m_shapeContext.state, m_shapeContext.scale, mesh, m_shapeContext.world);
+                    motion.stuckIndices = &m_shapeContext.model->file.refMeshes[mesh].indices;
+                }
+                alive = MoveParticle(particle, step.type->run, step.type->vis, *step.look, motion);
+            }
+            if (alive)
+                alive = step.sprite ? StepSpriteFrame(particle, step.type->vis, motion.nowMs, frameMs)
+                                    : step.look->Update(particle, index);
+            if (!alive)
+            {
+                step.look->Release(particle, index);
                 return false;
             }
             const float dx = particle.position.x - centre.x;
@@ -351,13 +385,15 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
     const float r = DisplayRandom().NextSigned();
     particle.size[0] = vis.sizeWorld[0] + vis.varSizeWorld[0] * r;
     particle.size[1] = vis.sizeWorld[1] + vis.varSizeWorld[1] * r;
-    const int32_t found = std::max(static_cast<int32_t>(vis.frames.size()), 1);
+    // The frame fields hold 16 bits: frames past the 32767th are never played.
+    const auto found = static_cast<int32_t>(
+        std::clamp(vis.frames.size(), size_t{1}, static_cast<size_t>(std::numeric_limits<int16_t>::max())));
     const int32_t first = SpreadInt(vis.firstFrame, vis.varFirstFrame);
     const int32_t last =
         std::clamp(SpreadInt(vis.lastFrame == 0 ? found - 1 : vis.lastFrame, vis.varLastFrame), 0, found - 1);
     // Spreads never leave the range empty: the first frame stays within 0 .. last.
-    particle.firstFrame = std::clamp(first, 0, last);
-    particle.frameCount = last - particle.firstFrame + 1;
+    particle.firstFrame = static_cast<int16_t>(std::clamp(first, 0, last));
+    particle.frameCount = static_cast<int16_t>(last - particle.firstFrame + 1);
     particle.frame = particle.firstFrame;
     particle.animTime = Spread(vis.animTime, vis.varAnimTime);
     particle.fadeLeftMs = vis.fadeOutMs;
@@ -398,7 +434,18 @@ uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxe
     sprites.ForEach(
         [&](const TParticle& particle, int32_t)
         {
-            if (looks[static_cast<size_t>(particle.type)]->BuildQuad(particle, axes, out + size_t{quads} * 4))
+            const auto type = static_cast<size_t>(particle.type);
+            TParticleVertex* quad = out + size_t{quads} * 4;
+            // The common camera-facing sprite is written here; the other kinds by their look.
+            if (FacesCamera(particle.orientation) && m_steps[type].sprite)
+            {
+                if (const TPSysFrame* frame = SpriteFrameOf(particle, system.types[type].vis))
+                {
+                    WriteFacingQuad(particle, *frame, axes, SpriteColour(particle.alpha, brightness), quad);
+                    ++quads;
+                }
+            }
+            else if (looks[type]->BuildQuad(particle, axes, quad))
                 ++quads;
         });
     return quads;

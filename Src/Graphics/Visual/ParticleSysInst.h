@@ -126,8 +126,21 @@ private:
     void RefreshAttachment();
     // Moves, ages and kills the particles of one pool.
     void UpdatePool(CParticlePool& pool);
+    // Takes each type's motion constants for a frame of `dt` seconds, once a frame.
+    void PrepareSteps(float dt);
+
+    // What the per-particle loops need of a type, found once rather than per particle.
+    struct TTypeStep
+    {
+        const TPSysType* type = nullptr;
+        CParticleVis* look = nullptr;
+        const CPV_Sprite* sprite = nullptr; // the look when it shows sprites (null for models)
+        TVec3 accelerationDt;               // the acceleration times the frame's seconds
+        bool freeFall = false;              // neither bounces nor sticks: free particles fall and age
+    };
 
     CGPointer_Visual m_attachment;
+    std::vector<TTypeStep> m_steps; // per type
     TParticleShapeContext m_shapeContext;
     struct TBatch
     {

@@ -51,46 +51,21 @@ void CPV_Sprite::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
 
 bool CPV_Sprite::UpdateFrame(TParticle& particle) const
 {
-    const TPSysVisInfo& vis = *m_vis;
-    const int32_t count = std::max(particle.frameCount, 1);
-    // With ping-pong the range plays forwards, then backwards.
-    const int32_t sequence = vis.pingPong ? 2 * count : count;
-    const uint32_t elapsed = g_worldClock.gameMs - particle.birthMs;
-    const float animMs = particle.animTime * 1000.0f;
-    // An animation time of 0 or less holds the first frame.
-    const float step = animMs > 0.0f ? static_cast<float>(elapsed) * static_cast<float>(sequence) / animMs : 0.0f;
-    const auto whole = static_cast<uint32_t>(std::min(step, 2.0e9f));
-    bool alive = true;
-    int32_t frame = 0;
-    if (whole < static_cast<uint32_t>(sequence))
-        frame = static_cast<int32_t>(whole);
-    else
-    {
-        bool spent = true;
-        if (particle.fadeLeftMs > 0)
-        {
-            particle.fadeLeftMs -= static_cast<int32_t>(g_worldClock.frameMs);
-            particle.alpha = vis.fadeOutMs > 0 ? static_cast<float>(std::max(particle.fadeLeftMs, 0)) /
-                                                     static_cast<float>(vis.fadeOutMs)
-                                               : 0.0f;
-            spent = false;
-        }
-        frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % static_cast<uint32_t>(sequence));
-        alive = !(vis.endWithAnim && spent);
-    }
-    if (frame >= count)
-        frame = 2 * count - frame - 1;
-    particle.frame = particle.firstFrame + frame;
-    return alive;
+    return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
 }
 
 bool CPV_Sprite::BuildQuad(const TParticle& particle, const TParticleAxes& axes, TParticleVertex out[4]) const
 {
-    const TPSysVisInfo& vis = *m_vis;
-    if (vis.frames.empty())
+    const TPSysFrame* shown = SpriteFrameOf(particle, *m_vis);
+    if (!shown)
         return false;
-    const size_t index = std::min(static_cast<size_t>(std::max(particle.frame, 0)), vis.frames.size() - 1);
-    const TPSysFrame& frame = vis.frames[index];
+    const TPSysFrame& frame = *shown;
+    const uint32_t colour = SpriteColour(particle.alpha, m_instance ? m_instance->brightness : 1.0f);
+    if (FacesCamera(particle.orientation))
+    {
+        WriteFacingQuad(particle, frame, axes, colour, out);
+        return true;
+    }
     TVec3 corners[4];
     const float w = particle.size[0];
     const float h = particle.size[1];
@@ -113,23 +88,13 @@ bool CPV_Sprite::BuildQuad(const TParticle& particle, const TParticleAxes& axes,
     }
     default:
     {
-        // Corner offsets as fractions of the frame: left/right and bottom/top about the anchor.
+        // Rotating: the corners at the frame's offsets about the anchor, turned in the camera's
+        // plane.
         const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
         const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
         const TVec3& p = particle.position;
         const TVec3& r = axes.right;
         const TVec3& u = axes.up;
-        if (particle.orientation != PORIENT_ROTATING)
-        {
-            // Facing the camera: two offsets along each axis make the four corners.
-            const TVec3 l{r.x * left, r.y * left, r.z * left}, rr{r.x * right, r.y * right, r.z * right};
-            const TVec3 t{u.x * top, u.y * top, u.z * top}, b{u.x * bottom, u.y * bottom, u.z * bottom};
-            corners[0] = {p.x + l.x + t.x, p.y + l.y + t.y, p.z + l.z + t.z};
-            corners[1] = {p.x + rr.x + t.x, p.y + rr.y + t.y, p.z + rr.z + t.z};
-            corners[2] = {p.x + rr.x + b.x, p.y + rr.y + b.y, p.z + rr.z + b.z};
-            corners[3] = {p.x + l.x + b.x, p.y + l.y + b.y, p.z + l.z + b.z};
-            break;
-        }
         const float angle = particle.rotSpeed * g_worldClock.gameSeconds + particle.rotAngle;
         const float c = std::cos(angle);
         const float s = std::sin(angle);
@@ -144,8 +109,6 @@ bool CPV_Sprite::BuildQuad(const TParticle& particle, const TParticleAxes& axes,
         break;
     }
     }
-    const float b = m_instance ? m_instance->brightness : 1.0f;
-    const uint32_t colour = PackColorARGB(particle.alpha, b, b, b);
     const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
     const bool flat = particle.orientation == PORIENT_HORIZONTAL;
     const float top = flat ? frame.v1 : frame.v0, bottom = flat ? frame.v0 : frame.v1;
@@ -169,12 +132,12 @@ void CPV_Sprite::FlatCorners(const TParticle& particle, TVec3 out[4]) const
 
 bool CPV_Sprite::OnRest(TParticle& particle)
 {
-    if (!m_decals || m_vis->frames.empty())
+    const TPSysFrame* shown = SpriteFrameOf(particle, *m_vis);
+    if (!m_decals || !shown)
         return false;
     TDecalRecord decal;
     FlatCorners(particle, decal.corners);
-    const size_t index = std::min(static_cast<size_t>(std::max(particle.frame, 0)), m_vis->frames.size() - 1);
-    const TPSysFrame& frame = m_vis->frames[index];
+    const TPSysFrame& frame = *shown;
     const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
     const float vs[4] = {frame.v1, frame.v1, frame.v0, frame.v0};
     for (int i = 0; i < 4; ++i)

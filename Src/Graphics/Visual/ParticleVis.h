@@ -2,18 +2,22 @@
 // their frames, fade out, build their quad in one of four orientations and, for types that
 // leave marks, turn into ground decals when they come to rest; small models (`CPV_Model3D`)
 // would move a model visual with the particle, but no model particle is ever born (nothing
-// makes its model), so theirs only clean up. One object per type and instance. Main thread only.
+// makes its model), so theirs only clean up. The sprite's frame step and camera-facing quad are
+// also inline functions, so the instance's per-particle loops run them without a call. One
+// object per type and instance. Main thread only.
 #pragma once
 
+#include "Base/Color.h"
 #include "Base/Maths.h"
 #include "Graphics/Particles/ParticleMgr.h"
+#include "Graphics/Particles/ParticleSys.h"
+#include "Graphics/Visual/ParticlePool.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class CParticleRenderer;
 class CParticleSysInst;
-struct TParticle;
-struct TPSysVisInfo;
 
 // The camera axes a frame's quads are built on.
 struct TParticleAxes
@@ -21,6 +25,86 @@ struct TParticleAxes
     TVec3 right{1.0f, 0.0f, 0.0f};
     TVec3 up{0.0f, 0.0f, 1.0f};
 };
+
+// Steps a sprite's frame and fade-out to the game's clock `nowMs` in a frame of `frameMs`; false
+// once an end-with-animation sprite has played.
+inline bool StepSpriteFrame(TParticle& particle, const TPSysVisInfo& vis, uint32_t nowMs, uint32_t frameMs)
+{
+    const int32_t count = std::max<int32_t>(particle.frameCount, 1);
+    // With ping-pong the range plays forwards, then backwards.
+    const int32_t sequence = vis.pingPong ? 2 * count : count;
+    const uint32_t elapsed = nowMs - particle.birthMs;
+    const float animMs = particle.animTime * 1000.0f;
+    // An animation time of 0 or less holds the first frame.
+    const float step = animMs > 0.0f ? static_cast<float>(elapsed) * static_cast<float>(sequence) / animMs : 0.0f;
+    const auto whole = static_cast<uint32_t>(std::min(step, 2.0e9f));
+    bool alive = true;
+    int32_t frame = 0;
+    if (whole < static_cast<uint32_t>(sequence))
+        frame = static_cast<int32_t>(whole);
+    else
+    {
+        bool spent = true;
+        if (particle.fadeLeftMs > 0)
+        {
+            particle.fadeLeftMs -= static_cast<int32_t>(frameMs);
+            particle.alpha = vis.fadeOutMs > 0 ? static_cast<float>(std::max(particle.fadeLeftMs, 0)) /
+                                                     static_cast<float>(vis.fadeOutMs)
+                                               : 0.0f;
+            spent = false;
+        }
+        frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % static_cast<uint32_t>(sequence));
+        alive = !(vis.endWithAnim && spent);
+    }
+    if (frame >= count)
+        frame = 2 * count - frame - 1;
+    particle.frame = static_cast<int16_t>(particle.firstFrame + frame);
+    return alive;
+}
+
+// The frame a sprite shows (its index held within the type's frames); null when the type has
+// none.
+inline const TPSysFrame* SpriteFrameOf(const TParticle& particle, const TPSysVisInfo& vis)
+{
+    if (vis.frames.empty())
+        return nullptr;
+    return &vis.frames[std::min(static_cast<size_t>(std::max<int32_t>(particle.frame, 0)), vis.frames.size() - 1)];
+}
+
+// Whether a sprite's orientation faces the camera unturned (every kind but rotating, horizontal
+// and polygon-aligned).
+inline bool FacesCamera(uint8_t orientation)
+{
+    return orientation != PORIENT_ROTATING && orientation != PORIENT_HORIZONTAL && orientation != PORIENT_POLYGON;
+}
+
+// A sprite's colour: its alpha, and the instance's brightness for red, green and blue.
+inline uint32_t SpriteColour(float alpha, float brightness)
+{
+    return PackColorARGB(alpha, brightness, brightness, brightness);
+}
+
+// Writes the quad of a camera-facing sprite: the camera's axes times its size, placed so that
+// the frame's anchor lies on its position; corners left-top, right-top, right-bottom,
+// left-bottom.
+inline void WriteFacingQuad(const TParticle& particle, const TPSysFrame& frame, const TParticleAxes& axes,
+                            uint32_t colour, TParticleVertex out[4])
+{
+    const float w = particle.size[0];
+    const float h = particle.size[1];
+    // Corner offsets as fractions of the frame: left/right and bottom/top about the anchor.
+    const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
+    const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
+    const TVec3& p = particle.position;
+    const TVec3& r = axes.right;
+    const TVec3& u = axes.up;
+    const TVec3 l{r.x * left, r.y * left, r.z * left}, rr{r.x * right, r.y * right, r.z * right};
+    const TVec3 t{u.x * top, u.y * top, u.z * top}, b{u.x * bottom, u.y * bottom, u.z * bottom};
+    out[0] = {p.x + l.x + t.x, p.y + l.y + t.y, p.z + l.z + t.z, colour, frame.u0, frame.v0};
+    out[1] = {p.x + rr.x + t.x, p.y + rr.y + t.y, p.z + rr.z + t.z, colour, frame.u1, frame.v0};
+    out[2] = {p.x + rr.x + b.x, p.y + rr.y + b.y, p.z + rr.z + b.z, colour, frame.u1, frame.v1};
+    out[3] = {p.x + l.x + b.x, p.y + l.y + b.y, p.z + l.z + b.z, colour, frame.u0, frame.v1};
+}
 
 class CParticleVis
 {

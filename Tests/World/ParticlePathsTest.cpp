@@ -1,0 +1,196 @@
+// The particle runtime's per-frame loops take shortcuts for the common cases (a dense list of
+// live records, free-falling sprites moved inline, camera-facing quads written inline). These
+// suites hold each shortcut to the general per-particle path it stands for: the same order, the
+// same motion, frames and draws, and the same quads, bit for bit.
+#include "ParticleFixture.h"
+
+#include <cstring>
+#include <set>
+
+namespace WorldTest
+{
+namespace
+{
+// ---------------------------------------------------------------- live order
+
+// Births and deaths in waves, each record named by its birth's serial in its type: the walk
+// always visits the live ones newest first, and exactly those born and not yet dead.
+TEST(ParticlePoolOrder, NewestFirstThroughManyBirthsAndDeaths)
+{
+    CParticlePool pool(3, 1000, false);
+    std::set<int32_t> alive;
+    int32_t serial = 0;
+    for (int32_t wave = 0; wave < 40; ++wave)
+    {
+        for (int32_t i = 0; i < 1 + wave % 5; ++i)
+        {
+            const int32_t index = pool.Take();
+            ASSERT_GE(index, 0);
+            pool.At(index).type = serial;
+            alive.insert(serial++);
+        }
+        // Deaths in the middle and at both ends of the list.
+        pool.Update(
+            [&](TParticle& particle, int32_t)
+            {
+                if ((particle.type * 7 + wave) % 3 != 0)
+                    return true;
+                alive.erase(particle.type);
+                return false;
+            });
+        std::vector<int32_t> seen;
+        pool.ForEach([&](const TParticle& particle, int32_t) { seen.push_back(particle.type); });
+        ASSERT_EQ(seen, std::vector<int32_t>(alive.rbegin(), alive.rend())) << "wave " << wave;
+        ASSERT_EQ(pool.LiveCount(), static_cast<int32_t>(alive.size()));
+    }
+    EXPECT_LE(pool.Capacity(), 30) << "freed records are reused before the pool grows";
+}
+
+// ---------------------------------------------------------------- motion and frames
+
+class ParticlePathsTest : public CParticleWorldTest
+{
+protected:
+    // Four sprite types: 0 falls freely and ping-pongs, 1 bounces on the ground and rests,
+    // 2 rotates and ends with its animation after a fade, 3 lies flat and dies of age.
+    ParticlePathsTest() : system(MakeTemplate("PATHS"))
+    {
+        system->sources.clear();
+        TPSysType base = system->types[0];
+        system->types.assign(4, base);
+        system->types[0].run.acceleration = {0.5f, -1.0f, -9.8f};
+        system->types[0].vis.pingPong = 1;
+        system->types[0].vis.fadeOutMs = 300;
+        TPSysType& bouncing = system->types[1];
+        bouncing.run.acceleration = {0.0f, 0.0f, -20.0f};
+        bouncing.run.bounce = 1;
+        bouncing.run.bounceHeight = 0.5f;
+        bouncing.run.bounceHeightFloor = 1;
+        bouncing.run.bounceSpeedFactor = 0.6f;
+        bouncing.run.bounceAngleVar = 0.8f;
+        bouncing.vis.horizontalWhenStop = 1;
+        TPSysType& rotating = system->types[2];
+        rotating.vis.orientation = PORIENT_ROTATING;
+        rotating.vis.rotSpeed = 2.0f;
+        rotating.vis.varRotAngIni = 1.0f;
+        rotating.vis.endWithAnim = 1;
+        rotating.vis.fadeOutMs = 200;
+        rotating.vis.animTime = 0.4f;
+        rotating.vis.frames[2].anchorX = 0.2f;
+        rotating.vis.frames[2].anchorY = -0.5f;
+        TPSysType& flat = system->types[3];
+        flat.vis.orientation = PORIENT_HORIZONTAL;
+        flat.run.lifetimeMs = 700;
+        flat.run.acceleration = {0.0f, 0.0f, 3.0f};
+        camera.Hooks().groundHeight = [](float x, float y) { return 0.1f * x - 0.05f * y; };
+        instance = CParticleSysInst::Create(*system, owner, nullptr, &particles);
+        instance->brightness = 0.5f;
+        for (int32_t i = 0; i < 24; ++i)
+        {
+            const auto f = static_cast<float>(i);
+            instance->AddParticle(i % 4, {f, 2.0f * f, 3.0f + f}, {1.0f - 0.1f * f, 0.5f, 4.0f - 0.5f * f}, {});
+        }
+    }
+
+    // The live records, newest first, with their indices.
+    std::vector<std::pair<int32_t, TParticle>> Records() const
+    {
+        std::vector<std::pair<int32_t, TParticle>> records;
+        instance->sprites.ForEach([&](const TParticle& particle, int32_t index)
+                                  { records.emplace_back(index, particle); });
+        return records;
+    }
+
+    std::unique_ptr<CParticleSys> system;
+    CVisual owner;
+    std::unique_ptr<CParticleSysInst> instance;
+};
+
+void ExpectSameRecord(const TParticle& a, const TParticle& b, int32_t index)
+{
+    EXPECT_EQ(std::memcmp(&a.position, &b.position, sizeof a.position), 0) << index;
+    EXPECT_EQ(std::memcmp(&a.velocity, &b.velocity, sizeof a.velocity), 0) << index;
+    EXPECT_EQ(a.frame, b.frame) << index;
+    EXPECT_EQ(a.fadeLeftMs, b.fadeLeftMs) << index;
+    EXPECT_EQ(std::memcmp(&a.alpha, &b.alpha, sizeof a.alpha), 0) << index;
+    EXPECT_EQ(a.orientation, b.orientation) << index;
+}
+
+// Each frame, the instance's update must leave every record as the general motion and the
+// look's own frame step leave a copy of it, drawing the same random numbers in the same order,
+// and kill the same particles.
+TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
+{
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        g_worldClock.frameMs = 30;
+        g_worldClock.frameSeconds = 0.03f;
+        g_worldClock.gameMs += 30;
+        g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
+        std::vector<std::pair<int32_t, TParticle>> expected = Records();
+        const uint32_t seed = DisplayRandom().State();
+        instance->Update();
+        const uint32_t after = DisplayRandom().State();
+
+        DisplayRandom().Seed(seed);
+        TParticleMotion motion;
+        motion.dt = g_worldClock.frameSeconds;
+        motion.nowMs = g_worldClock.gameMs;
+        std::vector<std::pair<int32_t, TParticle>> survivors;
+        for (auto& [index, particle] : expected)
+        {
+            const TPSysType& type = system->types[static_cast<size_t>(particle.type)];
+            CParticleVis& look = *instance->looks[static_cast<size_t>(particle.type)];
+            if (MoveParticle(particle, type.run, type.vis, look, motion) && look.Update(particle, index))
+                survivors.emplace_back(index, particle);
+        }
+        EXPECT_EQ(DisplayRandom().State(), after) << "frame " << frame;
+
+        const std::vector<std::pair<int32_t, TParticle>> actual = Records();
+        ASSERT_EQ(actual.size(), survivors.size()) << "frame " << frame;
+        for (size_t i = 0; i < actual.size(); ++i)
+        {
+            ASSERT_EQ(actual[i].first, survivors[i].first) << "frame " << frame;
+            ExpectSameRecord(actual[i].second, survivors[i].second, actual[i].first);
+        }
+    }
+    EXPECT_LT(instance->sprites.LiveCount(), 24) << "some died of age or at the end of their animation";
+    EXPECT_GT(instance->sprites.LiveCount(), 0);
+}
+
+// ---------------------------------------------------------------- quads
+
+// The instance's quads, newest first, must be those each particle's look builds, bit for bit,
+// for every orientation, frame anchor, alpha and the instance's brightness.
+TEST_F(ParticlePathsTest, FilledQuadsAreThoseTheLooksBuild)
+{
+    instance->sprites.At(0).orientation = PORIENT_POLYGON;
+    instance->sprites.At(0).normal = {0.0f, 0.6f, 0.8f};
+    int32_t n = 0;
+    instance->sprites.Update(
+        [&](TParticle& particle, int32_t)
+        {
+            particle.frame = static_cast<int16_t>(n % 4);
+            particle.alpha = 0.1f * static_cast<float>(n++ % 10);
+            return true;
+        });
+    g_worldClock.gameSeconds = 1.25f;
+    const TParticleAxes axes{{0.6f, 0.8f, 0.0f}, {-0.48f, 0.36f, 0.8f}};
+    std::vector<TParticleVertex> filled(size_t{24} * 4);
+    ASSERT_EQ(instance->FillVertices(filled.data(), axes), 24u);
+
+    std::vector<TParticleVertex> built;
+    instance->sprites.ForEach(
+        [&](const TParticle& particle, int32_t)
+        {
+            TParticleVertex quad[4];
+            ASSERT_TRUE(instance->looks[static_cast<size_t>(particle.type)]->BuildQuad(particle, axes, quad));
+            built.insert(built.end(), quad, quad + 4);
+        });
+    ASSERT_EQ(built.size(), filled.size());
+    for (size_t i = 0; i < built.size(); ++i)
+        EXPECT_EQ(std::memcmp(&built[i], &filled[i], sizeof(TParticleVertex)), 0) << "vertex " << i;
+    EXPECT_EQ(filled[0].colour & 0x00FFFFFFu, 0x007F7F7Fu) << "the instance's brightness colours the sprites";
+}
+} // namespace
+} // namespace WorldTest
