@@ -2,13 +2,14 @@
 // a map cell, with the cell's width and height and the grid's origin in world units. A position
 // maps to its cell by whole cells from the origin, truncated toward zero; every cell off the grid
 // reads the outside byte (0x40 from construction, so the impassable bit reads as set off the
-// map). A grid without a cell size and a position that is not a number read the outside byte
-// too, and the conversions to whole numbers saturate instead of overflowing. The attribute map
-// builds, loads and saves the bytes; the lookups never change them.
+// map). A grid without a positive cell size and a position that is not a number read the
+// outside byte too, and the conversions to whole numbers saturate instead of overflowing. The
+// attribute map builds, loads and saves the bytes; the lookups never change them.
 #pragma once
 
 #include "Base/Maths.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +24,9 @@ struct TCellFlagGrid
     float originX = 0.0f, originY = 0.0f;
     uint8_t outside = kDefaultOutside;
 
-    // The cell of a world position (whole cells from the origin, truncated toward zero); a
-    // point off every cell when the grid has no cell size or the position is not a number.
+    // The cell of a world position (whole cells from the origin, truncated toward zero, held
+    // within the 32-bit range); -1 on an axis without a positive cell size or whose coordinate
+    // is not a number, so the point is off every cell.
     TPointI WorldToCell(float x, float y) const;
     // The byte of a cell, the outside byte off the grid.
     uint8_t GetCellByte(const TPointI& cell) const;
