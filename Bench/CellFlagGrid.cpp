@@ -58,10 +58,11 @@ void GetByteAt(benchmark::State& state)
     uint32_t sum = 0;
     for (auto _ : state)
     {
-        sum = 0;
+        uint32_t total = 0;
         for (const TVec2& p : scene.positions)
-            sum += scene.grid.GetByteAt(p.x, p.y);
-        benchmark::DoNotOptimize(sum);
+            total += scene.grid.GetByteAt(p.x, p.y);
+        benchmark::DoNotOptimize(total);
+        sum = total;
     }
     state.counters["sum"] = sum;
 }
@@ -74,14 +75,15 @@ void PlainIndex(benchmark::State& state)
     uint32_t sum = 0;
     for (auto _ : state)
     {
-        sum = 0;
+        uint32_t total = 0;
         for (const TVec2& p : scene.positions)
         {
             const int x = static_cast<int>((p.x - grid.originX) / grid.cellWidth);
             const int y = static_cast<int>((p.y - grid.originY) / grid.cellHeight);
-            sum += grid.cells[static_cast<size_t>(y) * TCellFlagGrid::kSize + static_cast<size_t>(x)];
+            total += grid.cells[static_cast<size_t>(y) * TCellFlagGrid::kSize + static_cast<size_t>(x)];
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(total);
+        sum = total;
     }
     state.counters["sum"] = sum;
 }

@@ -34,11 +34,6 @@ uint8_t TCellFlagGrid::GetCellByte(const TPointI& cell) const
     return index < cells.size() ? cells[index] : outside;
 }
 
-uint8_t TCellFlagGrid::GetByteAt(float x, float y) const
-{
-    return GetCellByte(WorldToCell(x, y));
-}
-
 int TCellFlagGrid::TestBit6(float x, float y) const
 {
     return (GetByteAt(x, y) & kImpassableBit) != 0 ? 1 : 0;

@@ -30,11 +30,28 @@ struct TCellFlagGrid
     TPointI WorldToCell(float x, float y) const;
     // The byte of a cell, the outside byte off the grid.
     uint8_t GetCellByte(const TPointI& cell) const;
-    // The byte under a world position.
+    // The byte under a world position (inline: the map's hottest question).
     uint8_t GetByteAt(float x, float y) const;
     // Bit 6 (the impassable bit) of the byte under a world position: 0 or 1.
     int TestBit6(float x, float y) const;
 };
+
+inline uint8_t TCellFlagGrid::GetByteAt(float x, float y) const
+{
+    // The common case answers here: positive cell sizes and quotients within (-1, 2048), which
+    // truncate to a cell of the grid. Everything else (off the grid, no cell size, not a number)
+    // takes the general way, which gives the same answer.
+    const float cx = (x - originX) / cellWidth, cy = (y - originY) / cellHeight;
+    const float end = static_cast<float>(kSize);
+    if ((cellWidth > 0.0f) & (cellHeight > 0.0f) & (cx > -1.0f) & (cx < end) & (cy > -1.0f) & (cy < end))
+    {
+        const size_t index =
+            static_cast<size_t>(static_cast<int32_t>(cy)) * kSize + static_cast<size_t>(static_cast<int32_t>(cx));
+        if (index < cells.size())
+            return cells[index];
+    }
+    return GetCellByte(WorldToCell(x, y));
+}
 
 // A whole-number point of a world position, each coordinate truncated toward zero and held
 // within the 32-bit range (0 for a value that is not a number).
