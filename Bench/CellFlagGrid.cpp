@@ -61,8 +61,8 @@ void GetByteAt(benchmark::State& state)
         uint32_t total = 0;
         for (const TVec2& p : scene.positions)
             total += scene.grid.GetByteAt(p.x, p.y);
-        benchmark::DoNotOptimize(total);
         sum = total;
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["sum"] = sum;
 }
@@ -82,8 +82,8 @@ void PlainIndex(benchmark::State& state)
             const int y = static_cast<int>((p.y - grid.originY) / grid.cellHeight);
             total += grid.cells[static_cast<size_t>(y) * TCellFlagGrid::kSize + static_cast<size_t>(x)];
         }
-        benchmark::DoNotOptimize(total);
         sum = total;
+        benchmark::DoNotOptimize(sum);
     }
     state.counters["sum"] = sum;
 }
