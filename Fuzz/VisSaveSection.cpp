@@ -1,32 +1,18 @@
-// Fuzzes the visualisation manager's saved-game section: any bytes as the saved game (its header,
-// then the section). A section it takes leaves every switch 0 or 1; one it refuses sets the
-// stream's error and leaves every switch as it was.
+// Fuzzes the visualisation manager's saved-game section: any bytes as the saved game (its
+// header, then the section), in a folder without a VisFlags.DAT. A section it takes leaves every
+// switch 0 or 1; one it refuses sets the stream's error and leaves every switch as it was.
 #include "Game/VisSaveSection.h"
 #include "Base/Setup.h"
 #include "Game/SaveStream.h"
 #include "Graphics/World/VisualizationMgr.h"
+#include "SavedGameInput.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-// Runs in a folder of its own (no VisFlags.DAT there), where each input becomes SAVED_GAMES/F.DAT.
-struct TFolder
-{
-    TFolder()
-    {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("velmarra-fuzz-vissave-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p / "SAVED_GAMES");
-        std::filesystem::current_path(p);
-    }
-};
-
+// Switches from both halves of the section, and two it does not hold.
 std::string Snapshot(const CVisualizationMgr& v)
 {
     return {static_cast<char>(v.farView),          static_cast<char>(v.nearSwitch3),
@@ -38,13 +24,9 @@ std::string Snapshot(const CVisualizationMgr& v)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TFolder folder;
     static CSetup setup;
-    FILE* f = std::fopen("SAVED_GAMES/F.DAT", "wb");
-    if (!f)
+    if (!WriteSavedGameInput("vissave", data, size))
         return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
     CSaveStream in;
     if (in.OpenRead("F.DAT") != 0)
         return 0;

@@ -5,6 +5,7 @@
 #include "Graphics/World/VisualizationMgr.h"
 
 #include "Base/DataFile.h"
+#include "Base/Node.h"
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Camera.h"
@@ -201,6 +202,45 @@ TEST_F(VisFlagsFile, PositionElevenIsShownThenTwentySevenHolds)
     EXPECT_EQ(vis.showScreenMarkers, 1);
     vis.ApplyStoredOptions();
     EXPECT_EQ(shown, (std::vector<uint8_t>{0, 1}));
+}
+
+// A node that keeps the messages it receives.
+class CListeningNode final : public CNode
+{
+public:
+    void ReceiveMessage(TNodeMsg* msg) override
+    {
+        scopes.push_back(msg->scope);
+        commands.push_back(msg->data ? *static_cast<const uint32_t*>(msg->data) : 0u);
+    }
+    std::vector<int32_t> scopes;
+    std::vector<uint32_t> commands;
+};
+
+// postOnLoad set in the file sends node 2 its message (first word 4, data 0x60) at the start's
+// last step; unset, node 2 hears nothing.
+TEST_F(VisFlagsFile, PostOnLoadMessagesNodeTwo)
+{
+    CNodeRegistry registry;
+    g_pNodeRegistry = &registry;
+    {
+        CListeningNode first, second, third;
+        ASSERT_EQ(third.Id(), 2);
+        for (uint8_t postOnLoad : {0, 1})
+        {
+            std::vector<uint8_t> bytes(28, 1);
+            bytes[17] = postOnLoad;
+            WriteFile(bytes);
+            CVisualizationMgr vis(setup);
+            vis.LoadVisFlags();
+            EXPECT_TRUE(third.commands.empty()) << "not while reading";
+            vis.ApplyStoredOptions();
+        }
+        EXPECT_EQ(third.scopes, std::vector<int32_t>{4});
+        EXPECT_EQ(third.commands, std::vector<uint32_t>{0x60});
+        EXPECT_TRUE(second.commands.empty());
+    }
+    g_pNodeRegistry = nullptr;
 }
 
 // A short file sets the switches it holds; the later ones keep their defaults.
