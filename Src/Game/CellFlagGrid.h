@@ -2,13 +2,14 @@
 // a map cell, with the cell's width and height and the grid's origin in world units. A position
 // maps to its cell by whole cells from the origin, truncated toward zero; every cell off the grid
 // reads the outside byte (0x40 from construction, so the impassable bit reads as set off the
-// map). A grid without a cell size and a position that is not a number read the outside byte
-// too, and the conversions to whole numbers saturate instead of overflowing. The attribute map
-// builds, loads and saves the bytes; the lookups never change them.
+// map). A grid without a positive cell size and a position that is not a number read the
+// outside byte too, and the conversions to whole numbers saturate instead of overflowing. The
+// attribute map builds, loads and saves the bytes; the lookups never change them.
 #pragma once
 
 #include "Base/Maths.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,16 +24,34 @@ struct TCellFlagGrid
     float originX = 0.0f, originY = 0.0f;
     uint8_t outside = kDefaultOutside;
 
-    // The cell of a world position (whole cells from the origin, truncated toward zero); a
-    // point off every cell when the grid has no cell size or the position is not a number.
+    // The cell of a world position (whole cells from the origin, truncated toward zero, held
+    // within the 32-bit range); -1 on an axis without a positive cell size or whose coordinate
+    // is not a number, so the point is off every cell.
     TPointI WorldToCell(float x, float y) const;
     // The byte of a cell, the outside byte off the grid.
     uint8_t GetCellByte(const TPointI& cell) const;
-    // The byte under a world position.
+    // The byte under a world position (inline: the map's hottest question).
     uint8_t GetByteAt(float x, float y) const;
     // Bit 6 (the impassable bit) of the byte under a world position: 0 or 1.
     int TestBit6(float x, float y) const;
 };
+
+inline uint8_t TCellFlagGrid::GetByteAt(float x, float y) const
+{
+    // The common case answers here: positive cell sizes and quotients within (-1, 2048), which
+    // truncate to a cell of the grid. Everything else (off the grid, no cell size, not a number)
+    // takes the general way, which gives the same answer.
+    const float cx = (x - originX) / cellWidth, cy = (y - originY) / cellHeight;
+    const float end = static_cast<float>(kSize);
+    if ((cellWidth > 0.0f) & (cellHeight > 0.0f) & (cx > -1.0f) & (cx < end) & (cy > -1.0f) & (cy < end))
+    {
+        const size_t index =
+            static_cast<size_t>(static_cast<int32_t>(cy)) * kSize + static_cast<size_t>(static_cast<int32_t>(cx));
+        if (index < cells.size())
+            return cells[index];
+    }
+    return GetCellByte(WorldToCell(x, y));
+}
 
 // A whole-number point of a world position, each coordinate truncated toward zero and held
 // within the 32-bit range (0 for a value that is not a number).

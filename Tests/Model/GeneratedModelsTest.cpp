@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -85,7 +86,7 @@ TEST_F(GeneratedModels, EveryModelLoadsWithItsTexturesAndAnimations)
     for (const char* required :
          {"070_SIMPLE", "053_TEMPBRIDGE", "010_ALLIEDMEDIUMTANK", "011_AXISHEAVYTANK", "020_SOLDIER", "030_TRUCK",
           "031_ARTILLERYGUN", "040_FIGHTER", "041_BOMBER", "042_TRANSPORT", "050_HOUSE", "051_FARM", "052_BRIDGELIGHT",
-          "054_BRIDGEHEAVY", "055_BUNKER"})
+          "054_BRIDGEHEAVY", "055_BUNKER", "060_TABLEBORDER"})
         EXPECT_TRUE(m_models.count(required)) << required;
     for (const auto& [name, anims] : m_models)
     {
@@ -112,8 +113,35 @@ TEST_F(GeneratedModels, EveryModelLoadsWithItsTexturesAndAnimations)
         }
         for (const std::string& anim : anims)
             EXPECT_NE(model->GetAnimation(anim, -1), nullptr) << anim;
-        EXPECT_GT(model->box.extent.z, 0.5f);
+        if (name != "060_TABLEBORDER") // one unit long: the game scales it to the map's edge
+            EXPECT_GT(model->box.extent.z, 0.5f);
     }
+}
+
+TEST_F(GeneratedModels, TableBorderIsOneUnitLongOnItsInnerEdgeAndReachesOutwards)
+{
+    TModel3D* model = m_mgr.FindOrLoad(MakeNameKey("060_TableBorder"));
+    ASSERT_TRUE(model->loadError.empty()) << model->loadError;
+    ASSERT_EQ(model->file.staticMeshes.size(), 1u);
+    EXPECT_EQ(model->statics[0].colour[0].path, model->Folder() + "TableBorder.bmp") << "its own atlas";
+    // The inner face stands on y = 0 from x -0.5 to 0.5: the edge a scale stretches to the map's.
+    float innerMin = 1.0f, innerMax = -1.0f;
+    for (const TStaticVertex& v : model->file.staticMeshes[0].vertices)
+        if (v.pos.y == 0.0f)
+        {
+            innerMin = std::min(innerMin, v.pos.x);
+            innerMax = std::max(innerMax, v.pos.x);
+        }
+    EXPECT_FLOAT_EQ(innerMin, -0.5f);
+    EXPECT_FLOAT_EQ(innerMax, 0.5f);
+    // Thin beside its length, mostly outside the map (-y), reaching above and below its edge.
+    const TModelBox& box = model->box;
+    EXPECT_LT(box.min.y, -0.01f);
+    EXPECT_LT(box.min.y + box.extent.y, 0.005f);
+    EXPECT_LT(box.min.z, 0.0f);
+    EXPECT_GT(box.min.z + box.extent.z, 0.0f);
+    EXPECT_LT(box.extent.z, 0.05f);
+    EXPECT_LT(box.extent.x, 1.05f);
 }
 
 TEST_F(GeneratedModels, TanksTurnTurretAndRaiseCannonTowardsTheTarget)

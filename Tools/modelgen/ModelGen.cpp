@@ -95,6 +95,7 @@ int main(int argc, char** argv)
     for (ModelGen::TGenModel& m : ModelGen::MakeStructures())
         models.push_back(std::move(m));
     models.push_back(ModelGen::MakeSoldier());
+    models.push_back(ModelGen::MakeTableBorder());
     size_t written = 0;
     for (const ModelGen::TGenModel& model : models)
     {

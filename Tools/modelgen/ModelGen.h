@@ -42,4 +42,5 @@ TGenModel OneMeshModel(const char* name, const char* meshName, const std::string
 std::vector<TGenModel> MakeVehicles();
 std::vector<TGenModel> MakeStructures();
 TGenModel MakeSoldier();
+TGenModel MakeTableBorder();
 } // namespace ModelGen

@@ -2,10 +2,12 @@
 // copies of the model "060_TableBorder", one along each edge, each scaled to its edge's length.
 // The visualisation manager shows or hides it, and hides it when no piece is in view. Its
 // pieces are model visuals of the graphic world (which owns and deletes them); the border kills
-// them when it goes. Main thread only.
+// them when it goes, and holds them by weak handles, so a world that went first leaves it with
+// no pieces rather than dangling ones. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
+#include "Graphics/Visual/Pointed.h"
 
 #include <cstdint>
 
@@ -25,17 +27,23 @@ public:
     Table_Border(const Table_Border&) = delete;
     Table_Border& operator=(const Table_Border&) = delete;
 
-    // Places a piece along each edge of the map rectangle; 0, or 1 when the model is missing
-    // (no piece is made then).
+    // Places a piece along each edge of the map rectangle (the model's unit length scaled to the
+    // edge, its outer face turned away from the map), all hidden; the pieces of an earlier call
+    // are killed first. 0, or 1 when the model is missing (no piece is made then).
     int Create(CGRWorld& world, const TRectF& map);
+    // Shows or hides every piece.
     void SetVisible(bool on);
     bool Visible() const { return m_visible != 0; }
     // Whether any piece passes the camera's view test (its sphere, else its box).
     bool AnyPieceInView(const CCamera& camera) const;
 
-    CVI_Obj3D* Piece(int index) const { return m_pieces[index]; }
+    // The piece along edge `index` (0 south, 1 east, 2 north, 3 west); null when there is none.
+    CVI_Obj3D* Piece(int index) const;
 
 private:
-    CVI_Obj3D* m_pieces[kPieces] = {};
+    // Kills the pieces and forgets them.
+    void Release();
+
+    CGPointer_Visual m_pieces[kPieces];
     uint8_t m_visible = 0;
 };
