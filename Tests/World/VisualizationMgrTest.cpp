@@ -3,7 +3,8 @@
 // files), the order visuals on a graphic world (each hides the others, the range area follows
 // the zoom), the flag readers of the add-ons and the developer page's light keys.
 #include "Graphics/World/VisualizationMgr.h"
-
+#include "../Graphics/GraphicsFixture.h"
+#include "../Model/ModelFixtures.h"
 #include "Base/DataFile.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
@@ -16,6 +17,7 @@
 #include "Graphics/World/GWAForest.h"
 #include "Graphics/World/GWATerrain.h"
 #include "Graphics/World/GWAWeather.h"
+#include "Graphics/World/TableBorder.h"
 #include "RecordingWorldDevice.h"
 #include "TestSupport.h"
 
@@ -494,5 +496,58 @@ TEST_F(VisualizationOnWorld, TheTracePageTunesTheLight)
     EXPECT_EQ(debug.Texts()[2].text, "WER        -> increase RGB directional light");
     EXPECT_EQ(debug.Texts()[23].text, "                 0.75  0.74  0.78 ");
     EXPECT_EQ(debug.Texts()[25].text.substr(0, 1), "(");
+}
+// The border over a started graphics manager with a border model in the working folder: shown
+// while any piece passes the camera's view test and the user's border setting is on.
+class VisualizationBorder : public GraphicsTest::CGraphicsMgrTest
+{
+protected:
+    void SetUp() override
+    {
+        CGraphicsMgrTest::SetUp();
+        GraphicsTest::WriteBytes("DATA/GRAPHICS/3DMODELS/060_TableBorder/060_TableBorder.MODEL",
+                                 ModelFixtures::Bytes(ModelFixtures::FullModel(true, 3, 0)));
+        m_graphics->Camera()->Hooks().mapRect = [](TRectF& rect)
+        {
+            rect = kMap;
+            return true;
+        };
+        m_world = std::make_unique<CGRWorld>(m_recorder, *m_graphics->Camera(), m_setup);
+        ASSERT_EQ(m_world->Init(), 0);
+        m_vis = std::make_unique<CVisualizationMgr>(m_setup);
+        ASSERT_EQ(m_vis->CreateVisuals(*m_world), 0);
+    }
+    void TearDown() override
+    {
+        m_vis.reset();
+        m_world.reset();
+        m_graphics->Camera()->Hooks().mapRect = nullptr;
+        CGraphicsMgrTest::TearDown();
+    }
+    // The camera at `eye` looking level along `forward`.
+    bool VisibleLookingFrom(const TVec3& eye, const TVec3& forward)
+    {
+        CCamera& camera = *m_graphics->Camera();
+        camera.SetFromVectors(eye, forward, {forward.y, -forward.x, 0.0f}, {0.0f, 0.0f, 1.0f});
+        m_vis->OnCameraUpdate(camera);
+        return m_vis->TableBorder()->Visible();
+    }
+
+    CSetup m_setup;
+    CRecordingWorldDevice m_recorder;
+    std::unique_ptr<CGRWorld> m_world;
+    std::unique_ptr<CVisualizationMgr> m_vis;
+};
+
+TEST_F(VisualizationBorder, TheBorderShowsOnlyWhileAPieceIsInViewAndTheSettingIsOn)
+{
+    ASSERT_NE(m_vis->TableBorder(), nullptr);
+    EXPECT_FALSE(m_vis->TableBorder()->Visible()) << "made hidden";
+    const TVec3 outsideSouth{50000.0f, -8000.0f, 2000.0f};
+    EXPECT_TRUE(VisibleLookingFrom(outsideSouth, {0.0f, 1.0f, 0.0f}));
+    EXPECT_FALSE(VisibleLookingFrom({50000.0f, -200000.0f, 1000.0f}, {0.0f, -1.0f, 0.0f}))
+        << "all four pieces fail the view test";
+    m_setup.profile.tableBorder = 0;
+    EXPECT_FALSE(VisibleLookingFrom(outsideSouth, {0.0f, 1.0f, 0.0f})) << "the user's setting is off";
 }
 } // namespace
