@@ -49,9 +49,8 @@ int32_t CGame::Start()
 
 int32_t CGame::StartGraphicWorld()
 {
-    // A battle started again leaves its former graphic world first.
-    if (m_vis)
-        m_vis->ReleaseVisuals();
+    // A battle started again leaves its former graphic world first (its former manager, which
+    // killed its visuals in it, went at the start's first step).
     m_grWorld.reset();
     m_grDevice.reset();
     RestoreCameraMap();

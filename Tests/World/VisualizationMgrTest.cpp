@@ -19,6 +19,7 @@
 #include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/TableBorder.h"
 #include "RecordingWorldDevice.h"
+#include "Sound/SoundMgr.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +286,29 @@ TEST_F(VisFlagsFile, AMissingFileStillTakesTheUserSettings)
         vis.SetSoundEffects(false);
         EXPECT_EQ(vis.EffectsVolume(), 0.0f);
     }
+}
+
+// The sound effects switch mutes the effects from the file's reading on; the release gives the
+// user's volume back even to a game that made no visuals.
+TEST_F(VisFlagsFile, TheEffectsSwitchMutesUntilTheRelease)
+{
+    CSoundMgr sound;
+    g_pSoundMgr = &sound;
+    setup.profile.effectsVolume = 0.6f;
+    std::vector<uint8_t> bytes(28, 1);
+    bytes[16] = 0;
+    WriteFile(bytes);
+    {
+        CVisualizationMgr vis(setup);
+        vis.LoadVisFlags();
+        EXPECT_EQ(sound.Engine().EffectsVolume(), 0.0f);
+        vis.SetSoundEffects(true);
+        EXPECT_EQ(sound.Engine().EffectsVolume(), 0.6f);
+        vis.SetSoundEffects(false);
+        EXPECT_EQ(sound.Engine().EffectsVolume(), 0.0f);
+    }
+    EXPECT_EQ(sound.Engine().EffectsVolume(), 0.6f) << "given back when the manager goes";
+    g_pSoundMgr = nullptr;
 }
 
 // The fault mended: the domination switch starts on, so the file never carries an unset byte.

@@ -325,7 +325,7 @@ void CVisualizationMgr::SetRangeRadius(float zoom)
 
 int CVisualizationMgr::CreateVisuals(CGRWorld& world)
 {
-    ReleaseVisuals();
+    KillVisuals();
     m_world = &world;
     m_rangeArea = world.CreateArea(kRangeAreaColour, kRangeFactor, TVec2{}, nullptr);
     m_rangeArea->visible = 0;
@@ -354,6 +354,14 @@ int CVisualizationMgr::CreateVisuals(CGRWorld& world)
 
 void CVisualizationMgr::ReleaseVisuals()
 {
+    KillVisuals();
+    // The game's own switch no longer holds the effects: they play at the user's volume again.
+    if (g_pSoundMgr)
+        g_pSoundMgr->SetEffectsVolume(m_setup.profile.effectsVolume);
+}
+
+void CVisualizationMgr::KillVisuals()
+{
     if (!m_world)
         return;
     KillVisual(m_rangeArea);
@@ -367,8 +375,6 @@ void CVisualizationMgr::ReleaseVisuals()
     m_dirArrow = nullptr;
     m_tableBorder.reset();
     m_world = nullptr;
-    if (g_pSoundMgr)
-        g_pSoundMgr->SetEffectsVolume(m_setup.profile.effectsVolume);
 }
 
 void CVisualizationMgr::HideOrderArrows()

@@ -120,7 +120,8 @@ public:
     // goes to the terrain add-on and the light to the world. 0 always (a border whose model is
     // missing is left out).
     int CreateVisuals(CGRWorld& world);
-    // Kills the visuals, frees the border and applies the user's effects volume.
+    // Kills the visuals, frees the border and applies the user's effects volume (also without
+    // visuals, so effects muted by the game's switch play again after it).
     void ReleaseVisuals();
 
     // Each order visual first hides the road arrow and both move arrows.
@@ -200,6 +201,8 @@ private:
     // The switch at a file position (1..28).
     uint8_t* FileSwitch(int position);
     void ApplyScreenMarkers();
+    // Kills the visuals and frees the border; nothing without visuals.
+    void KillVisuals();
     void ApplyEffectsVolume() const;
     // The owners' values before a write: the terrain add-on's switch.
     void TakeOwnerValues();
