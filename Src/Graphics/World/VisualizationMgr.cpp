@@ -179,7 +179,7 @@ CVisualizationMgr::~CVisualizationMgr()
 
 uint8_t* CVisualizationMgr::FileSwitch(int position)
 {
-    // Position 11 is read and written apart (see LoadVisFlagsFrom and SaveVisFlags).
+    // Positions 11 and 27 both hold showScreenMarkers: 11 is shown at once when read, 27 decides.
     uint8_t* const order[kVisFlagsFileBytes] = {
         &switch5,           &showDomination,     &showBridgeIcons, &showTownIcons,      &switch42,
         &showRivers,        &showMinefieldIcons, &switch47,        &switch46,           &showBunkerIcons,
@@ -227,10 +227,9 @@ int CVisualizationMgr::LoadVisFlagsFrom(TDataFile& file)
 int CVisualizationMgr::SaveVisFlags(const char* path)
 {
     TakeOwnerValues();
-    const uint8_t screenMarkers = showScreenMarkers;
     uint8_t bytes[kVisFlagsFileBytes];
     for (int position = 1; position <= kVisFlagsFileBytes; ++position)
-        bytes[position - 1] = position == 11 ? screenMarkers : *FileSwitch(position);
+        bytes[position - 1] = *FileSwitch(position);
     TDataFile file;
     if (OpenDataFileForWrite(path, file) != 0)
         return 1;
@@ -244,7 +243,7 @@ void CVisualizationMgr::TakeOwnerValues()
 {
     // The domination grid and the interface manager keep no copies of their own yet.
     if (m_world)
-        if (auto* terrain = static_cast<CGWA_Terrain*>(m_world->FindAddOn(ADDON_TERRAIN)))
+        if (auto* terrain = dynamic_cast<CGWA_Terrain*>(m_world->FindAddOn(ADDON_TERRAIN)))
             terrainSwitch = terrain->simpleTerrain;
 }
 
@@ -345,7 +344,7 @@ int CVisualizationMgr::CreateVisuals(CGRWorld& world)
     m_moveArrows[0]->visible = 0;
     m_moveArrows[1]->visible = 0;
     m_dirArrow->visible = 0;
-    if (auto* terrain = static_cast<CGWA_Terrain*>(world.FindAddOn(ADDON_TERRAIN)))
+    if (auto* terrain = dynamic_cast<CGWA_Terrain*>(world.FindAddOn(ADDON_TERRAIN)))
         terrain->simpleTerrain = terrainSwitch;
     world.SetRiversFlag(showRivers);
     ApplyLight(world);
