@@ -161,6 +161,23 @@ TEST_F(TableBorder, WithoutItsModelNoPieceIsMade)
     EXPECT_TRUE(m_world->Pass(PASS_MAIN_SOLID).members.empty());
 }
 
+TEST_F(TableBorder, AMapWithoutASizeHasNoEdgesToBorder)
+{
+    const float nan = std::nanf("");
+    const TRectF maps[] = {{0.0f, 0.0f, 0.0f, 0.0f},
+                           {0.0f, 0.0f, 1000.0f, -5.0f},
+                           {nan, 0.0f, 1000.0f, 1000.0f},
+                           {0.0f, 0.0f, INFINITY, 1000.0f}};
+    for (const TRectF& map : maps)
+    {
+        Table_Border border;
+        EXPECT_EQ(border.Create(*m_world, map), 2) << map.x << " " << map.w << " x " << map.h;
+        for (int i = 0; i < Table_Border::kPieces; ++i)
+            EXPECT_EQ(border.Piece(i), nullptr) << i;
+    }
+    EXPECT_TRUE(m_world->Pass(PASS_MAIN_SOLID).members.empty());
+}
+
 TEST_F(TableBorder, ItsPiecesDieWithItAndWhenItIsMadeAgain)
 {
     const CVI_Obj3D* first[Table_Border::kPieces] = {};

@@ -44,6 +44,7 @@ constexpr TLabel kLabels[] = {
     {"053_TEMPBRIDGE", "Temporary bridge"},
     {"054_BRIDGEHEAVY", "Heavy bridge"},
     {"055_BUNKER", "Bunker"},
+    {"060_TABLEBORDER", "Table border"},
     {"070_SIMPLE", "Simple marker"},
 };
 
@@ -175,8 +176,12 @@ void CModelsView::Place(TShown& shown, int index)
     const TModelBox& box = shown.model->box;
     const float reach = std::max({std::fabs(box.min.x), std::fabs(box.min.x + box.extent.x), std::fabs(box.min.y),
                                   std::fabs(box.min.y + box.extent.y), 0.01f});
-    const float height = std::max(box.min.z + box.extent.z, 0.01f);
+    // A model that reaches below its origin (the table border's sunk foot) stands on its lowest
+    // point instead, so that all of it shows above the snow.
+    const float sunk = std::max(-box.min.z, 0.0f);
+    const float height = std::max(box.min.z + box.extent.z + sunk, 0.01f);
     shown.scale = std::min(0.3f * cellWidth / reach, 0.55f * cellWidth / height);
+    shown.base.z += sunk * shown.scale;
     shown.turn = 0.6f + 0.45f * static_cast<float>(index);
     shown.instance.shadowSize = 2.2f * std::max(reach, height) * shown.scale;
     shown.instance.shadowTexSize = 256;

@@ -8,13 +8,13 @@ namespace ModelGen
 {
 namespace
 {
-constexpr float kDepth = 0.012f;   // from the inner face out
+constexpr float kDepth = 0.02f;    // from the inner face out
 constexpr float kBottom = -0.010f; // its foot sunk below the ground
-constexpr float kTop = 0.004f;     // stands above the map's edge
-constexpr float kPlinth = 0.002f;  // the foot moulding's reach beyond the outer face
-constexpr float kPlinthTop = -0.006f;
-constexpr float kSnow = 0.0012f;     // the snow's thickness on top
-constexpr float kOverhang = 0.0015f; // the snow's reach over the map and short of the outer face
+constexpr float kTop = 0.006f;     // stands above the map's edge
+constexpr float kPlinth = 0.003f;  // the foot moulding's reach beyond the outer face
+constexpr float kPlinthTop = -0.005f;
+constexpr float kSnow = 0.0015f;    // the snow's thickness on top
+constexpr float kOverhang = 0.002f; // the snow's reach over the map and short of the outer face
 
 constexpr TRgb kWalnut{64, 42, 26};
 constexpr TRgb kWalnutDark{40, 26, 16};

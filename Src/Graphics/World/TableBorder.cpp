@@ -76,6 +76,9 @@ Table_Border::~Table_Border()
 int Table_Border::Create(CGRWorld& world, const TRectF& map)
 {
     Release();
+    // A map without a finite, positive width and height has no edges to lay a piece along.
+    if (!(map.w > 0.0f && map.h > 0.0f && std::isfinite(map.x + map.w) && std::isfinite(map.y + map.h)))
+        return 2;
     TEdge edges[kPieces];
     EdgesOf(map, edges);
     for (int i = 0; i < kPieces; ++i)
@@ -128,6 +131,8 @@ bool Table_Border::AnyPieceInView(const CCamera& camera) const
 
 CVI_Obj3D* Table_Border::Piece(int index) const
 {
+    if (index < 0 || index >= kPieces)
+        return nullptr;
     return static_cast<CVI_Obj3D*>(m_pieces[index].Get());
 }
 

@@ -29,7 +29,8 @@ public:
 
     // Places a piece along each edge of the map rectangle (the model's unit length scaled to the
     // edge, its outer face turned away from the map), all hidden; the pieces of an earlier call
-    // are killed first. 0, or 1 when the model is missing (no piece is made then).
+    // are killed first. 0, or 1 when the model is missing, 2 when the rectangle has no finite,
+    // positive size (no piece is made then).
     int Create(CGRWorld& world, const TRectF& map);
     // Shows or hides every piece.
     void SetVisible(bool on);
@@ -37,7 +38,8 @@ public:
     // Whether any piece passes the camera's view test (its sphere, else its box).
     bool AnyPieceInView(const CCamera& camera) const;
 
-    // The piece along edge `index` (0 south, 1 east, 2 north, 3 west); null when there is none.
+    // The piece along edge `index` (0 south, 1 east, 2 north, 3 west); null when there is none
+    // (or for an index past the four).
     CVI_Obj3D* Piece(int index) const;
 
 private:
