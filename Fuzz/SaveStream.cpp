@@ -7,27 +7,13 @@
 #include "Game/Order.h"
 #include "Game/Route.h"
 #include "Game/SaveRecordStream.h"
+#include "SavedGameInput.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
-// Runs in a folder of its own, where each input becomes SAVED_GAMES/F.DAT.
-struct TFolder
-{
-    TFolder()
-    {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("velmarra-fuzz-save-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p / "SAVED_GAMES");
-        std::filesystem::current_path(p);
-    }
-};
-
 void ReadTyped(CSaveStream& in)
 {
     uint8_t block[64];
@@ -73,12 +59,8 @@ void ReadDates(CSaveStream& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TFolder folder;
-    FILE* f = std::fopen("SAVED_GAMES/F.DAT", "wb");
-    if (!f)
+    if (!WriteSavedGameInput("save", data, size))
         return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
     CSaveStream in;
     if (in.OpenRead("F.DAT") != 0)
         return 0;

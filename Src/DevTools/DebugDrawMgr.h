@@ -25,6 +25,7 @@ enum EDebugOption : int32_t
     DBGOPT_VISUAL_COUNTS = 49,
     DBGOPT_PARTICLES = 50, // the particle manager's trace page
     DBGOPT_WORLD_STATS = 51,
+    DBGOPT_VISUALIZATION = 52, // the visualisation manager's page: table border and light
 };
 inline constexpr int32_t kDebugOptionCount = 64;
 // Bytes of a formatted debug line, terminator included.

@@ -5,13 +5,14 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
+#include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
 
 #include <cstring>
 
 CGame* g_pGame = nullptr;
 
-CGame::CGame(const CSetup& setup, CTurnLink& link, CLoadingScreen* loadingScreen)
+CGame::CGame(CSetup& setup, CTurnLink& link, CLoadingScreen* loadingScreen)
     : m_setup(setup), m_link(link), m_paused(setup.dev.startPaused), m_loadingScreen(loadingScreen)
 {
     m_date.SetDefault();
@@ -25,13 +26,22 @@ CGame::~CGame()
 int32_t CGame::Start()
 {
     g_orderSequence = 0;
+    // The view switches come first: the file's result does not matter (defaults stay).
+    m_vis.reset();
+    m_vis = std::make_unique<CVisualizationMgr>(m_setup);
+    m_vis->ClearCriteriaResults();
+    m_vis->LoadVisFlags();
     m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
     int32_t result = StartGraphicWorld();
+    if (result == 0 && m_grWorld)
+        result = m_vis->CreateVisuals(*m_grWorld);
     // The battle's start time, "%4d/%02d/%02d - %02d:%02d": a text that does not parse fails the
     // start with the parse's own code. The steps after it run only on success, as they land.
     if (result == 0)
         result = m_date.Parse(m_setup.battle.timeStart.c_str());
+    if (result == 0)
+        m_vis->ApplyStoredOptions();
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;
@@ -39,7 +49,8 @@ int32_t CGame::Start()
 
 int32_t CGame::StartGraphicWorld()
 {
-    // A battle started again leaves its former graphic world first.
+    // A battle started again leaves its former graphic world first (its former manager, which
+    // killed its visuals in it, went at the start's first step).
     m_grWorld.reset();
     m_grDevice.reset();
     RestoreCameraMap();
@@ -75,6 +86,13 @@ void CGame::RestoreCameraMap()
 
 void CGame::Stop()
 {
+    // The switches are written while the terrain add-on can still give its own; the manager's
+    // visuals go before the graphic world does.
+    if (m_vis)
+    {
+        m_vis->SaveVisFlags();
+        m_vis.reset();
+    }
     m_world.reset();
     m_grWorld.reset();
     m_grDevice.reset();
@@ -85,6 +103,12 @@ void CGame::Stop()
 
 void CGame::Frame(const TGameFrameTime& clock)
 {
+    if (m_vis)
+    {
+        m_vis->UpdateVisCriteria();
+        if (m_camera)
+            m_vis->OnCameraUpdate(*m_camera);
+    }
     if (m_grWorld)
         m_grWorld->UpdateTimedVisuals();
     UpdateClocks(clock.frameMs);

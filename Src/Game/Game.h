@@ -2,7 +2,8 @@
 // the fixed tick of 0.05 s of real time that advances the world in lockstep with the session
 // behind its turn link. At most one tick runs per frame and a late tick is never caught up.
 // Where the program draws (a graphics manager with its camera), the battle also has its graphic
-// world, on a world device and over the terrain map the game gives the camera.
+// world, on a world device and over the terrain map the game gives the camera. Every battle has
+// its visualisation manager (view switches read from ./VisFlags.DAT and written back at the stop).
 // Orders are the only input: each tick executes the oldest turn's orders (the session has read
 // them and refused damaged bundles) and sends the pending orders for a later turn. Owns its orders and its world;
 // the game mode owns the game, and the turn link (the network client) outlives it.
@@ -24,6 +25,7 @@ class CGRWorld;
 class CGRWorldDevice3D;
 class CLoadingScreen;
 class CSetup;
+class CVisualizationMgr;
 
 // The mode manager's clock as one frame of the game sees it.
 struct TGameFrameTime
@@ -39,8 +41,9 @@ public:
     static constexpr float kTickSeconds = 0.05f;
 
     // Copies the set-up's start-paused switch; the date starts at its default. The graphic
-    // world's build reports to the loading screen when one is given.
-    CGame(const CSetup& setup, CTurnLink& link, CLoadingScreen* loadingScreen = nullptr);
+    // world's build reports to the loading screen when one is given. The view switches write
+    // the user's unit-look settings into the set-up.
+    CGame(CSetup& setup, CTurnLink& link, CLoadingScreen* loadingScreen = nullptr);
     ~CGame();
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
@@ -80,6 +83,8 @@ public:
     CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
     // The battle's graphic world; null where the program does not draw.
     CGRWorld* GRWorld() const { return m_grWorld.get(); }
+    // The battle's view switches and order visuals; null before the start and after the stop.
+    CVisualizationMgr* Visualization() const { return m_vis.get(); }
     uint32_t FrameRealMs() const { return m_frameRealMs; }
     uint32_t TotalRealMs() const { return m_totalRealMs; }
     float TotalRealS() const { return m_totalRealS; }
@@ -96,7 +101,7 @@ private:
     // The camera gets back the map hooks it had before the start.
     void RestoreCameraMap();
 
-    const CSetup& m_setup;
+    CSetup& m_setup;
     CTurnLink& m_link;
     uint8_t m_paused = 0;
     uint32_t m_tick = 0;
@@ -105,6 +110,7 @@ private:
     TDate m_date;
     float m_lastStep = 0.0f;
     TOrderList m_pendingOrders;
+    std::unique_ptr<CVisualizationMgr> m_vis;
     std::unique_ptr<CWorldPlaceholder> m_world;
     std::unique_ptr<CGameSpeedPlaceholder> m_speed;
     CLoadingScreen* m_loadingScreen = nullptr;

@@ -5,6 +5,7 @@
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/World/VisualizationMgr.h"
 #include "Input/InputManager.h"
 #include "Net/NetClient.h"
 #include "Sound/SoundMgr.h"
@@ -23,6 +24,30 @@ bool TraceKeyPressed(char letter)
         return false;
     const char name[2] = {letter, '\0'};
     return g_pInputMgr->WasKeyPressed(CInputManager::FindKeyByName(name));
+}
+
+bool NamedKeyPressed(const char* name)
+{
+    return g_pInputMgr && !g_pInputMgr->TextEntryOn() && g_pInputMgr->WasKeyPressed(CInputManager::FindKeyByName(name));
+}
+
+// The visualisation page's keys this frame.
+TVisTraceKeys VisualizationTraceKeys()
+{
+    TVisTraceKeys keys;
+    keys.shift = g_pInputMgr && (g_pInputMgr->IsKeyDown(CInputManager::FindKeyByName("LSHIFT")) ||
+                                 g_pInputMgr->IsKeyDown(CInputManager::FindKeyByName("RSHIFT")));
+    keys.w = TraceKeyPressed('W');
+    keys.e = TraceKeyPressed('E');
+    keys.r = TraceKeyPressed('R');
+    keys.s = TraceKeyPressed('S');
+    keys.d = TraceKeyPressed('D');
+    keys.f = TraceKeyPressed('F');
+    keys.left = NamedKeyPressed("LEFT");
+    keys.right = NamedKeyPressed("RIGHT");
+    keys.up = NamedKeyPressed("UP");
+    keys.down = NamedKeyPressed("DOWN");
+    return keys;
 }
 } // namespace
 
@@ -74,6 +99,8 @@ void CProgramFrameServices::DrawDebugScreen()
         return;
     if (CParticleMgr* particles = g_pGraphicsMgr ? g_pGraphicsMgr->Particles() : nullptr)
         ShowParticleTrace(*g_pDebugDrawMgr, *particles, TraceKeyPressed);
+    if (g_pVisualizationMgr && g_pDebugDrawMgr->Option(DBGOPT_VISUALIZATION))
+        g_pVisualizationMgr->TraceVisualization(*g_pDebugDrawMgr, VisualizationTraceKeys());
     if (g_pGraphicsMgr && g_pDevice3D && g_pDevice3D->InScene())
         g_pDebugDrawMgr->DrawScreen(*g_pGraphicsMgr);
     g_pDebugDrawMgr->ClearFrame();

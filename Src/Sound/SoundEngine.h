@@ -98,6 +98,7 @@ public:
     // Master volumes; re-applied at once to the loops that are not positional (music or effects).
     void SetEffectsVolume(float volume);
     void SetMusicVolume(float volume);
+    float EffectsVolume() const { return m_effectsMaster; }
     // Once per frame with the frame clock in seconds: reaping and the loop pass when due.
     void Update(float seconds);
 

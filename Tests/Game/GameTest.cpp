@@ -1,13 +1,16 @@
-// The running game's start from a battle file, its synchronisation sum over a fixed world, and
-// its graphic world where the program draws.
+// The running game's start from a battle file, its synchronisation sum over a fixed world, its
+// graphic world where the program draws, and its visualisation manager with ./VisFlags.DAT (each
+// game runs in a working folder of its own, where the stop writes that file).
 #include "Game/Game.h"
 #include "../Graphics/GraphicsFixture.h"
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWATerrain.h"
+#include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
 #include "TestSupport.h"
 
@@ -34,6 +37,8 @@ class GameStart : public testing::Test
 protected:
     void SetUp() override { InitNameTables(); }
 
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working{folder.Path()};
     CSetup setup;
     CIdleLink link;
 };
@@ -102,6 +107,8 @@ protected:
         m_setup.battle.timeStart = "1944/12/15 - 05:00";
     }
 
+    TestSupport::CTempFolder m_folder;
+    TestSupport::CScopedWorkingFolder m_working{m_folder.Path()};
     CSetup m_setup;
     CIdleLink m_link;
 };
@@ -140,7 +147,7 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverTheStandInMapUntilItStops)
     // The shaders light the scene with the world's sun while it lives, with their defaults after.
     const TShaderScene& scene = m_graphics->Shaders()->scene;
     EXPECT_EQ(scene.sunColour[0], 1.0f);
-    EXPECT_EQ(scene.ambientColour[0], 0.25f);
+    EXPECT_EQ(scene.ambientColour[0], 0.75f) << "the visualisation manager's light";
     EXPECT_EQ(scene.sunDirection.x, game.GRWorld()->lightDirection.x);
 
     game.Stop();
@@ -172,6 +179,8 @@ TEST_F(GameStart, FramesPublishTheGameClocksToTheGraphicWorld)
 // each word rotated right by one step more than the last.
 TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
 {
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working(folder.Path());
     CSetup setup;
     setup.battle.timeStart = "1944/12/15 - 05:00";
     CIdleLink link;
@@ -201,3 +210,60 @@ TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
     EXPECT_EQ(game.WorldChecksum(), 0x005BC3A0u);
 }
 } // namespace
+
+// The start reads VisFlags.DAT into a new manager (the file's weather switch off here); without
+// a graphics manager there are no visuals. The stop writes the file back and the manager goes.
+TEST_F(GameStart, TheManagerReadsTheFileAtTheStartAndWritesItAtTheStop)
+{
+    std::string bytes(28, '\1');
+    bytes[23] = 0;
+    folder.Write("VisFlags.DAT", bytes);
+    setup.battle.timeStart = "1944/12/15 - 05:00";
+    CGame game(setup, link);
+    EXPECT_EQ(game.Visualization(), nullptr);
+    ASSERT_EQ(game.Start(), 0);
+    ASSERT_NE(game.Visualization(), nullptr);
+    EXPECT_EQ(g_pVisualizationMgr, game.Visualization());
+    EXPECT_EQ(game.Visualization()->showWeather, 0);
+    EXPECT_FALSE(game.Visualization()->HasVisuals());
+    game.Visualization()->showWeather = 1;
+    game.Visualization()->switch58 = 0;
+    game.Stop();
+    EXPECT_EQ(game.Visualization(), nullptr);
+    EXPECT_EQ(g_pVisualizationMgr, nullptr);
+    const std::string written = TestSupport::ReadFile(folder.Path() + "/VisFlags.DAT");
+    ASSERT_EQ(written.size(), 28u);
+    EXPECT_EQ(written[23], 1) << "showWeather";
+    EXPECT_EQ(written[20], 0) << "switch58";
+}
+
+// A battle started where the program draws has the manager and its visuals in the graphic
+// world; each frame reruns the criteria at the camera's zoom, and the stop kills the visuals
+// before the graphic world goes.
+TEST_F(GameOnDevice, AStartedGameHasTheManagerAndItsVisuals)
+{
+    CGame game(m_setup, m_link);
+    ASSERT_EQ(game.Start(), 0);
+    CVisualizationMgr* vis = game.Visualization();
+    ASSERT_NE(vis, nullptr);
+    ASSERT_TRUE(vis->HasVisuals());
+    ASSERT_NE(vis->MoveArrow(0), nullptr);
+    EXPECT_EQ(game.GRWorld()->LiveCount(VT_MOVEARROW), 2u);
+    EXPECT_EQ(game.GRWorld()->LiveCount(VT_ROADARROW), 1u);
+    EXPECT_EQ(game.GRWorld()->LiveCount(VT_DIRARROW), 1u);
+    EXPECT_EQ(game.GRWorld()->LiveCount(VT_AREA), 1u);
+    EXPECT_EQ(vis->MoveArrow(0)->visible, 0);
+    EXPECT_EQ(game.GRWorld()->ambientColour[1], 0.74f);
+    const int division = ParseVisCriteria("DIVISION_MARKER");
+    EXPECT_EQ(vis->CriteriaResult(0), 0) << "cleared at the start";
+    game.Frame({0.0f, 16});
+    const float zoom = m_graphics->Camera()->ZoomScale();
+    EXPECT_EQ(vis->CriteriaResult(0), 1);
+    EXPECT_EQ(vis->CriteriaResult(division), zoom > 3.0f ? 1 : 0);
+    EXPECT_EQ(vis->farView, zoom > 3.0f ? 1 : 0);
+    vis->ShowOrderArrow({1000, 1000}, {9000, 1000});
+    EXPECT_EQ(vis->MoveArrow(0)->visible, 1);
+    game.Stop();
+    EXPECT_EQ(g_pVisualizationMgr, nullptr);
+    EXPECT_EQ(g_pGRWorld, nullptr);
+}

@@ -10,6 +10,7 @@
 #include "Graphics/Visual/VI_DirArrow.h"
 #include "Graphics/Visual2D.h"
 #include "Graphics/World/ParticleRenderer.h"
+#include "Graphics/World/VisualizationMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,7 +246,7 @@ void CGRWorld::Render()
 
 void CGRWorld::DrawPass(int32_t index)
 {
-    // The rivers pass draws only the rivers, and a map without rivers has none.
+    // The rivers pass draws only the rivers (while RiversPassOn), and a map without rivers has none.
     if (!IsValidPass(index) || index == PASS_RIVERS)
         return;
     TGRWPass& pass = m_passes[index];
@@ -321,9 +322,15 @@ void CGRWorld::MoveVisualToAlphaPass(CVisual* visual)
     visual->AttachDrawBlock();
 }
 
-void CGRWorld::SetRiversFlag(uint8_t /*value*/)
+void CGRWorld::SetRiversFlag(uint8_t value)
 {
-    // The flag shows or hides the rivers' map labels; a map without rivers has none to switch.
+    // A map without rivers has no labels yet; the flag waits for them.
+    m_riverLabels = value ? 1 : 0;
+}
+
+bool CGRWorld::RiversPassOn() const
+{
+    return m_riversShown && !(g_pVisualizationMgr && g_pVisualizationMgr->reducedScene);
 }
 
 void CGRWorld::PlaceInitialCamera()

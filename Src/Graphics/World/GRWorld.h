@@ -114,7 +114,11 @@ public:
     void SweepDeadVisuals();
     // Moves a visual to the MAIN_ALPHA member list; its pass index follows.
     void MoveVisualToAlphaPass(CVisual* visual);
+    // Shows or hides the rivers' name labels.
     void SetRiversFlag(uint8_t value);
+    bool RiverLabelsShown() const { return m_riverLabels != 0; }
+    // Whether pass 3 draws the rivers: shown, and the visualisation manager's scene not reduced.
+    bool RiversPassOn() const;
     // The camera at the battle's start view.
     void PlaceInitialCamera();
     void SetOverlay(CVisual2D* item, float x, float y, float z, int32_t dx, int32_t dy);
@@ -233,6 +237,7 @@ private:
     uint8_t m_fog = 0;
     std::vector<uint32_t> m_liveCounts;
     uint8_t m_riversShown = 1;
+    uint8_t m_riverLabels = 1;
     CParticleMgr* m_particles = nullptr;
     std::unique_ptr<CParticleRenderer> m_particleDecals;
 };
