@@ -3,6 +3,7 @@
 // every sprite shows its picture in its rectangle, every pair of bars shows its green and blue
 // fills in its rectangle, and with the visibility grid's cell view on, the grey boxes of the
 // cells in view cross the snow.
+#include "Base/Maths.h"
 #include "TestSupport.h"
 #include "WorldViewSupport.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +49,9 @@ struct TPlaces
     };
     std::vector<TModel> models;
     std::vector<std::vector<int>> sprites, bars; // left, top, right, bottom
+    // Points of the visualisation manager's visuals: "order" (a move arrow's leg), "range",
+    // "border" (a piece of the table border).
+    std::vector<std::pair<std::string, TPointI>> managed;
 };
 
 TPlaces ReadPlaces(const std::string& out)
@@ -67,18 +72,27 @@ TPlaces ReadPlaces(const std::string& out)
                                                 words >> rect[0] >> rect[1] >> rect[2] >> rect[3];
                                                 (kind == "sprite" ? places.sprites : places.bars).push_back(rect);
                                             }
+                                            else if (kind == "order" || kind == "range" || kind == "border")
+                                            {
+                                                TPointI p;
+                                                words >> p.x >> p.y;
+                                                places.managed.emplace_back(kind, p);
+                                            }
                                         });
     return places;
 }
 
-// Runs the view for 40 frames with extra options; the places it printed and its last frame.
-void RunWorldView(const std::string& options, TPlaces& places, TScreenshot& shot)
+// Runs the view for `frames` frames with extra options in a folder of its own (where it keeps
+// ./VisFlags.DAT); the places it printed and its last frame.
+void RunWorldView(const std::string& options, TPlaces& places, TScreenshot& shot, int frames = 40)
 {
     TestSupport::CTempFolder out;
+    TestSupport::LinkRunFolderData(out.Path());
     const std::string png = out.Path() + "/world.png";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra-devview", TestSupport::RunDir(),
-        "--view world --headless --quit-after-frames 40 --screenshot '" + png + "' " + options);
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra-devview", out.Path(),
+                                         "--view world --headless --quit-after-frames " + std::to_string(frames) +
+                                             " --screenshot '" + png + "' " + options);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     places = ReadPlaces(run.out);
     ASSERT_TRUE(TestSupport::ReadScreenshot(png, shot));
@@ -138,4 +152,53 @@ TEST_F(WorldViewProgram, TheCellViewShowsTheBoxesOfTheCellsInView)
     const int before = plain.Count(0, 0, w, band, CellGrey) + plain.Count(0, h - band, w, band, CellGrey);
     const int after = cells.Count(0, 0, w, band, CellGrey) + cells.Count(0, h - band, w, band, CellGrey);
     EXPECT_GT(after, before + band) << "grey cell edges cross the screen";
+}
+
+// The visualisation manager's order visuals stand where the view projected them: a leg of the
+// move arrow and the range area in front of the models.
+TEST_F(WorldViewProgram, TheManagersOrderVisualsStandWhereTheyWereProjected)
+{
+    TPlaces places;
+    TScreenshot shot;
+    RunWorldView("", places, shot, 60);
+    int orders = 0, ranges = 0;
+    for (const auto& [kind, p] : places.managed)
+    {
+        if (kind == "border")
+            continue;
+        ASSERT_GE(p.x, 0) << kind << " is ahead of the camera";
+        (kind == "order" ? orders : ranges) += 1;
+        EXPECT_GT(shot.Count(p.x - 3, p.y - 3, 7, 7, NotSnow), 10) << kind << " missing at " << p.x << ", " << p.y;
+    }
+    EXPECT_GE(orders, 1);
+    EXPECT_EQ(ranges, 1);
+}
+
+// The view keeps its switches in ./VisFlags.DAT as a game does: the first run in a fresh folder
+// leaves the 28 bytes, and the second honours a byte changed between the runs (showWeather,
+// position 24) and keeps it when it writes the file again.
+TEST_F(WorldViewProgram, TheViewFlagsFileCarriesOverToTheNextRun)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const std::string flags = folder.Path() + "/VisFlags.DAT";
+    const std::string options = "--view world --headless --quit-after-frames 5";
+    const TestSupport::TProgramRun first = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), options);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.err.find("visflags: read 0 bytes, showWeather 1"), std::string::npos) << first.err;
+    std::string bytes = TestSupport::ReadFile(flags);
+    ASSERT_EQ(bytes.size(), 28u);
+    ASSERT_EQ(bytes[23], 1) << "showWeather is on by default";
+    bytes[23] = 0;
+    {
+        std::ofstream out(flags, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const TestSupport::TProgramRun second =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), options);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.err.find("visflags: read 28 bytes, showWeather 0"), std::string::npos) << second.err;
+    const std::string after = TestSupport::ReadFile(flags);
+    ASSERT_EQ(after.size(), 28u);
+    EXPECT_EQ(after[23], 0) << "the second run wrote back what it read";
 }

@@ -82,6 +82,17 @@ std::string RunFolderInstallKey()
 
 // The software rasterizer draws on the calling thread: its worker threads' thread-local storage
 // trips the leak checker's scan at exit in sanitized builds once the game compiles its effects.
+void LinkRunFolderData(const std::string& folder)
+{
+    for (const char* name : {"DATA.PACK", "LoadingScreen.DAT"})
+    {
+        const std::filesystem::path source = std::filesystem::path(RunDir()) / name;
+        std::error_code error;
+        if (std::filesystem::exists(source))
+            std::filesystem::create_symlink(source, std::filesystem::path(folder) / name, error);
+    }
+}
+
 TProgramRun RunInstalledProgram(const std::string& program, const std::string& folder, const std::string& arguments,
                                 bool installed)
 {

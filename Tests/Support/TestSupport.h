@@ -48,6 +48,10 @@ std::string SourceDir();
 // The run folder of the build (VELMARRA_RUN_DIR), where DATA.PACK is made.
 std::string RunDir();
 
+// Makes `folder` a fresh run folder of the build's game: its data files (DATA.PACK and the
+// loading screen) linked from the build's run folder, nothing the game writes there yet.
+void LinkRunFolderData(const std::string& folder);
+
 // The text of an install key that names the run folder as the game's install.
 std::string RunFolderInstallKey();
 

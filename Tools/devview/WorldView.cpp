@@ -4,14 +4,19 @@
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Font.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/AnimCtrl.h"
 #include "Graphics/Model/AspectRecord.h"
 #include "Graphics/Model/ModelMgr.h"
+#include "Graphics/Visual/VI_Area.h"
 #include "Graphics/Visual/VI_Bar2D.h"
+#include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/TableBorder.h"
+#include "Graphics/World/VisualizationMgr.h"
 #include "ModelsLayout.h"
 
 #include <algorithm>
@@ -36,6 +41,26 @@ constexpr float kSpriteSize = 20.0f * kScale;
 constexpr float kSpriteLift = 2.5f * kScale;
 // The bars stand this far to the right of their model, halfway up it.
 constexpr float kBarsBeside = 9.0f * kScale;
+// The order visuals change every so often, in front of the models.
+constexpr float kOrdersEvery = 2.0f;
+constexpr uint32_t kTextColour = 0xFF283040u;
+// The criteria rows the view prints.
+constexpr const char* kShownCriteria[] = {"DIVISION_MARKER", "REGIMENT_MARKER", "BATALLION_WEAPON",
+                                          "BATALLION_BARS",  "BATALLION_ARM",   "CITY",
+                                          "NAME_CITY",       "DIR ARROWS"};
+
+// A point `east` units east and `north` units north of the models' middle.
+TVec2 Ahead(float east, float north)
+{
+    return {WorldView::kCentre.x + east * kScale, WorldView::kCentre.y - north * kScale};
+}
+
+void PrintPoint(const char* kind, const TVec3& point)
+{
+    int32_t x = 0, y = 0;
+    const bool ahead = g_pGraphicsMgr->WorldToScreen(point, x, y);
+    std::printf("%s %d %d\n", kind, ahead ? x : -1, ahead ? y : -1);
+}
 
 TBarDesc Bar(float value, uint32_t colour, uint8_t stacked)
 {
@@ -103,7 +128,30 @@ int CWorldView::Init()
     for (const WorldView::TPlacement& placement : WorldView::Placements())
         Show(placement);
     m_nextFade = g_frameClock.totalSeconds + kFadeEvery;
+    m_vis = std::make_unique<CVisualizationMgr>(*g_pSetup);
+    m_vis->ClearCriteriaResults();
+    m_vis->LoadVisFlags();
+    // The manager lights the world from its own light, which the view starts from the stage's
+    // winter sun.
+    std::copy_n(m_world->lightColour, 4, m_vis->lightColour);
+    std::copy_n(m_world->ambientColour, 4, m_vis->ambientColour);
+    m_vis->lightDirection = m_world->rawLightDirection;
+    m_vis->CreateVisuals(*m_world);
+    ShowOrders(false);
     return 0;
+}
+
+void CWorldView::ShowOrders(bool twoLegs)
+{
+    m_twoLegs = twoLegs;
+    m_nextOrders = g_frameClock.totalSeconds + kOrdersEvery;
+    // Every order visual first hides the move and road arrows, so the move arrows come last.
+    m_vis->ShowDirectionArrow(Ahead(14.0f, -20.0f), Ahead(22.0f, -16.0f));
+    m_vis->ShowRangeArea(Ahead(34.0f, -20.0f), twoLegs);
+    if (twoLegs)
+        m_vis->ShowOrderArrow2(Ahead(-40.0f, -20.0f), Ahead(0.0f, -14.0f), Ahead(-22.0f, -26.0f));
+    else
+        m_vis->ShowOrderArrow(Ahead(-40.0f, -20.0f), Ahead(0.0f, -16.0f));
 }
 
 void CWorldView::Show(const WorldView::TPlacement& placement)
@@ -176,6 +224,10 @@ void CWorldView::Update()
                 m_fadedOut ? shown.model->FadeOut(kFadeSeconds) : shown.model->FadeIn(kFadeSeconds);
         m_nextFade = g_frameClock.totalSeconds + kFadeEvery;
     }
+    if (g_frameClock.totalSeconds >= m_nextOrders)
+        ShowOrders(!m_twoLegs);
+    m_vis->UpdateVisCriteria();
+    m_vis->OnCameraUpdate(*g_pGraphicsMgr->Camera());
     m_world->UpdateTimedVisuals();
     m_world->Update();
     // The view stands in for the world's developer trace page: the switched-on options show.
@@ -187,8 +239,26 @@ void CWorldView::Render()
     if (!m_world)
         return;
     m_world->Render();
+    DrawCriteria();
     if (g_programOptions.quitAfterFrames != 0 && g_frameClock.frameNumber == g_programOptions.quitAfterFrames)
         PrintScreenPlaces();
+}
+
+void CWorldView::DrawCriteria() const
+{
+    const CFont* font = g_pGraphicsMgr->DefaultFont();
+    if (!font)
+        return;
+    char line[96];
+    std::snprintf(line, sizeof line, "zoom %.2f  far view %d", g_pGraphicsMgr->Camera()->ZoomScale(), m_vis->farView);
+    int32_t y = 8;
+    font->DrawText(*g_pGraphicsMgr, line, 8, y, kTextColour, 1.0f);
+    for (const char* name : kShownCriteria)
+    {
+        y += 14;
+        std::snprintf(line, sizeof line, "%-20s %d", name, m_vis->CriteriaResult(ParseVisCriteria(name)));
+        font->DrawText(*g_pGraphicsMgr, line, 8, y, kTextColour, 1.0f);
+    }
 }
 
 void CWorldView::PrintScreenPlaces() const
@@ -204,6 +274,25 @@ void CWorldView::PrintScreenPlaces() const
         const int32_t* b = shown.bars->GetScreenRect();
         std::printf("bars %d %d %d %d\n", b[0], b[1], b[2], b[3]);
     }
+    // Each shown leg 60 units before its end (inside the head, its widest part), a point of the
+    // range area's ring (all of it is ring when narrow), and the middle of each border piece.
+    for (int i = 0; i < 2; ++i)
+    {
+        const CVI_MoveArrow* arrow = m_vis->MoveArrow(i);
+        if (!arrow || !arrow->visible || arrow->Hidden())
+            continue;
+        const TVec2 from = arrow->Current(), to = arrow->End();
+        const float length = std::hypot(to.x - from.x, to.y - from.y);
+        const float back = length > 0.0f ? 60.0f / length : 0.0f;
+        PrintPoint("order", TVec3{to.x + (from.x - to.x) * back, to.y + (from.y - to.y) * back, 0.0f});
+    }
+    if (const CVI_Area* range = m_vis->RangeArea())
+        PrintPoint("range", TVec3{range->position.x + range->radius - 0.5f * range->CurrentRadius(), range->position.y,
+                                  range->position.z});
+    if (const Table_Border* border = m_vis->TableBorder(); border && border->Visible())
+        for (int i = 0; i < Table_Border::kPieces; ++i)
+            if (const CVI_Obj3D* piece = border->Piece(i))
+                PrintPoint("border", piece->position);
     std::fflush(stdout);
 }
 
@@ -214,6 +303,11 @@ void CWorldView::Exit()
 
 void CWorldView::Release()
 {
+    if (m_vis)
+    {
+        m_vis->SaveVisFlags();
+        m_vis.reset();
+    }
     m_shown.clear();
     m_world = nullptr;
     m_stage.Release();
