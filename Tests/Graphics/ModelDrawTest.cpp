@@ -154,6 +154,14 @@ protected:
         return m_models->FindOrLoad(MakeNameKey("SQUARE"));
     }
 
+    // The square model's instance with a shadow `shadowSize` wide in a texture of 64 texels.
+    void InitShadowedSquare(TModelInstance& instance, float shadowSize, float cx = 0.0f, float cy = 0.0f)
+    {
+        instance.main.Init(LoadSquare(cx, cy));
+        instance.shadowSize = shadowSize;
+        instance.shadowTexSize = 64;
+    }
+
     // A model of two bones whose only mesh is a skinned square held by the second bone.
     TModel3D* LoadSkinnedSquare()
     {
@@ -347,11 +355,8 @@ TEST_F(ModelDrawTest, TheShadowTextureHoldsTheSilhouetteAndItsPatchLiesUnderTheM
 {
     // The square lies one unit east and half a unit north of the model's origin; the light
     // falls straight down onto the origin.
-    TModel3D* model = LoadSquare(1.0f, 0.5f);
     TModelInstance instance;
-    instance.main.Init(model);
-    instance.shadowSize = 4.0f;
-    instance.shadowTexSize = 64;
+    InitShadowedSquare(instance, 4.0f, 1.0f, 0.5f);
     CRenderTargetPool pool(*m_device);
     CShader& shader = *m_shaders->Shader(SHADER_3DMODEL);
     const TVec3 down{0.0f, 0.0f, -1.0f};
@@ -414,11 +419,8 @@ TEST_F(ModelDrawTest, AShadowPatchShowsOnTheGroundWhereverOnTheMapItLies)
     // from place to place, must not decide whether it shows.
     constexpr uint32_t kSnow = 0xFFE8ECF0u;
     constexpr float kPitch = 0.5f;
-    TModel3D* model = LoadSquare();
     TModelInstance instance;
-    instance.main.Init(model);
-    instance.shadowSize = 480.0f;
-    instance.shadowTexSize = 64;
+    InitShadowedSquare(instance, 480.0f);
     CRenderTargetPool pool(*m_device);
     CShader& shader = *m_shaders->Shader(SHADER_3DMODEL);
     const TVec3 sun = Vec3Normalized({-0.42f, -0.55f, -0.72f});
