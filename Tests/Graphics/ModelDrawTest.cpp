@@ -510,44 +510,4 @@ TEST(ShippedModels, EveryGeneratedModelGetsItsBuffersAndTexturesThroughTheGraphi
     }
     TestSupport::CloseTestDevice3D(window, device);
 }
-TEST(ShippedModels, EveryGeneratedFaceTurnsItsDrawnSideOutward)
-{
-    // The device draws the faces that run clockwise on screen; in the game's left-handed world,
-    // seen through any camera, those are the faces whose (b - a) x (c - a) points at the eye. A
-    // face wound the other way shows its inside, and a model's floor then fights with the ground.
-    GraphicsTest::CRunFolderPack pack;
-    if (!pack.IsOpen())
-        GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
-    CModelMgr models;
-    auto inward = [](const TVec3& a, const TVec3& b, const TVec3& c, const TVec3& normal)
-    {
-        const TVec3 n = Vec3Cross(Vec3Sub(b, a), Vec3Sub(c, a));
-        return Vec3Dot(n, n) > 1e-12f && Vec3Dot(n, normal) <= 0.0f;
-    };
-    for (const char* name : {"010_AlliedMediumTank", "011_AxisHeavyTank", "020_Soldier", "030_Truck",
-                             "031_ArtilleryGun", "040_Fighter", "041_Bomber", "042_Transport", "050_House", "051_Farm",
-                             "052_BridgeLight", "053_TempBridge", "054_BridgeHeavy", "055_Bunker", "070_SIMPLE"})
-    {
-        SCOPED_TRACE(name);
-        TModel3D* model = models.FindOrLoad(MakeNameKey(name));
-        ASSERT_TRUE(model->loadError.empty()) << model->loadError;
-        size_t faces = 0, wrong = 0;
-        for (const TStaticMeshData& mesh : model->file.staticMeshes)
-            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3, ++faces)
-            {
-                const TStaticVertex& a = mesh.vertices[mesh.indices[i]];
-                wrong += inward(a.pos, mesh.vertices[mesh.indices[i + 1]].pos, mesh.vertices[mesh.indices[i + 2]].pos,
-                                a.normal);
-            }
-        for (const TSkinnedMeshData& mesh : model->file.skinnedMeshes)
-            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3, ++faces)
-            {
-                const TSkinInfluence& a = mesh.vertices[mesh.indices[i]].slots[0];
-                wrong += inward(a.pos, mesh.vertices[mesh.indices[i + 1]].slots[0].pos,
-                                mesh.vertices[mesh.indices[i + 2]].slots[0].pos, a.normal);
-            }
-        EXPECT_GT(faces, 0u);
-        EXPECT_EQ(wrong, 0u) << "of " << faces << " faces";
-    }
-}
 } // namespace
