@@ -25,6 +25,11 @@ struct TDecodedImage;
 inline constexpr int kDeviceFailureExitCode = 4;
 inline constexpr int kCriticalErrorExitCode = 3;
 
+// The depth bias of a quad laid flat on the ground (the world quad, a model's shadow patch): the
+// quad lies in the ground's own plane, so without it the depth test would pick between the two by
+// the rounding of their depths, which changes with where on the map they lie.
+inline constexpr float kOnGroundDepthBias = -0.1f;
+
 // What ends the program on a fatal device failure: `what` names the failing call. The default
 // writes it to stderr and exits with `exitCode`; tests install one that records and returns,
 // after which the failing operation returns 1.

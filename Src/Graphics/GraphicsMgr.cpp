@@ -415,7 +415,7 @@ void CGraphicsMgr::DrawWorldQuad(const TVec3 c[4], CRenderTexture* texture, floa
         return;
     render->SetRenderState(ERenderState::Lighting, 0);
     render->SetRenderState(ERenderState::ZWriteEnable, 0);
-    m_device.SetDepthBias(-0.1f);
+    m_device.SetDepthBias(kOnGroundDepthBias);
     m_device.DrawIndexedTriListWorld(TRenderMatrix::Identity(), m_quadVB, m_quadIB, sizeof(TWorldVertex), 2, 4,
                                      kWorldFormat);
     render->SetRenderState(ERenderState::Lighting, 1);

@@ -175,7 +175,9 @@ void DrawModelShadowPatch(CDevice3D& device, CShader& shader, CRenderTexture* te
     shader.Activate(TECH_SHADOW);
     device.SetTexture(0, texture);
     device.SetClampAddressing(0);
+    device.SetDepthBias(kOnGroundDepthBias);
     device.DrawTriListWorld(TRenderMatrix::Identity(), vb, sizeof(TPatchVertex), 2, kFormat);
+    device.SetDepthBias(0.0f);
     if (shader.IsActive())
         shader.Deactivate();
     device.SetWrapAddressing(0);

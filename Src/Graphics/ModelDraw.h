@@ -50,6 +50,7 @@ TRenderTargetItem* RenderModelShadow(CDevice3D& device, CRenderTargetPool& pool,
 bool ShadowPatchCorners(const TShadowView& view, float groundZ, TVec3 corners[4]);
 
 // Lays a shadow texture on the ground at the corners with the shader's DrawShadow technique,
-// blended over what is there; `strength` 0..1.
+// blended over what is there, with the on-ground depth bias so that the ground under it never
+// hides it; `strength` 0..1.
 void DrawModelShadowPatch(CDevice3D& device, CShader& shader, Platform::CRenderTexture* texture, const TVec3 corners[4],
                           float strength);

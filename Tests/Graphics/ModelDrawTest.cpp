@@ -154,6 +154,14 @@ protected:
         return m_models->FindOrLoad(MakeNameKey("SQUARE"));
     }
 
+    // The square model's instance with a shadow `shadowSize` wide in a texture of 64 texels.
+    void InitShadowedSquare(TModelInstance& instance, float shadowSize, float cx = 0.0f, float cy = 0.0f)
+    {
+        instance.main.Init(LoadSquare(cx, cy));
+        instance.shadowSize = shadowSize;
+        instance.shadowTexSize = 64;
+    }
+
     // A model of two bones whose only mesh is a skinned square held by the second bone.
     TModel3D* LoadSkinnedSquare()
     {
@@ -347,11 +355,8 @@ TEST_F(ModelDrawTest, TheShadowTextureHoldsTheSilhouetteAndItsPatchLiesUnderTheM
 {
     // The square lies one unit east and half a unit north of the model's origin; the light
     // falls straight down onto the origin.
-    TModel3D* model = LoadSquare(1.0f, 0.5f);
     TModelInstance instance;
-    instance.main.Init(model);
-    instance.shadowSize = 4.0f;
-    instance.shadowTexSize = 64;
+    InitShadowedSquare(instance, 4.0f, 1.0f, 0.5f);
     CRenderTargetPool pool(*m_device);
     CShader& shader = *m_shaders->Shader(SHADER_3DMODEL);
     const TVec3 down{0.0f, 0.0f, -1.0f};
@@ -403,6 +408,70 @@ TEST_F(ModelDrawTest, TheShadowTextureHoldsTheSilhouetteAndItsPatchLiesUnderTheM
         EXPECT_EQ(AtClip(frame, x, y), m_device->ClearColor()) << x << ", " << y;
     // A light that runs level with the ground casts no patch.
     EXPECT_FALSE(ShadowPatchCorners(MakeShadowView({}, {1.0f, 0.0f, -0.01f}, 4.0f), 0.0f, corners));
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
+TEST_F(ModelDrawTest, AShadowPatchShowsOnTheGroundWhereverOnTheMapItLies)
+{
+    // The game's view: the camera 1520 units south of the model and 880 up, looking north and
+    // down, the device's projection; the map's ground one quad of 400,000 units a side. The
+    // patch lies in the ground's own plane, so the rounding of the two depths, which changes
+    // from place to place, must not decide whether it shows.
+    constexpr uint32_t kSnow = 0xFFE8ECF0u;
+    constexpr float kPitch = 0.5f;
+    TModelInstance instance;
+    InitShadowedSquare(instance, 480.0f);
+    CRenderTargetPool pool(*m_device);
+    CShader& shader = *m_shaders->Shader(SHADER_3DMODEL);
+    const TVec3 sun = Vec3Normalized({-0.42f, -0.55f, -0.72f});
+    struct TGroundVertex
+    {
+        float x, y, z;
+        uint32_t colour;
+    };
+    const float side = 400000.0f;
+    const TGroundVertex ground[6] = {{0, 0, 0, kSnow}, {side, 0, 0, kSnow},    {side, side, 0, kSnow},
+                                     {0, 0, 0, kSnow}, {side, side, 0, kSnow}, {0, side, 0, kSnow}};
+    CRenderVertexBuffer* groundVb = nullptr;
+    ASSERT_EQ(m_device->CreateDynamicVB(&groundVb, 6, sizeof(TGroundVertex), kVfXYZ | kVfDiffuse, ground), 0);
+    const TVec3 right{1.0f, 0.0f, 0.0f}, forward{0.0f, -std::cos(kPitch), -std::sin(kPitch)};
+    const TVec3 up{0.0f, -std::sin(kPitch), std::cos(kPitch)};
+    const TMatrix4 projection = BuildPerspectiveMatrix(0.785398f, static_cast<float>(kHeight) / kWidth, 200.0f, 2e6f);
+    int32_t frame = 0;
+    for (const TVec3& at : {TVec3{200000, 200000, 0}, TVec3{200000, 20000, 0}, TVec3{200000, 2600, 0},
+                            TVec3{20000, 200000, 0}, TVec3{351234, 48765, 0}, TVec3{3000, 3000, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        TMatrix4 world = TranslationMatrix(at.x, at.y, at.z);
+        for (int i = 0; i < 12; ++i)
+            world.m[i] *= 400.0f; // the square: 200 units a side
+        UseIdentityView();
+        TRenderTargetItem* item = RenderModelShadow(*m_device, pool, instance, world, sun, shader, ++frame);
+        ASSERT_NE(item, nullptr);
+        TVec3 corners[4];
+        ASSERT_TRUE(ShadowPatchCorners(MakeShadowView(at, sun, instance.shadowSize), at.z, corners));
+
+        const TMatrix4 view = BuildLookAtMatrix({at.x, at.y + 1520.0f, at.z + 880.0f}, right, up, forward);
+        CRenderDevice* render = m_device->Render();
+        render->SetTransform(ETransform::View, ToRenderMatrix(view));
+        render->SetTransform(ETransform::Projection, ToRenderMatrix(projection));
+        EXPECT_EQ(m_device->BeginFrame(), 0);
+        render->SetRenderState(ERenderState::Lighting, 0);
+        m_device->SetTexture(0, nullptr);
+        m_device->DrawTriListWorld(TRenderMatrix::Identity(), groundVb, sizeof(TGroundVertex), 2, kVfXYZ | kVfDiffuse);
+        DrawModelShadowPatch(*m_device, shader, item->texture, corners, 1.0f);
+        EXPECT_EQ(m_device->EndFrame(), 0);
+        const std::vector<uint32_t> shown = Shown();
+
+        const TVec3 seen = Vec3TransformCoord(at, view);
+        const float x = seen.x * projection.At(0, 0) / seen.z, y = seen.y * projection.At(1, 1) / seen.z;
+        const uint32_t under = AtClip(shown, x, y);
+        EXPECT_TRUE(Near(AtClip(shown, x, y - 0.5f), kSnow)) << "the ground nearer the camera is lit";
+        EXPECT_LT(under & 0xFF, (kSnow & 0xFF) - 40)
+            << "the ground under the model is in its shadow: " << std::hex << under;
+    }
+    groundVb->Release();
+    EXPECT_EQ(m_device->Render()->GetRenderState(ERenderState::DepthBias), 0u) << "what is drawn next gets none";
     EXPECT_TRUE(GraphicsTest::Failures().empty());
 }
 

@@ -1,6 +1,6 @@
 // The models the build generates load through the game's own readers from the run folder's
-// DATA.PACK, with their textures found in their folders, and behave as their roles need: tanks
-// aim, the soldier walks and falls.
+// DATA.PACK, with their textures found in their folders and every face turned outward, and
+// behave as their roles need: tanks aim, the soldier walks and falls.
 #include "Base/DataFile.h"
 #include "Base/FrameClock.h"
 #include "Base/LittleEndian.h"
@@ -187,5 +187,40 @@ TEST_F(GeneratedModels, SoldierStandsWalksAndFallsDown)
     EXPECT_NEAR(height("IDLE", false), 1.79f, 0.05f);
     EXPECT_GT(height("WALK", true), 1.6f);
     EXPECT_LT(height("DEAD", true), 0.5f);
+}
+
+TEST_F(GeneratedModels, EveryFaceTurnsItsDrawnSideOutward)
+{
+    // The device draws the faces that run clockwise on screen; in the game's left-handed world,
+    // seen through any camera, those are the faces whose (b - a) x (c - a) points at the eye. A
+    // face wound the other way shows its inside, and a model's floor then fights with the ground.
+    auto inward = [](const TVec3& a, const TVec3& b, const TVec3& c, const TVec3& normal)
+    {
+        const TVec3 n = Vec3Cross(Vec3Sub(b, a), Vec3Sub(c, a));
+        return Vec3Dot(n, n) > 1e-12f && Vec3Dot(n, normal) <= 0.0f;
+    };
+    for (const auto& [name, anims] : m_models)
+    {
+        SCOPED_TRACE(name);
+        TModel3D* model = m_mgr.FindOrLoad(MakeNameKey(name));
+        ASSERT_TRUE(model->loadError.empty()) << model->loadError;
+        size_t faces = 0, wrong = 0;
+        for (const TStaticMeshData& mesh : model->file.staticMeshes)
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3, ++faces)
+            {
+                const TStaticVertex& a = mesh.vertices[mesh.indices[i]];
+                wrong += inward(a.pos, mesh.vertices[mesh.indices[i + 1]].pos, mesh.vertices[mesh.indices[i + 2]].pos,
+                                a.normal);
+            }
+        for (const TSkinnedMeshData& mesh : model->file.skinnedMeshes)
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3, ++faces)
+            {
+                const TSkinInfluence& a = mesh.vertices[mesh.indices[i]].slots[0];
+                wrong += inward(a.pos, mesh.vertices[mesh.indices[i + 1]].slots[0].pos,
+                                mesh.vertices[mesh.indices[i + 2]].slots[0].pos, a.normal);
+            }
+        EXPECT_GT(faces, 0u);
+        EXPECT_EQ(wrong, 0u) << "of " << faces << " faces";
+    }
 }
 } // namespace

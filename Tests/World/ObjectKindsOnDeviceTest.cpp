@@ -278,3 +278,31 @@ TEST_F(ObjectKindsOnDevice, AFlaggedModelBeyond7250UnitsIsCulledWithoutSkinningO
         EXPECT_EQ(shadows.size(), c.culled ? 0u : 1u) << c.distance;
     }
 }
+
+TEST_F(ObjectKindsOnDevice, AShadowCastFrameAfterFrameKeepsToOneRenderTarget)
+{
+    // Each update draws the shadow into a render target of the pool; the world's drawing gives
+    // back those no shadow used in the frame, so the pool does not grow by one a frame.
+    m_setup.profile.shadows = 1;
+    m_world->shadowStrength = 0.5f;
+    TAspect aspect;
+    aspect.model = MakeNameKey("Tank");
+    aspect.shadow = ASPECT_SHADOW_ON;
+    aspect.shadowSize = 200.0f;
+    CVI_Obj3D* visual = m_world->CreateObj3DEx(aspect, nullptr, nullptr, nullptr);
+    LookFrom({0.0f, -2000.0f, 500.0f});
+    CRenderTargetPool& pool = *m_graphics->RenderTargets();
+    const int sizeClass = TextureSizeToIndex(static_cast<uint32_t>(visual->instance->shadowTexSize));
+    for (uint32_t frame = 1; frame <= 5; ++frame)
+    {
+        g_frameClock.frameNumber = frame;
+        m_world->Pass(PASS_SHADOW).selfDrawn.clear();
+        visual->Update();
+        ASSERT_EQ(m_world->Pass(PASS_SHADOW).selfDrawn.size(), 1u);
+        m_world->Render();
+    }
+    EXPECT_EQ(pool.ItemCount(sizeClass), 2u) << "this frame's target and the last one's, freed for the next";
+    ASSERT_GE(pool.UsedHead(sizeClass), 0);
+    EXPECT_EQ(pool.Item(sizeClass, pool.UsedHead(sizeClass)).owner, visual->instance.get());
+    EXPECT_EQ(pool.Item(sizeClass, pool.UsedHead(sizeClass)).next, -1) << "one target in use";
+}

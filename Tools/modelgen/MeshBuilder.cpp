@@ -35,7 +35,7 @@ void CMeshBuilder::Quad(const TVec3& a, const TVec3& b, const TVec3& c, const TV
     Emit(b, n, u1, v1);
     Emit(c, n, u1, v0);
     Emit(d, n, u0, v0);
-    for (uint16_t i : {0, 2, 1, 0, 3, 2})
+    for (uint16_t i : {0, 1, 2, 0, 2, 3})
         m_indices.push_back(static_cast<uint16_t>(first + i));
 }
 
@@ -48,7 +48,7 @@ void CMeshBuilder::Tri(const TVec3& a, const TVec3& b, const TVec3& c, int cell)
     Emit(a, n, u0, v1);
     Emit(b, n, u1, v1);
     Emit(c, n, (u0 + u1) * 0.5f, v0);
-    for (uint16_t i : {0, 2, 1})
+    for (uint16_t i : {0, 1, 2})
         m_indices.push_back(static_cast<uint16_t>(first + i));
 }
 

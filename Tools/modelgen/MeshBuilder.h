@@ -1,7 +1,10 @@
 // Builds low-poly meshes from boxes, general eight-corner blocks, cylinders, prisms and single
 // faces, with flat normals and texture coordinates taken from one cell of the model's 4x4
-// texture atlas. Faces are wound clockwise seen from outside. Parts are placed through a
-// current transform; the result converts to static vertices or to rigid skinned vertices.
+// texture atlas. A face's corners a, b, c, ... run so that (b - a) x (c - a) points out of the
+// solid, and its triangles keep that order: in the game's left-handed world such a face seen from
+// outside runs clockwise on screen, the side the device draws (it drops counter-clockwise ones).
+// Parts are placed through a current transform; the result converts to static vertices or to
+// rigid skinned vertices.
 #pragma once
 
 #include "Graphics/Model/ModelFile.h"
@@ -38,10 +41,11 @@ public:
     void SetTransform(const TMatrix4& m) { m_transform = m; }
     void ResetTransform() { m_transform = kIdentityMatrix; }
 
-    // A face of corners given counter-clockwise seen from outside.
+    // A face of corners in order round it, (b - a) x (c - a) pointing outward.
     void Quad(const TVec3& a, const TVec3& b, const TVec3& c, const TVec3& d, int cell);
     void Tri(const TVec3& a, const TVec3& b, const TVec3& c, int cell);
-    // Eight corners: bottom face 0-3 then top face 4-7, each counter-clockwise seen from above.
+    // Eight corners: bottom face 0-3 then top face 4-7, each running x then y ((lo, lo), (hi, lo),
+    // (hi, hi), (lo, hi) for a box).
     void Block(const TVec3 (&c)[8], int cell);
     // An axis-aligned box.
     void Box(const TVec3& lo, const TVec3& hi, int cell);

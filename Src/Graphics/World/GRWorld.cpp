@@ -1,5 +1,6 @@
 #include "Graphics/World/GRWorld.h"
 
+#include "Base/FrameClock.h"
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Camera.h"
@@ -233,6 +234,10 @@ void CGRWorld::SweepDeadVisuals()
 
 void CGRWorld::Render()
 {
+    // The model shadows of this frame were drawn into their render targets by the update; every
+    // other target goes back to the pool, which would otherwise gain one each frame per shadow.
+    if (g_pGraphicsMgr && g_pGraphicsMgr->RenderTargets())
+        g_pGraphicsMgr->RenderTargets()->RecycleUnused(static_cast<int32_t>(g_frameClock.frameNumber));
     const TGRWLight light = Light();
     m_device.SetSunLight(light);
     PublishLight(true);

@@ -105,7 +105,8 @@ public:
     void UpdateTimedVisuals();
     // Once a frame before Render: add-ons, the sweep, the grid, the listed visuals' updates.
     void Update();
-    // The ten passes in index order, then fog off.
+    // The render targets no shadow used this frame back to the pool, the ten passes in index
+    // order, then fog off.
     void Render();
     void DrawPass(int32_t pass);
     CGRWorldAddOn* FindAddOn(int32_t id) const;
