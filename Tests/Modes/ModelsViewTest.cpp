@@ -1,6 +1,7 @@
 // Runs the developer viewer's models view from the build's run folder, headless, and looks at its
 // last frame: every generated model of the pack stands lit in its cell of the layout, and the
 // cells past the last model show only the snowy ground.
+#include "Base/NameKey.h"
 #include "Base/PackFile.h"
 #include "ModelsLayout.h"
 #include "TestSupport.h"
@@ -71,7 +72,10 @@ TEST(ModelsViewProgram, EveryGeneratedModelStandsLitInItsPlaceOfTheLayout)
     for (size_t i = 0; i < shown.size(); ++i)
     {
         const ModelsView::TCell cell = ModelsView::CellOf(static_cast<int>(i), w, h);
-        EXPECT_GT(ModelPixels(shot, cell), 150) << shown[i].name << (shown[i].axisPicture.empty() ? "" : " (Axis)");
+        // The table border is a unit length of rail a fiftieth as deep, its snowy top the colour of
+        // the ground: fitted to a cell it shows as a dark line.
+        const int least = MakeNameKey(shown[i].name) == MakeNameKey("060_TableBorder") ? 40 : 150;
+        EXPECT_GT(ModelPixels(shot, cell), least) << shown[i].name << (shown[i].axisPicture.empty() ? "" : " (Axis)");
     }
     for (size_t i = shown.size(); i < size_t{ModelsView::kColumns * ModelsView::kRows}; ++i)
     {

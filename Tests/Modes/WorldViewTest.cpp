@@ -154,24 +154,26 @@ TEST_F(WorldViewProgram, TheCellViewShowsTheBoxesOfTheCellsInView)
     EXPECT_GT(after, before + band) << "grey cell edges cross the screen";
 }
 
-// The visualisation manager's order visuals stand where the view projected them: a leg of the
-// move arrow and the range area in front of the models.
-TEST_F(WorldViewProgram, TheManagersOrderVisualsStandWhereTheyWereProjected)
+// The visualisation manager's visuals stand where the view projected them: the legs of the
+// move arrow and the range area in front of the models, and the table border along the map's
+// edge beyond them (the pieces along the other edges are out of view).
+TEST_F(WorldViewProgram, TheManagersVisualsStandWhereTheyWereProjected)
 {
     TPlaces places;
     TScreenshot shot;
     RunWorldView("", places, shot, 60);
-    int orders = 0, ranges = 0;
+    int orders = 0, ranges = 0, borders = 0;
     for (const auto& [kind, p] : places.managed)
     {
-        if (kind == "border")
+        if (kind == "border" && p.x < 0)
             continue;
         ASSERT_GE(p.x, 0) << kind << " is ahead of the camera";
-        (kind == "order" ? orders : ranges) += 1;
+        (kind == "order" ? orders : kind == "range" ? ranges : borders) += 1;
         EXPECT_GT(shot.Count(p.x - 3, p.y - 3, 7, 7, NotSnow), 10) << kind << " missing at " << p.x << ", " << p.y;
     }
     EXPECT_GE(orders, 1);
     EXPECT_EQ(ranges, 1);
+    EXPECT_EQ(borders, 1);
 }
 
 // The view keeps its switches in ./VisFlags.DAT as a game does: the first run in a fresh folder

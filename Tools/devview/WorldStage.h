@@ -15,8 +15,9 @@ class CGRWorldDevice3D;
 class CWorldStage
 {
 public:
-    // The middle of the map, where the views put what they show.
-    static constexpr TVec3 kCentre{200000.0f, 200000.0f, 0.0f};
+    // Where the views put what they show: halfway along the map's northern edge, near enough to
+    // it that the table's edge shows beyond.
+    static constexpr TVec3 kCentre{200000.0f, 2600.0f, 0.0f};
 
     CWorldStage();
     ~CWorldStage();

@@ -4,6 +4,7 @@
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Device3D.h"
 #include "Graphics/Font.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/AnimCtrl.h"
@@ -23,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 namespace
@@ -41,7 +43,8 @@ constexpr float kSpriteSize = 20.0f * kScale;
 constexpr float kSpriteLift = 2.5f * kScale;
 // The bars stand this far to the right of their model, halfway up it.
 constexpr float kBarsBeside = 9.0f * kScale;
-// The order visuals change every so often, in front of the models.
+// The order visuals change every so often, in front of the models. The criteria results stand
+// bottom left, under the snow's corner.
 constexpr float kOrdersEvery = 2.0f;
 constexpr uint32_t kTextColour = 0xFF283040u;
 // The criteria rows the view prints.
@@ -251,7 +254,8 @@ void CWorldView::DrawCriteria() const
         return;
     char line[96];
     std::snprintf(line, sizeof line, "zoom %.2f  far view %d", g_pGraphicsMgr->Camera()->ZoomScale(), m_vis->farView);
-    int32_t y = 8;
+    int32_t y =
+        g_pGraphicsMgr->Device().BackBufferHeight() - 14 * (1 + static_cast<int32_t>(std::size(kShownCriteria))) - 8;
     font->DrawText(*g_pGraphicsMgr, line, 8, y, kTextColour, 1.0f);
     for (const char* name : kShownCriteria)
     {

@@ -6,7 +6,7 @@
 // the snow. In front of them the visualisation manager shows the order visuals by turns (a move
 // arrow or a two-leg arrow through a waypoint, the direction arrow, the range area narrow or
 // wide), the table border runs along the map's edge, and the zoom's criteria results stand as
-// text top left; the manager reads ./VisFlags.DAT at the start and writes it at the end, as a
+// text bottom left; the manager reads ./VisFlags.DAT at the start and writes it at the end, as a
 // game does. On the last frame of a run with --quit-after-frames it prints where each model,
 // sprite, bar, order arrow, range area and border piece stands on the screen, so that a test can
 // look there in the screenshot. The view stands in for the world's developer trace page (its
@@ -30,7 +30,7 @@ class CVI_Sprite2D;
 
 namespace WorldView
 {
-// The middle of the map, where the models stand.
+// Where the models stand.
 inline constexpr TVec3 kCentre = CWorldStage::kCentre;
 // One model on show: its model's name, where it stands (from the centre), its heading, the
 // picture of its sprite, whether it fades by turns, whether it shows the Axis colours and the
@@ -76,7 +76,7 @@ private:
     // The manager's order visuals: a move arrow or one through a waypoint, the direction arrow
     // and the range area, narrow or wide.
     void ShowOrders(bool twoLegs);
-    // The zoom and a few criteria results, top left.
+    // The zoom and a few criteria results, bottom left.
     void DrawCriteria() const;
     void PrintScreenPlaces() const;
     // Gives the camera back its hooks and ends the world.
