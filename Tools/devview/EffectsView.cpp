@@ -19,6 +19,7 @@
 #include "Graphics/Visual/VI_RoadArrow.h"
 #include "Graphics/Visual/VI_SelectionMarker.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/TableBorder.h"
 #include "Graphics/World/WorldClock.h"
 
 #include <cmath>
@@ -147,6 +148,9 @@ int CEffectsView::Init()
     BuildMarks();
     BuildArrows();
     BuildTank();
+    m_border = std::make_unique<Table_Border>();
+    if (m_border->Create(*m_world, m_world->Bounds()) == 0)
+        m_border->SetVisible(true);
     return 0;
 }
 
@@ -361,6 +365,7 @@ void CEffectsView::Release()
     if (g_pMarkerTargets == &m_tankTarget)
         g_pMarkerTargets = nullptr;
     m_cells.clear();
+    m_border.reset();
     m_moveArrow = nullptr;
     m_roadArrow = nullptr;
     m_tank = nullptr;

@@ -5,7 +5,8 @@
 // walking along (so it is re-aimed every frame), a road arrow along a bent road, direction
 // arrows of three sizes, and a tank that fires every two seconds: recoil, a flash and smoke at
 // its "cannon" bone, the gun's sound and its engine's ambience, with the selection marker
-// pulsing under it. Display randomness starts from a fixed seed. On the last frame of a run with
+// pulsing under it; beyond them runs the table border along the map's edge. Display randomness starts from a fixed
+// seed. On the last frame of a run with
 // --quit-after-frames it prints where each grid cell and points of each arrow stand on the
 // screen, so that a test can look there in the screenshot.
 #pragma once
@@ -18,9 +19,11 @@
 #include "WorldStage.h"
 
 #include <list>
+#include <memory>
 #include <vector>
 
 class CGRWorld;
+class Table_Border;
 class CVI_MoveArrow;
 class CVI_Obj3D;
 class CVI_RoadArrow;
@@ -81,5 +84,6 @@ private:
     CVI_Obj3D* m_tank = nullptr;
     TAspect m_tankAspect; // outlives the tank's controller, which points into its entries
     CTankTarget m_tankTarget;
+    std::unique_ptr<Table_Border> m_border;
     float m_started = 0.0f;
 };
