@@ -38,19 +38,18 @@ struct TCellFlagGrid
 
 inline uint8_t TCellFlagGrid::GetByteAt(float x, float y) const
 {
-    // The common case answers here: positive cell sizes and quotients within (-1, 2048), which
-    // truncate to a cell of the grid. Everything else (off the grid, no cell size, not a number)
-    // takes the general way, which gives the same answer.
+    // Every position whose quotients lie within (-1, 2048) on positive cell sizes truncates to a
+    // cell of the grid; every other one (off the grid, no cell size, not a number) reads the
+    // outside byte, as GetCellByte of WorldToCell does. Chosen without branches: the quotients
+    // are converted only once they are known to be in range, and the byte read is the cell's or
+    // the outside byte itself.
     const float cx = (x - originX) / cellWidth, cy = (y - originY) / cellHeight;
     const float end = static_cast<float>(kSize);
-    if ((cellWidth > 0.0f) & (cellHeight > 0.0f) & (cx > -1.0f) & (cx < end) & (cy > -1.0f) & (cy < end))
-    {
-        const size_t index =
-            static_cast<size_t>(static_cast<int32_t>(cy)) * kSize + static_cast<size_t>(static_cast<int32_t>(cx));
-        if (index < cells.size())
-            return cells[index];
-    }
-    return GetCellByte(WorldToCell(x, y));
+    const bool in = (cellWidth > 0.0f) & (cellHeight > 0.0f) & (cx > -1.0f) & (cx < end) & (cy > -1.0f) & (cy < end);
+    const size_t index = static_cast<size_t>(static_cast<int32_t>(in ? cy : 0.0f)) * kSize +
+                         static_cast<size_t>(static_cast<int32_t>(in ? cx : 0.0f));
+    const uint8_t* byte = in & (index < cells.size()) ? cells.data() + index : &outside;
+    return *byte;
 }
 
 // A whole-number point of a world position, each coordinate truncated toward zero and held
