@@ -48,7 +48,7 @@ inline uint8_t TCellFlagGrid::GetByteAt(float x, float y) const
     const bool in = (cellWidth > 0.0f) & (cellHeight > 0.0f) & (cx > -1.0f) & (cx < end) & (cy > -1.0f) & (cy < end);
     const size_t index = static_cast<size_t>(static_cast<int32_t>(in ? cy : 0.0f)) * kSize +
                          static_cast<size_t>(static_cast<int32_t>(in ? cx : 0.0f));
-    const uint8_t* byte = in & (index < cells.size()) ? cells.data() + index : &outside;
+    const uint8_t* byte = (in & (index < cells.size())) ? cells.data() + index : &outside;
     return *byte;
 }
 
