@@ -1,0 +1,166 @@
+#include "Game/Logistics/TerrainMap.h"
+
+#include <cmath>
+
+CTerrainMap* g_pTerrainMap = nullptr;
+
+namespace
+{
+constexpr float kSampleStep = CTerrainTile::kSpacing;
+}
+
+CTerrainMap::CTerrainMap()
+{
+    g_pTerrainMap = this;
+}
+
+CTerrainMap::~CTerrainMap()
+{
+    if (g_pTerrainMap == this)
+        g_pTerrainMap = nullptr;
+}
+
+void CTerrainMap::CreateTiles()
+{
+    m_tiles = std::make_unique<CTerrainTile[]>(size_t(m_tileCount));
+    for (int32_t r = 0; r < m_rows; ++r)
+        for (int32_t c = 0; c < m_columns; ++c)
+        {
+            CTerrainTile& tile = m_tiles[size_t(r * m_columns + c)];
+            tile.SetPlace(m_firstColumn + c, m_firstRow + r);
+            tile.Fill(0.0f);
+        }
+}
+
+int32_t CTerrainMap::LoadTiles()
+{
+    m_failedFile.clear();
+    m_tiles = std::make_unique<CTerrainTile[]>(size_t(m_tileCount));
+    for (int32_t r = 0; r < m_rows; ++r)
+        for (int32_t c = 0; c < m_columns; ++c)
+        {
+            CTerrainTile& tile = m_tiles[size_t(r * m_columns + c)];
+            if (tile.Load(m_firstColumn + c, m_firstRow + r) && m_failedFile.empty())
+                m_failedFile = "DATA/WORLD/TERRAIN/" + tile.Name() + ".TRNF";
+        }
+    return m_failedFile.empty() ? 0 : 1;
+}
+
+CTerrainTile* CTerrainMap::Tile(int32_t column, int32_t row)
+{
+    if (!m_tiles || column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        return nullptr;
+    return &m_tiles[size_t(row * m_columns + column)];
+}
+
+const CTerrainTile* CTerrainMap::Tile(int32_t column, int32_t row) const
+{
+    return const_cast<CTerrainMap*>(this)->Tile(column, row);
+}
+
+CTerrainTile* CTerrainMap::PositionToCell(float x, float y)
+{
+    // Floor, not truncation: a point just west or south of the map lies in column or row -1.
+    // The division runs in double so that x = 400,000 lands exactly on column 8.
+    const double column = std::floor(double(x) / double(CTerrainTile::kSize)) - m_firstColumn;
+    const double row = std::floor(double(y) / double(CTerrainTile::kSize)) - m_firstRow;
+    if (!(column >= 0.0 && column < m_columns && row >= 0.0 && row < m_rows))
+        return nullptr;
+    return Tile(static_cast<int32_t>(column), static_cast<int32_t>(row));
+}
+
+const CTerrainTile* CTerrainMap::PositionToCell(float x, float y) const
+{
+    return const_cast<CTerrainMap*>(this)->PositionToCell(x, y);
+}
+
+float CTerrainMap::GroundHeightAt(float x, float y) const
+{
+    const CTerrainTile* tile = PositionToCell(x, y);
+    return tile ? tile->GetHeight(x, y) : 0.0f;
+}
+
+float CTerrainMap::GroundHeightAtEx(float x, float y, uint8_t& inside) const
+{
+    const CTerrainTile* tile = PositionToCell(x, y);
+    inside = tile ? 1 : 0;
+    return tile ? tile->GetHeight(x, y) : 0.0f;
+}
+
+int32_t CTerrainMap::IntersectRay(const TVec3& origin, const TVec3& direction, TVec3& hit) const
+{
+    const CTerrainTile* tile = PositionToCell(origin.x, origin.y);
+    // A ray that starts under the ground sees none of it; one that starts on it is traced.
+    if (!tile || tile->GetHeight(origin.x, origin.y) > origin.z)
+        return 0;
+    int32_t column = tile->Column() - m_firstColumn;
+    int32_t row = tile->Row() - m_firstRow;
+    // A straight ground line crosses each column and row once: this bounds the walk.
+    for (int32_t steps = 0; steps < m_columns + m_rows; ++steps)
+    {
+        int32_t edge = TERRAIN_EDGE_NONE;
+        if (tile->IntersectRay(origin, direction, hit, edge))
+            return 1;
+        switch (edge)
+        {
+        case TERRAIN_EDGE_DOWN:
+            --row;
+            break;
+        case TERRAIN_EDGE_UP:
+            ++row;
+            break;
+        case TERRAIN_EDGE_RIGHT:
+            ++column;
+            break;
+        case TERRAIN_EDGE_LEFT:
+            --column;
+            break;
+        default:
+            return 0;
+        }
+        tile = Tile(column, row);
+        if (!tile)
+            return 0;
+    }
+    return 0;
+}
+
+float CTerrainMap::LowestHeightAround(float x, float y, int32_t n) const
+{
+    float best = GroundHeightAt(x, y);
+    for (int32_t j = -n; j <= n; ++j)
+        for (int32_t i = -n; i <= n; ++i)
+        {
+            const float h = GroundHeightAt(x - kSampleStep + kSampleStep * i, y - kSampleStep + kSampleStep * j);
+            if (h < best && h > 4.0f)
+                best = h;
+        }
+    return best;
+}
+
+float CTerrainMap::Steepness(float x, float y) const
+{
+    const float h0 = GroundHeightAt(x, y);
+    const float cornerX = x - kSampleStep, cornerY = y - kSampleStep;
+    float best = 0.0f;
+    for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const float sx = cornerX + kSampleStep * i, sy = cornerY + kSampleStep * j;
+            const float d = std::fabs(GroundHeightAt(sx, sy) - h0);
+            const float e = std::hypot(sx - cornerX, sy - cornerY);
+            if (d > 0.0032f * e * best)
+                best = d;
+        }
+    return best;
+}
+
+const CTerrainTile* CTerrainMap::TileUnderCursor(const TVec3* cursorGround) const
+{
+    return cursorGround ? PositionToCell(cursorGround->x, cursorGround->y) : nullptr;
+}
+
+CTerrainTile* PositionToCell(float x, float y)
+{
+    return g_pTerrainMap ? g_pTerrainMap->PositionToCell(x, y) : nullptr;
+}

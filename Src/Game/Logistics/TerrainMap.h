@@ -1,0 +1,81 @@
+// The terrain map: the grid of large terrain tiles that makes up the campaign map (8 x 8 tiles of
+// 50,000 metres from (0, 0) by default), its rectangle, and the ground queries on top of it:
+// which tile holds a point, the ground height there (0 m outside every tile) and rays cast
+// against the ground for picking. There is one map at a time, reachable through g_pTerrainMap,
+// which its constructor sets and its destructor clears (the graphic world asks for heights through
+// its camera, to which the game hands this map). Queries never allocate.
+#pragma once
+
+#include "Base/Maths.h"
+#include "Game/Logistics/TerrainTile.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CTerrainMap
+{
+public:
+    // The default map; registers itself as the global terrain map.
+    CTerrainMap();
+    ~CTerrainMap();
+    CTerrainMap(const CTerrainMap&) = delete;
+    CTerrainMap& operator=(const CTerrainMap&) = delete;
+
+    // Creates and loads every tile, rows outer and columns inner. 0 when all loaded; 1 when a
+    // height file is missing or short, with that file's path in FailedFile() (the tiles that
+    // failed hold code 0 everywhere).
+    int32_t LoadTiles();
+    // The path of the first height file that did not load; empty after a clean load.
+    const std::string& FailedFile() const { return m_failedFile; }
+
+    // The tile whose square holds the point; null outside the tile grid (and before loading).
+    const CTerrainTile* PositionToCell(float x, float y) const;
+    CTerrainTile* PositionToCell(float x, float y);
+    // The ground height at a point; 0 m where no tile holds it.
+    float GroundHeightAt(float x, float y) const;
+    // The same, with inside set to 1 when a tile holds the point, else 0.
+    float GroundHeightAtEx(float x, float y, uint8_t& inside) const;
+    // The first point where the ray meets the ground: 1 with the point, 0 when the ray starts
+    // under the ground or outside the map, or leaves the map without meeting it.
+    int32_t IntersectRay(const TVec3& origin, const TVec3& direction, TVec3& hit) const;
+    // The lowest ground above 4 m among the (2n + 1)^2 samples around the point, starting from
+    // the ground at the point itself (used to keep the drawn terrain's floor out of the water).
+    float LowestHeightAround(float x, float y, int32_t n) const;
+    // How steep the ground around a point is, for the terrain attribute builder.
+    float Steepness(float x, float y) const;
+    // The tile under the ground point of the cursor, or null; the point comes from the caller,
+    // who knows the screen.
+    const CTerrainTile* TileUnderCursor(const TVec3* cursorGround) const;
+
+    // The map's rectangle: origin and size, in metres.
+    TRectF Rect() const { return {m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY}; }
+    int32_t Columns() const { return m_columns; }
+    int32_t Rows() const { return m_rows; }
+    int32_t TileCount() const { return m_tileCount; }
+    // The tile at grid index (column, row) from the map's first; null outside or before loading.
+    CTerrainTile* Tile(int32_t column, int32_t row);
+    const CTerrainTile* Tile(int32_t column, int32_t row) const;
+    // Creates the tiles, placed but with heights of 0 m, without reading any file (for builders
+    // that fill them in).
+    void CreateTiles();
+
+private:
+    std::unique_ptr<CTerrainTile[]> m_tiles;
+    int32_t m_tileCount = 64;
+    int32_t m_firstColumn = 0;
+    int32_t m_firstRow = 0;
+    int32_t m_columns = 8;
+    int32_t m_rows = 8;
+    float m_minX = 0.0f;
+    float m_minY = 0.0f;
+    float m_maxX = 400000.0f;
+    float m_maxY = 400000.0f;
+    std::string m_failedFile;
+};
+
+// The running terrain map; null when there is none.
+extern CTerrainMap* g_pTerrainMap;
+
+// The tile of the running map that holds the point; null without a map or outside it.
+CTerrainTile* PositionToCell(float x, float y);
