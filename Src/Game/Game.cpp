@@ -2,12 +2,14 @@
 
 #include "Base/Checksum.h"
 #include "Base/Setup.h"
+#include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
 
+#include <cstdio>
 #include <cstring>
 
 CGame* g_pGame = nullptr;
@@ -33,7 +35,10 @@ int32_t CGame::Start()
     m_vis->LoadVisFlags();
     m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
-    int32_t result = StartGraphicWorld();
+    m_startError.clear();
+    int32_t result = StartTerrain();
+    if (result == 0)
+        result = StartGraphicWorld();
     if (result == 0 && m_grWorld)
         result = m_vis->CreateVisuals(*m_grWorld);
     // The battle's start time, "%4d/%02d/%02d - %02d:%02d": a text that does not parse fails the
@@ -47,13 +52,24 @@ int32_t CGame::Start()
     return result;
 }
 
-int32_t CGame::StartGraphicWorld()
+int32_t CGame::StartTerrain()
 {
-    // A battle started again leaves its former graphic world first (its former manager, which
-    // killed its visuals in it, went at the start's first step).
+    // A battle started again leaves its former graphic world and its map's hooks before that map
+    // goes (its former manager, which killed its visuals in it, went at the start's first step).
     m_grWorld.reset();
     m_grDevice.reset();
     RestoreCameraMap();
+    m_terrainMap.reset();
+    m_terrainMap = std::make_unique<CTerrainMap>();
+    if (m_terrainMap->LoadTiles() == 0)
+        return 0;
+    m_startError = "The battle cannot start: the terrain file " + m_terrainMap->FailedFile() + " is missing or damaged";
+    std::fprintf(stderr, "%s\n", m_startError.c_str());
+    return 1;
+}
+
+int32_t CGame::StartGraphicWorld()
+{
     if (!g_pGraphicsMgr || !g_pGraphicsMgr->Camera())
         return 0;
     // The camera sees the battle's map: its rectangle bounds the camera and the graphic world.
@@ -63,10 +79,15 @@ int32_t CGame::StartGraphicWorld()
     m_previousGroundHeight = std::move(hooks.groundHeight);
     hooks.mapRect = [this](TRectF& rect)
     {
-        rect = m_terrainMap.Rect();
+        rect = m_terrainMap->Rect();
         return true;
     };
-    hooks.groundHeight = [this](float x, float y) { return m_terrainMap.Height(x, y); };
+    hooks.groundHeight = [this](float x, float y) { return m_terrainMap->GroundHeightAt(x, y); };
+    // The screen-to-ground pick meets the battle's ground.
+    TGraphicsHooks& pick = g_pGraphicsMgr->Hooks();
+    m_previousRayTest = std::move(pick.terrainRayTest);
+    pick.terrainRayTest = [this](const TVec3& origin, const TVec3& direction, TVec3& ground)
+    { return m_terrainMap->IntersectRay(origin, direction, ground) != 0; };
     m_camera->BuildWorldEdgePlanes();
     m_grDevice = std::make_unique<CGRWorldDevice3D>(*g_pGraphicsMgr);
     m_grWorld = std::make_unique<CGRWorld>(*m_grDevice, *m_camera, m_setup, m_loadingScreen);
@@ -81,6 +102,8 @@ void CGame::RestoreCameraMap()
     hooks.mapRect = std::move(m_previousMapRect);
     hooks.groundHeight = std::move(m_previousGroundHeight);
     m_camera->BuildWorldEdgePlanes();
+    if (g_pGraphicsMgr)
+        g_pGraphicsMgr->Hooks().terrainRayTest = std::move(m_previousRayTest);
     m_camera = nullptr;
 }
 
@@ -97,6 +120,7 @@ void CGame::Stop()
     m_grWorld.reset();
     m_grDevice.reset();
     RestoreCameraMap();
+    m_terrainMap.reset();
     m_speed.reset();
     m_pendingOrders.clear();
 }

@@ -2,7 +2,9 @@
 // the fixed tick of 0.05 s of real time that advances the world in lockstep with the session
 // behind its turn link. At most one tick runs per frame and a late tick is never caught up.
 // Where the program draws (a graphics manager with its camera), the battle also has its graphic
-// world, on a world device and over the terrain map the game gives the camera. Every battle has
+// world, on a world device and over the battle's terrain map, which the game loads at the start
+// (a height file that does not load stops the start, naming the file) and hands to the camera
+// and to the screen-to-ground pick. Every battle has
 // its visualisation manager (view switches read from ./VisFlags.DAT and written back at the stop).
 // Orders are the only input: each tick executes the oldest turn's orders (the session has read
 // them and refused damaged bundles) and sends the pending orders for a later turn. Owns its orders and its world;
@@ -10,8 +12,8 @@
 #pragma once
 
 #include "Base/Date.h"
+#include "Base/Maths.h"
 #include "Game/GameSpeedPlaceholder.h"
-#include "Game/Logistics/TerrainMapPlaceholder.h"
 #include "Game/Order.h"
 #include "Game/TurnLink.h"
 #include "Game/WorldPlaceholder.h"
@@ -19,12 +21,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CCamera;
 class CGRWorld;
 class CGRWorldDevice3D;
 class CLoadingScreen;
 class CSetup;
+class CTerrainMap;
 class CVisualizationMgr;
 
 // The mode manager's clock as one frame of the game sees it.
@@ -51,6 +55,8 @@ public:
     // Builds the battle; 0, or the code the first failing step returned (the date's parse code when
     // the battle's start time does not parse). Started and due for a tick at once, whatever the result.
     int32_t Start();
+    // Why the last start failed, for the player; empty when it did not fail or failed on the date.
+    const std::string& StartError() const { return m_startError; }
     // Tears the battle down and deletes the orders still pending; harmless twice.
     void Stop();
     // The per-frame operation: the graphic world's timed visuals, clocks, then one tick when it
@@ -81,6 +87,8 @@ public:
     size_t PendingOrders() const { return m_pendingOrders.size(); }
     CWorldPlaceholder* World() const { return m_world.get(); }
     CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
+    // The battle's terrain map; null before the start and after the stop.
+    CTerrainMap* TerrainMap() const { return m_terrainMap.get(); }
     // The battle's graphic world; null where the program does not draw.
     CGRWorld* GRWorld() const { return m_grWorld.get(); }
     // The battle's view switches and order visuals; null before the start and after the stop.
@@ -95,10 +103,13 @@ public:
 
 private:
     void Execute(TOrder& order);
-    // The start's graphic world: the map handed to the camera, the world built on a device of
-    // the game's own; 0 where nothing is drawn, else Init's result.
+    // The start's terrain map: every tile read from its height file; 1 naming the first file that
+    // is missing or short.
+    int32_t StartTerrain();
+    // The start's graphic world: the map handed to the camera and the pick, the world built on a
+    // device of the game's own; 0 where nothing is drawn, else Init's result.
     int32_t StartGraphicWorld();
-    // The camera gets back the map hooks it had before the start.
+    // The camera and the pick get back the map hooks they had before the start.
     void RestoreCameraMap();
 
     CSetup& m_setup;
@@ -114,10 +125,12 @@ private:
     std::unique_ptr<CWorldPlaceholder> m_world;
     std::unique_ptr<CGameSpeedPlaceholder> m_speed;
     CLoadingScreen* m_loadingScreen = nullptr;
-    CTerrainMapPlaceholder m_terrainMap;
+    std::unique_ptr<CTerrainMap> m_terrainMap;
+    std::string m_startError;
     CCamera* m_camera = nullptr; // whose map hooks the start replaced
     std::function<bool(TRectF&)> m_previousMapRect;
     std::function<float(float, float)> m_previousGroundHeight;
+    std::function<bool(const TVec3&, const TVec3&, TVec3&)> m_previousRayTest;
     std::unique_ptr<CGRWorldDevice3D> m_grDevice;
     std::unique_ptr<CGRWorld> m_grWorld;
     uint32_t m_frameRealMs = 0;

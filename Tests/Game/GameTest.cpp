@@ -6,12 +6,14 @@
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWATerrain.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
+#include "TerrainFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +37,11 @@ public:
 class GameStart : public testing::Test
 {
 protected:
-    void SetUp() override { InitNameTables(); }
+    void SetUp() override
+    {
+        InitNameTables();
+        ASSERT_TRUE(TestSupport::WriteFlatTerrain());
+    }
 
     TestSupport::CTempFolder folder;
     TestSupport::CScopedWorkingFolder working{folder.Path()};
@@ -94,8 +100,8 @@ TEST_F(GameStart, StartReturnsTheCodeOfTheStepThatFailed)
     }
 }
 
-// A game started where the program draws: the camera sees the stand-in map, the graphic world
-// is built and draws the snow of the terrain stand-in, each frame starts with its timed
+// A game started where the program draws: the camera sees the battle's (flat) terrain map, the
+// graphic world is built and draws the snow of the terrain stand-in, each frame starts with its timed
 // visuals, and the stop takes it away and gives the camera back its former map.
 class GameOnDevice : public GraphicsTest::CGraphicsMgrTest
 {
@@ -105,6 +111,7 @@ protected:
         InitNameTables();
         CGraphicsMgrTest::SetUp();
         m_setup.battle.timeStart = "1944/12/15 - 05:00";
+        ASSERT_TRUE(TestSupport::WriteFlatTerrain());
     }
 
     TestSupport::CTempFolder m_folder;
@@ -113,7 +120,7 @@ protected:
     CIdleLink m_link;
 };
 
-TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverTheStandInMapUntilItStops)
+TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverItsTerrainMapUntilItStops)
 {
     CCamera& camera = *m_graphics->Camera();
     TRectF rect;
@@ -127,7 +134,8 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverTheStandInMapUntilItStops)
     EXPECT_EQ(rect.h, 400000.0f);
     EXPECT_EQ(game.GRWorld()->Bounds().w, 400000.0f);
     EXPECT_FLOAT_EQ(camera.Position().x, 200000.0f) << "over the map's centre";
-    EXPECT_FLOAT_EQ(camera.Position().z, m_setup.camera.centreDistance);
+    EXPECT_FLOAT_EQ(camera.Position().z,
+                    m_setup.camera.centreDistance + game.TerrainMap()->GroundHeightAt(200000.0f, 200000.0f));
 
     // A visual whose time is up dies in the next game frame.
     auto* timed = new CVisual;
@@ -158,6 +166,48 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverTheStandInMapUntilItStops)
     EXPECT_FALSE(camera.Hooks().mapRect) << "the camera's former (empty) map hook is back";
 }
 
+// A height file that is missing or short stops the start: the game names it, builds no graphic
+// world and leaves the camera and the pick as they were.
+TEST_F(GameOnDevice, AMissingTerrainFileStopsTheStartNamingIt)
+{
+    for (const char* damage : {"missing", "short"})
+    {
+        const char* path = "DATA/WORLD/TERRAIN/Terrain_006_001.TRNF";
+        std::remove(path);
+        if (std::string(damage) == "short")
+            GraphicsTest::WriteBytes(path, std::vector<uint8_t>(51841));
+        CGame game(m_setup, m_link);
+        EXPECT_NE(game.Start(), 0) << damage;
+        EXPECT_NE(game.StartError().find("DATA/WORLD/TERRAIN/Terrain_006_001.TRNF"), std::string::npos)
+            << game.StartError();
+        EXPECT_EQ(game.GRWorld(), nullptr) << damage;
+        EXPECT_FALSE(m_graphics->Camera()->Hooks().mapRect) << damage;
+        EXPECT_FALSE(m_graphics->Hooks().terrainRayTest) << damage;
+    }
+}
+
+// The camera's ground and the screen-to-ground pick follow the battle's ground: tile (4, 4),
+// under the camera's start over the map's centre, stands at 350 m, the rest at 20 m.
+TEST_F(GameOnDevice, CameraAndPickStandOnTheBattlesGround)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(20.0f, 4, 4, 350.0f));
+    CGame game(m_setup, m_link);
+    ASSERT_EQ(game.Start(), 0);
+    ASSERT_NE(game.TerrainMap(), nullptr);
+    EXPECT_EQ(g_pTerrainMap, game.TerrainMap());
+    const TCameraHooks& hooks = m_graphics->Camera()->Hooks();
+    EXPECT_NEAR(hooks.groundHeight(210000.0f, 210000.0f), 350.0f, 0.2f);
+    EXPECT_NEAR(hooks.groundHeight(10000.0f, 10000.0f), 20.0f, 0.2f);
+    EXPECT_EQ(hooks.groundHeight(-10.0f, 10000.0f), 0.0f);
+    TVec3 ground;
+    ASSERT_TRUE(m_graphics->ScreenToGround(kWidth / 2.0f, kHeight / 2.0f, ground));
+    EXPECT_NEAR(ground.z, game.TerrainMap()->GroundHeightAt(ground.x, ground.y), 1.0f);
+    EXPECT_GT(ground.z, 19.0f) << "on the terrain, not on the plane z = 0";
+    game.Stop();
+    EXPECT_EQ(g_pTerrainMap, nullptr);
+    EXPECT_FALSE(m_graphics->Hooks().terrainRayTest);
+}
+
 // The graphic world's visuals read the game's clocks: game time runs at the speed factor, real
 // time does not, and the tick counter follows the ticks.
 TEST_F(GameStart, FramesPublishTheGameClocksToTheGraphicWorld)
@@ -181,6 +231,7 @@ TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
 {
     TestSupport::CTempFolder folder;
     TestSupport::CScopedWorkingFolder working(folder.Path());
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain());
     CSetup setup;
     setup.battle.timeStart = "1944/12/15 - 05:00";
     CIdleLink link;

@@ -1,7 +1,9 @@
 // The running game ticking headless against the local session and against a scripted link.
+#include "../Game/TerrainFiles.h"
 #include "Base/Setup.h"
 #include "Game/Game.h"
 #include "Net/NetClient.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,11 @@ class LockstepFixture : public testing::Test
 {
 protected:
     LockstepFixture() { setup.battle.timeStart = "1944/12/15 - 05:00"; }
+    // The games run in a folder of their own, over a flat map.
+    void SetUp() override { ASSERT_TRUE(TestSupport::WriteFlatTerrain()); }
+
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working{folder.Path()};
 
     // A game over `link` with three units, started, its brains recording what they receive.
     std::unique_ptr<CGame> MakeGame(CTurnLink& link)

@@ -1,6 +1,7 @@
-// Stand-in for the terrain map of map logistics until its tiles are read: a map of 8 x 8 tiles
-// of 50,000 units from (0, 0), flat at height 0. It answers the two questions the camera and the
-// graphic world ask of a map: its rectangle and the ground height under a point.
+// A flat stand-in for the terrain map, for the developer viewer's world views, which show their
+// visuals on level ground: a map of 8 x 8 tiles of 50,000 units from (0, 0), flat at height 0.
+// It answers the two questions the camera and the graphic world ask of a map: its rectangle and
+// the ground height under a point.
 #pragma once
 
 #include "Base/Maths.h"
