@@ -43,9 +43,9 @@ public:
     // Sets the tile's place in the map grid, its origin and its name.
     void SetPlace(int32_t column, int32_t row);
     // Places the tile and reads its height file; true when the file is missing or short, and
-    // then every height is 0 m (code 300 / 12300 x 65536) rather than whatever was there before.
+    // then every code is 0 rather than whatever the tile held before.
     bool Load(int32_t column, int32_t row);
-    // Reads exactly kFileBytes of codes from an open file; true on a short read (heights 0 m).
+    // Reads kFileBytes of codes from an open file; true on a short read (every code then 0).
     bool Read(TDataFile& file);
     // Writes the height file under the working folder; true on failure.
     bool Write() const;
