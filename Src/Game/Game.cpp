@@ -61,7 +61,7 @@ int32_t CGame::StartTerrain()
     RestoreCameraMap();
     m_terrainMap.reset();
     m_terrainMap = std::make_unique<CTerrainMap>();
-    if (m_terrainMap->LoadTiles() == 0)
+    if (m_terrainMap->LoadTiles(m_setup.precalcs.createFinalTerrainFiles != 0) == 0)
         return 0;
     m_startError = "The battle cannot start: the terrain file " + m_terrainMap->FailedFile() + " is missing or damaged";
     std::fprintf(stderr, "%s\n", m_startError.c_str());

@@ -95,6 +95,42 @@ TEST(TerrainMap, LoadTilesNamesTheFirstFileThatFails)
     EXPECT_TRUE(map.FailedFile().empty());
 }
 
+// With the developer switch for final files, the loaded tiles are stitched and written back:
+// tiles written at different heights come back with identical shared edges, the corners that
+// four tiles share included.
+TEST(TerrainMap, LoadTilesCanWriteTheTilesBackStitched)
+{
+    CTempFolder folder;
+    CScopedWorkingFolder here(folder.Path());
+    {
+        CTerrainMap writer;
+        writer.CreateTiles();
+        for (int32_t r = 0; r < 8; ++r)
+            for (int32_t c = 0; c < 8; ++c)
+            {
+                writer.Tile(c, r)->Fill(float(40 * c + 7 * r));
+                ASSERT_FALSE(writer.Tile(c, r)->Write());
+            }
+    }
+    {
+        CTerrainMap map;
+        ASSERT_EQ(map.LoadTiles(true), 0);
+    }
+    CTerrainMap map;
+    ASSERT_EQ(map.LoadTiles(), 0);
+    for (int32_t r = 0; r < 8; ++r)
+        for (int32_t c = 0; c < 8; ++c)
+            for (int32_t k : {0, 1, 80, 159, 160})
+            {
+                if (c < 7)
+                    EXPECT_EQ(map.Tile(c, r)->SampleCode(160, k), map.Tile(c + 1, r)->SampleCode(0, k)) << c << r;
+                if (r < 7)
+                    EXPECT_EQ(map.Tile(c, r)->SampleCode(k, 160), map.Tile(c, r + 1)->SampleCode(k, 0)) << c << r;
+            }
+    EXPECT_NEAR(map.Tile(2, 3)->SampleHeight(80, 80), 101.0f, 0.2f) << "inner samples keep their height";
+    EXPECT_NEAR(map.Tile(2, 3)->SampleHeight(160, 80), 121.0f, 0.4f) << "the mean with the next column";
+}
+
 TEST(TerrainMap, LowestHeightAroundSkipsGroundAtWaterLevel)
 {
     CTerrainMap map;

@@ -32,7 +32,7 @@ void CTerrainMap::CreateTiles()
         }
 }
 
-int32_t CTerrainMap::LoadTiles()
+int32_t CTerrainMap::LoadTiles(bool writeStitched)
 {
     m_failedFile.clear();
     m_tiles = std::make_unique<CTerrainTile[]>(size_t(m_tileCount));
@@ -43,7 +43,35 @@ int32_t CTerrainMap::LoadTiles()
             if (tile.Load(m_firstColumn + c, m_firstRow + r) && m_failedFile.empty())
                 m_failedFile = "DATA/WORLD/TERRAIN/" + tile.Name() + ".TRNF";
         }
+    if (writeStitched && m_failedFile.empty())
+        WriteStitched();
     return m_failedFile.empty() ? 0 : 1;
+}
+
+void CTerrainMap::WriteStitched()
+{
+    for (int32_t r = 0; r < m_rows; ++r)
+        for (int32_t c = 0; c < m_columns; ++c)
+            Tile(c, r)->StitchEdges(Tile(c, r + 1), Tile(c + 1, r));
+    // A corner inside the map lies on four tiles, and the edge joins above leave them as many
+    // as three values: each corner becomes the mean of its four. Only then are tiles written.
+    for (int32_t r = 0; r + 1 < m_rows; ++r)
+        for (int32_t c = 0; c + 1 < m_columns; ++c)
+        {
+            constexpr int32_t e = CTerrainTile::kSquares;
+            CTerrainTile* corner[4] = {Tile(c, r), Tile(c + 1, r), Tile(c, r + 1), Tile(c + 1, r + 1)};
+            const int32_t at[4][2] = {{e, e}, {0, e}, {e, 0}, {0, 0}};
+            float sum = 0.0f;
+            for (int32_t k = 0; k < 4; ++k)
+                sum += corner[k]->SampleHeight(at[k][0], at[k][1]);
+            const uint16_t code = CTerrainTile::MetresToCode(sum * 0.25f);
+            for (int32_t k = 0; k < 4; ++k)
+                corner[k]->SetSampleCode(at[k][0], at[k][1], code);
+        }
+    for (int32_t r = 0; r < m_rows; ++r)
+        for (int32_t c = 0; c < m_columns; ++c)
+            if (Tile(c, r)->Write() && m_failedFile.empty())
+                m_failedFile = "DATA/WORLD/TERRAIN/" + Tile(c, r)->Name() + ".TRNF";
 }
 
 CTerrainTile* CTerrainMap::Tile(int32_t column, int32_t row)

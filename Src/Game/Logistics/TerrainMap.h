@@ -24,8 +24,12 @@ public:
 
     // Creates and loads every tile, rows outer and columns inner. 0 when all loaded; 1 when a
     // height file is missing or short, with that file's path in FailedFile() (the tiles that
-    // failed hold code 0 everywhere).
-    int32_t LoadTiles();
+    // failed hold code 0 everywhere). With `writeStitched` (the set-up's developer switch for
+    // final terrain files), every tile then joins its edges with the next column's and row's
+    // tiles, every inner corner takes the mean of its four tiles, and the tiles are written
+    // back, so the height files carry identical shared edges and corners; a file that cannot be
+    // written fails the load the same way.
+    int32_t LoadTiles(bool writeStitched = false);
     // The path of the first height file that did not load; empty after a clean load.
     const std::string& FailedFile() const { return m_failedFile; }
 
@@ -61,6 +65,9 @@ public:
     void CreateTiles();
 
 private:
+    // Joins every tile's edges and corners with its neighbours' and writes the tiles back.
+    void WriteStitched();
+
     std::unique_ptr<CTerrainTile[]> m_tiles;
     int32_t m_tileCount = 64;
     int32_t m_firstColumn = 0;
