@@ -1,6 +1,7 @@
 #include "Game/Logistics/TerrainMap.h"
 
 #include "Base/Random.h"
+#include "TerrainFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +75,7 @@ TEST(TerrainMap, LoadTilesNamesTheFirstFileThatFails)
 {
     CTempFolder folder;
     CScopedWorkingFolder here(folder.Path());
-    {
-        CTerrainMap writer;
-        writer.CreateTiles();
-        for (int32_t r = 0; r < 8; ++r)
-            for (int32_t c = 0; c < 8; ++c)
-            {
-                writer.Tile(c, r)->Fill(float(10 * c + r));
-                if (!(c == 5 && r == 2))
-                    ASSERT_FALSE(writer.Tile(c, r)->Write());
-            }
-    }
+    ASSERT_TRUE(TestSupport::WriteTerrainFiles([](int32_t c, int32_t r) { return float(10 * c + r); }, 5, 2));
     CTerrainMap map;
     EXPECT_EQ(map.LoadTiles(), 1);
     EXPECT_EQ(map.FailedFile(), "DATA/WORLD/TERRAIN/Terrain_005_002.TRNF");
@@ -102,16 +93,7 @@ TEST(TerrainMap, LoadTilesCanWriteTheTilesBackStitched)
 {
     CTempFolder folder;
     CScopedWorkingFolder here(folder.Path());
-    {
-        CTerrainMap writer;
-        writer.CreateTiles();
-        for (int32_t r = 0; r < 8; ++r)
-            for (int32_t c = 0; c < 8; ++c)
-            {
-                writer.Tile(c, r)->Fill(float(40 * c + 7 * r));
-                ASSERT_FALSE(writer.Tile(c, r)->Write());
-            }
-    }
+    ASSERT_TRUE(TestSupport::WriteTerrainFiles([](int32_t c, int32_t r) { return float(40 * c + 7 * r); }));
     {
         CTerrainMap map;
         ASSERT_EQ(map.LoadTiles(true), 0);
