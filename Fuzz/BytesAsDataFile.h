@@ -16,3 +16,16 @@ inline bool OpenBytesAsDataFile(std::vector<uint8_t>& bytes, TDataFile& file)
     file.loose = bytes.empty() ? nullptr : ::fmemopen(bytes.data(), bytes.size(), "rb");
     return file.loose != nullptr;
 }
+
+// Opens the input as a loose file, hands it to `read` and closes it; false (nothing read) when
+// there are no bytes.
+template <typename TRead> bool ReadBytesAsDataFile(const uint8_t* data, size_t size, TRead read)
+{
+    std::vector<uint8_t> bytes(data, data + size);
+    TDataFile file;
+    if (!OpenBytesAsDataFile(bytes, file))
+        return false;
+    read(file);
+    CloseDataFile(file);
+    return true;
+}

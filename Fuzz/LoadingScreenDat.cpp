@@ -36,13 +36,9 @@ void CheckDrawn(const CLoadingScreen& screen)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    TDataFile file;
-    if (!OpenBytesAsDataFile(bytes, file))
-        return 0;
     CLoadingScreen& screen = Screen();
-    screen.ReadDataFrom(file);
-    CloseDataFile(file);
+    if (!ReadBytesAsDataFile(data, size, [&screen](TDataFile& file) { screen.ReadDataFrom(file); }))
+        return 0;
     for (int side = 0; side < kLoadSides; ++side)
         for (int stage = 0; stage < kLoadStages; ++stage)
         {

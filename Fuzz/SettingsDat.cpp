@@ -11,12 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    TDataFile file;
-    if (!OpenBytesAsDataFile(bytes, file))
-        return 0;
     CSetup setup;
-    setup.LoadSettingsFrom(file);
+    if (!ReadBytesAsDataFile(data, size, [&setup](TDataFile& file) { setup.LoadSettingsFrom(file); }))
+        return 0;
     const CSetup::TProfile& p = setup.profile;
     if (::strnlen(p.loginName, sizeof(p.loginName)) >= sizeof(p.loginName) ||
         ::strnlen(p.displayName, sizeof(p.displayName)) >= sizeof(p.displayName) || p.multisampling.size() > 4096)

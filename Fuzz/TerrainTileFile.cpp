@@ -9,14 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    TDataFile file;
-    if (!OpenBytesAsDataFile(bytes, file))
-        return 0;
     auto tile = std::make_unique<CTerrainTile>();
     tile->SetPlace(1, 2);
-    tile->Read(file);
-    CloseDataFile(file);
+    if (!ReadBytesAsDataFile(data, size, [&tile](TDataFile& file) { tile->Read(file); }))
+        return 0;
     float sum = 0.0f;
     const float x0 = tile->OriginX(), y0 = tile->OriginY(), s = CTerrainTile::kSize;
     for (float f : {0.0f, 0.37f, 0.999999f, 1.0f})

@@ -21,14 +21,11 @@ void CheckSwitch(uint8_t value)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    TDataFile file;
-    if (!OpenBytesAsDataFile(bytes, file))
-        return 0;
     static CSetup setup;
     CVisualizationMgr vis(setup);
-    const int read = vis.LoadVisFlagsFrom(file);
-    CloseDataFile(file);
+    int read = 0;
+    if (!ReadBytesAsDataFile(data, size, [&](TDataFile& file) { read = vis.LoadVisFlagsFrom(file); }))
+        return 0;
     if (read < 0 || read > kVisFlagsFileBytes || static_cast<size_t>(read) > size)
         __builtin_trap();
     for (uint8_t value : {vis.switch5, vis.showDomination, vis.showRivers, vis.showScreenMarkers, vis.postOnLoad,
