@@ -1,9 +1,8 @@
 #include "Graphics/ParticleDevice3D.h"
 
+#include "Graphics/BlockQuads.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
-#include "Graphics/Shader.h"
-#include "Graphics/TexBlockMgr.h"
 
 #include <cstring>
 
@@ -61,26 +60,13 @@ void CParticleDevice3D::DrawBatch(TTexBlock* block, uint32_t first, uint32_t qua
     CRenderDevice* render = m_device.Render();
     if (!render || !m_buffer || quads == 0)
         return;
-    if (block && !block->texture && !block->dynamic)
-        block->LoadTexture(m_device);
     const uint32_t lighting = render->GetRenderState(ERenderState::Lighting);
     const uint32_t depthWrite = render->GetRenderState(ERenderState::ZWriteEnable);
     const uint32_t cull = render->GetRenderState(ERenderState::CullMode);
     render->SetRenderState(ERenderState::Lighting, 0);
     render->SetRenderState(ERenderState::ZWriteEnable, 0);
     render->SetRenderState(ERenderState::CullMode, kCullNone);
-    m_device.SetWorldTransform(TRenderMatrix::Identity());
-    m_device.SetTexture(0, block ? block->texture : nullptr);
-    m_device.SetSamplerFiltering(0, true);
-    m_device.SetClampAddressing(0);
-    TShaderTable* shaders = m_graphics.Shaders();
-    CShader* shader = shaders ? shaders->Shader(SHADER_SPRITES) : nullptr;
-    if (shader && shader->Effect())
-        shader->Activate(TECH_DEFAULT);
-    m_graphics.DrawQuads(m_buffer, kVertexBytes, quads, kParticleFormat, first);
-    if (shader && shader->IsActive())
-        shader->Deactivate();
-    m_device.SetWrapAddressing(0);
+    DrawBlockQuads(m_graphics, block, m_buffer, kVertexBytes, quads, kParticleFormat, first);
     render->SetRenderState(ERenderState::CullMode, cull);
     render->SetRenderState(ERenderState::ZWriteEnable, depthWrite);
     render->SetRenderState(ERenderState::Lighting, lighting);

@@ -5,6 +5,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Shader.h"
 #include "Graphics/World/GRWorldDevice3D.h"
+#include "Graphics/World/WorldVertexBuffer.h"
 
 using namespace Platform;
 
@@ -30,14 +31,6 @@ public:
     CRenderIndexBuffer* indices = nullptr;
 };
 
-// The table's wrapper of a row when its effect is loaded; null otherwise.
-CShader* LoadedArrowShader(const CGraphicsMgr& graphics, int index)
-{
-    TShaderTable* shaders = graphics.Shaders();
-    CShader* shader = shaders ? shaders->Shader(index) : nullptr;
-    return shader && shader->Effect() ? shader : nullptr;
-}
-
 // Draws `triangles` indexed triangles from `firstIndex` of the bound buffers in the wrapper's
 // technique, which reads its values from g_shaderGlobals.
 void DrawWithShader(CShader& shader, int32_t technique, CRenderDevice& render, CRenderVertexBuffer* vertices,
@@ -60,7 +53,7 @@ void CGRWorldDevice3D::DrawRibbon(const TRibbonVertex* vertices, uint32_t vertex
                                   int32_t technique)
 {
     CRenderDevice* render = m_device.Render();
-    CShader* shader = LoadedArrowShader(m_graphics, SHADER_MOVEARROW);
+    CShader* shader = LoadedShader(m_graphics, SHADER_MOVEARROW);
     if (triangles == 0 || vertexCount == 0 || !render || !shader)
         return;
     const auto stride = static_cast<uint32_t>(sizeof(TRibbonVertex));
@@ -96,7 +89,7 @@ void CGRWorldDevice3D::BuildDirArrowShape(const TDirArrowVertex* vertices, const
 void CGRWorldDevice3D::DrawDirArrow(const TMatrix4& world, float length, uint32_t colour, int32_t technique)
 {
     CRenderDevice* render = m_device.Render();
-    CShader* shader = LoadedArrowShader(m_graphics, SHADER_DIRARROW);
+    CShader* shader = LoadedShader(m_graphics, SHADER_DIRARROW);
     const auto* shape = static_cast<const CDirArrowShape*>(m_dirArrowShape.get());
     if (!render || !shader || !shape)
         return;

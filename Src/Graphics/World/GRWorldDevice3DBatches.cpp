@@ -2,6 +2,7 @@
 // that 16-bit indices can address, and the instanced draws of static model copies from a
 // model's packed buffers.
 #include "DevTools/DebugDrawMgr.h"
+#include "Graphics/BlockQuads.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/ModelDevice.h"
@@ -84,20 +85,7 @@ void CGRWorldDevice3D::DrawSprites(CGRWBuffer& buffer, TTexBlock* block, const T
     CWorldVertexBuffer& vb = static_cast<CSpriteBuffer&>(buffer).vertexBuffer;
     if (sprites == 0 || !vb.Fill(vertices, sprites * 4 * static_cast<uint32_t>(sizeof(TSpriteVertex))))
         return;
-    if (block && !block->texture && !block->dynamic)
-        block->LoadTexture(m_device);
-    m_device.SetWorldTransform(TRenderMatrix::Identity());
-    m_device.SetTexture(0, block ? block->texture : nullptr);
-    m_device.SetSamplerFiltering(0, true);
-    m_device.SetClampAddressing(0);
-    CShader* shader = LoadedShader(m_graphics, SHADER_SPRITES);
-    if (shader)
-        shader->Activate(TECH_DEFAULT);
-    // The shared quad indices address 16,384 quads: DrawQuads reserves them and goes in runs.
-    m_graphics.DrawQuads(vb.vb, sizeof(TSpriteVertex), sprites, kSpriteFormat);
-    if (shader && shader->IsActive())
-        shader->Deactivate();
-    m_device.SetWrapAddressing(0);
+    DrawBlockQuads(m_graphics, block, vb.vb, sizeof(TSpriteVertex), sprites, kSpriteFormat);
 }
 
 std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateBarBuffers(uint32_t bars)
