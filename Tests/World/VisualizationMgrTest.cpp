@@ -476,15 +476,28 @@ TEST_F(VisualizationOnWorld, TheAddOnsReadTheirSwitches)
     vis.SaveVisFlags();
     EXPECT_EQ(vis.terrainSwitch, 0) << "written from the terrain's own switch";
 
+    // Something drawn in the rivers pass: it draws only while the scene is not reduced.
+    struct CRiversPassProbe final : public CGRWorldAddOn
+    {
+        void Draw(int32_t) override { ++drawn; }
+        uint32_t drawn = 0;
+    };
+    auto probe = std::make_unique<CRiversPassProbe>();
+    CRiversPassProbe* rivers = probe.get();
+    world.Pass(PASS_RIVERS).addOns.push_back(rivers);
+    world.AddAddOn(std::move(probe));
+
     world.Render();
     EXPECT_EQ(forest->drawnPasses, 2u);
     EXPECT_EQ(weather->drawnPasses, 1u);
+    EXPECT_EQ(rivers->drawn, 1u);
     EXPECT_TRUE(world.RiversPassOn());
     vis.reducedScene = 1;
     vis.showWeather = 0;
     world.Render();
     EXPECT_EQ(forest->drawnPasses, 2u);
     EXPECT_EQ(weather->drawnPasses, 1u);
+    EXPECT_EQ(rivers->drawn, 1u) << "the rivers pass is skipped in the reduced scene";
     EXPECT_FALSE(world.RiversPassOn());
     EXPECT_TRUE(terrain->SimpleBranch());
 

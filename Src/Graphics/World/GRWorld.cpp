@@ -251,8 +251,8 @@ void CGRWorld::Render()
 
 void CGRWorld::DrawPass(int32_t index)
 {
-    // The rivers pass draws only the rivers (while RiversPassOn), and a map without rivers has none.
-    if (!IsValidPass(index) || index == PASS_RIVERS)
+    // The rivers pass is skipped while the view manager asks for the reduced scene.
+    if (!IsValidPass(index) || (index == PASS_RIVERS && !RiversPassOn()))
         return;
     TGRWPass& pass = m_passes[index];
     for (CGRWorldAddOn* addOn : pass.addOns)
