@@ -34,15 +34,19 @@ struct TCameraHooks
     std::function<bool(TRectF& rect)> mapRect;
     // The current mode's camera-changed operation.
     std::function<void()> cameraChanged;
-    // The developer overlay's keyboard: whether the key of a capital letter went down this
-    // frame, the held-modifier mask (the keys count only while it is 0) and whether the debug
-    // text entry holds the keyboard (the keys are ignored then).
+    // The developer overlay's keyboard: whether the key of a capital letter (or '+' and '-', the
+    // keypad's) went down this frame, the held-modifier mask (the keys count only while it is 0;
+    // kCameraKeyLeftAlt is the left alt key) and whether the debug text entry holds the keyboard
+    // (the keys are ignored then).
     std::function<bool(char letter)> keyPressed;
     std::function<uint32_t()> modifierMask;
     std::function<bool()> debugTextEntry;
     // Places the camera at the battle's start (the graphic world's work): the overlay's key R.
     std::function<void()> placeAtStart;
 };
+
+// The left alt key in the hooks' modifier mask.
+inline constexpr uint32_t kCameraKeyLeftAlt = 4;
 
 // Hooks that hand the view to the device and take its projection and back-buffer size.
 TCameraHooks MakeDeviceCameraHooks(CDevice3D& device);

@@ -9,7 +9,8 @@ void ConnectCameraKeys(CCamera& camera, CInputManager& input)
     hooks.keyPressed = [&input](char letter)
     {
         const char name[2] = {letter, '\0'};
-        return input.WasKeyPressed(CInputManager::FindKeyByName(name));
+        const char* key = letter == '+' ? "ADD" : letter == '-' ? "SUBTRACT" : name;
+        return input.WasKeyPressed(CInputManager::FindKeyByName(key));
     };
     hooks.modifierMask = [&input] { return input.ModifierMask(); };
     hooks.debugTextEntry = [&input] { return input.TextEntryOn(); };
@@ -22,3 +23,5 @@ void DisconnectCameraKeys(CCamera& camera)
     hooks.modifierMask = {};
     hooks.debugTextEntry = {};
 }
+
+static_assert(kCameraKeyLeftAlt == MODIFIER_LALT, "the camera's alt bit is the input manager's");

@@ -108,8 +108,44 @@ public:
         dirArrowLength = length;
         dirArrowColour = colour;
     }
+    float FreeTextureMemoryMB() const override { return freeTextureMB; }
+    std::unique_ptr<CGRWBuffer> CreateTerrainBuffers(const TTerrainVertex*, uint32_t vertexCount, const uint16_t*,
+                                                     uint32_t indexCount) override
+    {
+        calls.push_back("terrain buffers " + std::to_string(vertexCount) + " " + std::to_string(indexCount));
+        return std::make_unique<CRecordingBuffer>(vertexCount);
+    }
+    std::unique_ptr<CGRWBuffer> LoadTerrainTexture(const char* path) override
+    {
+        calls.push_back(std::string("terrain texture ") + path);
+        return std::make_unique<CRecordingBuffer>(0);
+    }
+    void BeginTerrain(CGRWBuffer&, const TTerrainPassSetup& setup) override
+    {
+        calls.push_back("terrain " + std::to_string(setup.technique));
+        terrainSetup = setup;
+    }
+    void SetTerrainTile(CGRWBuffer&) override { calls.push_back("terrain tile"); }
+    void DrawTerrainRun(uint32_t baseVertex, uint32_t vertexCount, uint32_t firstIndex, uint32_t triangles) override
+    {
+        calls.push_back("run " + std::to_string(baseVertex) + " " + std::to_string(vertexCount) + " " +
+                        std::to_string(firstIndex) + " " + std::to_string(triangles));
+    }
+    void EndTerrain() override { calls.push_back("terrain end"); }
+    std::unique_ptr<CGRWBuffer> CreateSeaBuffers(const TGroundVertex*, uint32_t vertexCount, const uint16_t*,
+                                                 uint32_t) override
+    {
+        calls.push_back("sea buffers " + std::to_string(vertexCount));
+        return std::make_unique<CRecordingBuffer>(vertexCount);
+    }
+    void DrawSea(CGRWBuffer* const*, size_t count, CTexture*, CTexture*) override
+    {
+        calls.push_back("sea " + std::to_string(count));
+    }
 
     std::vector<std::string> calls;
+    float freeTextureMB = 512.0f;
+    TTerrainPassSetup terrainSetup;
     std::vector<TSpriteVertex> spriteVertices;
     std::vector<TBarVertex> barFill, barOutline;
     std::vector<TShaderInstance> modelRecords;

@@ -4,7 +4,8 @@
 // several fonts), "models" (every generated model, lit, textured and animated), "camera" (the
 // map camera over a plain ground with its developer overlay), "world" (the graphic world over
 // the map with model copies, sprites and bars) or "effects" (ground marks, order arrows, every
-// particle file and a firing tank's effects), and, for the camera view,
+// particle file and a firing tank's effects) or "terrain" (the map's ground, flown over on a
+// fixed path), and, for the camera view,
 // --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
@@ -14,6 +15,7 @@
 #include "ModelsView.h"
 #include "ProgramSteps.h"
 #include "ShapesView.h"
+#include "TerrainView.h"
 #include "WorldView.h"
 
 #include <charconv>
@@ -45,6 +47,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CCameraView>(presses);
     if (view == "effects")
         return ViewFactory<CEffectsView>();
+    if (view == "terrain")
+        return ViewFactory<CTerrainView>();
     return {};
 }
 
@@ -80,7 +84,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(option == "--view"    ? "--view needs a value: shapes, models, camera, world or effects"
+            return Refuse(option == "--view"    ? "--view needs a value: shapes, models, camera, world, effects or terrain"
                           : option == "--press" ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                                                 : kDebugOptionUsage);
         std::string error;
@@ -102,7 +106,7 @@ int main(int argc, char** argv)
     }
     CModeManager::TModeFactory factory = ViewFactory(view, presses);
     if (!factory)
-        return Refuse("unknown view " + view + " (shapes, models, camera, world or effects)");
+        return Refuse("unknown view " + view + " (shapes, models, camera, world, effects or terrain)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     UseModeFactory(std::move(factory));

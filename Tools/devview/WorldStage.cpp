@@ -1,6 +1,7 @@
 #include "WorldStage.h"
 
 #include "Base/Setup.h"
+#include "Game/Logistics/TerrainMap.h"
 #include "Game/Logistics/TerrainMapPlaceholder.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
@@ -27,17 +28,18 @@ CWorldStage::~CWorldStage()
     Release();
 }
 
-int CWorldStage::Start()
+int CWorldStage::Start(const CTerrainMap* map)
 {
     if (!g_pGraphicsMgr || !g_pGraphicsMgr->Camera() || !g_pGraphicsMgr->Models() || !g_pSetup)
         return 0;
     CCamera& camera = *g_pGraphicsMgr->Camera();
-    camera.Hooks().mapRect = [](TRectF& rect)
+    camera.Hooks().mapRect = [map](TRectF& rect)
     {
-        rect = CTerrainMapPlaceholder().Rect();
+        rect = map ? map->Rect() : CTerrainMapPlaceholder().Rect();
         return true;
     };
-    camera.Hooks().groundHeight = [](float x, float y) { return CTerrainMapPlaceholder().Height(x, y); };
+    camera.Hooks().groundHeight = [map](float x, float y)
+    { return map ? map->GroundHeightAt(x, y) : CTerrainMapPlaceholder().Height(x, y); };
     camera.BuildWorldEdgePlanes();
     m_previousShadows = g_pSetup->profile.shadows;
     g_pSetup->profile.shadows = 1;

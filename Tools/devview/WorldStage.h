@@ -1,7 +1,7 @@
 // The stage the viewer's world views stand on: a graphic world on the program's device over the
-// 8 x 8 stand-in map, lit by a low winter sun with ground shadows on. While it lives the camera
-// borrows the stand-in map's rectangle and ground height and the set-up's shadow switch is on;
-// Release gives both back and ends the world.
+// 8 x 8 stand-in map (flat snow) or over a loaded terrain map, lit by a low winter sun with
+// ground shadows on. While it lives the camera borrows the map's rectangle and ground height and
+// the set-up's shadow switch is on; Release gives both back and ends the world.
 #pragma once
 
 #include "Base/Maths.h"
@@ -11,6 +11,7 @@
 
 class CGRWorld;
 class CGRWorldDevice3D;
+class CTerrainMap;
 
 class CWorldStage
 {
@@ -24,9 +25,10 @@ public:
     CWorldStage(const CWorldStage&) = delete;
     CWorldStage& operator=(const CWorldStage&) = delete;
 
-    // Starts the world over the stand-in map; 0, or the world's failing step (reported on
-    // stderr). Nothing is started without a graphics manager with a camera and models.
-    int Start();
+    // Starts the world over the stand-in map, or over `map` (which must outlive the stage); 0, or
+    // the world's failing step (reported on stderr). Nothing is started without a graphics
+    // manager with a camera and models.
+    int Start(const CTerrainMap* map = nullptr);
     // The camera `back` units south of the centre and `height` up, looking north and down.
     void PlaceCamera(float back, float height, float pitch) const;
     void Release();

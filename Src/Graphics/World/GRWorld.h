@@ -186,6 +186,7 @@ public:
     CGRWorldDevice& Device() const { return m_device; }
     CCamera& Camera() const { return m_camera; }
     const CSetup& Setup() const { return m_setup; }
+    CLoadingScreen* LoadingScreen() const { return m_loadingScreen; }
     uint8_t SortedPass() const { return m_sortedPass; }
     const std::list<CVisual*>& TimedVisuals() const { return m_timed; }
     // The effects the animations started, updated at the start of every game frame.

@@ -12,6 +12,7 @@
 class CTexture;
 struct TModel3D;
 struct TShaderInstance;
+struct TTerrainVertex;
 struct TTexBlock;
 
 // The world's light as the device takes it.
@@ -68,6 +69,17 @@ struct TDirArrowVertex
     uint32_t colour; // ARGB
 };
 static_assert(sizeof(TDirArrowVertex) == 20, "direction-arrow vertices are 20 bytes");
+
+// What the terrain pass binds before its draws: the terrain shader's technique, the pictures of
+// stages 0 to 3 (null leaves the shader's fallback), and the two per-draw spacings: world units
+// and texture units between neighbouring vertices.
+struct TTerrainPassSetup
+{
+    int32_t technique = 0;
+    CTexture* stages[4] = {};
+    float vertWorldDist = 0.0f;
+    float vertTexDist = 0.0f;
+};
 
 // A block's device buffers; freed with the block.
 class CGRWBuffer
@@ -141,4 +153,26 @@ public:
     // Draws the shared shape with a world matrix, length factor and colour in a technique (3
     // its shadow, 0 the arrow); depth writes off and depth bias -0.01 while it draws.
     virtual void DrawDirArrow(const TMatrix4& world, float length, uint32_t colour, int32_t technique) = 0;
+
+    // --- terrain ---
+    // The device's free texture memory in MB, as it reports it.
+    virtual float FreeTextureMemoryMB() const = 0;
+    // The terrain's static vertex buffer (8-byte records) and 16-bit index buffer.
+    virtual std::unique_ptr<CGRWBuffer> CreateTerrainBuffers(const TTerrainVertex* vertices, uint32_t vertexCount,
+                                                             const uint16_t* indices, uint32_t indexCount) = 0;
+    // A texture tile read from its DDS file (the fallback picture when it cannot be read).
+    virtual std::unique_ptr<CGRWBuffer> LoadTerrainTexture(const char* path) = 0;
+    // Binds the terrain buffers, the stages and the technique for the runs that follow.
+    virtual void BeginTerrain(CGRWBuffer& buffers, const TTerrainPassSetup& setup) = 0;
+    // Puts a texture tile on stage 0 for the runs that follow.
+    virtual void SetTerrainTile(CGRWBuffer& texture) = 0;
+    // One indexed triangle-list draw of a run of patches: indices from `firstIndex` added to
+    // `baseVertex`, the block's `vertexCount` vertices.
+    virtual void DrawTerrainRun(uint32_t baseVertex, uint32_t vertexCount, uint32_t firstIndex, uint32_t triangles) = 0;
+    virtual void EndTerrain() = 0;
+    // A sea patch's buffers: position and one texture pair per vertex, 16-bit triangles.
+    virtual std::unique_ptr<CGRWBuffer> CreateSeaBuffers(const TGroundVertex* vertices, uint32_t vertexCount,
+                                                         const uint16_t* indices, uint32_t indexCount) = 0;
+    // Draws the sea patches with the water technique, depth writes off while it draws.
+    virtual void DrawSea(CGRWBuffer* const* patches, size_t count, CTexture* seaColour, CTexture* seaNoise) = 0;
 };

@@ -10,6 +10,7 @@
 
 class CDevice3D;
 class CGraphicsMgr;
+class CShader;
 
 class CGRWorldDevice3D final : public CGRWorldDevice
 {
@@ -48,6 +49,17 @@ public:
                     uint32_t triangles, float width, uint32_t colour, int32_t technique) override;
     void BuildDirArrowShape(const TDirArrowVertex* vertices, const uint16_t* indices) override;
     void DrawDirArrow(const TMatrix4& world, float length, uint32_t colour, int32_t technique) override;
+    float FreeTextureMemoryMB() const override;
+    std::unique_ptr<CGRWBuffer> CreateTerrainBuffers(const TTerrainVertex* vertices, uint32_t vertexCount,
+                                                     const uint16_t* indices, uint32_t indexCount) override;
+    std::unique_ptr<CGRWBuffer> LoadTerrainTexture(const char* path) override;
+    void BeginTerrain(CGRWBuffer& buffers, const TTerrainPassSetup& setup) override;
+    void SetTerrainTile(CGRWBuffer& texture) override;
+    void DrawTerrainRun(uint32_t baseVertex, uint32_t vertexCount, uint32_t firstIndex, uint32_t triangles) override;
+    void EndTerrain() override;
+    std::unique_ptr<CGRWBuffer> CreateSeaBuffers(const TGroundVertex* vertices, uint32_t vertexCount,
+                                                 const uint16_t* indices, uint32_t indexCount) override;
+    void DrawSea(CGRWBuffer* const* patches, size_t count, CTexture* seaColour, CTexture* seaNoise) override;
 
     CGraphicsMgr& Graphics() const { return m_graphics; }
     CDevice3D& Device() const { return m_device; }
@@ -58,4 +70,6 @@ private:
     bool m_ownsCameraHeight = false;
     // The direction arrows' shared shape (managed buffers, kept until the device goes).
     std::unique_ptr<CGRWBuffer> m_dirArrowShape;
+    // The terrain shader between BeginTerrain and EndTerrain.
+    CShader* m_terrainShader = nullptr;
 };

@@ -192,6 +192,8 @@ public:
     uint8_t postOnLoad = 0;
     uint8_t switch56 = 1, switch57 = 0, switch58 = 0;
     uint8_t terrainSwitch = 0;
+    // The terrain shows the attribute picture in place of its textures (the terrain page's key A).
+    uint8_t terrainAttrView = 0;
     float lightColour[4] = {1.0f, 0.99f, 0.76f, 0.0f};
     float ambientColour[4] = {0.75f, 0.74f, 0.88f, 0.0f};
     TVec3 lightDirection;

@@ -1,0 +1,167 @@
+// The world device's terrain: the static mesh buffers, the texture tiles read from their DDS
+// files, the terrain shader's techniques over runs of patches, and the sea patches' water.
+#include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Shader.h"
+#include "Graphics/Texture.h"
+#include "Graphics/World/GRWorldDevice3D.h"
+#include "Graphics/World/TerrainMesh.h"
+#include "Graphics/World/WorldVertexBuffer.h"
+
+using namespace Platform;
+
+namespace
+{
+constexpr uint32_t kSeaFormat = kVfXYZ | kVfTex1;
+
+// A static vertex buffer and its 16-bit indices, released with the holder.
+class CStaticMeshBuffers final : public CGRWBuffer
+{
+public:
+    ~CStaticMeshBuffers() override
+    {
+        if (vb)
+            vb->Release();
+        if (ib)
+            ib->Release();
+    }
+    CRenderVertexBuffer* vb = nullptr;
+    CRenderIndexBuffer* ib = nullptr;
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+};
+
+class CTerrainTexture final : public CGRWBuffer
+{
+public:
+    ~CTerrainTexture() override
+    {
+        if (texture)
+            texture->Release();
+    }
+    CRenderTexture* texture = nullptr;
+};
+
+std::unique_ptr<CGRWBuffer> MakeStaticMesh(CDevice3D& device, const void* vertices, uint32_t vertexCount,
+                                           uint32_t stride, uint32_t format, const uint16_t* indices,
+                                           uint32_t indexCount)
+{
+    auto buffers = std::make_unique<CStaticMeshBuffers>();
+    if (!device.Render() || vertexCount == 0 || indexCount == 0 ||
+        device.CreateStaticVB(&buffers->vb, vertexCount, stride, format, vertices) ||
+        device.CreateIndexBuffer16(&buffers->ib, indexCount, indices))
+        return buffers;
+    buffers->vertices = vertexCount;
+    buffers->indices = indexCount;
+    return buffers;
+}
+
+CRenderTexture* PictureOf(CTexture* texture)
+{
+    return texture ? texture->texture : nullptr;
+}
+} // namespace
+
+float CGRWorldDevice3D::FreeTextureMemoryMB() const
+{
+    return m_device.TextureMemoryMB();
+}
+
+std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateTerrainBuffers(const TTerrainVertex* vertices,
+                                                                   uint32_t vertexCount, const uint16_t* indices,
+                                                                   uint32_t indexCount)
+{
+    return MakeStaticMesh(m_device, vertices, vertexCount, sizeof(TTerrainVertex), 0, indices, indexCount);
+}
+
+std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::LoadTerrainTexture(const char* path)
+{
+    auto texture = std::make_unique<CTerrainTexture>();
+    if (m_device.Render())
+        m_device.LoadDdsTexture(path, &texture->texture);
+    return texture;
+}
+
+void CGRWorldDevice3D::BeginTerrain(CGRWBuffer& buffers, const TTerrainPassSetup& setup)
+{
+    auto& mesh = static_cast<CStaticMeshBuffers&>(buffers);
+    if (!mesh.vb || !m_device.Render())
+        return;
+    for (int stage = 0; stage < 4; ++stage)
+    {
+        m_device.SetSamplerFiltering(stage, true);
+        if (stage == 0)
+            m_device.SetClampAddressing(stage);
+        else
+            m_device.SetWrapAddressing(stage);
+        m_device.SetTexture(stage, PictureOf(setup.stages[stage]));
+    }
+    if (m_device.BindStream(TRenderMatrix::Identity(), mesh.vb, sizeof(TTerrainVertex), 0) ||
+        !CheckDeviceCall(m_device.Render()->SetIndices(mesh.ib), "SetIndices"))
+        return;
+    g_shaderGlobals.paramA = setup.vertWorldDist;
+    g_shaderGlobals.paramB = setup.vertTexDist;
+    m_terrainShader = LoadedShader(m_graphics, SHADER_TERRAIN);
+    if (m_terrainShader)
+        m_terrainShader->Activate(setup.technique);
+}
+
+void CGRWorldDevice3D::SetTerrainTile(CGRWBuffer& texture)
+{
+    m_device.SetTexture(0, static_cast<CTerrainTexture&>(texture).texture);
+}
+
+void CGRWorldDevice3D::DrawTerrainRun(uint32_t baseVertex, uint32_t vertexCount, uint32_t firstIndex,
+                                      uint32_t triangles)
+{
+    if (!m_device.Render() || triangles == 0)
+        return;
+    CheckDeviceCall(m_device.Render()->DrawIndexedPrimitive(EPrimitive::TriangleList, static_cast<int>(baseVertex), 0,
+                                                            vertexCount, firstIndex, triangles),
+                    "DrawIndexedPrimitive");
+}
+
+void CGRWorldDevice3D::EndTerrain()
+{
+    if (m_terrainShader && m_terrainShader->IsActive())
+        m_terrainShader->Deactivate();
+    m_terrainShader = nullptr;
+    for (int stage = 0; stage < 4; ++stage)
+        m_device.SetTexture(stage, nullptr);
+    m_device.SetWrapAddressing(0);
+}
+
+std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateSeaBuffers(const TGroundVertex* vertices, uint32_t vertexCount,
+                                                               const uint16_t* indices, uint32_t indexCount)
+{
+    return MakeStaticMesh(m_device, vertices, vertexCount, sizeof(TGroundVertex), kSeaFormat, indices, indexCount);
+}
+
+void CGRWorldDevice3D::DrawSea(CGRWBuffer* const* patches, size_t count, CTexture* seaColour, CTexture* seaNoise)
+{
+    CRenderDevice* render = m_device.Render();
+    if (!render || count == 0)
+        return;
+    render->SetRenderState(ERenderState::ZWriteEnable, 0);
+    m_device.SetWrapAddressing(0);
+    m_device.SetWrapAddressing(1);
+    m_device.SetTexture(0, PictureOf(seaColour));
+    m_device.SetTexture(1, PictureOf(seaNoise));
+    CShader* shader = LoadedShader(m_graphics, SHADER_TERRAIN);
+    if (shader)
+        shader->Activate(TECH_WATER);
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto& sea = static_cast<CStaticMeshBuffers&>(*patches[i]);
+        if (!sea.vb || m_device.BindStream(TRenderMatrix::Identity(), sea.vb, sizeof(TGroundVertex), kSeaFormat) ||
+            !CheckDeviceCall(render->SetIndices(sea.ib), "SetIndices"))
+            continue;
+        CheckDeviceCall(render->DrawIndexedPrimitive(EPrimitive::TriangleList, 0, 0, sea.vertices, 0, sea.indices / 3),
+                        "DrawIndexedPrimitive");
+    }
+    if (shader && shader->IsActive())
+        shader->Deactivate();
+    m_device.SetTexture(0, nullptr);
+    m_device.SetTexture(1, nullptr);
+    render->SetRenderState(ERenderState::ZWriteEnable, 1);
+}
