@@ -31,6 +31,44 @@ TEST(TerrainMap, RegistersItselfWhileItLives)
     EXPECT_EQ(PositionToCell(10.0f, 10.0f), nullptr);
 }
 
+TEST(TerrainMap, AnswersTheDrawnTerrainsHeightQuestionsWhileItLives)
+{
+    {
+        CTerrainMap map;
+        EXPECT_EQ(g_pTerrainHeights, &map);
+        const CTerrainHeights& heights = map;
+        EXPECT_EQ(heights.TileSampleHeight(0, 0, 0, 0), 0.0f); // before the tiles exist
+        map.CreateTiles();
+        map.Tile(2, 5)->Fill(80.0f);
+        map.Tile(2, 5)->SetSampleHeight(160, 7, 33.0f);
+        const TRectF rect = heights.Rect();
+        EXPECT_EQ(rect.x, 0.0f);
+        EXPECT_EQ(rect.w, 400000.0f);
+        EXPECT_EQ(rect.h, 400000.0f);
+        EXPECT_EQ(heights.Columns(), 8);
+        EXPECT_EQ(heights.Rows(), 8);
+        const struct
+        {
+            int32_t column, row, i, j;
+            float metres;
+        } samples[] = {{2, 5, 160, 7, map.Tile(2, 5)->SampleHeight(160, 7)},
+                       {2, 5, 0, 0, map.Tile(2, 5)->SampleHeight(0, 0)},
+                       {2, 4, 3, 3, map.Tile(2, 4)->SampleHeight(3, 3)},
+                       {8, 0, 0, 0, 0.0f},
+                       {0, -1, 0, 0, 0.0f},
+                       {2, 5, 161, 0, 0.0f},
+                       {2, 5, 0, -1, 0.0f}};
+        for (const auto& s : samples)
+            EXPECT_EQ(heights.TileSampleHeight(s.column, s.row, s.i, s.j), s.metres)
+                << s.column << ", " << s.row << " sample " << s.i << ", " << s.j;
+        EXPECT_NEAR(heights.TileSampleHeight(2, 5, 160, 7), 33.0f, 0.2f);
+        EXPECT_EQ(heights.GroundHeightAt(110000.0f, 260000.0f), map.GroundHeightAt(110000.0f, 260000.0f));
+        EXPECT_NEAR(heights.GroundHeightAt(110000.0f, 260000.0f), 80.0f, 0.2f);
+        EXPECT_EQ(heights.LowestHeightAround(110000.0f, 260000.0f, 2), map.LowestHeightAround(110000.0f, 260000.0f, 2));
+    }
+    EXPECT_EQ(g_pTerrainHeights, nullptr);
+}
+
 TEST(TerrainMap, PositionToCellFloorsIntoTheTileGrid)
 {
     CTerrainMap map;

@@ -12,12 +12,15 @@ constexpr float kSampleStep = CTerrainTile::kSpacing;
 CTerrainMap::CTerrainMap()
 {
     g_pTerrainMap = this;
+    g_pTerrainHeights = this;
 }
 
 CTerrainMap::~CTerrainMap()
 {
     if (g_pTerrainMap == this)
         g_pTerrainMap = nullptr;
+    if (g_pTerrainHeights == this)
+        g_pTerrainHeights = nullptr;
 }
 
 void CTerrainMap::CreateTiles()
@@ -84,6 +87,14 @@ CTerrainTile* CTerrainMap::Tile(int32_t column, int32_t row)
 const CTerrainTile* CTerrainMap::Tile(int32_t column, int32_t row) const
 {
     return const_cast<CTerrainMap*>(this)->Tile(column, row);
+}
+
+float CTerrainMap::TileSampleHeight(int32_t column, int32_t row, int32_t i, int32_t j) const
+{
+    const CTerrainTile* tile = Tile(column, row);
+    if (!tile || i < 0 || i >= CTerrainTile::kSamples || j < 0 || j >= CTerrainTile::kSamples)
+        return 0.0f;
+    return tile->SampleHeight(i, j);
 }
 
 CTerrainTile* CTerrainMap::PositionToCell(float x, float y)

@@ -3,22 +3,25 @@
 // which tile holds a point, the ground height there (0 m outside every tile) and rays cast
 // against the ground for picking. There is one map at a time, reachable through g_pTerrainMap,
 // which its constructor sets and its destructor clears (the graphic world asks for heights through
-// its camera, to which the game hands this map). Queries never allocate.
+// its camera, to which the game hands this map). The map is also the drawn terrain's source of
+// heights (`CTerrainHeights`): its constructor sets g_pTerrainHeights and its destructor clears it.
+// Queries never allocate.
 #pragma once
 
 #include "Base/Maths.h"
 #include "Game/Logistics/TerrainTile.h"
+#include "Graphics/World/TerrainHeights.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class CTerrainMap
+class CTerrainMap final : public CTerrainHeights
 {
 public:
-    // The default map; registers itself as the global terrain map.
+    // The default map; registers itself as the global terrain map and the drawn terrain's heights.
     CTerrainMap();
-    ~CTerrainMap();
+    ~CTerrainMap() override;
     CTerrainMap(const CTerrainMap&) = delete;
     CTerrainMap& operator=(const CTerrainMap&) = delete;
 
@@ -37,7 +40,7 @@ public:
     const CTerrainTile* PositionToCell(float x, float y) const;
     CTerrainTile* PositionToCell(float x, float y);
     // The ground height at a point; 0 m where no tile holds it.
-    float GroundHeightAt(float x, float y) const;
+    float GroundHeightAt(float x, float y) const override;
     // The same, with inside set to 1 when a tile holds the point, else 0.
     float GroundHeightAtEx(float x, float y, uint8_t& inside) const;
     // The first point where the ray meets the ground: 1 with the point, 0 when the ray starts
@@ -45,7 +48,7 @@ public:
     int32_t IntersectRay(const TVec3& origin, const TVec3& direction, TVec3& hit) const;
     // The lowest ground above 4 m among the (2n + 1)^2 samples around the point, starting from
     // the ground at the point itself (used to keep the drawn terrain's floor out of the water).
-    float LowestHeightAround(float x, float y, int32_t n) const;
+    float LowestHeightAround(float x, float y, int32_t n) const override;
     // How steep the ground around a point is, for the terrain attribute builder.
     float Steepness(float x, float y) const;
     // The tile under the ground point of the cursor, or null; the point comes from the caller,
@@ -53,9 +56,12 @@ public:
     const CTerrainTile* TileUnderCursor(const TVec3* cursorGround) const;
 
     // The map's rectangle: origin and size, in metres.
-    TRectF Rect() const { return {m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY}; }
-    int32_t Columns() const { return m_columns; }
-    int32_t Rows() const { return m_rows; }
+    TRectF Rect() const override { return {m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY}; }
+    int32_t Columns() const override { return m_columns; }
+    int32_t Rows() const override { return m_rows; }
+    // Sample (i, j) of tile (column, row) from the map's first, in metres; 0 outside the tiles
+    // or the samples (and before loading).
+    float TileSampleHeight(int32_t column, int32_t row, int32_t i, int32_t j) const override;
     int32_t TileCount() const { return m_tileCount; }
     // The tile at grid index (column, row) from the map's first; null outside or before loading.
     CTerrainTile* Tile(int32_t column, int32_t row);

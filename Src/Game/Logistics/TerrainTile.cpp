@@ -67,16 +67,6 @@ TVec3 Direction(const TVec3& direction)
 }
 } // namespace
 
-uint16_t CTerrainTile::MetresToCode(float metres)
-{
-    const float code = (metres + 300.0f) / 12300.0f * 65536.0f;
-    if (!(code > 0.0f))
-        return 0;
-    if (code >= 65535.0f)
-        return 65535;
-    return static_cast<uint16_t>(code);
-}
-
 std::string CTerrainTile::NameOf(int32_t column, int32_t row)
 {
     char name[48];

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Base/Maths.h"
+#include "Graphics/World/TerrainHeights.h"
 
 #include <array>
 #include <cstddef>
@@ -28,15 +29,16 @@ enum ETerrainEdge : int32_t
 class CTerrainTile
 {
 public:
-    static constexpr int32_t kSamples = 161;
+    static constexpr int32_t kSamples = CTerrainHeights::kTileSamples;
     static constexpr int32_t kSquares = kSamples - 1;
-    static constexpr float kSize = 50000.0f;
-    static constexpr float kSpacing = 312.5f;
+    static constexpr float kSize = CTerrainHeights::kTileSize;
+    static constexpr float kSpacing = CTerrainHeights::kSampleSpacing;
     static constexpr size_t kFileBytes = size_t(kSamples) * kSamples * 2;
 
-    // Height code to metres and back (truncating toward zero, clamped to the code range).
-    static float CodeToMetres(uint16_t code) { return static_cast<float>(code) / 65536.0f * 12300.0f - 300.0f; }
-    static uint16_t MetresToCode(float metres);
+    // Height code to metres and back (truncating toward zero, clamped to the code range): the
+    // height code every terrain file shares.
+    static float CodeToMetres(uint16_t code) { return TerrainCodeToMetres(code); }
+    static uint16_t MetresToCode(float metres) { return TerrainMetresToCode(metres); }
     // The name of tile (column, row): "Terrain_%03d_%03d".
     static std::string NameOf(int32_t column, int32_t row);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CTerrainHeights;
+struct TDataFile;
 struct TTerrainDrawGroup;
 struct TTerrainPatch;
 
@@ -54,8 +55,8 @@ struct TTerrainLevel
     int32_t verticesDown = 0;
     int32_t vertexCount = 0;
     int32_t quadCount = 0;
-    uint32_t firstIndex = 0;  // in the file's index array
-    uint32_t firstVertex = 0; // in the file's vertex array
+    uint32_t firstIndex = 0;           // in the file's index array
+    uint32_t firstVertex = 0;          // in the file's vertex array
     std::vector<TTerrainBlock> blocks; // row-major
 
     // Indices of the level's shared list: (quads per block side)^2 x 6.
@@ -127,6 +128,10 @@ public:
     // half-open rectangle lose their inside bit. 0 on success; 1 when the file is missing,
     // short, or its counts, headers or indices disagree with the derivation (`error` says how).
     int Read(const char* path, int32_t minLevel, const TRectF* playingArea, std::string& error);
+    // The same from a file already open for reading; `error` names the file by its path.
+    int Read(TDataFile& file, int32_t minLevel, const TRectF* playingArea, std::string& error);
+    // Whether the map's grid positions fit the vertex record's 12 bits (at most 12 tiles a side).
+    bool GridFits() const;
 
     TTerrainLevel& Level(int32_t level) { return m_levels[level]; }
     const TTerrainLevel& Level(int32_t level) const { return m_levels[level]; }
@@ -142,6 +147,12 @@ public:
     void ReleaseArrays();
 
 private:
+    // Links a kept level's blocks and patches (first vertices and indices counted from the
+    // minimum level); a level finer than the minimum loses its blocks.
+    void LinkLevel(int32_t level, int32_t minLevel);
+    // Clears the inside bit of kept vertices outside the half-open rectangle.
+    void MarkPlayingArea(int32_t minLevel, const TRectF& area);
+
     TTerrainLevel m_levels[kTerrainLevelCount];
     std::unique_ptr<TTerrainPatch[]> m_patches;
     int32_t m_tilesAcross = 0;
