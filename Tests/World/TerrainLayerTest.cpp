@@ -167,10 +167,11 @@ TEST(TerrainTexGroups, EachMapTilesPictureFillsItsSquareNorthUp)
         folder.Write(name, std::string(tga.begin(), tga.end()));
     }
     const std::string run = folder.Make("run");
+    std::filesystem::create_directories(run);
     TestSupport::CScopedWorkingFolder working(run);
     TTerrainTexLevel levels[kTerrainTexLevelCount];
     for (int32_t level = 0; level < kTerrainTexLevelCount; ++level)
-        levels[level].Init(level, 8, 8); // a 2 x 2 map: one tile at level 1, none coarser
+        levels[level].Init(level, 8, 8); // a 2 x 2 map: one tile at each level
     EXPECT_EQ(BuildTerrainTextureGroups(levels), 0);
     const std::string bytes = TestSupport::ReadFile(run + "/DATA/GRAPHICS/TERRAIN/Terrain_1_00_00.dds");
     TDdsImage dds;
@@ -184,7 +185,8 @@ TEST(TerrainTexGroups, EachMapTilesPictureFillsItsSquareNorthUp)
     EXPECT_GT((at(1500, 1500) >> 8) & 0xFFu, 0xB0u) << "tile (1, 0): bottom right";
     EXPECT_GT(at(500, 500) & 0xFFu, 0xB0u) << "tile (0, 1): top left";
     EXPECT_EQ(at(1500, 500), 0u) << "tile (1, 1) has no picture";
-    EXPECT_FALSE(std::filesystem::exists(run + "/DATA/GRAPHICS/TERRAIN/Terrain_2_00_00.dds"));
+    EXPECT_TRUE(std::filesystem::exists(run + "/DATA/GRAPHICS/TERRAIN/Terrain_3_00_00.dds"));
+    EXPECT_FALSE(std::filesystem::exists(run + "/DATA/GRAPHICS/TERRAIN/Terrain_0_00_00.dds")) << "level 0 is not built";
 }
 
 // A map of 2 x 2 tiles: hills at 200 m and more, with a sea bay in the south-west corner of tile

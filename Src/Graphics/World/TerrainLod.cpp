@@ -8,8 +8,9 @@ void TTerrainTexLevel::Init(int32_t level, int32_t patchesAcross, int32_t patche
 {
     tileSize = kTerrainTexSize[level];
     patchesPerTile = 2048 / tileSize * 4;
-    tilesAcross = patchesAcross / patchesPerTile;
-    tilesDown = patchesDown / patchesPerTile;
+    // A map narrower than a texture tile still has one tile, which reaches past its edge.
+    tilesAcross = patchesAcross > 0 ? std::max(1, patchesAcross / patchesPerTile) : 0;
+    tilesDown = patchesDown > 0 ? std::max(1, patchesDown / patchesPerTile) : 0;
     tileCount = tilesAcross * tilesDown;
     pinned = 0;
     tiles.assign(static_cast<size_t>(std::max(tileCount, 0)), {});
