@@ -132,31 +132,3 @@ void CHeightField::CutTile(int32_t column, int32_t row, CTerrainTile& tile) cons
         for (int32_t i = 0; i < CTerrainTile::kSamples; ++i)
             tile.SetSampleHeight(i, j, At(column * kSamplesPerTile + i, row * kSamplesPerTile + j));
 }
-
-std::vector<uint32_t> CHeightField::Preview() const
-{
-    // Low ground green, hills brown, the heights over 600 m pale; channel beds blue.
-    struct TStop
-    {
-        float height;
-        float r, g, b;
-    };
-    const TStop stops[] = {{0.0f, 40, 90, 170},    {120.0f, 60, 110, 190}, {150.0f, 70, 130, 60},
-                           {300.0f, 120, 150, 70}, {480.0f, 140, 110, 70}, {700.0f, 235, 235, 230}};
-    std::vector<uint32_t> argb(size_t(kSide) * kSide);
-    for (int32_t row = 0; row < kSide; ++row)
-        for (int32_t i = 0; i < kSide; ++i)
-        {
-            const float h = At(i, kSide - 1 - row);
-            size_t k = 1;
-            while (k + 1 < std::size(stops) && h > stops[k].height)
-                ++k;
-            const TStop& a = stops[k - 1];
-            const TStop& b = stops[k];
-            const float t = std::clamp((h - a.height) / (b.height - a.height), 0.0f, 1.0f);
-            auto channel = [t](float u, float v) { return static_cast<uint32_t>(std::lround(u + (v - u) * t)); };
-            argb[size_t(row) * kSide + size_t(i)] =
-                0xFF000000u | (channel(a.r, b.r) << 16) | (channel(a.g, b.g) << 8) | channel(a.b, b.b);
-        }
-    return argb;
-}

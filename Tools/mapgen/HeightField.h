@@ -25,8 +25,6 @@ public:
     float At(int32_t i, int32_t j) const { return m_heights[size_t(j) * kSide + size_t(i)]; }
     // Places the tile at (column, row) and fills its samples from the field.
     void CutTile(int32_t column, int32_t row, CTerrainTile& tile) const;
-    // A picture of the heights, north at the top: 0xAARRGGBB pixels, kSide x kSide.
-    std::vector<uint32_t> Preview() const;
 
 private:
     std::vector<float> m_heights;

@@ -1,9 +1,12 @@
 // Writes the map's 64 terrain tiles (DATA/WORLD/TERRAIN/Terrain_ccc_rrr.TRNF under the output
 // folder) from the map plan of a fixed seed, with the game's own tile writer, and a preview
-// picture of the heights for developers (not packed).
+// picture of the map in the terrain textures' colours for developers (not packed).
 // Usage: mapgen <output folder> <preview PNG>
+#include "ForestPlan.h"
 #include "HeightField.h"
 #include "MapPlan.h"
+#include "RiverDistance.h"
+#include "TerrainTextures.h"
 
 #include "Game/Logistics/TerrainTile.h"
 #include "Platform/PngFile.h"
@@ -50,8 +53,11 @@ int main(int argc, char** argv)
             }
         }
     std::string pngError;
-    const auto picture = field.Preview();
-    if (!Platform::WritePngFile(preview.c_str(), CHeightField::kSide, CHeightField::kSide, picture.data(), &pngError))
+    const CRiverDistance rivers(plan);
+    const CForestPlan forests(plan, field, rivers);
+    const TDecodedImage picture =
+        CTerrainPainter(plan, field, rivers, forests).PaintArea(0.0f, 0.0f, kMapSize, CHeightField::kSide);
+    if (!Platform::WritePngFile(preview.c_str(), picture.width, picture.height, picture.pixels.data(), &pngError))
     {
         std::fprintf(stderr, "mapgen: cannot write %s: %s\n", preview.c_str(), pngError.c_str());
         return 1;
