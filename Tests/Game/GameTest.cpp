@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -101,7 +102,7 @@ TEST_F(GameStart, StartReturnsTheCodeOfTheStepThatFailed)
 }
 
 // A game started where the program draws: the camera sees the battle's (flat) terrain map, the
-// graphic world is built and draws the snow of the terrain stand-in, each frame starts with its timed
+// graphic world is built and its terrain draws the map's ground, each frame starts with its timed
 // visuals, and the stop takes it away and gives the camera back its former map.
 class GameOnDevice : public GraphicsTest::CGraphicsMgrTest
 {
@@ -122,6 +123,9 @@ protected:
 
 TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverItsTerrainMapUntilItStops)
 {
+    GraphicsTest::WriteBytes("DATA/GRAPHICS/TERRAIN/GlobalSingleTexture.dds",
+                             EncodeDdsWithMips(GraphicsTest::Solid(16, 16, CGWA_Terrain::kSnowColour),
+                                               Platform::ETextureFormat::A8R8G8B8, 0));
     CCamera& camera = *m_graphics->Camera();
     TRectF rect;
     ASSERT_FALSE(camera.Hooks().mapRect && camera.Hooks().mapRect(rect)) << "no map before the battle";
@@ -144,13 +148,22 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverItsTerrainMapUntilItStops)
     game.Frame({0.0f, 0});
     EXPECT_EQ(timed->dead, 1);
 
+    // The terrain draws the map's ground: here through its simple branch, with the snow-white
+    // picture of the whole map it loaded at the start.
+    auto* terrain = static_cast<CGWA_Terrain*>(game.GRWorld()->FindAddOn(ADDON_TERRAIN));
+    ASSERT_TRUE(terrain->HasMap());
+    terrain->simpleTerrain = 1;
     m_device->BeginFrame();
     game.GRWorld()->Update();
     game.GRWorld()->Render();
     m_device->EndFrame();
     const auto frame = Shown();
-    EXPECT_EQ(At(frame, kWidth / 2, kHeight / 2), CGWA_Terrain::kSnowColour);
-    EXPECT_EQ(At(frame, kWidth / 2, kHeight - 1), CGWA_Terrain::kSnowColour);
+    for (const int y : {kHeight / 2, kHeight - 1})
+    {
+        const uint32_t pixel = At(frame, kWidth / 2, y);
+        EXPECT_GT(std::min({pixel >> 16 & 0xFFu, pixel >> 8 & 0xFFu, pixel & 0xFFu}), 0x50u)
+            << std::hex << pixel << ": lit snow at row " << std::dec << y;
+    }
     EXPECT_TRUE(GraphicsTest::Failures().empty());
     // The shaders light the scene with the world's sun while it lives, with their defaults after.
     const TShaderScene& scene = m_graphics->Shaders()->scene;

@@ -87,7 +87,9 @@ vec3 Finish(vec3 albedo)
     // Outside the playing area the land is dimmed and greyed.
     if (v_Inside < 0.5)
         colour = mix(vec3(dot(colour, vec3(0.3, 0.59, 0.11))), colour, 0.4) * 0.55;
-    float haze = clamp((distance(v_World, g_PosCam.xyz) - 30000.0) / 320000.0, 0.0, 0.55);
+    // Haze grows with the distance along the ground, so that the map seen from straight above is
+    // clear and the far hills seen from low down fade into the sky.
+    float haze = clamp((distance(v_World.xy, g_PosCam.xy) - 30000.0) / 320000.0, 0.0, 0.55);
     return mix(colour, vec3(0.70, 0.75, 0.82), haze);
 }
 
