@@ -1,12 +1,17 @@
 // Speed of the ground queries every unit, visual and picked point makes: the map's ground height
-// at scattered points of an 8 x 8 map of rolling ground, and rays cast down at it from a camera
-// height at the angles of the strategic view.
+// at scattered points of an 8 x 8 map of rolling ground, beside a brute-force reference (the tile
+// found by a search of the grid, the point's triangle by barycentric tests of both halves of its
+// square), and rays cast down at it from a camera height at the angles of the strategic view,
+// beside a march along the ray in 10-unit steps.
 #include "Base/Random.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -52,6 +57,57 @@ void GroundHeightAtScatteredPoints(benchmark::State& state)
 }
 BENCHMARK(GroundHeightAtScatteredPoints);
 
+// The height on the plane of whichever of the square's two triangles holds the point, each
+// tested by its barycentric coordinates; the tile found by walking the grid.
+float BruteForceHeight(const CTerrainMap& map, float x, float y)
+{
+    for (int32_t r = 0; r < map.Rows(); ++r)
+        for (int32_t c = 0; c < map.Columns(); ++c)
+        {
+            const CTerrainTile& tile = *map.Tile(c, r);
+            const float lx = x - tile.OriginX(), ly = y - tile.OriginY();
+            if (lx < 0.0f || ly < 0.0f || lx > CTerrainTile::kSize || ly > CTerrainTile::kSize)
+                continue;
+            const int32_t i = std::min(static_cast<int32_t>(lx / CTerrainTile::kSpacing), CTerrainTile::kSquares - 1);
+            const int32_t j = std::min(static_cast<int32_t>(ly / CTerrainTile::kSpacing), CTerrainTile::kSquares - 1);
+            const float s = CTerrainTile::kSpacing;
+            const TVec3 a{i * s, j * s, tile.SampleHeight(i, j)};
+            const TVec3 b{(i + 1) * s, j * s, tile.SampleHeight(i + 1, j)};
+            const TVec3 c2{(i + 1) * s, (j + 1) * s, tile.SampleHeight(i + 1, j + 1)};
+            const TVec3 d{i * s, (j + 1) * s, tile.SampleHeight(i, j + 1)};
+            const TVec3* triangles[2][3] = {{&a, &b, &c2}, {&a, &c2, &d}};
+            for (const auto& t : triangles)
+            {
+                const TVec3 &p0 = *t[0], &p1 = *t[1], &p2 = *t[2];
+                const float det = (p1.y - p2.y) * (p0.x - p2.x) + (p2.x - p1.x) * (p0.y - p2.y);
+                const float w0 = ((p1.y - p2.y) * (lx - p2.x) + (p2.x - p1.x) * (ly - p2.y)) / det;
+                const float w1 = ((p2.y - p0.y) * (lx - p2.x) + (p0.x - p2.x) * (ly - p2.y)) / det;
+                const float w2 = 1.0f - w0 - w1;
+                if (w0 >= -1e-4f && w1 >= -1e-4f && w2 >= -1e-4f)
+                    return w0 * p0.z + w1 * p1.z + w2 * p2.z;
+            }
+        }
+    return 0.0f;
+}
+
+void BruteForceHeightAtScatteredPoints(benchmark::State& state)
+{
+    const CTerrainMap& map = RollingMap();
+    CRandom random(5);
+    std::vector<TVec3> points(4096);
+    for (TVec3& p : points)
+        p = {random.Next01() * 400000.0f, random.Next01() * 400000.0f, 0.0f};
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (const TVec3& p : points)
+            sum += BruteForceHeight(map, p.x, p.y);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+}
+BENCHMARK(BruteForceHeightAtScatteredPoints);
+
 void RaysFromTheCamera(benchmark::State& state)
 {
     const CTerrainMap& map = RollingMap();
@@ -74,6 +130,60 @@ void RaysFromTheCamera(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(origins.size()));
 }
 BENCHMARK(RaysFromTheCamera);
+
+// The same rays marched in 10-unit steps until the point is under the ground or off the map.
+void RaysMarchedInTenUnitSteps(benchmark::State& state)
+{
+    const CTerrainMap& map = RollingMap();
+    CRandom random(9);
+    std::vector<TVec3> origins(256), directions(256);
+    for (size_t k = 0; k < origins.size(); ++k)
+    {
+        origins[k] = {50000.0f + random.Next01() * 300000.0f, 50000.0f + random.Next01() * 300000.0f, 20000.0f};
+        const float angle = random.Next01() * 6.2831853f;
+        directions[k] = {std::cos(angle), std::sin(angle), -0.5f - random.Next01()};
+    }
+    for (auto _ : state)
+    {
+        int32_t hits = 0;
+        for (size_t k = 0; k < origins.size(); ++k)
+        {
+            const TVec3& d = directions[k];
+            const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            const TVec3 step{d.x / length * 10.0f, d.y / length * 10.0f, d.z / length * 10.0f};
+            TVec3 p = origins[k];
+            while (p.x >= 0.0f && p.y >= 0.0f && p.x <= 400000.0f && p.y <= 400000.0f)
+            {
+                if (p.z <= map.GroundHeightAt(p.x, p.y))
+                {
+                    ++hits;
+                    break;
+                }
+                p = {p.x + step.x, p.y + step.y, p.z + step.z};
+            }
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(origins.size()));
+}
+BENCHMARK(RaysMarchedInTenUnitSteps);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto ratio = [&reporter](const char* fast, const char* slow, const char* what)
+    {
+        const auto a = reporter.times.find(fast), b = reporter.times.find(slow);
+        if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0.0)
+            std::printf("%s is %.1f times as fast as %s.\n", what, b->second / a->second, slow);
+    };
+    ratio("GroundHeightAtScatteredPoints", "BruteForceHeightAtScatteredPoints", "GroundHeightAt");
+    ratio("RaysFromTheCamera", "RaysMarchedInTenUnitSteps", "IntersectRay");
+    benchmark::Shutdown();
+    return 0;
+}
