@@ -19,11 +19,6 @@ constexpr int32_t kRidgeRadius = 8;
 // The weights of the patches, the regions, the ridges and the height in the score.
 constexpr float kPatchWeight = 0.5f, kRegionWeight = 0.2f, kRidgeWeight = 0.19f, kHeightWeight = 0.11f;
 
-float Smooth(float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 } // namespace
 
 CForestPlan::CForestPlan(const CMapPlan& plan, const CHeightField& field, const CRiverDistance& rivers)
@@ -76,5 +71,5 @@ float CForestPlan::Score(float x, float y) const
 float CForestPlan::DensityAt(float x, float y, float riverDistance) const
 {
     const float density = std::clamp(0.5f + 0.5f * (Score(x, y) - m_threshold) / kEdgeWidth, 0.0f, 1.0f);
-    return density * Smooth((riverDistance - kChannelEdge) / kChannelFade);
+    return density * SmoothStep01((riverDistance - kChannelEdge) / kChannelFade);
 }
