@@ -9,19 +9,16 @@ namespace
 {
 constexpr float kPatchWavelength = 16000.0f;
 constexpr int32_t kPatchOctaves = 5;
+// Wooded and open country alternate over this distance.
+constexpr float kRegionWavelength = 70000.0f;
 // The score above the threshold at which the density goes from 0.5 to 1: the soft edge of a wood.
 constexpr float kEdgeWidth = 0.045f;
 // A ridge is ground this far above the mean of the ground within kRidgeRadius samples.
 constexpr float kRidgeRise = 60.0f;
 constexpr int32_t kRidgeRadius = 8;
-// The weights of the noise, the ridges and the height in the score.
-constexpr float kNoiseWeight = 0.62f, kRidgeWeight = 0.24f, kHeightWeight = 0.14f;
+// The weights of the patches, the regions, the ridges and the height in the score.
+constexpr float kPatchWeight = 0.5f, kRegionWeight = 0.2f, kRidgeWeight = 0.19f, kHeightWeight = 0.11f;
 
-float Smooth(float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 } // namespace
 
 CForestPlan::CForestPlan(const CMapPlan& plan, const CHeightField& field, const CRiverDistance& rivers)
@@ -67,11 +64,12 @@ float CForestPlan::Score(float x, float y) const
 {
     const float ground = m_ground.At(x, y);
     const float patches = FractalNoise(m_seed, x / kPatchWavelength, y / kPatchWavelength, kPatchOctaves);
-    return kNoiseWeight * patches + (1.0f - kNoiseWeight) * ground;
+    const float region = FractalNoise(m_seed + 1u, x / kRegionWavelength, y / kRegionWavelength, 2);
+    return kPatchWeight * patches + kRegionWeight * region + (kRidgeWeight + kHeightWeight) * ground;
 }
 
 float CForestPlan::DensityAt(float x, float y, float riverDistance) const
 {
     const float density = std::clamp(0.5f + 0.5f * (Score(x, y) - m_threshold) / kEdgeWidth, 0.0f, 1.0f);
-    return density * Smooth((riverDistance - kChannelEdge) / kChannelFade);
+    return density * SmoothStep01((riverDistance - kChannelEdge) / kChannelFade);
 }

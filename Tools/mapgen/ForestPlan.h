@@ -1,9 +1,10 @@
 // The map's forests as one density from 0 (open ground) to 1 (dense wood) at every map point,
 // the query every generator that plants, colours or classifies the ground by its woods reads.
-// Made from the seed, the heights and the rivers: seeded noise of 1-16 km patches, raised on
-// ridges and high ground, calibrated so that about a third of the land outside the river
-// channels has a density of 0.5 or more; a river's channel and its banks carry none. Made once;
-// queries are read-only, allocation-free and thread-safe. The same seed gives the same forests.
+// Made from the seed, the heights and the rivers: seeded noise of 1-16 km patches over wooded
+// and open regions some 70 km across, raised on ridges and high ground, calibrated so that about
+// a third of the land outside the river channels has a density of 0.5 or more; a river's
+// channel and its banks carry none. Made once; queries are read-only, allocation-free and
+// thread-safe. The same seed gives the same forests.
 #pragma once
 
 #include "HeightField.h"

@@ -55,11 +55,14 @@ TDecodedImage GreyAboutMiddle(const std::vector<float>& noise, uint32_t side, fl
 TDecodedImage MakeDetailMaterial(uint32_t seed)
 {
     constexpr uint32_t side = 512;
-    const std::vector<float> coarse = TilingNoise(seed ^ 0xD1u, side, 8, 3);
-    std::vector<float> grain = TilingNoise(seed ^ 0xD2u, side, 64, 3);
-    for (size_t k = 0; k < grain.size(); ++k)
-        grain[k] = 0.6f * coarse[k] + grain[k];
-    return GreyAboutMiddle(grain, side, 0.55f, {0.97f, 0.99f, 1.04f});
+    // Soft patches under two grains whose lattices never line up, so no grid shows.
+    const std::vector<float> patches = TilingNoise(seed ^ 0xD1u, side, 6, 3);
+    const std::vector<float> grain = TilingNoise(seed ^ 0xD2u, side, 45, 2);
+    const std::vector<float> fine = TilingNoise(seed ^ 0xD3u, side, 101, 2);
+    std::vector<float> sum(patches.size());
+    for (size_t k = 0; k < sum.size(); ++k)
+        sum[k] = 0.6f * patches[k] + 0.7f * grain[k] + 0.6f * fine[k];
+    return GreyAboutMiddle(sum, side, 0.5f, {0.97f, 0.99f, 1.04f});
 }
 
 TDecodedImage MakeLargeMaterial(uint32_t seed)

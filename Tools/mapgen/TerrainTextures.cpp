@@ -35,15 +35,9 @@ uint32_t Pack(TColour c)
     return 0xFF000000u | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
 
-float Smooth(float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
 constexpr TColour kSnow = Unpack(kTerrainSnow);
 constexpr TColour kRock = Unpack(kTerrainRock);
-constexpr TColour kEarth = Unpack(0x7A6850);
+constexpr TColour kEarth = Unpack(0x6E6152);
 constexpr TColour kForest = Unpack(kTerrainForest);
 constexpr TColour kIce = Unpack(kTerrainMarsh);
 constexpr TColour kReeds = Unpack(0x948A70);
@@ -63,6 +57,7 @@ enum ENoise : uint32_t
     kFieldNoise,
     kGrainNoise,
     kCrownNoise,
+    kStandNoise,
     kReedNoise,
     kEdgeNoise,
     kBareNoise,
@@ -106,30 +101,35 @@ uint32_t CTerrainPainter::ColourAt(float x, float y) const
     ground.b *= 1.0f - 0.04f * tint;
     // Bare earth and rock where the slope is too steep for the snow to lie.
     const float slope = m_slope.At(x, y) + 0.02f * grain;
-    const float bare = Smooth((slope - kBareFrom) / (kBareTo - kBareFrom));
+    const float bare = SmoothStep01((slope - kBareFrom) / (kBareTo - kBareFrom));
     if (bare > 0.0f)
     {
-        const TColour rock = Mix(kRock, kEarth, noise(kBareNoise, 900.0f, 2));
-        ground = Mix(ground, rock, 0.85f * bare);
+        // Drifts keep some snow on the slope: the steeper, the less.
+        const float drifts = noise(kBareNoise, 180.0f, 2);
+        const float cover = SmoothStep01((bare - 0.6f * (1.0f - drifts)) / 0.3f);
+        ground = Mix(ground, Mix(kRock, kEarth, drifts), 0.85f * cover);
     }
-    // Woods darken and grey the ground; the crowns mottle it.
+    // Woods darken and grey the ground. The density decides how much of the ground the stands
+    // cover: open ground with a few copses where it is low, clearings where it is middling,
+    // closed woods where it is high; the stands' edges are ragged and the crowns mottle them.
     const TRiverPlace river = m_rivers.At(x, y);
     const float density = m_forests.DensityAt(x, y, river.distance);
     if (density > 0.0f)
     {
-        const float clumps = noise(kCrownNoise, 140.0f, 2) - 0.5f;
-        const float cover = std::clamp(density * (1.0f + 0.5f * clumps), 0.0f, 1.0f);
-        ground = Mix(ground, Scale(kForest, 1.0f + 0.2f * clumps + 0.1f * region), 0.92f * cover);
+        const float stands = noise(kStandNoise, 320.0f, 3) - 0.5f;
+        const float cover = SmoothStep01(density * 4.0f) * SmoothStep01((density + 0.9f * stands - 0.45f) / 0.2f);
+        const float crowns = noise(kCrownNoise, 120.0f, 1) - 0.5f;
+        ground = Mix(ground, Scale(kForest, 1.0f + 0.22f * crowns + 0.1f * region), 0.92f * cover);
     }
     // Frozen marsh in the channel: clear ice over the river, reeds through the ice elsewhere.
     if (river.width > 0.0f)
     {
         const float edge = kMarshEdge + kMarshRagged * (noise(kEdgeNoise, 700.0f, 2) - 0.5f) * 2.0f;
-        const float marsh = 1.0f - Smooth((river.distance - edge) / 120.0f);
+        const float marsh = 1.0f - SmoothStep01((river.distance - edge) / 120.0f);
         if (marsh > 0.0f)
         {
-            const float open = Smooth((river.distance - 0.5f * river.width) / 150.0f);
-            const float reeds = open * Smooth((noise(kReedNoise, 260.0f, 2) - 0.42f) / 0.2f);
+            const float open = SmoothStep01((river.distance - 0.5f * river.width) / 150.0f);
+            const float reeds = open * SmoothStep01((noise(kReedNoise, 260.0f, 2) - 0.42f) / 0.2f);
             const TColour ice = Scale(kIce, 1.0f + 0.06f * grain + 0.05f * region);
             ground = Mix(ground, Mix(ice, kReeds, 0.8f * reeds), marsh);
         }

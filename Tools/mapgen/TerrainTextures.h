@@ -23,7 +23,7 @@
 
 // The main colours of the ground, 0xRRGGBB: what a pixel is nearest to names its ground.
 inline constexpr uint32_t kTerrainSnow = 0xE8ECF2;
-inline constexpr uint32_t kTerrainRock = 0x6B5947;
+inline constexpr uint32_t kTerrainRock = 0x5E5650;
 inline constexpr uint32_t kTerrainForest = 0x57615E;
 inline constexpr uint32_t kTerrainMarsh = 0x9EB0C2;
 
