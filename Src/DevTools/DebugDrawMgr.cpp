@@ -197,3 +197,31 @@ void CDebugDrawMgr::ClearFrame()
     m_lines3D.clear();
     m_triangles.clear();
 }
+
+int32_t CDebugDrawMgr::CreateLineObject(std::vector<TVec3> points, std::vector<uint32_t> pairs, uint32_t colour)
+{
+    TDebugLineObject object;
+    object.colour = colour;
+    for (size_t k = 0; k + 1 < pairs.size(); k += 2)
+        if (pairs[k] < points.size() && pairs[k + 1] < points.size())
+        {
+            object.pairs.push_back(pairs[k]);
+            object.pairs.push_back(pairs[k + 1]);
+        }
+    object.points = std::move(points);
+    const int32_t id = m_nextObjectId++;
+    m_lineObjects.emplace(id, std::move(object));
+    return id;
+}
+
+void CDebugDrawMgr::ShowLineObject(int32_t id, bool shown)
+{
+    const auto it = m_lineObjects.find(id);
+    if (it != m_lineObjects.end())
+        it->second.shown = shown ? 1 : 0;
+}
+
+void CDebugDrawMgr::DeleteLineObject(int32_t id)
+{
+    m_lineObjects.erase(id);
+}

@@ -9,6 +9,7 @@
 #include "Base/Maths.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class CGraphicsMgr;
 enum EDebugOption : int32_t
 {
     DBGOPT_FIXED_MODEL_TEXTURE = 1, // model batches draw with one fixed picture
+    DBGOPT_TERRAIN_MESH = 5,        // every terrain tile's samples as a line mesh
     DBGOPT_NO_SEA = 7,              // the terrain draws no sea
     DBGOPT_VISGRID_MAP = 44,        // the visibility grid's map on the screen
     DBGOPT_VISGRID_CELLS = 45,      // the boxes of the visible cells in the world
@@ -59,6 +61,16 @@ struct TDebugTriangle
     uint8_t screen = 0;
 };
 
+// A line object that stays until deleted: points joined in pairs by their indices, drawn in the
+// world every frame while shown.
+struct TDebugLineObject
+{
+    std::vector<TVec3> points;
+    std::vector<uint32_t> pairs;
+    uint32_t colour = 0;
+    uint8_t shown = 1;
+};
+
 class CDebugDrawMgr
 {
 public:
@@ -86,6 +98,14 @@ public:
     // A flat circle of n lines.
     void AddDebugCircle3D(float radius, const TVec3& centre, int32_t n, uint32_t colour);
 
+    // Keeps a line object (pairs of indices into its points, indices past the points dropped);
+    // its id, above 0.
+    int32_t CreateLineObject(std::vector<TVec3> points, std::vector<uint32_t> pairs, uint32_t colour);
+    // Shows or hides an object; nothing for an id it does not hold.
+    void ShowLineObject(int32_t id, bool shown);
+    void DeleteLineObject(int32_t id);
+    const std::map<int32_t, TDebugLineObject>& LineObjects() const { return m_lineObjects; }
+
     // Draws the queued text, 2D lines and screen triangles over the scene.
     void DrawScreen(CGraphicsMgr& graphics) const;
     // Frees this frame's records.
@@ -102,6 +122,8 @@ private:
     std::vector<TDebugLine3D> m_lines3D;
     std::vector<TDebugTriangle> m_triangles;
     uint8_t m_options[kDebugOptionCount] = {};
+    std::map<int32_t, TDebugLineObject> m_lineObjects;
+    int32_t m_nextObjectId = 1;
 };
 
 // The program's debug-draw manager; null until start-up creates it.

@@ -135,6 +135,8 @@ void CGame::Frame(const TGameFrameTime& clock)
     }
     if (m_grWorld)
         m_grWorld->UpdateTimedVisuals();
+    if (m_terrainMap)
+        m_terrainMap->UpdateDebugMeshes();
     UpdateClocks(clock.frameMs);
     const bool due = m_nextTickTime <= clock.now;
     if (!m_paused && due && m_link.TurnReady())

@@ -35,7 +35,7 @@ void CTerrainMap::CreateTiles()
         }
 }
 
-int32_t CTerrainMap::LoadTiles(bool writeStitched)
+int32_t CTerrainMap::LoadTiles(bool finalFiles, const TCellFlagGrid* flags)
 {
     m_failedFile.clear();
     m_tiles = std::make_unique<CTerrainTile[]>(size_t(m_tileCount));
@@ -43,12 +43,20 @@ int32_t CTerrainMap::LoadTiles(bool writeStitched)
         for (int32_t c = 0; c < m_columns; ++c)
         {
             CTerrainTile& tile = m_tiles[size_t(r * m_columns + c)];
-            if (tile.Load(m_firstColumn + c, m_firstRow + r) && m_failedFile.empty())
+            if (tile.Load(m_firstColumn + c, m_firstRow + r, finalFiles, flags) && m_failedFile.empty())
                 m_failedFile = "DATA/WORLD/TERRAIN/" + tile.Name() + ".TRNF";
         }
-    if (writeStitched && m_failedFile.empty())
+    if (finalFiles && m_failedFile.empty())
         WriteStitched();
     return m_failedFile.empty() ? 0 : 1;
+}
+
+void CTerrainMap::UpdateDebugMeshes()
+{
+    if (!m_tiles)
+        return;
+    for (int32_t k = 0; k < m_tileCount; ++k)
+        m_tiles[size_t(k)].UpdateDebugMesh();
 }
 
 void CTerrainMap::WriteStitched()

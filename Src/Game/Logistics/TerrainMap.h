@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+struct TCellFlagGrid;
+
 class CTerrainMap final : public CTerrainHeights
 {
 public:
@@ -27,12 +29,16 @@ public:
 
     // Creates and loads every tile, rows outer and columns inner. 0 when all loaded; 1 when a
     // height file is missing or short, with that file's path in FailedFile() (the tiles that
-    // failed hold code 0 everywhere). With `writeStitched` (the set-up's developer switch for
-    // final terrain files), every tile then joins its edges with the next column's and row's
-    // tiles, every inner corner takes the mean of its four tiles, and the tiles are written
-    // back, so the height files carry identical shared edges and corners; a file that cannot be
-    // written fails the load the same way.
-    int32_t LoadTiles(bool writeStitched = false);
+    // failed hold code 0 everywhere). With `finalFiles` (the set-up's developer switch for final
+    // terrain files), every tile's height file is first rebuilt from its artists' source where
+    // one exists (`flags` the world cell flag grid, null for none), and after the load every
+    // tile joins its edges with the next column's and row's tiles, every inner corner takes the
+    // mean of its four tiles, and the tiles are written back, so the height files carry
+    // identical shared edges and corners; a file that cannot be written fails the load the same
+    // way.
+    int32_t LoadTiles(bool finalFiles = false, const TCellFlagGrid* flags = nullptr);
+    // Every tile's debug line mesh, shown while the debug-draw manager's switch 5 is on.
+    void UpdateDebugMeshes();
     // The path of the first height file that did not load; empty after a clean load.
     const std::string& FailedFile() const { return m_failedFile; }
 

@@ -83,9 +83,11 @@ void CTerrainTile::SetPlace(int32_t column, int32_t row)
     m_name = NameOf(column, row);
 }
 
-bool CTerrainTile::Load(int32_t column, int32_t row)
+bool CTerrainTile::Load(int32_t column, int32_t row, bool fromSource, const TCellFlagGrid* flags)
 {
     SetPlace(column, row);
+    if (fromSource)
+        BuildFromSource(flags);
     TDataFile file;
     if (OpenTerrainFile(file, m_name) != 0)
     {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+struct TCellFlagGrid;
 struct TDataFile;
 
 // The edge through which a ray's ground projection leaves a tile.
@@ -42,11 +43,27 @@ public:
     // The name of tile (column, row): "Terrain_%03d_%03d".
     static std::string NameOf(int32_t column, int32_t row);
 
+    CTerrainTile() = default;
+    // Takes the tile's debug mesh out of the debug-draw manager.
+    ~CTerrainTile();
+    CTerrainTile(const CTerrainTile&) = delete;
+    CTerrainTile& operator=(const CTerrainTile&) = delete;
+
     // Sets the tile's place in the map grid, its origin and its name.
     void SetPlace(int32_t column, int32_t row);
     // Places the tile and reads its height file; true when the file is missing or short, and
-    // then every code is 0 rather than whatever the tile held before.
-    bool Load(int32_t column, int32_t row);
+    // then every code is 0 rather than whatever the tile held before. With `fromSource` the
+    // height file is first rebuilt from the artists' source (BuildFromSource with `flags`).
+    bool Load(int32_t column, int32_t row, bool fromSource = false, const TCellFlagGrid* flags = nullptr);
+    // Developer step: reads "../DATA WORK/WORLD/TERRAIN/<name>.TRN" (u32 width, u32 height, then
+    // the codes; only 161 x 161 is taken), lowers every sample by a random 37.5-40 %, pulls the
+    // ground near cells whose bit 6 is set in `flags` (null: none is) toward a slope rising from
+    // the map's origin, keeps ground below 5 m to the square up to (125,000, 125,000), and writes
+    // the height file. True when a source of the right size was read and the file written.
+    bool BuildFromSource(const TCellFlagGrid* flags);
+    // The tile's samples as a line mesh of the debug-draw manager, made the first time its
+    // switch 5 is on and shown only while it is.
+    void UpdateDebugMesh();
     // Reads kFileBytes of codes from an open file; true on a short read (every code then 0).
     bool Read(TDataFile& file);
     // Writes the height file under the working folder; true on failure.
@@ -99,4 +116,5 @@ private:
     float m_originY = 0.0f;
     std::array<uint16_t, size_t(kSamples) * kSamples> m_heights{};
     std::string m_name;
+    int32_t m_debugMesh = 0; // the debug-draw manager's object id, 0 for none
 };

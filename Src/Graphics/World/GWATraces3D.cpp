@@ -21,6 +21,17 @@ void CGWA_Traces3D::Draw(int32_t /*pass*/)
         m_points.push_back(line.b);
         m_colours.push_back(line.colour);
     }
+    for (const auto& [id, object] : g_pDebugDrawMgr->LineObjects())
+    {
+        if (!object.shown)
+            continue;
+        for (size_t k = 0; k + 1 < object.pairs.size(); k += 2)
+        {
+            m_points.push_back(object.points[object.pairs[k]]);
+            m_points.push_back(object.points[object.pairs[k + 1]]);
+            m_colours.push_back(object.colour);
+        }
+    }
     if (!m_colours.empty())
         device.DrawLines3D(static_cast<uint32_t>(m_colours.size()), m_points.data(), m_colours.data());
     m_points.clear();
