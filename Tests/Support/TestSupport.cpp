@@ -84,12 +84,15 @@ std::string RunFolderInstallKey()
 // trips the leak checker's scan at exit in sanitized builds once the game compiles its effects.
 void LinkRunFolderData(const std::string& folder)
 {
-    for (const char* name : {"DATA.PACK", "LoadingScreen.DAT"})
+    for (const char* name : {"DATA.PACK", "LoadingScreen.DAT", "DATA/GRAPHICS/TERRAIN/GRTerrainVerts.DAT"})
     {
         const std::filesystem::path source = std::filesystem::path(RunDir()) / name;
+        const std::filesystem::path link = std::filesystem::path(folder) / name;
         std::error_code error;
-        if (std::filesystem::exists(source))
-            std::filesystem::create_symlink(source, std::filesystem::path(folder) / name, error);
+        if (!std::filesystem::exists(source))
+            continue;
+        std::filesystem::create_directories(link.parent_path(), error);
+        std::filesystem::create_symlink(source, link, error);
     }
 }
 

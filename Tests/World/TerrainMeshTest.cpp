@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -540,6 +541,22 @@ TEST(TerrainMeshWriter, RefusesAMapItWasNotDerivedForOrCannotWrite)
     EXPECT_EQ(mesh.Write(folder.Make("A.DAT").c_str(), heights, Draws(1)), 1);
     mesh.Derive(2, 1);
     EXPECT_EQ(mesh.Write((folder.Write("Blocker", "x") + "/A.DAT").c_str(), heights, Draws(1)), 1);
+    EXPECT_EQ(mesh.Write(nullptr, heights, Draws(1)), 1);
+}
+
+TEST(TerrainMeshWriter, ReplacesALinkedFileInsteadOfWritingThroughIt)
+{
+    CTempFolder folder;
+    const std::string target = folder.Write("Target.DAT", "kept"), link = folder.Make("Link.DAT");
+    std::filesystem::create_symlink(target, link);
+    const CFakeHeights heights(1, 1, Hills);
+    CTerrainMesh mesh;
+    mesh.Derive(1, 1);
+    ASSERT_EQ(mesh.Write(link.c_str(), heights, Draws(1)), 0);
+    EXPECT_EQ(TestSupport::ReadFile(target), "kept");
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::file_size(link), mesh.FileBytes());
+    EXPECT_FALSE(std::filesystem::exists(link + ".tmp"));
 }
 
 // The default map's whole file: 72 MB written twice with two random sequences and read back.

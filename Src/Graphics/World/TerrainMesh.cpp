@@ -3,6 +3,7 @@
 #include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
 #include "Graphics/World/TerrainHeights.h"
+#include "Platform/LooseFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -340,10 +341,14 @@ bool CTerrainMesh::GridFits() const
 
 int CTerrainMesh::Write(const char* path, const CTerrainHeights& heights, const std::function<int32_t()>& random)
 {
-    if (!GridFits() || heights.Columns() != m_tilesAcross || heights.Rows() != m_tilesDown)
+    if (!path || !GridFits() || heights.Columns() != m_tilesAcross || heights.Rows() != m_tilesDown)
         return 1;
+    // The file is written beside its place and then put in place, so an interrupted or failed
+    // write leaves the old file (or none), and a link to another copy is replaced, not written
+    // through.
+    const std::string temporary = std::string(path) + ".tmp";
     TDataFile file;
-    if (OpenDataFileForWrite(path, file) != 0)
+    if (OpenDataFileForWrite(temporary.c_str(), file) != 0)
         return 1;
     WriteDataU32(file, m_totalVertices);
     WriteDataU32(file, m_totalIndices);
@@ -388,9 +393,14 @@ int CTerrainMesh::Write(const char* path, const CTerrainHeights& heights, const 
     }
     for (int32_t l = 0; l < kTerrainLevelCount && !file.error; ++l)
         WriteU16s(file, LevelIndices(m_levels[l], TBlockLayout(m_levels[l])));
-    const bool failed = file.error != 0;
+    const bool failed = file.error != 0 || std::fflush(file.loose) != 0;
     CloseDataFile(file);
-    return failed ? 1 : 0;
+    if (failed || !Platform::ReplaceLooseFile(temporary, path))
+    {
+        Platform::RemoveLooseFile(temporary);
+        return 1;
+    }
+    return 0;
 }
 
 int CTerrainMesh::Read(const char* path, int32_t minLevel, const TRectF* playingArea, std::string& error)

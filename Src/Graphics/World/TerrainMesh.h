@@ -66,7 +66,9 @@ struct TTerrainLevel
 };
 
 // Derives a level's values for a map of patchesAcross x patchesDown patches (everything but its
-// first index, first vertex and block table).
+// first index, first vertex and block table). On a map narrower than a level's block (a coarse
+// level of a 2 x 2 map) the block shrinks to the largest power of two of patches that divides
+// both sides, so every patch lies in exactly one block.
 void DeriveTerrainLevel(int32_t level, int32_t patchesAcross, int32_t patchesDown, TTerrainLevel& out);
 
 struct TTerrainPatch
