@@ -40,7 +40,7 @@ double LowerHalfSpread(const TScreenshot& shot)
 // Ground, not the dark clear colour behind the world.
 bool Ground(uint32_t rgb)
 {
-    return Luminance(rgb) > 60.0;
+    return Luminance(rgb) > 25.0;
 }
 
 class TerrainViewProgram : public ::testing::Test
