@@ -62,6 +62,8 @@ public:
     void DrawSea(CGRWBuffer* const* patches, size_t count, CTexture* seaColour, CTexture* seaNoise) override;
 
     CGraphicsMgr& Graphics() const { return m_graphics; }
+    // The picture of an empty terrain stage.
+    CGRWBuffer& NeutralStage();
     CDevice3D& Device() const { return m_device; }
 
 private:
@@ -72,4 +74,7 @@ private:
     std::unique_ptr<CGRWBuffer> m_dirArrowShape;
     // The terrain shader between BeginTerrain and EndTerrain.
     CShader* m_terrainShader = nullptr;
+    // What an empty terrain stage shows: mid grey (a neutral material) with no alpha (no
+    // overlay), made on first use. The device samples an unbound stage as black.
+    std::unique_ptr<CGRWBuffer> m_neutralStage;
 };

@@ -2,6 +2,7 @@
 // files, the terrain shader's techniques over runs of patches, and the sea patches' water.
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Image.h"
 #include "Graphics/Shader.h"
 #include "Graphics/Texture.h"
 #include "Graphics/World/GRWorldDevice3D.h"
@@ -13,6 +14,7 @@ using namespace Platform;
 namespace
 {
 constexpr uint32_t kSeaFormat = kVfXYZ | kVfTex1;
+constexpr uint32_t kNeutralStage = 0x00808080u;
 
 // A static vertex buffer and its 16-bit indices, released with the holder.
 class CStaticMeshBuffers final : public CGRWBuffer
@@ -56,9 +58,10 @@ std::unique_ptr<CGRWBuffer> MakeStaticMesh(CDevice3D& device, const void* vertic
     return buffers;
 }
 
-CRenderTexture* PictureOf(CTexture* texture)
+// The stage's picture, or the neutral one.
+CRenderTexture* PictureOf(CTexture* texture, CGRWBuffer& neutral)
 {
-    return texture ? texture->texture : nullptr;
+    return texture && texture->texture ? texture->texture : static_cast<CTerrainTexture&>(neutral).texture;
 }
 } // namespace
 
@@ -82,11 +85,26 @@ std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::LoadTerrainTexture(const char* pat
     return texture;
 }
 
+CGRWBuffer& CGRWorldDevice3D::NeutralStage()
+{
+    if (!m_neutralStage)
+    {
+        auto neutral = std::make_unique<CTerrainTexture>();
+        TImage image;
+        image.width = image.height = 1;
+        image.pixels = {kNeutralStage};
+        m_device.CreateTextureFromImage(image, &neutral->texture);
+        m_neutralStage = std::move(neutral);
+    }
+    return *m_neutralStage;
+}
+
 void CGRWorldDevice3D::BeginTerrain(CGRWBuffer& buffers, const TTerrainPassSetup& setup)
 {
     auto& mesh = static_cast<CStaticMeshBuffers&>(buffers);
     if (!mesh.vb || !m_device.Render())
         return;
+    CGRWBuffer& neutral = NeutralStage();
     for (int stage = 0; stage < 4; ++stage)
     {
         m_device.SetSamplerFiltering(stage, true);
@@ -94,7 +112,7 @@ void CGRWorldDevice3D::BeginTerrain(CGRWBuffer& buffers, const TTerrainPassSetup
             m_device.SetClampAddressing(stage);
         else
             m_device.SetWrapAddressing(stage);
-        m_device.SetTexture(stage, PictureOf(setup.stages[stage]));
+        m_device.SetTexture(stage, PictureOf(setup.stages[stage], neutral));
     }
     if (m_device.BindStream(TRenderMatrix::Identity(), mesh.vb, sizeof(TTerrainVertex), 0) ||
         !CheckDeviceCall(m_device.Render()->SetIndices(mesh.ib), "SetIndices"))
@@ -145,8 +163,9 @@ void CGRWorldDevice3D::DrawSea(CGRWBuffer* const* patches, size_t count, CTextur
     render->SetRenderState(ERenderState::ZWriteEnable, 0);
     m_device.SetWrapAddressing(0);
     m_device.SetWrapAddressing(1);
-    m_device.SetTexture(0, PictureOf(seaColour));
-    m_device.SetTexture(1, PictureOf(seaNoise));
+    CGRWBuffer& neutral = NeutralStage();
+    m_device.SetTexture(0, PictureOf(seaColour, neutral));
+    m_device.SetTexture(1, PictureOf(seaNoise, neutral));
     CShader* shader = LoadedShader(m_graphics, SHADER_TERRAIN);
     if (shader)
         shader->Activate(TECH_WATER);
