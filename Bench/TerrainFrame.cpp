@@ -47,8 +47,7 @@ public:
     void DrawBars(CGRWBuffer&, const TBarVertex*, const TBarVertex*, uint32_t) override {}
     void BeginModelBatches(TModel3D&, const float*, const float*) override {}
     void DrawModelBatch(TModel3D&, size_t, int32_t, const TShaderInstance*, uint32_t, uint32_t) override {}
-    void DrawGroundMesh(const TGroundVertex*, uint32_t, const uint16_t*, uint32_t, CTexture*, uint32_t,
-                        float) override
+    void DrawGroundMesh(const TGroundVertex*, uint32_t, const uint16_t*, uint32_t, CTexture*, uint32_t, float) override
     {
     }
     std::unique_ptr<CGRWBuffer> CreateDecalBuffer(uint32_t) override { return std::make_unique<CGRWBuffer>(); }
@@ -118,10 +117,7 @@ struct TScene
             std::fprintf(stderr, "the bench's world did not start\n");
         terrain = static_cast<CGWA_Terrain*>(world->FindAddOn(ADDON_TERRAIN));
     }
-    void Place(float height)
-    {
-        camera.SetFromAngles({200000.0f, 150000.0f, height}, 1.5707964f, -0.9f);
-    }
+    void Place(float height) { camera.SetFromAngles({200000.0f, 150000.0f, height}, 1.5707964f, -0.9f); }
 
     CTerrainMap map;
     CSetup setup;

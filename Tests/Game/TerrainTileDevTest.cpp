@@ -71,9 +71,9 @@ TEST_F(TerrainTileSource, SamplesAreLoweredAtRandomAndPulledTowardTheSlopeNearFl
         int32_t i, j;
         uint32_t from, to;
     } cases[] = {
-        {10, 10, low, high},                                    // far from the flag: only lowered
+        {10, 10, low, high},                                       // far from the flag: only lowered
         {80, 80, (3 * target + low) / 4, (3 * target + high) / 4}, // on it
-        {81, 80, (target + low) / 2, (target + high) / 2},       // next to it
+        {81, 80, (target + low) / 2, (target + high) / 2},         // next to it
         {79, 81, (target + low) / 2, (target + high) / 2},
     };
     for (const TCase& c : cases)

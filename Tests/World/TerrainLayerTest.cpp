@@ -8,9 +8,9 @@
 #include "Base/FrameClock.h"
 #include "Base/Setup.h"
 #include "Graphics/Camera.h"
+#include "Graphics/ImageCodecs.h"
 #include "Graphics/Shader.h"
 #include "Graphics/World/GRWorld.h"
-#include "Graphics/ImageCodecs.h"
 #include "Graphics/World/TerrainHeights.h"
 #include "Graphics/World/TerrainTexGroups.h"
 #include "Graphics/World/VisGrid.h"
@@ -38,9 +38,9 @@ TEST(TerrainBands, TheCameraHeightOffsetAndMinimumPickTheBand)
         float height;
         int32_t offset, minBand, band;
     } cases[] = {
-        {0.0f, 0, 0, 0},        {3000.0f, 0, 0, 0},     {3000.1f, 0, 0, 1},      {25000.0f, 0, 0, 1},
-        {120000.5f, 0, 0, 4},   {236000.5f, 0, 0, 5},   {FLT_MAX, 0, 0, 5},      {4000.0f, -3, 0, 0},
-        {4000.0f, -3, 2, 2},    {4000.0f, 9, 0, 5},     {500000.0f, -9, 0, 0},   {1000.0f, 0, 3, 3},
+        {0.0f, 0, 0, 0},      {3000.0f, 0, 0, 0},   {3000.1f, 0, 0, 1},    {25000.0f, 0, 0, 1},
+        {120000.5f, 0, 0, 4}, {236000.5f, 0, 0, 5}, {FLT_MAX, 0, 0, 5},    {4000.0f, -3, 0, 0},
+        {4000.0f, -3, 2, 2},  {4000.0f, 9, 0, 5},   {500000.0f, -9, 0, 0}, {1000.0f, 0, 3, 3},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(ChooseTerrainBand(c.height, c.offset, c.minBand), c.band)
@@ -56,9 +56,9 @@ TEST(TerrainBands, DetailCustomValuesAndTextureMemoryPickTheFinestBand)
         float memory;
         int32_t minBand, lodOffset;
     } cases[] = {
-        {false, 0, 5, 5, 512.0f, 2, 0}, {false, 1, 0, 0, 512.0f, 1, 0},   {false, 2, 0, 0, 512.0f, 0, 0},
-        {false, 2, 0, 0, 299.0f, 1, 0}, {false, 2, 0, 0, 300.0f, 0, 0},   {true, 2, -3, 0, 512.0f, 0, -3},
-        {true, 0, 2, 4, 100.0f, 4, 2},  {true, 0, 0, 9, 512.0f, 5, 0},    {true, 0, 0, -2, 512.0f, 0, 0},
+        {false, 0, 5, 5, 512.0f, 2, 0}, {false, 1, 0, 0, 512.0f, 1, 0}, {false, 2, 0, 0, 512.0f, 0, 0},
+        {false, 2, 0, 0, 299.0f, 1, 0}, {false, 2, 0, 0, 300.0f, 0, 0}, {true, 2, -3, 0, 512.0f, 0, -3},
+        {true, 0, 2, 4, 100.0f, 4, 2},  {true, 0, 0, 9, 512.0f, 5, 0},  {true, 0, 0, -2, 512.0f, 0, 0},
         {true, 0, 0, -2, 10.0f, 1, 0},
     };
     for (const TCase& c : cases)
@@ -263,8 +263,8 @@ protected:
     }
     static size_t Count(const std::vector<std::string>& calls, const std::string& prefix)
     {
-        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call)
-                                                 { return call.rfind(prefix, 0) == 0; }));
+        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
+                                                 [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
     }
     // Cells of the visibility grid for the given patches.
     static std::vector<TVisCell> Cells(std::initializer_list<std::pair<int32_t, int32_t>> patches)
@@ -286,10 +286,7 @@ protected:
             out.push_back(&cell);
         return out;
     }
-    void PlaceCamera(float height)
-    {
-        camera.SetFromAngles({50000.0f, 50000.0f, height}, 0.0f, -1.2f);
-    }
+    void PlaceCamera(float height) { camera.SetFromAngles({50000.0f, 50000.0f, height}, 0.0f, -1.2f); }
 
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_working;

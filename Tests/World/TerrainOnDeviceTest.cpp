@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         CWorldOnDeviceTest::SetUp();
-        GraphicsTest::WriteBytes("DATA/GRAPHICS/TERRAIN/Terrain_0_00_00.dds",
-                                 EncodeDdsWithMips(GraphicsTest::Solid(64, 64, kTileColour),
-                                                   Platform::ETextureFormat::A8R8G8B8, 0));
+        GraphicsTest::WriteBytes(
+            "DATA/GRAPHICS/TERRAIN/Terrain_0_00_00.dds",
+            EncodeDdsWithMips(GraphicsTest::Solid(64, 64, kTileColour), Platform::ETextureFormat::A8R8G8B8, 0));
         // Straight down at the middle of a 2,000-unit square patch.
         m_graphics->Camera()->SetFromVectors({1000.0f, 1000.0f, 3000.0f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f},
                                              {0.0f, 1.0f, 0.0f});
@@ -35,13 +35,13 @@ protected:
     {
         const TVec3 up{0.0f, 0.0f, 1.0f};
         const uint16_t ground = TerrainMetresToCode(0.0f);
-        const TTerrainVertex vertices[4] = {TTerrainVertex::Make(0, 0, up, ground),
-                                            TTerrainVertex::Make(1, 0, up, ground),
-                                            TTerrainVertex::Make(1, 1, up, ground),
-                                            TTerrainVertex::Make(0, 1, up, ground)};
+        const TTerrainVertex vertices[4] = {
+            TTerrainVertex::Make(0, 0, up, ground), TTerrainVertex::Make(1, 0, up, ground),
+            TTerrainVertex::Make(1, 1, up, ground), TTerrainVertex::Make(0, 1, up, ground)};
         const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
         std::unique_ptr<CGRWBuffer> buffers = m_worldDevice->CreateTerrainBuffers(vertices, 4, indices, 6);
-        std::unique_ptr<CGRWBuffer> tile = m_worldDevice->LoadTerrainTexture("DATA/GRAPHICS/TERRAIN/Terrain_0_00_00.dds");
+        std::unique_ptr<CGRWBuffer> tile =
+            m_worldDevice->LoadTerrainTexture("DATA/GRAPHICS/TERRAIN/Terrain_0_00_00.dds");
         EXPECT_EQ(m_device->BeginFrame(), 0);
         // The frame's start sets the scene's light; this patch's sun replaces it.
         TShaderScene& scene = m_graphics->Shaders()->scene;

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(option == "--view"    ? "--view needs a value: shapes, models, camera, world, effects or terrain"
+            return Refuse(option == "--view" ? "--view needs a value: shapes, models, camera, world, effects or terrain"
                           : option == "--press" ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                                                 : kDebugOptionUsage);
         std::string error;

@@ -70,9 +70,8 @@ float CGRWorldDevice3D::FreeTextureMemoryMB() const
     return m_device.TextureMemoryMB();
 }
 
-std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateTerrainBuffers(const TTerrainVertex* vertices,
-                                                                   uint32_t vertexCount, const uint16_t* indices,
-                                                                   uint32_t indexCount)
+std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateTerrainBuffers(const TTerrainVertex* vertices, uint32_t vertexCount,
+                                                                   const uint16_t* indices, uint32_t indexCount)
 {
     return MakeStaticMesh(m_device, vertices, vertexCount, sizeof(TTerrainVertex), 0, indices, indexCount);
 }

@@ -57,8 +57,7 @@ CGWA_Terrain::CGWA_Terrain() = default;
 
 CGWA_Terrain::~CGWA_Terrain()
 {
-    for (CTexture** texture :
-         {&m_material1, &m_material2, &m_seaNoise, &m_seaColour, &m_globalTexture, &m_attrTexture})
+    for (CTexture** texture : {&m_material1, &m_material2, &m_seaNoise, &m_seaColour, &m_globalTexture, &m_attrTexture})
         ReleasePicture(*texture);
 }
 

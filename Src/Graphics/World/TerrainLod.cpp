@@ -126,6 +126,6 @@ TTexCacheSlot& CTerrainTexCache::Acquire(TTerrainTexTile& tile, uint32_t frame)
 
 int32_t CTerrainTexCache::LoadedCount() const
 {
-    return static_cast<int32_t>(std::count_if(m_slots.begin(), m_slots.end(),
-                                              [](const TTexCacheSlot& slot) { return slot.loaded != 0; }));
+    return static_cast<int32_t>(
+        std::count_if(m_slots.begin(), m_slots.end(), [](const TTexCacheSlot& slot) { return slot.loaded != 0; }));
 }

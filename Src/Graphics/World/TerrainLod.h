@@ -20,8 +20,8 @@ inline constexpr int32_t kTerrainTexLevelCount = 4;
 // Per band: its geometric level, its texture level and the camera height it serves up to.
 inline constexpr int32_t kTerrainBandLevel[kTerrainBandCount] = {0, 1, 2, 3, 4, 5};
 inline constexpr int32_t kTerrainBandTexLevel[kTerrainBandCount] = {0, 0, 1, 2, 3, 3};
-inline constexpr float kTerrainBandHeight[kTerrainBandCount] = {3000.0f, 25000.0f, 50000.0f, 120000.0f, 236000.0f,
-                                                                 FLT_MAX};
+inline constexpr float kTerrainBandHeight[kTerrainBandCount] = {3000.0f,   25000.0f,  50000.0f,
+                                                                120000.0f, 236000.0f, FLT_MAX};
 // Nominal texture tile sizes of the four texture levels (the files may be smaller).
 inline constexpr int32_t kTerrainTexSize[kTerrainTexLevelCount] = {2048, 1024, 512, 256};
 

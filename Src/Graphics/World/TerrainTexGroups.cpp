@@ -85,7 +85,8 @@ bool BuildTile(int32_t level, const TTerrainTexLevel& tex, int32_t column, int32
             const uint32_t top = (n - 1 - dy) * square;
             for (uint32_t y = 0; y < square; ++y)
                 std::copy_n(fitted.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{y} * square), square,
-                            group.pixels.begin() + static_cast<std::ptrdiff_t>(size_t{top + y} * kGroupSide + dx * square));
+                            group.pixels.begin() +
+                                static_cast<std::ptrdiff_t>(size_t{top + y} * kGroupSide + dx * square));
         }
     const std::vector<uint8_t> dds = EncodeDdsWithMips(group, Platform::ETextureFormat::DXT1, 0);
     char name[64];
