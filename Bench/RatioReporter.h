@@ -27,6 +27,27 @@ public:
 
 // Runs the program's benchmarks and, when `fast` and `slow` both ran, hands their seconds per
 // iteration to `summary(fast, slow)`; the program's exit code (1 for arguments it does not know).
+// Runs the program's benchmarks and hands the reporter's times to `summary(reporter)`; the
+// program's exit code (1 for arguments it does not know).
+template <typename TSummary> int RunBenchmarksWithReport(int argc, char** argv, TSummary summary)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+// The seconds per iteration of `slow` over those of `fast`; 0 when either did not run.
+inline double TimeRatio(const CRatioReporter& reporter, const std::string& fast, const std::string& slow)
+{
+    const auto a = reporter.times.find(fast), b = reporter.times.find(slow);
+    return a != reporter.times.end() && b != reporter.times.end() && a->second > 0.0 ? b->second / a->second : 0.0;
+}
+
 template <typename TSummary>
 int RunBenchmarksWithSummary(int argc, char** argv, const char* fast, const char* slow, TSummary summary)
 {

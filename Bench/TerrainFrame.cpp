@@ -10,6 +10,7 @@
 #include "Graphics/World/GWATerrain.h"
 #include "Graphics/World/VisGrid.h"
 #include "RatioReporter.h"
+#include "RollingGround.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,18 +93,7 @@ struct TScene
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmarra-bench-terrain";
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
-        map.CreateTiles();
-        for (int32_t r = 0; r < 8; ++r)
-            for (int32_t c = 0; c < 8; ++c)
-            {
-                CTerrainTile& tile = *map.Tile(c, r);
-                for (int32_t j = 0; j < CTerrainTile::kSamples; ++j)
-                    for (int32_t i = 0; i < CTerrainTile::kSamples; ++i)
-                    {
-                        const float x = tile.OriginX() + i * 312.5f, y = tile.OriginY() + j * 312.5f;
-                        tile.SetSampleHeight(i, j, 300.0f + 200.0f * std::sin(x / 7000.0f) * std::cos(y / 5000.0f));
-                    }
-            }
+        FillRollingGround(map);
         TCameraHooks hooks;
         hooks.mapRect = [this](TRectF& rect)
         {
@@ -195,19 +185,17 @@ BENCHMARK(OneDrawPerVisiblePatch)->DenseRange(0, 4);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (int32_t i = 0; i < 5; ++i)
-    {
-        const auto ours = reporter.times.find("TerrainFrame/" + std::to_string(i));
-        const auto each = reporter.times.find("OneDrawPerVisiblePatch/" + std::to_string(i));
-        if (ours != reporter.times.end() && each != reporter.times.end() && each->second > 0.0)
-            std::printf("At %.0f m the terrain's frame takes %.2f of the time of one draw per visible patch.\n",
-                        static_cast<double>(kHeights[i]), ours->second / each->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithReport(argc, argv,
+                                   [](const CRatioReporter& reporter)
+                                   {
+                                       for (int32_t i = 0; i < 5; ++i)
+                                       {
+                                           const double ratio =
+                                               TimeRatio(reporter, "OneDrawPerVisiblePatch/" + std::to_string(i),
+                                                         "TerrainFrame/" + std::to_string(i));
+                                           std::printf("At %.0f m the terrain's frame takes %.2f of the time of "
+                                                       "one draw per visible patch.\n",
+                                                       static_cast<double>(kHeights[i]), ratio);
+                                       }
+                                   });
 }

@@ -6,6 +6,7 @@
 #include "Base/Random.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "RatioReporter.h"
+#include "RollingGround.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,22 +23,27 @@ CTerrainMap& RollingMap()
     static CTerrainMap* map = []
     {
         auto* made = new CTerrainMap();
-        made->CreateTiles();
-        for (int32_t r = 0; r < 8; ++r)
-            for (int32_t c = 0; c < 8; ++c)
-            {
-                CTerrainTile& tile = *made->Tile(c, r);
-                for (int32_t j = 0; j < CTerrainTile::kSamples; ++j)
-                    for (int32_t i = 0; i < CTerrainTile::kSamples; ++i)
-                    {
-                        const float x = tile.OriginX() + i * 312.5f, y = tile.OriginY() + j * 312.5f;
-                        tile.SetSampleHeight(i, j, 300.0f + 200.0f * std::sin(x / 7000.0f) * std::cos(y / 5000.0f));
-                    }
-            }
+        FillRollingGround(*made);
         return made;
     }();
     return *map;
 }
+
+// Rays from a camera height at the angles of the strategic view, from a fixed seed.
+struct TRays
+{
+    TRays()
+    {
+        CRandom random(9);
+        for (size_t k = 0; k < origins.size(); ++k)
+        {
+            origins[k] = {50000.0f + random.Next01() * 300000.0f, 50000.0f + random.Next01() * 300000.0f, 20000.0f};
+            const float angle = random.Next01() * 6.2831853f;
+            directions[k] = {std::cos(angle), std::sin(angle), -0.5f - random.Next01()};
+        }
+    }
+    std::vector<TVec3> origins = std::vector<TVec3>(256), directions = std::vector<TVec3>(256);
+};
 
 void GroundHeightAtScatteredPoints(benchmark::State& state)
 {
@@ -111,14 +117,9 @@ BENCHMARK(BruteForceHeightAtScatteredPoints);
 void RaysFromTheCamera(benchmark::State& state)
 {
     const CTerrainMap& map = RollingMap();
-    CRandom random(9);
-    std::vector<TVec3> origins(256), directions(256);
-    for (size_t k = 0; k < origins.size(); ++k)
-    {
-        origins[k] = {50000.0f + random.Next01() * 300000.0f, 50000.0f + random.Next01() * 300000.0f, 20000.0f};
-        const float angle = random.Next01() * 6.2831853f;
-        directions[k] = {std::cos(angle), std::sin(angle), -0.5f - random.Next01()};
-    }
+    const TRays rays;
+    const std::vector<TVec3>& origins = rays.origins;
+    const std::vector<TVec3>& directions = rays.directions;
     for (auto _ : state)
     {
         int32_t hits = 0;
@@ -135,14 +136,9 @@ BENCHMARK(RaysFromTheCamera);
 void RaysMarchedInTenUnitSteps(benchmark::State& state)
 {
     const CTerrainMap& map = RollingMap();
-    CRandom random(9);
-    std::vector<TVec3> origins(256), directions(256);
-    for (size_t k = 0; k < origins.size(); ++k)
-    {
-        origins[k] = {50000.0f + random.Next01() * 300000.0f, 50000.0f + random.Next01() * 300000.0f, 20000.0f};
-        const float angle = random.Next01() * 6.2831853f;
-        directions[k] = {std::cos(angle), std::sin(angle), -0.5f - random.Next01()};
-    }
+    const TRays rays;
+    const std::vector<TVec3>& origins = rays.origins;
+    const std::vector<TVec3>& directions = rays.directions;
     for (auto _ : state)
     {
         int32_t hits = 0;
@@ -171,19 +167,15 @@ BENCHMARK(RaysMarchedInTenUnitSteps);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&reporter](const char* fast, const char* slow, const char* what)
-    {
-        const auto a = reporter.times.find(fast), b = reporter.times.find(slow);
-        if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0.0)
-            std::printf("%s is %.1f times as fast as %s.\n", what, b->second / a->second, slow);
-    };
-    ratio("GroundHeightAtScatteredPoints", "BruteForceHeightAtScatteredPoints", "GroundHeightAt");
-    ratio("RaysFromTheCamera", "RaysMarchedInTenUnitSteps", "IntersectRay");
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithReport(
+        argc, argv,
+        [](const CRatioReporter& reporter)
+        {
+            std::printf("GroundHeightAt is %.1f times as fast as the brute-force "
+                        "barycentric reference.\n",
+                        TimeRatio(reporter, "GroundHeightAtScatteredPoints", "BruteForceHeightAtScatteredPoints"));
+            std::printf("IntersectRay is %.1f times as fast as a march in 10-unit "
+                        "steps.\n",
+                        TimeRatio(reporter, "RaysFromTheCamera", "RaysMarchedInTenUnitSteps"));
+        });
 }

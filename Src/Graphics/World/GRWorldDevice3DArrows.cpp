@@ -15,22 +15,6 @@ constexpr uint32_t kDirArrowVertices = 7;
 constexpr uint32_t kDirArrowIndices = 15;
 constexpr float kDirArrowDepthBias = -0.01f;
 
-// The direction arrows' shape: seven vertices and fifteen indices, released with the device.
-class CDirArrowShape final : public CGRWBuffer
-{
-public:
-    ~CDirArrowShape() override
-    {
-        if (vertices)
-            vertices->Release();
-        if (indices)
-            indices->Release();
-    }
-
-    CRenderVertexBuffer* vertices = nullptr;
-    CRenderIndexBuffer* indices = nullptr;
-};
-
 // Draws `triangles` indexed triangles from `firstIndex` of the bound buffers in the wrapper's
 // technique, which reads its values from g_shaderGlobals.
 void DrawWithShader(CShader& shader, int32_t technique, CRenderDevice& render, CRenderVertexBuffer* vertices,
@@ -79,9 +63,10 @@ void CGRWorldDevice3D::BuildDirArrowShape(const TDirArrowVertex* vertices, const
 {
     if (!m_device.Render())
         return;
-    auto shape = std::make_unique<CDirArrowShape>();
-    if (m_device.CreateStaticVB(&shape->vertices, kDirArrowVertices, sizeof(TDirArrowVertex), 0, vertices) != 0 ||
-        m_device.CreateIndexBuffer16(&shape->indices, kDirArrowIndices, indices) != 0)
+    // The direction arrows' shape: seven vertices and fifteen indices, released with the device.
+    auto shape = std::make_unique<CStaticMeshBuffers>();
+    if (m_device.CreateStaticVB(&shape->vb, kDirArrowVertices, sizeof(TDirArrowVertex), 0, vertices) != 0 ||
+        m_device.CreateIndexBuffer16(&shape->ib, kDirArrowIndices, indices) != 0)
         return;
     m_dirArrowShape = std::move(shape);
 }
@@ -90,7 +75,7 @@ void CGRWorldDevice3D::DrawDirArrow(const TMatrix4& world, float length, uint32_
 {
     CRenderDevice* render = m_device.Render();
     CShader* shader = LoadedShader(m_graphics, SHADER_DIRARROW);
-    const auto* shape = static_cast<const CDirArrowShape*>(m_dirArrowShape.get());
+    const auto* shape = static_cast<const CStaticMeshBuffers*>(m_dirArrowShape.get());
     if (!render || !shader || !shape)
         return;
     g_shaderGlobals.world = world;
@@ -99,8 +84,8 @@ void CGRWorldDevice3D::DrawDirArrow(const TMatrix4& world, float length, uint32_
     const uint32_t depthWrite = render->GetRenderState(ERenderState::ZWriteEnable);
     render->SetRenderState(ERenderState::ZWriteEnable, 0);
     m_device.SetDepthBias(kDirArrowDepthBias);
-    DrawWithShader(*shader, technique, *render, shape->vertices, sizeof(TDirArrowVertex), shape->indices,
-                   kDirArrowVertices, 0, kDirArrowIndices / 3);
+    DrawWithShader(*shader, technique, *render, shape->vb, sizeof(TDirArrowVertex), shape->ib, kDirArrowVertices, 0,
+                   kDirArrowIndices / 3);
     m_device.SetDepthBias(0.0f);
     render->SetRenderState(ERenderState::ZWriteEnable, depthWrite);
 }

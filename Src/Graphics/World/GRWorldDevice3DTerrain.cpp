@@ -16,23 +16,6 @@ namespace
 constexpr uint32_t kSeaFormat = kVfXYZ | kVfTex1;
 constexpr uint32_t kNeutralStage = 0x00808080u;
 
-// A static vertex buffer and its 16-bit indices, released with the holder.
-class CStaticMeshBuffers final : public CGRWBuffer
-{
-public:
-    ~CStaticMeshBuffers() override
-    {
-        if (vb)
-            vb->Release();
-        if (ib)
-            ib->Release();
-    }
-    CRenderVertexBuffer* vb = nullptr;
-    CRenderIndexBuffer* ib = nullptr;
-    uint32_t vertices = 0;
-    uint32_t indices = 0;
-};
-
 class CTerrainTexture final : public CGRWBuffer
 {
 public:

@@ -53,3 +53,11 @@ CShader* LoadedShader(const CGraphicsMgr& graphics, int index)
     CShader* shader = shaders ? shaders->Shader(index) : nullptr;
     return shader && shader->Effect() ? shader : nullptr;
 }
+
+CStaticMeshBuffers::~CStaticMeshBuffers()
+{
+    if (vb)
+        vb->Release();
+    if (ib)
+        ib->Release();
+}

@@ -1,9 +1,10 @@
 // What the world device's draw files share: a block's dynamic default-pool vertex buffer whose
 // field is registered with the device (a reset releases it; it is made again when next filled),
-// and the lookup of a loaded shader. A failed device call ends the program through the
+// a static mesh's managed buffers, and the lookup of a loaded shader. A failed device call ends the program through the
 // device's one call check; the functions here then report false.
 #pragma once
 
+#include "Graphics/World/GRWorldDevice.h"
 #include "Platform/RenderDevice.h"
 
 #include <cstdint>
@@ -35,6 +36,17 @@ private:
     CDevice3D& m_device;
     uint32_t m_bytes;
     uint32_t m_format;
+};
+
+// A static vertex buffer and its 16-bit indices, released with the holder.
+class CStaticMeshBuffers final : public CGRWBuffer
+{
+public:
+    ~CStaticMeshBuffers() override;
+    Platform::CRenderVertexBuffer* vb = nullptr;
+    Platform::CRenderIndexBuffer* ib = nullptr;
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
 };
 
 // The shader of a table row when its effect is loaded; null otherwise.
