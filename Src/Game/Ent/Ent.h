@@ -1,7 +1,7 @@
 // The entity (`CEnt`): the one object that stands for every thing on the map (units, places,
 // bridges, depots, airfields, bunkers, minefields, parcels). It is a node of the program's
 // registry, knows its kind, names, position and heading, and owns its components; here the game
-// entity, the others as they come. The logic grid files it by its position and keeps the cell
+// entity and the representation container, the others as they come. The logic grid files it by its position and keeps the cell
 // range it was filed in on the entity.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "Base/Node.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GameEntity.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,7 @@ public:
     int32_t kind = -1;
     std::string scriptName;
     std::unique_ptr<CGameEntity> gameEntity;
+    std::unique_ptr<CReprCtr> reprCtr;
     uint8_t dead = 0;
     std::string name;
     TVec3 position;

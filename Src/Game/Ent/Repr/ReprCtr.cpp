@@ -1,0 +1,6 @@
+#include "Game/Ent/Repr/ReprCtr.h"
+
+void CReprCtr::RefreshAll(CReprCtr& container)
+{
+    ++container.refreshes;
+}
