@@ -1,8 +1,8 @@
 // The entity (`CEnt`): the one object that stands for every thing on the map (units, places,
 // bridges, depots, airfields, bunkers, minefields, parcels). It is a node of the program's
 // registry, knows its kind, names, position and heading, and owns its components; here the game
-// entity and the representation container, the others as they come. The logic grid files it by its position and keeps the cell
-// range it was filed in on the entity.
+// entity and the representation container, the others as they come. The logic grid files it by its position and keeps
+// the cell range it was filed in on the entity.
 #pragma once
 
 #include "Base/Maths.h"

@@ -1,19 +1,12 @@
 #include "Game/Ent/EntKinds.h"
 
-#include <strings.h>
+#include "Base/NameTables.h"
 
-namespace
-{
-constexpr const char* kKindNames[kEntKindCount] = {
-    "UNKNOWN",      "GROUP",        "DIVISION",     "REGIMENT",  "BATTALION",   "CITY",          "TOWN",
-    "VILLAGE",      "BRIDGE_LIGHT", "BRIDGE_HEAVY", "CROSSROAD", "HEADQUARTER", "BASE",          "ARSENAL",
-    "SUPPLY_DEPOT", "AIRFIELD",     "BUNKER",       "MINEFIELD", "AIRGROUP",    "SUPPLY_PARCEL", "EXPLORER",
-};
-} // namespace
+#include <strings.h>
 
 const char* EntKindName(int32_t kind)
 {
-    return kind >= 0 && kind < kEntKindCount ? kKindNames[kind] : nullptr;
+    return kind >= 0 && kind < kEntKindCount ? g_EntityKindNames.Name(kind) : nullptr;
 }
 
 int32_t EntKindFromName(const char* name)
@@ -21,7 +14,7 @@ int32_t EntKindFromName(const char* name)
     if (!name)
         return -1;
     for (int32_t kind = 0; kind < kEntKindCount; ++kind)
-        if (strcasecmp(kKindNames[kind], name) == 0)
+        if (strcasecmp(g_EntityKindNames.Name(kind), name) == 0)
             return kind;
     return -1;
 }

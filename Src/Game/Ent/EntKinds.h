@@ -1,5 +1,6 @@
-// The entity kinds: the code every entity carries (its script's ENT_TYPE) and their names, in
-// the kind-name table's order. Kinds 2, 3 and 4 are the unit kinds.
+// The entity kinds: the code every entity carries (its script's ENT_TYPE), named by the rules'
+// entity-kind table (g_EntityKindNames), looked up here without regard to case. Kinds 2, 3 and
+// 4 are the unit kinds.
 #pragma once
 
 #include <cstdint>

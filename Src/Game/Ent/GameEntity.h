@@ -4,17 +4,12 @@
 // grid every tick. The kinds' own game entities derive from it.
 #pragma once
 
+#include "Base/NameTables.h"
+
 #include <cstdint>
 #include <vector>
 
 class CEnt;
-
-enum ESide : int32_t
-{
-    SIDE_ALLIED = 0,
-    SIDE_AXIS = 1,
-    SIDE_NEUTRAL = 2,
-};
 
 class CGameEntity
 {
