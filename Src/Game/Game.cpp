@@ -2,6 +2,7 @@
 
 #include "Base/Checksum.h"
 #include "Base/Setup.h"
+#include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
@@ -36,7 +37,7 @@ int32_t CGame::Start()
     m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
     m_startError.clear();
-    int32_t result = StartTerrain();
+    int32_t result = StartGameWorld();
     if (result == 0)
         result = StartGraphicWorld();
     if (result == 0 && m_grWorld)
@@ -46,26 +47,35 @@ int32_t CGame::Start()
     if (result == 0)
         result = m_date.Parse(m_setup.battle.timeStart.c_str());
     if (result == 0)
+        result = m_gameWorld->Populate(m_date);
+    if (result == 0)
         m_vis->ApplyStoredOptions();
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;
 }
 
-int32_t CGame::StartTerrain()
+int32_t CGame::StartGameWorld()
 {
     // A battle started again leaves its former graphic world and its map's hooks before that map
     // goes (its former manager, which killed its visuals in it, went at the start's first step).
     m_grWorld.reset();
     m_grDevice.reset();
     RestoreCameraMap();
-    m_terrainMap.reset();
-    m_terrainMap = std::make_unique<CTerrainMap>();
-    if (m_terrainMap->LoadTiles(m_setup.precalcs.createFinalTerrainFiles != 0) == 0)
-        return 0;
-    m_startError = "The battle cannot start: the terrain file " + m_terrainMap->FailedFile() + " is missing or damaged";
-    std::fprintf(stderr, "%s\n", m_startError.c_str());
-    return 1;
+    m_gameWorld.reset();
+    m_gameWorld = std::make_unique<CGameWorld>(m_setup, m_loadingScreen);
+    const int32_t result = m_gameWorld->Init();
+    if (result != 0)
+    {
+        m_startError = m_gameWorld->Error();
+        std::fprintf(stderr, "%s\n", m_startError.c_str());
+    }
+    return result;
+}
+
+CTerrainMap* CGame::TerrainMap() const
+{
+    return m_gameWorld ? m_gameWorld->TerrainMap() : nullptr;
 }
 
 int32_t CGame::StartGraphicWorld()
@@ -79,15 +89,15 @@ int32_t CGame::StartGraphicWorld()
     m_previousGroundHeight = std::move(hooks.groundHeight);
     hooks.mapRect = [this](TRectF& rect)
     {
-        rect = m_terrainMap->Rect();
+        rect = TerrainMap()->Rect();
         return true;
     };
-    hooks.groundHeight = [this](float x, float y) { return m_terrainMap->GroundHeightAt(x, y); };
+    hooks.groundHeight = [this](float x, float y) { return TerrainMap()->GroundHeightAt(x, y); };
     // The screen-to-ground pick meets the battle's ground.
     TGraphicsHooks& pick = g_pGraphicsMgr->Hooks();
     m_previousRayTest = std::move(pick.terrainRayTest);
     pick.terrainRayTest = [this](const TVec3& origin, const TVec3& direction, TVec3& ground)
-    { return m_terrainMap->IntersectRay(origin, direction, ground) != 0; };
+    { return TerrainMap()->IntersectRay(origin, direction, ground) != 0; };
     m_camera->BuildWorldEdgePlanes();
     m_grDevice = std::make_unique<CGRWorldDevice3D>(*g_pGraphicsMgr);
     m_grWorld = std::make_unique<CGRWorld>(*m_grDevice, *m_camera, m_setup, m_loadingScreen);
@@ -120,7 +130,8 @@ void CGame::Stop()
     m_grWorld.reset();
     m_grDevice.reset();
     RestoreCameraMap();
-    m_terrainMap.reset();
+    // The battle's world goes once the graphic world and the camera no longer read its map.
+    m_gameWorld.reset();
     m_speed.reset();
     m_pendingOrders.clear();
 }
@@ -135,8 +146,8 @@ void CGame::Frame(const TGameFrameTime& clock)
     }
     if (m_grWorld)
         m_grWorld->UpdateTimedVisuals();
-    if (m_terrainMap)
-        m_terrainMap->UpdateDebugMeshes();
+    if (CTerrainMap* map = TerrainMap())
+        map->UpdateDebugMeshes();
     UpdateClocks(clock.frameMs);
     const bool due = m_nextTickTime <= clock.now;
     if (!m_paused && due && m_link.TurnReady())
@@ -186,8 +197,19 @@ void CGame::Tick(float now)
     const size_t sent = m_link.SendTurnOrders(m_pendingOrders, m_tick);
     m_pendingOrders.erase(m_pendingOrders.begin(), m_pendingOrders.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                                  sent, m_pendingOrders.size())));
+    // The entities' moves still come from the stand-in world until the entities of the battle's
+    // world take its place.
     if (m_world)
         m_world->Update(m_lastStep);
+    if (m_gameWorld)
+    {
+        TWorldTick step;
+        step.gameTime = m_gameTime;
+        step.date = &m_date;
+        step.frameRealMs = static_cast<int32_t>(m_frameRealMs);
+        step.network = m_setup.battle.online != 0;
+        m_gameWorld->Update(step);
+    }
     if (m_setup.net.checkSync != SYNC_NO)
         SendSyncCheck();
 }

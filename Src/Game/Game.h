@@ -28,6 +28,7 @@ class CGRWorld;
 class CGRWorldDevice3D;
 class CLoadingScreen;
 class CSetup;
+class CGameWorld;
 class CTerrainMap;
 class CVisualizationMgr;
 
@@ -88,7 +89,8 @@ public:
     CWorldPlaceholder* World() const { return m_world.get(); }
     CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
     // The battle's terrain map; null before the start and after the stop.
-    CTerrainMap* TerrainMap() const { return m_terrainMap.get(); }
+    CTerrainMap* TerrainMap() const;
+    CGameWorld* GameWorld() const { return m_gameWorld.get(); }
     // The battle's graphic world; null where the program does not draw.
     CGRWorld* GRWorld() const { return m_grWorld.get(); }
     // The battle's view switches and order visuals; null before the start and after the stop.
@@ -105,7 +107,7 @@ private:
     void Execute(TOrder& order);
     // The start's terrain map: every tile read from its height file; 1 naming the first file that
     // is missing or short.
-    int32_t StartTerrain();
+    int32_t StartGameWorld();
     // The start's graphic world: the map handed to the camera and the pick, the world built on a
     // device of the game's own; 0 where nothing is drawn, else Init's result.
     int32_t StartGraphicWorld();
@@ -125,7 +127,7 @@ private:
     std::unique_ptr<CWorldPlaceholder> m_world;
     std::unique_ptr<CGameSpeedPlaceholder> m_speed;
     CLoadingScreen* m_loadingScreen = nullptr;
-    std::unique_ptr<CTerrainMap> m_terrainMap;
+    std::unique_ptr<CGameWorld> m_gameWorld;
     std::string m_startError;
     CCamera* m_camera = nullptr; // whose map hooks the start replaced
     std::function<bool(TRectF&)> m_previousMapRect;

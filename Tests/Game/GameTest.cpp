@@ -6,6 +6,7 @@
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "Game/DataTables.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Visual/VI_MoveArrow.h"
@@ -126,6 +127,10 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverItsTerrainMapUntilItStops)
     GraphicsTest::WriteBytes("DATA/GRAPHICS/TERRAIN/GlobalSingleTexture.dds",
                              EncodeDdsWithMips(GraphicsTest::Solid(16, 16, CGWA_Terrain::kSnowColour),
                                                Platform::ETextureFormat::A8R8G8B8, 0));
+    // Midday: the world's daylight sets the ambient level from the hour's vision value.
+    m_setup.battle.timeStart = "1944/12/15 - 12:00";
+    for (float& v : g_dataTables.visionHour)
+        v = 0.8f;
     CCamera& camera = *m_graphics->Camera();
     TRectF rect;
     ASSERT_FALSE(camera.Hooks().mapRect && camera.Hooks().mapRect(rect)) << "no map before the battle";
@@ -168,8 +173,10 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverItsTerrainMapUntilItStops)
     // The shaders light the scene with the world's sun while it lives, with their defaults after.
     const TShaderScene& scene = m_graphics->Shaders()->scene;
     EXPECT_EQ(scene.sunColour[0], 1.0f);
-    EXPECT_EQ(scene.ambientColour[0], 0.75f) << "the visualisation manager's light";
+    EXPECT_EQ(scene.ambientColour[0], 0.8f) << "the daylight of the world's tick";
     EXPECT_EQ(scene.sunDirection.x, game.GRWorld()->lightDirection.x);
+    for (float& v : g_dataTables.visionHour)
+        v = 0.0f;
 
     game.Stop();
     EXPECT_EQ(scene.sunColour[0], 0.0f);

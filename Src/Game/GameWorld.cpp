@@ -1,0 +1,144 @@
+#include "Game/GameWorld.h"
+
+#include "Base/Date.h"
+#include "Base/Setup.h"
+#include "Game/DataTables.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Logistics/TerrainMap.h"
+#include "Graphics/LoadingScreen.h"
+#include "Graphics/World/GRWorld.h"
+
+#include <cmath>
+
+CGameWorld* g_pGameWorld = nullptr;
+
+namespace
+{
+// Loading-screen stages of the world's start.
+constexpr int32_t kStageWorld = 1;
+constexpr int32_t kStageTerrain = 2;
+constexpr int32_t kFirstDayHour = 7;
+constexpr int32_t kLastDayHour = 20;
+} // namespace
+
+CGameWorld::CGameWorld(const CSetup& setup, CLoadingScreen* loadingScreen)
+    : m_setup(setup), m_loadingScreen(loadingScreen)
+{
+    g_pGameWorld = this;
+}
+
+CGameWorld::~CGameWorld()
+{
+    entities.clear();
+    corpses.reset();
+    terrainMap.reset();
+    if (g_pGameWorld == this)
+        g_pGameWorld = nullptr;
+}
+
+int32_t CGameWorld::Init()
+{
+    m_error.clear();
+    if (m_loadingScreen)
+        m_loadingScreen->BeginStage(kStageWorld, 0);
+    int32_t result = InitTerrain();
+    if (result == 0)
+    {
+        corpses = std::make_unique<CCorpseList>();
+        corpses->keepAll = m_setup.profile.permanentCorpses;
+    }
+    if (m_loadingScreen)
+        m_loadingScreen->EndStage();
+    return result;
+}
+
+int32_t CGameWorld::InitTerrain()
+{
+    if (m_loadingScreen)
+        m_loadingScreen->BeginStage(kStageTerrain, 0);
+    terrainMap = std::make_unique<CTerrainMap>();
+    const int32_t result = terrainMap->LoadTiles(m_setup.precalcs.createFinalTerrainFiles != 0);
+    if (result != 0)
+        m_error = "The battle cannot start: the terrain file " + terrainMap->FailedFile() + " is missing or damaged";
+    if (m_loadingScreen)
+        m_loadingScreen->EndStage();
+    return result;
+}
+
+int32_t CGameWorld::Populate(const TDate& date)
+{
+    nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
+    isDay = wasDay = DayAt(date);
+    supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
+    return 0;
+}
+
+uint8_t CGameWorld::DayAt(const TDate& date)
+{
+    return date.hour >= kFirstDayHour && date.hour <= kLastDayHour ? 1 : 0;
+}
+
+void CGameWorld::Update(const TWorldTick& tick)
+{
+    const float now = tick.gameTime;
+    if (tick.date)
+        UpdateDayLight(*tick.date);
+    notices.Update(tick.frameRealMs);
+    if (tick.date)
+    {
+        wasDay = isDay;
+        isDay = DayAt(*tick.date);
+        if (isDay != wasDay)
+            ShowNotice(isDay ? NOTICE_SUNRISE : NOTICE_NIGHTFALL, nullptr);
+    }
+    UpdateEntities();
+    if (corpses && corpses->lastUpdate + kCorpseCheckSeconds <= now)
+    {
+        corpses->Update(now, g_dataTables.misc.corpseDissapearingTime, m_setup.profile.permanentCorpses == 0);
+        corpses->lastUpdate = now;
+    }
+    if (nextSupplyGeneration <= now)
+    {
+        if (m_setup.dev.useSupplies)
+            ++supplyGenerations;
+        nextSupplyGeneration = now + supplyGenerationInterval;
+    }
+    if (nextDominationUpdate <= now)
+    {
+        ++dominationUpdates;
+        nextDominationUpdate = now + kDominationSeconds;
+    }
+    if (nextContactCheck <= now)
+    {
+        ++contactChecks;
+        nextContactCheck = now + kContactSeconds;
+    }
+}
+
+void CGameWorld::UpdateEntities()
+{
+    for (auto it = entities.begin(); it != entities.end();)
+    {
+        if ((*it)->dead)
+            it = entities.erase(it);
+        else
+            ++it;
+    }
+}
+
+void CGameWorld::UpdateDayLight(const TDate& date) const
+{
+    if (!g_pGRWorld)
+        return;
+    // The sun moves from east to west across the day: a = -10 at 07:00, +10 at 21:00.
+    const float a = (date.secondsOfDay - 25200.0f) * 0.00039682540f - 10.0f;
+    const float length = std::sqrt(a * a + 1.9025f);
+    g_pGRWorld->lightDirection = {a / length, -1.0f / length, -0.95f / length};
+    g_pGRWorld->rawLightDirection = {1.0f, 1.0f, -1.0f};
+    const int32_t hour = static_cast<int32_t>(date.hour);
+    const float f = static_cast<float>(date.minute % 60) * 0.016666668f;
+    const float* table = g_dataTables.visionHour;
+    const float v = table[(hour + 23) % 24] * (1.0f - f) + table[hour % 24] * f;
+    for (float& component : g_pGRWorld->ambientColour)
+        component = v;
+}

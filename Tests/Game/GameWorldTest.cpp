@@ -1,0 +1,177 @@
+// The battle's world: its start chain (a missing height file stops it, naming the file), the
+// timed steps due on the first tick and then every 300 and 900 game seconds, the day and night
+// notices, the sun and ambient light by the time of day, an entity that died leaving the list in
+// its tick, and the notices' fades.
+#include "Game/GameWorld.h"
+
+#include "../World/RecordingWorldDevice.h"
+#include "Base/Date.h"
+#include "Base/Setup.h"
+#include "Game/DataTables.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Logistics/TerrainMap.h"
+#include "Graphics/Camera.h"
+#include "Graphics/World/GRWorld.h"
+#include "TerrainFiles.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+class GameWorld : public testing::Test
+{
+protected:
+    GameWorld()
+    {
+        g_dataTables.supply.supplyGenerationInterval = 3600.0f;
+        for (int32_t h = 0; h < kHourCount; ++h)
+            g_dataTables.visionHour[h] = 0.3f + 0.02f * static_cast<float>(h);
+    }
+    ~GameWorld() override
+    {
+        world.reset();
+        g_dataTables.supply.supplyGenerationInterval = 0.0f;
+        for (float& v : g_dataTables.visionHour)
+            v = 0.0f;
+    }
+    // A started and populated world at `date`.
+    CGameWorld& Started(const TDate& date)
+    {
+        world = std::make_unique<CGameWorld>(setup);
+        EXPECT_EQ(world->Init(), 0) << world->Error();
+        EXPECT_EQ(world->Populate(date), 0);
+        return *world;
+    }
+    static TDate At(uint32_t hour, uint32_t minute)
+    {
+        TDate date;
+        date.SetDefault();
+        date.secondsOfDay = static_cast<float>(hour * 3600 + minute * 60);
+        date.Normalize();
+        return date;
+    }
+
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working{folder.Path()};
+    CSetup setup;
+    std::unique_ptr<CGameWorld> world;
+};
+
+TEST_F(GameWorld, AMissingHeightFileStopsTheStartNamingIt)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    std::remove("DATA/WORLD/TERRAIN/Terrain_003_005.TRNF");
+    CGameWorld failed(setup);
+    EXPECT_EQ(g_pGameWorld, &failed);
+    EXPECT_NE(failed.Init(), 0);
+    EXPECT_NE(failed.Error().find("Terrain_003_005.TRNF"), std::string::npos) << failed.Error();
+}
+
+TEST_F(GameWorld, TimedStepsRunOnTheFirstTickThenEveryThreeHundredAndNineHundredSeconds)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    CGameWorld& w = Started(At(12, 0));
+    // Game time grows by one f32 addition of 0.05 a tick, as the game adds it, so the later
+    // intervals drift by a few ticks.
+    struct TCase
+    {
+        uint32_t tick;
+        uint32_t dominations, contacts, supplies;
+    } cases[] = {{1, 1, 1, 1},     {6000, 1, 1, 1},  {6001, 2, 1, 1},   {18003, 3, 1, 1},
+                 {18004, 3, 2, 1}, {18005, 4, 2, 1}, {71954, 12, 4, 1}, {71955, 12, 4, 2}};
+    uint32_t tick = 0;
+    float gameTime = 0.0f;
+    for (const TCase& c : cases)
+    {
+        while (tick < c.tick)
+        {
+            ++tick;
+            gameTime += 0.05f;
+            TWorldTick step;
+            step.gameTime = gameTime;
+            w.Update(step);
+        }
+        EXPECT_EQ(w.dominationUpdates, c.dominations) << "tick " << c.tick;
+        EXPECT_EQ(w.contactChecks, c.contacts) << "tick " << c.tick;
+        EXPECT_EQ(w.supplyGenerations, c.supplies) << "tick " << c.tick;
+    }
+}
+
+TEST_F(GameWorld, DaybreakAndNightfallStartTheirNoticeOnce)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    CGameWorld& w = Started(At(6, 59));
+    EXPECT_EQ(w.isDay, 0);
+    struct TCase
+    {
+        uint32_t hour, minute;
+        int32_t sunrise, nightfall;
+    } cases[] = {{6, 59, 0, 0}, {7, 0, 1500, 0}, {7, 1, 1500, 0}, {20, 59, 0, 0}, {21, 0, 0, 1500}};
+    for (const TCase& c : cases)
+    {
+        const TDate date = At(c.hour, c.minute);
+        TWorldTick step;
+        step.date = &date;
+        step.frameRealMs = c.hour == 20 ? 5000 : 0; // lets the sunrise notice run out
+        w.Update(step);
+        EXPECT_EQ(w.notices.Timer(NOTICE_SUNRISE), c.sunrise) << c.hour << ":" << c.minute;
+        EXPECT_EQ(w.notices.Timer(NOTICE_NIGHTFALL), c.nightfall) << c.hour << ":" << c.minute;
+    }
+}
+
+TEST_F(GameWorld, TheAmbientLightBlendsTheHoursAndTheSunCrossesTheSky)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    WorldTest::CRecordingWorldDevice device;
+    CCamera camera;
+    CGRWorld graphic(device, camera, setup);
+    CGameWorld& w = Started(At(7, 0));
+    w.UpdateDayLight(At(7, 0));
+    EXPECT_FLOAT_EQ(graphic.ambientColour[0], g_dataTables.visionHour[6]);
+    EXPECT_FLOAT_EQ(graphic.ambientColour[3], g_dataTables.visionHour[6]);
+    EXPECT_NEAR(graphic.lightDirection.x, -10.0f / std::sqrt(101.9025f), 1e-6f);
+    w.UpdateDayLight(At(7, 59));
+    EXPECT_NEAR(graphic.ambientColour[1],
+                g_dataTables.visionHour[6] / 60.0f + g_dataTables.visionHour[7] * 59.0f / 60.0f, 1e-6f);
+    w.UpdateDayLight(At(14, 0));
+    EXPECT_NEAR(graphic.lightDirection.x, 0.0f, 1e-6f) << "the sun stands south at 14:00";
+    EXPECT_NEAR(graphic.lightDirection.z, -0.95f / std::sqrt(1.9025f), 1e-6f);
+}
+
+TEST_F(GameWorld, AnEntityThatDiedLeavesTheListInItsTick)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    CGameWorld& w = Started(At(12, 0));
+    for (int i = 0; i < 3; ++i)
+        w.entities.push_back(std::make_unique<CEnt>());
+    CEnt* survivor = w.entities.back().get();
+    w.entities.front()->dead = 1;
+    TWorldTick step;
+    step.gameTime = 0.05f;
+    w.Update(step);
+    ASSERT_EQ(w.entities.size(), 2u);
+    EXPECT_EQ(w.entities.back().get(), survivor);
+}
+
+TEST(WorldNotices, ANoticeFadesInStandsAndFadesOut)
+{
+    CWorldNotices notices;
+    notices.Show(NOTICE_CONQUER_AXIS, "Valmont");
+    struct TCase
+    {
+        int32_t ms;
+        int32_t timer;
+        uint32_t alpha;
+    } cases[] = {{375, 6125, 127}, {375, 5750, 255}, {5000, 750, 255}, {375, 375, 127}, {375, 0, 127}};
+    for (const TCase& c : cases)
+    {
+        notices.Update(c.ms);
+        EXPECT_EQ(notices.Timer(NOTICE_CONQUER_AXIS), c.timer);
+        EXPECT_EQ(notices.Alpha(NOTICE_CONQUER_AXIS), c.alpha) << c.timer;
+    }
+}
+} // namespace
