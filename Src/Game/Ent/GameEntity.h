@@ -4,17 +4,15 @@
 // grid every tick. The kinds' own game entities derive from it.
 #pragma once
 
+#include "Base/NameTables.h"
+
 #include <cstdint>
 #include <vector>
 
 class CEnt;
 
-enum ESide : int32_t
-{
-    SIDE_ALLIED = 0,
-    SIDE_AXIS = 1,
-    SIDE_NEUTRAL = 2,
-};
+// The sides are the name tables' (ESide); the rules also call side 0 the allied side.
+inline constexpr int32_t SIDE_ALLIED = SIDE_ALLIES;
 
 class CGameEntity
 {
