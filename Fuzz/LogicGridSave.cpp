@@ -1,7 +1,7 @@
 // Fuzzes the logic grid's saved part: any bytes as the saved game (its header, then the part:
 // marker, overlay flag, marker). Whatever the bytes, the grid is made again over the map with
 // its cells and the road nodes filed; a part it reads in full sets the flag from its byte, and a
-// short one reports the failure with the flag clear.
+// short or damaged one reports the failure with the flag clear.
 #include "Game/LogicGrid.h"
 #include "Game/SaveStream.h"
 #include "SavedGameInput.h"

@@ -351,7 +351,9 @@ int32_t CLogicGrid::Load(CSaveStream& stream, const TRectF& mapRect, const CLogi
     if (roads)
         FileRoadNodes(*roads);
     stream.ReadMarker();
-    m_overlay.flag = stream.ReadU8();
+    const uint8_t flag = stream.ReadU8();
     stream.ReadMarker();
+    // A damaged part leaves the flag as a new grid has it.
+    m_overlay.flag = stream.Failed() ? 0 : flag;
     return stream.Failed() ? 1 : 0;
 }

@@ -181,7 +181,7 @@ public:
     // The grid's part of a saved game: marker, overlay flag, marker.
     void Save(CSaveStream& stream) const;
     // Makes the grid again over the map rectangle, files the road nodes (when a source is
-    // given) and reads the saved part; 0, or 1 when the stream failed.
+    // given) and reads the saved part; 0, or 1 when the stream failed (the flag then stays 0).
     int32_t Load(CSaveStream& stream, const TRectF& mapRect, const CLogicRoadSource* roads);
 
     const CCellGeometry& Geometry() const { return m_geometry; }

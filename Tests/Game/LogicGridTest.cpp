@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -472,8 +474,13 @@ TEST_F(LogicGridTest, TheOverlayFlagRoundTripsThroughASavedGame)
     EXPECT_EQ(loaded.Overlay().flag, 1);
     EXPECT_EQ(loaded.Columns(), 80);
     EXPECT_EQ(loaded.Cell(0, 0)->roadNodes.size(), 1u);
-    // Nothing more to read: a second load fails and reads a clear flag.
-    EXPECT_EQ(loaded.Load(in, kMap, nullptr), 1);
+    // A part cut after its flag fails and leaves the flag clear.
+    std::string bytes = TestSupport::ReadFile(folder.Path() + "/SAVED_GAMES/GRID.DAT");
+    bytes.resize(bytes.size() - 4);
+    std::ofstream(folder.Path() + "/SAVED_GAMES/CUT.DAT", std::ios::binary) << bytes;
+    CSaveStream cut;
+    ASSERT_EQ(cut.OpenRead("CUT.DAT"), 0);
+    EXPECT_EQ(loaded.Load(cut, kMap, nullptr), 1);
     EXPECT_EQ(loaded.Overlay().flag, 0);
 }
 
