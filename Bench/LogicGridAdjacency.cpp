@@ -75,7 +75,7 @@ struct TScene
                 unit->kind = ENT_BATTALION;
                 unit->position = {cx + (next() - 0.5f) * kGroupSpread, cy + (next() - 0.5f) * kGroupSpread, 0.0f};
                 unit->gameEntity = std::make_unique<CGameEntity>(unit.get());
-                unit->gameEntity->side = (i % 3 == 0) ? SIDE_AXIS : SIDE_ALLIED;
+                unit->gameEntity->side = (i % 3 == 0) ? SIDE_AXIS : SIDE_ALLIES;
                 unit->gameEntity->computerControlled = (group % 4 == 0) ? 1 : 0;
                 unit->gameEntity->radius = 250.0f;
                 grid.UpdateEntity(*unit);

@@ -129,7 +129,7 @@ protected:
     void TearDown() override { g_dataTables.misc.adjacencyRadius = m_savedAdjacency; }
 
     // A new entity of the kind at (x, y) with a game entity, filed in the grid.
-    CEnt& Add(int32_t kind, float x, float y, int32_t side = SIDE_ALLIED, float radius = 0.0f)
+    CEnt& Add(int32_t kind, float x, float y, int32_t side = SIDE_ALLIES, float radius = 0.0f)
     {
         auto entity = std::make_unique<CEnt>();
         entity->kind = kind;
@@ -232,7 +232,7 @@ TEST_F(LogicGridTest, ASingleCellEntityMovesBetweenCellsAndStaysInItsLastCellWhe
 TEST_F(LogicGridTest, AnEntityWithARadiusIsListedInEveryCellItsSquareCovers)
 {
     // 200 m from the border between columns 0 and 1, with a radius of 300 m.
-    CEnt& e = Add(ENT_BATTALION, Below(5000.0f) - 200.0f, 2500.0f, SIDE_ALLIED, 300.0f);
+    CEnt& e = Add(ENT_BATTALION, Below(5000.0f) - 200.0f, 2500.0f, SIDE_ALLIES, 300.0f);
     EXPECT_EQ(CellsOf(e), (std::vector<TCellPair>{{0, 0}, {1, 0}}));
     std::vector<CEnt*> found;
     grid.FindUnitsInRadius(nullptr, 10000.0f, -1, -1, true, 5000.0f, 2500.0f, found);
@@ -245,7 +245,7 @@ TEST_F(LogicGridTest, AnEntityWithARadiusIsListedInEveryCellItsSquareCovers)
 
 TEST_F(LogicGridTest, ARadiusFallingToZeroLeavesEveryCellOfTheOldSquare)
 {
-    CEnt& e = Add(ENT_BATTALION, 7500.0f, 7500.0f, SIDE_ALLIED, 3000.0f);
+    CEnt& e = Add(ENT_BATTALION, 7500.0f, 7500.0f, SIDE_ALLIES, 3000.0f);
     ASSERT_EQ(CellsOf(e).size(), 9u);
     for (const float radius : {0.0f, -1.0f})
     {
@@ -306,7 +306,7 @@ TEST_F(LogicGridTest, FindUnitsFiltersKindSideDeathAndTheExcludedUnit)
     } cases[] = {
         {-1, -1, {&regiment, &friendly, &enemy}},
         {ENT_BATTALION, -1, {&friendly, &enemy}},
-        {ENT_BATTALION, SIDE_ALLIED, {&friendly}},
+        {ENT_BATTALION, SIDE_ALLIES, {&friendly}},
         {-1, SIDE_AXIS, {&enemy}},
         {ENT_DIVISION, -1, {}},
     };
@@ -321,8 +321,8 @@ TEST_F(LogicGridTest, FindUnitsFiltersKindSideDeathAndTheExcludedUnit)
 TEST_F(LogicGridTest, ARadiusOfZeroSearchesTheWholeMap)
 {
     // Exact cleared: units whose own radius reaches the centre, wherever they are filed.
-    CEnt& reaching = Add(ENT_BATTALION, 300000.0f, 300250.0f, SIDE_ALLIED, 300.0f);
-    Add(ENT_BATTALION, 300000.0f, 300250.0f, SIDE_ALLIED, 200.0f);
+    CEnt& reaching = Add(ENT_BATTALION, 300000.0f, 300250.0f, SIDE_ALLIES, 300.0f);
+    Add(ENT_BATTALION, 300000.0f, 300250.0f, SIDE_ALLIES, 200.0f);
     Add(ENT_BATTALION, 10000.0f, 10000.0f);
     std::vector<CEnt*> found;
     grid.FindUnitsInRadius(nullptr, 0.0f, -1, -1, false, 300000.0f, 300000.0f, found);
@@ -488,7 +488,7 @@ TEST_F(LogicGridTest, AGridOfNoCellsFilesAndFindsNothing)
 {
     CLogicGrid empty;
     ASSERT_EQ(empty.Init(TRectF{0, 0, 0, 0}), 0);
-    CEnt& e = Add(ENT_BATTALION, 0.0f, 0.0f, SIDE_ALLIED, 100.0f);
+    CEnt& e = Add(ENT_BATTALION, 0.0f, 0.0f, SIDE_ALLIES, 100.0f);
     empty.UpdateEntity(e);
     EXPECT_EQ(empty.GetCell(0.0f, 0.0f), nullptr);
     std::vector<CEnt*> found;

@@ -11,9 +11,6 @@
 
 class CEnt;
 
-// The sides are the name tables' (ESide); the rules also call side 0 the allied side.
-inline constexpr int32_t SIDE_ALLIED = SIDE_ALLIES;
-
 class CGameEntity
 {
 public:
