@@ -80,6 +80,7 @@ public:
         return std::make_unique<CGRWBuffer>();
     }
     void DrawSea(CGRWBuffer* const*, size_t, CTexture*, CTexture*) override {}
+    void DrawOverlayQuad(TTexEntry&, const TRectF&, float) override {}
 
     std::vector<TCommand> commands;
 };

@@ -1,10 +1,12 @@
 // The ground marks with a started graphics manager: decal pictures shared through its texture
-// list and kept in saved records, and the program's world device drawing areas and decals in
-// real pixels.
+// list and kept in saved records, and the program's world device drawing areas, decals and map
+// overlays in real pixels.
 #include "Base/ByteBuffer.h"
 #include "Base/FrameClock.h"
 #include "Base/RecordStream.h"
 #include "Base/Setup.h"
+#include "Graphics/Image.h"
+#include "Graphics/TexBlockMgr.h"
 #include "Graphics/TextureRef.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/Visual/VI_DecalsCluster.h"
@@ -161,5 +163,29 @@ TEST_F(MarksOnDevice, DecalsShowTheirAgeOnTheBattlesClockWhateverTheShadersClock
         EXPECT_EQ(Red(pixel) > 200u, c.shown) << c.battleSeconds << ": " << std::hex << pixel;
     }
     m_graphics->Textures()->ReleaseTexture(white);
+    EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
+TEST_F(MarksOnDevice, AnOverlayPictureIsUploadedAndDrawnPointSampledOverItsRectangle)
+{
+    // Two texels, red west and green east, over a rectangle around the ground point the middle of
+    // the screen shows at height 850: linear filtering would blend them across the middle.
+    TTexEntry* picture = m_graphics->TexBlocks()->CreateDynamicBlock("Suplies Texture", 2, 1);
+    picture->image->pixels = {0xFFFF0000u, 0xFF00FF00u};
+    const TRectF rect{-400.0f, -1200.0f, 800.0f, 700.0f};
+    m_device->BeginFrame();
+    m_worldDevice->DrawOverlayQuad(*picture, rect, 850.0f);
+    m_device->EndFrame();
+    // Either side of the middle a pure texel, one of each: no blend between them.
+    const std::vector<uint32_t> frame = Shown();
+    const uint32_t left = At(frame, kWidth / 2 - 3, kHeight / 2), right = At(frame, kWidth / 2 + 3, kHeight / 2);
+    for (const uint32_t pixel : {left, right})
+        EXPECT_TRUE(pixel == 0xFFFF0000u || pixel == 0xFF00FF00u) << std::hex << pixel;
+    EXPECT_NE(left, right);
+    // Depth writes and linear filtering are back for the draws that follow.
+    const Platform::CRenderDevice* render = m_device->Render();
+    EXPECT_EQ(render->GetRenderState(Platform::ERenderState::ZWriteEnable), 1u);
+    EXPECT_EQ(render->GetSamplerState(0, Platform::ESamplerState::MagFilter), Platform::kFilterLinear);
+    EXPECT_NE(picture->block->texture, nullptr);
     EXPECT_TRUE(GraphicsTest::Failures().empty());
 }

@@ -92,6 +92,12 @@ public:
     {
         calls.push_back("decals " + std::to_string(first) + " " + std::to_string(live));
     }
+    void DrawOverlayQuad(TTexEntry& picture, const TRectF& rect, float z) override
+    {
+        calls.push_back("overlay " + std::to_string(static_cast<int>(z)));
+        overlayPicture = &picture;
+        overlayRect = rect;
+    }
     void DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t*, uint32_t firstIndex,
                     uint32_t triangles, float, uint32_t colour, int32_t technique) override
     {
@@ -154,6 +160,8 @@ public:
     uint32_t groundColour = 0;
     float groundBias = 0.0f;
     TTexBlock* decalPicture = nullptr;
+    TTexEntry* overlayPicture = nullptr;
+    TRectF overlayRect;
     std::vector<TRibbonVertex> ribbonVertices;
     uint32_t ribbonColour = 0;
     TMatrix4 dirArrowWorld;

@@ -14,6 +14,7 @@ struct TModel3D;
 struct TShaderInstance;
 struct TTerrainVertex;
 struct TTexBlock;
+struct TTexEntry;
 
 // The world's light as the device takes it.
 struct TGRWLight
@@ -140,6 +141,12 @@ public:
     // Draws `live` decals from `first` with the decals shader, their ages counted from the
     // cluster's creation time (seconds on the game's real-time clock).
     virtual void DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t live, float creationTime) = 0;
+
+    // The picture of a dynamic texture block as one quad over `rect` at height z (the picture's
+    // first pixel at the rectangle's origin): its image is first copied into the block's texture
+    // (made when missing); point-sampled, depth writes off while it draws, then depth writes on
+    // and the filters linear again. The rules' map overlays are shown this way.
+    virtual void DrawOverlayQuad(TTexEntry& picture, const TRectF& rect, float z) = 0;
 
     // --- order arrows ---
     // A ribbon's triangle list from index `firstIndex`, `triangles` triangles, with the arrow

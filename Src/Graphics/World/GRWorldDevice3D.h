@@ -11,6 +11,10 @@
 class CDevice3D;
 class CGraphicsMgr;
 class CShader;
+namespace Platform
+{
+class CRenderTexture;
+}
 
 class CGRWorldDevice3D final : public CGRWorldDevice
 {
@@ -45,6 +49,7 @@ public:
     void UploadDecals(CGRWBuffer& buffer, const TSpriteVertex* corners, uint32_t first, uint32_t count) override;
     void SetDecalPicture(TTexBlock* block) override;
     void DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t live, float creationTime) override;
+    void DrawOverlayQuad(TTexEntry& picture, const TRectF& rect, float z) override;
     void DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t firstIndex,
                     uint32_t triangles, float width, uint32_t colour, int32_t technique) override;
     void BuildDirArrowShape(const TDirArrowVertex* vertices, const uint16_t* indices) override;
@@ -67,6 +72,12 @@ public:
     CDevice3D& Device() const { return m_device; }
 
 private:
+    // An indexed triangle list on the ground with the generic shader, depth writes off and the
+    // depth bias while it draws; `linear` filtering, else point sampling.
+    void DrawGroundTriangles(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                             uint32_t indexCount, Platform::CRenderTexture* picture, uint32_t colour, float depthBias,
+                             bool linear);
+
     CGraphicsMgr& m_graphics;
     CDevice3D& m_device;
     bool m_ownsCameraHeight = false;

@@ -4,6 +4,7 @@
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Shader.h"
+#include "Graphics/TexBlockMgr.h"
 #include "Graphics/Texture.h"
 #include "Graphics/World/GRWorldDevice3D.h"
 #include "Graphics/World/WorldClock.h"
@@ -42,6 +43,29 @@ template <typename T> struct TReleaseOnExit
 void CGRWorldDevice3D::DrawGroundMesh(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
                                       uint32_t indexCount, CTexture* texture, uint32_t colour, float depthBias)
 {
+    DrawGroundTriangles(vertices, vertexCount, indices, indexCount, texture ? texture->texture : nullptr, colour,
+                        depthBias, true);
+}
+
+void CGRWorldDevice3D::DrawOverlayQuad(TTexEntry& picture, const TRectF& rect, float z)
+{
+    TTexBlock* block = picture.block;
+    if (!block || !m_device.Render())
+        return;
+    block->UploadImage(m_device);
+    const float x1 = rect.x + rect.w, y1 = rect.y + rect.h;
+    const TGroundVertex corners[4] = {{rect.x, rect.y, z, 0.0f, 0.0f},
+                                      {x1, rect.y, z, picture.du, 0.0f},
+                                      {x1, y1, z, picture.du, picture.dv},
+                                      {rect.x, y1, z, 0.0f, picture.dv}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    DrawGroundTriangles(corners, 4, indices, 6, block->texture, 0xFFFFFFFFu, 0.0f, false);
+}
+
+void CGRWorldDevice3D::DrawGroundTriangles(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                           uint32_t indexCount, CRenderTexture* picture, uint32_t colour,
+                                           float depthBias, bool linear)
+{
     CRenderDevice* render = m_device.Render();
     if (!render || vertexCount == 0 || indexCount < 3)
         return;
@@ -50,13 +74,12 @@ void CGRWorldDevice3D::DrawGroundMesh(const TGroundVertex* vertices, uint32_t ve
     if (m_device.CreateDynamicVB(&vb.item, vertexCount, sizeof(TGroundVertex), kGroundFormat, vertices) ||
         m_device.CreateIndexBuffer16(&ib.item, indexCount, indices))
         return;
-    CRenderTexture* picture = texture ? texture->texture : nullptr;
     const uint32_t cull = render->GetRenderState(ERenderState::CullMode);
     render->SetRenderState(ERenderState::CullMode, kCullNone);
     render->SetRenderState(ERenderState::ZWriteEnable, 0);
     m_device.SetDepthBias(depthBias);
     m_device.SetTexture(0, picture);
-    m_device.SetSamplerFiltering(0, true);
+    m_device.SetSamplerFiltering(0, linear);
     m_device.SetClampAddressing(0);
     g_shaderGlobals.colour = colour;
     CShader* shader = LoadedShader(m_graphics, SHADER_GENERIC);
@@ -66,6 +89,7 @@ void CGRWorldDevice3D::DrawGroundMesh(const TGroundVertex* vertices, uint32_t ve
                                      vertexCount, kGroundFormat);
     if (shader && shader->IsActive())
         shader->Deactivate();
+    m_device.SetSamplerFiltering(0, true);
     m_device.SetWrapAddressing(0);
     m_device.SetDepthBias(0.0f);
     render->SetRenderState(ERenderState::ZWriteEnable, 1);

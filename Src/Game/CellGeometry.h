@@ -1,0 +1,67 @@
+// The geometry of the rules' 5000 m cell grids (the logic grid and the battle grid share it, so a
+// cell (column, row) names the same square in both): the map rectangle, ceil(size x 0.0002)
+// cells per axis with 0.0002 the 32-bit float 0x3951B717 (multiplied, never a division by 5000),
+// a position's cell by truncating (coordinate - minimum) x 0.0002 toward zero (so 5000 k metres
+// past the minimum lie in cell k - 1, and a little below the minimum still in cell 0), cells
+// row by row.
+// Every answer lies inside the grid: clamped pairs never leave it, whatever the position (far
+// away, infinite or not a number). A grid of no cells answers outside and empty ranges.
+#pragma once
+
+#include "Base/Maths.h"
+
+#include <bit>
+#include <cstdint>
+
+// A rectangle of cells, both corners included; empty when a last index is below its first.
+struct TCellRange
+{
+    int32_t firstColumn = 0, firstRow = 0, lastColumn = -1, lastRow = -1;
+
+    bool operator==(const TCellRange& other) const = default;
+};
+
+class CCellGeometry
+{
+public:
+    // 0.0002 as the grids multiply by it.
+    static constexpr float kCellFactor = std::bit_cast<float>(0x3951B717u);
+    // The nominal cell side in metres.
+    static constexpr float kCellSize = 5000.0f;
+
+    // Takes the map rectangle and counts its columns and rows; a rectangle of no width or height
+    // (or not a number) gives no cells.
+    void Init(const TRectF& rect);
+    // Forgets the cells (a grid whose cells could not be made).
+    void Clear();
+
+    // The cell of a position: true with (column, row) when it lies in the grid; otherwise false
+    // with the pair clamped to the border (first column left of the map, last column at or past
+    // its right edge, the computed column in between, and the same for rows).
+    bool GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const;
+    // The cells of the square centre +- radius, each corner clamped as GetCellOfPos clamps; a
+    // radius of 0 or less gives the whole grid.
+    TCellRange GetCellRange(float x, float y, float radius) const;
+    // The whole grid as a range.
+    TCellRange WholeGrid() const { return {0, 0, m_columns - 1, m_rows - 1}; }
+
+    int32_t Columns() const { return m_columns; }
+    int32_t Rows() const { return m_rows; }
+    int32_t CellCount() const { return m_columns * m_rows; }
+    // Row-major index of a cell of the grid.
+    int32_t Index(int32_t column, int32_t row) const { return row * m_columns + column; }
+    float MinX() const { return m_minX; }
+    float MinY() const { return m_minY; }
+    float MaxX() const { return m_maxX; }
+    float MaxY() const { return m_maxY; }
+    // The map rectangle as origin and size.
+    TRectF Rect() const { return {m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY}; }
+
+private:
+    int32_t m_columns = 0;
+    int32_t m_rows = 0;
+    float m_minX = 0.0f;
+    float m_minY = 0.0f;
+    float m_maxX = 0.0f;
+    float m_maxY = 0.0f;
+};
