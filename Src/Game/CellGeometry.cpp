@@ -74,13 +74,13 @@ bool CCellGeometry::GetCellOfPos(float x, float y, int32_t& column, int32_t& row
     return false;
 }
 
-TCellRange CCellGeometry::GetCellRange(float x, float y, float radius) const
+TGridCellRange CCellGeometry::GetCellRange(float x, float y, float radius) const
 {
     if (radius <= 0.0f)
         return WholeGrid();
     if (m_columns == 0)
         return {};
-    TCellRange range;
+    TGridCellRange range;
     GetCellOfPos(x - radius, y - radius, range.firstColumn, range.firstRow);
     GetCellOfPos(x + radius, y + radius, range.lastColumn, range.lastRow);
     return range;

@@ -14,11 +14,11 @@
 #include <cstdint>
 
 // A rectangle of cells, both corners included; empty when a last index is below its first.
-struct TCellRange
+struct TGridCellRange
 {
     int32_t firstColumn = 0, firstRow = 0, lastColumn = -1, lastRow = -1;
 
-    bool operator==(const TCellRange& other) const = default;
+    bool operator==(const TGridCellRange& other) const = default;
 };
 
 class CCellGeometry
@@ -41,9 +41,9 @@ public:
     bool GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const;
     // The cells of the square centre +- radius, each corner clamped as GetCellOfPos clamps; a
     // radius of 0 or less gives the whole grid.
-    TCellRange GetCellRange(float x, float y, float radius) const;
+    TGridCellRange GetCellRange(float x, float y, float radius) const;
     // The whole grid as a range.
-    TCellRange WholeGrid() const { return {0, 0, m_columns - 1, m_rows - 1}; }
+    TGridCellRange WholeGrid() const { return {0, 0, m_columns - 1, m_rows - 1}; }
 
     int32_t Columns() const { return m_columns; }
     int32_t Rows() const { return m_rows; }

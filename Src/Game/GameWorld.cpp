@@ -31,6 +31,7 @@ CGameWorld::~CGameWorld()
 {
     entities.clear();
     corpses.reset();
+    logicGrid.reset();
     terrainMap.reset();
     if (g_pGameWorld == this)
         g_pGameWorld = nullptr;
@@ -46,6 +47,9 @@ int32_t CGameWorld::Init()
     {
         corpses = std::make_unique<CCorpseList>();
         corpses->keepAll = m_setup.profile.permanentCorpses;
+        // The road nodes are filed in the grid when the road network comes.
+        logicGrid = std::make_unique<CLogicGrid>();
+        result = logicGrid->Init(*terrainMap);
     }
     if (m_loadingScreen)
         m_loadingScreen->EndStage();
@@ -97,6 +101,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         corpses->Update(now, g_dataTables.misc.corpseDissapearingTime, m_setup.profile.permanentCorpses == 0);
         corpses->lastUpdate = now;
     }
+    if (logicGrid)
+        logicGrid->UpdateAdjacency(entities);
     if (nextSupplyGeneration <= now)
     {
         if (m_setup.dev.useSupplies)
@@ -117,12 +123,17 @@ void CGameWorld::Update(const TWorldTick& tick)
 
 void CGameWorld::UpdateEntities()
 {
+    // An entity that died in its update leaves the list and the grid in the same tick.
     for (auto it = entities.begin(); it != entities.end();)
     {
-        if ((*it)->dead)
-            it = entities.erase(it);
-        else
+        if (!(*it)->dead)
+        {
             ++it;
+            continue;
+        }
+        if (logicGrid)
+            logicGrid->RemoveEntity(**it);
+        it = entities.erase(it);
     }
 }
 

@@ -32,13 +32,13 @@ void EraseFirst(std::vector<CEnt*>& list, const CEnt* entity)
         list.erase(found);
 }
 
-TCellRange StoredRange(const CEnt& entity)
+TGridCellRange StoredRange(const CEnt& entity)
 {
     const TEntCellRange& r = entity.cellRange;
     return {r.firstColumn, r.firstRow, r.lastColumn, r.lastRow};
 }
 
-void StoreRange(CEnt& entity, const TCellRange& range)
+void StoreRange(CEnt& entity, const TGridCellRange& range)
 {
     entity.cellRange = {range.firstColumn, range.firstRow, range.lastColumn, range.lastRow, 1};
 }
@@ -152,7 +152,7 @@ const TLogicCell* CLogicGrid::GetCell(float x, float y) const
     return const_cast<CLogicGrid*>(this)->GetCell(x, y);
 }
 
-TCellRange CLogicGrid::GetCellRange(float x, float y, float radius) const
+TGridCellRange CLogicGrid::GetCellRange(float x, float y, float radius) const
 {
     return m_geometry.GetCellRange(x, y, radius);
 }
@@ -194,7 +194,7 @@ bool CLogicGrid::IsConstructionKind(int32_t kind)
 
 void CLogicGrid::EraseFromStoredRange(CEnt& entity, int32_t kind)
 {
-    const TCellRange stored = StoredRange(entity);
+    const TGridCellRange stored = StoredRange(entity);
     for (int32_t row = stored.firstRow; row <= stored.lastRow; ++row)
         for (int32_t column = stored.firstColumn; column <= stored.lastColumn; ++column)
             if (TLogicCell* cell = Cell(column, row))
@@ -207,7 +207,7 @@ void CLogicGrid::UpdateEntity(CEnt& entity)
     if (m_geometry.CellCount() == 0 || !IsFiledKind(kind))
         return;
     const bool filed = entity.cellRange.filed != 0;
-    TCellRange range;
+    TGridCellRange range;
     if (OwnRadius(entity) > 0.0f)
     {
         range = GetCellRange(entity.position.x, entity.position.y, OwnRadius(entity));
@@ -246,7 +246,7 @@ void CLogicGrid::RemoveEntity(CEnt& entity)
 void CLogicGrid::FindUnitsInRadius(const CEnt* excluded, float radius, int32_t kind, int32_t side, bool exact, float x,
                                    float y, std::vector<CEnt*>& out) const
 {
-    const TCellRange range = GetCellRange(x, y, radius);
+    const TGridCellRange range = GetCellRange(x, y, radius);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
         for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
             for (CEnt* unit : Cell(column, row)->units)
@@ -266,7 +266,7 @@ void CLogicGrid::FindUnitsInRadius(const CEnt* excluded, float radius, int32_t k
 bool CLogicGrid::AnyBattalionInRadius(const CEnt* excluded, float radius, int32_t side, float x, float y) const
 {
     const float reachSq = radius == 0.0f ? FLT_MAX : radius * radius;
-    const TCellRange range = GetCellRange(x, y, radius);
+    const TGridCellRange range = GetCellRange(x, y, radius);
     // Columns outer, rows inner: the one walk that goes this way.
     for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
         for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
@@ -289,7 +289,7 @@ bool CLogicGrid::AnyBattalionInRadius(const CEnt* excluded, float radius, int32_
 
 void CLogicGrid::CollectConstructionsNear(float x, float y, std::vector<CEnt*>& out) const
 {
-    const TCellRange range = GetCellRange(x, y, kConstructionSearchRadius);
+    const TGridCellRange range = GetCellRange(x, y, kConstructionSearchRadius);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
         for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
             for (CEnt* construction : Cell(column, row)->constructions)
@@ -300,7 +300,7 @@ void CLogicGrid::CollectConstructionsNear(float x, float y, std::vector<CEnt*>& 
             }
 }
 
-bool CLogicGrid::AnyUnitInCellRange(float x, float y, float radius, const TCellRange& range) const
+bool CLogicGrid::AnyUnitInCellRange(float x, float y, float radius, const TGridCellRange& range) const
 {
     // The caller's range is kept inside the grid.
     const int32_t firstColumn = std::max(range.firstColumn, 0), firstRow = std::max(range.firstRow, 0);
@@ -330,7 +330,7 @@ void CLogicGrid::UpdateAdjacencyOf(CEnt& battalion) const
 
 void CLogicGrid::AddFortressZone(float x, float y, const TFortressZone* zone, float radius)
 {
-    const TCellRange range = GetCellRange(x, y, radius);
+    const TGridCellRange range = GetCellRange(x, y, radius);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
         for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
             Cell(column, row)->fortressZones.push_back(zone);

@@ -130,7 +130,7 @@ public:
     TLogicCell* GetCell(float x, float y);
     const TLogicCell* GetCell(float x, float y) const;
     // The cells of the square centre +- radius, clamped; the whole grid for a radius of 0 or less.
-    TCellRange GetCellRange(float x, float y, float radius) const;
+    TGridCellRange GetCellRange(float x, float y, float radius) const;
     // The cell (column, row); null outside the grid.
     TLogicCell* Cell(int32_t column, int32_t row);
     const TLogicCell* Cell(int32_t column, int32_t row) const;
@@ -161,7 +161,7 @@ public:
     void CollectConstructionsNear(float x, float y, std::vector<CEnt*>& out) const;
     // Whether a unit that cities do not ignore stands strictly within `radius` of the position
     // in the given cells (clamped to the grid).
-    bool AnyUnitInCellRange(float x, float y, float radius, const TCellRange& range) const;
+    bool AnyUnitInCellRange(float x, float y, float radius, const TGridCellRange& range) const;
 
     // Refills every battalion's list of adjacent friendly battalions, in the entities' order
     // (any range of CEnt pointers or owning pointers): those within ADJACENCY_RADIUS of the unit

@@ -1,7 +1,7 @@
 // The battle's world: its start chain (a missing height file stops it, naming the file), the
 // timed steps due on the first tick and then every 300 and 900 game seconds, the day and night
-// notices, the sun and ambient light by the time of day, an entity that died leaving the list in
-// its tick, and the notices' fades.
+// notices, the sun and ambient light by the time of day, an entity that died leaving the list and
+// the logic grid in its tick, and the notices' fades.
 #include "Game/GameWorld.h"
 
 #include "../World/RecordingWorldDevice.h"
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -147,14 +148,25 @@ TEST_F(GameWorld, AnEntityThatDiedLeavesTheListInItsTick)
     ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
     CGameWorld& w = Started(At(12, 0));
     for (int i = 0; i < 3; ++i)
+    {
         w.entities.push_back(std::make_unique<CEnt>());
+        CEnt& battalion = *w.entities.back();
+        battalion.kind = ENT_BATTALION;
+        battalion.position = {12000.0f, 8000.0f, 0.0f};
+        battalion.gameEntity = std::make_unique<CGameEntity>(&battalion);
+        w.logicGrid->UpdateEntity(battalion);
+    }
+    CEnt* dead = w.entities.front().get();
     CEnt* survivor = w.entities.back().get();
-    w.entities.front()->dead = 1;
+    dead->dead = 1;
     TWorldTick step;
     step.gameTime = 0.05f;
     w.Update(step);
     ASSERT_EQ(w.entities.size(), 2u);
     EXPECT_EQ(w.entities.back().get(), survivor);
+    const std::vector<CEnt*>& listed = w.logicGrid->GetCell(12000.0f, 8000.0f)->units;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), dead), 0) << "gone from the grid too";
+    EXPECT_EQ(listed.size(), 2u);
 }
 
 TEST(WorldNotices, ANoticeFadesInStandsAndFadesOut)

@@ -100,7 +100,7 @@ TEST(CellGeometry, CellRangeIsTheClampedSquareOrTheWholeGridWithoutRadius)
     struct TCase
     {
         float x, y, radius;
-        TCellRange range;
+        TGridCellRange range;
     } cases[] = {
         {12000.0f, 12000.0f, 0.0f, {0, 0, 79, 79}},
         {12000.0f, 12000.0f, -3.0f, {0, 0, 79, 79}},
@@ -358,7 +358,7 @@ TEST_F(LogicGridTest, ConstructionsNearAreThoseWithin400KmPlusTheirRadius)
 TEST_F(LogicGridTest, AnyUnitInCellRangeIsStrictAndSkipsUnitsCitiesIgnore)
 {
     CEnt& unit = Add(ENT_BATTALION, 11000.0f, 11000.0f);
-    const TCellRange cells{1, 1, 3, 3};
+    const TGridCellRange cells{1, 1, 3, 3};
     EXPECT_FALSE(grid.AnyUnitInCellRange(10000.0f, 11000.0f, 1000.0f, cells)); // exactly at the radius
     EXPECT_TRUE(grid.AnyUnitInCellRange(10000.0f, 11000.0f, 1000.5f, cells));
     EXPECT_FALSE(grid.AnyUnitInCellRange(10000.0f, 11000.0f, 1000.5f, {3, 3, 5, 5}));
