@@ -31,6 +31,7 @@ CGameWorld::~CGameWorld()
 {
     entities.clear();
     corpses.reset();
+    fortressZones.reset();
     logicGrid.reset();
     terrainMap.reset();
     if (g_pGameWorld == this)
@@ -50,6 +51,7 @@ int32_t CGameWorld::Init()
         // The road nodes are filed in the grid when the road network comes.
         logicGrid = std::make_unique<CLogicGrid>();
         result = logicGrid->Init(*terrainMap);
+        fortressZones = std::make_unique<CFortressList>(logicGrid.get());
     }
     if (m_loadingScreen)
         m_loadingScreen->EndStage();
@@ -119,6 +121,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         ++contactChecks;
         nextContactCheck = now + kContactSeconds;
     }
+    if (fortressZones)
+        fortressZones->Update(now);
 }
 
 void CGameWorld::UpdateEntities()

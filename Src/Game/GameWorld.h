@@ -1,13 +1,14 @@
 // The world of one battle (`CGameWorld`): it owns every entity and the managers the rules run on,
 // starts them in a fixed chain, and updates them once a tick in a fixed order, the same on every
 // peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, the
-// logic grid, the corpse list and the notices; its other managers join it as they are built,
+// logic grid, the corpse list, the fortress zones and the notices; its other managers join it as they are built,
 // their steps in the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
 // domination every 300, enemy contacts every 900) run on the first tick after the set-up and
 // are then rescheduled from the tick's game time.
 #pragma once
 
 #include "Game/CorpseList.h"
+#include "Game/FortressList.h"
 #include "Game/LogicGrid.h"
 #include "Game/WorldNotices.h"
 
@@ -67,6 +68,7 @@ public:
     std::unique_ptr<CTerrainMap> terrainMap;
     std::unique_ptr<CLogicGrid> logicGrid;
     std::unique_ptr<CCorpseList> corpses;
+    std::unique_ptr<CFortressList> fortressZones;
     CWorldNotices notices;
     float nextDominationUpdate = 0.0f;
     float nextContactCheck = 0.0f;

@@ -1,0 +1,70 @@
+// The fortress zones (`CFortressList`): circles around cities and bunkers whose value protects the
+// units inside them. Each zone is filed in the logic grid's cells its circle's square touches
+// and shows as a faint ground area that fades in and out with the show-zones switch. A 2.5 s
+// timer marks the world update in which it fired. Zones live at stable addresses (the grid keeps
+// pointers to them), in the order they were added.
+#pragma once
+
+#include "Base/Maths.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CLogicGrid;
+class CSaveStream;
+class CVI_Area;
+
+struct TFortressZone
+{
+    float x = 0.0f, y = 0.0f;
+    float radius = 0.0f;
+    float value = 0.0f;
+    CVI_Area* visual = nullptr; // the graphic world's; null without one
+};
+
+// Whether the fortress zones show on the map (the interface's switch).
+extern uint8_t g_showFortressZones;
+
+class CFortressList
+{
+public:
+    static constexpr float kTimerSeconds = 2.5f;
+    static constexpr uint32_t kZoneColour = 0x2A000000u;
+    static constexpr float kFadeSeconds = 1.0f;
+
+    // The zones file themselves in `grid` (null: nowhere).
+    explicit CFortressList(CLogicGrid* grid) : m_grid(grid) {}
+    // Lets the zones' visuals go.
+    ~CFortressList();
+    CFortressList(const CFortressList&) = delete;
+    CFortressList& operator=(const CFortressList&) = delete;
+
+    // A zone: its area visual, its record, its circle filed in the grid; its index.
+    int32_t Add(const TVec2& position, float radius, float value);
+    // The value of the first zone filed in the point's cell whose centre is strictly nearer than
+    // its radius; 0 when none (or outside the grid).
+    float GetValueAt(const TVec2& position) const;
+    // Copies a zone's radius into its visual.
+    static void SetZoneRadius(TFortressZone& zone);
+    // The timer, and the zones' areas faded toward the show-zones switch.
+    void Update(float now);
+    // Marker; tick flag; next time; count; per zone x, y, value, radius; marker.
+    void Save(CSaveStream& stream) const;
+    // Reads what Save wrote, restoring each zone as Add makes it; a zone field that is not a
+    // number, or a negative radius, fails the stream and ends the list there.
+    void Load(CSaveStream& stream);
+
+    size_t Count() const { return m_zones.size(); }
+    const TFortressZone& Zone(size_t index) const { return *m_zones[index]; }
+
+    uint8_t tickFlag = 0;
+    float nextTime = 0.0f;
+
+private:
+    static void CreateZoneVisual(TFortressZone& zone);
+    void ReleaseVisuals();
+
+    CLogicGrid* m_grid = nullptr;
+    std::vector<std::unique_ptr<TFortressZone>> m_zones;
+};
