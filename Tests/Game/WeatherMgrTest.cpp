@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadSchedule{"EntryNotABlock", "[ .E FOG ]", "each entry must be a block"},
         TBadSchedule{"RootNotABlock", "( 1 2 )", "must stand in a block"},
         TBadSchedule{"OutOfOrder",
-                     "[ .E { .TIME \"1944/12/16 - 05:00\" .WEATHER FOG }\n"
+                     "[ .E { .TIME \"1944/12/16 - 05:00\" .WEATHER FOG }\r\n"
                      "  .E { .TIME \"1944/12/15 - 05:00\" .WEATHER SNOW } ]",
                      "line 2: an entry dated before the entry above it"},
         TBadSchedule{"SyntaxError", "[ .E { .TIME ", "cannot be parsed"}),
