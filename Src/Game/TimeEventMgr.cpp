@@ -73,11 +73,9 @@ int CTimeEventMgr::ReadEvents(const TDtbNode* root)
     for (uint32_t i = 0; i < root->childCount; ++i)
     {
         const TDtbNode* block = root->Child(i);
-        if (block->kind != DTB_BLOCK)
-            return WorldDtbFault(m_error, kEventsPath, block, "each event must be a block { .TIME .TEXT }");
         TTimeEvent event;
-        event.date.SetDefault();
-        if (!ReadWorldDtbDate(block, "TIME", kEventsPath, event.date, m_error))
+        if (!ReadWorldDtbEntryDate(block, "TIME", "each event must be a block { .TIME .TEXT }", kEventsPath, event.date,
+                                   m_error))
             return 1;
         if (!ReadOptionalText(block, "TEXT", event.text) || event.text.empty())
             return WorldDtbFault(m_error, kEventsPath, block, "an event without a quoted TEXT");
@@ -98,13 +96,11 @@ int CTimeEventMgr::InitReinforcements(const TDtbNode* root, const std::string& b
     for (uint32_t i = 0; i < list->childCount; ++i)
     {
         const TDtbNode* unit = list->Child(i);
-        if (unit->kind != DTB_BLOCK)
-            return WorldDtbFault(m_error, battlePath, unit, "each reinforcement must be a unit block { }");
         TTimeEvent event;
         event.kind = TIME_EVENT_REINFORCEMENT;
-        event.date.SetDefault();
         event.unitBlock = unit;
-        if (!ReadWorldDtbDate(unit, "REINFORCEMENT_TIME", battlePath, event.date, m_error))
+        if (!ReadWorldDtbEntryDate(unit, "REINFORCEMENT_TIME", "each reinforcement must be a unit block { }",
+                                   battlePath, event.date, m_error))
             return 1;
         if (!ReadOptionalText(unit, "REINFORCEMENT_TEXT", event.text))
             return WorldDtbFault(m_error, battlePath, unit, "REINFORCEMENT_TEXT must be a quoted text");

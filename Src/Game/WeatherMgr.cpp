@@ -38,11 +38,9 @@ int CWeatherMgr::Read(const std::string_view* text)
 
 int CWeatherMgr::ReadEntry(const TDtbNode* block)
 {
-    if (block->kind != DTB_BLOCK)
-        return WorldDtbFault(m_error, kWeatherPath, block, "each entry must be a block { .TIME .WEATHER }");
     TWeatherEntry entry;
-    entry.date.SetDefault();
-    if (!ReadWorldDtbDate(block, "TIME", kWeatherPath, entry.date, m_error))
+    if (!ReadWorldDtbEntryDate(block, "TIME", "each entry must be a block { .TIME .WEATHER }", kWeatherPath, entry.date,
+                               m_error))
         return 1;
     int32_t failed = 0;
     const TDtbReadCtx ctx{"WeatherMgr.cpp", "CWeatherMgr::Init", "", &failed};

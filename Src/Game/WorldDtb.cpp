@@ -24,13 +24,19 @@ int WorldDtbFault(std::string& error, std::string_view path, const TDtbNode* nod
     return 1;
 }
 
-bool ReadWorldDtbDate(const TDtbNode* block, const char* keyword, std::string_view path, TDate& date,
-                      std::string& error)
+bool ReadWorldDtbEntryDate(const TDtbNode* block, const char* keyword, std::string_view notABlock,
+                           std::string_view path, TDate& date, std::string& error)
 {
+    date.SetDefault();
+    if (block->kind != DTB_BLOCK)
+    {
+        WorldDtbFault(error, path, block, notABlock);
+        return false;
+    }
     const TDtbNode* node = FindDtbChild(block, keyword, nullptr, false);
     std::string fault;
     int32_t failed = 0;
-    const TDtbReadCtx ctx{"WorldDtb.cpp", "ReadWorldDtbDate", keyword, &failed};
+    const TDtbReadCtx ctx{"WorldDtb.cpp", "ReadWorldDtbEntryDate", keyword, &failed};
     const char* text = node ? GetDtbString(node, &ctx) : nullptr;
     if (!node)
         fault = std::string("an entry without ") + keyword;

@@ -19,7 +19,8 @@ int LoadWorldDtb(CDtbReader& reader, const char* path, const std::string_view* t
 // Describes a fault at a node as "<path> line <n>: <what>" into `error`; returns 1 for the
 // caller's return statement.
 int WorldDtbFault(std::string& error, std::string_view path, const TDtbNode* node, std::string_view what);
-// Reads the required date keyword of a block ("YYYY/MM/DD - HH:MM"); false with the fault in
-// `error` when it is missing, no value or no date.
-bool ReadWorldDtbDate(const TDtbNode* block, const char* keyword, std::string_view path, TDate& date,
-                      std::string& error);
+// Reads one dated entry: it must be a block (else the fault is `notABlock`) holding the date
+// keyword ("YYYY/MM/DD - HH:MM"). The date starts at its default; false with the fault in
+// `error` when the entry is no block or the date is missing, no value or no date.
+bool ReadWorldDtbEntryDate(const TDtbNode* entry, const char* keyword, std::string_view notABlock,
+                           std::string_view path, TDate& date, std::string& error);
