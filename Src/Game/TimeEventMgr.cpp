@@ -30,7 +30,8 @@ CTimeEventMgr::~CTimeEventMgr() = default;
 
 int CTimeEventMgr::Init(const char* battleName)
 {
-    const std::string path = std::string(kBattleFolder) + (battleName ? battleName : "");
+    // No name would open the folder itself: it reads as a battle file that is not there.
+    const std::string path = std::string(kBattleFolder) + (battleName && *battleName ? battleName : "<none>");
     return Read(path.c_str(), {}, {}, false);
 }
 

@@ -122,5 +122,7 @@ TEST(TimeEventMgr, AMissingBattleFileFailsNamingIt)
     EXPECT_EQ(events.Init("Nowhere.BAT"), 1);
     EXPECT_EQ(events.LastError(), "DATA/WORLD/Nowhere.BAT: cannot be read");
     EXPECT_EQ(events.EventCount(), 3);
+    EXPECT_EQ(events.Init(""), 1);
+    EXPECT_EQ(events.LastError(), "DATA/WORLD/<none>: cannot be read");
 }
 } // namespace
