@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <strings.h>
 
 namespace
 {
@@ -214,6 +215,14 @@ int32_t CommandFromName(const char* name)
 {
     const int32_t code = g_CommandNames.Find(name);
     return code < 0 ? 41 : code;
+}
+
+int32_t WeatherFromName(const char* name)
+{
+    for (int32_t i = 0; name && i < kAmbientWeatherCount; ++i)
+        if (::strcasecmp(kWeather[i][0], name) == 0)
+            return i;
+    return 6;
 }
 
 int32_t CountryFromNameKey(const TNameKey& key)

@@ -110,6 +110,9 @@ int32_t SideFromName(const char* name);
 int32_t ParseTimeZoomMode(const char* name);
 // The command code of a name; 41 when none.
 int32_t CommandFromName(const char* name);
+// The weather index of a name: 0 RAIN, 1 SNOW, 2 FOG, 3 CLOUDY, 4 CLEAR, in any case (data files
+// spell them freely); 6 when none.
+int32_t WeatherFromName(const char* name);
 // Index of the country whose code equals key (all 32 bytes); -1 when none.
 int32_t CountryFromNameKey(const TNameKey& key);
 // The country's code; the key of "<INVALID>" past the table.

@@ -1,0 +1,140 @@
+#include "Game/Ent/Brain/StrategicBrain.h"
+
+#include "Base/Dtb.h"
+#include "Base/NameTables.h"
+#include "Game/WorldDtb.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr const char* kFunction = "CStrategicBrain::Init";
+constexpr uint32_t kOrderColumn = 9; // 0-based: the tenth value names the order
+
+// Where each numeric column of a row goes and by what it is scaled.
+struct TNumericColumn
+{
+    int32_t column;
+    float TStrategicRow::*field;
+    float scale;
+};
+
+constexpr TNumericColumn kNumericColumns[] = {
+    {0, &TStrategicRow::preferredFactor, 1.0f},     {1, &TStrategicRow::column2, 1.0f},
+    {2, &TStrategicRow::distanceWeight, 1.0f},      {3, &TStrategicRow::column4, 1.0f},
+    {4, &TStrategicRow::enemyPresenceWeight, 1.0f}, {5, &TStrategicRow::ownPresenceWeight, 1.0f},
+    {6, &TStrategicRow::distanceScale, 1.0f},       {7, &TStrategicRow::conditionThreshold, 0.1f},
+    {8, &TStrategicRow::categoryWeight, 0.1f},      {10, &TStrategicRow::baseDelay, 60.0f},
+};
+
+// A plain decimal number token that fits a float; false for anything else (a word, trailing
+// letters, hexadecimal, infinities).
+bool ParseNumber(const char* text, float& out)
+{
+    if (!text || !*text || std::strspn(text, "0123456789+-.eE") != std::strlen(text))
+        return false;
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (*end != '\0' || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+} // namespace
+
+int CStrategicBrain::Init(float gameTime)
+{
+    return Read(nullptr, gameTime);
+}
+
+int CStrategicBrain::InitFromText(std::string_view text, float gameTime)
+{
+    return Read(&text, gameTime);
+}
+
+void CStrategicBrain::UpdateStrategicFactor()
+{
+}
+
+int CStrategicBrain::Read(const std::string_view* text, float gameTime)
+{
+    m_holdingSide = SIDE_NEUTRAL;
+    m_error.clear();
+    CDtbReader reader;
+    const int opened = LoadWorldDtb(reader, kStrategicBrainPath, text, false, m_error);
+    if (opened != 0)
+        return opened;
+    int32_t error = 0;
+    if (reader.Root()->kind != DTB_BLOCK)
+    {
+        error = 1;
+        NoteFault(reader.Root(), "the tables must stand in a block [ ]");
+    }
+    else
+    {
+        ReadTable(reader.Root(), "BRAIN_ALLIES", m_tables[SIDE_ALLIES], error);
+        // The second table is read only when the first came through whole.
+        if (error == 0)
+            ReadTable(reader.Root(), "BRAIN_AXIS", m_tables[SIDE_AXIS], error);
+    }
+    CloseDtbFile(reader);
+    // The first world update re-values the towns.
+    m_nextRevaluation = gameTime;
+    return error != 0 ? 1 : 0;
+}
+
+void CStrategicBrain::ReadTable(const TDtbNode* root, const char* name, TStrategicTable& table, int32_t& error)
+{
+    const TDtbNode* block = FindDtbChild(root, name, nullptr, false);
+    if (!block)
+        return;
+    if (block->kind == DTB_VALUE || block->childCount != kStrategicRows)
+    {
+        error = 1;
+        NoteFault(block, std::string(name) + " must hold exactly 6 rows");
+        return;
+    }
+    for (int32_t r = 0; r < kStrategicRows; ++r)
+        ReadRow(block->Child(static_cast<uint32_t>(r)), table.rows[r], error);
+}
+
+void CStrategicBrain::ReadRow(const TDtbNode* row, TStrategicRow& out, int32_t& error)
+{
+    int32_t failed = 0;
+    const TDtbReadCtx ctx{"StrategicBrain.cpp", kFunction, "", &failed};
+    if (row->kind != DTB_LIST || row->childCount < static_cast<uint32_t>(kStrategicColumns))
+    {
+        failed = 1;
+        NoteFault(row, "a row must list 11 values ( ... )");
+    }
+    for (const TNumericColumn& c : kNumericColumns)
+    {
+        const TDtbNode* item = row->kind == DTB_LIST && static_cast<uint32_t>(c.column) < row->childCount
+                                   ? row->Child(static_cast<uint32_t>(c.column))
+                                   : nullptr;
+        const char* text = item ? GetDtbString(item, &ctx) : nullptr;
+        float value = 0.0f;
+        if (!text || !ParseNumber(text, value))
+        {
+            value = 0.0f;
+            failed = 1;
+            if (item)
+                NoteFault(item, "value " + std::to_string(c.column + 1) + " is not a number");
+        }
+        out.*c.field = value * c.scale;
+    }
+    const char* order = row->kind == DTB_LIST ? GetDtbListItemString(kOrderColumn, row, &ctx) : nullptr;
+    if (!order && row->kind == DTB_LIST && kOrderColumn < row->childCount)
+        NoteFault(row->Child(kOrderColumn), "value 10 must name an order");
+    out.order = CommandFromName(order ? order : "");
+    if (failed)
+        error = 1;
+}
+
+void CStrategicBrain::NoteFault(const TDtbNode* node, const std::string& what)
+{
+    if (m_error.empty())
+        WorldDtbFault(m_error, kStrategicBrainPath, node, what);
+}

@@ -1,0 +1,71 @@
+// The timed events of a battle (`CTimeEventMgr`): dated reports read from DATA/WORLD/Events.DTB
+// and the reinforcements of the battle file's REINFORCEMENTS list, kept in date order (equal
+// dates keep reports before reinforcements, each in file order), with the message history the
+// reports and weather changes are written into. Owns its events, their texts and the open battle
+// file whose unit blocks the reinforcements point into. Reading is strict: a missing file or key
+// or a date that does not parse fails Init, naming the file and the entry in LastError(); the
+// events read until then stay.
+#pragma once
+
+#include "Base/Date.h"
+#include "Game/MessageHistory.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDtbReader;
+struct TDtbNode;
+
+enum ETimeEventKind : int32_t
+{
+    TIME_EVENT_TEXT = 0,
+    TIME_EVENT_REINFORCEMENT = 1,
+};
+
+inline constexpr const char* kEventsPath = "DATA/WORLD/Events.DTB";
+inline constexpr const char* kBattleFolder = "DATA/WORLD/";
+
+// One event of the timeline.
+struct TTimeEvent
+{
+    int32_t kind = TIME_EVENT_TEXT;
+    TDate date;
+    std::string text;                    // empty: none (a reinforcement without REINFORCEMENT_TEXT)
+    const TDtbNode* unitBlock = nullptr; // a reinforcement's unit block inside the kept battle file
+};
+
+class CTimeEventMgr
+{
+public:
+    CTimeEventMgr();
+    ~CTimeEventMgr();
+    CTimeEventMgr(const CTimeEventMgr&) = delete;
+    CTimeEventMgr& operator=(const CTimeEventMgr&) = delete;
+
+    // Reads Events.DTB, then the reinforcements of the battle file `battleName` under
+    // DATA/WORLD/, sorts the timeline and empties the message history; 0, or 1 with LastError().
+    int Init(const char* battleName);
+    // The same from DTB texts standing for Events.DTB and the battle file (tests, fuzzing).
+    int InitFromText(std::string_view events, std::string_view battle);
+
+    int32_t EventCount() const { return static_cast<int32_t>(m_events.size()); }
+    const TTimeEvent& Event(int32_t index) const { return m_events[static_cast<size_t>(index)]; }
+    // The last event fired; -1 after Init.
+    int32_t LastFired() const { return m_lastFired; }
+    CMessageHistory& History() { return m_history; }
+    const std::string& LastError() const { return m_error; }
+
+private:
+    int Read(const char* battlePath, std::string_view events, std::string_view battle, bool fromText);
+    int ReadEvents(const TDtbNode* root);
+    int InitReinforcements(const TDtbNode* root, const std::string& battlePath);
+
+    std::vector<TTimeEvent> m_events;
+    int32_t m_lastFired = -1;
+    CMessageHistory m_history;
+    std::unique_ptr<CDtbReader> m_battle;
+    std::string m_error;
+};

@@ -1,0 +1,153 @@
+// The strategic brain's tables: six rows of eleven values per side read from StrategicBrain.DTB,
+// converted as the brain uses them, and the errors that stop the world from starting.
+#include "Game/Ent/Brain/StrategicBrain.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// Six rows whose values tell their row and column apart: row r, column c holds r * 100 + c.
+std::string Table(const char* name, int32_t rows = kStrategicRows, const char* order = "MOVE",
+                  const char* badValue = nullptr)
+{
+    std::string text = std::string(".") + name + "\n{\n";
+    for (int32_t r = 0; r < rows; ++r)
+    {
+        text += "    .ROW (";
+        for (int32_t c = 1; c <= kStrategicColumns; ++c)
+        {
+            if (c == 10)
+                text += std::string(" ") + (r == 0 ? "ATTACK" : order);
+            else if (c == 5 && r == 1 && badValue)
+                text += std::string(" ") + badValue;
+            else
+                text += " " + std::to_string(r * 100 + c);
+        }
+        text += " )\n";
+    }
+    return text + "}\n";
+}
+
+std::string File(const std::string& allies, const std::string& axis)
+{
+    return "[\n" + allies + axis + "]\n";
+}
+
+TEST(StrategicBrain, ConstructionZeroesEverything)
+{
+    const CStrategicBrain brain;
+    for (int32_t side = 0; side < 2; ++side)
+        for (const TStrategicRow& row : brain.Table(side).rows)
+        {
+            EXPECT_EQ(row.preferredFactor, 0.0f);
+            EXPECT_EQ(row.baseDelay, 0.0f);
+            EXPECT_EQ(row.order, 0);
+        }
+    for (int32_t side = 0; side < 3; ++side)
+        EXPECT_EQ(brain.StrategicFactor(side), 0.0f);
+    EXPECT_EQ(brain.NextRevaluationTime(), 0.0f);
+}
+
+TEST(StrategicBrain, ScalesTheColumnsAndLooksUpTheOrders)
+{
+    CStrategicBrain brain;
+    ASSERT_EQ(brain.InitFromText(File(Table("BRAIN_ALLIES"), Table("BRAIN_AXIS", 6, "CHARGE")), 1234.5f), 0)
+        << brain.LastError();
+    for (int32_t side = 0; side < 2; ++side)
+        for (int32_t r = 0; r < kStrategicRows; ++r)
+        {
+            const TStrategicRow& row = brain.Table(side).rows[r];
+            const float base = static_cast<float>(r * 100);
+            EXPECT_FLOAT_EQ(row.preferredFactor, base + 1);
+            EXPECT_FLOAT_EQ(row.column2, base + 2);
+            EXPECT_FLOAT_EQ(row.distanceWeight, base + 3);
+            EXPECT_FLOAT_EQ(row.column4, base + 4);
+            EXPECT_FLOAT_EQ(row.enemyPresenceWeight, base + 5);
+            EXPECT_FLOAT_EQ(row.ownPresenceWeight, base + 6);
+            EXPECT_FLOAT_EQ(row.distanceScale, base + 7);
+            EXPECT_FLOAT_EQ(row.conditionThreshold, (base + 8) * 0.1f);
+            EXPECT_FLOAT_EQ(row.categoryWeight, (base + 9) * 0.1f);
+            EXPECT_FLOAT_EQ(row.baseDelay, (base + 11) * 60.0f);
+        }
+    EXPECT_EQ(brain.Table(0).rows[0].order, 2); // ATTACK
+    EXPECT_EQ(brain.Table(0).rows[1].order, 6); // MOVE
+    EXPECT_EQ(brain.Table(1).rows[0].order, 2);
+    EXPECT_EQ(brain.Table(1).rows[1].order, 41); // a name the command table lacks: none
+    EXPECT_EQ(brain.NextRevaluationTime(), 1234.5f);
+    EXPECT_EQ(brain.HoldingSide(), 2);
+}
+
+TEST(StrategicBrain, AnAbsentBlockIsNoErrorAndKeepsItsTable)
+{
+    CStrategicBrain brain;
+    ASSERT_EQ(brain.InitFromText(File("", Table("BRAIN_AXIS")), 60.0f), 0) << brain.LastError();
+    EXPECT_EQ(brain.Table(0).rows[0].preferredFactor, 0.0f);
+    EXPECT_FLOAT_EQ(brain.Table(1).rows[5].preferredFactor, 501.0f);
+}
+
+struct TBadTables
+{
+    const char* name;
+    std::string allies;
+    const char* fault;
+    bool alliesRowsRead;
+};
+
+TEST(StrategicBrain, AnErrorInTheAlliesTableFailsAndLeavesTheAxisTableUnread)
+{
+    const TBadTables cases[] = {
+        {"five rows", Table("BRAIN_ALLIES", 5), "BRAIN_ALLIES must hold exactly 6 rows", false},
+        {"seven rows", Table("BRAIN_ALLIES", 7), "must hold exactly 6 rows", false},
+        {"a word for a number", Table("BRAIN_ALLIES", 6, "MOVE", "many"), "value 5 is not a number", true},
+        {"trailing letters", Table("BRAIN_ALLIES", 6, "MOVE", "5x"), "value 5 is not a number", true},
+        {"a list for a number", Table("BRAIN_ALLIES", 6, "MOVE", "( 1 )"), "value 5 is not a number", true},
+        {"a short row", ".BRAIN_ALLIES { .R ( 1 2 ) .R ( 1 ) .R ( 1 ) .R ( 1 ) .R ( 1 ) .R ( 1 ) }\n",
+         "a row must list 11 values", false},
+        {"a value for the block", ".BRAIN_ALLIES 6\n", "must hold exactly 6 rows", false},
+    };
+    for (const TBadTables& c : cases)
+    {
+        CStrategicBrain brain;
+        EXPECT_EQ(brain.InitFromText(File(c.allies, Table("BRAIN_AXIS")), 30.0f), 1) << c.name;
+        const std::string& error = brain.LastError();
+        EXPECT_EQ(error.rfind("DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB line ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
+        for (const TStrategicRow& row : brain.Table(1).rows)
+            EXPECT_EQ(row.preferredFactor, 0.0f) << c.name;
+        // Every row is converted even when a value fails; the failed value counts as 0.
+        if (c.alliesRowsRead)
+        {
+            EXPECT_FLOAT_EQ(brain.Table(0).rows[5].distanceScale, 507.0f) << c.name;
+            EXPECT_EQ(brain.Table(0).rows[1].enemyPresenceWeight, 0.0f) << c.name;
+        }
+        EXPECT_EQ(brain.NextRevaluationTime(), 30.0f) << c.name;
+    }
+}
+
+TEST(StrategicBrain, AnErrorInTheAxisTableFailsAfterTheAlliesTableIsRead)
+{
+    CStrategicBrain brain;
+    EXPECT_EQ(brain.InitFromText(File(Table("BRAIN_ALLIES"), Table("BRAIN_AXIS", 4)), 0.0f), 1);
+    EXPECT_FLOAT_EQ(brain.Table(0).rows[2].preferredFactor, 201.0f);
+    EXPECT_EQ(brain.Table(1).rows[2].preferredFactor, 0.0f);
+}
+
+TEST(StrategicBrain, AFileThatCannotBeReadLeavesTheTablesAndTheTimeUntouched)
+{
+    CStrategicBrain brain;
+    ASSERT_EQ(brain.InitFromText(File(Table("BRAIN_ALLIES"), ""), 10.0f), 0);
+    EXPECT_NE(brain.InitFromText("[ .BRAIN_ALLIES { ", 99.0f), 0);
+    EXPECT_NE(brain.LastError().find("StrategicBrain.DTB: cannot be parsed"), std::string::npos) << brain.LastError();
+    EXPECT_FLOAT_EQ(brain.Table(0).rows[0].preferredFactor, 1.0f);
+    EXPECT_EQ(brain.NextRevaluationTime(), 10.0f);
+
+    TestSupport::CTempFolder empty;
+    TestSupport::CScopedWorkingFolder cwd(empty.Path());
+    EXPECT_EQ(brain.Init(99.0f), 1);
+    EXPECT_EQ(brain.LastError(), "DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB: cannot be read");
+    EXPECT_EQ(brain.NextRevaluationTime(), 10.0f);
+}
+} // namespace
