@@ -30,9 +30,12 @@ CGameWorld::CGameWorld(const CSetup& setup, CLoadingScreen* loadingScreen)
 CGameWorld::~CGameWorld()
 {
     entities.clear();
+    timeEvents.reset();
+    weather.reset();
     corpses.reset();
     fortressZones.reset();
     logicGrid.reset();
+    strategicBrain.reset();
     terrainMap.reset();
     if (g_pGameWorld == this)
         g_pGameWorld = nullptr;
@@ -46,12 +49,34 @@ int32_t CGameWorld::Init()
     int32_t result = InitTerrain();
     if (result == 0)
     {
+        strategicBrain = std::make_unique<CStrategicBrain>();
+        result = strategicBrain->Init(0.0f);
+        if (result != 0)
+            m_error = "The battle cannot start: " + strategicBrain->LastError();
+    }
+    if (result == 0)
+    {
         corpses = std::make_unique<CCorpseList>();
         corpses->keepAll = m_setup.profile.permanentCorpses;
-        // The road nodes are filed in the grid when the road network comes.
+        // The zones file themselves in the grid, which is made over the map once the roads it
+        // also files are loaded.
         logicGrid = std::make_unique<CLogicGrid>();
-        result = logicGrid->Init(*terrainMap);
         fortressZones = std::make_unique<CFortressList>(logicGrid.get());
+        result = logicGrid->Init(*terrainMap);
+    }
+    if (result == 0)
+    {
+        weather = std::make_unique<CWeatherMgr>();
+        result = weather->Init();
+        if (result != 0)
+            m_error = "The battle cannot start: " + weather->LastError();
+    }
+    if (result == 0)
+    {
+        timeEvents = std::make_unique<CTimeEventMgr>();
+        result = timeEvents->Init(m_setup.battleText);
+        if (result != 0)
+            m_error = "The battle cannot start: " + timeEvents->LastError();
     }
     if (m_loadingScreen)
         m_loadingScreen->EndStage();
@@ -87,6 +112,8 @@ uint8_t CGameWorld::DayAt(const TDate& date)
 void CGameWorld::Update(const TWorldTick& tick)
 {
     const float now = tick.gameTime;
+    if (strategicBrain && !tick.network)
+        strategicBrain->UpdateStrategicFactor();
     if (tick.date)
         UpdateDayLight(*tick.date);
     notices.Update(tick.frameRealMs);
@@ -121,6 +148,9 @@ void CGameWorld::Update(const TWorldTick& tick)
         ++contactChecks;
         nextContactCheck = now + kContactSeconds;
     }
+    // The weather follows its schedule; the timed events fire once their firing lands.
+    if (weather && tick.date)
+        weather->Update(*tick.date);
     if (fortressZones)
         fortressZones->Update(now);
 }

@@ -1,15 +1,19 @@
 // The world of one battle (`CGameWorld`): it owns every entity and the managers the rules run on,
 // starts them in a fixed chain, and updates them once a tick in a fixed order, the same on every
 // peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, the
-// logic grid, the corpse list, the fortress zones and the notices; its other managers join it as they are built,
-// their steps in the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
+// logic grid, the strategic brain, the corpse list, the fortress zones, the weather schedule, the
+// timed events and the notices; its other managers join it as they are built, their steps in
+// the start and the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
 // domination every 300, enemy contacts every 900) run on the first tick after the set-up and
 // are then rescheduled from the tick's game time.
 #pragma once
 
 #include "Game/CorpseList.h"
+#include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/FortressList.h"
 #include "Game/LogicGrid.h"
+#include "Game/TimeEventMgr.h"
+#include "Game/WeatherMgr.h"
 #include "Game/WorldNotices.h"
 
 #include <cstdint>
@@ -46,8 +50,10 @@ public:
     CGameWorld(const CGameWorld&) = delete;
     CGameWorld& operator=(const CGameWorld&) = delete;
 
-    // The managers and the battle's global data, in their order; 0 or the first error code
-    // (Error() then says what failed).
+    // The managers and the battle's global data, in their order (the terrain, the strategic
+    // brain's tables, the corpse and fortress lists, the logic grid, the weather schedule, the
+    // timed events of the set-up's battle file); 0 or the first error code (Error() then says
+    // what failed).
     int32_t Init();
     // The terrain map and its tiles, in its loading stage.
     int32_t InitTerrain();
@@ -67,6 +73,9 @@ public:
     std::list<std::unique_ptr<CEnt>> entities;
     std::unique_ptr<CTerrainMap> terrainMap;
     std::unique_ptr<CLogicGrid> logicGrid;
+    std::unique_ptr<CStrategicBrain> strategicBrain;
+    std::unique_ptr<CWeatherMgr> weather;
+    std::unique_ptr<CTimeEventMgr> timeEvents;
     std::unique_ptr<CCorpseList> corpses;
     std::unique_ptr<CFortressList> fortressZones;
     CWorldNotices notices;

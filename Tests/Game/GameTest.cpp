@@ -6,6 +6,7 @@
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "BattleFiles.h"
 #include "Game/DataTables.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
@@ -43,6 +44,7 @@ protected:
     {
         InitNameTables();
         ASSERT_TRUE(TestSupport::WriteFlatTerrain());
+        ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
     }
 
     TestSupport::CTempFolder folder;
@@ -114,6 +116,7 @@ protected:
         CGraphicsMgrTest::SetUp();
         m_setup.battle.timeStart = "1944/12/15 - 05:00";
         ASSERT_TRUE(TestSupport::WriteFlatTerrain());
+        ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(m_setup));
     }
 
     TestSupport::CTempFolder m_folder;
@@ -253,6 +256,7 @@ TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
     TestSupport::CScopedWorkingFolder working(folder.Path());
     ASSERT_TRUE(TestSupport::WriteFlatTerrain());
     CSetup setup;
+    ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
     setup.battle.timeStart = "1944/12/15 - 05:00";
     CIdleLink link;
     CGame game(setup, link);

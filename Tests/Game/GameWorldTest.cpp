@@ -1,4 +1,5 @@
-// The battle's world: its start chain (a missing height file stops it, naming the file), the
+// The battle's world: its start chain (a missing height or world file stops it, naming the
+// file), the
 // timed steps due on the first tick and then every 300 and 900 game seconds, the day and night
 // notices, the sun and ambient light by the time of day, an entity that died leaving the list and
 // the logic grid in its tick, and the notices' fades.
@@ -7,6 +8,7 @@
 #include "../World/RecordingWorldDevice.h"
 #include "Base/Date.h"
 #include "Base/Setup.h"
+#include "BattleFiles.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -42,6 +44,7 @@ protected:
     // A started and populated world at `date`.
     CGameWorld& Started(const TDate& date)
     {
+        EXPECT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
         world = std::make_unique<CGameWorld>(setup);
         EXPECT_EQ(world->Init(), 0) << world->Error();
         EXPECT_EQ(world->Populate(date), 0);
@@ -70,6 +73,28 @@ TEST_F(GameWorld, AMissingHeightFileStopsTheStartNamingIt)
     EXPECT_EQ(g_pGameWorld, &failed);
     EXPECT_NE(failed.Init(), 0);
     EXPECT_NE(failed.Error().find("Terrain_003_005.TRNF"), std::string::npos) << failed.Error();
+}
+
+TEST_F(GameWorld, EachWorldFileTheStartReadsStopsItWhenMissingNamingIt)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    for (const char* file : {"DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB", "DATA/WORLD/Weather.DTB",
+                             "DATA/WORLD/Events.DTB", "DATA/WORLD/TEST.BAT"})
+    {
+        ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+        std::remove(file);
+        CGameWorld failed(setup);
+        EXPECT_NE(failed.Init(), 0) << file;
+        const std::string name = std::string(file).substr(std::string(file).rfind('/') + 1);
+        EXPECT_NE(failed.Error().find(name), std::string::npos) << failed.Error();
+    }
+    ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+    CGameWorld started(setup);
+    ASSERT_EQ(started.Init(), 0) << started.Error();
+    EXPECT_GT(started.weather->EntryCount(), 0);
+    EXPECT_GT(started.timeEvents->EventCount(), 0);
+    EXPECT_NE(started.strategicBrain, nullptr);
+    EXPECT_EQ(started.logicGrid->Columns(), 80) << "400 km in 5 km cells";
 }
 
 TEST_F(GameWorld, TimedStepsRunOnTheFirstTickThenEveryThreeHundredAndNineHundredSeconds)

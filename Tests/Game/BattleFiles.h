@@ -1,0 +1,41 @@
+// The world files a battle's start reads besides its map, for the tests that start games in a
+// folder of their own: the shipped weather schedule, timed events and strategic tables, and a
+// small battle file "TEST.BAT" that the set-up is pointed at.
+#pragma once
+
+#include "Base/Setup.h"
+#include "TestSupport.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace TestSupport
+{
+inline constexpr char kTestBattle[] = "TEST.BAT";
+
+// Writes bytes to a file under the working folder, making its folders; false when it cannot.
+inline bool WriteWorkingFile(const std::string& path, const std::string& bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+// Writes the files under the working folder and names the battle in the set-up; false when a
+// file cannot be written.
+inline bool WriteBattleWorldFiles(CSetup& setup)
+{
+    const std::string data = SourceDir() + "/Data/";
+    for (const char* file :
+         {"DATA/WORLD/Weather.DTB", "DATA/WORLD/Events.DTB", "DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB"})
+        if (!WriteWorkingFile(file, ReadFile(data + file)))
+            return false;
+    std::strncpy(setup.battleText, kTestBattle, sizeof(setup.battleText) - 1);
+    return WriteWorkingFile("DATA/WORLD/TEST.BAT",
+                            "[\r\n    .NAME \"Test\"\r\n    .TIME_START \"1944/12/15 - 05:00\"\r\n]\r\n");
+}
+} // namespace TestSupport
