@@ -4,6 +4,7 @@
 #include "Base/Setup.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
 #include "Graphics/World/VisualizationMgr.h"
@@ -36,7 +37,11 @@ int32_t CGame::Start()
     m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
     m_startError.clear();
+    // The terrain step first takes down a former graphic world, whose visuals may point into the
+    // former aspects.
     int32_t result = StartTerrain();
+    if (result == 0)
+        result = StartAspects();
     if (result == 0)
         result = StartGraphicWorld();
     if (result == 0 && m_grWorld)
@@ -50,6 +55,16 @@ int32_t CGame::Start()
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;
+}
+
+int32_t CGame::StartAspects()
+{
+    m_aspects = std::make_unique<CAspectMgr>();
+    if (LoadAspectFiles(*m_aspects) == 0)
+        return 0;
+    m_startError = "The battle cannot start: " + m_aspects->LastError();
+    std::fprintf(stderr, "%s\n", m_startError.c_str());
+    return 1;
 }
 
 int32_t CGame::StartTerrain()
@@ -121,6 +136,7 @@ void CGame::Stop()
     m_grDevice.reset();
     RestoreCameraMap();
     m_terrainMap.reset();
+    m_aspects.reset();
     m_speed.reset();
     m_pendingOrders.clear();
 }

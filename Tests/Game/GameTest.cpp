@@ -3,6 +3,7 @@
 // game runs in a working folder of its own, where the stop writes that file).
 #include "Game/Game.h"
 #include "../Graphics/GraphicsFixture.h"
+#include "AspectFiles.h"
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
@@ -42,6 +43,7 @@ protected:
     {
         InitNameTables();
         ASSERT_TRUE(TestSupport::WriteFlatTerrain());
+        ASSERT_TRUE(TestSupport::WriteShippedAspects());
     }
 
     TestSupport::CTempFolder folder;
@@ -113,6 +115,7 @@ protected:
         CGraphicsMgrTest::SetUp();
         m_setup.battle.timeStart = "1944/12/15 - 05:00";
         ASSERT_TRUE(TestSupport::WriteFlatTerrain());
+        ASSERT_TRUE(TestSupport::WriteShippedAspects());
     }
 
     TestSupport::CTempFolder m_folder;
@@ -245,6 +248,7 @@ TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
     TestSupport::CTempFolder folder;
     TestSupport::CScopedWorkingFolder working(folder.Path());
     ASSERT_TRUE(TestSupport::WriteFlatTerrain());
+    ASSERT_TRUE(TestSupport::WriteShippedAspects());
     CSetup setup;
     setup.battle.timeStart = "1944/12/15 - 05:00";
     CIdleLink link;

@@ -1,4 +1,5 @@
 // The running game ticking headless against the local session and against a scripted link.
+#include "../Game/AspectFiles.h"
 #include "../Game/TerrainFiles.h"
 #include "Base/Setup.h"
 #include "Game/Game.h"
@@ -60,7 +61,11 @@ class LockstepFixture : public testing::Test
 protected:
     LockstepFixture() { setup.battle.timeStart = "1944/12/15 - 05:00"; }
     // The games run in a folder of their own, over a flat map.
-    void SetUp() override { ASSERT_TRUE(TestSupport::WriteFlatTerrain()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestSupport::WriteFlatTerrain());
+        ASSERT_TRUE(TestSupport::WriteShippedAspects());
+    }
 
     TestSupport::CTempFolder folder;
     TestSupport::CScopedWorkingFolder working{folder.Path()};
