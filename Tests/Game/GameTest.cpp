@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -100,6 +101,45 @@ TEST_F(GameStart, StartReturnsTheCodeOfTheStepThatFailed)
         EXPECT_NE(game.World(), nullptr) << c.timeStart;
         EXPECT_NE(game.Speed(), nullptr) << c.timeStart;
         EXPECT_EQ(game.GRWorld(), nullptr) << c.timeStart << ": nothing is drawn without a graphics manager";
+    }
+}
+
+// The start reads the three aspect files: the game then finds its looks by name; a file that is
+// missing or holds a bad aspect stops the start, naming the file and what is wrong.
+TEST_F(GameStart, TheStartReadsTheAspectsAndAFileThatFailsStopsIt)
+{
+    setup.battle.timeStart = "1944/12/15 - 05:00";
+    {
+        CGame game(setup, link);
+        ASSERT_EQ(game.Start(), 0) << game.StartError();
+        ASSERT_NE(game.Aspects(), nullptr);
+        EXPECT_NE(game.Aspects()->Find("ROAD_DOMINATION_ICON"), nullptr);
+        EXPECT_NE(game.Aspects()->Find("DIVISION_AXIS"), nullptr) << "the last file was read";
+        game.Stop();
+        EXPECT_EQ(game.Aspects(), nullptr);
+    }
+    struct TCase
+    {
+        const char* file;
+        const char* text; // null: the file is removed
+        const char* named;
+    } cases[] = {
+        {"ASP_Units.dtb", nullptr, "ASP_Units.dtb is missing"},
+        {"ASP_Units_Groups.dtb", "[\r\n .CITY { }\r\n]\r\n", "already defined"},
+        {"ASP_Generic.dtb", "[\r\n .X { .MODEL3D \"\" }\r\n]\r\n", "ASP_Generic.dtb:2"},
+    };
+    for (const TCase& c : cases)
+    {
+        ASSERT_TRUE(TestSupport::WriteShippedAspects());
+        const std::string path = std::string(kAspectFolder) + c.file;
+        if (c.text)
+            folder.Write(path, c.text);
+        else
+            std::remove(path.c_str());
+        CGame game(setup, link);
+        EXPECT_EQ(game.Start(), 1) << c.file;
+        EXPECT_NE(game.StartError().find(c.named), std::string::npos) << game.StartError();
+        EXPECT_TRUE(game.Started()) << c.file;
     }
 }
 
