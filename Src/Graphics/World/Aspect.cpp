@@ -208,7 +208,7 @@ int CAspectMgr::AddFileAspects(std::unique_ptr<CDtbReader> tree)
     {
         auto aspect = std::make_unique<TAspect>();
         const int result = aspect->ReadFromDTB(root->Child(i), errors);
-        if (result == 0 && Find(aspect->name))
+        if (!aspect->name.IsEmpty() && Find(aspect->name))
         {
             errors.Fail(root->Child(i), "LoadAspectFile",
                         std::string("the aspect ") + aspect->name.text + " is already defined");

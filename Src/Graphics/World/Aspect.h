@@ -88,9 +88,9 @@ public:
     CAspectMgr(const CAspectMgr&) = delete;
     CAspectMgr& operator=(const CAspectMgr&) = delete;
 
-    // Reads every top-level block of a parsed file as an aspect, in order, until one fails
-    // (that one is kept too) or names an aspect already read (that one is dropped); 0, or 1
-    // with LastError(). The tree is kept while an aspect points into it.
+    // Reads every top-level block of a parsed file as an aspect, in order, until one names an
+    // aspect already read (that one is dropped, as it could never be found) or fails (that one
+    // is kept too); 0, or 1 with LastError(). The tree is kept while an aspect points into it.
     int AddFileAspects(std::unique_ptr<CDtbReader> tree);
     // The first aspect of that name, or null.
     const TAspect* Find(const TNameKey& name) const;
