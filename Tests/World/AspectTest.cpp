@@ -259,43 +259,30 @@ TEST(AnimAspect, AnEntryWithOnlyAFileKeepsItsDefaults)
     EXPECT_EQ(a.inverted, 0);
 }
 
-TEST(AnimAspect, BlendTimeCountsOnlyWithUseBlend)
+// The blend time counts only with USE_BLEND (0.5 s unless BLEND_TIME says); the force mode comes
+// from its two switches.
+TEST(AnimAspect, BlendTimeAndForceModeFollowTheirSwitches)
 {
     struct TCase
     {
         const char* keys;
         float blend;
+        int32_t mode;
     } cases[] = {
-        {".USE_BLEND TRUE", 0.5f},
-        {".BLEND_TIME 1.2", 0.0f},
-        {".BLEND_TIME 1.2 .USE_BLEND YES", 1.2f},
-        {".BLEND_TIME 1.2 .USE_BLEND NO", 0.0f},
+        {".USE_BLEND TRUE", 0.5f, ANIM_FORCE_NONE},
+        {".BLEND_TIME 1.2", 0.0f, ANIM_FORCE_NONE},
+        {".BLEND_TIME 1.2 .USE_BLEND YES", 1.2f, ANIM_FORCE_NONE},
+        {".BLEND_TIME 1.2 .USE_BLEND NO", 0.0f, ANIM_FORCE_NONE},
+        {".FORCESTATIC TRUE", 0.0f, ANIM_FORCE_STATIC},
+        {".FORCENOTURN TRUE", 0.0f, ANIM_FORCE_NOTURN},
+        {".FORCESTATIC TRUE .FORCENOTURN TRUE", 0.0f, ANIM_FORCE_STATIC_NOTURN},
+        {".FORCESTATIC NO .FORCENOTURN NO", 0.0f, ANIM_FORCE_NONE},
     };
     for (const TCase& c : cases)
     {
         TReadAnim read(std::string(".FILE \"F\" ") + c.keys);
         ASSERT_EQ(read.result, 0) << c.keys;
         EXPECT_EQ(read.anim.blendTime, c.blend) << c.keys;
-    }
-}
-
-TEST(AnimAspect, ForceModesFromTheirTwoSwitches)
-{
-    struct TCase
-    {
-        const char* keys;
-        int32_t mode;
-    } cases[] = {
-        {"", ANIM_FORCE_NONE},
-        {".FORCESTATIC TRUE", ANIM_FORCE_STATIC},
-        {".FORCENOTURN TRUE", ANIM_FORCE_NOTURN},
-        {".FORCESTATIC TRUE .FORCENOTURN TRUE", ANIM_FORCE_STATIC_NOTURN},
-        {".FORCESTATIC NO .FORCENOTURN NO", ANIM_FORCE_NONE},
-    };
-    for (const TCase& c : cases)
-    {
-        TReadAnim read(std::string(".FILE \"F\" ") + c.keys);
-        ASSERT_EQ(read.result, 0) << c.keys;
         EXPECT_EQ(read.anim.forceMode, c.mode) << c.keys;
     }
 }

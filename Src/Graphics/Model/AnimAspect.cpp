@@ -70,6 +70,20 @@ void CAspectKeys::NameKeyOf(const TDtbNode* node, const char* keyword, TNameKey&
         MakeNameKey(out, text);
 }
 
+int CAspectKeys::BlockName(const char* what, TNameKey& out)
+{
+    if (!m_block || m_block->kind != DTB_BLOCK)
+    {
+        Fail(m_block, std::string("an ") + what + " is not a block");
+        return 1;
+    }
+    if (std::strlen(m_block->name) > static_cast<size_t>(kNameKeyChars))
+        Fail(m_block, std::string("the ") + what + " name \"" + m_block->name + "\" is longer than 31 characters");
+    else
+        MakeNameKey(out, m_block->name);
+    return 0;
+}
+
 void CAspectKeys::NameKey(const char* keyword, TNameKey& out)
 {
     NameKeyOf(Find(keyword), keyword, out);
@@ -188,15 +202,8 @@ int TAnimAspect::ReadFrameLimitsFromDTB(const TDtbNode* block, const TAspectErro
 int TAnimAspect::ReadFromDTB(const TDtbNode* block, const TAspectErrors& errors)
 {
     CAspectKeys keys(block, "TAnimAspect::ReadFromDTB", errors);
-    if (!block || block->kind != DTB_BLOCK)
-    {
-        keys.Fail(block, "an animation is not a block");
+    if (keys.BlockName("animation", name) != 0)
         return 1;
-    }
-    if (std::strlen(block->name) > static_cast<size_t>(kNameKeyChars))
-        keys.Fail(block, std::string("the animation name \"") + block->name + "\" is longer than 31 characters");
-    else
-        MakeNameKey(name, block->name);
     if (keys.Require("FILE"))
         keys.NameKey("FILE", file);
     keys.Bool("INVERTED", inverted);

@@ -47,6 +47,9 @@ public:
     // The first child of that name (any case), or null.
     const TDtbNode* Find(const char* keyword) const;
     bool Has(const char* keyword) const { return Find(keyword) != nullptr; }
+    // The block's own name as a key; 1 when the node is no block (a name longer than 31
+    // characters fails the routine but reading goes on).
+    int BlockName(const char* what, TNameKey& out);
     // A key that must be there; a missing one fails.
     const TDtbNode* Require(const char* keyword);
     // A non-empty text of at most 31 characters made into a key.

@@ -6,7 +6,6 @@
 #include "Graphics/World/VisualizationMgr.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -20,20 +19,30 @@ TVec3 Vec3Of(const float v[3])
 {
     return TVec3{v[0], v[1], v[2]};
 }
+
+// A world size: the pair of integers `pairKey` (which sets `has`), else the width alone
+// `widthKey` (which clears it and the height); untouched when neither is given.
+void ReadWorldSize(CAspectKeys& keys, const char* pairKey, const char* widthKey, float size[2], uint8_t& has)
+{
+    if (keys.Has(pairKey))
+    {
+        keys.Ints2AsFloats(pairKey, size);
+        has = 1;
+    }
+    else if (keys.Has(widthKey))
+    {
+        keys.Float(widthKey, size[0]);
+        size[1] = 0.0f;
+        has = 0;
+    }
+}
 } // namespace
 
 int TAspect::ReadFromDTB(const TDtbNode* block, const TAspectErrors& errors)
 {
     CAspectKeys keys(block, "TAspect::ReadFromDTB", errors);
-    if (!block || block->kind != DTB_BLOCK)
-    {
-        keys.Fail(block, "an aspect is not a block");
+    if (keys.BlockName("aspect", name) != 0)
         return 1;
-    }
-    if (std::strlen(block->name) > static_cast<size_t>(kNameKeyChars))
-        keys.Fail(block, std::string("the aspect name \"") + block->name + "\" is longer than 31 characters");
-    else
-        MakeNameKey(name, block->name);
     keys.NameKey("MODEL3D", model);
     keys.NameKey("MODEL3DLD", modelLowDetail);
     keys.NameKey("MODEL3D_SIMPLE", modelSimple);
@@ -90,30 +99,11 @@ int TAspect::ReadFromDTB(const TDtbNode* block, const TAspectErrors& errors)
             altOffsetCriteria = ParseVisCriteria(ValueText(alt->Child(1)));
         }
     }
-    if (keys.Has("SIZE_WORLD"))
-    {
-        keys.Ints2AsFloats("SIZE_WORLD", sizeWorld);
-        hasSizeWorld = 1;
-    }
-    else if (keys.Has("SIZEX_WORLD"))
-    {
-        keys.Float("SIZEX_WORLD", sizeWorld[0]);
-        sizeWorld[1] = 0.0f;
-    }
+    ReadWorldSize(keys, "SIZE_WORLD", "SIZEX_WORLD", sizeWorld, hasSizeWorld);
     sizeWorldImage2[0] = sizeWorld[0];
     sizeWorldImage2[1] = sizeWorld[1];
     hasSizeWorldImage2 = hasSizeWorld;
-    if (keys.Has("SIZE_WORLD_IMAGE2"))
-    {
-        keys.Ints2AsFloats("SIZE_WORLD_IMAGE2", sizeWorldImage2);
-        hasSizeWorldImage2 = 1;
-    }
-    else if (keys.Has("SIZEX_WORLD_IMAGE2"))
-    {
-        keys.Float("SIZEX_WORLD_IMAGE2", sizeWorldImage2[0]);
-        sizeWorldImage2[1] = 0.0f;
-        hasSizeWorldImage2 = 0;
-    }
+    ReadWorldSize(keys, "SIZE_WORLD_IMAGE2", "SIZEX_WORLD_IMAGE2", sizeWorldImage2, hasSizeWorldImage2);
     if (const TDtbNode* alpha = keys.Find("ALPHAVARCAM"))
     {
         alphaVarCam = 1;
