@@ -29,34 +29,34 @@ struct TParsed
     std::unique_ptr<CDtbReader> reader;
 };
 
-// Reads "[ .A { <keys> } ]" as an aspect; the result, the error flag and the error text.
-struct TRead
+// Reads the block of "[ .<name> { <keys> } ]" as a record: the result, the error flag and the
+// error text.
+template <typename TRecord> struct TReadBlock
 {
-    explicit TRead(const std::string& keys) : parsed("[ .A { " + keys + " } ]")
+    TReadBlock(const char* name, const std::string& keys) : parsed(std::string("[ .") + name + " { " + keys + " } ]")
     {
-        result = aspect.ReadFromDTB(parsed.Block(), TAspectErrors{&flag, &error});
+        result = record.ReadFromDTB(parsed.Block(), TAspectErrors{&flag, &error});
     }
 
     TParsed parsed;
-    TAspect aspect;
+    TRecord record;
     int result = -1;
     int32_t flag = 0;
     std::string error;
 };
 
-// The same for one animation block "[ .WALK { <keys> } ]".
-struct TReadAnim
+// An aspect named A.
+struct TRead : TReadBlock<TAspect>
 {
-    explicit TReadAnim(const std::string& keys) : parsed("[ .WALK { " + keys + " } ]")
-    {
-        result = anim.ReadFromDTB(parsed.Block(), TAspectErrors{&flag, &error});
-    }
+    explicit TRead(const std::string& keys) : TReadBlock("A", keys) {}
+    const TAspect& aspect = record;
+};
 
-    TParsed parsed;
-    TAnimAspect anim;
-    int result = -1;
-    int32_t flag = 0;
-    std::string error;
+// An animation named WALK.
+struct TReadAnim : TReadBlock<TAnimAspect>
+{
+    explicit TReadAnim(const std::string& keys) : TReadBlock("WALK", keys) {}
+    const TAnimAspect& anim = record;
 };
 
 TEST(Aspect, ABlockWithOnlyAModelKeepsEveryOtherDefault)
@@ -191,32 +191,44 @@ TEST(Aspect, ClickLayerIsReadOnlyWithAClickArea)
     EXPECT_EQ(off.aspect.hasClickAreaLayer, 0);
 }
 
-// Every refusal fails the aspect, sets the caller's flag and names the key and the line.
+// Every refusal fails the aspect, sets the caller's flag and names the key, the line and the
+// routine that refused it; an effect's refusal is read inside an animation.
 TEST(Aspect, BadKeysFailNamingWhatIsWrong)
 {
     struct TCase
     {
         const char* keys;
         const char* named;
+        const char* routine;
     } cases[] = {
-        {".MODEL3D \"\"", "MODEL3D"},
-        {".MODEL3DLD ( a b )", "MODEL3DLD"},
-        {".MODEL3D_SIMPLE { }", "MODEL3D_SIMPLE"},
-        {".TEXBLOCK \"\"", "TEXBLOCK"},
-        {".MODEL3D \"A_MODEL_NAME_OF_THIRTY_TWO_CHARS\"", "longer than 31"},
-        {".SHADER \"NoSuchShader\"", "SHADER"},
-        {".SKELETON_CTRL \"HORSE\"", "SKELETON_CTRL"},
-        {".POS_CAMORI_OFFSET_ALT ( ( 1 2 ) )", "POS_CAMORI_OFFSET_ALT"},
-        {".POS_CAMORI_OFFSET_ALT ( 1 \"CITY\" )", "POS_CAMORI_OFFSET_ALT"},
-        {".POS_REL ( 1 2 )", "POS_REL"},
-        {".SIZE_WORLD 12", "SIZE_WORLD"},
-        {".CUSTOM_DTB 3", "CUSTOM_DTB"},
-        {".ALPHAVARCAM { .NEAR_ALPHA ( 1 ) }", "NEAR_ALPHA"},
-        {".ANIMATIONS 3", "ANIMATIONS"},
-        {".ANIM2D { .BITMAP \"X\" .ALL_BITMAPS YES }", "ALL_BITMAPS"},
-        {".ANIM2D { .BITMAP \"X\" .ALL_BITMAP_NUMBERS YES }", "ALL_BITMAPS"},
-        {".ANIM2D { .BITMAP \"\" }", "BITMAP"},
-        {".ANIM2D 3", "ANIM2D"},
+        {".MODEL3D \"\"", "MODEL3D", "TAspect::"},
+        {".MODEL3DLD ( a b )", "MODEL3DLD", "TAspect::"},
+        {".MODEL3D_SIMPLE { }", "MODEL3D_SIMPLE", "TAspect::"},
+        {".TEXBLOCK \"\"", "TEXBLOCK", "TAspect::"},
+        {".MODEL3D \"A_MODEL_NAME_OF_THIRTY_TWO_CHARS\"", "longer than 31", "TAspect::"},
+        {".SHADER \"NoSuchShader\"", "SHADER", "TAspect::"},
+        {".SKELETON_CTRL \"HORSE\"", "SKELETON_CTRL", "TAspect::"},
+        {".POS_CAMORI_OFFSET_ALT ( ( 1 2 ) )", "POS_CAMORI_OFFSET_ALT", "TAspect::"},
+        {".POS_CAMORI_OFFSET_ALT ( 1 \"CITY\" )", "POS_CAMORI_OFFSET_ALT", "TAspect::"},
+        {".POS_REL ( 1 2 )", "POS_REL", "TAspect::"},
+        {".SIZE_WORLD 12", "SIZE_WORLD", "TAspect::"},
+        {".CUSTOM_DTB 3", "CUSTOM_DTB", "TAspect::"},
+        {".ALPHAVARCAM { .NEAR_ALPHA ( 1 ) }", "NEAR_ALPHA", "TAspect::"},
+        {".ANIMATIONS 3", "ANIMATIONS", "TAspect::"},
+        {".ANIM2D { .BITMAP \"X\" .ALL_BITMAPS YES }", "ALL_BITMAPS", "TAnim2D::"},
+        {".ANIM2D { .BITMAP \"X\" .ALL_BITMAP_NUMBERS YES }", "ALL_BITMAPS", "TAnim2D::"},
+        {".ANIM2D { .BITMAP \"\" }", "BITMAP", "TAnim2D::"},
+        {".ANIM2D 3", "ANIM2D", "TAnim2D::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FORCESTATIC ( 1 ) } }", "FORCESTATIC", "ReadForceStaticVal"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FX { .FRAME_START 1 } } }", "TYPE", "TFXAspect::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FX { .TYPE \"EXPLOSION\" } } }", "EXPLOSION", "TFXAspect::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FX { .TYPE ( 1 ) } } }", "TYPE", "TFXAspect::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FX { .TYPE \"BONEPARTICLE\" .PSYS \"Smoke\" } } }", "BONE", "TFXAspect::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FX { .TYPE \"SOUND\" } } }", "SOUND", "TFXAspect::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FX { .TYPE \"AMBIENT_SOUND\" } } }", "SOUND", "TFXAspect::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FX { .TYPE \"TEXTURE\" .TEXTURE \"\" } } }", "TEXTURE", "TFXAspect::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .FX { .TYPE \"PARTICLE\" .PSYS ( 1 ) } } }", "PSYS", "TFXAspect::"},
+        {".ANIMATIONS { .W { .FILE \"F\" .MESH_CONTROL { .FRAME 2 } } }", "MESH", "TAnimAspect::"},
     };
     for (const TCase& c : cases)
     {
@@ -224,6 +236,7 @@ TEST(Aspect, BadKeysFailNamingWhatIsWrong)
         EXPECT_EQ(read.result, 1) << c.keys;
         EXPECT_EQ(read.flag, 1) << c.keys;
         EXPECT_NE(read.error.find(c.named), std::string::npos) << c.keys << ": " << read.error;
+        EXPECT_NE(read.error.find(c.routine), std::string::npos) << c.keys << ": " << read.error;
         EXPECT_NE(read.error.find(":1: "), std::string::npos) << read.error;
     }
 }
@@ -365,31 +378,6 @@ TEST(FXAspect, EachTypeReadsItsOwnKeys)
     EXPECT_EQ(fx[3].probability, 1.0f);
     EXPECT_EQ(fx[4].fadeInTime, 1.0f);
     EXPECT_EQ(fx[4].fadeOutTime, 2.0f);
-}
-
-TEST(FXAspect, MissingRequiredKeysAndUnknownTypesFail)
-{
-    struct TCase
-    {
-        const char* fx;
-        const char* named;
-    } cases[] = {
-        {".FX { .FRAME_START 1 }", "TYPE"},
-        {".FX { .TYPE \"EXPLOSION\" }", "EXPLOSION"},
-        {".FX { .TYPE ( 1 ) }", "TYPE"},
-        {".FX { .TYPE \"BONEPARTICLE\" .PSYS \"Smoke\" }", "BONE"},
-        {".FX { .TYPE \"SOUND\" }", "SOUND"},
-        {".FX { .TYPE \"AMBIENT_SOUND\" }", "SOUND"},
-        {".FX { .TYPE \"TEXTURE\" .TEXTURE \"\" }", "TEXTURE"},
-        {".FX { .TYPE \"PARTICLE\" .PSYS ( 1 ) }", "PSYS"},
-    };
-    for (const TCase& c : cases)
-    {
-        TReadAnim read(std::string(".FILE \"F\" ") + c.fx);
-        EXPECT_EQ(read.result, 1) << c.fx;
-        EXPECT_NE(read.error.find(c.named), std::string::npos) << c.fx << ": " << read.error;
-        EXPECT_NE(read.error.find("TFXAspect::ReadFromDTB"), std::string::npos) << read.error;
-    }
 }
 
 // A failing effect fails its animation, and the aspect reads no animation after it.
