@@ -79,7 +79,6 @@ int TAspect::ReadFromDTB(const TDtbNode* block, const TAspectErrors& errors)
     keys.Bool("FADE", fade);
     keys.Bool("ORIENTABLE", orientable);
     keys.NameKey("TEXBLOCK", texBlock);
-    useClickArea = 0;
     keys.Bool("USE_CLICKAREA", useClickArea);
     if (useClickArea && keys.Has("CA_LAYER"))
     {
