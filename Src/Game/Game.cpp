@@ -5,6 +5,7 @@
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
 #include "Graphics/World/VisualizationMgr.h"
@@ -37,7 +38,12 @@ int32_t CGame::Start()
     m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
     m_startError.clear();
-    int32_t result = StartGameWorld();
+    // A battle started again first takes down its former graphic world, whose visuals may point
+    // into the former aspects, and the map's hooks before that map goes.
+    ReleaseGraphicWorld();
+    int32_t result = StartAspects();
+    if (result == 0)
+        result = StartGameWorld();
     if (result == 0)
         result = StartGraphicWorld();
     if (result == 0 && m_grWorld)
@@ -55,13 +61,25 @@ int32_t CGame::Start()
     return result;
 }
 
-int32_t CGame::StartGameWorld()
+int32_t CGame::StartAspects()
 {
-    // A battle started again leaves its former graphic world and its map's hooks before that map
-    // goes (its former manager, which killed its visuals in it, went at the start's first step).
+    m_aspects = std::make_unique<CAspectMgr>();
+    if (LoadAspectFiles(*m_aspects) == 0)
+        return 0;
+    m_startError = "The battle cannot start: " + m_aspects->LastError();
+    std::fprintf(stderr, "%s\n", m_startError.c_str());
+    return 1;
+}
+
+void CGame::ReleaseGraphicWorld()
+{
     m_grWorld.reset();
     m_grDevice.reset();
     RestoreCameraMap();
+}
+
+int32_t CGame::StartGameWorld()
+{
     m_gameWorld.reset();
     m_gameWorld = std::make_unique<CGameWorld>(m_setup, m_loadingScreen);
     const int32_t result = m_gameWorld->Init();
@@ -132,6 +150,7 @@ void CGame::Stop()
     RestoreCameraMap();
     // The battle's world goes once the graphic world and the camera no longer read its map.
     m_gameWorld.reset();
+    m_aspects.reset();
     m_speed.reset();
     m_pendingOrders.clear();
 }

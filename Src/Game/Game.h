@@ -5,7 +5,9 @@
 // world, on a world device and over the battle's terrain map, which the game loads at the start
 // (a height file that does not load stops the start, naming the file) and hands to the camera
 // and to the screen-to-ground pick. Every battle has
-// its visualisation manager (view switches read from ./VisFlags.DAT and written back at the stop).
+// its visualisation manager (view switches read from ./VisFlags.DAT and written back at the stop)
+// and its aspects, read from the three aspect files at the start (a file that is missing or holds
+// a bad aspect stops the start, naming the file, line and key).
 // Orders are the only input: each tick executes the oldest turn's orders (the session has read
 // them and refused damaged bundles) and sends the pending orders for a later turn. Owns its orders and its world;
 // the game mode owns the game, and the turn link (the network client) outlives it.
@@ -24,6 +26,7 @@
 #include <string>
 
 class CCamera;
+class CAspectMgr;
 class CGRWorld;
 class CGRWorldDevice3D;
 class CLoadingScreen;
@@ -95,6 +98,9 @@ public:
     CGRWorld* GRWorld() const { return m_grWorld.get(); }
     // The battle's view switches and order visuals; null before the start and after the stop.
     CVisualizationMgr* Visualization() const { return m_vis.get(); }
+    // The battle's aspects, looked up by name by whoever makes visuals; null before the start
+    // and after the stop.
+    const CAspectMgr* Aspects() const { return m_aspects.get(); }
     uint32_t FrameRealMs() const { return m_frameRealMs; }
     uint32_t TotalRealMs() const { return m_totalRealMs; }
     float TotalRealS() const { return m_totalRealS; }
@@ -105,6 +111,10 @@ public:
 
 private:
     void Execute(TOrder& order);
+    // The start's aspects: the three files in order; 1 naming the first failure.
+    int32_t StartAspects();
+    // Takes down the graphic world and gives the camera and the pick back their former map.
+    void ReleaseGraphicWorld();
     // The start's terrain map: every tile read from its height file; 1 naming the first file that
     // is missing or short.
     int32_t StartGameWorld();
@@ -124,6 +134,7 @@ private:
     float m_lastStep = 0.0f;
     TOrderList m_pendingOrders;
     std::unique_ptr<CVisualizationMgr> m_vis;
+    std::unique_ptr<CAspectMgr> m_aspects;
     std::unique_ptr<CWorldPlaceholder> m_world;
     std::unique_ptr<CGameSpeedPlaceholder> m_speed;
     CLoadingScreen* m_loadingScreen = nullptr;

@@ -3,6 +3,7 @@
 // game runs in a working folder of its own, where the stop writes that file).
 #include "Game/Game.h"
 #include "../Graphics/GraphicsFixture.h"
+#include "AspectFiles.h"
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -45,6 +47,7 @@ protected:
         InitNameTables();
         ASSERT_TRUE(TestSupport::WriteFlatTerrain());
         ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+        ASSERT_TRUE(TestSupport::WriteShippedAspects());
     }
 
     TestSupport::CTempFolder folder;
@@ -104,6 +107,45 @@ TEST_F(GameStart, StartReturnsTheCodeOfTheStepThatFailed)
     }
 }
 
+// The start reads the three aspect files: the game then finds its looks by name; a file that is
+// missing or holds a bad aspect stops the start, naming the file and what is wrong.
+TEST_F(GameStart, TheStartReadsTheAspectsAndAFileThatFailsStopsIt)
+{
+    setup.battle.timeStart = "1944/12/15 - 05:00";
+    {
+        CGame game(setup, link);
+        ASSERT_EQ(game.Start(), 0) << game.StartError();
+        ASSERT_NE(game.Aspects(), nullptr);
+        EXPECT_NE(game.Aspects()->Find("ROAD_DOMINATION_ICON"), nullptr);
+        EXPECT_NE(game.Aspects()->Find("DIVISION_AXIS"), nullptr) << "the last file was read";
+        game.Stop();
+        EXPECT_EQ(game.Aspects(), nullptr);
+    }
+    struct TCase
+    {
+        const char* file;
+        const char* text; // null: the file is removed
+        const char* named;
+    } cases[] = {
+        {"ASP_Units.dtb", nullptr, "ASP_Units.dtb is missing"},
+        {"ASP_Units_Groups.dtb", "[\r\n .CITY { }\r\n]\r\n", "already defined"},
+        {"ASP_Generic.dtb", "[\r\n .X { .MODEL3D \"\" }\r\n]\r\n", "ASP_Generic.dtb:2"},
+    };
+    for (const TCase& c : cases)
+    {
+        ASSERT_TRUE(TestSupport::WriteShippedAspects());
+        const std::string path = std::string(kAspectFolder) + c.file;
+        if (c.text)
+            folder.Write(path, c.text);
+        else
+            std::remove(path.c_str());
+        CGame game(setup, link);
+        EXPECT_EQ(game.Start(), 1) << c.file;
+        EXPECT_NE(game.StartError().find(c.named), std::string::npos) << game.StartError();
+        EXPECT_TRUE(game.Started()) << c.file;
+    }
+}
+
 // A game started where the program draws: the camera sees the battle's (flat) terrain map, the
 // graphic world is built and its terrain draws the map's ground, each frame starts with its timed
 // visuals, and the stop takes it away and gives the camera back its former map.
@@ -117,6 +159,7 @@ protected:
         m_setup.battle.timeStart = "1944/12/15 - 05:00";
         ASSERT_TRUE(TestSupport::WriteFlatTerrain());
         ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(m_setup));
+        ASSERT_TRUE(TestSupport::WriteShippedAspects());
     }
 
     TestSupport::CTempFolder m_folder;
@@ -255,6 +298,7 @@ TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
     TestSupport::CTempFolder folder;
     TestSupport::CScopedWorkingFolder working(folder.Path());
     ASSERT_TRUE(TestSupport::WriteFlatTerrain());
+    ASSERT_TRUE(TestSupport::WriteShippedAspects());
     CSetup setup;
     ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
     setup.battle.timeStart = "1944/12/15 - 05:00";

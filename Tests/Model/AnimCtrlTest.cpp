@@ -69,8 +69,8 @@ protected:
 
     int SetupCtrl(std::vector<TAnimAspect> entries)
     {
-        aspect.animations = std::move(entries);
-        return ctrl.Setup(&host, &model, aspect);
+        animations = std::move(entries);
+        return ctrl.Setup(&host, &model, animations);
     }
     // Advances one frame of `ms` milliseconds.
     void Step(int ms)
@@ -83,7 +83,7 @@ protected:
     TModel3D model;
     TModelInstance instance;
     TModelHost host;
-    TAspect aspect;
+    std::vector<TAnimAspect> animations;
     TFakeStarter starter;
     TAnimCtrl ctrl;
 };
@@ -320,8 +320,8 @@ TEST_F(Controller, EffectsNeedAnOwnerVisual)
     e.effects.resize(1);
     e.effects[0].type = FX_SOUND;
     e.effects[0].frameStart = 0;
-    aspect.animations = {e};
-    ASSERT_EQ(ctrl.Setup(nullptr, &model, aspect), 0);
+    animations = {e};
+    ASSERT_EQ(ctrl.Setup(nullptr, &model, animations), 0);
     ctrl.Play("fire", 0.0f);
     Step(40);
     EXPECT_TRUE(starter.types.empty());
@@ -472,9 +472,9 @@ TEST_F(Controller, SetUpRefusesBadEntriesAndStopsAfterThem)
     };
     TAnimAspect missing = Entry("x", "nosuchfile");
     TAnimAspect noRate = Entry("x", "ten");
-    noRate.keyframes = 0;
+    noRate.fps = 0;
     TAnimAspect tooFast = Entry("x", "ten");
-    tooFast.keyframes = 2000;
+    tooFast.fps = 2000;
     TAnimAspect pastEnd = Entry("x", "five");
     pastEnd.frameFinal = 5;
     TAnimAspect loopPastEnd = Entry("x", "ten", 1);
@@ -482,10 +482,9 @@ TEST_F(Controller, SetUpRefusesBadEntriesAndStopsAfterThem)
     loopPastEnd.frameLoopStart = 7;
     TAnimAspect startPastEnd = Entry("x", "five");
     startPastEnd.frameStart = 9;
-    for (const TCase& c :
-         {TCase{"missing file", missing, 1}, TCase{"keyframes 0", noRate, 1}, TCase{"keyframes 2000", tooFast, 1},
-          TCase{"final past the end", pastEnd, 2}, TCase{"loop start past final", loopPastEnd, 2},
-          TCase{"start past the end", startPastEnd, 2}})
+    for (const TCase& c : {TCase{"missing file", missing, 1}, TCase{"fps 0", noRate, 1}, TCase{"fps 2000", tooFast, 1},
+                           TCase{"final past the end", pastEnd, 2}, TCase{"loop start past final", loopPastEnd, 2},
+                           TCase{"start past the end", startPastEnd, 2}})
     {
         EXPECT_EQ(SetupCtrl({Entry("ok", "ten"), c.bad, Entry("after", "ten")}), 1) << c.name;
         EXPECT_EQ(ctrl.slots.size(), c.slotsKept) << c.name;
@@ -493,22 +492,5 @@ TEST_F(Controller, SetUpRefusesBadEntriesAndStopsAfterThem)
     // Replaced values keep the slot playable: a start past the end starts at frame 0.
     EXPECT_EQ(ctrl.slots[1].first, 0);
     EXPECT_EQ(ctrl.slots[1].frameCount, 5);
-}
-
-TEST(AspectRecord, DefaultsAndRelease)
-{
-    TAspect a;
-    EXPECT_EQ(a.scale, 1.0f);
-    EXPECT_EQ(a.shadowSize, 150.0f);
-    EXPECT_EQ(a.skeletonCtrl, -1);
-    EXPECT_EQ(a.orientable, 1);
-    TAnimAspect e;
-    EXPECT_EQ(e.frameFinal, -1);
-    EXPECT_EQ(e.keyframes, 25);
-    EXPECT_EQ(e.rootLockMode, -1);
-    e.effects.resize(2);
-    a.animations = {e};
-    a.Release();
-    EXPECT_TRUE(a.animations.empty());
 }
 } // namespace

@@ -60,12 +60,10 @@ protected:
     // overrides it carries.
     static void Pose(const char* anim, bool lastFrame, TModelHost& host)
     {
-        TAspect aspect;
         TAnimAspect entry;
         entry.name = entry.file = MakeNameKey(anim);
-        aspect.animations = {entry};
         TAnimCtrl ctrl;
-        EXPECT_EQ(ctrl.Setup(&host, host.model, aspect), 0);
+        EXPECT_EQ(ctrl.Setup(&host, host.model, {entry}), 0);
         ctrl.Play(anim, 0.0f);
         g_frameClock.frameMilliseconds = lastFrame ? 100000 : 0;
         ctrl.Update();

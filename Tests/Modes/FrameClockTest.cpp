@@ -42,8 +42,8 @@ public:
         walk.name = MakeNameKey("walk");
         walk.file = MakeNameKey("walk");
         walk.loop = 1;
-        aspect.animations = {walk};
-        const int result = ctrl.Setup(&host, &model, aspect);
+        animations = {walk};
+        const int result = ctrl.Setup(&host, &model, animations);
         ctrl.Play(walk.name, 0.0f);
         return result;
     }
@@ -56,7 +56,7 @@ public:
     TModel3D model;
     TModelInstance instance;
     TModelHost host;
-    TAspect aspect;
+    std::vector<TAnimAspect> animations;
     TAnimCtrl ctrl;
 
 private:

@@ -1,4 +1,5 @@
 // The running game ticking headless against the local session and against a scripted link.
+#include "../Game/AspectFiles.h"
 #include "../Game/BattleFiles.h"
 #include "../Game/TerrainFiles.h"
 #include "Base/Setup.h"
@@ -65,6 +66,7 @@ protected:
     {
         ASSERT_TRUE(TestSupport::WriteFlatTerrain());
         ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+        ASSERT_TRUE(TestSupport::WriteShippedAspects());
     }
 
     TestSupport::CTempFolder folder;

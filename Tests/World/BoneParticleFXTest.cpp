@@ -3,7 +3,7 @@
 // the entry's direction as the bone turns it; it emits always while the model is in view; it
 // ends once its system has nothing more to show, and without its model it emits no more.
 #include "Graphics/Effects/FXKinds.h"
-#include "Graphics/Model/AspectRecord.h"
+#include "Graphics/Model/AnimAspect.h"
 #include "ObjectKindsFixture.h"
 #include "ParticleFixture.h"
 

@@ -323,8 +323,8 @@ protected:
         work.loop = idle.loop = 1;
         work.effects = {entry};
         idle.name = MakeNameKey("idle");
-        aspect.animations = {work, idle};
-        ASSERT_EQ(ctrl.Setup(&host, &model, aspect), 0);
+        animations = {work, idle};
+        ASSERT_EQ(ctrl.Setup(&host, &model, animations), 0);
     }
     // One frame of 40 ms: the animation, then the world's effects.
     void Step()
@@ -337,7 +337,7 @@ protected:
 
     TModel3D model;
     TModelInstance instance;
-    TAspect aspect;
+    std::vector<TAnimAspect> animations;
     TAnimCtrl ctrl;
 };
 

@@ -5,10 +5,10 @@
 #include "Base/Setup.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/AnimCtrl.h"
-#include "Graphics/Model/AspectRecord.h"
 #include "Graphics/Visual/VI_Bar2D.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
+#include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
 #include "RecordingWorldDevice.h"
 

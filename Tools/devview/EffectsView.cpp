@@ -270,7 +270,7 @@ void CEffectsView::BuildTank()
     if (m_tank->mainModel && CModelMgr::LoadAnimFile("FIRE", *m_tank->mainModel))
     {
         m_tank->animCtrl = std::make_unique<TAnimCtrl>();
-        if (m_tank->animCtrl->Setup(&m_tank->host, m_tank->mainModel, m_tankAspect) == 0)
+        if (m_tank->animCtrl->Setup(&m_tank->host, m_tank->mainModel, m_tankAspect.animations) == 0)
             m_tank->animCtrl->Play("FIRE", 0.0f);
         else
             m_tank->animCtrl.reset();

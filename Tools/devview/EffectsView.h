@@ -12,9 +12,9 @@
 #pragma once
 
 #include "Base/Maths.h"
-#include "Graphics/Model/AspectRecord.h"
 #include "Graphics/Visual/MarkerTargets.h"
 #include "Graphics/Visual/Pointed.h"
+#include "Graphics/World/Aspect.h"
 #include "Modes/Mode.h"
 #include "WorldStage.h"
 

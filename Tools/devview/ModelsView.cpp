@@ -163,12 +163,10 @@ void CModelsView::Place(TShown& shown, int index)
     // The animation first: its first frame gives the bounds of models that are all skin.
     if (animation)
     {
-        TAspect aspect;
         TAnimAspect entry;
         entry.name = entry.file = MakeNameKey(animation);
         entry.loop = 1;
-        aspect.animations = {entry};
-        shown.animated = shown.animation.Setup(&shown.host, shown.model, aspect) == 0;
+        shown.animated = shown.animation.Setup(&shown.host, shown.model, {entry}) == 0;
         if (shown.animated)
             shown.animation.Play(animation, 0.0f);
     }

@@ -8,13 +8,13 @@
 #include "Graphics/Font.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/AnimCtrl.h"
-#include "Graphics/Model/AspectRecord.h"
 #include "Graphics/Model/ModelMgr.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/Visual/VI_Bar2D.h"
 #include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
+#include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/TableBorder.h"
 #include "Graphics/World/VisualizationMgr.h"
@@ -203,13 +203,11 @@ void CWorldView::Animate(CVI_Obj3D& model, const char* animation)
 {
     if (!model.mainModel || !CModelMgr::LoadAnimFile(animation, *model.mainModel))
         return;
-    TAspect aspect;
     TAnimAspect entry;
     entry.name = entry.file = MakeNameKey(animation);
     entry.loop = 1;
-    aspect.animations = {entry};
     model.animCtrl = std::make_unique<TAnimCtrl>();
-    if (model.animCtrl->Setup(&model.host, model.mainModel, aspect) == 0)
+    if (model.animCtrl->Setup(&model.host, model.mainModel, {entry}) == 0)
         model.animCtrl->Play(animation, 0.0f);
     else
         model.animCtrl.reset();

@@ -3,7 +3,7 @@
 #include "Graphics/Effects/FXKinds.h"
 
 #include "Graphics/Camera.h"
-#include "Graphics/Model/AspectRecord.h"
+#include "Graphics/Model/AnimAspect.h"
 #include "Graphics/Model/ModelInstance.h"
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/Visual/VI_Obj3D.h"

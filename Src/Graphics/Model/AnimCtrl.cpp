@@ -46,18 +46,18 @@ TAnimCtrl::~TAnimCtrl()
     StopEffects();
 }
 
-int TAnimCtrl::Setup(TModelHost* ownerHost, TModel3D* m, const TAspect& aspect)
+int TAnimCtrl::Setup(TModelHost* ownerHost, TModel3D* m, const std::vector<TAnimAspect>& animations)
 {
     owner = ownerHost;
     model = m;
     slots.clear();
     int result = 0;
     size_t largestFx = 0;
-    for (const TAnimAspect& entry : aspect.animations)
+    for (const TAnimAspect& entry : animations)
     {
-        TAnim* anim = model ? model->GetAnimation(NameKeyText(entry.file), entry.rootLockMode) : nullptr;
+        TAnim* anim = model ? model->GetAnimation(NameKeyText(entry.file), entry.forceMode) : nullptr;
         // A frame rate of 0 has no frame time, and above 1000 a frame would last 0 ms.
-        if (!anim || entry.keyframes < 1 || entry.keyframes > 1000)
+        if (!anim || entry.fps < 1 || entry.fps > 1000)
         {
             result = 1;
             break;
@@ -86,12 +86,12 @@ int TAnimCtrl::Setup(TModelHost* ownerHost, TModel3D* m, const TAspect& aspect)
             loopStart = slot.first;
             result = 1;
         }
-        slot.msPerFrame = 1000 / entry.keyframes;
+        slot.msPerFrame = 1000 / entry.fps;
         slot.loop = entry.loop;
         slot.inverted = entry.inverted;
         slot.interpolation = entry.useInterpolation;
         slot.blendTime = entry.blendTime;
-        slot.rootLockMode = entry.rootLockMode;
+        slot.rootLockMode = entry.forceMode;
         const auto relative = [&slot](int32_t frame) { return slot.inverted ? slot.last - frame : frame - slot.first; };
         for (const TFXAspect& fx : entry.effects)
         {

@@ -6,7 +6,7 @@
 // controller only borrows them.
 #pragma once
 
-#include "Graphics/Model/AspectRecord.h"
+#include "Graphics/Model/AnimAspect.h"
 #include "Graphics/Model/FX.h"
 #include "Graphics/Model/ModelInstance.h"
 
@@ -70,8 +70,8 @@ public:
     TAnimCtrl(const TAnimCtrl&) = delete;
     TAnimCtrl& operator=(const TAnimCtrl&) = delete;
 
-    // One slot per animation entry; 0, or 1 when a slot failed (set-up stops after it).
-    int Setup(TModelHost* owner, TModel3D* model, const TAspect& aspect);
+    // One slot per animation entry of an aspect; 0, or 1 when a slot failed (set-up stops after it).
+    int Setup(TModelHost* owner, TModel3D* model, const std::vector<TAnimAspect>& animations);
     // Plays the slot of that name, blending over `blendSeconds` when positive.
     void Play(const TNameKey& name, float blendSeconds);
     void Play(std::string_view name, float blendSeconds) { Play(MakeNameKey(name), blendSeconds); }

@@ -8,6 +8,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/AnimCtrl.h"
 #include "Graphics/ModelDraw.h"
+#include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWDB_3DModel.h"
 #include "Graphics/World/GRWorld.h"
 
@@ -84,7 +85,7 @@ int CVI_Obj3D::InitFromDesc(const char* modelName, const char* lowDetailName, co
         if (!aspect.animations.empty())
         {
             animCtrl = std::make_unique<TAnimCtrl>();
-            animCtrl->Setup(&host, mainModel, aspect);
+            animCtrl->Setup(&host, mainModel, aspect.animations);
         }
     }
     AttachDrawBlock();

@@ -3,9 +3,9 @@
 #include "Base/Color.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
-#include "Graphics/Model/AspectRecord.h"
 #include "Graphics/TexAnim.h"
 #include "Graphics/TexBlockMgr.h"
+#include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
 
 #include <cmath>
@@ -40,7 +40,7 @@ int CVI_Sprite2D::Init(const TAspect& aspect, const char* texBlockName, const ch
     if (alphaBlended)
         pass = PASS_MAIN_ALPHA;
     const bool named = imageName && imageName[0] != '\0';
-    if ((aspect.sizeWorld[0] == 0.0f && aspect.sizeWorld[1] == 0.0f) || (!named && aspect.anim2D.empty()))
+    if ((aspect.sizeWorld[0] == 0.0f && aspect.sizeWorld[1] == 0.0f) || (!named && !aspect.anim2D))
         return 1;
     TTexAnimDesc desc;
     const char* frames = imageName;
@@ -51,7 +51,7 @@ int CVI_Sprite2D::Init(const TAspect& aspect, const char* texBlockName, const ch
     }
     else
     {
-        const TAnim2D& anim = aspect.anim2D.front();
+        const TAnim2D& anim = *aspect.anim2D;
         desc.texture = anim.texBlock.text[0] ? anim.texBlock : MakeNameKey(texBlockName ? texBlockName : "");
         desc.allFrames = anim.allBitmapNumbers;
         desc.firstFrame = anim.firstBitmap;

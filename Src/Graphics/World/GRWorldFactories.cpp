@@ -1,10 +1,10 @@
 // The graphic world's factories of the object kinds (3D models, sprites, bars) and the lookups
 // of the per-pass blocks keyed on a texture block or a model: each factory constructs the kind,
 // gives it its type code, sets it up, links it into its pass and places it.
-#include "Graphics/Model/AspectRecord.h"
 #include "Graphics/Visual/VI_Bar2D.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
+#include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWDB_3DModel.h"
 #include "Graphics/World/GRWDB_Sprites.h"
 #include "Graphics/World/GRWorld.h"
