@@ -43,6 +43,20 @@ TRoadEdge* LeaveBy(const TRoadNode& node, const TRoadEdge* arrived)
     return node.edges[0] == arrived ? node.edges[1] : node.edges[0];
 }
 
+// Hands `visit` each road filed in the grid's cells of the square around the point, in the
+// grid's order (a road in several cells comes once per cell) until it returns true; whether it did.
+template <typename TVisit> bool ForEachRoadNear(const CLogicGrid& grid, float x, float y, float radius, TVisit visit)
+{
+    const TGridCellRange range = grid.GetCellRange(x, y, radius);
+    for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
+        for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
+            if (const TLogicCell* cell = grid.Cell(column, row))
+                for (const TRoadEdge* edge : cell->roads)
+                    if (visit(*edge))
+                        return true;
+    return false;
+}
+
 int32_t LastIndex(const TRoadEdge& edge)
 {
     return static_cast<int32_t>(edge.points.size()) - 1;
@@ -540,46 +554,37 @@ void CRoadNetwork::CollectSideEdges(TRoadNode* start, std::vector<TRoadEdge*>& o
 
 bool CRoadNetwork::IsRoadNear(const CLogicGrid& grid, float x, float y, float radius) const
 {
-    const TGridCellRange range = grid.GetCellRange(x, y, radius);
     const float radiusSq = radius * radius;
-    for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
-        for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
-        {
-            const TLogicCell* cell = grid.Cell(column, row);
-            if (cell == nullptr)
-                continue;
-            for (const TRoadEdge* edge : cell->roads)
-                for (size_t i = 1; i < edge->points.size(); ++i)
-                    if (PointSegmentDistanceSq(edge->points[i - 1], edge->points[i], x, y) < radiusSq)
-                        return true;
-        }
-    return false;
+    return ForEachRoadNear(grid, x, y, radius,
+                           [&](const TRoadEdge& edge)
+                           {
+                               for (size_t i = 1; i < edge.points.size(); ++i)
+                                   if (PointSegmentDistanceSq(edge.points[i - 1], edge.points[i], x, y) < radiusSq)
+                                       return true;
+                               return false;
+                           });
 }
 
 bool CRoadNetwork::FindNearestRoadPos(const CLogicGrid& grid, float x, float y, float radius, TRoadPos& out) const
 {
-    const TGridCellRange range = grid.GetCellRange(x, y, radius);
     float best = radius * radius;
     bool found = false;
-    for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
-        for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
-        {
-            const TLogicCell* cell = grid.Cell(column, row);
-            if (cell == nullptr)
-                continue;
-            for (const TRoadEdge* edge : cell->roads)
-                for (size_t i = 0; i < edge->points.size(); ++i)
-                {
-                    const float dx = edge->points[i].x - x;
-                    const float dy = edge->points[i].y - y;
-                    if (dx * dx + dy * dy <= best)
+    ForEachRoadNear(grid, x, y, radius,
+                    [&](const TRoadEdge& edge)
                     {
-                        best = dx * dx + dy * dy;
-                        out = {const_cast<TRoadEdge*>(edge), static_cast<int32_t>(i)};
-                        found = true;
-                    }
-                }
-        }
+                        for (size_t i = 0; i < edge.points.size(); ++i)
+                        {
+                            const float dx = edge.points[i].x - x;
+                            const float dy = edge.points[i].y - y;
+                            if (dx * dx + dy * dy <= best)
+                            {
+                                best = dx * dx + dy * dy;
+                                out = {const_cast<TRoadEdge*>(&edge), static_cast<int32_t>(i)};
+                                found = true;
+                            }
+                        }
+                        return false;
+                    });
     return found;
 }
 
