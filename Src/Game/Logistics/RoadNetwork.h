@@ -177,6 +177,7 @@ public:
     // Reads the polylines from the cache (pack, then loose); 0, or 1 for a missing, stale or
     // damaged cache, which leaves every polyline empty.
     int32_t LoadRoadGraphCache();
+    // Reads the polylines from an open cache file; as LoadRoadGraphCache.
     int32_t ReadRoadGraphCache(TDataFile& file);
     // Writes the polylines to the cache file; 0 or 1.
     int32_t WriteRoadGraphCache() const;
