@@ -4,6 +4,7 @@
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/World/GRWorld.h"
@@ -35,6 +36,7 @@ CGameWorld::~CGameWorld()
     corpses.reset();
     fortressZones.reset();
     logicGrid.reset();
+    roads.reset();
     strategicBrain.reset();
     terrainMap.reset();
     if (g_pGameWorld == this)
@@ -63,6 +65,16 @@ int32_t CGameWorld::Init()
         logicGrid = std::make_unique<CLogicGrid>();
         fortressZones = std::make_unique<CFortressList>(logicGrid.get());
         result = logicGrid->Init(*terrainMap);
+    }
+    if (result == 0)
+    {
+        roads = std::make_unique<CRoadNetwork>();
+        const TBattleInfo& battle = m_setup.battle;
+        result = roads->Load(battle.roadsFile, battle.playingAreaPresent ? &battle.playingArea : nullptr);
+        if (result != 0)
+            m_error = "The battle cannot start: " + roads->LastError();
+        else
+            logicGrid->FileRoadNodes(CRoadLogicSource(*roads));
     }
     if (result == 0)
     {
@@ -101,6 +113,11 @@ int32_t CGameWorld::Populate(const TDate& date)
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
+    if (roads && logicGrid)
+    {
+        roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0);
+        logicGrid->FileRoads(CRoadLogicSource(*roads));
+    }
     return 0;
 }
 

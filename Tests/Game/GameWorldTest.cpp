@@ -1,5 +1,5 @@
 // The battle's world: its start chain (a missing height or world file stops it, naming the
-// file), the
+// file; the battle's roads filed in the logic grid), the
 // timed steps due on the first tick and then every 300 and 900 game seconds, the day and night
 // notices, the sun and ambient light by the time of day, an entity that died leaving the list and
 // the logic grid in its tick, and the notices' fades.
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -95,6 +96,45 @@ TEST_F(GameWorld, EachWorldFileTheStartReadsStopsItWhenMissingNamingIt)
     EXPECT_GT(started.timeEvents->EventCount(), 0);
     EXPECT_NE(started.strategicBrain, nullptr);
     EXPECT_EQ(started.logicGrid->Columns(), 80) << "400 km in 5 km cells";
+}
+
+TEST_F(GameWorld, TheBattlesRoadsAreFiledInTheGridAndOnlyADamagedFileStopsTheStart)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    // Two nodes 3 km apart and the road between them.
+    std::string roads(8 + 2 * 84 + 12, '\0');
+    const uint8_t head[] = {5, 0, 0, 0, 2, 0, 0, 0};
+    std::copy(std::begin(head), std::end(head), roads.begin());
+    const float xs[] = {12000.0f, 15000.0f};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        std::memcpy(&roads[8 + 84 * i], &xs[i], 4);
+        std::memcpy(&roads[8 + 84 * i + 4], &xs[0], 4);
+        std::memcpy(&roads[8 + 84 * i + 44], "UNKNOWN", 7);
+    }
+    roads[8 + 2 * 84] = 1;
+    roads[8 + 2 * 84 + 8] = 1;
+    setup.battle.roadsFile = "Test.RDS";
+    ASSERT_TRUE(TestSupport::WriteWorkingFile("DATA/WORLD/Test.RDS", roads.substr(0, 100)));
+    ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+    CGameWorld damaged(setup);
+    EXPECT_NE(damaged.Init(), 0);
+    EXPECT_NE(damaged.Error().find("DATA/WORLD/Test.RDS"), std::string::npos) << damaged.Error();
+
+    ASSERT_TRUE(TestSupport::WriteWorkingFile("DATA/WORLD/Test.RDS", roads));
+    CGameWorld& w = Started(At(12, 0));
+    ASSERT_EQ(w.roads->Edges().size(), 1u);
+    const std::vector<const TRoadNode*>& nodes = w.logicGrid->GetCell(15000.0f, 12000.0f)->roadNodes;
+    EXPECT_EQ(std::count(nodes.begin(), nodes.end(), w.roads->Nodes()[1].get()), 1);
+    EXPECT_GE(w.roads->Edges()[0]->points.size(), 2u) << "traced at the population";
+    EXPECT_EQ(w.logicGrid->GetCell(13500.0f, 12000.0f)->roads.size(), 1u);
+    EXPECT_TRUE(w.roads->IsRoadNear(*w.logicGrid, 13500.0f, 12050.0f, 100.0f));
+    EXPECT_FALSE(TestSupport::ReadFile(folder.Path() + "/DATA/WORLD/TestEx.DAT").empty()) << "the cache is written";
+
+    setup.battle.roadsFile = "None.RDS";
+    world.reset();
+    CGameWorld& empty = Started(At(12, 0));
+    EXPECT_TRUE(empty.roads->Nodes().empty()) << "a missing roads file leaves no roads and starts";
 }
 
 TEST_F(GameWorld, TimedStepsRunOnTheFirstTickThenEveryThreeHundredAndNineHundredSeconds)
