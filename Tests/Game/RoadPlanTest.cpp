@@ -1,0 +1,419 @@
+#include "RoadPlan.h"
+#include "ForestPlan.h"
+#include "HeightField.h"
+#include "MapPlan.h"
+#include "RiverDistance.h"
+#include "RoadsFile.h"
+#include "Settlements.h"
+
+#include "Base/LittleEndian.h"
+#include "Game/Ent/EntKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kSeed = 19440611u;
+
+// One map's sources and the roads laid over them.
+struct TRoadedMap
+{
+    explicit TRoadedMap(uint32_t seed)
+        : plan(seed), field(plan), rivers(plan), forests(plan, field, rivers), roads(plan, field, rivers, forests)
+    {
+    }
+    CMapPlan plan;
+    CHeightField field;
+    CRiverDistance rivers;
+    CForestPlan forests;
+    CRoadPlan roads;
+};
+
+// A node of the roads file as a reader of its bytes sees it.
+struct TReadNode
+{
+    float x, y, z;
+    std::string name, kind;
+    uint32_t kept, country;
+    bool padded; // every byte after each text's end is NUL
+};
+
+struct TReadRoads
+{
+    uint32_t stamp = 0;
+    std::vector<TReadNode> nodes;
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+};
+
+std::string PaddedText(const uint8_t* at, bool& padded)
+{
+    const size_t length = strnlen(reinterpret_cast<const char*>(at), kRoadsNameBytes);
+    for (size_t k = length; k < kRoadsNameBytes; ++k)
+        padded &= at[k] == 0;
+    return std::string(reinterpret_cast<const char*>(at), length);
+}
+
+// Reads the file as the game does; false when its counts do not fit its size exactly.
+bool ReadRoads(const std::vector<uint8_t>& bytes, TReadRoads& out)
+{
+    if (bytes.size() < 12)
+        return false;
+    out.stamp = ReadU32LE(&bytes[0]);
+    const size_t n = ReadU32LE(&bytes[4]);
+    if (bytes.size() < 12 + n * kRoadsNodeBytes)
+        return false;
+    const uint8_t* at = &bytes[8];
+    for (size_t k = 0; k < n; ++k, at += kRoadsNodeBytes)
+    {
+        TReadNode node{
+            ReadF32LE(at), ReadF32LE(at + 4), ReadF32LE(at + 8), {}, {}, ReadU32LE(at + 76), ReadU32LE(at + 80), true};
+        node.name = PaddedText(at + 12, node.padded);
+        node.kind = PaddedText(at + 44, node.padded);
+        out.nodes.push_back(node);
+    }
+    const size_t e = ReadU32LE(at);
+    at += 4;
+    if (bytes.size() != 12 + n * kRoadsNodeBytes + e * kRoadsEdgeBytes)
+        return false;
+    for (size_t k = 0; k < e; ++k, at += kRoadsEdgeBytes)
+        out.edges.emplace_back(ReadU32LE(at), ReadU32LE(at + 4));
+    return true;
+}
+
+bool IsSettlement(int32_t kind)
+{
+    return kind == ENT_CITY || kind == ENT_TOWN || kind == ENT_VILLAGE;
+}
+
+bool IsBridge(int32_t kind)
+{
+    return kind == ENT_BRIDGE_LIGHT || kind == ENT_BRIDGE_HEAVY;
+}
+
+// Where segment pq crosses segment ab, as a point; false when they do not cross.
+bool Crosses(TPlanPoint p, TPlanPoint q, TPlanPoint a, TPlanPoint b, TPlanPoint& at)
+{
+    const double rx = q.x - p.x, ry = q.y - p.y, sx = b.x - a.x, sy = b.y - a.y;
+    const double d = rx * sy - ry * sx;
+    if (d == 0.0)
+        return false;
+    const double ax = a.x - p.x, ay = a.y - p.y;
+    const double t = (ax * sy - ay * sx) / d, u = (ax * ry - ay * rx) / d;
+    at = {static_cast<float>(p.x + rx * t), static_cast<float>(p.y + ry * t)};
+    return t >= 0.0 && t <= 1.0 && u >= 0.0 && u < 1.0;
+}
+
+class RoadPlan : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { map = new TRoadedMap(kSeed); }
+    static void TearDownTestSuite() { delete map; }
+
+    static const CRoadPlan& Roads() { return map->roads; }
+    static const std::vector<TPlanRoadNode>& Nodes() { return map->roads.Nodes(); }
+
+    // Each node's neighbours, with the edge's main-road flag.
+    static std::vector<std::vector<std::pair<uint32_t, bool>>> Adjacency()
+    {
+        std::vector<std::vector<std::pair<uint32_t, bool>>> next(Nodes().size());
+        for (const TPlanRoadEdge& e : Roads().Edges())
+        {
+            next[e.a].emplace_back(e.b, e.main);
+            next[e.b].emplace_back(e.a, e.main);
+        }
+        return next;
+    }
+
+    static TRoadedMap* map;
+};
+TRoadedMap* RoadPlan::map = nullptr;
+
+TEST_F(RoadPlan, SameSeedGivesTheSameBytesAndAnotherSeedOthers)
+{
+    const std::vector<uint8_t> bytes = EncodeRoadsFile(Roads());
+    EXPECT_EQ(EncodeRoadsFile(TRoadedMap(kSeed).roads), bytes);
+    EXPECT_NE(EncodeRoadsFile(TRoadedMap(kSeed + 1).roads), bytes);
+}
+
+TEST_F(RoadPlan, SettlementsHaveTheirCountsUniqueNamesAndOpenDrySites)
+{
+    int32_t counts[3] = {0, 0, 0};
+    std::set<std::string> names;
+    for (const TSettlement& s : Roads().Settlements())
+    {
+        ASSERT_TRUE(IsSettlement(s.kind)) << s.name;
+        ++counts[s.kind - ENT_CITY];
+        EXPECT_TRUE(names.insert(s.name).second) << s.name << " twice";
+        EXPECT_FALSE(s.name.empty());
+        EXPECT_LE(s.name.size(), 31u) << s.name;
+        for (char c : s.name)
+            EXPECT_TRUE(c >= 0x20 && c < 0x7F) << s.name;
+        EXPECT_GE(std::min(s.x, s.y), kSettlementMargin) << s.name;
+        EXPECT_LE(std::max(s.x, s.y), kMapSize - kSettlementMargin) << s.name;
+        const float river = map->rivers.At(s.x, s.y).distance;
+        EXPECT_GE(river, 3000.0f) << s.name;
+        EXPECT_LT(map->forests.DensityAt(s.x, s.y, river), 0.5f) << s.name;
+        EXPECT_EQ(s.country, RegionCountry(s.x, s.y)) << s.name;
+    }
+    EXPECT_EQ(counts[0], 10);
+    EXPECT_EQ(counts[1], 30);
+    EXPECT_EQ(counts[2], 80);
+    for (const char* known : {"Valmont", "Hohenbruck", "Eschwald", "Breville", "Marlinne"})
+    {
+        const auto& all = Roads().Settlements();
+        const auto it = std::find_if(all.begin(), all.end(), [&](const TSettlement& s) { return s.name == known; });
+        ASSERT_NE(it, all.end()) << known;
+        EXPECT_TRUE(it->kind == ENT_CITY || it->kind == ENT_TOWN) << known;
+    }
+}
+
+// Each quarter of the map holds some cities and each sixteenth some settlements; cities keep
+// apart.
+TEST_F(RoadPlan, SettlementsSpreadOverTheMap)
+{
+    int32_t quarters[4] = {}, sixteenths[16] = {};
+    const auto& all = Roads().Settlements();
+    for (const TSettlement& s : all)
+    {
+        const int32_t qx = static_cast<int32_t>(s.x / (kMapSize / 2)), qy = static_cast<int32_t>(s.y / (kMapSize / 2));
+        quarters[qy * 2 + qx] += s.kind == ENT_CITY;
+        ++sixteenths[static_cast<int32_t>(s.y / (kMapSize / 4)) * 4 + static_cast<int32_t>(s.x / (kMapSize / 4))];
+    }
+    for (int32_t q : quarters)
+        EXPECT_GE(q, 1);
+    for (int32_t q : sixteenths)
+        EXPECT_GE(q, 2);
+    for (size_t a = 0; a < all.size(); ++a)
+        for (size_t b = a + 1; b < all.size(); ++b)
+            if (all[a].kind == ENT_CITY && all[b].kind == ENT_CITY)
+                EXPECT_GE(std::hypot(all[a].x - all[b].x, all[a].y - all[b].y), 60000.0f)
+                    << all[a].name << ", " << all[b].name;
+}
+
+TEST_F(RoadPlan, CountriesFollowTheRegions)
+{
+    const struct
+    {
+        float x, y;
+        int32_t country;
+    } cases[] = {{50000.0f, 350000.0f, 7},  {150000.0f, 250000.0f, 7}, {50000.0f, 50000.0f, 2},
+                 {190000.0f, 150000.0f, 2}, {250000.0f, 350000.0f, 1}, {350000.0f, 50000.0f, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RegionCountry(c.x, c.y), c.country) << c.x << ", " << c.y;
+    for (const TPlanRoadNode& node : Nodes())
+        EXPECT_EQ(node.country, RegionCountry(node.x, node.y)) << node.name;
+}
+
+TEST_F(RoadPlan, EachCityJoinsTwoToFourCitiesByMainRoads)
+{
+    const auto next = Adjacency();
+    for (uint32_t city = 0; city < Nodes().size(); ++city)
+    {
+        if (Nodes()[city].kind != ENT_CITY)
+            continue;
+        // Follow each main road out of the city through its bends and bridges to the next city.
+        std::set<uint32_t> joined;
+        for (auto [first, main] : next[city])
+        {
+            if (!main)
+                continue;
+            uint32_t from = city, at = first;
+            while (Nodes()[at].kind != ENT_CITY)
+            {
+                uint32_t onward = at;
+                for (auto [n, m] : next[at])
+                    if (m && n != from)
+                        onward = n;
+                ASSERT_NE(onward, at) << "a main road out of " << Nodes()[city].name << " ends nowhere";
+                from = at;
+                at = onward;
+            }
+            joined.insert(at);
+        }
+        EXPECT_GE(joined.size(), 2u) << Nodes()[city].name;
+        EXPECT_LE(joined.size(), 4u) << Nodes()[city].name;
+    }
+}
+
+TEST_F(RoadPlan, EveryNodeReachesEveryOther)
+{
+    const auto next = Adjacency();
+    std::vector<bool> seen(Nodes().size(), false);
+    std::deque<uint32_t> open{0};
+    seen[0] = true;
+    while (!open.empty())
+    {
+        const uint32_t at = open.front();
+        open.pop_front();
+        for (auto [n, main] : next[at])
+            if (!seen[n])
+                open.push_back(n), seen[n] = true;
+    }
+    for (uint32_t k = 0; k < Nodes().size(); ++k)
+        EXPECT_TRUE(seen[k]) << k << " " << Nodes()[k].name;
+}
+
+// From each settlement, the settlements reached without passing through another lie at most 12
+// edges away (the game links settlements within 18 edges and lists a city's edges within 12).
+TEST_F(RoadPlan, NoMoreThanTwelveEdgesLieBetweenNeighbouringSettlements)
+{
+    const auto next = Adjacency();
+    int32_t deepest = 0;
+    for (uint32_t start = 0; start < Nodes().size(); ++start)
+    {
+        if (!IsSettlement(Nodes()[start].kind))
+            continue;
+        std::vector<int32_t> depth(Nodes().size(), -1);
+        std::deque<uint32_t> open{start};
+        depth[start] = 0;
+        while (!open.empty())
+        {
+            const uint32_t at = open.front();
+            open.pop_front();
+            if (at != start && IsSettlement(Nodes()[at].kind))
+            {
+                deepest = std::max(deepest, depth[at]);
+                EXPECT_LE(depth[at], 12) << Nodes()[start].name << " to " << Nodes()[at].name;
+                continue;
+            }
+            for (auto [n, main] : next[at])
+                if (depth[n] < 0)
+                    depth[n] = depth[at] + 1, open.push_back(n);
+        }
+    }
+    EXPECT_GT(deepest, 1); // long roads have bends
+}
+
+// Every edge that crosses a river's centre line crosses it at a bridge node at one of its ends;
+// every bridge stands on a centre line, heavy on main roads and light on the others, and its
+// first edge runs across the river.
+TEST_F(RoadPlan, EveryRiverCrossingHasABridgeAndEveryBridgeARiver)
+{
+    int32_t bridges[2] = {0, 0};
+    for (const TPlanRoadEdge& e : Roads().Edges())
+    {
+        const TPlanRoadNode &a = Nodes()[e.a], &b = Nodes()[e.b];
+        for (const CRiverCourse& river : map->plan.Rivers())
+            for (size_t k = 0; k + 1 < river.Course().size(); ++k)
+            {
+                TPlanPoint at;
+                if (!Crosses({a.x, a.y}, {b.x, b.y}, river.Course()[k], river.Course()[k + 1], at))
+                    continue;
+                auto bridgeAt = [&](const TPlanRoadNode& n)
+                { return IsBridge(n.kind) && std::hypot(n.x - at.x, n.y - at.y) < 2.0f; };
+                EXPECT_TRUE(bridgeAt(a) || bridgeAt(b))
+                    << river.Name() << " crossed at " << at.x << ", " << at.y << " between " << e.a << " and " << e.b;
+            }
+        for (const TPlanRoadNode* end : {&a, &b})
+            if (IsBridge(end->kind))
+                EXPECT_EQ(end->kind, e.main ? ENT_BRIDGE_HEAVY : ENT_BRIDGE_LIGHT) << end->name;
+    }
+    std::vector<int32_t> edgesSeen(Nodes().size(), 0);
+    for (const TPlanRoadEdge& e : Roads().Edges())
+    {
+        for (uint32_t end : {e.a, e.b})
+        {
+            const TPlanRoadNode& node = Nodes()[end];
+            if (!IsBridge(node.kind) || edgesSeen[end]++ > 0)
+                continue;
+            // The first edge's far node lies out of the water, on one side of the river.
+            const TPlanRoadNode& far = Nodes()[end == e.a ? e.b : e.a];
+            EXPECT_GE(map->rivers.At(far.x, far.y).distance, 1000.0f) << node.name;
+        }
+    }
+    for (uint32_t k = 0; k < Nodes().size(); ++k)
+    {
+        const TPlanRoadNode& node = Nodes()[k];
+        if (!IsBridge(node.kind))
+            continue;
+        ++bridges[node.kind - ENT_BRIDGE_LIGHT];
+        EXPECT_EQ(edgesSeen[k], 2) << node.name;
+        bool onRiver = false;
+        for (const CRiverCourse& river : map->plan.Rivers())
+        {
+            TCoursePlace place;
+            onRiver |= river.Nearest(node.x, node.y, 2.0f, place);
+        }
+        EXPECT_TRUE(onRiver) << node.name;
+    }
+    EXPECT_GT(bridges[0], 0);
+    EXPECT_GT(bridges[1], 0);
+}
+
+// Inside the map; nodes that are not bridges stand out of the water; the game's airfield search
+// (the plain node of at most two edges with 150 km <= y <= 250 km and the least x above 25 km, or
+// the greatest x below 375 km) finds the two airfield nodes, 30 km from the edges.
+TEST_F(RoadPlan, NodesLieOnTheMapAndTheAirfieldsNearestItsEdges)
+{
+    std::vector<int32_t> edges(Nodes().size(), 0);
+    for (const TPlanRoadEdge& e : Roads().Edges())
+        ++edges[e.a], ++edges[e.b];
+    int32_t west = -1, east = -1;
+    for (uint32_t k = 0; k < Nodes().size(); ++k)
+    {
+        const TPlanRoadNode& node = Nodes()[k];
+        EXPECT_GE(std::min(node.x, node.y), 0.0f) << k;
+        EXPECT_LT(std::max(node.x, node.y), kMapSize) << k;
+        EXPECT_GE(node.z, 1.0f) << k;
+        if (!IsBridge(node.kind))
+            EXPECT_GE(map->rivers.At(node.x, node.y).distance, 2000.0f) << k << " " << node.name;
+        if (node.kind != ENT_UNKNOWN || edges[k] > 2 || node.y < 150000.0f || node.y > 250000.0f)
+            continue;
+        if (node.x > 25000.0f && (west < 0 || node.x < Nodes()[size_t(west)].x))
+            west = static_cast<int32_t>(k);
+        if (node.x < kMapSize - 25000.0f && (east < 0 || node.x > Nodes()[size_t(east)].x))
+            east = static_cast<int32_t>(k);
+    }
+    EXPECT_EQ(west, static_cast<int32_t>(Roads().AirfieldNode(0)));
+    EXPECT_EQ(east, static_cast<int32_t>(Roads().AirfieldNode(1)));
+    EXPECT_FLOAT_EQ(Nodes()[Roads().AirfieldNode(0)].x, 30000.0f);
+    EXPECT_FLOAT_EQ(Nodes()[Roads().AirfieldNode(1)].x, 370000.0f);
+    EXPECT_EQ(Nodes()[Roads().AirfieldNode(0)].country, 7);
+    EXPECT_EQ(Nodes()[Roads().AirfieldNode(1)].country, 1);
+}
+
+TEST_F(RoadPlan, FileReadsBackWithItsLayout)
+{
+    const std::vector<uint8_t> bytes = EncodeRoadsFile(Roads());
+    TReadRoads read;
+    ASSERT_TRUE(ReadRoads(bytes, read));
+    EXPECT_EQ(read.stamp, kRoadsStamp);
+    ASSERT_EQ(read.nodes.size(), Nodes().size());
+    std::set<std::string> names;
+    for (size_t k = 0; k < read.nodes.size(); ++k)
+    {
+        const TReadNode& node = read.nodes[k];
+        EXPECT_TRUE(node.padded) << k;
+        EXPECT_EQ(node.name, Nodes()[k].name) << k;
+        EXPECT_TRUE(node.name.empty() || names.insert(node.name).second) << node.name << " twice";
+        EXPECT_EQ(EntKindFromName(node.kind.c_str()), Nodes()[k].kind) << k << " " << node.kind;
+        EXPECT_EQ(node.kind, EntKindName(Nodes()[k].kind)) << k; // upper case, as the table spells it
+        EXPECT_EQ(node.kept, 0u) << k;
+        EXPECT_EQ(node.country, static_cast<uint32_t>(Nodes()[k].country)) << k;
+        EXPECT_EQ(node.x, Nodes()[k].x);
+        EXPECT_EQ(node.y, Nodes()[k].y);
+        EXPECT_EQ(node.z, Nodes()[k].z);
+    }
+    ASSERT_EQ(read.edges.size(), Roads().Edges().size());
+    for (size_t k = 0; k < read.edges.size(); ++k)
+    {
+        EXPECT_EQ(read.edges[k].first, Roads().Edges()[k].a);
+        EXPECT_EQ(read.edges[k].second, Roads().Edges()[k].b);
+        EXPECT_LT(read.edges[k].first, read.nodes.size());
+        EXPECT_LT(read.edges[k].second, read.nodes.size());
+        EXPECT_NE(read.edges[k].first, read.edges[k].second);
+    }
+    // The settlements come first, in their order.
+    for (size_t k = 0; k < Roads().Settlements().size(); ++k)
+        EXPECT_EQ(read.nodes[k].name, Roads().Settlements()[k].name);
+}
+} // namespace
