@@ -7,7 +7,9 @@
 #include "Settlements.h"
 
 #include "Base/LittleEndian.h"
+#include "Base/PackFile.h"
 #include "Game/Ent/EntKinds.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -415,5 +418,22 @@ TEST_F(RoadPlan, FileReadsBackWithItsLayout)
     // The settlements come first, in their order.
     for (size_t k = 0; k < Roads().Settlements().size(); ++k)
         EXPECT_EQ(read.nodes[k].name, Roads().Settlements()[k].name);
+}
+// The data build packs the generator's roads file: the pack holds exactly the bytes of the
+// demo map's plan.
+TEST_F(RoadPlan, DataPackHoldsTheMapsRoadsFile)
+{
+    const std::string path = TestSupport::RunDir() + "/DATA.PACK";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "no data build in " << TestSupport::RunDir();
+    CPackFile pack;
+    ASSERT_EQ(pack.Open(path.c_str()), 0) << pack.LastError();
+    TPackFileEntry* entry = pack.FindPackFile("DATA/WORLD/Roads.DAT");
+    ASSERT_NE(entry, nullptr);
+    std::vector<uint8_t> bytes(entry->size);
+    pack.AcquireEntry(*entry);
+    ASSERT_EQ(pack.ReadEntry(*entry, bytes.size(), bytes.data()), 0);
+    pack.ReleaseEntry(*entry);
+    EXPECT_EQ(bytes, EncodeRoadsFile(Roads()));
 }
 } // namespace

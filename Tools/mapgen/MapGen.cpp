@@ -12,6 +12,7 @@
 #include "RoadsFile.h"
 #include "TerrainTextures.h"
 
+#include "Base/DataFile.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/TerrainTile.h"
 #include "Platform/PngFile.h"
@@ -72,17 +73,15 @@ void DrawRoads(TDecodedImage& picture, const CRoadPlan& roads)
     }
 }
 
-// Writes the roads file under the working folder.
+// Writes the roads file under the working folder, through the game's file layer.
 bool WriteRoadsFile(const CRoadPlan& roads)
 {
     const std::vector<uint8_t> bytes = EncodeRoadsFile(roads);
-    std::error_code error;
-    std::filesystem::create_directories("DATA/WORLD", error);
-    std::FILE* file = std::fopen("DATA/WORLD/Roads.DAT", "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    TDataFile file;
+    const bool written =
+        OpenDataFileForWrite("DATA/WORLD/Roads.DAT", file) == 0 && WriteDataFile(file, bytes.size(), bytes.data()) == 0;
+    CloseDataFile(file);
+    return written;
 }
 } // namespace
 
