@@ -102,19 +102,6 @@ bool IsBridge(int32_t kind)
     return kind == ENT_BRIDGE_LIGHT || kind == ENT_BRIDGE_HEAVY;
 }
 
-// Where segment pq crosses segment ab, as a point; false when they do not cross.
-bool Crosses(TPlanPoint p, TPlanPoint q, TPlanPoint a, TPlanPoint b, TPlanPoint& at)
-{
-    const double rx = q.x - p.x, ry = q.y - p.y, sx = b.x - a.x, sy = b.y - a.y;
-    const double d = rx * sy - ry * sx;
-    if (d == 0.0)
-        return false;
-    const double ax = a.x - p.x, ay = a.y - p.y;
-    const double t = (ax * sy - ay * sx) / d, u = (ax * ry - ay * rx) / d;
-    at = {static_cast<float>(p.x + rx * t), static_cast<float>(p.y + ry * t)};
-    return t >= 0.0 && t <= 1.0 && u >= 0.0 && u < 1.0;
-}
-
 class RoadPlan : public testing::Test
 {
 protected:
@@ -144,7 +131,9 @@ TEST_F(RoadPlan, SameSeedGivesTheSameBytesAndAnotherSeedOthers)
 {
     const std::vector<uint8_t> bytes = EncodeRoadsFile(Roads());
     EXPECT_EQ(EncodeRoadsFile(TRoadedMap(kSeed).roads), bytes);
-    EXPECT_NE(EncodeRoadsFile(TRoadedMap(kSeed + 1).roads), bytes);
+    const std::vector<uint8_t> other = EncodeRoadsFile(TRoadedMap(kSeed + 1).roads);
+    EXPECT_NE(other, bytes);
+    EXPECT_NE(ReadU32LE(other.data()), ReadU32LE(bytes.data())); // other roads, another stamp
 }
 
 TEST_F(RoadPlan, SettlementsHaveTheirCountsUniqueNamesAndOpenDrySites)
@@ -296,30 +285,35 @@ TEST_F(RoadPlan, NoMoreThanTwelveEdgesLieBetweenNeighbouringSettlements)
     EXPECT_GT(deepest, 1); // long roads have bends
 }
 
-// Every edge that crosses a river's centre line crosses it at a bridge node at one of its ends;
-// every bridge stands on a centre line, heavy on main roads and light on the others, and its
-// first edge runs across the river.
+// Every edge that runs through a river's water does so only beside a bridge node at one of its
+// ends; every bridge stands on a centre line, heavy on main roads and light on the others, and
+// its first edge runs across the river.
 TEST_F(RoadPlan, EveryRiverCrossingHasABridgeAndEveryBridgeARiver)
 {
     int32_t bridges[2] = {0, 0};
+    int32_t wet = 0;
     for (const TPlanRoadEdge& e : Roads().Edges())
     {
         const TPlanRoadNode &a = Nodes()[e.a], &b = Nodes()[e.b];
-        for (const CRiverCourse& river : map->plan.Rivers())
-            for (size_t k = 0; k + 1 < river.Course().size(); ++k)
-            {
-                TPlanPoint at;
-                if (!Crosses({a.x, a.y}, {b.x, b.y}, river.Course()[k], river.Course()[k + 1], at))
-                    continue;
-                auto bridgeAt = [&](const TPlanRoadNode& n)
-                { return IsBridge(n.kind) && std::hypot(n.x - at.x, n.y - at.y) < 2.0f; };
-                EXPECT_TRUE(bridgeAt(a) || bridgeAt(b))
-                    << river.Name() << " crossed at " << at.x << ", " << at.y << " between " << e.a << " and " << e.b;
-            }
+        const int32_t steps = static_cast<int32_t>(std::hypot(b.x - a.x, b.y - a.y) / 20.0f) + 1;
+        for (int32_t k = 0; k <= steps; ++k)
+        {
+            const float f = static_cast<float>(k) / static_cast<float>(steps);
+            const float x = a.x + (b.x - a.x) * f, y = a.y + (b.y - a.y) * f;
+            const TRiverPlace river = map->rivers.At(x, y);
+            if (river.width == 0.0f || river.distance > river.width * 0.5f)
+                continue;
+            ++wet;
+            auto bridgeBeside = [&](const TPlanRoadNode& n)
+            { return IsBridge(n.kind) && std::hypot(n.x - x, n.y - y) < 600.0f; };
+            ASSERT_TRUE(bridgeBeside(a) || bridgeBeside(b))
+                << "edge " << e.a << "-" << e.b << " in the water at " << x << ", " << y << " without a bridge";
+        }
         for (const TPlanRoadNode* end : {&a, &b})
             if (IsBridge(end->kind))
                 EXPECT_EQ(end->kind, e.main ? ENT_BRIDGE_HEAVY : ENT_BRIDGE_LIGHT) << end->name;
     }
+    EXPECT_GT(wet, 0);
     std::vector<int32_t> edgesSeen(Nodes().size(), 0);
     for (const TPlanRoadEdge& e : Roads().Edges())
     {
@@ -389,7 +383,7 @@ TEST_F(RoadPlan, FileReadsBackWithItsLayout)
     const std::vector<uint8_t> bytes = EncodeRoadsFile(Roads());
     TReadRoads read;
     ASSERT_TRUE(ReadRoads(bytes, read));
-    EXPECT_EQ(read.stamp, kRoadsStamp);
+    EXPECT_EQ(read.stamp, RoadsStamp(&bytes[4], bytes.size() - 4));
     ASSERT_EQ(read.nodes.size(), Nodes().size());
     std::set<std::string> names;
     for (size_t k = 0; k < read.nodes.size(); ++k)

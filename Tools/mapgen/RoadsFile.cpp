@@ -1,5 +1,6 @@
 #include "RoadsFile.h"
 
+#include "Base/Checksum.h"
 #include "Base/LittleEndian.h"
 #include "Game/Ent/EntKinds.h"
 
@@ -28,7 +29,6 @@ std::vector<uint8_t> EncodeRoadsFile(const CRoadPlan& roads)
     const std::vector<TPlanRoadNode>& nodes = roads.Nodes();
     const std::vector<TPlanRoadEdge>& edges = roads.Edges();
     std::vector<uint8_t> bytes(12 + nodes.size() * kRoadsNodeBytes + edges.size() * kRoadsEdgeBytes, 0);
-    WriteU32LE(&bytes[0], kRoadsStamp);
     WriteU32LE(&bytes[4], static_cast<uint32_t>(nodes.size()));
     uint8_t* at = &bytes[8];
     for (const TPlanRoadNode& node : nodes)
@@ -51,5 +51,13 @@ std::vector<uint8_t> EncodeRoadsFile(const CRoadPlan& roads)
         WriteU32LE(at + 4, edge.b);
         at += kRoadsEdgeBytes;
     }
+    WriteU32LE(&bytes[0], RoadsStamp(&bytes[4], bytes.size() - 4));
     return bytes;
+}
+
+uint32_t RoadsStamp(const uint8_t* rest, size_t length)
+{
+    TChecksum sum;
+    AddChecksum(sum, rest, length);
+    return sum.sum;
 }
