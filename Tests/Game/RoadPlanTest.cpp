@@ -154,6 +154,7 @@ TEST_F(RoadPlan, SettlementsHaveTheirCountsUniqueNamesAndOpenDrySites)
         const float river = map->rivers.At(s.x, s.y).distance;
         EXPECT_GE(river, 3000.0f) << s.name;
         EXPECT_LT(map->forests.DensityAt(s.x, s.y, river), 0.5f) << s.name;
+        EXPECT_LE(GroundSlopeAt(map->field, s.x, s.y), 0.08f) << s.name;
         EXPECT_EQ(s.country, RegionCountry(s.x, s.y)) << s.name;
     }
     EXPECT_EQ(counts[0], 10);

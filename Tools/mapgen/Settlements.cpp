@@ -122,15 +122,6 @@ struct TKindRule
     // Distance from the map's edges (cities keep well inside, for roads all round them).
     float margin;
 };
-
-// Rise over run across the four samples about a point.
-float SlopeAt(const CHeightField& field, float x, float y)
-{
-    constexpr float d = CHeightField::kSpacing;
-    const float dx = GroundHeightAt(field, x + d, y) - GroundHeightAt(field, x - d, y);
-    const float dy = GroundHeightAt(field, x, y + d) - GroundHeightAt(field, x, y - d);
-    return std::hypot(dx, dy) / (2.0f * d);
-}
 } // namespace
 
 int32_t RegionCountry(float x, float y)
@@ -151,6 +142,14 @@ float GroundHeightAt(const CHeightField& field, float x, float y)
     const float bottom = field.At(i, j) + (field.At(i + 1, j) - field.At(i, j)) * tx;
     const float top = field.At(i, j + 1) + (field.At(i + 1, j + 1) - field.At(i, j + 1)) * tx;
     return bottom + (top - bottom) * ty;
+}
+
+float GroundSlopeAt(const CHeightField& field, float x, float y)
+{
+    constexpr float d = CHeightField::kSpacing;
+    const float dx = GroundHeightAt(field, x + d, y) - GroundHeightAt(field, x - d, y);
+    const float dy = GroundHeightAt(field, x, y + d) - GroundHeightAt(field, x, y - d);
+    return std::hypot(dx, dy) / (2.0f * d);
 }
 
 std::vector<TSettlement> PlaceSettlements(const CMapPlan& plan, const CHeightField& field, const CRiverDistance& rivers,
@@ -175,7 +174,7 @@ std::vector<TSettlement> PlaceSettlements(const CMapPlan& plan, const CHeightFie
                     const float y = rule.margin + random.Next01() * span;
                     const float riverDistance = rivers.At(x, y).distance;
                     if (riverDistance < kDryDistance || forests.DensityAt(x, y, riverDistance) >= kOpenDensity ||
-                        SlopeAt(field, x, y) > rule.steepest)
+                        GroundSlopeAt(field, x, y) > rule.steepest)
                         continue;
                     float gap = kMapSize * 2.0f;
                     for (const TSettlement& other : placed)

@@ -32,6 +32,8 @@ inline constexpr float kSettlementMargin = 12000.0f;
 int32_t RegionCountry(float x, float y);
 // The ground's height at a map point, between the field's samples.
 float GroundHeightAt(const CHeightField& field, float x, float y);
+// The ground's steepness at a map point (rise over run, measured a sample either side).
+float GroundSlopeAt(const CHeightField& field, float x, float y);
 
 // Places every settlement; the sources must agree (made from one plan).
 std::vector<TSettlement> PlaceSettlements(const CMapPlan& plan, const CHeightField& field, const CRiverDistance& rivers,
