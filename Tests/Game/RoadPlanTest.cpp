@@ -286,6 +286,27 @@ TEST_F(RoadPlan, NoMoreThanTwelveEdgesLieBetweenNeighbouringSettlements)
     EXPECT_GT(deepest, 1); // long roads have bends
 }
 
+// Roads that cross meet at a junction node, except by a river, where none is put.
+TEST_F(RoadPlan, CrossingRoadsMeetAtAJunction)
+{
+    const std::vector<TPlanRoadEdge>& edges = Roads().Edges();
+    auto at = [](uint32_t n) { return TPlanPoint{Nodes()[n].x, Nodes()[n].y}; };
+    for (size_t i = 0; i < edges.size(); ++i)
+        for (size_t j = i + 1; j < edges.size(); ++j)
+        {
+            const TPlanRoadEdge &e = edges[i], &f = edges[j];
+            float t = 0.0f, u = 0.0f;
+            if (e.a == f.a || e.a == f.b || e.b == f.a || e.b == f.b ||
+                !SegmentsCross(at(e.a), at(e.b), at(f.a), at(f.b), t) ||
+                !SegmentsCross(at(f.a), at(f.b), at(e.a), at(e.b), u))
+                continue;
+            const float x = Nodes()[e.a].x + (Nodes()[e.b].x - Nodes()[e.a].x) * t;
+            const float y = Nodes()[e.a].y + (Nodes()[e.b].y - Nodes()[e.a].y) * t;
+            EXPECT_LT(map->rivers.At(x, y).distance, 2500.0f)
+                << "edges " << i << " and " << j << " cross at " << x << ", " << y;
+        }
+}
+
 // Every edge that runs through a river's water does so only beside a bridge node at one of its
 // ends; every bridge stands on a centre line, heavy on main roads and light on the others, and
 // its first edge runs across the river.

@@ -12,9 +12,9 @@ namespace
 {
 // A road gets a bend about every this many metres, and at most this many edges between its ends
 // (bridges aside): a spur to a village at most two, so that no more than twelve edges lie
-// between neighbouring settlements even where a spur joins a road midway.
+// between neighbouring settlements even where a spur joins a road midway or two roads cross.
 constexpr float kBendSpacing = 12000.0f;
-constexpr int32_t kTrunkEdges = 5;
+constexpr int32_t kTrunkEdges = 4;
 constexpr int32_t kSpurEdges = 2;
 // Bends keep this far from a river's centre line, out of the channel and off its banks.
 constexpr float kBendDryDistance = 2500.0f;
@@ -25,33 +25,17 @@ constexpr int32_t kMostMainRoads = 4;
 constexpr float kMainRoadReach = 1.4f;
 // A town joins a second city or town when it is not much farther than the first.
 constexpr float kSecondRoadReach = 1.6f;
+// The cost of a bend in the water: more than any dry bend's.
+constexpr float kWet = 1e9f;
 // Inside the airfields' band plain nodes keep this far from the west and east edges, so the
 // airfield nodes stand nearest the edges.
 constexpr float kBandInset = CRoadPlan::kAirfieldInset + 1000.0f;
-
-struct TPoint
-{
-    float x, y;
-};
-
-// Where segment pq crosses segment ab, as the fraction along pq; false when they do not cross.
-bool Crossing(TPoint p, TPoint q, TPoint a, TPoint b, float& t)
-{
-    const float rx = q.x - p.x, ry = q.y - p.y, sx = b.x - a.x, sy = b.y - a.y;
-    const float denominator = rx * sy - ry * sx;
-    if (denominator == 0.0f)
-        return false;
-    const float ax = a.x - p.x, ay = a.y - p.y;
-    t = (ax * sy - ay * sx) / denominator;
-    const float u = (ax * ry - ay * rx) / denominator;
-    return t > 0.0f && t < 1.0f && u >= 0.0f && u < 1.0f;
-}
 
 struct TRiverCrossing
 {
     float t;
     const CRiverCourse* river;
-    TPoint along; // the river's course segment there, downstream
+    TPlanPoint along; // the river's course segment there, downstream
 };
 
 // The shape of one road: how it picks its bends.
@@ -71,6 +55,18 @@ constexpr TRoadStyle kMainRoad{true, kTrunkEdges, 0.35f, 150.0f, true};
 constexpr TRoadStyle kTownRoad{false, kTrunkEdges, 0.5f, 40.0f, true};
 constexpr TRoadStyle kSpur{false, kSpurEdges, 0.5f, 40.0f, false};
 } // namespace
+
+bool SegmentsCross(TPlanPoint p, TPlanPoint q, TPlanPoint a, TPlanPoint b, float& t)
+{
+    const float rx = q.x - p.x, ry = q.y - p.y, sx = b.x - a.x, sy = b.y - a.y;
+    const float denominator = rx * sy - ry * sx;
+    if (denominator == 0.0f)
+        return false;
+    const float ax = a.x - p.x, ay = a.y - p.y;
+    t = (ax * sy - ay * sx) / denominator;
+    const float u = (ax * ry - ay * rx) / denominator;
+    return t > 0.0f && t < 1.0f && u >= 0.0f && u < 1.0f;
+}
 
 class CRoadPlan::CBuilder
 {
@@ -92,6 +88,7 @@ public:
         JoinVillages();
         m_out.m_airfields[0] = AddAirfield(kAirfieldInset);
         m_out.m_airfields[1] = AddAirfield(kMapSize - kAirfieldInset);
+        JoinCrossings();
     }
 
 private:
@@ -248,6 +245,35 @@ private:
         }
     }
 
+    // Where two roads cross on dry ground, a plain junction node joins them: each edge is cut in
+    // two there, its halves in its place.
+    void JoinCrossings()
+    {
+        std::vector<TPlanRoadEdge>& edges = m_out.m_edges;
+        for (size_t i = 0; i < edges.size(); ++i)
+            for (size_t j = i + 1; j < edges.size(); ++j)
+            {
+                const TPlanRoadEdge e = edges[i], f = edges[j];
+                if (e.a == f.a || e.a == f.b || e.b == f.a || e.b == f.b)
+                    continue;
+                const TPlanPoint p = At(e.a), q = At(e.b);
+                float t = 0.0f, u = 0.0f;
+                if (!SegmentsCross(p, q, At(f.a), At(f.b), t) || !SegmentsCross(At(f.a), At(f.b), p, q, u))
+                    continue;
+                const TPlanPoint cross{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+                if (m_rivers.At(cross.x, cross.y).distance < kBendDryDistance)
+                    continue;
+                const uint32_t junction = AddNode("", ENT_UNKNOWN, cross.x, cross.y);
+                edges[j] = {f.a, junction, f.main};
+                edges.insert(edges.begin() + static_cast<std::ptrdiff_t>(j) + 1, {junction, f.b, f.main});
+                edges[i] = {e.a, junction, e.main};
+                edges.insert(edges.begin() + static_cast<std::ptrdiff_t>(i) + 1, {junction, e.b, e.main});
+                j = i; // the first half of edge i may cross others still
+            }
+    }
+
+    TPlanPoint At(uint32_t node) const { return {m_out.m_nodes[node].x, m_out.m_nodes[node].y}; }
+
     // A plain node `x` metres from the west edge in the middle of the band, moved north or south
     // off the rivers and woods, joined by one straight road to the nearest settlement or bend.
     uint32_t AddAirfield(float x)
@@ -281,7 +307,7 @@ private:
     }
 
     // Every river crossing of segment pq, nearest p first.
-    std::vector<TRiverCrossing> Crossings(TPoint p, TPoint q) const
+    std::vector<TRiverCrossing> Crossings(TPlanPoint p, TPlanPoint q) const
     {
         std::vector<TRiverCrossing> crossings;
         for (const CRiverCourse& river : m_plan.Rivers())
@@ -290,7 +316,7 @@ private:
             for (size_t k = 0; k + 1 < course.size(); ++k)
             {
                 float t = 0.0f;
-                if (Crossing(p, q, {course[k].x, course[k].y}, {course[k + 1].x, course[k + 1].y}, t))
+                if (SegmentsCross(p, q, {course[k].x, course[k].y}, {course[k + 1].x, course[k + 1].y}, t))
                     crossings.push_back({t, &river, {course[k + 1].x - course[k].x, course[k + 1].y - course[k].y}});
             }
         }
@@ -301,7 +327,7 @@ private:
 
     // What the rivers add to the cost of segment pq: each crossing costs, the more so the more
     // it runs along the river rather than across it.
-    float CrossingCost(TPoint p, TPoint q) const
+    float CrossingCost(TPlanPoint p, TPlanPoint q) const
     {
         const float length = std::hypot(q.x - p.x, q.y - p.y);
         float cost = 0.0f;
@@ -317,11 +343,12 @@ private:
     // The cost of a bend at `at`, `sway` of the spacing off the straight line and `turn` of it
     // off the previous bend's line, reached from `from` (and going on to `to` when it is the
     // road's last bend); infinite in the water.
-    float BendCost(TPoint at, TPoint from, const TPoint* to, float sway, float turn, const TRoadStyle& style) const
+    float BendCost(TPlanPoint at, TPlanPoint from, const TPlanPoint* to, float sway, float turn,
+                   const TRoadStyle& style) const
     {
         const float riverDistance = m_rivers.At(at.x, at.y).distance;
         if (riverDistance < kBendDryDistance)
-            return 1e9f;
+            return kWet;
         const float height = GroundHeightAt(m_field, at.x, at.y);
         return height / style.heightCost + std::fabs(sway) + std::fabs(turn) +
                2.0f * m_forests.DensityAt(at.x, at.y, riverDistance) + CrossingCost(from, at) +
@@ -329,7 +356,7 @@ private:
     }
 
     // Keeps a bend on the map, and inside the airfields' band off their strips by the edges.
-    static TPoint Confine(float x, float y)
+    static TPlanPoint Confine(float x, float y)
     {
         const float margin = kSettlementMargin;
         x = std::clamp(x, margin, kMapSize - margin);
@@ -343,26 +370,25 @@ private:
     // crosses, and its edges in order from `from`.
     void LayRoad(uint32_t from, uint32_t to, const TRoadStyle& style)
     {
-        const TPoint start{m_out.m_nodes[from].x, m_out.m_nodes[from].y};
-        const TPoint end{m_out.m_nodes[to].x, m_out.m_nodes[to].y};
+        const TPlanPoint start = At(from), end = At(to);
         const float length = Distance(from, to);
         const int32_t edges = std::clamp(static_cast<int32_t>(std::ceil(length / kBendSpacing)), 1, style.mostEdges);
         const float spacing = length / static_cast<float>(edges);
         const float nx = -(end.y - start.y) / length, ny = (end.x - start.x) / length;
         std::vector<uint32_t> chain{from};
-        TPoint previous = start;
+        TPlanPoint previous = start;
         float previousSway = 0.0f;
         for (int32_t k = 1; k < edges; ++k)
         {
             const float f = static_cast<float>(k) / static_cast<float>(edges);
             const float bx = start.x + (end.x - start.x) * f, by = start.y + (end.y - start.y) * f;
-            float bestCost = 2e9f, bestSway = 0.0f;
-            TPoint best = Confine(bx, by);
+            float bestCost = kWet, bestSway = 0.0f;
+            TPlanPoint best = Confine(bx, by);
             constexpr int32_t kSteps = 4;
             for (int32_t m = -kSteps; m <= kSteps; ++m)
             {
                 const float sway = style.sway * static_cast<float>(m) / kSteps;
-                const TPoint at = Confine(bx + nx * sway * spacing, by + ny * sway * spacing);
+                const TPlanPoint at = Confine(bx + nx * sway * spacing, by + ny * sway * spacing);
                 const float cost =
                     BendCost(at, previous, k + 1 == edges ? &end : nullptr, sway, sway - previousSway, style);
                 if (cost < bestCost)
@@ -372,6 +398,8 @@ private:
                     best = at;
                 }
             }
+            if (bestCost >= kWet)
+                continue; // no dry ground for this bend: the road runs on to the next
             previousSway = bestSway;
             previous = best;
             chain.push_back(AddNode("", ENT_UNKNOWN, best.x, best.y));
@@ -386,7 +414,7 @@ private:
     // river centre line it crosses.
     void LaySegment(uint32_t a, uint32_t b, bool main)
     {
-        const TPoint p{m_out.m_nodes[a].x, m_out.m_nodes[a].y}, q{m_out.m_nodes[b].x, m_out.m_nodes[b].y};
+        const TPlanPoint p = At(a), q = At(b);
         uint32_t last = a;
         for (const TRiverCrossing& c : Crossings(p, q))
         {

@@ -2,10 +2,11 @@
 // them as a graph of nodes and edges, the form the game's roads file holds. Each city joins its
 // 2-4 nearest cities by main roads; towns join the nearest city or town (and a second one when it
 // is not much farther), villages the nearest point of the network, by minor roads that keep to
-// low ground. Roads are chains of plain bend nodes, at most five edges between their ends plus a
-// bridge node wherever a road crosses a river's centre line; a spur from each side's airfield
-// node (a plain node 30 km from the map's west or east edge, midway north to south) joins the
-// network. Made once from the plan's sources; the same sources give the same graph.
+// low ground. Roads are chains of plain bend nodes, at most four edges between their ends plus a
+// bridge node wherever a road crosses a river's centre line and a plain junction node wherever
+// two roads cross; a spur from each side's airfield node (a plain node 30 km from the map's west
+// or east edge, midway north to south) joins the network. Made once from the plan's sources; the
+// same sources give the same graph.
 #pragma once
 
 #include "ForestPlan.h"
@@ -31,6 +32,10 @@ struct TPlanRoadEdge
     uint32_t a = 0, b = 0; // node indices
     bool main = false;     // a main road between cities
 };
+
+// Whether segment pq crosses segment ab inside pq (ends excluded) and at a point of ab from a
+// on (b excluded, so a chain of segments counts a crossing once); `t` is the fraction along pq.
+bool SegmentsCross(TPlanPoint p, TPlanPoint q, TPlanPoint a, TPlanPoint b, float& t);
 
 class CRoadPlan
 {
