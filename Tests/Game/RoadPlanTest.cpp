@@ -286,6 +286,26 @@ TEST_F(RoadPlan, NoMoreThanTwelveEdgesLieBetweenNeighbouringSettlements)
     EXPECT_GT(deepest, 1); // long roads have bends
 }
 
+// A minor road's bends keep to lower ground than the straight way between their neighbours: on
+// average some 15 m lower or more.
+TEST_F(RoadPlan, MinorRoadsPreferTheValleys)
+{
+    const auto next = Adjacency();
+    double bends = 0.0, straight = 0.0;
+    int32_t count = 0;
+    for (uint32_t k = 0; k < Nodes().size(); ++k)
+    {
+        if (Nodes()[k].kind != ENT_UNKNOWN || next[k].size() != 2 || next[k][0].second || next[k][1].second)
+            continue;
+        const TPlanRoadNode &a = Nodes()[next[k][0].first], &b = Nodes()[next[k][1].first];
+        bends += GroundHeightAt(map->field, Nodes()[k].x, Nodes()[k].y);
+        straight += GroundHeightAt(map->field, (a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        ++count;
+    }
+    ASSERT_GT(count, 50);
+    EXPECT_LT(bends / count, straight / count - 15.0);
+}
+
 // Roads that cross meet at a junction node, except by a river, where none is put.
 TEST_F(RoadPlan, CrossingRoadsMeetAtAJunction)
 {
