@@ -5,6 +5,8 @@
 #include "Base/Date.h"
 #include "Base/PackFile.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
+#include "Game/Ent/EntKinds.h"
+#include "Game/Logistics/RoadNetwork.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
 #include "TestSupport.h"
@@ -100,3 +102,23 @@ TEST_F(ShippedWorldFiles, TheStrategicTablesLoadWithKnownOrdersTheAxisKeenerToAt
               brain.Table(1).rows[STRATEGIC_OWN_TOWNS].categoryWeight);
 }
 } // namespace
+
+// The map generator's roads file is what the game's loader takes: every settlement and bridge
+// with its kind, every edge between two of its nodes, and connections between the settlements.
+TEST_F(ShippedWorldFiles, TheRoadsFileLoadsWithItsSettlementsBridgesAndConnections)
+{
+    CRoadNetwork roads;
+    ASSERT_EQ(roads.Load("Roads.DAT", nullptr), 0);
+    int32_t settlements = 0, bridges = 0;
+    for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
+    {
+        settlements += node->kind >= ENT_CITY && node->kind <= ENT_VILLAGE ? 1 : 0;
+        bridges += node->kind == ENT_BRIDGE_LIGHT || node->kind == ENT_BRIDGE_HEAVY ? 1 : 0;
+        EXPECT_NE(node->kind, -1);
+    }
+    EXPECT_EQ(settlements, 120);
+    EXPECT_GT(bridges, 0);
+    EXPECT_GT(roads.Edges().size(), roads.Nodes().size()) << "a network with loops";
+    roads.BuildConnections();
+    EXPECT_FALSE(roads.Connections().empty());
+}
