@@ -5,7 +5,8 @@
 // map camera over a plain ground with its developer overlay), "world" (the graphic world over
 // the map with model copies, sprites and bars) or "effects" (ground marks, order arrows, every
 // particle file and a firing tank's effects) or "terrain" (the map's ground, flown over on a
-// fixed path), and, for the camera view,
+// fixed path) or "roadmap" (the map's roads and places from high above, with --route FROM TO the
+// road route between two places), and, for the camera view,
 // --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
@@ -14,6 +15,7 @@
 #include "KeyScript.h"
 #include "ModelsView.h"
 #include "ProgramSteps.h"
+#include "RoadmapView.h"
 #include "ShapesView.h"
 #include "TerrainView.h"
 #include "WorldView.h"
@@ -35,7 +37,8 @@ template <class TView, class... TArgs> CModeManager::TModeFactory ViewFactory(TA
 }
 
 // The screen of a view name, or an empty factory for a name it does not know.
-CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vector<TKeyPress>& presses)
+CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vector<TKeyPress>& presses,
+                                       const RoadmapView::TRouteAsked& route)
 {
     if (view == "shapes")
         return ViewFactory<CShapesView>();
@@ -49,6 +52,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CEffectsView>();
     if (view == "terrain")
         return ViewFactory<CTerrainView>();
+    if (view == "roadmap")
+        return ViewFactory<CRoadmapView>(route);
     return {};
 }
 
@@ -75,16 +80,27 @@ int main(int argc, char** argv)
     std::string view = "shapes";
     std::vector<TKeyPress> presses;
     std::vector<int32_t> debugOptions;
+    RoadmapView::TRouteAsked route;
     for (size_t i = 0; i < args.size();)
     {
         const std::string& option = args[i];
+        if (option == "--route")
+        {
+            if (i + 2 >= args.size())
+                return Refuse("--route needs two place names: FROM TO");
+            route = {args[i + 1], args[i + 2]};
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+            continue;
+        }
         if (option != "--view" && option != "--press" && option != "--debug-option")
         {
             ++i;
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(option == "--view" ? "--view needs a value: shapes, models, camera, world, effects or terrain"
+            return Refuse(option == "--view"
+                              ? "--view needs a value: shapes, models, camera, world, effects, terrain or roadmap"
                           : option == "--press" ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                                                 : kDebugOptionUsage);
         std::string error;
@@ -104,11 +120,13 @@ int main(int argc, char** argv)
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
-    CModeManager::TModeFactory factory = ViewFactory(view, presses);
+    CModeManager::TModeFactory factory = ViewFactory(view, presses, route);
     if (!factory)
-        return Refuse("unknown view " + view + " (shapes, models, camera, world, effects or terrain)");
+        return Refuse("unknown view " + view + " (shapes, models, camera, world, effects, terrain or roadmap)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
+    if (!route.from.empty() && view != "roadmap")
+        return Refuse("--route works with the roadmap view only");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     return RunProgram(args, "velmarra-devview");

@@ -1,6 +1,7 @@
 // The road polylines: traced over the ground by two walkers per edge, and cached in the file
 // beside the roads file so a map is traced once.
 #include "Game/Logistics/RoadNetwork.h"
+#include "Platform/LooseFiles.h"
 
 #include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -213,8 +215,11 @@ int32_t CRoadNetwork::BuildRoadGraph(const CTerrainHeights* heights)
 
 int32_t CRoadNetwork::WriteRoadGraphCache() const
 {
+    // Written beside its place and then put in place, so a reader (another program tracing the
+    // same roads) never meets a half-written cache.
+    const std::string temporary = m_cachePath + ".tmp";
     TDataFile file;
-    if (OpenDataFileForWrite(m_cachePath.c_str(), file) != 0)
+    if (OpenDataFileForWrite(temporary.c_str(), file) != 0)
         return 1;
     WriteDataU32(file, m_stamp);
     WriteDataU32(file, static_cast<uint32_t>(m_edges.size()));
@@ -228,9 +233,14 @@ int32_t CRoadNetwork::WriteRoadGraphCache() const
             WriteDataF32(file, point.z);
         }
     }
-    const int32_t result = file.error ? 1 : 0;
+    const bool failed = file.error != 0 || std::fflush(file.loose) != 0;
     CloseDataFile(file);
-    return result;
+    if (failed || !Platform::ReplaceLooseFile(temporary, m_cachePath))
+    {
+        Platform::RemoveLooseFile(temporary);
+        return 1;
+    }
+    return 0;
 }
 
 int32_t CRoadNetwork::LoadRoadGraphCache()

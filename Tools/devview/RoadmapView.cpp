@@ -1,0 +1,179 @@
+#include "RoadmapView.h"
+
+#include "Base/FrameClock.h"
+#include "Base/ProgramOptions.h"
+#include "DevTools/DebugDrawMgr.h"
+#include "Game/Ent/EntKinds.h"
+#include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/TerrainMap.h"
+#include "Graphics/Camera.h"
+#include "Graphics/DrawBlocks.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Visual2D.h"
+#include "Graphics/World/GRWorld.h"
+
+#include <cstdio>
+#include <strings.h>
+
+namespace
+{
+constexpr char kRoadsFile[] = "Roads.DAT";
+// Straight down from high over the map's centre, a little south so the whole map lies ahead.
+constexpr TVec3 kEye{200000.0f, 150000.0f, 420000.0f};
+constexpr float kLookNorth = 1.5707964f;
+constexpr float kPitch = -1.35f;
+constexpr float kLift = 60.0f; // road lines stand this far above the ground
+constexpr uint32_t kRoadColour = 0xFF5A1E14u;
+constexpr uint32_t kBridgeColour = 0xFF1E3CA0u;
+constexpr int32_t kLabelFont = 0;
+constexpr int32_t kLabelLayer = 8;
+constexpr uint32_t kLabelColour = 0xFF202020u;
+} // namespace
+
+CRoadmapView::CRoadmapView(RoadmapView::TRouteAsked route) : m_route(std::move(route))
+{
+}
+
+CRoadmapView::~CRoadmapView()
+{
+    Exit();
+}
+
+int CRoadmapView::Init()
+{
+    m_map = std::make_unique<CTerrainMap>();
+    if (m_map->LoadTiles() != 0)
+    {
+        std::fprintf(stderr, "velmarra-devview: the terrain file %s is missing or damaged\n",
+                     m_map->FailedFile().c_str());
+        return 1;
+    }
+    m_roads = std::make_unique<CRoadNetwork>();
+    if (m_roads->Load(kRoadsFile, nullptr) != 0 || m_roads->Nodes().empty())
+    {
+        std::fprintf(stderr, "velmarra-devview: the roads file DATA/WORLD/%s cannot be read\n", kRoadsFile);
+        return 1;
+    }
+    for (const std::string* name : {&m_route.from, &m_route.to})
+        if (!name->empty() && !FindPlace(*name))
+        {
+            std::fprintf(stderr, "velmarra-devview: no place named %s on the roads\n", name->c_str());
+            return 1;
+        }
+    m_roads->InitRoadNetwork(m_map.get(), false);
+    if (const int result = m_stage.Start(m_map.get()))
+        return result;
+    g_pGraphicsMgr->Camera()->SetFromAngles(kEye, kLookNorth, kPitch);
+    MakeRoadLines();
+    return 0;
+}
+
+const TRoadNode* CRoadmapView::FindPlace(const std::string& name) const
+{
+    for (const std::unique_ptr<TRoadNode>& node : m_roads->Nodes())
+        if (node->kind >= ENT_CITY && node->kind <= ENT_VILLAGE && strcasecmp(node->name.text, name.c_str()) == 0)
+            return node.get();
+    return nullptr;
+}
+
+void CRoadmapView::MakeRoadLines()
+{
+    if (!g_pDebugDrawMgr)
+        return;
+    std::vector<TVec3> points;
+    std::vector<uint32_t> pairs;
+    for (const std::unique_ptr<TRoadEdge>& edge : m_roads->Edges())
+        for (size_t k = 0; k + 1 < edge->points.size(); ++k)
+        {
+            for (size_t end : {k, k + 1})
+            {
+                const TVec3& p = edge->points[end];
+                pairs.push_back(static_cast<uint32_t>(points.size()));
+                points.push_back({p.x, p.y, p.z + kLift});
+            }
+        }
+    m_lines = g_pDebugDrawMgr->CreateLineObject(std::move(points), std::move(pairs), kRoadColour);
+    // The labels of the cities and towns, and a mark on every bridge.
+    for (const std::unique_ptr<TRoadNode>& node : m_roads->Nodes())
+    {
+        if ((node->kind == ENT_CITY || node->kind == ENT_TOWN) && g_pDrawBlockMgr)
+        {
+            CV2D_Text* text = g_pDrawBlockMgr->CreateText(kLabelFont, kLabelLayer, nullptr);
+            text->SetText(node->name.text);
+            text->SetColor(kLabelColour);
+            m_labels.emplace_back(node.get(), text);
+        }
+    }
+}
+
+void CRoadmapView::PlaceLabels()
+{
+    for (auto& [node, text] : m_labels)
+    {
+        int32_t x = 0, y = 0;
+        const bool ahead = g_pGraphicsMgr->WorldToScreen(node->position, x, y);
+        text->SetVisible(ahead);
+        if (ahead)
+            text->SetPosition(x + 4, y - 14);
+    }
+    if (g_pDebugDrawMgr)
+        for (const std::unique_ptr<TRoadNode>& node : m_roads->Nodes())
+            if (node->kind == ENT_BRIDGE_LIGHT || node->kind == ENT_BRIDGE_HEAVY)
+                g_pDebugDrawMgr->AddDebugSquare3D({node->position.x, node->position.y, node->position.z + kLift},
+                                                  1200.0f, kBridgeColour);
+}
+
+void CRoadmapView::Update()
+{
+    if (CGRWorld* world = m_stage.World())
+    {
+        PlaceLabels();
+        world->Update();
+    }
+}
+
+void CRoadmapView::Render()
+{
+    if (!m_stage.World())
+        return;
+    m_stage.World()->Render();
+    if (g_programOptions.quitAfterFrames != 0 && g_frameClock.frameNumber == g_programOptions.quitAfterFrames)
+        PrintScreenPlaces();
+}
+
+void CRoadmapView::PrintScreenPlaces() const
+{
+    // The middle point of every tenth traced edge, and the asked places.
+    int32_t k = 0;
+    for (const std::unique_ptr<TRoadEdge>& edge : m_roads->Edges())
+    {
+        if (k++ % 10 != 0 || edge->points.size() < 3)
+            continue;
+        const TVec3& p = edge->points[edge->points.size() / 2];
+        int32_t x = 0, y = 0;
+        if (g_pGraphicsMgr->WorldToScreen({p.x, p.y, p.z + kLift}, x, y))
+            std::printf("road %d %d\n", x, y);
+    }
+    for (const std::string* name : {&m_route.from, &m_route.to})
+        if (const TRoadNode* node = name->empty() ? nullptr : FindPlace(*name))
+        {
+            int32_t x = 0, y = 0;
+            if (g_pGraphicsMgr->WorldToScreen(node->position, x, y))
+                std::printf("place %s %d %d\n", name->c_str(), x, y);
+        }
+    std::fflush(stdout);
+}
+
+void CRoadmapView::Exit()
+{
+    if (g_pDrawBlockMgr)
+        for (auto& label : m_labels)
+            g_pDrawBlockMgr->DeleteVisual(label.second);
+    m_labels.clear();
+    if (m_lines && g_pDebugDrawMgr)
+        g_pDebugDrawMgr->DeleteLineObject(m_lines);
+    m_lines = 0;
+    m_stage.Release();
+    m_roads.reset();
+    m_map.reset();
+}
