@@ -12,6 +12,7 @@
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/FortressList.h"
 #include "Game/LogicGrid.h"
+#include "Game/Logistics/TerrainAttr.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
 #include "Game/WorldNotices.h"
@@ -55,10 +56,11 @@ public:
     // timed events of the set-up's battle file); 0 or the first error code (Error() then says
     // what failed).
     int32_t Init();
-    // The terrain map and its tiles, in its loading stage.
+    // The terrain map and its tiles, in its loading stage, then the terrain attributes over it.
     int32_t InitTerrain();
-    // The entities of the battle and the tail every set-up ends with: the timers due at once, the
-    // day flags from the date's hour, the supply interval from the unit tables.
+    // The entities of the battle and the tail every set-up ends with: the terrain attributes'
+    // developer steps, the timers due at once, the day flags from the date's hour, the supply
+    // interval from the unit tables.
     int32_t Populate(const TDate& date);
     // One tick of the world, in the fixed order.
     void Update(const TWorldTick& tick);
@@ -73,6 +75,7 @@ public:
     std::list<std::unique_ptr<CEnt>> entities;
     std::unique_ptr<CTerrainMap> terrainMap;
     std::unique_ptr<CLogicGrid> logicGrid;
+    std::unique_ptr<CTerrainAttrMap> terrainAttr;
     std::unique_ptr<CStrategicBrain> strategicBrain;
     std::unique_ptr<CWeatherMgr> weather;
     std::unique_ptr<CTimeEventMgr> timeEvents;

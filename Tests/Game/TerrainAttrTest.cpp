@@ -2,12 +2,17 @@
 // and, like every file the map did not write, is never overwritten), the playing area, the walk
 // of a straight move with its out point, the 45 placement offsets, the nearest free cell (bounded
 // on a grid with no free cell), the trace text, the build's steps on small fixtures and the
-// developer pictures read back from their DDS files.
+// developer pictures read back from their DDS files, and the battle's world loading the map at
+// its start and building a missing one at its population.
 #include "Game/Logistics/TerrainAttr.h"
 
 #include "Base/DataFile.h"
+#include "Base/Date.h"
+#include "BattleFiles.h"
+#include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Graphics/ImageCodecs.h"
+#include "TerrainFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -458,5 +463,63 @@ TEST_F(TerrainAttrBuild, TheRoadsMaskShowsTheCellsWithinAHundredUnitsOfARoad)
     EXPECT_EQ(pixels[2048 + 5], 0xFFFFFFFFu);
     EXPECT_EQ(pixels[2 * 2048 + 5], 0xFF000000u);
     EXPECT_EQ(pixels[20], 0xFF000000u);
+}
+
+// The battle's world over the default map, flat at 100 m but for tile (3, 5) at 900 m.
+class TerrainAttrWorld : public testing::Test
+{
+protected:
+    CGameWorld& Started()
+    {
+        EXPECT_TRUE(TestSupport::WriteFlatTerrain(100.0f, 3, 5, 900.0f));
+        EXPECT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+        world = std::make_unique<CGameWorld>(setup);
+        EXPECT_EQ(world->Init(), 0) << world->Error();
+        TDate date;
+        date.SetDefault();
+        EXPECT_EQ(world->Populate(date), 0);
+        return *world;
+    }
+
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working{folder.Path()};
+    CSetup setup;
+    std::unique_ptr<CGameWorld> world;
+};
+
+TEST_F(TerrainAttrWorld, ThePopulationBuildsAMissingMapFromTheHeightsAndSavesIt)
+{
+    setup.precalcs.createTerrainAttrBitmap = ATTRPIC_HILLS;
+    CGameWorld& w = Started();
+    ASSERT_TRUE(w.terrainAttr);
+    const CTerrainAttrMap& map = *w.terrainAttr;
+    EXPECT_FLOAT_EQ(map.grid.cellWidth, 195.3125f);
+    EXPECT_EQ(map.rebuild, 0);
+    // Tile (3, 5) covers x 150 .. 200 km and y 250 .. 300 km.
+    EXPECT_EQ(map.grid.GetByteAt(175000.0f, 275000.0f), FL_HILL);
+    EXPECT_EQ(map.grid.GetByteAt(75000.0f, 75000.0f), FL_PLAIN);
+    EXPECT_EQ(map.grid.GetByteAt(100.0f, 200000.0f), FL_PLAIN | FL_NOTRANS);
+    EXPECT_EQ(TestSupport::ReadFile(folder.Path() + "/" + kFilePath).size(), kTerrainAttrBytes);
+    EXPECT_FALSE(TestSupport::ReadFile(folder.Path() + "/DATA/WORLD/TerrainAttr.DDS").empty());
+}
+
+TEST_F(TerrainAttrWorld, AShortFileIsBuiltOverInMemoryButKeptOnDisk)
+{
+    folder.Write(kFilePath, "short");
+    Started();
+    EXPECT_EQ(world->terrainAttr->grid.GetByteAt(75000.0f, 75000.0f), FL_PLAIN);
+    world.reset();
+    EXPECT_EQ(TestSupport::ReadFile(folder.Path() + "/" + kFilePath), "short");
+}
+
+TEST_F(TerrainAttrWorld, AWholeFileIsReadAndLeftAlone)
+{
+    std::string bytes(kTerrainAttrBytes, static_cast<char>(FL_FOREST));
+    folder.Write(kFilePath, bytes);
+    Started();
+    EXPECT_EQ(world->terrainAttr->grid.GetByteAt(175000.0f, 275000.0f), FL_FOREST);
+    EXPECT_EQ(world->terrainAttr->modified, 0);
+    world.reset();
+    EXPECT_EQ(TestSupport::ReadFile(folder.Path() + "/" + kFilePath), bytes);
 }
 } // namespace

@@ -108,9 +108,14 @@ void CTerrainAttrMap::WalkSegment(const TVec2& start, const TVec2& end)
     m_walk.clear();
     cellList.clear();
     const double dx = static_cast<double>(end.x) - start.x, dy = static_cast<double>(end.y) - start.y;
-    if ((std::fabs(dx) < kMathEpsilon && std::fabs(dy) < kMathEpsilon) || !(grid.cellWidth > 0.0f) ||
-        !(grid.cellHeight > 0.0f))
+    if (std::fabs(dx) < kMathEpsilon && std::fabs(dy) < kMathEpsilon)
         return;
+    // A grid without a cell size has no cell on it: the walk is one cell off the grid.
+    if (!(grid.cellWidth > 0.0f) || !(grid.cellHeight > 0.0f))
+    {
+        AddWalkedCell(-1, -1);
+        return;
+    }
     // Walked in cell units with the major axis as "rows": one row at a time, each row's run from
     // the column the segment entered by to the column it leaves by, so neighbours share an edge.
     const bool yMajor = std::fabs(dx) <= std::fabs(dy);

@@ -143,8 +143,8 @@ void CTerrainAttrBuilder::MarkGround()
             {
                 if (height < 0.0f)
                     cell |= FL_NOTRANS;
-                const bool steep = m_input.steepness && m_input.steepness(centre.x, centre.y) > kHillSteepness;
-                if (height >= kHillHeight || steep)
+                if (height >= kHillHeight ||
+                    (m_input.steepness && m_input.steepness(centre.x, centre.y) > kHillSteepness))
                     cell = static_cast<uint8_t>((cell & ~FL_PLAIN) | FL_HILL);
             }
             if (!hasTrees)
