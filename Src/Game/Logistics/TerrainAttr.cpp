@@ -306,20 +306,25 @@ bool CTerrainAttrMap::CellBounds(float x0, float y0, float x1, float y1, TPointI
     return c0 <= c1 && r0 <= r1;
 }
 
-void CTerrainAttrMap::FillPolygon(const TPolygonF& polygon)
+bool CTerrainAttrMap::PolygonBounds(const TPolygonF& polygon, TPointI& first, TPointI& last) const
 {
-    cellList.clear();
     if (polygon.points.empty())
-        return;
-    const TPolygonF shape = CounterClockwise(polygon);
-    float x0 = shape.points[0].x, y0 = shape.points[0].y, x1 = x0, y1 = y0;
-    for (const TVec2& p : shape.points)
+        return false;
+    float x0 = polygon.points[0].x, y0 = polygon.points[0].y, x1 = x0, y1 = y0;
+    for (const TVec2& p : polygon.points)
     {
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
+    return CellBounds(x0, y0, x1, y1, first, last);
+}
+
+void CTerrainAttrMap::FillPolygon(const TPolygonF& polygon)
+{
+    cellList.clear();
+    const TPolygonF shape = CounterClockwise(polygon);
     TPointI first, last;
-    if (!CellBounds(x0, y0, x1, y1, first, last))
+    if (!PolygonBounds(shape, first, last))
         return;
     const float insetX = std::trunc(kFillInset * grid.cellWidth), insetY = std::trunc(kFillInset * grid.cellHeight);
     for (int32_t row = first.y; row <= last.y; ++row)
@@ -374,17 +379,9 @@ void CTerrainAttrMap::FillRiver(const std::vector<TPolygonF>& quads)
     const float subWidth = grid.cellWidth / kRiverSubdivisions, subHeight = grid.cellHeight / kRiverSubdivisions;
     for (const TPolygonF& quad : quads)
     {
-        if (quad.points.empty())
-            continue;
         const TPolygonF shape = CounterClockwise(quad);
-        float x0 = shape.points[0].x, y0 = shape.points[0].y, x1 = x0, y1 = y0;
-        for (const TVec2& p : shape.points)
-        {
-            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-        }
         TPointI first, last;
-        if (!CellBounds(x0, y0, x1, y1, first, last))
+        if (!PolygonBounds(shape, first, last))
             continue;
         for (int32_t row = first.y; row <= last.y; ++row)
             for (int32_t column = first.x; column <= last.x; ++column)

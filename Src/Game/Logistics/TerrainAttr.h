@@ -97,6 +97,8 @@ private:
     // The range of cells the rectangle [x0, x1] x [y0, y1] touches, clamped to the grid; false
     // when it misses the grid.
     bool CellBounds(float x0, float y0, float x1, float y1, TPointI& first, TPointI& last) const;
+    // The same for the polygon's bounding rectangle; false for a polygon of no points.
+    bool PolygonBounds(const TPolygonF& polygon, TPointI& first, TPointI& last) const;
 
     std::vector<TPointI> m_walk;
     std::string m_notice;

@@ -4,6 +4,7 @@
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/Logistics/TerrainMap.h"
 
+#include <bit>
 #include <cmath>
 
 namespace
@@ -28,50 +29,36 @@ size_t PictureIndex(int32_t column, int32_t row)
     return CellIndex(column, kSize - 1 - row);
 }
 
-uint32_t FlagColour(uint8_t flag)
+// What a picture mode shows, in order, each later step overwriting the earlier: a cell with a
+// `test` bit takes the colour of flag `colour` (the modes after "ALL", which shows every flag).
+struct TPictureStep
 {
-    for (int32_t bit = 0; bit < kTerrainClassCount; ++bit)
-        if (flag == (1u << bit))
-            return kFlagColours[bit];
-    return kOpaqueBlack;
-}
+    uint8_t test = 0, colour = 0;
+};
+constexpr TPictureStep kModeSteps[][2] = {
+    {{FL_RIVER_TRANS | FL_NOTRANS, FL_RIVER_TRANS}, {}},
+    {{FL_HILL, FL_HILL}, {}},
+    {{FL_NOTRANS, FL_NOTRANS}, {}},
+    {{FL_DEEP_FOREST, FL_DEEP_FOREST}, {FL_FOREST, FL_FOREST}},
+    {{FL_CITY, FL_CITY}, {}},
+};
 
 // The pixel of a cell byte in a picture mode.
 uint32_t PicturePixel(uint8_t byte, int32_t mode)
 {
     uint32_t pixel = kOpaqueBlack;
-    switch (mode)
+    if (mode == ATTRPIC_ALL)
     {
-    case ATTRPIC_ALL:
         for (int32_t bit = 0; bit < kTerrainClassCount; ++bit)
             if ((byte & (1u << bit)) != 0)
                 pixel = kFlagColours[bit];
-        break;
-    case ATTRPIC_RIVERS:
-        if ((byte & (FL_RIVER_TRANS | FL_NOTRANS)) != 0)
-            pixel = FlagColour(FL_RIVER_TRANS);
-        break;
-    case ATTRPIC_HILLS:
-        if ((byte & FL_HILL) != 0)
-            pixel = FlagColour(FL_HILL);
-        break;
-    case ATTRPIC_NOTRANS:
-        if ((byte & FL_NOTRANS) != 0)
-            pixel = FlagColour(FL_NOTRANS);
-        break;
-    case ATTRPIC_FOREST:
-        if ((byte & FL_DEEP_FOREST) != 0)
-            pixel = FlagColour(FL_DEEP_FOREST);
-        if ((byte & FL_FOREST) != 0)
-            pixel = FlagColour(FL_FOREST);
-        break;
-    case ATTRPIC_CITIES:
-        if ((byte & FL_CITY) != 0)
-            pixel = FlagColour(FL_CITY);
-        break;
-    default:
-        break;
+        return pixel;
     }
+    if (mode <= ATTRPIC_ALL || mode > ATTRPIC_CITIES)
+        return pixel;
+    for (const TPictureStep& step : kModeSteps[mode - ATTRPIC_RIVERS])
+        if ((byte & step.test) != 0)
+            pixel = kFlagColours[std::countr_zero(step.colour)];
     return pixel;
 }
 } // namespace
