@@ -8,6 +8,8 @@
 
 #include "Base/DataFile.h"
 #include "Base/Date.h"
+#include "Base/PackFile.h"
+#include "Base/PackWriter.h"
 #include "BattleFiles.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
@@ -109,6 +111,42 @@ TEST_F(TerrainAttr, SaveKeepsAFileItDidNotMakeButRewritesItsOwnOnRelease)
     own.Release();
     EXPECT_EQ(FileBytes()[7], FL_CITY);
     EXPECT_EQ(own.modified, 0);
+}
+
+TEST_F(TerrainAttr, WithThePackOpenItsCopyIsReadAndNoLooseFileIsOverwritten)
+{
+    CPackWriter writer;
+    writer.AddFile("WORLD/TerrainAttr.DAT", std::vector<uint8_t>(kTerrainAttrBytes, FL_CITY));
+    std::string error;
+    ASSERT_TRUE(writer.Write("DATA.PACK", &error)) << error;
+    CPackFile pack, other;
+    // Puts the program's pack back however the test ends, before the packs go.
+    struct TPackGuard
+    {
+        CPackFile* previous = g_pPackFile;
+        ~TPackGuard() { g_pPackFile = previous; }
+    } guard;
+    ASSERT_EQ(pack.Open("DATA.PACK"), 0);
+    g_pPackFile = &pack;
+    folder.Write(kFilePath, "loose");
+    EXPECT_EQ(LoadTerrainAttributes(map, kMapRect, nullptr), 0);
+    EXPECT_EQ(map.rebuild, 0);
+    EXPECT_EQ(map.grid.cells[12345], FL_CITY);
+    map.modified = 1;
+    EXPECT_EQ(SaveTerrainAttributes(map), 0);
+    EXPECT_EQ(FileBytes(), "loose");
+
+    // A pack without the file reads as missing, but the loose file is still someone's.
+    CPackWriter empty;
+    empty.AddFile("WORLD/Other.DAT", std::vector<uint8_t>(4, 0));
+    ASSERT_TRUE(empty.Write("EMPTY.PACK", &error)) << error;
+    ASSERT_EQ(other.Open("EMPTY.PACK"), 0);
+    g_pPackFile = &other;
+    CTerrainAttrMap missing;
+    EXPECT_EQ(LoadTerrainAttributes(missing, kMapRect, nullptr), 0);
+    EXPECT_EQ(missing.rebuild, 1);
+    EXPECT_EQ(SaveTerrainAttributes(missing), 0);
+    EXPECT_EQ(FileBytes(), "loose");
 }
 
 TEST_F(TerrainAttr, CellsWhoseCentreLiesOutsideThePlayingAreaBecomeImpassable)

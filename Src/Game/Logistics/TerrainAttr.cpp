@@ -457,7 +457,10 @@ int32_t LoadTerrainAttributes(CTerrainAttrMap& map, const TRectF& mapRect, const
 int32_t SaveTerrainAttributes(CTerrainAttrMap& map)
 {
     const std::string path = JoinDataPath(kTerrainAttrFolder, kTerrainAttrFileName);
-    if (!map.OwnsFile() && DataFileExists(kTerrainAttrFolder, kTerrainAttrFileName, true))
+    // A loose file counts even while the pack is open: the pack's copy is the one read, but the
+    // loose one may be someone's work all the same.
+    if (!map.OwnsFile() && (DataFileExists(kTerrainAttrFolder, kTerrainAttrFileName, true) ||
+                            DataFileExists(kTerrainAttrFolder, kTerrainAttrFileName, false)))
     {
         map.Notice(path + " exists already: it is not overwritten");
         return 0;
