@@ -1,8 +1,8 @@
 // The world of one battle (`CGameWorld`): it owns every entity and the managers the rules run on,
 // starts them in a fixed chain, and updates them once a tick in a fixed order, the same on every
-// peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, the
-// logic grid, the strategic brain, the corpse list, the fortress zones, the weather schedule, the
-// timed events and the notices; its other managers join it as they are built, their steps in
+// peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, its
+// terrain attributes, the logic grid, the strategic brain, the corpse list, the fortress zones,
+// the weather schedule, the timed events and the notices; its other managers join it as they are built, their steps in
 // the start and the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
 // domination every 300, enemy contacts every 900) run on the first tick after the set-up and
 // are then rescheduled from the tick's game time.
