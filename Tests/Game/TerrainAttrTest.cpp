@@ -12,6 +12,7 @@
 #include "Base/PackWriter.h"
 #include "BattleFiles.h"
 #include "Game/GameWorld.h"
+#include "Game/LogicGrid.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Graphics/ImageCodecs.h"
 #include "TerrainFiles.h"
@@ -428,6 +429,32 @@ TEST_F(TerrainAttrBuild, TheBuildStartsOverAndSavesTheFile)
     const std::string bytes = FileBytes();
     ASSERT_EQ(bytes.size(), kTerrainAttrBytes);
     EXPECT_EQ(bytes[kSize * 100 + 100], FL_PLAIN);
+}
+
+// Two roads of two and three points.
+class CTwoRoads : public CLogicRoadSource
+{
+public:
+    size_t NodeCount() const override { return 0; }
+    const TRoadNode* Node(size_t, TVec2&) const override { return nullptr; }
+    size_t RoadCount() const override { return 2; }
+    const TRoadEdge* Road(size_t) const override { return nullptr; }
+    size_t RoadPointCount(size_t road) const override { return road + 2; }
+    TVec2 RoadPoint(size_t road, size_t point) const override
+    {
+        return {static_cast<float>(road), static_cast<float>(point)};
+    }
+};
+
+TEST_F(TerrainAttrBuild, TheRoadsComeFromTheNetworkInItsOrder)
+{
+    input.roads = {{{9, 9}}};
+    SetTerrainAttrRoads(input, CTwoRoads());
+    ASSERT_EQ(input.roads.size(), 2u);
+    ASSERT_EQ(input.roads[0].size(), 2u);
+    ASSERT_EQ(input.roads[1].size(), 3u);
+    EXPECT_EQ(input.roads[1][2].x, 1.0f);
+    EXPECT_EQ(input.roads[1][2].y, 2.0f);
 }
 
 // The picture file `name` written by the developer steps, as ARGB words top row first.

@@ -1,6 +1,7 @@
 #include "Game/Logistics/TerrainAttrBuilder.h"
 
 #include "Base/DataFile.h"
+#include "Game/LogicGrid.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/Logistics/TerrainMap.h"
 
@@ -73,6 +74,14 @@ void SetTerrainAttrHeights(TTerrainAttrInput& input, const CTerrainMap& map)
         return height;
     };
     input.steepness = [&map](float x, float y) { return map.Steepness(x, y); };
+}
+
+void SetTerrainAttrRoads(TTerrainAttrInput& input, const CLogicRoadSource& roads)
+{
+    input.roads.assign(roads.RoadCount(), {});
+    for (size_t road = 0; road < input.roads.size(); ++road)
+        for (size_t point = 0; point < roads.RoadPointCount(road); ++point)
+            input.roads[road].push_back(roads.RoadPoint(road, point));
 }
 
 TPolygonF SegmentBand(const TVec2& a, const TVec2& b, float halfWidth)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class CLogicRoadSource;
 class CTerrainAttrMap;
 class CTerrainMap;
 struct TCellFlagGrid;
@@ -59,6 +60,8 @@ inline constexpr const char* kRoadsMaskName = "RoadsMask.dds";
 
 // Takes the heights and the steepness from the terrain map (which must outlive the record).
 void SetTerrainAttrHeights(TTerrainAttrInput& input, const CTerrainMap& map);
+// Takes every road's polyline from the road network, roads and points in the network's order.
+void SetTerrainAttrRoads(TTerrainAttrInput& input, const CLogicRoadSource& roads);
 
 class CTerrainAttrBuilder
 {
