@@ -5,6 +5,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Logistics/RoadLogicSource.h"
+#include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/World/GRWorld.h"
@@ -37,6 +38,9 @@ CGameWorld::~CGameWorld()
     fortressZones.reset();
     logicGrid.reset();
     roads.reset();
+    if (terrainAttr)
+        terrainAttr->Release();
+    terrainAttr.reset();
     strategicBrain.reset();
     terrainMap.reset();
     if (g_pGameWorld == this)
@@ -103,6 +107,12 @@ int32_t CGameWorld::InitTerrain()
     const int32_t result = terrainMap->LoadTiles(m_setup.precalcs.createFinalTerrainFiles != 0);
     if (result != 0)
         m_error = "The battle cannot start: the terrain file " + terrainMap->FailedFile() + " is missing or damaged";
+    else
+    {
+        terrainAttr = std::make_unique<CTerrainAttrMap>();
+        const TRectF* area = m_setup.battle.playingAreaPresent ? &m_setup.battle.playingArea : nullptr;
+        LoadTerrainAttributes(*terrainAttr, terrainMap->Rect(), area);
+    }
     if (m_loadingScreen)
         m_loadingScreen->EndStage();
     return result;
@@ -110,14 +120,28 @@ int32_t CGameWorld::InitTerrain()
 
 int32_t CGameWorld::Populate(const TDate& date)
 {
-    nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
-    isDay = wasDay = DayAt(date);
-    supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
     if (roads && logicGrid)
     {
         roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0);
         logicGrid->FileRoads(CRoadLogicSource(*roads));
     }
+    if (terrainAttr && terrainMap)
+    {
+        // The rivers join the record with the graphic world's rivers.
+        TTerrainAttrInput input;
+        SetTerrainAttrHeights(input, *terrainMap);
+        if (roads)
+            SetTerrainAttrRoads(input, CRoadLogicSource(*roads));
+        if (terrainAttr->rebuild || m_setup.precalcs.createTerrainAttrFile)
+            LoadTreesInWorldImage(input.trees);
+        for (const std::unique_ptr<CEnt>& entity : entities)
+            if (entity->kind >= ENT_CITY && entity->kind <= ENT_VILLAGE && entity->gameEntity)
+                input.settlements.push_back({{entity->position.x, entity->position.y}, entity->gameEntity->radius});
+        terrainAttr->PostLoad(m_setup.precalcs, input);
+    }
+    nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
+    isDay = wasDay = DayAt(date);
+    supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
     return 0;
 }
 

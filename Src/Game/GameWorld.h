@@ -1,8 +1,9 @@
 // The world of one battle (`CGameWorld`): it owns every entity and the managers the rules run on,
 // starts them in a fixed chain, and updates them once a tick in a fixed order, the same on every
-// peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, the
-// logic grid, the road network, the strategic brain, the corpse list, the fortress zones, the weather schedule, the
-// timed events and the notices; its other managers join it as they are built, their steps in
+// peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, its
+// terrain attributes, the logic grid, the road network, the strategic brain, the corpse list, the
+// fortress zones, the weather schedule, the timed events and the notices; its other managers join
+// it as they are built, their steps in
 // the start and the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
 // domination every 300, enemy contacts every 900) run on the first tick after the set-up and
 // are then rescheduled from the tick's game time.
@@ -13,6 +14,7 @@
 #include "Game/FortressList.h"
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/TerrainAttr.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
 #include "Game/WorldNotices.h"
@@ -57,11 +59,12 @@ public:
     // timed events of the set-up's battle file); 0 or the first error code (Error() then says
     // what failed).
     int32_t Init();
-    // The terrain map and its tiles, in its loading stage.
+    // The terrain map and its tiles, in its loading stage, then the terrain attributes over it.
     int32_t InitTerrain();
     // The entities of the battle and the tail every set-up ends with: the road network's
-    // polylines (filed in the logic grid), the timers due at once, the day flags from the date's
-    // hour, the supply interval from the unit tables.
+    // polylines (filed in the logic grid), the terrain attributes' developer steps over them, the
+    // timers due at once, the day flags from the date's hour, the supply interval from the unit
+    // tables.
     int32_t Populate(const TDate& date);
     // One tick of the world, in the fixed order.
     void Update(const TWorldTick& tick);
@@ -77,6 +80,7 @@ public:
     std::unique_ptr<CTerrainMap> terrainMap;
     std::unique_ptr<CLogicGrid> logicGrid;
     std::unique_ptr<CRoadNetwork> roads;
+    std::unique_ptr<CTerrainAttrMap> terrainAttr;
     std::unique_ptr<CStrategicBrain> strategicBrain;
     std::unique_ptr<CWeatherMgr> weather;
     std::unique_ptr<CTimeEventMgr> timeEvents;
