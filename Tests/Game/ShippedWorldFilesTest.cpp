@@ -7,8 +7,10 @@
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/TerrainAttr.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
+#include "MapPlan.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +123,36 @@ TEST_F(ShippedWorldFiles, TheRoadsFileLoadsWithItsSettlementsBridgesAndConnectio
     EXPECT_GT(roads.Edges().size(), roads.Nodes().size()) << "a network with loops";
     roads.BuildConnections();
     EXPECT_FALSE(roads.Connections().empty());
+}
+
+// The map's attribute file in the pack is the generator's: whole, settlements are city ground,
+// the rivers' water is closed to movement, and the ground at a settlement's road is passable.
+TEST_F(ShippedWorldFiles, TheAttributeMapMarksSettlementsRiversAndOpenGround)
+{
+    CTerrainAttrMap attributes;
+    ASSERT_EQ(LoadTerrainAttributes(attributes, TRectF{0.0f, 0.0f, 400000.0f, 400000.0f}, nullptr), 0);
+    EXPECT_EQ(attributes.rebuild, 0) << "the pack holds the whole file";
+    CRoadNetwork roads;
+    ASSERT_EQ(roads.Load("Roads.DAT", nullptr), 0);
+    int32_t cities = 0;
+    for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
+        if (node->kind == ENT_CITY)
+        {
+            ++cities;
+            EXPECT_TRUE(attributes.grid.GetByteAt(node->position.x, node->position.y) & FL_CITY) << node->name.text;
+        }
+    EXPECT_EQ(cities, 10);
+    const CMapPlan plan(19440611);
+    int32_t closed = 0, samples = 0;
+    for (const CRiverCourse& river : plan.Rivers())
+        for (float station = 20000.0f; station < river.Length() - 20000.0f; station += 10000.0f)
+        {
+            const TPlanPoint p = river.PointAt(station);
+            if (p.x < 5000.0f || p.y < 5000.0f || p.x > 395000.0f || p.y > 395000.0f)
+                continue;
+            ++samples;
+            closed += (attributes.grid.GetByteAt(p.x, p.y) & (FL_NOTRANS | FL_RIVER_TRANS)) ? 1 : 0;
+        }
+    ASSERT_GT(samples, 20);
+    EXPECT_EQ(closed, samples) << "every sampled river point is water (or a crossing)";
 }

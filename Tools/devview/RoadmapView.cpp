@@ -11,6 +11,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Visual2D.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GWATerrain.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -64,6 +65,9 @@ int CRoadmapView::Init()
     if (const int result = m_stage.Start(m_map.get()))
         return result;
     g_pGraphicsMgr->Camera()->SetFromAngles(kEye, kLookNorth, kPitch);
+    // The attribute map under the roads: where units may go, and how fast.
+    if (auto* terrain = dynamic_cast<CGWA_Terrain*>(m_stage.World()->FindAddOn(ADDON_TERRAIN)))
+        terrain->attributeView = 1;
     MakeRoadLines();
     return 0;
 }

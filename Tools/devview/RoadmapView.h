@@ -1,4 +1,5 @@
-// The road map view: the map's ground seen from high above with its road network on it, every
+// The road map view: the map's ground seen from high above, its attribute picture shown (where
+// units may go and how fast), with its road network on it, every
 // traced road drawn as a line a little over the ground, the cities and towns named, the bridges
 // marked. With --route FROM TO the road route between two named places is drawn thick over the
 // roads (once the route search exists; until then the view names the two places). On the last

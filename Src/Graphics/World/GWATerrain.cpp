@@ -271,7 +271,7 @@ TTerrainPassSetup CGWA_Terrain::PassSetup() const
     setup.vertTexDist = band.share / static_cast<float>(std::max(1, band.groupSide * level.quadsPerPatchSide));
     // The supply overlay (stage 2, stage 1 in the low-quality branch) comes with the supply
     // network; until then the shader's fallback shows no overlay.
-    if (g_pVisualizationMgr && g_pVisualizationMgr->terrainAttrView)
+    if (attributeView || (g_pVisualizationMgr && g_pVisualizationMgr->terrainAttrView))
     {
         setup.technique = TECH_TERRAIN_ATTR;
         setup.stages[0] = m_attrTexture;

@@ -82,6 +82,9 @@ public:
     uint64_t BufferBytes() const { return m_bufferBytes; }
 
     uint8_t simpleTerrain = 0;
+    // Shows the attribute picture in place of the textures (also while the visualisation
+    // manager's attribute view is on).
+    uint8_t attributeView = 0;
 
 private:
     void LoadPictures();

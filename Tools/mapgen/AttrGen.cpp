@@ -1,0 +1,148 @@
+// The terrain attribute map of the demo map, built by the game's own builder from the generated
+// height tiles and roads file and from the map plan's rivers, forests and settlements:
+// DATA/WORLD/TerrainAttr.DAT and the attribute picture DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS
+// under the generated-data folder (packed). Tracing the roads for the builder leaves the roads'
+// cache RoadsEx.DAT in the run folder, beside the pack, where the game would write it.
+#include "Base/DataFile.h"
+#include "ForestPlan.h"
+#include "Game/Ent/EntKinds.h"
+#include "Game/Logistics/RoadLogicSource.h"
+#include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/TerrainAttr.h"
+#include "Game/Logistics/TerrainAttrBuilder.h"
+#include "Game/Logistics/TerrainMap.h"
+#include "Graphics/ImageCodecs.h"
+#include "HeightField.h"
+#include "MapPlan.h"
+#include "RiverDistance.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+constexpr uint32_t kMapSeed = 19440611;
+constexpr int32_t kTreeSide = 2048;
+// Fortress circles of the settlements (metres).
+constexpr float kCityRadius = 1500.0f, kTownRadius = 1000.0f, kVillageRadius = 600.0f;
+
+// The forest density as the tree picture the builder reads: north at the top, density in green.
+TImage TreePicture(const CForestPlan& forests)
+{
+    TImage trees;
+    trees.width = trees.height = kTreeSide;
+    trees.pixels.resize(size_t{kTreeSide} * kTreeSide);
+    const float cell = kMapSize / static_cast<float>(kTreeSide);
+    for (int32_t row = 0; row < kTreeSide; ++row)
+        for (int32_t column = 0; column < kTreeSide; ++column)
+        {
+            const float x = (static_cast<float>(column) + 0.5f) * cell;
+            const float y = (static_cast<float>(kTreeSide - 1 - row) + 0.5f) * cell;
+            const auto green = static_cast<uint32_t>(std::clamp(forests.DensityAt(x, y), 0.0f, 1.0f) * 255.0f);
+            trees.pixels[size_t(row) * kTreeSide + size_t(column)] = 0xFF000000u | (green << 8);
+        }
+    return trees;
+}
+
+// Each river's water as quadrilaterals along its course.
+std::vector<std::vector<TPolygonF>> RiverQuads(const CMapPlan& plan)
+{
+    std::vector<std::vector<TPolygonF>> rivers;
+    for (const CRiverCourse& river : plan.Rivers())
+    {
+        std::vector<TPolygonF> quads;
+        const std::vector<TPlanPoint>& course = river.Course();
+        for (size_t k = 0; k + 1 < course.size(); ++k)
+        {
+            TPolygonF band =
+                SegmentBand({course[k].x, course[k].y}, {course[k + 1].x, course[k + 1].y}, 0.5f * river.Width());
+            if (!band.points.empty())
+                quads.push_back(std::move(band));
+        }
+        rivers.push_back(std::move(quads));
+    }
+    return rivers;
+}
+
+bool Enter(const char* folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::filesystem::current_path(folder, error);
+    if (error)
+        std::fprintf(stderr, "terrainattr: cannot enter %s: %s\n", folder, error.message().c_str());
+    return !error;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: terrainattr <generated-data folder> <run folder>\n");
+        return 2;
+    }
+    std::error_code error;
+    const std::string generated = std::filesystem::absolute(argv[1], error).string();
+    const std::string run = std::filesystem::absolute(argv[2], error).string();
+    if (!Enter(generated.c_str()))
+        return 1;
+    CTerrainMap map;
+    if (map.LoadTiles() != 0)
+    {
+        std::fprintf(stderr, "terrainattr: cannot read %s\n", map.FailedFile().c_str());
+        return 1;
+    }
+    CRoadNetwork roads;
+    if (roads.Load("Roads.DAT", nullptr) != 0 || roads.Nodes().empty())
+    {
+        std::fprintf(stderr, "terrainattr: cannot read DATA/WORLD/Roads.DAT\n");
+        return 1;
+    }
+    // The traced roads' cache belongs beside the pack, as the game writes it.
+    if (!Enter(run.c_str()))
+        return 1;
+    roads.InitRoadNetwork(&map, true);
+    if (!Enter(generated.c_str()))
+        return 1;
+
+    const CMapPlan plan(kMapSeed);
+    const CHeightField field(plan);
+    const CRiverDistance rivers(plan);
+    const CForestPlan forests(plan, field, rivers);
+    TTerrainAttrInput input;
+    SetTerrainAttrHeights(input, map);
+    SetTerrainAttrRoads(input, CRoadLogicSource(roads));
+    input.rivers = RiverQuads(plan);
+    input.trees = TreePicture(forests);
+    for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
+        if (node->kind >= ENT_CITY && node->kind <= ENT_VILLAGE)
+            input.settlements.push_back({{node->position.x, node->position.y},
+                                         node->kind == ENT_CITY   ? kCityRadius
+                                         : node->kind == ENT_TOWN ? kTownRadius
+                                                                  : kVillageRadius});
+
+    // A map built anew: any file of an earlier build goes first, since the map rewrites only its own.
+    std::filesystem::remove(JoinDataPath(kTerrainAttrFolder, kTerrainAttrFileName), error);
+    CTerrainAttrMap attributes;
+    LoadTerrainAttributes(attributes, map.Rect(), nullptr);
+    CSetup::TPrecalcs build;
+    build.createTerrainAttrFile = 1;
+    if (attributes.PostLoad(build, input) != 0)
+    {
+        std::fprintf(stderr, "terrainattr: %s\n", attributes.LastNotice().c_str());
+        return 1;
+    }
+    const std::vector<uint8_t> picture =
+        EncodeDdsWithMips(TerrainAttrPicture(attributes.grid, ATTRPIC_ALL), Platform::ETextureFormat::DXT5, 0);
+    TDataFile file;
+    if (OpenDataFileForWrite("DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS", file) != 0 ||
+        WriteDataFile(file, picture.size(), picture.data()) != 0)
+    {
+        std::fprintf(stderr, "terrainattr: cannot write DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS\n");
+        return 1;
+    }
+    CloseDataFile(file);
+    return 0;
+}
