@@ -105,7 +105,8 @@ float TRoute::Length(const CRoadNetwork& network) const
 {
     const auto& table = network.Edges();
     float length = 0.0f;
-    for (size_t i = 0; i < edges.size(); ++i)
+    const size_t count = std::min(edges.size(), directions.size());
+    for (size_t i = 0; i < count; ++i)
     {
         if (edges[i] >= table.size())
             return length;
@@ -114,7 +115,7 @@ float TRoute::Length(const CRoadNetwork& network) const
         const int32_t far = forward ? LastIndex(edge) : 0;
         const int32_t near = forward ? 0 : LastIndex(edge);
         const int32_t from = i == 0 ? startIndex : near;
-        const int32_t to = i + 1 == edges.size() ? endIndex : far;
+        const int32_t to = i + 1 == count ? endIndex : far;
         length += SpanLength(edge, from, to);
     }
     return length;
@@ -123,7 +124,7 @@ float TRoute::Length(const CRoadNetwork& network) const
 TVec3 TRoute::NextTarget(const CRoadNetwork& network, const TCellFlagGrid& cells)
 {
     const auto& table = network.Edges();
-    while (!edges.empty() && edges[0] < table.size())
+    while (!edges.empty() && !directions.empty() && !nodes.empty() && edges[0] < table.size())
     {
         const TRoadEdge& edge = *table[edges[0]];
         const bool forward = directions[0] != 0;
@@ -142,7 +143,7 @@ TVec3 TRoute::NextTarget(const CRoadNetwork& network, const TCellFlagGrid& cells
         nodes.erase(nodes.begin());
         edges.erase(edges.begin());
         directions.erase(directions.begin());
-        if (!edges.empty() && edges[0] < table.size())
+        if (!edges.empty() && !directions.empty() && edges[0] < table.size())
             endIndex = directions[0] != 0 ? 0 : std::max(LastIndex(*table[edges[0]]), 0);
     }
     return TVec3{};

@@ -41,7 +41,8 @@ struct TRoute
     // group planner can reuse).
     bool StartsAt(const TRoadNode& node, int32_t index) const;
     // The 2D length along the polylines: the first edge from the start index on in the walking
-    // direction, every middle edge, the last edge up to the end index; 0 without edges.
+    // direction, every middle edge, the last edge up to the end index; 0 without edges. An edge
+    // number past the network's table ends the sum there.
     float Length(const CRoadNetwork& network) const;
     // The point at the end index on the first edge, after moving that index on in the walking
     // direction past points in impassable cells of `cells` (dropping an edge and its first node

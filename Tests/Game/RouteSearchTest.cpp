@@ -268,6 +268,9 @@ TEST_F(RouteSearch, BetweenNodesKeepsToBoundsTiesAndBridges)
     FindRouteBetweenNodes(network, kWide, N(1), N(1), path, &length);
     EXPECT_EQ(Numbers(path), (std::vector<uint32_t>{1}));
     EXPECT_EQ(length, 0.0f);
+    FindRouteBetweenNodes(network, kWide, N(1), nullptr, path, &length);
+    EXPECT_EQ(Numbers(path), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(length, kNoRouteLength);
 
     // 1 and 3 lie at the same distance from 2: the one queued first (by edge order, 1) wins.
     FindRouteBetweenNodes(network, kWide, N(0), N(2), path, &length);
@@ -432,6 +435,11 @@ TEST_F(RoutePositions, EdgesStopAtAGapAndTheNextTargetSkipsImpassableCells)
     EXPECT_TRUE(route.edges.empty());
     EXPECT_EQ(none.x, 0.0f);
     EXPECT_EQ(none.y, 0.0f);
+
+    // A route put together with a direction short reads only the edges that have one.
+    TRoute odd{{0, 1, 2}, {0, 1}, {1}, 0, 4, 0};
+    EXPECT_FLOAT_EQ(odd.Length(network), 1000.0f);
+    EXPECT_FLOAT_EQ(odd.NextTarget(network, cells).x, 0.0f);
 }
 
 // A saved route is taken only when it fits the network it is read for.
@@ -542,7 +550,7 @@ TEST(DemoRoads, RoutesJoinEveryPairOfTowns)
             if (node->kind == ENT_CITY || node->kind == ENT_TOWN)
                 towns.push_back(node.get());
         }
-        ASSERT_GE(towns.size(), 2u);
+        ASSERT_GE(towns.size(), 20u);
         // No playing area: the nodes' own extent, a little widened, stands for the map.
         TRectF bounds{roads.Nodes()[0]->position.x, roads.Nodes()[0]->position.y, 0.0f, 0.0f};
         for (const auto& node : roads.Nodes())

@@ -111,6 +111,14 @@ void FindRouteBetweenNodes(CRoadNetwork& network, const TRectF& bounds, TRoadNod
                            std::vector<TRoadNode*>& path, float* length)
 {
     path.clear();
+    if (start == nullptr || goal == nullptr)
+    {
+        if (start != nullptr)
+            path.push_back(start);
+        if (length != nullptr)
+            *length = kNoRouteLength;
+        return;
+    }
     bool found = false;
     if (!IsUnusableBridgeNode(*goal))
     {

@@ -26,7 +26,8 @@ TRectF RouteSearchBounds(const CRoadNetwork& network, const TRectF& mapRect);
 bool IsUnusableBridgeNode(const TRoadNode& node);
 // Fills `path` with the nodes from `start` to `goal` found by the greedy search and stores the
 // sum of the straight 2D distances between them in `length` when given; without a way (or for an
-// unusable bridge as goal) the path is [start] and the length kNoRouteLength.
+// unusable bridge as goal) the path is [start] and the length kNoRouteLength; without a start or
+// goal node the path holds the start when there is one.
 void FindRouteBetweenNodes(CRoadNetwork& network, const TRectF& bounds, TRoadNode* start, TRoadNode* goal,
                            std::vector<TRoadNode*>& path, float* length);
 // Fills `route` from road position `from` to road position `to` (nodes, edges, directions,
