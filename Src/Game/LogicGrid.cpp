@@ -2,6 +2,7 @@
 
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
 #include "Graphics/Image.h"
@@ -356,4 +357,63 @@ int32_t CLogicGrid::Load(CSaveStream& stream, const TRectF& mapRect, const CLogi
     // A damaged part leaves the flag as a new grid has it.
     m_overlay.flag = stream.Failed() ? 0 : flag;
     return stream.Failed() ? 1 : 0;
+}
+
+namespace
+{
+// Hands `visit` every cell of the range, rows first to last, columns first to last in a row.
+template <typename TVisit> void ForEachCellIn(const CLogicGrid& grid, const TGridCellRange& range, TVisit visit)
+{
+    for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
+        for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
+            if (const TLogicCell* cell = grid.Cell(column, row))
+                visit(*cell);
+}
+
+float DistanceSq(float x, float y, float px, float py)
+{
+    return (px - x) * (px - x) + (py - y) * (py - y);
+}
+} // namespace
+
+void CLogicGrid::FindRoadNodesInRadius(float x, float y, float radius, std::vector<const TRoadNode*>& out) const
+{
+    const float radiusSq = radius * radius;
+    ForEachCellIn(*this, GetCellRange(x, y, radius),
+                  [&](const TLogicCell& cell)
+                  {
+                      for (const TRoadNode* node : cell.roadNodes)
+                          if (DistanceSq(x, y, node->position.x, node->position.y) <= radiusSq)
+                              out.push_back(node);
+                  });
+}
+
+bool CLogicGrid::FindNearestRoadPoint(float x, float y, float radius, TRoadPos& out, float* distanceSq) const
+{
+    float best = radius * radius;
+    bool found = false;
+    ForEachCellIn(*this, GetCellRange(x, y, radius),
+                  [&](const TLogicCell& cell)
+                  {
+                      for (const TRoadEdge* road : cell.roads)
+                      {
+                          const std::vector<TVec3>& points = road->points;
+                          for (size_t i = 0; i < points.size(); ++i)
+                          {
+                              float d = DistanceSq(x, y, points[i].x, points[i].y);
+                              if (d >= best && i + 1 < points.size())
+                                  d = DistanceSq(x, y, (points[i].x + points[i + 1].x) * 0.5f,
+                                                 (points[i].y + points[i + 1].y) * 0.5f);
+                              if (d < best)
+                              {
+                                  best = d;
+                                  out = {const_cast<TRoadEdge*>(road), static_cast<int32_t>(i)};
+                                  found = true;
+                              }
+                          }
+                      }
+                  });
+    if (distanceSq != nullptr)
+        *distanceSq = best;
+    return found;
 }

@@ -25,6 +25,7 @@ class CTexBlockMgr;
 struct TFortressZone;
 struct TRoadEdge;
 struct TRoadNode;
+struct TRoadPos;
 struct TTexEntry;
 
 // One cell's lists, in insertion order.
@@ -162,6 +163,15 @@ public:
     // Whether a unit that cities do not ignore stands strictly within `radius` of the position
     // in the given cells (clamped to the grid).
     bool AnyUnitInCellRange(float x, float y, float radius, const TGridCellRange& range) const;
+
+    // Appends to `out` every road node filed in the cells around the position whose 2D distance
+    // is at most `radius` (a radius of 0 or less walks every cell); `out` is not cleared.
+    void FindRoadNodesInRadius(float x, float y, float radius, std::vector<const TRoadNode*>& out) const;
+    // The road point nearest the position strictly within `radius`: a point, or the lower point
+    // of a road piece whose middle is nearer; the first visited (lower cell, earlier road, lower
+    // index) wins a tie. `distanceSq` (when given) receives the best squared distance, radius²
+    // when nothing was found; `out` is written only when something was.
+    bool FindNearestRoadPoint(float x, float y, float radius, TRoadPos& out, float* distanceSq = nullptr) const;
 
     // Refills every battalion's list of adjacent friendly battalions, in the entities' order
     // (any range of CEnt pointers or owning pointers): those within ADJACENCY_RADIUS of the unit

@@ -567,25 +567,7 @@ bool CRoadNetwork::IsRoadNear(const CLogicGrid& grid, float x, float y, float ra
 
 bool CRoadNetwork::FindNearestRoadPos(const CLogicGrid& grid, float x, float y, float radius, TRoadPos& out) const
 {
-    float best = radius * radius;
-    bool found = false;
-    ForEachRoadNear(grid, x, y, radius,
-                    [&](const TRoadEdge& edge)
-                    {
-                        for (size_t i = 0; i < edge.points.size(); ++i)
-                        {
-                            const float dx = edge.points[i].x - x;
-                            const float dy = edge.points[i].y - y;
-                            if (dx * dx + dy * dy <= best)
-                            {
-                                best = dx * dx + dy * dy;
-                                out = {const_cast<TRoadEdge*>(&edge), static_cast<int32_t>(i)};
-                                found = true;
-                            }
-                        }
-                        return false;
-                    });
-    return found;
+    return grid.FindNearestRoadPoint(x, y, radius, out);
 }
 
 const std::vector<TVec3>& CRoadNetwork::CollectRoadStretch(const TRoadPos& pos, float length, int32_t mode)

@@ -216,6 +216,8 @@ public:
     uint32_t RoadKey() const { return m_roadKey; }
     // Inside the playing area (always, without one).
     bool NodeInside(const TRoadNode& node) const;
+    // The battle's playing area, or null without one.
+    const TRectF* PlayingArea() const { return m_hasArea != 0 ? &m_area : nullptr; }
     bool Initialised() const { return m_initialised != 0; }
     bool Restored() const { return m_restored != 0; }
     const std::string& RoadsPath() const { return m_roadsPath; }

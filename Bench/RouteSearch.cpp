@@ -1,0 +1,277 @@
+// Speed of the road route search: FindRouteBetweenNodes over every pair of cities and towns of
+// the demo roads file (from the run folder's DATA.PACK, its bridges standing; skipped with a
+// message without it) and over 200 node pairs of a generated 10,000-node road graph, beside a
+// textbook Dijkstra on the same graphs (edges weighted by their nodes' straight distance). The
+// greedy search is not a shortest-path search: the summary prints the time ratios and, beside
+// them, the summed lengths of our routes and of the shortest ones.
+#include "Game/Logistics/RouteSearch.h"
+#include "Base/DataFile.h"
+#include "Base/LittleEndian.h"
+#include "Base/NameTables.h"
+#include "Base/Node.h"
+#include "Base/PackFile.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/EntKinds.h"
+#include "Game/Logistics/RoadNetwork.h"
+#include "RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <queue>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kSide = 100; // the generated graph: a 100 x 100 lattice, 10,000 nodes
+constexpr float kSpacing = 2000.0f;
+const TRectF kBounds{-1.0e7f, -1.0e7f, 2.0e7f, 2.0e7f};
+
+float Dist(const TRoadNode& a, const TRoadNode& b)
+{
+    return std::hypot(b.position.x - a.position.x, b.position.y - a.position.y);
+}
+
+// The shortest route's length from start to goal, edges weighted by their nodes' distance.
+float Dijkstra(const CRoadNetwork& network, const TRoadNode& start, const TRoadNode& goal, std::vector<float>& best)
+{
+    best.assign(network.Nodes().size(), std::numeric_limits<float>::infinity());
+    using TEntry = std::pair<float, const TRoadNode*>;
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<>> open;
+    best[start.number] = 0.0f;
+    open.push({0.0f, &start});
+    while (!open.empty())
+    {
+        const auto [distance, node] = open.top();
+        open.pop();
+        if (node == &goal)
+            return distance;
+        if (distance > best[node->number])
+            continue;
+        for (const TRoadEdge* edge : node->edges)
+        {
+            const TRoadNode* next = edge->Other(node);
+            const float through = distance + Dist(*node, *next);
+            if (through < best[next->number])
+            {
+                best[next->number] = through;
+                open.push({through, next});
+            }
+        }
+    }
+    return kNoRouteLength;
+}
+
+struct TGraph
+{
+    CRoadNetwork network;
+    std::vector<std::pair<TRoadNode*, TRoadNode*>> pairs;
+    std::vector<std::unique_ptr<CEnt>> bridges;
+    std::string missing; // why the graph is not there, when it is not
+    double ours = 0.0, shortest = 0.0;
+
+    // Sums both searches' lengths over the pairs that have a route.
+    void Measure()
+    {
+        std::vector<TRoadNode*> path;
+        std::vector<float> best;
+        for (const auto& [a, b] : pairs)
+        {
+            float length = 0.0f;
+            FindRouteBetweenNodes(network, kBounds, a, b, path, &length);
+            const float minimum = Dijkstra(network, *a, *b, best);
+            if (length < kNoRouteLength && minimum < kNoRouteLength)
+            {
+                ours += length;
+                shortest += minimum;
+            }
+        }
+    }
+};
+
+void BuildDemo(TGraph& g)
+{
+    static CNodeRegistry registry;
+    g_pNodeRegistry = &registry;
+    InitNameTables();
+    static CPackFile pack;
+    if (!std::filesystem::exists("DATA.PACK") || pack.Open("DATA.PACK") != 0)
+    {
+        g.missing = "no DATA.PACK in the run folder";
+        return;
+    }
+    g_pPackFile = &pack;
+    if (g.network.Load("Roads.DAT", nullptr) != 0 || g.network.Nodes().empty())
+        g.missing = "no roads in DATA.PACK";
+    std::vector<TRoadNode*> towns;
+    for (const auto& node : g.network.Nodes())
+    {
+        if (node->kind == ENT_BRIDGE_LIGHT || node->kind == ENT_BRIDGE_HEAVY)
+        {
+            g.bridges.push_back(std::make_unique<CEnt>());
+            g.bridges.back()->kind = node->kind;
+            node->entity = g.bridges.back().get();
+        }
+        if (node->kind == ENT_CITY || node->kind == ENT_TOWN)
+            towns.push_back(node.get());
+    }
+    for (size_t i = 0; i < towns.size(); ++i)
+        for (size_t j = i + 1; j < towns.size(); ++j)
+            g.pairs.emplace_back(towns[i], towns[j]);
+    g.Measure();
+}
+
+void AppendF32(std::string& out, float v)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, 4);
+    AppendU32LE(out, bits);
+}
+
+// A jittered lattice with most of its sides and some diagonals as roads.
+void BuildGenerated(TGraph& g)
+{
+    InitNameTables();
+    std::mt19937 random(10000);
+    std::uniform_real_distribution<float> jitter(-600.0f, 600.0f);
+    std::string bytes;
+    AppendU32LE(bytes, 1);
+    AppendU32LE(bytes, kSide * kSide);
+    for (int i = 0; i < kSide * kSide; ++i)
+    {
+        AppendF32(bytes, static_cast<float>(i % kSide) * kSpacing + jitter(random));
+        AppendF32(bytes, static_cast<float>(i / kSide) * kSpacing + jitter(random));
+        AppendF32(bytes, 0.0f);
+        bytes.append(32 + 32 + 8, '\0');
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    for (uint32_t i = 0; i < kSide * kSide; ++i)
+    {
+        const uint32_t x = i % kSide, y = i / kSide;
+        if (x + 1 < kSide && random() % 5 != 0)
+            edges.emplace_back(i, i + 1);
+        if (y + 1 < kSide && random() % 5 != 0)
+            edges.emplace_back(i, i + kSide);
+        if (x + 1 < kSide && y + 1 < kSide && random() % 6 == 0)
+            edges.emplace_back(i, i + kSide + 1);
+    }
+    AppendU32LE(bytes, static_cast<uint32_t>(edges.size()));
+    for (const auto& [a, b] : edges)
+    {
+        AppendU32LE(bytes, a);
+        AppendU32LE(bytes, b);
+    }
+    TDataFile file;
+    file.usePack = 0;
+    file.loose = ::fmemopen(bytes.data(), bytes.size(), "rb");
+    g.network.LoadFrom(file, nullptr);
+    CloseDataFile(file);
+    const auto& nodes = g.network.Nodes();
+    for (int i = 0; i < 200; ++i)
+        g.pairs.emplace_back(nodes[random() % nodes.size()].get(), nodes[random() % nodes.size()].get());
+    g.Measure();
+}
+
+// The graphs, built once on first use.
+template <void (*TBuild)(TGraph&)> TGraph& Built()
+{
+    static TGraph graph;
+    static const bool built = (TBuild(graph), true);
+    (void)built;
+    return graph;
+}
+TGraph& Demo()
+{
+    return Built<BuildDemo>();
+}
+TGraph& Generated()
+{
+    return Built<BuildGenerated>();
+}
+
+void Ours(benchmark::State& state, TGraph& graph)
+{
+    if (!graph.missing.empty())
+    {
+        state.SkipWithError(graph.missing.c_str());
+        return;
+    }
+    std::vector<TRoadNode*> path;
+    for (auto _ : state)
+        for (const auto& [a, b] : graph.pairs)
+        {
+            float length = 0.0f;
+            FindRouteBetweenNodes(graph.network, kBounds, a, b, path, &length);
+            benchmark::DoNotOptimize(length);
+        }
+    state.counters["pairs"] = static_cast<double>(graph.pairs.size());
+}
+
+void TextbookDijkstra(benchmark::State& state, TGraph& graph)
+{
+    if (!graph.missing.empty())
+    {
+        state.SkipWithError(graph.missing.c_str());
+        return;
+    }
+    std::vector<float> best;
+    for (auto _ : state)
+        for (const auto& [a, b] : graph.pairs)
+            benchmark::DoNotOptimize(Dijkstra(graph.network, *a, *b, best));
+    state.counters["pairs"] = static_cast<double>(graph.pairs.size());
+}
+
+void OursDemo(benchmark::State& state)
+{
+    Ours(state, Demo());
+}
+void DijkstraDemo(benchmark::State& state)
+{
+    TextbookDijkstra(state, Demo());
+}
+void OursGenerated(benchmark::State& state)
+{
+    Ours(state, Generated());
+}
+void DijkstraGenerated(benchmark::State& state)
+{
+    TextbookDijkstra(state, Generated());
+}
+BENCHMARK(OursDemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DijkstraDemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OursGenerated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DijkstraGenerated)->Unit(benchmark::kMicrosecond);
+
+void Summarise(const CRatioReporter& reporter, const char* name, const char* ours, const char* dijkstra,
+               const TGraph& graph)
+{
+    if (!graph.missing.empty())
+    {
+        std::printf("%s: skipped (%s).\n", name, graph.missing.c_str());
+        return;
+    }
+    std::printf("%s: %zu pairs; the textbook Dijkstra takes %.2f times the greedy search's time; "
+                "route lengths: ours %.0f vs shortest %.0f (%.3f).\n",
+                name, graph.pairs.size(), TimeRatio(reporter, ours, dijkstra), graph.ours, graph.shortest,
+                graph.shortest > 0.0 ? graph.ours / graph.shortest : 0.0);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithReport(argc, argv,
+                                   [](const CRatioReporter& reporter)
+                                   {
+                                       Summarise(reporter, "demo roads", "OursDemo", "DijkstraDemo", Demo());
+                                       Summarise(reporter, "generated 10,000 nodes", "OursGenerated",
+                                                 "DijkstraGenerated", Generated());
+                                   });
+}

@@ -1,0 +1,78 @@
+// Fuzzes a road route's saved section: any bytes as the saved game (its header, then the route),
+// read for a chain of four road nodes with traced edges. A route read fits the network: its
+// length and next target are computed from it without leaving the tables or the polylines.
+#include "Base/LittleEndian.h"
+#include "Base/NameTables.h"
+#include "BytesAsDataFile.h"
+#include "Game/CellFlagGrid.h"
+#include "Game/Logistics/RoadNetwork.h"
+#include "Game/Route.h"
+#include "Game/SaveStream.h"
+#include "SavedGameInput.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A roads file of four nodes along x, 1000 apart, joined in a chain, each edge traced in three points.
+CRoadNetwork& Chain()
+{
+    static CRoadNetwork network;
+    static const bool made = []
+    {
+        InitNameTables();
+        std::string text;
+        AppendU32LE(text, 1);
+        AppendU32LE(text, 4);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            const float x = 1000.0f * static_cast<float>(i);
+            uint32_t bits = 0;
+            std::memcpy(&bits, &x, 4);
+            AppendU32LE(text, bits);
+            text.append(8 + 32 + 32 + 8, '\0');
+        }
+        AppendU32LE(text, 3);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            AppendU32LE(text, i);
+            AppendU32LE(text, i + 1);
+        }
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        TDataFile file;
+        if (OpenBytesAsDataFile(bytes, file))
+        {
+            network.LoadFrom(file, nullptr);
+            CloseDataFile(file);
+        }
+        for (const auto& edge : network.Edges())
+            edge->points = {edge->a->position, edge->a->position, edge->b->position};
+        return true;
+    }();
+    (void)made;
+    return network;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CRoadNetwork& network = Chain();
+    static TCellFlagGrid cells;
+    if (!WriteSavedGameInput("route", data, size))
+        return 0;
+    CSaveStream in;
+    if (in.OpenRead("F.DAT") != 0)
+        return 0;
+    TRoute route;
+    while (route.Load(in, &network) == 0)
+    {
+        if (route.edges.size() >= route.nodes.size() && !route.edges.empty())
+            __builtin_trap();
+        route.Length(network);
+        route.NextTarget(network, cells);
+    }
+    return 0;
+}
