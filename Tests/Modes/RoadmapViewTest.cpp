@@ -1,6 +1,7 @@
 // Runs the developer viewer's road map headless and reads its picture against the places it
-// printed: the traced roads show as dark red lines where their points were projected, and the two
-// places asked for stand on the map. An unknown place is refused by name.
+// printed: the traced roads show as dark red lines where their points were projected, the road
+// search found a route between the two places asked for and it shows in yellow along its edges,
+// and both places stand on the map. An unknown place is refused by name.
 #include "TestSupport.h"
 #include "WorldViewSupport.h"
 
@@ -22,6 +23,12 @@ struct TPoint
 };
 
 // Dark red: more red than green or blue, and not bright.
+// Route yellow: strong red and green, little blue.
+bool RouteYellow(uint32_t rgb)
+{
+    return (rgb >> 16 & 0xFF) > 180 && (rgb >> 8 & 0xFF) > 150 && (rgb & 0xFF) < 90;
+}
+
 bool RoadRed(uint32_t rgb)
 {
     const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
@@ -48,8 +55,9 @@ TEST_F(RoadmapViewProgram, TracedRoadsAndTheAskedPlacesShowOnTheMap)
         "velmarra-devview", TestSupport::RunDir(),
         "--view roadmap --route Valmont Hohenbruck --headless --quit-after-frames 5 --screenshot '" + png + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<TPoint> roads;
+    std::vector<TPoint> roads, routePoints;
     std::vector<std::string> places;
+    int routeNodes = 0;
     WorldViewSupport::ReadPrintedPlaces(run.out,
                                         [&](const std::string& kind, std::istringstream& words)
                                         {
@@ -58,6 +66,17 @@ TEST_F(RoadmapViewProgram, TracedRoadsAndTheAskedPlacesShowOnTheMap)
                                                 TPoint p;
                                                 words >> p.x >> p.y;
                                                 roads.push_back(p);
+                                            }
+                                            else if (kind == "routepoint")
+                                            {
+                                                TPoint p;
+                                                words >> p.x >> p.y;
+                                                routePoints.push_back(p);
+                                            }
+                                            else if (kind == "route")
+                                            {
+                                                std::string from, to;
+                                                words >> from >> to >> routeNodes;
                                             }
                                             else if (kind == "place")
                                             {
@@ -75,6 +94,12 @@ TEST_F(RoadmapViewProgram, TracedRoadsAndTheAskedPlacesShowOnTheMap)
         found += shot.Count(p.x - 3, p.y - 3, 7, 7, RoadRed) > 0 ? 1 : 0;
     // A label may cover a point; most show the one-pixel line within three pixels.
     EXPECT_GE(found, roads.size() * 7 / 10) << "road pixels at most traced points";
+    EXPECT_GE(routeNodes, 3) << run.out;
+    ASSERT_EQ(routePoints.size() + 1, static_cast<size_t>(routeNodes)) << "one edge between each two route nodes";
+    size_t yellow = 0;
+    for (const TPoint& p : routePoints)
+        yellow += shot.Count(p.x - 3, p.y - 3, 7, 7, RouteYellow) > 0 ? 1 : 0;
+    EXPECT_GE(yellow, routePoints.size() * 8 / 10) << "the route shows along its edges";
 }
 
 TEST_F(RoadmapViewProgram, AnUnknownPlaceIsRefusedByName)

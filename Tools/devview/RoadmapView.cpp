@@ -3,8 +3,10 @@
 #include "Base/FrameClock.h"
 #include "Base/ProgramOptions.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RouteSearch.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/DrawBlocks.h"
@@ -26,6 +28,10 @@ constexpr float kPitch = -1.35f;
 constexpr float kLift = 60.0f; // road lines stand this far above the ground
 constexpr uint32_t kRoadColour = 0xFF5A1E14u;
 constexpr uint32_t kBridgeColour = 0xFF1E3CA0u;
+constexpr uint32_t kRouteColour = 0xFFFFD000u;
+// The route is drawn as parallel lines this far apart, over this width.
+constexpr float kRouteStep = 150.0f;
+constexpr int32_t kRouteStrands = 7;
 constexpr int32_t kLabelFont = 0;
 constexpr int32_t kLabelLayer = 8;
 constexpr uint32_t kLabelColour = 0xFF202020u;
@@ -69,10 +75,57 @@ int CRoadmapView::Init()
     if (auto* terrain = dynamic_cast<CGWA_Terrain*>(m_stage.World()->FindAddOn(ADDON_TERRAIN)))
         terrain->attributeView = 1;
     MakeRoadLines();
+    MakeRouteLines();
     return 0;
 }
 
-const TRoadNode* CRoadmapView::FindPlace(const std::string& name) const
+void CRoadmapView::MakeRouteLines()
+{
+    TRoadNode* from = m_route.from.empty() ? nullptr : FindPlace(m_route.from);
+    TRoadNode* to = m_route.to.empty() ? nullptr : FindPlace(m_route.to);
+    if (!from || !to || !g_pDebugDrawMgr)
+        return;
+    // The view's bridges all stand.
+    for (const std::unique_ptr<TRoadNode>& node : m_roads->Nodes())
+        if (node->kind == ENT_BRIDGE_LIGHT || node->kind == ENT_BRIDGE_HEAVY)
+        {
+            auto bridge = std::make_unique<CEnt>();
+            bridge->kind = node->kind;
+            bridge->position = node->position;
+            bridge->gameEntity = std::make_unique<CGameEntity>(bridge.get());
+            node->entity = bridge.get();
+            m_bridges.push_back(std::move(bridge));
+        }
+    std::vector<TRoadNode*> path;
+    float length = 0.0f;
+    FindRouteBetweenNodes(*m_roads, RouteSearchBounds(*m_roads, m_map->Rect()), from, to, path, &length);
+    std::printf("route %s %s %d nodes %.0f m\n", m_route.from.c_str(), m_route.to.c_str(),
+                static_cast<int>(path.size()), static_cast<double>(length));
+    std::vector<TVec3> points;
+    std::vector<uint32_t> pairs;
+    for (size_t k = 0; k + 1 < path.size(); ++k)
+        for (const TRoadEdge* edge : path[k]->edges)
+        {
+            if (edge->Other(path[k]) != path[k + 1])
+                continue;
+            m_routeEdges.push_back(edge);
+            for (int32_t strand = 0; strand < kRouteStrands; ++strand)
+            {
+                const float offset = (static_cast<float>(strand) - 0.5f * (kRouteStrands - 1)) * kRouteStep;
+                for (size_t i = 0; i + 1 < edge->points.size(); ++i)
+                    for (size_t end : {i, i + 1})
+                    {
+                        const TVec3& p = edge->points[end];
+                        pairs.push_back(static_cast<uint32_t>(points.size()));
+                        points.push_back({p.x + offset, p.y + offset, p.z + 2.0f * kLift});
+                    }
+            }
+            break;
+        }
+    m_routeLines = g_pDebugDrawMgr->CreateLineObject(std::move(points), std::move(pairs), kRouteColour);
+}
+
+TRoadNode* CRoadmapView::FindPlace(const std::string& name) const
 {
     for (const std::unique_ptr<TRoadNode>& node : m_roads->Nodes())
         if (node->kind >= ENT_CITY && node->kind <= ENT_VILLAGE && strcasecmp(node->name.text, name.c_str()) == 0)
@@ -158,6 +211,14 @@ void CRoadmapView::PrintScreenPlaces() const
         if (g_pGraphicsMgr->WorldToScreen({p.x, p.y, p.z + kLift}, x, y))
             std::printf("road %d %d\n", x, y);
     }
+    for (const TRoadEdge* edge : m_routeEdges)
+        if (!edge->points.empty())
+        {
+            const TVec3& p = edge->points[edge->points.size() / 2];
+            int32_t x = 0, y = 0;
+            if (g_pGraphicsMgr->WorldToScreen({p.x, p.y, p.z + 2.0f * kLift}, x, y))
+                std::printf("routepoint %d %d\n", x, y);
+        }
     for (const std::string* name : {&m_route.from, &m_route.to})
         if (const TRoadNode* node = name->empty() ? nullptr : FindPlace(*name))
         {
@@ -174,10 +235,15 @@ void CRoadmapView::Exit()
         for (auto& label : m_labels)
             g_pDrawBlockMgr->DeleteVisual(label.second);
     m_labels.clear();
-    if (m_lines && g_pDebugDrawMgr)
-        g_pDebugDrawMgr->DeleteLineObject(m_lines);
-    m_lines = 0;
+    for (int32_t* lines : {&m_lines, &m_routeLines})
+    {
+        if (*lines && g_pDebugDrawMgr)
+            g_pDebugDrawMgr->DeleteLineObject(*lines);
+        *lines = 0;
+    }
+    m_routeEdges.clear();
     m_stage.Release();
     m_roads.reset();
+    m_bridges.clear();
     m_map.reset();
 }

@@ -1,10 +1,10 @@
 // The road map view: the map's ground seen from high above, its attribute picture shown (where
 // units may go and how fast), with its road network on it, every
 // traced road drawn as a line a little over the ground, the cities and towns named, the bridges
-// marked. With --route FROM TO the road route between two named places is drawn thick over the
-// roads (once the route search exists; until then the view names the two places). On the last
-// frame of a counted run it prints where some traced road points and the two places stand on the
-// screen, so that a test can look there.
+// marked. With --route FROM TO the road search's route between two named places is drawn thick in
+// yellow over the roads (the bridges stand: each bridge node gets a standing bridge). On the last
+// frame of a counted run it prints where some traced road points, the two places and the middle
+// of each route edge stand on the screen, so that a test can look there.
 #pragma once
 
 #include "Base/Maths.h"
@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+class CEnt;
 class CRoadNetwork;
+struct TRoadEdge;
 class CTerrainMap;
 class CV2D_Text;
 struct TRoadNode;
@@ -44,8 +46,10 @@ public:
 
 private:
     // The node of a place's name (any case), or null.
-    const TRoadNode* FindPlace(const std::string& name) const;
+    TRoadNode* FindPlace(const std::string& name) const;
     void MakeRoadLines();
+    // Searches the asked route and draws its edges thick.
+    void MakeRouteLines();
     void PlaceLabels();
     void PrintScreenPlaces() const;
 
@@ -54,5 +58,8 @@ private:
     std::unique_ptr<CRoadNetwork> m_roads;
     CWorldStage m_stage;
     int32_t m_lines = 0;
+    int32_t m_routeLines = 0;
+    std::vector<const TRoadEdge*> m_routeEdges;
+    std::vector<std::unique_ptr<CEnt>> m_bridges;
     std::vector<std::pair<const TRoadNode*, CV2D_Text*>> m_labels;
 };
