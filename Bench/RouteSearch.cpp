@@ -13,6 +13,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadsFileFormat.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -129,28 +130,18 @@ void BuildDemo(TGraph& g)
     g.Measure();
 }
 
-void AppendF32(std::string& out, float v)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, 4);
-    AppendU32LE(out, bits);
-}
-
 // A jittered lattice with most of its sides and some diagonals as roads.
 void BuildGenerated(TGraph& g)
 {
     InitNameTables();
     std::mt19937 random(10000);
     std::uniform_real_distribution<float> jitter(-600.0f, 600.0f);
-    std::string bytes;
-    AppendU32LE(bytes, 1);
-    AppendU32LE(bytes, kSide * kSide);
+    std::vector<TRoadsFileNode> nodes(kSide * kSide);
     for (int i = 0; i < kSide * kSide; ++i)
     {
-        AppendF32(bytes, static_cast<float>(i % kSide) * kSpacing + jitter(random));
-        AppendF32(bytes, static_cast<float>(i / kSide) * kSpacing + jitter(random));
-        AppendF32(bytes, 0.0f);
-        bytes.append(32 + 32 + 8, '\0');
+        const float x = static_cast<float>(i % kSide) * kSpacing + jitter(random);
+        const float y = static_cast<float>(i / kSide) * kSpacing + jitter(random);
+        nodes[static_cast<size_t>(i)].position = {x, y, 0.0f};
     }
     std::vector<std::pair<uint32_t, uint32_t>> edges;
     for (uint32_t i = 0; i < kSide * kSide; ++i)
@@ -163,20 +154,10 @@ void BuildGenerated(TGraph& g)
         if (x + 1 < kSide && y + 1 < kSide && random() % 6 == 0)
             edges.emplace_back(i, i + kSide + 1);
     }
-    AppendU32LE(bytes, static_cast<uint32_t>(edges.size()));
-    for (const auto& [a, b] : edges)
-    {
-        AppendU32LE(bytes, a);
-        AppendU32LE(bytes, b);
-    }
-    TDataFile file;
-    file.usePack = 0;
-    file.loose = ::fmemopen(bytes.data(), bytes.size(), "rb");
-    g.network.LoadFrom(file, nullptr);
-    CloseDataFile(file);
-    const auto& nodes = g.network.Nodes();
+    LoadRoadsFromBytes(g.network, EncodeRoadsFile(1, nodes, edges), nullptr);
+    const auto& loaded = g.network.Nodes();
     for (int i = 0; i < 200; ++i)
-        g.pairs.emplace_back(nodes[random() % nodes.size()].get(), nodes[random() % nodes.size()].get());
+        g.pairs.emplace_back(loaded[random() % loaded.size()].get(), loaded[random() % loaded.size()].get());
     g.Measure();
 }
 

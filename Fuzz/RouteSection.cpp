@@ -6,6 +6,7 @@
 #include "BytesAsDataFile.h"
 #include "Game/CellFlagGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Route.h"
 #include "Game/SaveStream.h"
 #include "SavedGameInput.h"
@@ -24,30 +25,10 @@ CRoadNetwork& Chain()
     static const bool made = []
     {
         InitNameTables();
-        std::string text;
-        AppendU32LE(text, 1);
-        AppendU32LE(text, 4);
+        std::vector<TRoadsFileNode> nodes(4);
         for (uint32_t i = 0; i < 4; ++i)
-        {
-            const float x = 1000.0f * static_cast<float>(i);
-            uint32_t bits = 0;
-            std::memcpy(&bits, &x, 4);
-            AppendU32LE(text, bits);
-            text.append(8 + 32 + 32 + 8, '\0');
-        }
-        AppendU32LE(text, 3);
-        for (uint32_t i = 0; i < 3; ++i)
-        {
-            AppendU32LE(text, i);
-            AppendU32LE(text, i + 1);
-        }
-        std::vector<uint8_t> bytes(text.begin(), text.end());
-        TDataFile file;
-        if (OpenBytesAsDataFile(bytes, file))
-        {
-            network.LoadFrom(file, nullptr);
-            CloseDataFile(file);
-        }
+            nodes[i].position = {1000.0f * static_cast<float>(i), 0.0f, 0.0f};
+        LoadRoadsFromBytes(network, EncodeRoadsFile(1, nodes, {{0, 1}, {1, 2}, {2, 3}}), nullptr);
         for (const auto& edge : network.Edges())
             edge->points = {edge->a->position, edge->a->position, edge->b->position};
         return true;

@@ -4,6 +4,7 @@
 // tracer's own generator) and their cache (stale or damaged caches traced again), the road
 // queries, the side update and the saved node state.
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadsFileFormat.h"
 
 #include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
@@ -34,44 +35,15 @@ struct TNodeSpec
     uint32_t country = 0;
 };
 
-void AppendF32(std::string& out, float v)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, 4);
-    AppendU32LE(out, bits);
-}
-
-void AppendField(std::string& out, const char* text)
-{
-    char field[32] = {};
-    std::memcpy(field, text, std::min<size_t>(std::strlen(text), 32));
-    out.append(field, 32);
-}
-
-// The bytes of a roads file.
+// The bytes of a roads file (every node's kept word 77).
 std::string RoadsFile(uint32_t stamp, const std::vector<TNodeSpec>& nodes,
                       const std::vector<std::pair<uint32_t, uint32_t>>& edges)
 {
-    std::string out;
-    AppendU32LE(out, stamp);
-    AppendU32LE(out, static_cast<uint32_t>(nodes.size()));
+    std::vector<TRoadsFileNode> records;
     for (const TNodeSpec& node : nodes)
-    {
-        AppendF32(out, node.x);
-        AppendF32(out, node.y);
-        AppendF32(out, 0.0f);
-        AppendField(out, node.name);
-        AppendField(out, node.kind);
-        AppendU32LE(out, 77);
-        AppendU32LE(out, node.country);
-    }
-    AppendU32LE(out, static_cast<uint32_t>(edges.size()));
-    for (const auto& [a, b] : edges)
-    {
-        AppendU32LE(out, a);
-        AppendU32LE(out, b);
-    }
-    return out;
+        records.push_back({{node.x, node.y, 0.0f}, node.name, node.kind, 77, node.country});
+    const std::vector<uint8_t> bytes = EncodeRoadsFile(stamp, records, edges);
+    return {bytes.begin(), bytes.end()};
 }
 
 // A working folder of its own with DATA/WORLD/ files written by the test.

@@ -16,6 +16,7 @@
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Route.h"
 #include "Game/SaveStream.h"
 #include "TestSupport.h"
@@ -41,44 +42,14 @@ struct TNodeSpec
     const char* kind = "UNKNOWN";
 };
 
-void AppendF32(std::string& out, float v)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, 4);
-    AppendU32LE(out, bits);
-}
-
 // Loads a roads file of the given nodes and edges from memory.
 int32_t LoadGraph(CRoadNetwork& network, const std::vector<TNodeSpec>& nodes,
                   const std::vector<std::pair<uint32_t, uint32_t>>& edges)
 {
-    std::string bytes;
-    AppendU32LE(bytes, 1);
-    AppendU32LE(bytes, static_cast<uint32_t>(nodes.size()));
+    std::vector<TRoadsFileNode> records;
     for (const TNodeSpec& node : nodes)
-    {
-        AppendF32(bytes, node.x);
-        AppendF32(bytes, node.y);
-        AppendF32(bytes, 0.0f);
-        bytes.append(32, '\0');
-        char kind[32] = {};
-        std::strncpy(kind, node.kind, 31);
-        bytes.append(kind, 32);
-        AppendU32LE(bytes, 0);
-        AppendU32LE(bytes, 0);
-    }
-    AppendU32LE(bytes, static_cast<uint32_t>(edges.size()));
-    for (const auto& [a, b] : edges)
-    {
-        AppendU32LE(bytes, a);
-        AppendU32LE(bytes, b);
-    }
-    TDataFile file;
-    file.usePack = 0;
-    file.loose = ::fmemopen(bytes.data(), bytes.size(), "rb");
-    const int32_t result = network.LoadFrom(file, nullptr);
-    CloseDataFile(file);
-    return result;
+        records.push_back({{node.x, node.y, 0.0f}, "", node.kind});
+    return LoadRoadsFromBytes(network, EncodeRoadsFile(1, records, edges), nullptr);
 }
 
 // Gives every edge a straight polyline of `points` points from A to B.

@@ -7,16 +7,12 @@
 // own.
 #pragma once
 
+#include "Game/Logistics/RoadsFileFormat.h"
 #include "RoadPlan.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-inline constexpr size_t kRoadsNodeBytes = 84;
-inline constexpr size_t kRoadsEdgeBytes = 8;
-// Names and kind names are NUL-padded to this many bytes; at most one fewer characters are kept.
-inline constexpr size_t kRoadsNameBytes = 32;
 
 // The roads file's bytes for a road plan.
 std::vector<uint8_t> EncodeRoadsFile(const CRoadPlan& roads);
