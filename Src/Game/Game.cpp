@@ -30,20 +30,22 @@ CGame::~CGame()
 int32_t CGame::Start()
 {
     g_orderSequence = 0;
-    // The view switches come first: the file's result does not matter (defaults stay).
+    m_startError.clear();
+    // A battle started again: its former manager kills its visuals in the former graphic world,
+    // which then goes (with the map's hooks) before the former aspects its visuals point into.
     m_vis.reset();
-    m_vis = std::make_unique<CVisualizationMgr>(m_setup);
-    m_vis->ClearCriteriaResults();
-    m_vis->LoadVisFlags();
+    ReleaseGraphicWorld();
     m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
-    m_startError.clear();
-    // A battle started again first takes down its former graphic world, whose visuals may point
-    // into the former aspects, and the map's hooks before that map goes.
-    ReleaseGraphicWorld();
     int32_t result = StartAspects();
     if (result == 0)
+    {
+        // The view switches: the file's result does not matter (defaults stay).
+        m_vis = std::make_unique<CVisualizationMgr>(m_setup);
+        m_vis->ClearCriteriaResults();
+        m_vis->LoadVisFlags();
         result = StartGameWorld();
+    }
     if (result == 0)
         result = StartGraphicWorld();
     if (result == 0 && m_grWorld)

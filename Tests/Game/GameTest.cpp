@@ -143,6 +143,8 @@ TEST_F(GameStart, TheStartReadsTheAspectsAndAFileThatFailsStopsIt)
         EXPECT_EQ(game.Start(), 1) << c.file;
         EXPECT_NE(game.StartError().find(c.named), std::string::npos) << game.StartError();
         EXPECT_TRUE(game.Started()) << c.file;
+        EXPECT_EQ(game.Visualization(), nullptr) << c.file << ": the aspects come before the view switches";
+        EXPECT_EQ(game.GameWorld(), nullptr) << c.file << ": and before the battle's world";
     }
 }
 
