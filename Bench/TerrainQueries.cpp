@@ -45,9 +45,9 @@ struct TRays
     std::vector<TVec3> origins = std::vector<TVec3>(256), directions = std::vector<TVec3>(256);
 };
 
-void GroundHeightAtScatteredPoints(benchmark::State& state)
+// Sums the height `heightOf` gives at 4,096 scattered points of the map, once an iteration.
+template <typename THeightOf> void HeightsAtScatteredPoints(benchmark::State& state, THeightOf heightOf)
 {
-    const CTerrainMap& map = RollingMap();
     CRandom random(5);
     std::vector<TVec3> points(4096);
     for (TVec3& p : points)
@@ -56,10 +56,16 @@ void GroundHeightAtScatteredPoints(benchmark::State& state)
     {
         float sum = 0.0f;
         for (const TVec3& p : points)
-            sum += map.GroundHeightAt(p.x, p.y);
+            sum += heightOf(p.x, p.y);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+}
+
+void GroundHeightAtScatteredPoints(benchmark::State& state)
+{
+    const CTerrainMap& map = RollingMap();
+    HeightsAtScatteredPoints(state, [&map](float x, float y) { return map.GroundHeightAt(x, y); });
 }
 BENCHMARK(GroundHeightAtScatteredPoints);
 
@@ -99,18 +105,7 @@ float BruteForceHeight(const CTerrainMap& map, float x, float y)
 void BruteForceHeightAtScatteredPoints(benchmark::State& state)
 {
     const CTerrainMap& map = RollingMap();
-    CRandom random(5);
-    std::vector<TVec3> points(4096);
-    for (TVec3& p : points)
-        p = {random.Next01() * 400000.0f, random.Next01() * 400000.0f, 0.0f};
-    for (auto _ : state)
-    {
-        float sum = 0.0f;
-        for (const TVec3& p : points)
-            sum += BruteForceHeight(map, p.x, p.y);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+    HeightsAtScatteredPoints(state, [&map](float x, float y) { return BruteForceHeight(map, x, y); });
 }
 BENCHMARK(BruteForceHeightAtScatteredPoints);
 

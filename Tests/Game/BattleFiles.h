@@ -25,14 +25,21 @@ inline bool WriteWorkingFile(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
+// Copies a shipped data file ("DATA/..." under the source tree's Data/) to the same path under the
+// working folder; false when it cannot.
+inline bool CopyShippedFile(const std::string& relative)
+{
+    const std::string source = SourceDir() + "/Data/" + relative;
+    return std::filesystem::exists(source) && WriteWorkingFile(relative, ReadFile(source));
+}
+
 // Writes the files under the working folder and names the battle in the set-up; false when a
 // file cannot be written.
 inline bool WriteBattleWorldFiles(CSetup& setup)
 {
-    const std::string data = SourceDir() + "/Data/";
     for (const char* file :
          {"DATA/WORLD/Weather.DTB", "DATA/WORLD/Events.DTB", "DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB"})
-        if (!WriteWorkingFile(file, ReadFile(data + file)))
+        if (!CopyShippedFile(file))
             return false;
     std::strncpy(setup.battleText, kTestBattle, sizeof(setup.battleText) - 1);
     return WriteWorkingFile("DATA/WORLD/TEST.BAT",

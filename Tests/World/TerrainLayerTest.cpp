@@ -7,6 +7,7 @@
 #include "Base/DataFile.h"
 #include "Base/FrameClock.h"
 #include "Base/Setup.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Camera.h"
 #include "Graphics/ImageCodecs.h"
 #include "Graphics/Shader.h"
@@ -452,6 +453,50 @@ TEST_F(TerrainLayerTest, AStaleVertexFileIsRebuiltAndAnUnwritableOneFailsInit)
 }
 
 // Without a map the layer draws the world's bounds as flat snow.
+// The statistics page: its texts, and its keys (left alt with the keypad's plus and minus moves
+// the LOD offset, S the 2D group trace, nothing while the debug text entry holds the keyboard).
+TEST_F(TerrainLayerTest, TheStatisticsPageShowsItsTextsAndAnswersItsKeys)
+{
+    CGWA_Terrain& terrain = Build();
+    CDebugDrawMgr debug;
+    g_pDebugDrawMgr = &debug;
+    std::string pressed;
+    uint32_t modifiers = 0;
+    bool textEntry = false;
+    camera.Hooks().keyPressed = [&pressed](char key) { return pressed.find(key) != std::string::npos; };
+    camera.Hooks().modifierMask = [&modifiers] { return modifiers; };
+    camera.Hooks().debugTextEntry = [&textEntry] { return textEntry; };
+    struct TCase
+    {
+        const char* keys;
+        uint32_t modifiers;
+        bool textEntry;
+        int32_t offset;
+        bool trace;
+    } cases[] = {
+        {"+", kCameraKeyLeftAlt, false, 1, false},
+        {"+", 0, false, 1, false},
+        {"-", kCameraKeyLeftAlt, false, 0, false},
+        {"S", 0, true, 0, false},
+        {"S", 0, false, 0, true},
+        {"S", kCameraKeyLeftAlt, false, 0, true},
+    };
+    for (const TCase& c : cases)
+    {
+        pressed = c.keys;
+        modifiers = c.modifiers;
+        textEntry = c.textEntry;
+        debug.ClearFrame();
+        int32_t line = 0;
+        terrain.PrintDebugStats(line);
+        EXPECT_EQ(terrain.LodOffset(), c.offset) << c.keys << " " << c.modifiers;
+        EXPECT_EQ(!debug.Lines2D().empty(), c.trace) << c.keys << " " << c.modifiers;
+        ASSERT_GE(debug.Texts().size(), 11u);
+        EXPECT_EQ(std::string(debug.Texts()[0].text).rfind("LOD:", 0), 0u);
+    }
+    g_pDebugDrawMgr = nullptr;
+}
+
 TEST_F(TerrainLayerTest, WithoutAMapTheGroundIsFlatSnow)
 {
     g_pTerrainHeights = nullptr;

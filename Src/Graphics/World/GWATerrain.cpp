@@ -250,16 +250,16 @@ void CGWA_Terrain::Draw(int32_t /*pass*/)
 void CGWA_Terrain::DrawSea()
 {
     const bool skip = (g_pDebugDrawMgr && g_pDebugDrawMgr->Option(DBGOPT_NO_SEA)) || simpleTerrain;
-    std::vector<CGRWBuffer*> patches;
+    m_seaDraws.clear();
     for (TSeaPatch* sea : m_visibleSea)
     {
         sea->queued = 0;
         const size_t index = static_cast<size_t>(sea - m_seaPatches.data());
         if (!skip && sea->triangleCount > 0 && m_seaBuffers[index])
-            patches.push_back(m_seaBuffers[index].get());
+            m_seaDraws.push_back(m_seaBuffers[index].get());
     }
-    if (!patches.empty())
-        g_pGRWorld->Device().DrawSea(patches.data(), patches.size(), m_seaColour, m_seaNoise);
+    if (!m_seaDraws.empty())
+        g_pGRWorld->Device().DrawSea(m_seaDraws.data(), m_seaDraws.size(), m_seaColour, m_seaNoise);
 }
 
 TTerrainPassSetup CGWA_Terrain::PassSetup() const

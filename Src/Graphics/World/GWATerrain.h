@@ -104,6 +104,7 @@ private:
     std::vector<TSeaPatch> m_seaPatches;
     std::vector<std::unique_ptr<CGRWBuffer>> m_seaBuffers; // per sea patch, null without water
     std::vector<TSeaPatch*> m_visibleSea;
+    std::vector<CGRWBuffer*> m_seaDraws; // this frame's sea buffers, kept to spare an allocation
     CTexture* m_material1 = nullptr;
     CTexture* m_material2 = nullptr;
     CTexture* m_seaNoise = nullptr;
