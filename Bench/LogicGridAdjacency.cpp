@@ -28,7 +28,7 @@ void AllPairsAdjacency(const std::vector<std::unique_ptr<CEnt>>& units)
     {
         CGameEntity& ge = *unit->gameEntity;
         ge.adjacentBattalions.clear();
-        const float reach = kAdjacencyRadius * (ge.computerControlled ? CLogicGrid::kComputerAdjacencyFactor : 1.0f);
+        const float reach = kAdjacencyRadius * (ge.aiControlled ? CLogicGrid::kComputerAdjacencyFactor : 1.0f);
         for (const auto& other : units)
         {
             const CGameEntity& og = *other->gameEntity;
@@ -76,7 +76,7 @@ struct TScene
                 unit->position = {cx + (next() - 0.5f) * kGroupSpread, cy + (next() - 0.5f) * kGroupSpread, 0.0f};
                 unit->gameEntity = std::make_unique<CGameEntity>(unit.get());
                 unit->gameEntity->side = (i % 3 == 0) ? SIDE_AXIS : SIDE_ALLIES;
-                unit->gameEntity->computerControlled = (group % 4 == 0) ? 1 : 0;
+                unit->gameEntity->aiControlled = (group % 4 == 0) ? 1 : 0;
                 unit->gameEntity->radius = 250.0f;
                 grid.UpdateEntity(*unit);
                 units.push_back(std::move(unit));

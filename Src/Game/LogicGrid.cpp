@@ -322,7 +322,7 @@ void CLogicGrid::UpdateAdjacencyOf(CEnt& battalion) const
     if (battalion.kind != ENT_BATTALION || !ge)
         return;
     ge->adjacentBattalions.clear();
-    const float radius = g_dataTables.misc.adjacencyRadius * (ge->computerControlled ? kComputerAdjacencyFactor : 1.0f);
+    const float radius = g_dataTables.misc.adjacencyRadius * (ge->aiControlled ? kComputerAdjacencyFactor : 1.0f);
     // Without a radius nothing is adjacent (a search of radius 0 would scan the whole map).
     if (radius > 0.0f)
         FindUnitsInRadius(&battalion, radius, ENT_BATTALION, ge->side, true, battalion.position.x, battalion.position.y,

@@ -378,7 +378,7 @@ TEST_F(LogicGridTest, AdjacencyListsFriendlyBattalionsInReachButNeverTheUnitItse
     CEnt& regiment = Add(ENT_REGIMENT, 20100.0f, 20000.0f);
     CEnt& c = Add(ENT_BATTALION, 19300.0f, 20000.0f);
     CEnt& computer = Add(ENT_BATTALION, 20700.0f, 20000.0f);
-    computer.gameEntity->computerControlled = 1; // looks within 600 m
+    computer.gameEntity->aiControlled = 1; // looks within 600 m
     a.gameEntity->adjacentBattalions = {&regiment};
     grid.UpdateAdjacency(entities);
     EXPECT_EQ(a.gameEntity->adjacentBattalions, (std::vector<CEnt*>{&c, &b, &computer}));
