@@ -32,6 +32,10 @@ CGameWorld::CGameWorld(const CSetup& setup, CLoadingScreen* loadingScreen)
 CGameWorld::~CGameWorld()
 {
     entities.clear();
+    goals.reset();
+    battleGrid.reset();
+    shotRules.reset();
+    supplies.reset();
     timeEvents.reset();
     weather.reset();
     corpses.reset();
@@ -68,6 +72,10 @@ int32_t CGameWorld::Init()
         // also files are loaded.
         logicGrid = std::make_unique<CLogicGrid>();
         fortressZones = std::make_unique<CFortressList>(logicGrid.get());
+        supplies = std::make_unique<CSupplyNetwork>();
+        shotRules = std::make_unique<CShotRulesPlaceholder>();
+        battleGrid = std::make_unique<CBattleGridPlaceholder>();
+        goals = std::make_unique<CGoalsPlaceholder>();
         result = logicGrid->Init(*terrainMap);
     }
     if (result == 0)
@@ -153,6 +161,10 @@ uint8_t CGameWorld::DayAt(const TDate& date)
 void CGameWorld::Update(const TWorldTick& tick)
 {
     const float now = tick.gameTime;
+    gameTime = now;
+    gameStep = tick.gameStep;
+    if (tick.date)
+        date = *tick.date;
     if (strategicBrain && !tick.network)
         strategicBrain->UpdateStrategicFactor();
     if (tick.date)
@@ -165,6 +177,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         if (isDay != wasDay)
             ShowNotice(isDay ? NOTICE_SUNRISE : NOTICE_NIGHTFALL, nullptr);
     }
+    if (supplies)
+        supplies->ServeRequests();
     UpdateEntities();
     if (corpses && corpses->lastUpdate + kCorpseCheckSeconds <= now)
     {

@@ -2,19 +2,25 @@
 // starts them in a fixed chain, and updates them once a tick in a fixed order, the same on every
 // peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, its
 // terrain attributes, the logic grid, the road network, the strategic brain, the corpse list, the
-// fortress zones, the weather schedule, the timed events and the notices; its other managers join
+// fortress zones, the weather schedule, the timed events and the notices, and the stand-ins of the
+// supply network, the shot rules, the battle grid and the goals; its other managers join
 // it as they are built, their steps in
 // the start and the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
 // domination every 300, enemy contacts every 900) run on the first tick after the set-up and
 // are then rescheduled from the tick's game time.
 #pragma once
 
+#include "Base/Date.h"
+#include "Game/BattleGridPlaceholder.h"
 #include "Game/CorpseList.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/FortressList.h"
+#include "Game/GoalsPlaceholder.h"
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/SupplyNetworkPlaceholder.h"
 #include "Game/Logistics/TerrainAttr.h"
+#include "Game/ShotRules.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
 #include "Game/WorldNotices.h"
@@ -34,6 +40,7 @@ struct TDate;
 struct TWorldTick
 {
     float gameTime = 0.0f; // after this tick's advance
+    float gameStep = 0.0f; // game seconds this tick advanced
     const TDate* date = nullptr;
     int32_t frameRealMs = 0;
     bool network = false;
@@ -86,6 +93,14 @@ public:
     std::unique_ptr<CTimeEventMgr> timeEvents;
     std::unique_ptr<CCorpseList> corpses;
     std::unique_ptr<CFortressList> fortressZones;
+    std::unique_ptr<CSupplyNetwork> supplies;
+    std::unique_ptr<CShotRules> shotRules;
+    std::unique_ptr<CBattleGridPlaceholder> battleGrid;
+    std::unique_ptr<CGoalsPlaceholder> goals;
+    // The clock of the tick being run, for the entities' rules.
+    float gameTime = 0.0f;
+    float gameStep = 0.0f;
+    TDate date;
     CWorldNotices notices;
     float nextDominationUpdate = 0.0f;
     float nextContactCheck = 0.0f;

@@ -1,5 +1,6 @@
 #include "Game/Ent/GameEntity.h"
 
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/SaveStream.h"
 
 CGameEntity::~CGameEntity() = default;
@@ -8,6 +9,8 @@ std::unique_ptr<CGameEntity> CGameEntity::Create(int32_t kind)
 {
     if (kind <= 0 || (kind >= 10 && kind <= 13) || kind > 20)
         return nullptr;
+    if (kind == 4)
+        return std::make_unique<CGE_Battalion>();
     return std::make_unique<CGameEntity>();
 }
 
