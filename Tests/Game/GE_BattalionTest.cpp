@@ -694,3 +694,52 @@ TEST_F(BattalionSave, ADamagedSectionFailsTheStreamAndKeepsTheUnitSound)
     EXPECT_TRUE(LoadInto(loaded));
     EXPECT_TRUE(loaded.adjacentBattalions.empty());
 }
+
+TEST_F(Battalion, ProtectionAndScoreFollowTheWorld)
+{
+    world->fortressZones = std::make_unique<CFortressList>(world->logicGrid.get());
+    world->fortressZones->Add({1000.0f, 1000.0f}, 500.0f, 0.5f);
+    g_dataTables.misc.fortressInFortressFactor = 2.0f;
+    CGE_Battalion& unit = Make();
+    unit.ownProtection = 0.1f;
+    unit.men = 50;
+    unit.flag22 = 1;
+    Tick(1.0f, {&unit});
+    EXPECT_FLOAT_EQ(unit.fortressValue, 0.5f);
+    EXPECT_FLOAT_EQ(unit.protection, 1.1f);
+    // Half its men x the arm's score value 2 x 0.01, each tick it counts.
+    EXPECT_FLOAT_EQ(world->goals->points[SIDE_ALLIES], 0.01f);
+    unit.flag22 = 0;
+    Tick(1.0f, {&unit});
+    EXPECT_FLOAT_EQ(world->goals->points[SIDE_ALLIES], 0.01f);
+}
+
+TEST_F(Battalion, TheStandInsKillByTheShotAndDeliverOnlyToLivingUnits)
+{
+    CGE_Battalion& unit = Make();
+    TShotDesc shot = Shot(0, kGun37, 0.0f, 0.0f);
+    shot.strength = 3.0f;
+    shot.effectiveness = 0.5f;
+    CShotRulesPlaceholder rules;
+    // 3 x 0.5 x damage 5 over the arm's resistance 2.
+    EXPECT_FLOAT_EQ(rules.ComputeShotCasualties(*unit.owner, shot), 3.75f);
+    shot.weapon = 40;
+    EXPECT_FLOAT_EQ(rules.ComputeShotCasualties(*unit.owner, shot), 0.0f);
+
+    unit.deliveryDelayMin = 600.0f;
+    unit.deliveryDelayMax = 3600.0f;
+    CSupplyNetwork network;
+    network.RequestSupplies(unit.owner->Id(), 400.0f, 10.0f);
+    network.RequestSupplies(12345, 400.0f, 10.0f); // no such unit
+    network.ServeRequests();
+    EXPECT_EQ(network.ServedRequests(), 1u);
+    EXPECT_EQ(network.PendingRequests(), 0u);
+    ASSERT_EQ(unit.deliveryPending, 1);
+    EXPECT_GE(unit.deliveryTime, 610.0f);
+    EXPECT_LE(unit.deliveryTime, 3610.0f);
+    // The same request draws the same delay on every peer.
+    const float first = unit.deliveryTime;
+    network.RequestSupplies(unit.owner->Id(), 400.0f, 10.0f);
+    network.ServeRequests();
+    EXPECT_EQ(unit.deliveryTime, first);
+}

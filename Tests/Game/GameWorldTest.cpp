@@ -167,6 +167,25 @@ TEST_F(GameWorld, TimedStepsRunOnTheFirstTickThenEveryThreeHundredAndNineHundred
     }
 }
 
+TEST_F(GameWorld, TheStartMakesTheRulesStandInsAndATickSetsTheClockTheyRead)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    CGameWorld& w = Started(At(12, 0));
+    EXPECT_NE(w.supplies, nullptr);
+    EXPECT_NE(w.shotRules, nullptr);
+    EXPECT_NE(w.battleGrid, nullptr);
+    EXPECT_NE(w.goals, nullptr);
+    TWorldTick step;
+    step.gameTime = 0.1f;
+    step.gameStep = 0.1f;
+    const TDate date = At(13, 30);
+    step.date = &date;
+    w.Update(step);
+    EXPECT_FLOAT_EQ(w.gameTime, 0.1f);
+    EXPECT_FLOAT_EQ(w.gameStep, 0.1f);
+    EXPECT_EQ(w.date.hour, 13u);
+}
+
 TEST_F(GameWorld, DaybreakAndNightfallStartTheirNoticeOnce)
 {
     ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
