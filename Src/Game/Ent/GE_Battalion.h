@@ -74,7 +74,6 @@ public:
     static constexpr float kShowRadiusRate = 0.75f;
     static constexpr float kSecondListSeconds = 300.0f;
     static constexpr float kStarvingSupplies = 0.05f;
-    static constexpr float kSpottedSeconds = 10800.0f;
     static constexpr int32_t kGarrisonArm = 12;
     static constexpr size_t kTextBytes = 12;
 
@@ -86,7 +85,7 @@ public:
     // Once per tick: spotting, show radius, standing bonus, supplies, protection,
     // effectiveness, indicators and score.
     void Update() override;
-    // Hides both circles and refreshes the indicators.
+    // Hides the selection circle, no longer lets the range circle show, refreshes the indicators.
     void Reset() override;
     // A direct loss of `amount` men at the unit's position (no weapon, not aimed).
     void TakeDamage(float amount) override;
@@ -115,7 +114,6 @@ public:
     // The links to the owner's motor and brain (null: standing still, off road, no brain).
     void SetMotor(const CMotor* motor) { m_motor = motor; }
     void SetBrainLink(IBattalionBrainLink* link) { m_brain = link; }
-    IBattalionBrainLink* BrainLink() const { return m_brain; }
 
     // men / maximum men; 0 without a maximum.
     float MenShare() const;
