@@ -3,6 +3,7 @@
 // band does. Both pictures show textured, lit ground (not a flat colour, ground in the lower
 // half), they differ, and the view logs the bands it passed through.
 #include "TestSupport.h"
+#include "WorldViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,9 @@ protected:
     // Runs the view for `frames` frames and reads its last picture.
     TestSupport::TProgramRun Run(uint32_t frames, TScreenshot& shot)
     {
-        const std::string png = m_out.Path() + "/terrain" + std::to_string(frames) + ".png";
-        TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-            "velmarra-devview", TestSupport::RunDir(),
-            "--view terrain --headless --quit-after-frames " + std::to_string(frames) + " --screenshot '" + png + "'");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(TestSupport::ReadScreenshot(png, shot)) << png;
-        return run;
+        return WorldViewSupport::RunViewForShot("--view terrain --headless --quit-after-frames " +
+                                                    std::to_string(frames),
+                                                m_out.Path() + "/terrain" + std::to_string(frames) + ".png", shot);
     }
 
     TestSupport::CTempFolder m_out;

@@ -1,7 +1,11 @@
-// What the whole-program tests of the viewer's world views share: the pixel test of the snowy
-// stand-in map they stand on, and the reading of the screen places a view prints on its last
-// frame (one place a line, its kind the first word).
+// What the whole-program tests of the viewer's world views share: the run of a view that ends
+// in a screenshot, the pixel test of the snowy stand-in map they stand on, and the reading of the
+// screen places a view prints on its last frame (one place a line, its kind the first word).
 #pragma once
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +15,18 @@
 
 namespace WorldViewSupport
 {
+// Runs the viewer from the run folder with `arguments` and a screenshot into `png`, expects a
+// clean end and reads the picture into `shot`.
+inline TestSupport::TProgramRun RunViewForShot(const std::string& arguments, const std::string& png,
+                                               TestSupport::TScreenshot& shot)
+{
+    TestSupport::TProgramRun run = TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
+                                                                    arguments + " --screenshot '" + png + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(TestSupport::ReadScreenshot(png, shot)) << png;
+    return run;
+}
+
 inline int Channel(uint32_t rgb, int shift)
 {
     return static_cast<int>(rgb >> shift & 0xFF);

@@ -11,7 +11,14 @@
 
 class CGRWorld;
 class CGRWorldDevice3D;
+class CRoadNetwork;
 class CTerrainMap;
+
+// The run folder's map of 64 height tiles; null, with the failing file named on stderr, when one
+// cannot be read.
+std::unique_ptr<CTerrainMap> LoadViewMap();
+// The run folder's roads file; null, named on stderr, when it cannot be read or holds no place.
+std::unique_ptr<CRoadNetwork> LoadViewRoads();
 
 class CWorldStage
 {
