@@ -8,6 +8,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
+#include "Graphics/World/GWAWeather.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +77,8 @@ int CWorldStage::Start(const CTerrainMap* map)
     std::copy_n(kAmbient, 4, m_world->ambientColour);
     m_world->rawLightDirection = kSunDirection;
     m_world->lightDirection = Vec3Normalized(kSunDirection);
+    // Clear weather, so what a view shows stands unveiled; a view may ask for other weather.
+    SelectWorldWeather(WEFFECT_CLEAR);
     return 0;
 }
 

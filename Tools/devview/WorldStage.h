@@ -1,7 +1,7 @@
 // The stage the viewer's world views stand on: a graphic world on the program's device over the
 // 8 x 8 stand-in map (flat snow) or over a loaded terrain map, lit by a low winter sun with
-// ground shadows on. While it lives the camera borrows the map's rectangle and ground height and
-// the set-up's shadow switch is on; Release gives both back and ends the world.
+// ground shadows on, in clear weather. While it lives the camera borrows the map's rectangle and
+// ground height and the set-up's shadow switch is on; Release gives both back and ends the world.
 #pragma once
 
 #include "Base/Maths.h"
