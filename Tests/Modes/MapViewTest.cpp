@@ -14,30 +14,9 @@
 namespace
 {
 using TestSupport::TScreenshot;
+using WorldViewSupport::Luminance;
 
 constexpr uint32_t kFrames = 12;
-
-double Luminance(uint32_t rgb)
-{
-    return 0.3 * (rgb >> 16 & 0xFF) + 0.59 * (rgb >> 8 & 0xFF) + 0.11 * (rgb & 0xFF);
-}
-
-// The mean and spread of the luminance over the picture's lower half, where the ground lies.
-void LowerHalfLuminance(const TScreenshot& shot, double& mean, double& spread)
-{
-    double sum = 0.0, squares = 0.0;
-    int64_t count = 0;
-    for (uint32_t y = shot.height / 2; y < shot.height; ++y)
-        for (uint32_t x = 0; x < shot.width; ++x)
-        {
-            const double l = Luminance(shot.Rgb(static_cast<int32_t>(x), static_cast<int32_t>(y)));
-            sum += l;
-            squares += l * l;
-            ++count;
-        }
-    mean = sum / static_cast<double>(count);
-    spread = std::sqrt(std::max(0.0, squares / static_cast<double>(count) - mean * mean));
-}
 
 class MapViewProgram : public ::testing::Test
 {
@@ -71,12 +50,11 @@ TEST_F(MapViewProgram, SnowChangesThePictureAndTheGroundStillShows)
     EXPECT_NE(clearRun.out.find("map town "), std::string::npos) << clearRun.out;
     EXPECT_EQ(clearRun.out, snowRun.out) << "the same place whatever the weather";
 
-    double clearMean = 0.0, clearSpread = 0.0, snowMean = 0.0, snowSpread = 0.0;
-    LowerHalfLuminance(clear, clearMean, clearSpread);
-    LowerHalfLuminance(snow, snowMean, snowSpread);
-    EXPECT_GT(clearSpread, 3.0) << "textured, lit ground";
-    EXPECT_GT(snowSpread, 3.0) << "the ground still shows through the snow";
-    EXPECT_GT(snowMean, clearMean + 2.0) << "the snow's flakes and haze lighten the picture";
+    const WorldViewSupport::TLuminance clearGround = WorldViewSupport::LowerHalfLuminance(clear);
+    const WorldViewSupport::TLuminance snowGround = WorldViewSupport::LowerHalfLuminance(snow);
+    EXPECT_GT(clearGround.spread, 3.0) << "textured, lit ground";
+    EXPECT_GT(snowGround.spread, 3.0) << "the ground still shows through the snow";
+    EXPECT_GT(snowGround.mean, clearGround.mean + 2.0) << "the snow's flakes and haze lighten the picture";
 
     const int32_t w = static_cast<int32_t>(clear.width), h = static_cast<int32_t>(clear.height);
     int32_t changed = 0;
