@@ -9,6 +9,7 @@
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GWAWeather.h"
 
 #include <cmath>
 
@@ -205,7 +206,11 @@ void CGameWorld::Update(const TWorldTick& tick)
     }
     // The weather follows its schedule; the timed events fire once their firing lands.
     if (weather && tick.date)
+    {
         weather->Update(*tick.date);
+        // The map shows the weather in force (the set-up has no switch that turns the effects off).
+        SelectWorldWeather(weather->GetCurrentWeather(true));
+    }
     if (fortressZones)
         fortressZones->Update(now);
 }

@@ -14,6 +14,7 @@
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GWAWeather.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
 
@@ -225,6 +226,43 @@ TEST_F(GameWorld, TheAmbientLightBlendsTheHoursAndTheSunCrossesTheSky)
     w.UpdateDayLight(At(14, 0));
     EXPECT_NEAR(graphic.lightDirection.x, 0.0f, 1e-6f) << "the sun stands south at 14:00";
     EXPECT_NEAR(graphic.lightDirection.z, -0.95f / std::sqrt(1.9025f), 1e-6f);
+}
+
+// The map's weather layer shows the shipped schedule's weather in force from the first tick on
+// (not only from the first change of weather), and follows it as the entries come due.
+TEST_F(GameWorld, TheMapShowsTheWeatherInForce)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    WorldTest::CRecordingWorldDevice device;
+    CCamera camera;
+    TCameraHooks hooks;
+    hooks.mapRect = [](TRectF& rect)
+    {
+        rect = {0.0f, 0.0f, 400000.0f, 400000.0f};
+        return true;
+    };
+    camera.Init(setup.camera, std::move(hooks));
+    CGRWorld graphic(device, camera, setup);
+    ASSERT_EQ(graphic.Init(), 0);
+    auto* layer = static_cast<CGWA_Weather*>(graphic.FindAddOn(ADDON_WEATHER));
+    ASSERT_NE(layer, nullptr);
+    // The battle starts in the afternoon of the first day, when the cloud is in force.
+    CGameWorld& w = Started(At(13, 30));
+    EXPECT_EQ(layer->Current()->Type(), WEFFECT_FOG) << "fog until the first tick";
+    struct TCase
+    {
+        uint32_t hour; // from 15 December 1944, 00:00
+        int32_t effect;
+    } cases[] = {{14, WEFFECT_CLOUDY}, {24 + 4, WEFFECT_FOG}, {24 + 11, WEFFECT_SNOW}, {72 + 3, WEFFECT_RAIN}};
+    for (const TCase& c : cases)
+    {
+        const TDate date = At(c.hour, 0);
+        TWorldTick step;
+        step.date = &date;
+        w.Update(step);
+        EXPECT_EQ(layer->Current()->Type(), c.effect) << "hour " << c.hour;
+        EXPECT_EQ(layer->Current()->Type(), w.weather->GetCurrentWeather(true)) << "hour " << c.hour;
+    }
 }
 
 TEST_F(GameWorld, AnEntityThatDiedLeavesTheListInItsTick)

@@ -20,6 +20,9 @@ TEST(DevViewProgram, EachViewRunsFramesAndAnUnknownViewIsRefused)
         {"--view tanks --headless", 2, "unknown view tanks"},
         {"--headless --view", 2, "--view needs a value"},
         {"--view shapes --no-such-option", 2, "--no-such-option"},
+        {"--view map --weather hail --headless", 2, "--weather needs a value: rain, snow, fog or none"},
+        {"--view map --headless --weather", 2, "--weather needs a value"},
+        {"--view terrain --weather snow --headless", 2, "--weather works with the map view only"},
     };
     for (const TCase& c : cases)
     {

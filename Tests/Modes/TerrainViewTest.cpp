@@ -3,6 +3,7 @@
 // band does. Both pictures show textured, lit ground (not a flat colour, ground in the lower
 // half), they differ, and the view logs the bands it passed through.
 #include "TestSupport.h"
+#include "WorldViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,7 @@
 namespace
 {
 using TestSupport::TScreenshot;
-
-double Luminance(uint32_t rgb)
-{
-    return 0.3 * (rgb >> 16 & 0xFF) + 0.59 * (rgb >> 8 & 0xFF) + 0.11 * (rgb & 0xFF);
-}
-
-// The spread of the luminance over the picture's lower half.
-double LowerHalfSpread(const TScreenshot& shot)
-{
-    double sum = 0.0, squares = 0.0;
-    int64_t count = 0;
-    for (uint32_t y = shot.height / 2; y < shot.height; ++y)
-        for (uint32_t x = 0; x < shot.width; ++x)
-        {
-            const double l = Luminance(shot.Rgb(static_cast<int32_t>(x), static_cast<int32_t>(y)));
-            sum += l;
-            squares += l * l;
-            ++count;
-        }
-    const double mean = sum / static_cast<double>(count);
-    return std::sqrt(std::max(0.0, squares / static_cast<double>(count) - mean * mean));
-}
+using WorldViewSupport::Luminance;
 
 // Ground, not the dark clear colour behind the world.
 bool Ground(uint32_t rgb)
@@ -55,13 +35,9 @@ protected:
     // Runs the view for `frames` frames and reads its last picture.
     TestSupport::TProgramRun Run(uint32_t frames, TScreenshot& shot)
     {
-        const std::string png = m_out.Path() + "/terrain" + std::to_string(frames) + ".png";
-        TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-            "velmarra-devview", TestSupport::RunDir(),
-            "--view terrain --headless --quit-after-frames " + std::to_string(frames) + " --screenshot '" + png + "'");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_TRUE(TestSupport::ReadScreenshot(png, shot)) << png;
-        return run;
+        return WorldViewSupport::RunViewForShot("--view terrain --headless --quit-after-frames " +
+                                                    std::to_string(frames),
+                                                m_out.Path() + "/terrain" + std::to_string(frames) + ".png", shot);
     }
 
     TestSupport::CTempFolder m_out;
@@ -84,7 +60,7 @@ TEST_F(TerrainViewProgram, TheGroundShowsLowInTheValleyAndHighOverTheMap)
     {
         const int32_t w = static_cast<int32_t>(shot->width), h = static_cast<int32_t>(shot->height);
         EXPECT_GT(shot->Count(0, h / 2, w, h / 2, Ground), w * (h / 2) * 95 / 100) << "ground fills the lower half";
-        EXPECT_GT(LowerHalfSpread(*shot), 3.0) << "textured and lit, not one flat colour";
+        EXPECT_GT(WorldViewSupport::LowerHalfLuminance(*shot).spread, 3.0) << "textured and lit, not one flat colour";
     }
     const int32_t w = static_cast<int32_t>(low.width), h = static_cast<int32_t>(low.height);
     int32_t differing = 0;

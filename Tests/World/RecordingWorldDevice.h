@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Graphics/Shader.h"
+#include "Graphics/World/FXWeather.h"
 #include "Graphics/World/GRWorldDevice.h"
 
 #include <string>
@@ -148,6 +149,17 @@ public:
     {
         calls.push_back("sea " + std::to_string(count));
     }
+    std::unique_ptr<CGRWBuffer> CreateScreenQuad(const TGroundVertex* corners) override
+    {
+        calls.push_back("screen quad");
+        screenQuad.assign(corners, corners + 4);
+        return std::make_unique<CRecordingBuffer>(4);
+    }
+    void DrawWeather(CGRWBuffer&, CTexture*, CTexture*, const TWeatherParams& params, int32_t technique) override
+    {
+        calls.push_back("weather " + std::to_string(technique));
+        weatherDraws.push_back(params);
+    }
 
     std::vector<std::string> calls;
     float freeTextureMB = 512.0f;
@@ -167,5 +179,7 @@ public:
     TMatrix4 dirArrowWorld;
     float dirArrowLength = 0.0f;
     uint32_t dirArrowColour = 0;
+    std::vector<TGroundVertex> screenQuad;
+    std::vector<TWeatherParams> weatherDraws;
 };
 } // namespace WorldTest

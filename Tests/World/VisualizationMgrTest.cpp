@@ -489,14 +489,14 @@ TEST_F(VisualizationOnWorld, TheAddOnsReadTheirSwitches)
 
     world.Render();
     EXPECT_EQ(forest->drawnPasses, 2u);
-    EXPECT_EQ(weather->drawnPasses, 1u);
+    EXPECT_TRUE(weather->Current()->Initialised()) << "the weather's first frame loads its effect";
     EXPECT_EQ(rivers->drawn, 1u);
     EXPECT_TRUE(world.RiversPassOn());
     vis.reducedScene = 1;
     vis.showWeather = 0;
     world.Render();
     EXPECT_EQ(forest->drawnPasses, 2u);
-    EXPECT_EQ(weather->drawnPasses, 1u);
+    EXPECT_TRUE(device.weatherDraws.empty()) << "the weather switched off draws nothing";
     EXPECT_EQ(rivers->drawn, 1u) << "the rivers pass is skipped in the reduced scene";
     EXPECT_FALSE(world.RiversPassOn());
     EXPECT_TRUE(terrain->SimpleBranch());

@@ -6,13 +6,16 @@
 // the map with model copies, sprites and bars) or "effects" (ground marks, order arrows, every
 // particle file and a firing tank's effects) or "terrain" (the map's ground, flown over on a
 // fixed path) or "roadmap" (the map's roads and places from high above, with --route FROM TO the
-// road route between two places), and, for the camera view,
+// road route between two places) or "map" (the whole map as the game draws it over a bridge town,
+// with --weather rain|snow|fog|none the weather shown), and, for the camera view,
 // --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "EffectsView.h"
+#include "Graphics/World/FXWeather.h"
 #include "KeyScript.h"
+#include "MapView.h"
 #include "ModelsView.h"
 #include "ProgramSteps.h"
 #include "RoadmapView.h"
@@ -38,7 +41,7 @@ template <class TView, class... TArgs> CModeManager::TModeFactory ViewFactory(TA
 
 // The screen of a view name, or an empty factory for a name it does not know.
 CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vector<TKeyPress>& presses,
-                                       const RoadmapView::TRouteAsked& route)
+                                       const RoadmapView::TRouteAsked& route, int32_t weather)
 {
     if (view == "shapes")
         return ViewFactory<CShapesView>();
@@ -54,10 +57,13 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CTerrainView>();
     if (view == "roadmap")
         return ViewFactory<CRoadmapView>(route);
+    if (view == "map")
+        return ViewFactory<CMapView>(weather);
     return {};
 }
 
 constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 to 63";
+constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
 // A debug option's id: the whole text a number within the options' range.
 bool ParseDebugOption(const std::string& text, int32_t& id)
@@ -81,6 +87,8 @@ int main(int argc, char** argv)
     std::vector<TKeyPress> presses;
     std::vector<int32_t> debugOptions;
     RoadmapView::TRouteAsked route;
+    int32_t weather = WEFFECT_CLEAR;
+    bool weatherAsked = false;
     for (size_t i = 0; i < args.size();)
     {
         const std::string& option = args[i];
@@ -93,16 +101,17 @@ int main(int argc, char** argv)
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             continue;
         }
-        if (option != "--view" && option != "--press" && option != "--debug-option")
+        if (option != "--view" && option != "--press" && option != "--debug-option" && option != "--weather")
         {
             ++i;
             continue;
         }
         if (i + 1 >= args.size())
             return Refuse(option == "--view"
-                              ? "--view needs a value: shapes, models, camera, world, effects, terrain or roadmap"
-                          : option == "--press" ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
-                                                : kDebugOptionUsage);
+                              ? "--view needs a value: shapes, models, camera, world, effects, terrain, roadmap or map"
+                          : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
+                          : option == "--weather" ? kWeatherUsage
+                                                  : kDebugOptionUsage);
         std::string error;
         if (option == "--view")
             view = args[i + 1];
@@ -110,6 +119,12 @@ int main(int argc, char** argv)
         {
             if (!ParseKeyPresses(args[i + 1], presses, error))
                 return Refuse(error);
+        }
+        else if (option == "--weather")
+        {
+            if (!MapView::WeatherFromOption(args[i + 1], weather))
+                return Refuse(kWeatherUsage);
+            weatherAsked = true;
         }
         else
         {
@@ -120,13 +135,15 @@ int main(int argc, char** argv)
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
-    CModeManager::TModeFactory factory = ViewFactory(view, presses, route);
+    CModeManager::TModeFactory factory = ViewFactory(view, presses, route, weather);
     if (!factory)
-        return Refuse("unknown view " + view + " (shapes, models, camera, world, effects, terrain or roadmap)");
+        return Refuse("unknown view " + view + " (shapes, models, camera, world, effects, terrain, roadmap or map)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     if (!route.from.empty() && view != "roadmap")
         return Refuse("--route works with the roadmap view only");
+    if (weatherAsked && view != "map")
+        return Refuse("--weather works with the map view only");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     return RunProgram(args, "velmarra-devview");

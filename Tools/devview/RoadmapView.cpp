@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr char kRoadsFile[] = "Roads.DAT";
 // Straight down from high over the map's centre, a little south so the whole map lies ahead.
 constexpr TVec3 kEye{200000.0f, 150000.0f, 420000.0f};
 constexpr float kLookNorth = 1.5707964f;
@@ -48,19 +47,12 @@ CRoadmapView::~CRoadmapView()
 
 int CRoadmapView::Init()
 {
-    m_map = std::make_unique<CTerrainMap>();
-    if (m_map->LoadTiles() != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the terrain file %s is missing or damaged\n",
-                     m_map->FailedFile().c_str());
+    m_map = LoadViewMap();
+    if (!m_map)
         return 1;
-    }
-    m_roads = std::make_unique<CRoadNetwork>();
-    if (m_roads->Load(kRoadsFile, nullptr) != 0 || m_roads->Nodes().empty())
-    {
-        std::fprintf(stderr, "velmarra-devview: the roads file DATA/WORLD/%s cannot be read\n", kRoadsFile);
+    m_roads = LoadViewRoads();
+    if (!m_roads)
         return 1;
-    }
     for (const std::string* name : {&m_route.from, &m_route.to})
         if (!name->empty() && !FindPlace(*name))
         {

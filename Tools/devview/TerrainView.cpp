@@ -60,13 +60,9 @@ CTerrainView::~CTerrainView()
 
 int CTerrainView::Init()
 {
-    m_map = std::make_unique<CTerrainMap>();
-    if (m_map->LoadTiles() != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the terrain file %s is missing or damaged\n",
-                     m_map->FailedFile().c_str());
+    m_map = LoadViewMap();
+    if (!m_map)
         return 1;
-    }
     m_valley = FindValley();
     if (const int result = m_stage.Start(m_map.get()))
         return result;

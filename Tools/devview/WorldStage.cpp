@@ -1,12 +1,14 @@
 #include "WorldStage.h"
 
 #include "Base/Setup.h"
+#include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/Logistics/TerrainMapPlaceholder.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
+#include "Graphics/World/GWAWeather.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +21,26 @@ constexpr TVec3 kSunDirection{-0.42f, -0.55f, -0.72f};
 constexpr float kSunColour[4] = {0.80f, 0.76f, 0.68f, 1.0f};
 constexpr float kAmbient[4] = {0.42f, 0.45f, 0.52f, 1.0f};
 constexpr float kCameraYaw = -1.5707964f; // looking north, along -y
+constexpr char kRoadsFile[] = "Roads.DAT";
 } // namespace
+
+std::unique_ptr<CTerrainMap> LoadViewMap()
+{
+    auto map = std::make_unique<CTerrainMap>();
+    if (map->LoadTiles() == 0)
+        return map;
+    std::fprintf(stderr, "velmarra-devview: the terrain file %s is missing or damaged\n", map->FailedFile().c_str());
+    return nullptr;
+}
+
+std::unique_ptr<CRoadNetwork> LoadViewRoads()
+{
+    auto roads = std::make_unique<CRoadNetwork>();
+    if (roads->Load(kRoadsFile, nullptr) == 0 && !roads->Nodes().empty())
+        return roads;
+    std::fprintf(stderr, "velmarra-devview: the roads file DATA/WORLD/%s cannot be read\n", kRoadsFile);
+    return nullptr;
+}
 
 CWorldStage::CWorldStage() = default;
 
@@ -56,6 +77,8 @@ int CWorldStage::Start(const CTerrainMap* map)
     std::copy_n(kAmbient, 4, m_world->ambientColour);
     m_world->rawLightDirection = kSunDirection;
     m_world->lightDirection = Vec3Normalized(kSunDirection);
+    // Clear weather, so what a view shows stands unveiled; a view may ask for other weather.
+    SelectWorldWeather(WEFFECT_CLEAR);
     return 0;
 }
 

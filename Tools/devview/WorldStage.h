@@ -1,7 +1,7 @@
 // The stage the viewer's world views stand on: a graphic world on the program's device over the
 // 8 x 8 stand-in map (flat snow) or over a loaded terrain map, lit by a low winter sun with
-// ground shadows on. While it lives the camera borrows the map's rectangle and ground height and
-// the set-up's shadow switch is on; Release gives both back and ends the world.
+// ground shadows on, in clear weather. While it lives the camera borrows the map's rectangle and
+// ground height and the set-up's shadow switch is on; Release gives both back and ends the world.
 #pragma once
 
 #include "Base/Maths.h"
@@ -11,7 +11,14 @@
 
 class CGRWorld;
 class CGRWorldDevice3D;
+class CRoadNetwork;
 class CTerrainMap;
+
+// The run folder's map of 64 height tiles; null, with the failing file named on stderr, when one
+// cannot be read.
+std::unique_ptr<CTerrainMap> LoadViewMap();
+// The run folder's roads file; null, named on stderr, when it cannot be read or holds no place.
+std::unique_ptr<CRoadNetwork> LoadViewRoads();
 
 class CWorldStage
 {

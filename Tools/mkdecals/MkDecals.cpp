@@ -2,8 +2,7 @@
 // chains: SelectTroop.dds (a soft white ring at the rim over a faint fill, tinted by the
 // marker's colour), Zone.dds (a soft white disc) and TargetBombing.dds (a fire target: a red
 // and orange ring with a yellow cross and centre). Edges are smoothed over about a texel.
-#include "Base/DataFile.h"
-#include "Graphics/ImageCodecs.h"
+#include "Graphics/DdsFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 
 namespace
 {
+constexpr Platform::ETextureFormat kFormat = Platform::ETextureFormat::A8R8G8B8;
 constexpr uint32_t kSide = 128;
 
 // 0 well below `edge` - `soft`, 1 well above `edge` + `soft`, smooth between.
@@ -82,16 +82,6 @@ uint32_t TargetBombing(float d, float dx, float dy)
     return Argb(std::max({cross, dot, glow}), cross > dot ? 0xFFC832 : 0xFFE070);
 }
 
-// Writes through the file layer, which makes the missing folders.
-bool WriteDds(const std::string& path, const TDecodedImage& image)
-{
-    const std::vector<uint8_t> bytes = EncodeDdsWithMips(image, Platform::ETextureFormat::A8R8G8B8, 0);
-    TDataFile file;
-    const bool written =
-        OpenDataFileForWrite(path.c_str(), file) == 0 && WriteDataFile(file, bytes.size(), bytes.data()) == 0;
-    CloseDataFile(file);
-    return written;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,8 +92,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    if (!WriteDds(folder + "/SelectTroop.dds", Paint(SelectTroop)) || !WriteDds(folder + "/Zone.dds", Paint(Zone)) ||
-        !WriteDds(folder + "/TargetBombing.dds", Paint(TargetBombing)))
+    if (!WriteDdsFile(folder + "/SelectTroop.dds", Paint(SelectTroop), kFormat) ||
+        !WriteDdsFile(folder + "/Zone.dds", Paint(Zone), kFormat) ||
+        !WriteDdsFile(folder + "/TargetBombing.dds", Paint(TargetBombing), kFormat))
     {
         std::fprintf(stderr, "mkdecals: cannot write into %s\n", folder.c_str());
         return 1;

@@ -15,6 +15,7 @@ struct TShaderInstance;
 struct TTerrainVertex;
 struct TTexBlock;
 struct TTexEntry;
+struct TWeatherParams;
 
 // The world's light as the device takes it.
 struct TGRWLight
@@ -182,4 +183,20 @@ public:
                                                          const uint16_t* indices, uint32_t indexCount) = 0;
     // Draws the sea patches with the water technique, depth writes off while it draws.
     virtual void DrawSea(CGRWBuffer* const* patches, size_t count, CTexture* seaColour, CTexture* seaNoise) = 0;
+
+    // --- weather ---
+    // The weather layer's screen quad: four corners in clip space (-1 to 1), one texture pair
+    // each, in drawing order for the shared quad indices; null where nothing can be drawn.
+    virtual std::unique_ptr<CGRWBuffer> CreateScreenQuad(const TGroundVertex* corners)
+    {
+        (void)corners;
+        return nullptr;
+    }
+    // Draws the quad over the whole picture with the weather shader's technique and the layers'
+    // offsets and fade: `picture` on stage 0 and `patches` on stage 1, both wrapping.
+    virtual void DrawWeather(CGRWBuffer& quad, CTexture* picture, CTexture* patches, const TWeatherParams& params,
+                             int32_t technique)
+    {
+        (void)quad, (void)picture, (void)patches, (void)params, (void)technique;
+    }
 };

@@ -65,6 +65,9 @@ public:
     std::unique_ptr<CGRWBuffer> CreateSeaBuffers(const TGroundVertex* vertices, uint32_t vertexCount,
                                                  const uint16_t* indices, uint32_t indexCount) override;
     void DrawSea(CGRWBuffer* const* patches, size_t count, CTexture* seaColour, CTexture* seaNoise) override;
+    std::unique_ptr<CGRWBuffer> CreateScreenQuad(const TGroundVertex* corners) override;
+    void DrawWeather(CGRWBuffer& quad, CTexture* picture, CTexture* patches, const TWeatherParams& params,
+                     int32_t technique) override;
 
     CGraphicsMgr& Graphics() const { return m_graphics; }
     // The picture of an empty terrain stage.
