@@ -199,7 +199,6 @@ int CVisualizationMgr::LoadVisFlags(const char* path)
     if (OpenDataFile(path, file) == 0)
         read = LoadVisFlagsFrom(file);
     CloseDataFile(file);
-    std::fprintf(stderr, "visflags: read %d bytes, showWeather %d\n", read, showWeather);
     settingA = m_setup.profile.effectsVolume > 0.0f ? 1 : 0;
     settingB = m_setup.profile.terrainDetail != 0 ? 1 : 0;
     if (!settingB)
