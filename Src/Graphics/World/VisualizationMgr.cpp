@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 CVisualizationMgr* g_pVisualizationMgr = nullptr;
