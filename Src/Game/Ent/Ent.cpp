@@ -27,6 +27,7 @@ constexpr size_t kMaxMadeName = 127;
 // A saved text longer than this is damage.
 constexpr uint32_t kMaxSavedText = 1024;
 constexpr int32_t kUnknownCountry = 8;
+constexpr size_t kMaxScriptPath = 255;
 
 // The unit types that lead a regiment's formation: tanks and armour ahead, artillery and
 // support behind.
@@ -165,7 +166,10 @@ int32_t CEnt::OpenScript(const char* script, CDtbReader& reader)
 {
     // The script's name is kept as a name key: at most 31 characters.
     scriptName = std::string(script).substr(0, kNameKeyChars);
-    if (OpenDtbFileInDir(kScriptFolder, reader, script, true) != 0)
+    // The path is cut to the 256 bytes the game's path buffer holds.
+    std::string file = std::string(script) + ".DTB";
+    file.resize(std::min(file.size(), kMaxScriptPath - std::strlen(kScriptFolder)));
+    if (OpenDtbFileInDir(kScriptFolder, reader, file, true) != 0)
         return 1;
     int32_t error = 0;
     const TDtbReadCtx ctx{__FILE__, "CEnt::OpenScript", script, &error};
