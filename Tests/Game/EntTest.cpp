@@ -28,16 +28,16 @@ struct TKindCase
 TEST_F(EntFixture, EveryKindGetsItsComponentsFromItsScript)
 {
     const TKindCase cases[] = {
-        {ENT_UNKNOWN, false, false, false, false},     {ENT_GROUP, false, true, true, false},
-        {ENT_DIVISION, false, true, true, false},      {ENT_REGIMENT, false, true, true, false},
-        {ENT_BATTALION, true, true, true, true},       {ENT_CITY, false, true, true, false},
-        {ENT_TOWN, false, true, true, false},          {ENT_VILLAGE, false, true, true, false},
-        {ENT_BRIDGE_LIGHT, false, true, true, false},  {ENT_BRIDGE_HEAVY, false, true, true, false},
-        {ENT_CROSSROAD, false, false, false, false},   {ENT_HEADQUARTER, false, false, false, false},
-        {ENT_BASE, false, false, false, false},        {ENT_ARSENAL, false, false, false, false},
-        {ENT_SUPPLY_DEPOT, false, true, true, false},  {ENT_AIRFIELD, false, true, true, false},
-        {ENT_BUNKER, false, true, true, false},        {ENT_MINEFIELD, false, true, true, false},
-        {ENT_AIRGROUP, false, true, true, true},       {ENT_SUPPLY_PARCEL, false, true, true, false},
+        {ENT_UNKNOWN, false, false, false, false},    {ENT_GROUP, false, true, true, false},
+        {ENT_DIVISION, false, true, true, false},     {ENT_REGIMENT, false, true, true, false},
+        {ENT_BATTALION, true, true, true, true},      {ENT_CITY, false, true, true, false},
+        {ENT_TOWN, false, true, true, false},         {ENT_VILLAGE, false, true, true, false},
+        {ENT_BRIDGE_LIGHT, false, true, true, false}, {ENT_BRIDGE_HEAVY, false, true, true, false},
+        {ENT_CROSSROAD, false, false, false, false},  {ENT_HEADQUARTER, false, false, false, false},
+        {ENT_BASE, false, false, false, false},       {ENT_ARSENAL, false, false, false, false},
+        {ENT_SUPPLY_DEPOT, false, true, true, false}, {ENT_AIRFIELD, false, true, true, false},
+        {ENT_BUNKER, false, true, true, false},       {ENT_MINEFIELD, false, true, true, false},
+        {ENT_AIRGROUP, false, true, true, true},      {ENT_SUPPLY_PARCEL, false, true, true, false},
         {ENT_EXPLORER, true, true, true, true},
     };
     for (const TKindCase& c : cases)

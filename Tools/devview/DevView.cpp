@@ -6,12 +6,14 @@
 // the map with model copies, sprites and bars) or "effects" (ground marks, order arrows, every
 // particle file and a firing tank's effects) or "terrain" (the map's ground, flown over on a
 // fixed path) or "roadmap" (the map's roads and places from high above, with --route FROM TO the
-// road route between two places), and, for the camera view,
+// road route between two places) or "ents" (one entity of every script at the map's towns and a
+// battle file's army, their counts and names printed), and, for the camera view,
 // --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "EffectsView.h"
+#include "EntsView.h"
 #include "KeyScript.h"
 #include "ModelsView.h"
 #include "ProgramSteps.h"
@@ -54,6 +56,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CTerrainView>();
     if (view == "roadmap")
         return ViewFactory<CRoadmapView>(route);
+    if (view == "ents")
+        return ViewFactory<CEntsView>();
     return {};
 }
 
@@ -100,7 +104,7 @@ int main(int argc, char** argv)
         }
         if (i + 1 >= args.size())
             return Refuse(option == "--view"
-                              ? "--view needs a value: shapes, models, camera, world, effects, terrain or roadmap"
+                              ? "--view needs a value: shapes, models, camera, world, effects, terrain, roadmap or ents"
                           : option == "--press" ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                                                 : kDebugOptionUsage);
         std::string error;
@@ -122,7 +126,7 @@ int main(int argc, char** argv)
     }
     CModeManager::TModeFactory factory = ViewFactory(view, presses, route);
     if (!factory)
-        return Refuse("unknown view " + view + " (shapes, models, camera, world, effects, terrain or roadmap)");
+        return Refuse("unknown view " + view + " (shapes, models, camera, world, effects, terrain, roadmap or ents)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     if (!route.from.empty() && view != "roadmap")

@@ -18,12 +18,12 @@ struct TArmRow
 };
 
 constexpr TArmRow kArms[] = {
-    {"Artillery", "MEDIUM", 300.0f, 3500.0f},      {"Assault", "MEDIUM", 260.0f, 3000.0f},
-    {"Engineer", "LOW", 220.0f, 2500.0f},          {"Infantry", "MEDIUM", 250.0f, 3000.0f},
-    {"Paratrooper", "LOW", 230.0f, 3000.0f},       {"Support", "LOW", 240.0f, 2500.0f},
-    {"Tank", "HIGH", 320.0f, 3000.0f},             {"MotoInfantry", "MEDIUM", 280.0f, 3000.0f},
-    {"LightTank", "MEDIUM", 290.0f, 3500.0f},      {"HeavyTank", "HIGH", 340.0f, 2800.0f},
-    {"SuperHeavyTank", "HIGH", 360.0f, 2600.0f},   {"MotoArtillery", "MEDIUM", 310.0f, 3500.0f},
+    {"Artillery", "MEDIUM", 300.0f, 3500.0f},    {"Assault", "MEDIUM", 260.0f, 3000.0f},
+    {"Engineer", "LOW", 220.0f, 2500.0f},        {"Infantry", "MEDIUM", 250.0f, 3000.0f},
+    {"Paratrooper", "LOW", 230.0f, 3000.0f},     {"Support", "LOW", 240.0f, 2500.0f},
+    {"Tank", "HIGH", 320.0f, 3000.0f},           {"MotoInfantry", "MEDIUM", 280.0f, 3000.0f},
+    {"LightTank", "MEDIUM", 290.0f, 3500.0f},    {"HeavyTank", "HIGH", 340.0f, 2800.0f},
+    {"SuperHeavyTank", "HIGH", 360.0f, 2600.0f}, {"MotoArtillery", "MEDIUM", 310.0f, 3500.0f},
     {"Garrison", "LOW", 200.0f, 2000.0f},
 };
 

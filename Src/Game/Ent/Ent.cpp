@@ -729,8 +729,8 @@ void CEnt::SyncChecksum(TChecksum& acc, bool inGroupSlot) const
     AddChecksumWord(acc, static_cast<uint32_t>(Id()));
     if (inGroupSlot)
         return;
-    for (float value : {position.x, position.y, position.z, previousPosition.x, previousPosition.y,
-                        previousPosition.z, heading, gameEntity ? gameEntity->GetValueA() : 1.0f})
+    for (float value : {position.x, position.y, position.z, previousPosition.x, previousPosition.y, previousPosition.z,
+                        heading, gameEntity ? gameEntity->GetValueA() : 1.0f})
         AddChecksumFloat(acc, value);
 }
 

@@ -250,7 +250,9 @@ void CGameEntity::DebugText(char* buffer, int32_t size) const
     (void)size;
 }
 
-void CGameEntity::DebugDraw() const {}
+void CGameEntity::DebugDraw() const
+{
+}
 
 int32_t CGameEntity::GetInfoText(TInfoTextRequest& request) const
 {
