@@ -136,6 +136,22 @@ float BitsFloat(uint32_t bits)
     return value;
 }
 
+// Takes a component of a saved section: owned, given its owner and loaded; false (and the stream
+// failed) when the factory gave none, as the section names a component no such entity has.
+template <class TPart>
+bool LoadPart(CSaveStream& stream, CEnt* owner, std::unique_ptr<TPart>& slot, std::unique_ptr<TPart> made)
+{
+    if (!made)
+    {
+        stream.error = 1;
+        return false;
+    }
+    made->owner = owner;
+    made->Load(stream);
+    slot = std::move(made);
+    return true;
+}
+
 float GroundHeight(float x, float y, uint8_t* inside)
 {
     uint8_t in = 0;
@@ -663,55 +679,19 @@ int32_t CEnt::Load(CSaveStream& stream)
         return 1;
     }
     // A component the section holds but the kind cannot have is damage: reading stops there.
-    if (stream.ReadU8())
-    {
-        motor = CreateMotor(static_cast<int32_t>(stream.ReadU32()));
-        if (!motor)
-        {
-            stream.error = 1;
-            return 1;
-        }
-        motor->owner = this;
-        motor->Load(stream);
-    }
-    if (stream.ReadU8())
-    {
-        gameEntity = CGameEntity::Create(kind);
-        if (!gameEntity)
-        {
-            stream.error = 1;
-            return 1;
-        }
-        gameEntity->owner = this;
-        gameEntity->Load(stream);
-    }
+    if (stream.ReadU8() && !LoadPart(stream, this, motor, CreateMotor(static_cast<int32_t>(stream.ReadU32()))))
+        return 1;
+    if (stream.ReadU8() && !LoadPart(stream, this, gameEntity, CGameEntity::Create(kind)))
+        return 1;
     if (stream.ReadU8())
     {
         reprCtr = std::make_unique<CReprCtr>();
         reprCtr->Load(stream);
     }
-    if (stream.ReadU8())
-    {
-        brain = CreateBrain(kind);
-        if (!brain)
-        {
-            stream.error = 1;
-            return 1;
-        }
-        brain->owner = this;
-        brain->Load(stream);
-    }
-    if (stream.ReadU8())
-    {
-        vision = CreateVision(static_cast<int32_t>(stream.ReadU32()));
-        if (!vision)
-        {
-            stream.error = 1;
-            return 1;
-        }
-        vision->owner = this;
-        vision->Load(stream);
-    }
+    if (stream.ReadU8() && !LoadPart(stream, this, brain, CreateBrain(kind)))
+        return 1;
+    if (stream.ReadU8() && !LoadPart(stream, this, vision, CreateVision(static_cast<int32_t>(stream.ReadU32()))))
+        return 1;
     stream.ReadMarker();
     if (stream.Failed())
         return 1;
