@@ -136,6 +136,14 @@ float BitsFloat(uint32_t bits)
     return value;
 }
 
+// A component's place in a saved section: u8 present, then its own block when present.
+template <class TPart> void SavePart(CSaveStream& stream, TPart* part)
+{
+    stream.WriteU8(part ? 1 : 0);
+    if (part)
+        part->Save(stream);
+}
+
 // Takes a component of a saved section: owned, given its owner and loaded; false (and the stream
 // failed) when the factory gave none, as the section names a component no such entity has.
 template <class TPart>
@@ -627,19 +635,11 @@ void CEnt::Save(CSaveStream& stream) const
         stream.WriteU32(static_cast<uint32_t>(motor->kind));
         motor->Save(stream);
     }
-    stream.WriteU8(gameEntity ? 1 : 0);
-    if (gameEntity)
-        gameEntity->Save(stream);
-    stream.WriteU8(reprCtr ? 1 : 0);
-    if (reprCtr)
-        reprCtr->Save(stream);
-    stream.WriteU8(brain ? 1 : 0);
-    if (brain)
-        brain->Save(stream);
+    SavePart(stream, gameEntity.get());
+    SavePart(stream, reprCtr.get());
+    SavePart(stream, brain.get());
     // The vision writes its sense type first; the loader makes the vision of that type.
-    stream.WriteU8(vision ? 1 : 0);
-    if (vision)
-        vision->Save(stream);
+    SavePart(stream, vision.get());
     stream.WriteMarker();
 }
 
