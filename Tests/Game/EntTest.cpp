@@ -522,7 +522,7 @@ TEST_F(EntFixture, EveryShippedScriptMakesAnEntity)
         if (entity->kind == ENT_BATTALION)
         {
             ++battalions;
-            EXPECT_GE(entity->gameEntity->arm, 0) << script;
+            EXPECT_GE(entity->gameEntity->unitType, 0) << script;
             EXPECT_GT(entity->gameEntity->sizeFactor, 0.0f) << script;
             EXPECT_NE(entity->officer.find("Maj. "), std::string::npos) << script;
         }

@@ -466,7 +466,7 @@ int32_t CEnt::ChooseFormation() const
         const CEnt* child = EntityById(id);
         if (!child || !child->gameEntity)
             continue;
-        const int32_t type = child->gameEntity->arm;
+        const int32_t type = child->gameEntity->unitType;
         if (LeadsAhead(type))
         {
             formation = FORMATION_VANGUARD;

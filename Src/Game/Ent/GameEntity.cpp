@@ -120,7 +120,7 @@ int32_t CGameEntity::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadC
     circleRadius = sizeFactor;
     showCircle = sizeFactor > 0.0f ? 1 : 0;
     if (const char* armName = FindDtbStringOpt(block, "ARM", ctx, nullptr))
-        arm = UnitTypeFromName(armName);
+        unitType = UnitTypeFromName(armName);
     return 0;
 }
 

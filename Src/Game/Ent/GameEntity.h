@@ -141,8 +141,8 @@ public:
     float spottedTime = 0.0f;
     uint8_t flag22 = 0;
 
-    // The arm (unit type 0..12) the script's ARM key names; -1 without one.
-    int32_t arm = -1;
+    // The unit type (the arm, 0..12) the script's ARM key names; -1 without one.
+    int32_t unitType = -1;
     // Metres the logic grid files the entity over; 0 or less: one logic cell.
     float radius = 0.0f;
     // Makes the city-occupation query ignore the unit.
