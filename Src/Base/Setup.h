@@ -60,6 +60,16 @@ struct TAirfieldData
     int32_t fighters = 0, bombers = 0, transporters = 0, paratroopers = 0, bombsCapacity = 0, suppliesCapacity = 0;
 };
 
+// One record of the player's deployment, filled by the briefing: a number (the battalion's place
+// in its army, or 1 garrison and 2 paratrooper for the world's own records), a country and a
+// point on the map.
+struct TDeployEntry
+{
+    uint32_t number = 0;
+    uint32_t country = 0;
+    int32_t x = 0, y = 0;
+};
+
 // The battle to play, read from its battle file.
 struct TBattleInfo
 {
@@ -81,6 +91,9 @@ struct TBattleInfo
     TDeployPolygon deployZones[3];
     std::vector<TDeployPolygon> deployFrontier;
     std::vector<TObjectiveLine> objectiveLines;
+    // The player's deployment, filled by the briefing; empty places every unit where its battle
+    // file says.
+    std::vector<TDeployEntry> deployments;
 };
 
 class CSetup

@@ -82,6 +82,8 @@ public:
     void SetPaused(bool on) { m_paused = on ? 1 : 0; }
     bool Paused() const { return m_paused != 0; }
     uint32_t TickCount() const { return m_tick; }
+    // A game against the computer (or its replay): the other side's units are the computer's.
+    bool LocalGame() const { return m_link.IsLocalGame(); }
     float GameTime() const { return m_gameTime; }
     float LastStep() const { return m_lastStep; }
     float NextTickTime() const { return m_nextTickTime; }

@@ -55,6 +55,7 @@ CGameWorld::~CGameWorld()
 int32_t CGameWorld::Init()
 {
     m_error.clear();
+    ResetUnitNumbering();
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kStageWorld, 0);
     int32_t result = InitTerrain();
@@ -152,6 +153,12 @@ int32_t CGameWorld::Populate(const TDate& date)
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
     return 0;
+}
+
+void CGameWorld::NotifyWatchers() const
+{
+    for (int32_t watcher : watchers)
+        SendNodeMessage(watcher, MSGSC_ALL, MSG_NOTIF_UNITS_HIERARCHY_CHANGED, -1, nullptr);
 }
 
 uint8_t CGameWorld::DayAt(const TDate& date)

@@ -29,6 +29,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CEnt;
 class CLoadingScreen;
@@ -77,6 +78,8 @@ public:
     void Update(const TWorldTick& tick);
     // The sun's direction and the ambient light of the graphic world from the time of day.
     void UpdateDayLight(const TDate& date) const;
+    // Tells every watcher (node ids) that the units changed: node message 17.
+    void NotifyWatchers() const;
     // Starts notice `index` (see CWorldNotices) with its extra line.
     void ShowNotice(int32_t index, const char* text) { notices.Show(index, text); }
 
@@ -102,6 +105,8 @@ public:
     float gameStep = 0.0f;
     TDate date;
     CWorldNotices notices;
+    // The nodes told when a unit leaves play (panels and lists that show units).
+    std::vector<int32_t> watchers;
     float nextDominationUpdate = 0.0f;
     float nextContactCheck = 0.0f;
     float nextSupplyGeneration = 0.0f;

@@ -7,12 +7,14 @@
 // particle file and a firing tank's effects) or "terrain" (the map's ground, flown over on a
 // fixed path) or "roadmap" (the map's roads and places from high above, with --route FROM TO the
 // road route between two places) or "map" (the whole map as the game draws it over a bridge town,
-// with --weather rain|snow|fog|none the weather shown), and, for the camera view,
-// --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
+// with --weather rain|snow|fog|none the weather shown) or "ents" (one entity of every script at
+// the map's towns and a battle file's army, their counts and names printed), and, for the camera
+// view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "EffectsView.h"
+#include "EntsView.h"
 #include "Graphics/World/FXWeather.h"
 #include "KeyScript.h"
 #include "MapView.h"
@@ -59,6 +61,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CRoadmapView>(route);
     if (view == "map")
         return ViewFactory<CMapView>(weather);
+    if (view == "ents")
+        return ViewFactory<CEntsView>();
     return {};
 }
 
@@ -107,11 +111,12 @@ int main(int argc, char** argv)
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(option == "--view"
-                              ? "--view needs a value: shapes, models, camera, world, effects, terrain, roadmap or map"
-                          : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
-                          : option == "--weather" ? kWeatherUsage
-                                                  : kDebugOptionUsage);
+            return Refuse(
+                option == "--view"
+                    ? "--view needs a value: shapes, models, camera, world, effects, terrain, roadmap, map or ents"
+                : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
+                : option == "--weather" ? kWeatherUsage
+                                        : kDebugOptionUsage);
         std::string error;
         if (option == "--view")
             view = args[i + 1];
@@ -137,7 +142,8 @@ int main(int argc, char** argv)
     }
     CModeManager::TModeFactory factory = ViewFactory(view, presses, route, weather);
     if (!factory)
-        return Refuse("unknown view " + view + " (shapes, models, camera, world, effects, terrain, roadmap or map)");
+        return Refuse("unknown view " + view +
+                      " (shapes, models, camera, world, effects, terrain, roadmap, map or ents)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     if (!route.from.empty() && view != "roadmap")

@@ -1,9 +1,16 @@
-// The entity kinds: the code every entity carries (its script's ENT_TYPE), named by the rules'
-// entity-kind table (g_EntityKindNames), looked up here without regard to case. Kinds 2, 3 and
-// 4 are the unit kinds.
+// The entity kinds and the entities' other name tables: the code every entity carries (its
+// script's ENT_TYPE), named by the rules' entity-kind table (g_EntityKindNames); the weapons, the
+// formations with their slot offsets, the unit types (the arms' names), the sides and the
+// magnitudes. Names from data files are looked up here without regard to case; a name the table
+// does not hold gives -1 (magnitudes: MEDIUM). Kinds 2, 3 and 4 are the unit kinds.
 #pragma once
 
+#include "Base/Maths.h"
+#include "Base/NameKey.h"
+
 #include <cstdint>
+
+struct TNameArray;
 
 enum EEntKind : int32_t
 {
@@ -31,6 +38,19 @@ enum EEntKind : int32_t
 };
 
 inline constexpr int32_t kEntKindCount = 21;
+inline constexpr int32_t kFormationCount = 7;
+inline constexpr int32_t kUnitTypeCount = 13;
+
+enum EFormation : int32_t
+{
+    FORMATION_VANGUARD = 0,
+    FORMATION_DEFENSE = 1,
+    FORMATION_OFFENSE = 2,
+    FORMATION_AHEAD = 3,
+    FORMATION_SQUARE = 4,
+    FORMATION_SUPPORT = 5,
+    FORMATION_CUSTOM = 6,
+};
 
 // The kind's name ("UNKNOWN" .. "EXPLORER"); null outside the table.
 const char* EntKindName(int32_t kind);
@@ -41,3 +61,24 @@ inline bool IsUnitKind(int32_t kind)
 {
     return kind >= ENT_DIVISION && kind <= ENT_BATTALION;
 }
+
+// The code of the first name of a table equal to `name` in any case; -1 for none or null.
+int32_t FindNameNoCase(const TNameArray& table, const char* name);
+// "GUN_155" 0 .. "BOMB" 11, any case; -1 when none.
+int32_t WeaponTypeFromName(const char* name);
+// "VANGUARD" 0 .. "CUSTOM" 6, any case; -1 when none.
+int32_t FormationFromName(const char* name);
+// The translated text of a formation's name; "<INVALID>" outside 0..6 or without a translation.
+const char* FormationDisplayName(int32_t formation);
+// The unit type (0..12) whose name key ("Artillery" .. "Garrison") equals the name's; -1 when none.
+int32_t UnitTypeFromName(const char* name);
+// The name key of a unit type; the key of "<INVALID>" outside 0..12.
+TNameKey UnitTypeName(int32_t type);
+// "Allies" 0, "Axis" 1, "Neutral" 2, any case; -1 when none.
+int32_t SideFromNameNoCase(const char* name);
+// "LOW" 0, "MEDIUM" 1, "HIGH" 2, any case; 1 for anything else.
+int32_t MagnitudeFromName(const char* name);
+// Where slot `slot` of a unit of `level` (4 battalion, 3 regiment, 2 division) stands in a
+// formation (0..5), relative to its leader facing +x; (0, 0) for slot 0, any other level, a slot
+// the level does not have, or a formation without a row.
+TVec2 GetFormationSlotOffset(int32_t formation, int32_t slot, int32_t level);

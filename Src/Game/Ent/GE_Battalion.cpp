@@ -78,6 +78,9 @@ const TWeaponParams* WeaponOf(const TArmParams* arm, int32_t slot)
 int32_t CGE_Battalion::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx)
 {
     int32_t result = CGameEntity::Init(ownerEnt, block, ctx);
+    // The owner's motor is made before its game entity.
+    if (ownerEnt)
+        SetMotor(ownerEnt->motor.get());
     if (result == 0)
     {
         armIndex = ArmFromName(FindDtbString(block, "ARM", ctx));
@@ -489,6 +492,9 @@ void CGE_Battalion::Save(CSaveStream& stream)
 void CGE_Battalion::Load(CSaveStream& stream)
 {
     CGameEntity::Load(stream);
+    // The owner's motor section comes before its game entity's.
+    if (owner)
+        SetMotor(owner->motor.get());
     stream.ReadMarker();
     broken = stream.ReadU8();
     armIndex = static_cast<int32_t>(stream.ReadU32());

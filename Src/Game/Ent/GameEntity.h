@@ -3,6 +3,8 @@
 // five spare values, the panel lines it offers and its saved block. The kinds with rules derive
 // their own classes from it and override the operations they need; the base answers every one.
 // The factory `Create` gives the class of an entity kind, or none for kinds without rules.
+// Spotting runs on game time: an entity the other side sees stays spotted for three game hours.
+// The circle is a visual of the graphic world, killed (never deleted) when the entity goes.
 #pragma once
 
 #include "Base/NameTables.h"
@@ -13,20 +15,45 @@
 
 class CEnt;
 class CSaveStream;
+class CVI_Area;
 struct TDtbNode;
+struct TNodeMsg;
 struct TDtbReadCtx;
 
-// A request for one of the panel's value texts, answered by GetInfoText.
+// A request for one of the panel's value texts, answered by GetInfoText: an integer item fills
+// `value`, a text item `text`; `valid` says whether the entity answered with something.
 struct TInfoTextRequest
 {
     int32_t item = 0;
     char text[128] = {};
+    int32_t value = 0;
+    uint8_t valid = 0;
 };
 
 class CGameEntity
 {
 public:
+    // Seconds an entity stays spotted after the other side last saw it: three game hours.
+    static constexpr float kSpottedSeconds = 10800.0f;
+    // The circle's ground picture and the width it starts with.
+    static constexpr uint32_t kCircleTexture = 0x20001040u;
+    static constexpr float kCircleStartWidth = 25.0f;
+    // The panel items the base answers.
+    enum EInfoItem : int32_t
+    {
+        INFO_NAME = 0,
+        INFO_SHORT_NAME = 1,
+        INFO_ORDINAL = 2,
+        INFO_OFFICER = 3,
+        INFO_SIDE = 9,
+        INFO_COUNTRY = 10,
+        INFO_UNKNOWN = 11,
+        INFO_NONE = 12,
+        INFO_WEATHER = 23,
+    };
+
     explicit CGameEntity(CEnt* owner = nullptr) : owner(owner) {}
+    // Kills the circle's visual.
     virtual ~CGameEntity();
     CGameEntity(const CGameEntity&) = delete;
     CGameEntity& operator=(const CGameEntity&) = delete;
@@ -40,13 +67,20 @@ public:
     virtual int32_t AfterInit();
     // Once per tick: the spotting countdown; the kinds add their own rules.
     virtual void Update();
-    // An entity message of class 3.
+    // An entity message of class 3, by its leading words {class, kind, parameter, target}.
     virtual void HandleEvent(const int32_t* message);
+    // An entity message of class 3 as delivered: a kind-4 message carrying a TInfoTextRequest
+    // is answered by GetInfoText; then its leading words go to HandleEvent.
+    virtual void HandleNodeMessage(TNodeMsg& msg);
     // Taken out of play: hides the circle.
     virtual void Reset();
     // Bridges, bunkers and explorers answer whether they can still be used.
     virtual bool IsDestroyed() const { return destroyed != 0; }
+    // A hit: the base only checks for destruction; battalions take the damage themselves.
     virtual void TakeDamage(float amount);
+    // Called once when the entity is destroyed, before it leaves play: battalions empty their
+    // target lists.
+    virtual void ClearTargets() {}
     // The speed the motor walks at, world units per game second.
     virtual float GetSpeed() const { return 0.0f; }
     // Enters the synchronisation checksum.
@@ -54,13 +88,19 @@ public:
     virtual float GetValueB() const { return 0.0f; }
     // Flags of the terrain attribute grid the entity may not enter.
     virtual uint32_t GetTerrainMask() const { return 0; }
+    // The spare values 0..4 (0 outside), whose meaning belongs to the kinds.
     virtual float GetValue(int32_t index) const;
+    // Sets spare value 0..4; nothing outside.
     virtual void SetValue(int32_t index, float value);
+    // Sets the kinds' flag byte.
     virtual void SetFlag22(uint8_t value) { flag22 = value; }
     // Writes the base block; every kind writes it before its own fields.
     virtual void Save(CSaveStream& stream);
+    // Called once every component of a loaded entity exists.
     virtual void AfterLoad() {}
+    // Appends the kind's lines to the entity's debug text.
     virtual void DebugText(char* buffer, int32_t size) const;
+    // Draws the radius circle while the entity-circle trace is on.
     virtual void DebugDraw() const;
     // Fills a panel value text; 0 when the item is not one of the entity's.
     virtual int32_t GetInfoText(TInfoTextRequest& request) const;
@@ -69,12 +109,17 @@ public:
 
     // Sets side, ownSide and aiControlled as Init does.
     void SetFaction(int32_t newSide);
-    // Lowers the integrity and destroys the entity when it reaches 0.
+    // Lowers the integrity (negative amounts heal up to maxIntegrity) and, when it reaches 0,
+    // destroys the entity and takes it out of play for good.
     void ApplyDamage(float amount);
+    // Destroys the entity once and takes it out of play, kept in the world's lists.
     void Destroy(uint8_t keep);
+    // The other side saw the entity: spotted for kSpottedSeconds from now.
     void ResetDiscovery();
     // Shows, moves or hides the selection circle.
     void RefreshCircle();
+    // Whether the entity is of a side other than neutral and the local player's.
+    bool IsForeign() const;
 
     CEnt* owner = nullptr;
     uint8_t destroyed = 0;
@@ -88,7 +133,7 @@ public:
     int32_t magnitude = 1;
     float sizeFactor = 0.0f;
     float circleRadius = 0.0f;
-    void* circleVisual = nullptr;
+    CVI_Area* circleVisual = nullptr;
     uint8_t showCircle = 0;
     float maxIntegrity = 0.0f;
     float integrity = 0.0f;
@@ -96,6 +141,8 @@ public:
     float spottedTime = 0.0f;
     uint8_t flag22 = 0;
 
+    // The unit type (the arm, 0..12) the script's ARM key names; -1 without one.
+    int32_t unitType = -1;
     // Metres the logic grid files the entity over; 0 or less: one logic cell.
     float radius = 0.0f;
     // Makes the city-occupation query ignore the unit.

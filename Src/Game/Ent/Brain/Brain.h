@@ -10,6 +10,7 @@
 class CEnt;
 class CSaveStream;
 class TOD_Command;
+struct TNodeMsg;
 
 class CBrain
 {
@@ -22,11 +23,27 @@ public:
     // Stores the owner; true when flag is 0.
     virtual bool Attach(CEnt* ownerEnt, int32_t flag);
     virtual void Update() {}
+    // A message's leading words {class, kind, parameter, target}.
     virtual void ReceiveMessage(const int32_t* message) { (void)message; }
+    // A node message routed to the brain by its entity: the base hands its leading words to
+    // ReceiveMessage; brains that read the message's data override it.
+    virtual void ReceiveNodeMessage(TNodeMsg& msg);
     virtual void ReceiveOrder(const TOD_Command& command) { (void)command; }
     virtual void RefreshMarkers() {}
     // The entity was taken out of play: stop and reset.
     virtual void OutOfPlay() {}
+    // A regiment's formation chosen from its battalions' unit types at creation.
+    virtual void SetFormation(int32_t formation) { (void)formation; }
+    // A battalion's home: where it was placed and how it faced.
+    virtual void SetHome(float x, float y, float heading)
+    {
+        (void)x;
+        (void)y;
+        (void)heading;
+    }
+    // The brain's state value: a battalion's state (28 standby), a bridge's or bunker's state
+    // (0 usable); 0 for the base.
+    virtual int32_t StateValue() const { return 0; }
     virtual void Save(CSaveStream& stream);
     virtual void AfterLoad() {}
     virtual void Load(CSaveStream& stream);
