@@ -5,6 +5,7 @@
 
 #include "Graphics/Shader.h"
 #include "Graphics/World/GRWorldDevice.h"
+#include "Graphics/World/RoadsMesh.h"
 
 #include <string>
 #include <vector>
@@ -148,6 +149,31 @@ public:
     {
         calls.push_back("sea " + std::to_string(count));
     }
+    std::unique_ptr<CGRWBuffer> CreateRoadBuffer(const TRoadVertex* vertices, uint32_t count) override
+    {
+        calls.push_back("road buffer " + std::to_string(count));
+        roadVertices.assign(vertices, vertices + count);
+        return std::make_unique<CRecordingBuffer>(count);
+    }
+    std::unique_ptr<CGRWBuffer> CreateRoadStripIndices(const uint16_t* indices, uint32_t count) override
+    {
+        calls.push_back("road indices " + std::to_string(count));
+        roadIndices.assign(indices, indices + count);
+        return std::make_unique<CRecordingBuffer>(count);
+    }
+    void ReserveRoadQuads(int32_t quads) override { calls.push_back("road quads " + std::to_string(quads)); }
+    void BeginRoads(CTexture*) override { calls.push_back("roads"); }
+    void DrawRoadQuads(CGRWBuffer& vertices, uint32_t firstQuad, uint32_t quads) override
+    {
+        calls.push_back("road quads of " + std::to_string(static_cast<CRecordingBuffer&>(vertices).size) + " from " +
+                        std::to_string(firstQuad) + " " + std::to_string(quads));
+    }
+    void DrawRoadStrip(CGRWBuffer& vertices, CGRWBuffer&, uint32_t firstPoint, uint32_t points) override
+    {
+        calls.push_back("road strip of " + std::to_string(static_cast<CRecordingBuffer&>(vertices).size) + " from " +
+                        std::to_string(firstPoint) + " " + std::to_string(points));
+    }
+    void EndRoads() override { calls.push_back("roads end"); }
 
     std::vector<std::string> calls;
     float freeTextureMB = 512.0f;
@@ -163,6 +189,8 @@ public:
     TTexEntry* overlayPicture = nullptr;
     TRectF overlayRect;
     std::vector<TRibbonVertex> ribbonVertices;
+    std::vector<TRoadVertex> roadVertices;
+    std::vector<uint16_t> roadIndices;
     uint32_t ribbonColour = 0;
     TMatrix4 dirArrowWorld;
     float dirArrowLength = 0.0f;

@@ -54,6 +54,12 @@ CShader* LoadedShader(const CGraphicsMgr& graphics, int index)
     return shader && shader->Effect() ? shader : nullptr;
 }
 
+CWorldPicture::~CWorldPicture()
+{
+    if (texture)
+        texture->Release();
+}
+
 CStaticMeshBuffers::~CStaticMeshBuffers()
 {
     if (vb)

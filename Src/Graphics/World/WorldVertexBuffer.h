@@ -1,7 +1,8 @@
 // What the world device's draw files share: a block's dynamic default-pool vertex buffer whose
 // field is registered with the device (a reset releases it; it is made again when next filled),
-// a static mesh's managed buffers, and the lookup of a loaded shader. A failed device call ends the program through the
-// device's one call check; the functions here then report false.
+// a static mesh's managed buffers, a picture, and the lookup of a loaded shader. A failed device
+// call ends the program through the device's one call check; the functions here then report
+// false.
 #pragma once
 
 #include "Graphics/World/GRWorldDevice.h"
@@ -47,6 +48,14 @@ public:
     Platform::CRenderIndexBuffer* ib = nullptr;
     uint32_t vertices = 0;
     uint32_t indices = 0;
+};
+
+// A picture on the device (a terrain tile, a neutral or plain stage), released with the holder.
+class CWorldPicture final : public CGRWBuffer
+{
+public:
+    ~CWorldPicture() override;
+    Platform::CRenderTexture* texture = nullptr;
 };
 
 // The shader of a table row when its effect is loaded; null otherwise.
