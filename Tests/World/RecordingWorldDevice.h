@@ -7,11 +7,20 @@
 #include "Graphics/World/GRWorldDevice.h"
 #include "Graphics/World/RoadsMesh.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace WorldTest
 {
+// How many recorded calls begin with `prefix`.
+inline size_t CountCalls(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    return static_cast<size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+}
+
 class CRecordingBuffer final : public CGRWBuffer
 {
 public:

@@ -30,6 +30,7 @@
 
 namespace
 {
+using WorldTest::CountCalls;
 using WorldTest::CRecordingWorldDevice;
 
 TEST(TerrainBands, TheCameraHeightOffsetAndMinimumPickTheBand)
@@ -262,11 +263,6 @@ protected:
         calls.swap(device.calls);
         return calls;
     }
-    static size_t Count(const std::vector<std::string>& calls, const std::string& prefix)
-    {
-        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
-                                                 [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
-    }
     // Cells of the visibility grid for the given patches.
     static std::vector<TVisCell> Cells(std::initializer_list<std::pair<int32_t, int32_t>> patches)
     {
@@ -381,8 +377,8 @@ TEST_F(TerrainLayerTest, VisiblePatchesAreDrawnOnceInRunsWithTheirGroupsTexture)
     terrain.CellsFullyVisible(Pointers(fully));
     terrain.Draw(PASS_TERRAIN);
     const std::vector<std::string> again = Calls();
-    EXPECT_EQ(Count(again, "terrain texture"), 0u) << "the tile keeps its loaded slot";
-    EXPECT_EQ(Count(again, "run "), 2u);
+    EXPECT_EQ(CountCalls(again, "terrain texture"), 0u) << "the tile keeps its loaded slot";
+    EXPECT_EQ(CountCalls(again, "run "), 2u);
 }
 
 // The simple switch draws with the global picture and no tiles, and draws no sea; otherwise a
@@ -391,7 +387,7 @@ TEST_F(TerrainLayerTest, TheSeaIsDrawnUnlessTheSimpleSwitchIsOn)
 {
     heights.bay = true;
     CGWA_Terrain& terrain = Build();
-    EXPECT_EQ(Count(Calls(), "sea buffers"), 1u) << "only tile (0, 0) holds water";
+    EXPECT_EQ(CountCalls(Calls(), "sea buffers"), 1u) << "only tile (0, 0) holds water";
     PlaceCamera(1000.0f);
     terrain.ChooseLodBand();
     std::vector<TVisCell> cells = Cells({{0, 0}, {5, 5}});
@@ -405,8 +401,8 @@ TEST_F(TerrainLayerTest, TheSeaIsDrawnUnlessTheSimpleSwitchIsOn)
         if (simple)
         {
             EXPECT_EQ(calls.front(), "terrain " + std::to_string(TECH_SIMPLE_TERRAIN));
-            EXPECT_EQ(Count(calls, "sea"), 0u);
-            EXPECT_EQ(Count(calls, "terrain tile"), 0u);
+            EXPECT_EQ(CountCalls(calls, "sea"), 0u);
+            EXPECT_EQ(CountCalls(calls, "terrain tile"), 0u);
         }
         else
         {

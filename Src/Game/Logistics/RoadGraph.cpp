@@ -215,12 +215,15 @@ int32_t CRoadNetwork::InitRoadNetwork(const CTerrainHeights* heights, bool retra
     BuildCityEdgeLists();
     if (m_edges.empty())
         return 0;
-    std::unique_ptr<CGWA_Roads> drawn = MakeDrawnRoads(heights);
-    if (retrace || LoadRoadGraphCache(drawn.get()) != 0)
-        BuildRoadGraph(heights, drawn.get());
+    // A world that has its roads layer already (the network initialised again) keeps that one.
+    auto* const kept = g_pGRWorld ? static_cast<CGWA_Roads*>(g_pGRWorld->FindAddOn(ADDON_ROADS)) : nullptr;
+    std::unique_ptr<CGWA_Roads> made = kept ? nullptr : MakeDrawnRoads(heights);
+    CGWA_Roads* const drawn = kept ? kept : made.get();
+    if (retrace || LoadRoadGraphCache(drawn) != 0)
+        BuildRoadGraph(heights, drawn);
     // The graphic world owns its roads layer from here on.
-    if (drawn && g_pGRWorld)
-        g_pGRWorld->AddAddOn(std::move(drawn));
+    if (made && g_pGRWorld)
+        g_pGRWorld->AddAddOn(std::move(made));
     return 0;
 }
 

@@ -2,7 +2,6 @@
 // roads' own strip indices, and their draws through the roads shader with the road picture.
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
-#include "Graphics/Image.h"
 #include "Graphics/Shader.h"
 #include "Graphics/Texture.h"
 #include "Graphics/World/GRWorldDevice3D.h"
@@ -50,14 +49,7 @@ void CGRWorldDevice3D::BeginRoads(CTexture* texture)
     if (!render || !shader)
         return;
     if (!m_plainRoad)
-    {
-        auto plain = std::make_unique<CWorldPicture>();
-        TImage image;
-        image.width = image.height = 1;
-        image.pixels = {kPlainRoadColour};
-        m_device.CreateTextureFromImage(image, &plain->texture);
-        m_plainRoad = std::move(plain);
-    }
+        m_plainRoad = MakePlainPicture(m_device, kPlainRoadColour);
     CRenderTexture* picture =
         texture && texture->texture ? texture->texture : static_cast<CWorldPicture&>(*m_plainRoad).texture;
     m_device.SetSamplerFiltering(0, true);

@@ -2,7 +2,6 @@
 // files, the terrain shader's techniques over runs of patches, and the sea patches' water.
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
-#include "Graphics/Image.h"
 #include "Graphics/Shader.h"
 #include "Graphics/Texture.h"
 #include "Graphics/World/GRWorldDevice3D.h"
@@ -59,14 +58,7 @@ std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::LoadTerrainTexture(const char* pat
 CGRWBuffer& CGRWorldDevice3D::NeutralStage()
 {
     if (!m_neutralStage)
-    {
-        auto neutral = std::make_unique<CWorldPicture>();
-        TImage image;
-        image.width = image.height = 1;
-        image.pixels = {kNeutralStage};
-        m_device.CreateTextureFromImage(image, &neutral->texture);
-        m_neutralStage = std::move(neutral);
-    }
+        m_neutralStage = MakePlainPicture(m_device, kNeutralStage);
     return *m_neutralStage;
 }
 

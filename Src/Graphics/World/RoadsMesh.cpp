@@ -105,6 +105,8 @@ void CRoadsMesh::ResetCells()
 
 TPointI CRoadsMesh::CellOf(float x, float y) const
 {
+    if (m_cells.empty())
+        return {};
     return {std::clamp(TruncToInt32((x - m_originX) / m_cellSize), 0, m_columns - 1),
             std::clamp(TruncToInt32((y - m_originY) / m_cellSize), 0, m_rows - 1)};
 }
@@ -118,7 +120,7 @@ void CRoadsMesh::BuildMesh(const std::vector<TVec3>& polyline, CRandom& random, 
 {
     const std::vector<TVec3> p = DistinctPoints(polyline);
     const size_t n = p.size();
-    if (n < 2 || m_quadLists.size() != m_cells.size())
+    if (n < 2 || m_cells.empty() || m_quadLists.size() != m_cells.size())
         return;
     // Across each segment, then across each point (the half sum at a bend).
     std::vector<TVec3> perp(n - 1);

@@ -79,10 +79,10 @@ public:
     // Frees the baked vertex array once the device holds it.
     void ReleaseVertices();
 
-    // The road cell of a point, each axis clamped to the grid.
+    // The road cell of a point, each axis clamped to the grid ((0, 0) before SetGrid).
     TPointI CellOf(float x, float y) const;
     // The road cell under a visibility cell, clamped to the grid (an odd visibility grid's last
-    // column or row lies in the last road column or row).
+    // column or row lies in the last road column or row); only once SetGrid has made cells.
     TRoadCell& CellUnder(int32_t visColumn, int32_t visRow);
     TRoadCell& Cell(int32_t column, int32_t row) { return m_cells[Index(column, row)]; }
     const TRoadCell& Cell(int32_t column, int32_t row) const { return m_cells[Index(column, row)]; }

@@ -9,6 +9,7 @@
 #include "Platform/RenderDevice.h"
 
 #include <cstdint>
+#include <memory>
 
 class CDevice3D;
 class CGraphicsMgr;
@@ -57,6 +58,9 @@ public:
     ~CWorldPicture() override;
     Platform::CRenderTexture* texture = nullptr;
 };
+
+// A one-pixel picture of one ARGB colour on the device (its texture null without a device).
+std::unique_ptr<CWorldPicture> MakePlainPicture(CDevice3D& device, uint32_t argb);
 
 // The shader of a table row when its effect is loaded; null otherwise.
 CShader* LoadedShader(const CGraphicsMgr& graphics, int index);
