@@ -255,6 +255,8 @@ TEST_F(RoadsLayer, ABadCacheSectionLeavesNothingToDraw)
     EXPECT_EQ(roads->ReadSegments(empty), 1);
     EXPECT_FALSE(roads->Built());
     LookDown(50000.0f, 50000.0f, 40000.0f);
-    EXPECT_EQ(DrawCells({{0, 0}}), (std::vector<std::string>{"roads", "roads end"}));
+    EXPECT_TRUE(DrawCells({{0, 0}}).empty());
+    EXPECT_EQ(roads->Mesh().Cell(0, 0).queued, 0);
+    EXPECT_EQ(roads->QueuedCells(), 0u);
 }
 } // namespace

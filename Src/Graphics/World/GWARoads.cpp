@@ -126,6 +126,14 @@ void CGWA_Roads::Draw(int32_t /*pass*/)
 {
     if (!g_pGRWorld || m_queue.empty())
         return;
+    if (!m_built)
+    {
+        // Nothing to draw until the roads are baked or read.
+        for (TRoadCell* cell : m_queue)
+            cell->queued = 0;
+        m_queue.clear();
+        return;
+    }
     CGRWorldDevice& device = g_pGRWorld->Device();
     device.BeginRoads(m_texture);
     if (g_pGRWorld->Camera().ZoomScale() > kDetailZoom)
