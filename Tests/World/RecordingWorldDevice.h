@@ -6,14 +6,40 @@
 #include "Graphics/Shader.h"
 #include "Graphics/World/GRWorldDevice.h"
 #include "Graphics/World/RoadsMesh.h"
+#include "Graphics/World/VisGrid.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WorldTest
 {
+// Cells of the visibility grid at (column, row), as a listener hears of them.
+inline std::vector<TVisCell> VisCells(std::initializer_list<std::pair<int32_t, int32_t>> at)
+{
+    std::vector<TVisCell> cells;
+    for (const auto& [column, row] : at)
+    {
+        TVisCell cell;
+        cell.column = column;
+        cell.row = row;
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// The grid's list of the cells.
+inline std::vector<TVisCell*> CellPointers(std::vector<TVisCell>& cells)
+{
+    std::vector<TVisCell*> out;
+    for (TVisCell& cell : cells)
+        out.push_back(&cell);
+    return out;
+}
+
 // How many recorded calls begin with `prefix`.
 inline size_t CountCalls(const std::vector<std::string>& calls, const std::string& prefix)
 {

@@ -22,8 +22,10 @@
 
 namespace
 {
+using WorldTest::CellPointers;
 using WorldTest::CountCalls;
 using WorldTest::CRecordingWorldDevice;
+using WorldTest::VisCells;
 
 constexpr float kRoadCell = 25000.0f;
 
@@ -87,17 +89,8 @@ protected:
     // Queues the road cells under the visibility cells and draws the roads pass; the calls.
     std::vector<std::string> DrawCells(std::initializer_list<std::pair<int32_t, int32_t>> visCells)
     {
-        std::vector<TVisCell> cells;
-        for (const auto& [column, row] : visCells)
-        {
-            TVisCell cell;
-            cell.column = column;
-            cell.row = row;
-            cells.push_back(cell);
-        }
-        std::vector<TVisCell*> pointers;
-        for (TVisCell& cell : cells)
-            pointers.push_back(&cell);
+        std::vector<TVisCell> cells = VisCells(visCells);
+        const std::vector<TVisCell*> pointers = CellPointers(cells);
         device.calls.clear();
         roads->CellsFullyVisible(pointers);
         roads->CellsPartlyVisible(pointers);
