@@ -4,6 +4,7 @@
 // issued as draws, beside the same visibility followed by one draw per visible patch. The
 // device only records each draw in a command list, as a driver would.
 #include "Base/Setup.h"
+#include "CommandListDevice.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/World/GRWorld.h"
@@ -25,65 +26,6 @@
 namespace
 {
 constexpr float kHeights[] = {1500.0f, 15000.0f, 40000.0f, 100000.0f, 200000.0f};
-
-// A device whose draws only append a command; everything else does nothing.
-class CCommandListDevice final : public CGRWorldDevice
-{
-public:
-    struct TCommand
-    {
-        uint32_t base, vertices, first, triangles;
-    };
-    void SetDepthWrite(bool) override {}
-    void SetLighting(bool) override {}
-    void SetFog(uint8_t) override {}
-    void FogOff() override {}
-    void SetSunLight(const TGRWLight&) override {}
-    void DrawGroundRect(const TRectF&, float, uint32_t) override {}
-    void DrawLines3D(uint32_t, const TVec3*, const uint32_t*) override {}
-    void DrawTriangles3D(uint32_t, const TVec3*, const uint32_t*) override {}
-    std::unique_ptr<CGRWBuffer> CreateSpriteBuffer(uint32_t) override { return std::make_unique<CGRWBuffer>(); }
-    void DrawSprites(CGRWBuffer&, TTexBlock*, const TSpriteVertex*, uint32_t) override {}
-    std::unique_ptr<CGRWBuffer> CreateBarBuffers(uint32_t) override { return std::make_unique<CGRWBuffer>(); }
-    void DrawBars(CGRWBuffer&, const TBarVertex*, const TBarVertex*, uint32_t) override {}
-    void BeginModelBatches(TModel3D&, const float*, const float*) override {}
-    void DrawModelBatch(TModel3D&, size_t, int32_t, const TShaderInstance*, uint32_t, uint32_t) override {}
-    void DrawGroundMesh(const TGroundVertex*, uint32_t, const uint16_t*, uint32_t, CTexture*, uint32_t, float) override
-    {
-    }
-    std::unique_ptr<CGRWBuffer> CreateDecalBuffer(uint32_t) override { return std::make_unique<CGRWBuffer>(); }
-    bool RestoreDecalBuffer(CGRWBuffer&) override { return false; }
-    void UploadDecals(CGRWBuffer&, const TSpriteVertex*, uint32_t, uint32_t) override {}
-    void DrawDecals(CGRWBuffer&, uint32_t, uint32_t, float) override {}
-    void DrawRibbon(const TRibbonVertex*, uint32_t, const uint16_t*, uint32_t, uint32_t, float, uint32_t,
-                    int32_t) override
-    {
-    }
-    void BuildDirArrowShape(const TDirArrowVertex*, const uint16_t*) override {}
-    void DrawDirArrow(const TMatrix4&, float, uint32_t, int32_t) override {}
-    float FreeTextureMemoryMB() const override { return 512.0f; }
-    std::unique_ptr<CGRWBuffer> CreateTerrainBuffers(const TTerrainVertex*, uint32_t, const uint16_t*,
-                                                     uint32_t) override
-    {
-        return std::make_unique<CGRWBuffer>();
-    }
-    std::unique_ptr<CGRWBuffer> LoadTerrainTexture(const char*) override { return std::make_unique<CGRWBuffer>(); }
-    void BeginTerrain(CGRWBuffer&, const TTerrainPassSetup&) override {}
-    void SetTerrainTile(CGRWBuffer&) override {}
-    void DrawTerrainRun(uint32_t base, uint32_t vertices, uint32_t first, uint32_t triangles) override
-    {
-        commands.push_back({base, vertices, first, triangles});
-    }
-    void EndTerrain() override {}
-    std::unique_ptr<CGRWBuffer> CreateSeaBuffers(const TGroundVertex*, uint32_t, const uint16_t*, uint32_t) override
-    {
-        return std::make_unique<CGRWBuffer>();
-    }
-    void DrawSea(CGRWBuffer* const*, size_t, CTexture*, CTexture*) override {}
-    void DrawOverlayQuad(TTexEntry&, const TRectF&, float) override {}
-
-    std::vector<TCommand> commands;
-};
 
 // The map, its vertex file (written once into a folder of the bench's own) and a world over it
 // with the terrain layer, on the command-list device.

@@ -9,10 +9,12 @@
 #include "Base/Setup.h"
 #include "BattleFiles.h"
 #include "Game/DataTables.h"
+#include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GWARoads.h"
 #include "Graphics/World/GWATerrain.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
@@ -169,6 +171,31 @@ protected:
     CSetup m_setup;
     CIdleLink m_link;
 };
+
+TEST_F(GameOnDevice, TheBattlesRoadsJoinTheGraphicWorldAsItsRoadsLayer)
+{
+    // A road of two places 6 km apart; the first start traces it and writes the cache, the
+    // second reads the cache with its drawn roads' section.
+    const std::vector<uint8_t> roads = EncodeRoadsFile(
+        5, {{{150000.0f, 160000.0f, 0.0f}, "A", "TOWN"}, {{156000.0f, 160000.0f, 0.0f}, "B", "VILLAGE"}}, {{0, 1}});
+    ASSERT_TRUE(TestSupport::WriteWorkingFile("DATA/WORLD/Roads.DAT", std::string(roads.begin(), roads.end())));
+    m_setup.battle.roadsFile = "Roads.DAT";
+    for (const char* start : {"traced", "from the cache"})
+    {
+        CGame game(m_setup, m_link);
+        ASSERT_EQ(game.Start(), 0) << start;
+        auto* layer = static_cast<CGWA_Roads*>(game.GRWorld()->FindAddOn(ADDON_ROADS));
+        ASSERT_NE(layer, nullptr) << start;
+        EXPECT_TRUE(layer->Built()) << start;
+        EXPECT_EQ(game.GRWorld()->AddOns().back().get(), layer) << start << ": after the world's own layers";
+        EXPECT_EQ(layer->Mesh().Columns(), 16) << start;
+        const TRoadCell& cell = layer->Mesh().Cell(6, 6);
+        EXPECT_GT(cell.quadCount, 10) << start << ": the traced road's quads lie in its cell";
+        EXPECT_GT(cell.points.size(), 100u) << start;
+        game.Stop();
+    }
+    EXPECT_GT(TestSupport::ReadFile("DATA/WORLD/RoadsEx.DAT").size(), 10000u);
+}
 
 TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverItsTerrainMapUntilItStops)
 {

@@ -15,6 +15,7 @@
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/SaveStream.h"
+#include "Graphics/World/GWARoads.h"
 #include "Graphics/World/TerrainHeights.h"
 #include "TestSupport.h"
 
@@ -603,6 +604,11 @@ TEST_F(Trace, AStaleOrDamagedCacheIsTracedAgainAndRewritten)
     ASSERT_GT(cache.size(), 8u);
     EXPECT_EQ(ReadU32LE(reinterpret_cast<const uint8_t*>(cache.data())), 666u);
     const std::vector<TVec3> traced = Edge(1).points;
+    // The polylines' bytes, which the drawn roads' section follows.
+    size_t polylines = 8;
+    for (const auto& edge : network.Edges())
+        polylines += 4 + 12 * edge->points.size();
+    ASSERT_GT(cache.size(), polylines);
 
     CRoadNetwork again;
     ASSERT_EQ(again.Load("Test.RDS", nullptr), 0);
@@ -619,7 +625,7 @@ TEST_F(Trace, AStaleOrDamagedCacheIsTracedAgainAndRewritten)
         {"wrong stamp", wrongStamp, ""},
         {"wrong edge count", wrongCount, ""},
         {"point count beyond the file", pointsBeyond, ""},
-        {"short read", cache.substr(0, cache.size() - 5), ""},
+        {"short read", cache.substr(0, polylines - 5), ""},
         {"head cut", cache.substr(0, 6), ""},
     };
     for (const TDamage& c : cases)
@@ -633,6 +639,67 @@ TEST_F(Trace, AStaleOrDamagedCacheIsTracedAgainAndRewritten)
         ASSERT_EQ(damaged.InitRoadNetwork(&ground, false), 0);
         EXPECT_EQ(damaged.Edges()[1]->points.size(), traced.size()) << c.name;
         EXPECT_EQ(TestSupport::ReadFile(cachePath), cache) << c.name << ": the cache is written again";
+    }
+}
+
+TEST_F(Trace, TheDrawnRoadsFollowThePolylinesInTheCacheAndABadSectionIsRebuilt)
+{
+    const uint32_t simState = SimRandom().State();
+    ASSERT_EQ(network.InitRoadNetwork(&ground, false), 0);
+    EXPECT_EQ(SimRandom().State(), simState) << "the wobble draws from the builder's generator";
+    const std::string cachePath = folder.Path() + "/DATA/WORLD/TestEx.DAT";
+    const std::string cache = TestSupport::ReadFile(cachePath);
+    size_t polylines = 8;
+    for (const auto& edge : network.Edges())
+        polylines += 4 + 12 * edge->points.size();
+
+    // What a second build bakes is what the cache gives back.
+    CGWA_Roads built;
+    built.InitGrid(ground.Rect());
+    ASSERT_EQ(network.BuildRoadGraph(&ground, &built), 0);
+    EXPECT_EQ(TestSupport::ReadFile(cachePath), cache) << "the same roads every time";
+    CRoadNetwork reader;
+    ASSERT_EQ(reader.Load("Test.RDS", nullptr), 0);
+    CGWA_Roads read;
+    read.InitGrid(ground.Rect());
+    ASSERT_EQ(reader.LoadRoadGraphCache(&read), 0);
+    EXPECT_TRUE(read.Built());
+    ASSERT_EQ(read.Mesh().Cells().size(), 256u);
+    size_t points = 0;
+    for (size_t c = 0; c < read.Mesh().Cells().size(); ++c)
+    {
+        const TRoadCell& a = read.Mesh().Cells()[c];
+        const TRoadCell& b = built.Mesh().Cells()[c];
+        EXPECT_EQ(a.quadCount, b.quadCount) << c;
+        EXPECT_EQ(a.firstQuad, b.firstQuad) << c;
+        ASSERT_EQ(a.points.size(), b.points.size()) << c;
+        for (size_t k = 0; k < a.points.size(); ++k)
+            EXPECT_EQ(a.points[k].position.x, b.points[k].position.x) << c << " " << k;
+        points += a.points.size();
+    }
+    EXPECT_GT(points, 100u) << "the edges' strips lie in the cells";
+
+    std::string countBeyond = cache;
+    WriteU32LE(reinterpret_cast<uint8_t*>(&countBeyond[polylines]), 0x7FFFFFFCu);
+    const TDamage cases[] = {
+        {"section cut", cache.substr(0, cache.size() - 5), ""},
+        {"no section", cache.substr(0, polylines), ""},
+        {"vertex count beyond the file", countBeyond, ""},
+        {"bytes after the section", cache + "xy", ""},
+    };
+    for (const TDamage& c : cases)
+    {
+        Write("TestEx.DAT", c.bytes);
+        CRoadNetwork damaged;
+        ASSERT_EQ(damaged.Load("Test.RDS", nullptr), 0);
+        CGWA_Roads drawn;
+        drawn.InitGrid(ground.Rect());
+        EXPECT_EQ(damaged.LoadRoadGraphCache(&drawn), 1) << c.name;
+        EXPECT_FALSE(drawn.Built()) << c.name;
+        for (const auto& edge : damaged.Edges())
+            EXPECT_TRUE(edge->points.empty()) << c.name;
+        ASSERT_EQ(damaged.InitRoadNetwork(&ground, false), 0);
+        EXPECT_EQ(TestSupport::ReadFile(cachePath), cache) << c.name << ": traced again and rewritten whole";
     }
 }
 } // namespace

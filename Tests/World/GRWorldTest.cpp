@@ -228,8 +228,10 @@ TEST_F(GRWorldTest, AddOnsDrawInTheirPassesInPassOrderAndTheRoadsUpdateLast)
     EXPECT_EQ(log,
               (std::vector<std::string>{"update 0", "update 1", "update 3", "update 4", "update 2", "draw 0 in 0",
                                         "draw 2 in 1", "draw 1 in 2", "draw 1 in 5", "draw 4 in 6", "draw 3 in 9"}));
-    // The weather's first frame makes its screen quad (fog, the effect at the start).
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"sun", "fog 1", "ground", "screen quad", "fog off"}));
+    // The roads layer made its own indices; unbuilt, it draws nothing. The weather's first frame
+    // makes its screen quad (fog, the effect at the start).
+    EXPECT_EQ(device.calls,
+              (std::vector<std::string>{"road indices 61440", "sun", "fog 1", "ground", "screen quad", "fog off"}));
 }
 
 // The first failing step ends the build with its code: the add-ons made so far stay (the one

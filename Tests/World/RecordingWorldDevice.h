@@ -6,12 +6,48 @@
 #include "Graphics/Shader.h"
 #include "Graphics/World/FXWeather.h"
 #include "Graphics/World/GRWorldDevice.h"
+#include "Graphics/World/RoadsMesh.h"
+#include "Graphics/World/VisGrid.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WorldTest
 {
+// Cells of the visibility grid at (column, row), as a listener hears of them.
+inline std::vector<TVisCell> VisCells(std::initializer_list<std::pair<int32_t, int32_t>> at)
+{
+    std::vector<TVisCell> cells;
+    for (const auto& [column, row] : at)
+    {
+        TVisCell cell;
+        cell.column = column;
+        cell.row = row;
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// The grid's list of the cells.
+inline std::vector<TVisCell*> CellPointers(std::vector<TVisCell>& cells)
+{
+    std::vector<TVisCell*> out;
+    for (TVisCell& cell : cells)
+        out.push_back(&cell);
+    return out;
+}
+
+// How many recorded calls begin with `prefix`.
+inline size_t CountCalls(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    return static_cast<size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+}
+
 class CRecordingBuffer final : public CGRWBuffer
 {
 public:
@@ -160,6 +196,31 @@ public:
         calls.push_back("weather " + std::to_string(technique));
         weatherDraws.push_back(params);
     }
+    std::unique_ptr<CGRWBuffer> CreateRoadBuffer(const TRoadVertex* vertices, uint32_t count) override
+    {
+        calls.push_back("road buffer " + std::to_string(count));
+        roadVertices.assign(vertices, vertices + count);
+        return std::make_unique<CRecordingBuffer>(count);
+    }
+    std::unique_ptr<CGRWBuffer> CreateRoadStripIndices(const uint16_t* indices, uint32_t count) override
+    {
+        calls.push_back("road indices " + std::to_string(count));
+        roadIndices.assign(indices, indices + count);
+        return std::make_unique<CRecordingBuffer>(count);
+    }
+    void ReserveRoadQuads(int32_t quads) override { calls.push_back("road quads " + std::to_string(quads)); }
+    void BeginRoads(CTexture*) override { calls.push_back("roads"); }
+    void DrawRoadQuads(CGRWBuffer& vertices, uint32_t firstQuad, uint32_t quads) override
+    {
+        calls.push_back("road quads of " + std::to_string(static_cast<CRecordingBuffer&>(vertices).size) + " from " +
+                        std::to_string(firstQuad) + " " + std::to_string(quads));
+    }
+    void DrawRoadStrip(CGRWBuffer& vertices, CGRWBuffer&, uint32_t firstPoint, uint32_t points) override
+    {
+        calls.push_back("road strip of " + std::to_string(static_cast<CRecordingBuffer&>(vertices).size) + " from " +
+                        std::to_string(firstPoint) + " " + std::to_string(points));
+    }
+    void EndRoads() override { calls.push_back("roads end"); }
 
     std::vector<std::string> calls;
     float freeTextureMB = 512.0f;
@@ -175,6 +236,8 @@ public:
     TTexEntry* overlayPicture = nullptr;
     TRectF overlayRect;
     std::vector<TRibbonVertex> ribbonVertices;
+    std::vector<TRoadVertex> roadVertices;
+    std::vector<uint16_t> roadIndices;
     uint32_t ribbonColour = 0;
     TMatrix4 dirArrowWorld;
     float dirArrowLength = 0.0f;

@@ -30,7 +30,10 @@
 
 namespace
 {
+using WorldTest::CellPointers;
+using WorldTest::CountCalls;
 using WorldTest::CRecordingWorldDevice;
+using WorldTest::VisCells;
 
 TEST(TerrainBands, TheCameraHeightOffsetAndMinimumPickTheBand)
 {
@@ -262,31 +265,6 @@ protected:
         calls.swap(device.calls);
         return calls;
     }
-    static size_t Count(const std::vector<std::string>& calls, const std::string& prefix)
-    {
-        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
-                                                 [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
-    }
-    // Cells of the visibility grid for the given patches.
-    static std::vector<TVisCell> Cells(std::initializer_list<std::pair<int32_t, int32_t>> patches)
-    {
-        std::vector<TVisCell> cells;
-        for (const auto& [column, row] : patches)
-        {
-            TVisCell cell;
-            cell.column = column;
-            cell.row = row;
-            cells.push_back(cell);
-        }
-        return cells;
-    }
-    static std::vector<TVisCell*> Pointers(std::vector<TVisCell>& cells)
-    {
-        std::vector<TVisCell*> out;
-        for (TVisCell& cell : cells)
-            out.push_back(&cell);
-        return out;
-    }
     void PlaceCamera(float height) { camera.SetFromAngles({50000.0f, 50000.0f, height}, 0.0f, -1.2f); }
 
     TestSupport::CTempFolder m_folder;
@@ -341,10 +319,10 @@ TEST_F(TerrainLayerTest, VisiblePatchesAreDrawnOnceInRunsWithTheirGroupsTexture)
     PlaceCamera(10000.0f);
     terrain.ChooseLodBand();
     ASSERT_EQ(terrain.CurrentBand(), 1);
-    std::vector<TVisCell> fully = Cells({{0, 0}, {1, 0}, {3, 0}, {0, 0}});
-    std::vector<TVisCell> partly = Cells({{1, 0}, {4, 0}});
-    terrain.CellsFullyVisible(Pointers(fully));
-    terrain.CellsPartlyVisible(Pointers(partly));
+    std::vector<TVisCell> fully = VisCells({{0, 0}, {1, 0}, {3, 0}, {0, 0}});
+    std::vector<TVisCell> partly = VisCells({{1, 0}, {4, 0}});
+    terrain.CellsFullyVisible(CellPointers(fully));
+    terrain.CellsPartlyVisible(CellPointers(partly));
     EXPECT_EQ(terrain.QueuedGroups(), 2u) << "groups (0, 0) and (1, 0)";
     EXPECT_EQ(terrain.QueuedSeaPatches(), 2u) << "tiles (0, 0) and (1, 0)";
     g_frameClock.frameNumber = 9;
@@ -378,11 +356,11 @@ TEST_F(TerrainLayerTest, VisiblePatchesAreDrawnOnceInRunsWithTheirGroupsTexture)
     // Nothing is left for a later call of the frame, and the next frame's patches start clear.
     terrain.Draw(PASS_TERRAIN);
     EXPECT_TRUE(Calls().empty());
-    terrain.CellsFullyVisible(Pointers(fully));
+    terrain.CellsFullyVisible(CellPointers(fully));
     terrain.Draw(PASS_TERRAIN);
     const std::vector<std::string> again = Calls();
-    EXPECT_EQ(Count(again, "terrain texture"), 0u) << "the tile keeps its loaded slot";
-    EXPECT_EQ(Count(again, "run "), 2u);
+    EXPECT_EQ(CountCalls(again, "terrain texture"), 0u) << "the tile keeps its loaded slot";
+    EXPECT_EQ(CountCalls(again, "run "), 2u);
 }
 
 // The simple switch draws with the global picture and no tiles, and draws no sea; otherwise a
@@ -391,22 +369,22 @@ TEST_F(TerrainLayerTest, TheSeaIsDrawnUnlessTheSimpleSwitchIsOn)
 {
     heights.bay = true;
     CGWA_Terrain& terrain = Build();
-    EXPECT_EQ(Count(Calls(), "sea buffers"), 1u) << "only tile (0, 0) holds water";
+    EXPECT_EQ(CountCalls(Calls(), "sea buffers"), 1u) << "only tile (0, 0) holds water";
     PlaceCamera(1000.0f);
     terrain.ChooseLodBand();
-    std::vector<TVisCell> cells = Cells({{0, 0}, {5, 5}});
+    std::vector<TVisCell> cells = VisCells({{0, 0}, {5, 5}});
     for (const bool simple : {false, true})
     {
         terrain.simpleTerrain = simple ? 1 : 0;
-        terrain.CellsFullyVisible(Pointers(cells));
+        terrain.CellsFullyVisible(CellPointers(cells));
         terrain.Draw(PASS_TERRAIN);
         const std::vector<std::string> calls = Calls();
         ASSERT_FALSE(calls.empty());
         if (simple)
         {
             EXPECT_EQ(calls.front(), "terrain " + std::to_string(TECH_SIMPLE_TERRAIN));
-            EXPECT_EQ(Count(calls, "sea"), 0u);
-            EXPECT_EQ(Count(calls, "terrain tile"), 0u);
+            EXPECT_EQ(CountCalls(calls, "sea"), 0u);
+            EXPECT_EQ(CountCalls(calls, "terrain tile"), 0u);
         }
         else
         {

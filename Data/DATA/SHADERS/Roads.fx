@@ -1,7 +1,8 @@
 // Roads: ribbons lying on the terrain. Each vertex is a point of the road's centre line, its side
 // vector (across the road, following the ground) and one pair of texture coordinates (u across,
 // v along). The ribbon widens with the zoom scale so that roads stay readable from high up, where
-// they also turn into a plain packed-snow track colour.
+// they also turn into a plain packed-snow track colour. The road picture is always bound (a plain
+// colour stands in for a missing one); its soft alpha edges blend into the ground.
 
 @param matrix g_VPMatrix
 @param float g_ScaleZoom
@@ -26,11 +27,11 @@ in vec2 v_TexCoord;
 out vec4 o_Color;
 void main()
 {
-    vec4 road = textureSize(t_Road, 0).x > 0 ? texture(t_Road, v_TexCoord) : vec4(0.45, 0.41, 0.37, 1.0);
+    vec4 road = texture(t_Road, v_TexCoord);
     float far = clamp((g_ScaleZoom - 1.0) / 3.0, 0.0, 1.0);
     o_Color = vec4(mix(road.rgb, vec3(0.42, 0.39, 0.36), far), road.a);
     if (o_Color.a <= 0.004)
         discard;
 }
 
-@technique Default Ribbon Road zwrite=off cull=none
+@technique Default Ribbon Road blend=alpha zwrite=off cull=none

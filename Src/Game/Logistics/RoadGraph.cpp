@@ -1,5 +1,6 @@
 // The road polylines: traced over the ground by two walkers per edge, and cached in the file
-// beside the roads file so a map is traced once.
+// beside the roads file so a map is traced once. The drawn roads are built from the polylines
+// with the tracer's generator and their section follows the polylines in the cache.
 #include "Game/Logistics/RoadNetwork.h"
 #include "Platform/LooseFiles.h"
 
@@ -7,6 +8,8 @@
 #include "Base/LittleEndian.h"
 #include "Base/Random.h"
 #include "Game/Ent/EntKinds.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GWARoads.h"
 #include "Graphics/World/TerrainHeights.h"
 
 #include <algorithm>
@@ -183,6 +186,26 @@ std::vector<TVec3> TraceEdge(const TVec3& start, const TVec3& end, CRandom& rand
     polyline.insert(polyline.end(), walkers[1].points.rbegin(), walkers[1].points.rend());
     return polyline;
 }
+
+// The drawn roads of the polylines: the running graphic world's roads layer, or without a world
+// a layer over the map's grid alone, so that a tool's cache holds the roads section too; null
+// without either.
+std::unique_ptr<CGWA_Roads> MakeDrawnRoads(const CTerrainHeights* heights)
+{
+    if (g_pGRWorld)
+    {
+        std::unique_ptr<CGRWorldAddOn> addOn = CreateAddOn(ADDON_ROADS);
+        std::unique_ptr<CGWA_Roads> roads(static_cast<CGWA_Roads*>(addOn.release()));
+        roads->Init();
+        return roads;
+    }
+    if (!heights)
+        return nullptr;
+    auto roads = std::make_unique<CGWA_Roads>();
+    roads->id = ADDON_ROADS;
+    roads->InitGrid(heights->Rect());
+    return roads;
+}
 } // namespace
 
 int32_t CRoadNetwork::InitRoadNetwork(const CTerrainHeights* heights, bool retrace)
@@ -192,13 +215,19 @@ int32_t CRoadNetwork::InitRoadNetwork(const CTerrainHeights* heights, bool retra
     BuildCityEdgeLists();
     if (m_edges.empty())
         return 0;
-    if (!retrace && LoadRoadGraphCache() == 0)
-        return 0;
-    BuildRoadGraph(heights);
+    // A world that has its roads layer already (the network initialised again) keeps that one.
+    auto* const kept = g_pGRWorld ? static_cast<CGWA_Roads*>(g_pGRWorld->FindAddOn(ADDON_ROADS)) : nullptr;
+    std::unique_ptr<CGWA_Roads> made = kept ? nullptr : MakeDrawnRoads(heights);
+    CGWA_Roads* const drawn = kept ? kept : made.get();
+    if (retrace || LoadRoadGraphCache(drawn) != 0)
+        BuildRoadGraph(heights, drawn);
+    // The graphic world owns its roads layer from here on.
+    if (made && g_pGRWorld)
+        g_pGRWorld->AddAddOn(std::move(made));
     return 0;
 }
 
-int32_t CRoadNetwork::BuildRoadGraph(const CTerrainHeights* heights)
+int32_t CRoadNetwork::BuildRoadGraph(const CTerrainHeights* heights, CGWA_Roads* drawn)
 {
     if (m_edges.empty())
         return 0;
@@ -210,17 +239,29 @@ int32_t CRoadNetwork::BuildRoadGraph(const CTerrainHeights* heights)
         edge->points =
             TraceEdge(WalkerStart(*edge->a, along, heights), WalkerStart(*edge->b, back, heights), random, heights);
     }
-    return WriteRoadGraphCache();
+    // The roads' wobble goes on drawing from the tracer's generator.
+    if (drawn)
+    {
+        drawn->ResetCells();
+        for (const auto& edge : m_edges)
+            drawn->BuildMesh(edge->points, random, heights);
+    }
+    return WriteRoadGraphCache(drawn);
 }
 
-int32_t CRoadNetwork::WriteRoadGraphCache() const
+int32_t CRoadNetwork::WriteRoadGraphCache(CGWA_Roads* drawn) const
 {
     // Written beside its place and then put in place, so a reader (another program tracing the
     // same roads) never meets a half-written cache.
     const std::string temporary = m_cachePath + ".tmp";
     TDataFile file;
     if (OpenDataFileForWrite(temporary.c_str(), file) != 0)
+    {
+        // The roads are drawn all the same.
+        if (drawn)
+            drawn->BuildCellBuffers(nullptr);
         return 1;
+    }
     WriteDataU32(file, m_stamp);
     WriteDataU32(file, static_cast<uint32_t>(m_edges.size()));
     for (const auto& edge : m_edges)
@@ -233,7 +274,8 @@ int32_t CRoadNetwork::WriteRoadGraphCache() const
             WriteDataF32(file, point.z);
         }
     }
-    const bool failed = file.error != 0 || std::fflush(file.loose) != 0;
+    const bool sectionFailed = drawn && drawn->BuildCellBuffers(&file) != 0;
+    const bool failed = sectionFailed || file.error != 0 || std::fflush(file.loose) != 0;
     CloseDataFile(file);
     if (failed || !Platform::ReplaceLooseFile(temporary, m_cachePath))
     {
@@ -243,7 +285,7 @@ int32_t CRoadNetwork::WriteRoadGraphCache() const
     return 0;
 }
 
-int32_t CRoadNetwork::LoadRoadGraphCache()
+int32_t CRoadNetwork::LoadRoadGraphCache(CGWA_Roads* drawn)
 {
     // The pack's copy first, then the loose one, which the game writes after a trace.
     for (const uint8_t usePack : {1, 0})
@@ -252,7 +294,14 @@ int32_t CRoadNetwork::LoadRoadGraphCache()
         file.usePack = usePack;
         if (OpenDataFile(m_cachePath.c_str(), file) != 0)
             continue;
-        const int32_t result = ReadRoadGraphCache(file);
+        int32_t result = ReadRoadGraphCache(file);
+        // A cache whose roads section is bad is traced again and rewritten whole.
+        if (result == 0 && drawn && drawn->ReadSegments(file) != 0)
+        {
+            for (const auto& edge : m_edges)
+                edge->points.clear();
+            result = 1;
+        }
         CloseDataFile(file);
         if (result == 0)
             return 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CEnt;
+class CGWA_Roads;
 class CLogicGrid;
 class CSaveStream;
 class CTerrainHeights;
@@ -168,19 +169,22 @@ public:
     int32_t LoadFrom(TDataFile& file, const TRectF* playingArea);
     // Completes the network as far as it needs no entities: connections, the initialised flag,
     // the cities' edge lists and the polylines (the cache, or a trace that writes it; `retrace`
-    // forces the trace). 0.
+    // forces the trace) with the drawn roads, which join the running graphic world. 0.
     int32_t InitRoadNetwork(const CTerrainHeights* heights, bool retrace);
 
-    // Traces every edge's polyline over the ground and writes the cache; 0, or 1 when the cache
-    // cannot be written (the polylines stay).
-    int32_t BuildRoadGraph(const CTerrainHeights* heights);
-    // Reads the polylines from the cache (pack, then loose); 0, or 1 for a missing, stale or
-    // damaged cache, which leaves every polyline empty.
-    int32_t LoadRoadGraphCache();
+    // Traces every edge's polyline over the ground, builds the drawn roads from them when given
+    // and writes the cache (with the drawn roads' section); 0, or 1 when the cache cannot be
+    // written (the polylines and the drawn roads stay).
+    int32_t BuildRoadGraph(const CTerrainHeights* heights, CGWA_Roads* drawn = nullptr);
+    // Reads the polylines from the cache (pack, then loose), and the drawn roads' section after
+    // them when `drawn` is given; 0, or 1 for a missing, stale or damaged cache or section,
+    // which leaves every polyline empty.
+    int32_t LoadRoadGraphCache(CGWA_Roads* drawn = nullptr);
     // Reads the polylines from an open cache file; as LoadRoadGraphCache.
     int32_t ReadRoadGraphCache(TDataFile& file);
-    // Writes the polylines to the cache file; 0 or 1.
-    int32_t WriteRoadGraphCache() const;
+    // Writes the polylines to the cache file, then the drawn roads' section when given (baking
+    // them even when the file cannot be written); 0 or 1.
+    int32_t WriteRoadGraphCache(CGWA_Roads* drawn = nullptr) const;
 
     // Lists the paths between settlements and depots, at most 18 edges deep.
     void BuildConnections();

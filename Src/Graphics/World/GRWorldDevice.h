@@ -11,6 +11,7 @@
 
 class CTexture;
 struct TModel3D;
+struct TRoadVertex;
 struct TShaderInstance;
 struct TTerrainVertex;
 struct TTexBlock;
@@ -199,4 +200,30 @@ public:
     {
         (void)quad, (void)picture, (void)patches, (void)params, (void)technique;
     }
+    // --- roads (a device that draws no roads keeps these) ---
+    // A managed vertex buffer of road vertices: the coarse quads, or one cell's strips.
+    virtual std::unique_ptr<CGRWBuffer> CreateRoadBuffer(const TRoadVertex* /*vertices*/, uint32_t /*count*/)
+    {
+        return std::make_unique<CGRWBuffer>();
+    }
+    // The roads' own managed 16-bit index buffer of point-pair sections.
+    virtual std::unique_ptr<CGRWBuffer> CreateRoadStripIndices(const uint16_t* /*indices*/, uint32_t /*count*/)
+    {
+        return std::make_unique<CGRWBuffer>();
+    }
+    // Grows the shared quad index buffer to `quads` quads for the coarse draws.
+    virtual void ReserveRoadQuads(int32_t /*quads*/) {}
+    // The roads shader's technique, linear filtering, depth writes off and the road picture on
+    // stage 0 (a plain road colour when it has none) for the draws that follow.
+    virtual void BeginRoads(CTexture* /*texture*/) {}
+    // `quads` coarse quads from quad `firstQuad` of the buffer, with the shared quad indices.
+    virtual void DrawRoadQuads(CGRWBuffer& /*vertices*/, uint32_t /*firstQuad*/, uint32_t /*quads*/) {}
+    // One ribbon of `points` point pairs from point `firstPoint` of the buffer, with the roads'
+    // own indices (at most their sections plus one point).
+    virtual void DrawRoadStrip(CGRWBuffer& /*vertices*/, CGRWBuffer& /*indices*/, uint32_t /*firstPoint*/,
+                               uint32_t /*points*/)
+    {
+    }
+    // Ends the shader and turns depth writes on again.
+    virtual void EndRoads() {}
 };

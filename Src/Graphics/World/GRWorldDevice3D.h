@@ -68,6 +68,13 @@ public:
     std::unique_ptr<CGRWBuffer> CreateScreenQuad(const TGroundVertex* corners) override;
     void DrawWeather(CGRWBuffer& quad, CTexture* picture, CTexture* patches, const TWeatherParams& params,
                      int32_t technique) override;
+    std::unique_ptr<CGRWBuffer> CreateRoadBuffer(const TRoadVertex* vertices, uint32_t count) override;
+    std::unique_ptr<CGRWBuffer> CreateRoadStripIndices(const uint16_t* indices, uint32_t count) override;
+    void ReserveRoadQuads(int32_t quads) override;
+    void BeginRoads(CTexture* texture) override;
+    void DrawRoadQuads(CGRWBuffer& vertices, uint32_t firstQuad, uint32_t quads) override;
+    void DrawRoadStrip(CGRWBuffer& vertices, CGRWBuffer& indices, uint32_t firstPoint, uint32_t points) override;
+    void EndRoads() override;
 
     CGraphicsMgr& Graphics() const { return m_graphics; }
     // The picture of an empty terrain stage.
@@ -91,4 +98,8 @@ private:
     // What an empty terrain stage shows: mid grey (a neutral material) with no alpha (no
     // overlay), made on first use. The device samples an unbound stage as black.
     std::unique_ptr<CGRWBuffer> m_neutralStage;
+    // The roads shader between BeginRoads and EndRoads (null: the roads draw nothing), and the
+    // plain road colour shown when the road picture is missing, made on first use.
+    CShader* m_roadsShader = nullptr;
+    std::unique_ptr<CGRWBuffer> m_plainRoad;
 };

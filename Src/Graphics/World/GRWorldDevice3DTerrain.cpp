@@ -2,7 +2,6 @@
 // files, the terrain shader's techniques over runs of patches, and the sea patches' water.
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
-#include "Graphics/Image.h"
 #include "Graphics/Shader.h"
 #include "Graphics/Texture.h"
 #include "Graphics/World/GRWorldDevice3D.h"
@@ -15,17 +14,6 @@ namespace
 {
 constexpr uint32_t kSeaFormat = kVfXYZ | kVfTex1;
 constexpr uint32_t kNeutralStage = 0x00808080u;
-
-class CTerrainTexture final : public CGRWBuffer
-{
-public:
-    ~CTerrainTexture() override
-    {
-        if (texture)
-            texture->Release();
-    }
-    CRenderTexture* texture = nullptr;
-};
 
 std::unique_ptr<CGRWBuffer> MakeStaticMesh(CDevice3D& device, const void* vertices, uint32_t vertexCount,
                                            uint32_t stride, uint32_t format, const uint16_t* indices,
@@ -44,7 +32,7 @@ std::unique_ptr<CGRWBuffer> MakeStaticMesh(CDevice3D& device, const void* vertic
 // The stage's picture, or the neutral one.
 CRenderTexture* PictureOf(CTexture* texture, CGRWBuffer& neutral)
 {
-    return texture && texture->texture ? texture->texture : static_cast<CTerrainTexture&>(neutral).texture;
+    return texture && texture->texture ? texture->texture : static_cast<CWorldPicture&>(neutral).texture;
 }
 } // namespace
 
@@ -61,7 +49,7 @@ std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateTerrainBuffers(const TTerrai
 
 std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::LoadTerrainTexture(const char* path)
 {
-    auto texture = std::make_unique<CTerrainTexture>();
+    auto texture = std::make_unique<CWorldPicture>();
     if (m_device.Render())
         m_device.LoadDdsTexture(path, &texture->texture);
     return texture;
@@ -70,14 +58,7 @@ std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::LoadTerrainTexture(const char* pat
 CGRWBuffer& CGRWorldDevice3D::NeutralStage()
 {
     if (!m_neutralStage)
-    {
-        auto neutral = std::make_unique<CTerrainTexture>();
-        TImage image;
-        image.width = image.height = 1;
-        image.pixels = {kNeutralStage};
-        m_device.CreateTextureFromImage(image, &neutral->texture);
-        m_neutralStage = std::move(neutral);
-    }
+        m_neutralStage = MakePlainPicture(m_device, kNeutralStage);
     return *m_neutralStage;
 }
 
@@ -108,7 +89,7 @@ void CGRWorldDevice3D::BeginTerrain(CGRWBuffer& buffers, const TTerrainPassSetup
 
 void CGRWorldDevice3D::SetTerrainTile(CGRWBuffer& texture)
 {
-    m_device.SetTexture(0, static_cast<CTerrainTexture&>(texture).texture);
+    m_device.SetTexture(0, static_cast<CWorldPicture&>(texture).texture);
 }
 
 void CGRWorldDevice3D::DrawTerrainRun(uint32_t baseVertex, uint32_t vertexCount, uint32_t firstIndex,

@@ -2,6 +2,7 @@
 
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Image.h"
 #include "Graphics/Shader.h"
 
 #include <cstring>
@@ -52,6 +53,22 @@ CShader* LoadedShader(const CGraphicsMgr& graphics, int index)
     TShaderTable* shaders = graphics.Shaders();
     CShader* shader = shaders ? shaders->Shader(index) : nullptr;
     return shader && shader->Effect() ? shader : nullptr;
+}
+
+CWorldPicture::~CWorldPicture()
+{
+    if (texture)
+        texture->Release();
+}
+
+std::unique_ptr<CWorldPicture> MakePlainPicture(CDevice3D& device, uint32_t argb)
+{
+    auto picture = std::make_unique<CWorldPicture>();
+    TImage image;
+    image.width = image.height = 1;
+    image.pixels = {argb};
+    device.CreateTextureFromImage(image, &picture->texture);
+    return picture;
 }
 
 CStaticMeshBuffers::~CStaticMeshBuffers()

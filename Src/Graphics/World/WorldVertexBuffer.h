@@ -1,13 +1,15 @@
 // What the world device's draw files share: a block's dynamic default-pool vertex buffer whose
 // field is registered with the device (a reset releases it; it is made again when next filled),
-// a static mesh's managed buffers, and the lookup of a loaded shader. A failed device call ends the program through the
-// device's one call check; the functions here then report false.
+// a static mesh's managed buffers, a picture, and the lookup of a loaded shader. A failed device
+// call ends the program through the device's one call check; the functions here then report
+// false.
 #pragma once
 
 #include "Graphics/World/GRWorldDevice.h"
 #include "Platform/RenderDevice.h"
 
 #include <cstdint>
+#include <memory>
 
 class CDevice3D;
 class CGraphicsMgr;
@@ -48,6 +50,17 @@ public:
     uint32_t vertices = 0;
     uint32_t indices = 0;
 };
+
+// A picture on the device (a terrain tile, a neutral or plain stage), released with the holder.
+class CWorldPicture final : public CGRWBuffer
+{
+public:
+    ~CWorldPicture() override;
+    Platform::CRenderTexture* texture = nullptr;
+};
+
+// A one-pixel picture of one ARGB colour on the device (its texture null without a device).
+std::unique_ptr<CWorldPicture> MakePlainPicture(CDevice3D& device, uint32_t argb);
 
 // The shader of a table row when its effect is loaded; null otherwise.
 CShader* LoadedShader(const CGraphicsMgr& graphics, int index);
