@@ -139,7 +139,11 @@ int32_t CGameWorld::Populate(const TDate& date)
                 input.settlements.push_back({{entity->position.x, entity->position.y}, entity->gameEntity->radius});
         terrainAttr->PostLoad(m_setup.precalcs, input);
     }
+    // The motors' log, unless logs are for network games only and this one is local.
+    if (m_setup.logs.motorFile && !(m_setup.logs.onlyInMultiplayer && !m_setup.battle.online))
+        motorLog.Open();
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
+    gameHour = date.hour;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
     return 0;
@@ -153,6 +157,10 @@ uint8_t CGameWorld::DayAt(const TDate& date)
 void CGameWorld::Update(const TWorldTick& tick)
 {
     const float now = tick.gameTime;
+    gameTime = now;
+    gameStep = tick.step;
+    if (tick.date)
+        gameHour = tick.date->hour;
     if (strategicBrain && !tick.network)
         strategicBrain->UpdateStrategicFactor();
     if (tick.date)

@@ -11,6 +11,7 @@
 
 #include "Game/CorpseList.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
+#include "Game/Ent/MotorLog.h"
 #include "Game/FortressList.h"
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -34,6 +35,7 @@ struct TDate;
 struct TWorldTick
 {
     float gameTime = 0.0f; // after this tick's advance
+    float step = 0.0f;     // this tick's game step: the speed factor x 0.05 s
     const TDate* date = nullptr;
     int32_t frameRealMs = 0;
     bool network = false;
@@ -87,6 +89,13 @@ public:
     std::unique_ptr<CCorpseList> corpses;
     std::unique_ptr<CFortressList> fortressZones;
     CWorldNotices notices;
+    // The motors' developer log, open while the set-up asks for it.
+    CMotorLog motorLog;
+    // The clock of the tick being run, for the entities: game time after the tick's advance, the
+    // tick's game step and the hour of the game's date.
+    float gameTime = 0.0f;
+    float gameStep = 0.0f;
+    int32_t gameHour = 0;
     float nextDominationUpdate = 0.0f;
     float nextContactCheck = 0.0f;
     float nextSupplyGeneration = 0.0f;

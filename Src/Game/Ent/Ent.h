@@ -7,9 +7,12 @@
 
 #include "Base/Maths.h"
 #include "Base/Node.h"
+#include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GameEntity.h"
+#include "Game/Ent/Motor.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Vision.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +39,9 @@ public:
     std::string scriptName;
     std::unique_ptr<CGameEntity> gameEntity;
     std::unique_ptr<CReprCtr> reprCtr;
+    std::unique_ptr<CMotor> motor;
+    std::unique_ptr<CBrain> brain;
+    std::unique_ptr<CVision> vision;
     uint8_t dead = 0;
     std::string name;
     TVec3 position;

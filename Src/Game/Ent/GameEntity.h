@@ -54,6 +54,8 @@ public:
     virtual float GetValueB() const { return 0.0f; }
     // Flags of the terrain attribute grid the entity may not enter.
     virtual uint32_t GetTerrainMask() const { return 0; }
+    // The unit type (the arm's row of the unit tables) of a battalion; -1 for other entities.
+    virtual int32_t UnitType() const { return -1; }
     virtual float GetValue(int32_t index) const;
     virtual void SetValue(int32_t index, float value);
     virtual void SetFlag22(uint8_t value) { flag22 = value; }

@@ -18,4 +18,6 @@ public:
     float deadState = 0.0f;
     // How many refreshes it had (what the representations will act on).
     uint32_t refreshes = 0;
+    // 1 while the player has the entity selected.
+    uint32_t selected = 0;
 };
