@@ -413,14 +413,17 @@ void CMotor::WalkLogged(bool force, float x, float y)
 void CMotor::Stop()
 {
     CBrain* brain = BattalionBrain();
-    if (!brain)
+    // A stop entered again from the brain's own stop only stops moving.
+    if (!brain || m_stopping)
     {
         StopMoving();
         return;
     }
     const uint32_t before = m_movingStops;
+    m_stopping = 1;
     brain->Stop();
     brain->ClearMoveCounters();
+    m_stopping = 0;
     // A brain that did not stop the motor itself still leaves its unit standing.
     if (m_movingStops == before)
         StopMoving();

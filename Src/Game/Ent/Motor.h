@@ -105,8 +105,6 @@ public:
     // Stops at once: idle, no delay, the IDLE animation.
     void SetIdle();
 
-    // The moving flag the entity reports: walking or following a route.
-    bool IsMoving() const { return state != MOTOR_IDLE; }
     // The game entity's speed, or its formation group's for a battalion in formation.
     float DesiredSpeed() const;
 
@@ -177,6 +175,7 @@ private:
 
     std::vector<CEnt*> m_near;  // the side step's scratch list
     uint8_t m_relocating = 0;   // a stop places the owner: its sync does not stop again
+    uint8_t m_stopping = 0;     // a stop waits for the brain's stop
     uint32_t m_movingStops = 0; // StopMoving calls, to tell whether a brain stopped the motor
 };
 
