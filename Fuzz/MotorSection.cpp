@@ -5,16 +5,14 @@
 // that fails gives no component.
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "ChainRoads.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
-#include "Game/Logistics/RoadNetwork.h"
-#include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/SaveStream.h"
 #include "SavedGameInput.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -28,12 +26,7 @@ CGameWorld& ChainWorld()
     {
         InitNameTables();
         world.roads = std::make_unique<CRoadNetwork>();
-        std::vector<TRoadsFileNode> nodes(4);
-        for (uint32_t i = 0; i < 4; ++i)
-            nodes[i].position = {1000.0f * static_cast<float>(i), 0.0f, 0.0f};
-        LoadRoadsFromBytes(*world.roads, EncodeRoadsFile(1, nodes, {{0, 1}, {1, 2}, {2, 3}}), nullptr);
-        for (const auto& edge : world.roads->Edges())
-            edge->points = {edge->a->position, edge->a->position, edge->b->position};
+        LoadChainRoads(*world.roads);
         world.gameStep = 0.05f;
         return true;
     }();

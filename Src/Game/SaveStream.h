@@ -73,6 +73,9 @@ public:
     // Reads the u32 count of a list whose items take at least itemBytes each; a count the rest
     // of the file cannot hold is an error and gives 0, so no reader sizes a list from damage.
     uint32_t ReadCount(uint32_t itemBytes);
+    // Reads the u8 present flag of an optional part: true for 1 on a sound stream; a value other
+    // than 0 or 1 is damage and sets the error.
+    bool ReadPresent();
 
     bool Failed() const { return error != 0 || m_file.error != 0; }
     uint64_t Position() const { return m_position; }

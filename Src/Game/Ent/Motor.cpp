@@ -643,10 +643,7 @@ void SaveMotorSection(CSaveStream& stream, CMotor* motor)
 
 std::unique_ptr<CMotor> LoadMotorSection(CSaveStream& stream, CEnt* owner)
 {
-    const uint8_t present = stream.ReadU8();
-    if (present > 1)
-        stream.error = 1;
-    if (present != 1 || stream.Failed())
+    if (!stream.ReadPresent())
         return nullptr;
     std::unique_ptr<CMotor> motor = CreateMotor(static_cast<int32_t>(stream.ReadU32()));
     if (!motor)

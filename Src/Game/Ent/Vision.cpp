@@ -216,10 +216,7 @@ void SaveVisionSection(CSaveStream& stream, CVision* vision)
 
 std::unique_ptr<CVision> LoadVisionSection(CSaveStream& stream, CEnt* owner)
 {
-    const uint8_t present = stream.ReadU8();
-    if (present > 1)
-        stream.error = 1;
-    if (present != 1 || stream.Failed())
+    if (!stream.ReadPresent())
         return nullptr;
     const int32_t type = static_cast<int32_t>(stream.ReadU32());
     if (type != kSenseVision)
