@@ -100,3 +100,11 @@ private:
     uint64_t m_size = 0;
     bool m_writing = false;
 };
+
+// Writes an optional part of a saved game: its u8 present flag, then (when present) its own Save.
+template <typename TPart> void WriteOptionalPart(CSaveStream& stream, TPart* part)
+{
+    stream.WriteU8(part ? 1 : 0);
+    if (part)
+        part->Save(stream);
+}

@@ -636,9 +636,7 @@ std::unique_ptr<CMotor> CreateMotor(int32_t kind)
 
 void SaveMotorSection(CSaveStream& stream, CMotor* motor)
 {
-    stream.WriteU8(motor ? 1 : 0);
-    if (motor)
-        motor->Save(stream);
+    WriteOptionalPart(stream, motor);
 }
 
 std::unique_ptr<CMotor> LoadMotorSection(CSaveStream& stream, CEnt* owner)

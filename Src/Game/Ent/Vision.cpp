@@ -209,9 +209,7 @@ std::unique_ptr<CVision> CreateVision(int32_t senseType)
 
 void SaveVisionSection(CSaveStream& stream, CVision* vision)
 {
-    stream.WriteU8(vision ? 1 : 0);
-    if (vision)
-        vision->Save(stream);
+    WriteOptionalPart(stream, vision);
 }
 
 std::unique_ptr<CVision> LoadVisionSection(CSaveStream& stream, CEnt* owner)
