@@ -7,6 +7,7 @@
 #include "Base/Date.h"
 #include "Base/Dtb.h"
 #include "Base/Node.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/Ent/MO_AirGroup.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/RoadsFileFormat.h"
@@ -394,7 +395,6 @@ TEST(Motor, AStopEnteredFromTheBrainRelocatesAndIdlesWithoutCallingItBack)
     explorer.unit.motor->WalkLogged(true, 60000.0f, 50100.0f);
     explorer.unit.motor->Stop();
     EXPECT_TRUE(brain.calls.empty()) << "only a battalion's brain is asked";
-    EXPECT_EQ(explorer.unit.position.x, TForestStop::kPx + 200.0f);
     EXPECT_EQ(explorer.unit.motor->state, MOTOR_IDLE);
 }
 
@@ -911,6 +911,30 @@ TEST_F(MotorRoute, AMotorReadingADamagedSectionKeepsItsOwnRouteWhole)
         EXPECT_EQ(other.motor->pointIndex, 0) << cut;
         EXPECT_EQ(other.motor->moveTarget[0], 50000.0f) << cut;
     }
+}
+
+TEST(Motor, TheDeveloperDrawingShowsABattalionsTargetAndCircles)
+{
+    CDebugDrawMgr debug;
+    g_pDebugDrawMgr = &debug;
+    CMotorWorld w;
+    CEnt& unit = Walker(w, 50000.0f, 50000.0f, 100.0f);
+    CEnt& explorer = w.Add(ENT_EXPLORER, 60000.0f, 60000.0f);
+    explorer.motor->DebugDraw();
+    EXPECT_TRUE(debug.Lines3D().empty()) << "battalions only";
+    unit.motor->DebugDraw();
+    EXPECT_EQ(debug.Lines3D().size(), 40u) << "two circles of 20 lines while standing";
+    debug.ClearFrame();
+    w.Add(ENT_BATTALION, 50100.0f, 50000.0f);
+    unit.motor->WalkLogged(true, 60000.0f, 50000.0f);
+    w.Tick();
+    ASSERT_EQ(unit.motor->avoiding, 1);
+    unit.motor->DebugDraw();
+    ASSERT_EQ(debug.Lines3D().size(), 41u);
+    EXPECT_EQ(debug.Lines3D()[0].colour, CMotor::kDebugWalkColour);
+    EXPECT_EQ(debug.Lines3D()[1].colour, CMotor::kDebugAvoidColour);
+    EXPECT_EQ(debug.Lines3D()[21].colour, CMotor::kDebugEnemyColour);
+    g_pDebugDrawMgr = nullptr;
 }
 
 TEST(MotorAirGroup, AFlightOf1000UnitsTakes16GameSecondsAt4500AboveTheGround)

@@ -1,5 +1,6 @@
 #include "Game/Ent/Motor.h"
 
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/MO_AirGroup.h"
@@ -486,6 +487,19 @@ void CMotor::PlayAnimation(const char* name) const
 {
     if (modelRepr)
         modelRepr->PlayAnimation(name);
+}
+
+void CMotor::DebugDraw() const
+{
+    if (!g_pDebugDrawMgr || !IsBattalion())
+        return;
+    const TVec3& at = owner->position;
+    if (state != MOTOR_IDLE)
+        g_pDebugDrawMgr->AddDebugLine3D(at, {moveTarget[0], moveTarget[1], at.z}, kDebugWalkColour);
+    g_pDebugDrawMgr->AddDebugCircle3D(g_dataTables.motor.collisionRadius + 1.0f, at, kDebugCircleSegments,
+                                      avoiding ? kDebugAvoidColour : kDebugCircleColour);
+    g_pDebugDrawMgr->AddDebugCircle3D(g_dataTables.motor.collisionRadiusEnemy, at, kDebugCircleSegments,
+                                      kDebugEnemyColour);
 }
 
 void CMotor::Save(CSaveStream& stream)

@@ -64,6 +64,12 @@ public:
     // The eight relocation points lie this far apart in angle (45 degrees).
     static constexpr float kRelocationAngleStep = 0.7853982f;
     static constexpr int32_t kRelocationPoints = 8;
+    // The developer drawing's colours (ARGB) and circle segments.
+    static constexpr uint32_t kDebugWalkColour = 0xFF00C000u;
+    static constexpr uint32_t kDebugAvoidColour = 0xFFFF0000u;
+    static constexpr uint32_t kDebugCircleColour = 0xFF808080u;
+    static constexpr uint32_t kDebugEnemyColour = 0xFFFF8000u;
+    static constexpr int32_t kDebugCircleSegments = 20;
 
     CMotor() = default;
     virtual ~CMotor() = default;
@@ -79,7 +85,9 @@ public:
     // Called after the owner was moved: a battalion notes whether it may stand there, and one
     // that walked straight onto ground it may not enter is stopped.
     virtual void SyncPosition();
-    virtual void DebugDraw() const {}
+    // A battalion's developer drawing: the line to its target while moving, its collision circle
+    // (red while side-stepping) and its enemy circle.
+    virtual void DebugDraw() const;
     // Writes the kind and the motor's fields (the section after the entity's present flag).
     virtual void Save(CSaveStream& stream);
     // Takes the owner's model representation again (after a load or a change of looks).
