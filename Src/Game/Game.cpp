@@ -226,7 +226,7 @@ void CGame::Tick(float now)
     {
         TWorldTick step;
         step.gameTime = m_gameTime;
-        step.step = m_lastStep;
+        step.gameStep = m_lastStep;
         step.date = &m_date;
         step.frameRealMs = static_cast<int32_t>(m_frameRealMs);
         step.network = m_setup.battle.online != 0;

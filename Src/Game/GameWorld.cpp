@@ -120,6 +120,7 @@ int32_t CGameWorld::InitTerrain()
 
 int32_t CGameWorld::Populate(const TDate& date)
 {
+    this->date = date;
     if (roads && logicGrid)
     {
         roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0);
@@ -143,7 +144,6 @@ int32_t CGameWorld::Populate(const TDate& date)
     if (m_setup.logs.motorFile && !(m_setup.logs.onlyInMultiplayer && !m_setup.battle.online))
         motorLog.Open();
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
-    gameHour = date.hour;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
     return 0;
@@ -158,9 +158,9 @@ void CGameWorld::Update(const TWorldTick& tick)
 {
     const float now = tick.gameTime;
     gameTime = now;
-    gameStep = tick.step;
+    gameStep = tick.gameStep;
     if (tick.date)
-        gameHour = tick.date->hour;
+        date = *tick.date;
     if (strategicBrain && !tick.network)
         strategicBrain->UpdateStrategicFactor();
     if (tick.date)

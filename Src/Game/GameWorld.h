@@ -9,6 +9,7 @@
 // are then rescheduled from the tick's game time.
 #pragma once
 
+#include "Base/Date.h"
 #include "Game/CorpseList.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/MotorLog.h"
@@ -35,7 +36,7 @@ struct TDate;
 struct TWorldTick
 {
     float gameTime = 0.0f; // after this tick's advance
-    float step = 0.0f;     // this tick's game step: the speed factor x 0.05 s
+    float gameStep = 0.0f; // game seconds this tick advanced
     const TDate* date = nullptr;
     int32_t frameRealMs = 0;
     bool network = false;
@@ -92,10 +93,10 @@ public:
     // The motors' developer log, open while the set-up asks for it.
     CMotorLog motorLog;
     // The clock of the tick being run, for the entities: game time after the tick's advance, the
-    // tick's game step and the hour of the game's date.
+    // tick's game step and the game's date (the battle's start date until the first tick).
     float gameTime = 0.0f;
     float gameStep = 0.0f;
-    int32_t gameHour = 0;
+    TDate date;
     float nextDominationUpdate = 0.0f;
     float nextContactCheck = 0.0f;
     float nextSupplyGeneration = 0.0f;

@@ -38,7 +38,7 @@ protected:
     {
         std::fill(std::begin(g_dataTables.visionWeather), std::end(g_dataTables.visionWeather), 1.0f);
         std::fill(std::begin(g_dataTables.visionHour), std::end(g_dataTables.visionHour), 1.0f);
-        w.world.gameHour = 12;
+        w.world.date.hour = 12;
     }
     ~VisionWorld() override
     {
@@ -181,7 +181,7 @@ TEST_F(VisionWorld, TheWeatherRowIsClearWithWeatherOffFogWithoutAScheduleElseThe
 
     g_dataTables.visionWeather[WEATHER_SNOW] = 0.6f;
     g_dataTables.visionHour[6] = 0.35f;
-    w.world.gameHour = 6;
+    w.world.date.hour = 6;
     w.world.weather = std::make_unique<CWeatherMgr>();
     ASSERT_EQ(w.world.weather->InitFromText(R"([ .ENTRY { .TIME "1944/12/15 - 00:00" .WEATHER SNOW } ])"), 0);
     w.world.weather->Update(date);

@@ -78,7 +78,7 @@ int32_t VisionWeatherIndex(const CWeatherMgr* weather, bool weatherEffectsOn)
 void CVision::UpdateRadius(float elapsed)
 {
     const int32_t weather = VisionWeatherIndex(g_pGameWorld ? g_pGameWorld->weather.get() : nullptr, kWeatherEffectsOn);
-    const int32_t hour = g_pGameWorld ? std::clamp(g_pGameWorld->gameHour, 0, kHourCount - 1) : 0;
+    const uint32_t hour = g_pGameWorld ? std::min(g_pGameWorld->date.hour, uint32_t{kHourCount - 1}) : 0;
     const float target = g_dataTables.visionWeather[weather] * baseRadius * g_dataTables.visionHour[hour];
     if (elapsed <= 0.0f)
     {
