@@ -4,9 +4,9 @@
 #include "Base/LittleEndian.h"
 #include "Base/NameTables.h"
 #include "BytesAsDataFile.h"
+#include "ChainRoads.h"
 #include "Game/CellFlagGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
-#include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Route.h"
 #include "Game/SaveStream.h"
 #include "SavedGameInput.h"
@@ -25,12 +25,7 @@ CRoadNetwork& Chain()
     static const bool made = []
     {
         InitNameTables();
-        std::vector<TRoadsFileNode> nodes(4);
-        for (uint32_t i = 0; i < 4; ++i)
-            nodes[i].position = {1000.0f * static_cast<float>(i), 0.0f, 0.0f};
-        LoadRoadsFromBytes(network, EncodeRoadsFile(1, nodes, {{0, 1}, {1, 2}, {2, 3}}), nullptr);
-        for (const auto& edge : network.Edges())
-            edge->points = {edge->a->position, edge->a->position, edge->b->position};
+        LoadChainRoads(network);
         return true;
     }();
     (void)made;

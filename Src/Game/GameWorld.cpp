@@ -130,6 +130,7 @@ int32_t CGameWorld::InitTerrain()
 
 int32_t CGameWorld::Populate(const TDate& date)
 {
+    this->date = date;
     if (roads && logicGrid)
     {
         roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0);
@@ -149,6 +150,9 @@ int32_t CGameWorld::Populate(const TDate& date)
                 input.settlements.push_back({{entity->position.x, entity->position.y}, entity->gameEntity->radius});
         terrainAttr->PostLoad(m_setup.precalcs, input);
     }
+    // The motors' log, unless logs are for network games only and this one is local.
+    if (m_setup.logs.motorFile && !(m_setup.logs.onlyInMultiplayer && !m_setup.battle.online))
+        motorLog.Open();
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;

@@ -14,6 +14,7 @@
 #include "Game/BattleGridPlaceholder.h"
 #include "Game/CorpseList.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
+#include "Game/Ent/MotorLog.h"
 #include "Game/FortressList.h"
 #include "Game/GoalsPlaceholder.h"
 #include "Game/LogicGrid.h"
@@ -107,6 +108,8 @@ public:
     CWorldNotices notices;
     // The nodes told when a unit leaves play (panels and lists that show units).
     std::vector<int32_t> watchers;
+    // The motors' developer log, open while the set-up asks for it.
+    CMotorLog motorLog;
     float nextDominationUpdate = 0.0f;
     float nextContactCheck = 0.0f;
     float nextSupplyGeneration = 0.0f;

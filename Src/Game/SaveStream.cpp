@@ -265,6 +265,14 @@ uint32_t CSaveStream::ReadCount(uint32_t itemBytes)
     return count;
 }
 
+bool CSaveStream::ReadPresent()
+{
+    const uint8_t present = ReadU8();
+    if (present > 1)
+        error = 1;
+    return present == 1 && !Failed();
+}
+
 uint32_t CSaveStream::ReadBlock(void* bytes, uint32_t capacity)
 {
     const uint32_t length = ReadU32();

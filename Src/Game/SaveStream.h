@@ -73,6 +73,9 @@ public:
     // Reads the u32 count of a list whose items take at least itemBytes each; a count the rest
     // of the file cannot hold is an error and gives 0, so no reader sizes a list from damage.
     uint32_t ReadCount(uint32_t itemBytes);
+    // Reads the u8 present flag of an optional part: true for 1 on a sound stream; a value other
+    // than 0 or 1 is damage and sets the error.
+    bool ReadPresent();
 
     bool Failed() const { return error != 0 || m_file.error != 0; }
     uint64_t Position() const { return m_position; }
@@ -97,3 +100,11 @@ private:
     uint64_t m_size = 0;
     bool m_writing = false;
 };
+
+// Writes an optional part of a saved game: its u8 present flag, then (when present) its own Save.
+template <typename TPart> void WriteOptionalPart(CSaveStream& stream, TPart* part)
+{
+    stream.WriteU8(part ? 1 : 0);
+    if (part)
+        part->Save(stream);
+}

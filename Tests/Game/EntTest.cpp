@@ -37,7 +37,7 @@ TEST_F(EntFixture, EveryKindGetsItsComponentsFromItsScript)
         {ENT_BASE, false, false, false, false},       {ENT_ARSENAL, false, false, false, false},
         {ENT_SUPPLY_DEPOT, false, true, true, false}, {ENT_AIRFIELD, false, true, true, false},
         {ENT_BUNKER, false, true, true, false},       {ENT_MINEFIELD, false, true, true, false},
-        {ENT_AIRGROUP, false, true, true, true},      {ENT_SUPPLY_PARCEL, false, true, true, false},
+        {ENT_AIRGROUP, true, true, true, true},       {ENT_SUPPLY_PARCEL, false, true, true, false},
         {ENT_EXPLORER, true, true, true, true},
     };
     for (const TKindCase& c : cases)
@@ -46,7 +46,6 @@ TEST_F(EntFixture, EveryKindGetsItsComponentsFromItsScript)
         CEnt* entity = Place(std::string("K_") + EntKindName(c.kind));
         ASSERT_NE(entity, nullptr);
         EXPECT_EQ(entity->kind, c.kind);
-        // The air group's own motor is the motor task's; until then it has none.
         EXPECT_EQ(entity->motor != nullptr, c.motor);
         EXPECT_EQ(entity->gameEntity != nullptr, c.gameEntity);
         EXPECT_EQ(entity->reprCtr != nullptr, c.looks);

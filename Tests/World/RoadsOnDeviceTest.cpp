@@ -6,6 +6,7 @@
 #include "Graphics/ImageCodecs.h"
 #include "Graphics/World/GWARoads.h"
 #include "Graphics/World/GWATerrain.h"
+#include "Graphics/World/GWAWeather.h"
 #include "WorldOnDeviceFixture.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ protected:
         };
         camera.BuildWorldEdgePlanes();
         ASSERT_EQ(m_world->Init(), 0);
+        // A clear sky: the weather's veil and its pictures stay out of the road's picture.
+        static_cast<CGWA_Weather&>(*m_world->FindAddOn(ADDON_WEATHER)).SelectEffect(WEFFECT_CLEAR);
         std::unique_ptr<CGRWorldAddOn> addOn = CreateAddOn(ADDON_ROADS);
         CGWA_Roads& roads = static_cast<CGWA_Roads&>(*addOn);
         ASSERT_EQ(roads.Init(), 0);
@@ -66,7 +69,7 @@ protected:
         m_world->Update();
         m_world->Render();
         m_device->EndFrame();
-        EXPECT_TRUE(GraphicsTest::Failures().empty());
+        EXPECT_TRUE(GraphicsTest::Failures().empty()) << ::testing::PrintToString(GraphicsTest::Failures());
         return Shown();
     }
 };

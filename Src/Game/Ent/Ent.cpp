@@ -137,13 +137,6 @@ float BitsFloat(uint32_t bits)
 }
 
 // A component's place in a saved section: u8 present, then its own block when present.
-template <class TPart> void SavePart(CSaveStream& stream, TPart* part)
-{
-    stream.WriteU8(part ? 1 : 0);
-    if (part)
-        part->Save(stream);
-}
-
 // Takes a component of a saved section: owned, given its owner and loaded; false (and the stream
 // failed) when the factory gave none, as the section names a component no such entity has.
 template <class TPart>
@@ -629,17 +622,11 @@ void CEnt::Save(CSaveStream& stream) const
     stream.WriteU8(updateGameEntity);
     // Kept so that an entity taken out of play stays out after a load.
     stream.WriteU8(removed);
-    stream.WriteU8(motor ? 1 : 0);
-    if (motor)
-    {
-        stream.WriteU32(static_cast<uint32_t>(motor->kind));
-        motor->Save(stream);
-    }
-    SavePart(stream, gameEntity.get());
-    SavePart(stream, reprCtr.get());
-    SavePart(stream, brain.get());
-    // The vision writes its sense type first; the loader makes the vision of that type.
-    SavePart(stream, vision.get());
+    SaveMotorSection(stream, motor.get());
+    WriteOptionalPart(stream, gameEntity.get());
+    WriteOptionalPart(stream, reprCtr.get());
+    WriteOptionalPart(stream, brain.get());
+    SaveVisionSection(stream, vision.get());
     stream.WriteMarker();
 }
 
@@ -679,7 +666,8 @@ int32_t CEnt::Load(CSaveStream& stream)
         return 1;
     }
     // A component the section holds but the kind cannot have is damage: reading stops there.
-    if (stream.ReadU8() && !LoadPart(stream, this, motor, CreateMotor(static_cast<int32_t>(stream.ReadU32()))))
+    motor = LoadMotorSection(stream, this);
+    if (stream.Failed())
         return 1;
     if (stream.ReadU8() && !LoadPart(stream, this, gameEntity, CGameEntity::Create(kind)))
         return 1;
@@ -690,8 +678,7 @@ int32_t CEnt::Load(CSaveStream& stream)
     }
     if (stream.ReadU8() && !LoadPart(stream, this, brain, CreateBrain(kind)))
         return 1;
-    if (stream.ReadU8() && !LoadPart(stream, this, vision, CreateVision(static_cast<int32_t>(stream.ReadU32()))))
-        return 1;
+    vision = LoadVisionSection(stream, this);
     stream.ReadMarker();
     if (stream.Failed())
         return 1;

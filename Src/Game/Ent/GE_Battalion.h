@@ -96,6 +96,8 @@ public:
     float GetValueB() const override;
     // The terrain flags the arm may not enter: 92 for class 0, 64 for 1-4, 88 for 5-11, 0 for 12.
     uint32_t GetTerrainMask() const override;
+    // The battalion's arm is its unit type.
+    int32_t UnitType() const override { return armIndex; }
     void Save(CSaveStream& stream) override;
     void Load(CSaveStream& stream) override;
     // Answers the battalion's panel items, the rest through the base; 1 when answered.

@@ -89,6 +89,8 @@ public:
     // Flags of the terrain attribute grid the entity may not enter.
     virtual uint32_t GetTerrainMask() const { return 0; }
     // The spare values 0..4 (0 outside), whose meaning belongs to the kinds.
+    // The unit type (the arm's row of the unit tables) its script names; -1 without one.
+    virtual int32_t UnitType() const { return unitType; }
     virtual float GetValue(int32_t index) const;
     // Sets spare value 0..4; nothing outside.
     virtual void SetValue(int32_t index, float value);

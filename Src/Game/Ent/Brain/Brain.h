@@ -44,6 +44,15 @@ public:
     // The brain's state value: a battalion's state (28 standby), a bridge's or bunker's state
     // (0 usable); 0 for the base.
     virtual int32_t StateValue() const { return 0; }
+    // Stops the unit (a battalion clears its commands); a brain stops its motor through
+    // CMotor::StopMoving, never CMotor::Stop, which calls back here.
+    virtual void Stop() {}
+    // Clears the two movement counters; the motor calls it when a move starts or stops.
+    virtual void ClearMoveCounters() {}
+    // The motor met an enemy in its way and did not step.
+    virtual void OnMotorBlocked() {}
+    // The group whose speed the unit walks at while it moves in its formation; null otherwise.
+    virtual CEnt* FormationGroup() const { return nullptr; }
     virtual void Save(CSaveStream& stream);
     virtual void AfterLoad() {}
     virtual void Load(CSaveStream& stream);

@@ -33,4 +33,6 @@ public:
     uint32_t refreshes = 0;
     uint32_t placements = 0;
     uint32_t updates = 0;
+    // 1 while the player has the entity selected.
+    uint32_t selected = 0;
 };
