@@ -11,6 +11,7 @@
 
 class CTexture;
 struct TModel3D;
+struct TRiverVertex;
 struct TShaderInstance;
 struct TTerrainVertex;
 struct TTexBlock;
@@ -182,4 +183,15 @@ public:
                                                          const uint16_t* indices, uint32_t indexCount) = 0;
     // Draws the sea patches with the water technique, depth writes off while it draws.
     virtual void DrawSea(CGRWBuffer* const* patches, size_t count, CTexture* seaColour, CTexture* seaNoise) = 0;
+
+    // --- rivers ---
+    // A river's static buffers: 36-byte vertices and 16-bit indices (none on a device that
+    // draws no rivers).
+    virtual std::unique_ptr<CGRWBuffer> CreateRiverBuffers(const TRiverVertex*, uint32_t, const uint16_t*, uint32_t)
+    {
+        return nullptr;
+    }
+    // One river with the rivers shader (its scroll read from the shared value): an indexed
+    // triangle list of `triangles` over its `vertexCount` vertices, its picture on stage 0.
+    virtual void DrawRiver(CGRWBuffer&, CTexture*, uint32_t, uint32_t) {}
 };

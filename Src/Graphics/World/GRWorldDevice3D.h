@@ -65,6 +65,9 @@ public:
     std::unique_ptr<CGRWBuffer> CreateSeaBuffers(const TGroundVertex* vertices, uint32_t vertexCount,
                                                  const uint16_t* indices, uint32_t indexCount) override;
     void DrawSea(CGRWBuffer* const* patches, size_t count, CTexture* seaColour, CTexture* seaNoise) override;
+    std::unique_ptr<CGRWBuffer> CreateRiverBuffers(const TRiverVertex* vertices, uint32_t vertexCount,
+                                                   const uint16_t* indices, uint32_t indexCount) override;
+    void DrawRiver(CGRWBuffer& buffers, CTexture* picture, uint32_t vertexCount, uint32_t triangles) override;
 
     CGraphicsMgr& Graphics() const { return m_graphics; }
     // The picture of an empty terrain stage.
@@ -88,4 +91,6 @@ private:
     // What an empty terrain stage shows: mid grey (a neutral material) with no alpha (no
     // overlay), made on first use. The device samples an unbound stage as black.
     std::unique_ptr<CGRWBuffer> m_neutralStage;
+    // What a river without its picture shows: dark winter water, made on first use.
+    std::unique_ptr<CGRWBuffer> m_riverStage;
 };

@@ -8,6 +8,7 @@
 #include "Platform/RenderDevice.h"
 
 #include <cstdint>
+#include <memory>
 
 class CDevice3D;
 class CGraphicsMgr;
@@ -48,6 +49,12 @@ public:
     uint32_t vertices = 0;
     uint32_t indices = 0;
 };
+
+// Managed buffers of a static mesh (`format` 0: the layout comes from the shader's declaration);
+// without a device, or for an empty mesh, buffers that hold nothing.
+std::unique_ptr<CGRWBuffer> MakeStaticMesh(CDevice3D& device, const void* vertices, uint32_t vertexCount,
+                                           uint32_t stride, uint32_t format, const uint16_t* indices,
+                                           uint32_t indexCount);
 
 // The shader of a table row when its effect is loaded; null otherwise.
 CShader* LoadedShader(const CGraphicsMgr& graphics, int index);
