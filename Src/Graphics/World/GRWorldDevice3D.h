@@ -72,6 +72,8 @@ public:
     CGraphicsMgr& Graphics() const { return m_graphics; }
     // The picture of an empty terrain stage.
     CGRWBuffer& NeutralStage();
+    // A 1 x 1 picture of one colour, made in `slot` on first use.
+    Platform::CRenderTexture* PlainPicture(std::unique_ptr<CGRWBuffer>& slot, uint32_t argb);
     CDevice3D& Device() const { return m_device; }
 
 private:

@@ -2,7 +2,6 @@
 // rivers shader, the river's picture wrapping along the flow on stage 0 (a 1 x 1 picture of dark
 // water when it has none: the device samples an unbound stage as black).
 #include "Graphics/Device3D.h"
-#include "Graphics/Image.h"
 #include "Graphics/Shader.h"
 #include "Graphics/Texture.h"
 #include "Graphics/World/GRWorldDevice3D.h"
@@ -14,17 +13,6 @@ using namespace Platform;
 namespace
 {
 constexpr uint32_t kPlainWater = 0xFF26343Cu;
-
-// The picture of a river that has none of its own.
-struct TRiverStage final : CGRWBuffer
-{
-    ~TRiverStage() override
-    {
-        if (texture)
-            texture->Release();
-    }
-    CRenderTexture* texture = nullptr;
-};
 } // namespace
 
 std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateRiverBuffers(const TRiverVertex* vertices, uint32_t vertexCount,
@@ -39,24 +27,14 @@ void CGRWorldDevice3D::DrawRiver(CGRWBuffer& buffers, CTexture* picture, uint32_
     CShader* shader = LoadedShader(m_graphics, SHADER_RIVERS);
     if (!mesh.vb || !m_device.Render() || !shader || triangles == 0)
         return;
-    if (!m_riverStage)
-    {
-        auto stage = std::make_unique<TRiverStage>();
-        TImage image;
-        image.width = image.height = 1;
-        image.pixels = {kPlainWater};
-        m_device.CreateTextureFromImage(image, &stage->texture);
-        m_riverStage = std::move(stage);
-    }
-    m_device.SetSamplerFiltering(0, true);
-    m_device.SetWrapAddressing(0);
-    m_device.SetTexture(0, picture && picture->texture ? picture->texture
-                                                       : static_cast<TRiverStage&>(*m_riverStage).texture);
     // The declaration the shader sets after the stream gives the layout; the scroll goes in with
     // the object values.
     if (m_device.BindStream(TRenderMatrix::Identity(), mesh.vb, sizeof(TRiverVertex), 0) ||
         !CheckDeviceCall(m_device.Render()->SetIndices(mesh.ib), "SetIndices"))
         return;
+    m_device.SetSamplerFiltering(0, true);
+    m_device.SetWrapAddressing(0);
+    m_device.SetTexture(0, picture && picture->texture ? picture->texture : PlainPicture(m_riverStage, kPlainWater));
     shader->Activate(TECH_DEFAULT);
     CheckDeviceCall(m_device.Render()->DrawIndexedPrimitive(EPrimitive::TriangleList, 0, 0, vertexCount, 0, triangles),
                     "DrawIndexedPrimitive");

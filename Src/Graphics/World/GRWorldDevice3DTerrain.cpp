@@ -53,17 +53,23 @@ std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::LoadTerrainTexture(const char* pat
     return texture;
 }
 
-CGRWBuffer& CGRWorldDevice3D::NeutralStage()
+CRenderTexture* CGRWorldDevice3D::PlainPicture(std::unique_ptr<CGRWBuffer>& slot, uint32_t argb)
 {
-    if (!m_neutralStage)
+    if (!slot)
     {
-        auto neutral = std::make_unique<CTerrainTexture>();
+        auto plain = std::make_unique<CTerrainTexture>();
         TImage image;
         image.width = image.height = 1;
-        image.pixels = {kNeutralStage};
-        m_device.CreateTextureFromImage(image, &neutral->texture);
-        m_neutralStage = std::move(neutral);
+        image.pixels = {argb};
+        m_device.CreateTextureFromImage(image, &plain->texture);
+        slot = std::move(plain);
     }
+    return static_cast<CTerrainTexture&>(*slot).texture;
+}
+
+CGRWBuffer& CGRWorldDevice3D::NeutralStage()
+{
+    PlainPicture(m_neutralStage, kNeutralStage);
     return *m_neutralStage;
 }
 
