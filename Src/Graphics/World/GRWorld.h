@@ -1,12 +1,13 @@
 // The graphic world (`CGRWorld`) of one running battle: the one owner of every 3D visual,
 // through the member lists of its ten passes, of the map layers (add-ons), of the per-pass draw
-// blocks, of the visibility grid and of the effects the animations start (it starts them through
-// g_startFX while it lives). Once a frame the effects update and the timed visuals expire, the
-// update sweeps the dead visuals of the dirty passes and lets the grid list what is in view, and
-// the render draws the ten passes in index order (the sorted ones far to near). Visuals are made
-// only by its factories and deleted only by its sweep or its destructor. One exists while a
-// battle runs (g_pGRWorld); it draws through a CGRWorldDevice and sees through the graphics
-// camera. Main thread only.
+// blocks, of the visibility grid, of the rivers read from the map's rivers file (drawn in the
+// rivers pass, their name labels following the camera) and of the effects the animations start
+// (it starts them through g_startFX while it lives). Once a frame the effects update and the
+// timed visuals expire, the update sweeps the dead visuals of the dirty passes and lets the grid
+// list what is in view, and the render draws the ten passes in index order (the sorted ones far
+// to near). Visuals are made only by its factories and deleted only by its sweep or its
+// destructor. One exists while a battle runs (g_pGRWorld); it draws through a CGRWorldDevice and
+// sees through the graphics camera. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"

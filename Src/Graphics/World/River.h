@@ -43,7 +43,7 @@ public:
     // How far inside each bank the ground is sampled, and how far above it the water lies.
     static constexpr float kBankInset = 25.0f;
     static constexpr float kWaterAbove = 20.0f;
-    // The texture's folder and the name pattern of its number.
+    // The folder of the pictures "River_%02d.bmp".
     static constexpr const char* kTextureFolder = "DATA/GRAPHICS/3DMODELS/";
 
     TRiver() = default;
