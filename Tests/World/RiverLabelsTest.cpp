@@ -1,7 +1,10 @@
 // The rivers' name labels: one anchor per on-screen stretch of a river (its middle when wholly in
 // view, none when out of it), the labels reconciled with more, as many or fewer anchors than
-// before, and their glide towards their anchors (steps, jumps, arrivals and merges).
+// before, their glide towards their anchors (steps, jumps, arrivals and merges), and their texts.
 #include "Graphics/World/RiverLabels.h"
+#include "../Graphics/DrawBlockRecorder.h"
+#include "Graphics/Font.h"
+#include "Graphics/Visual2D.h"
 #include "Graphics/World/River.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +32,10 @@ TRiverView ViewOf(int sphere)
 }
 
 // A river of 50-unit-wide sections through the centre-line points given.
-std::unique_ptr<TRiver> RiverThrough(const std::vector<TVec2>& line)
+std::unique_ptr<TRiver> RiverThrough(const std::vector<TVec2>& line, const char* name = "")
 {
     TRiverRecord record;
+    record.name = name;
     for (const TVec2& p : line)
     {
         record.banks.push_back({p.x, p.y + 25.0f});
@@ -201,5 +205,39 @@ TEST(RiverLabelSet, EachRiverKeepsItsOwnLabels)
     labels.UpdateVisibility(rivers, ViewOf(2));
     EXPECT_TRUE(labels.Labels(0).empty());
     EXPECT_TRUE(labels.Labels(1).empty());
+}
+// Each label shown is a text of its river's name ("RIVER" for none) in the label colour at its
+// projected point; the pool keeps its texts, hiding those no label uses or all when switched off.
+TEST(RiverLabelTexts, EachLabelIsATextOfItsRiversNameAndUnusedTextsAreHidden)
+{
+    GraphicsTest::CRecordingDevice recorder;
+    CDrawBlockMgr blocks(
+        recorder, [](int32_t) -> const CFont* { return nullptr; }, nullptr);
+    std::vector<std::unique_ptr<TRiver>> rivers;
+    rivers.push_back(RiverThrough({{100, 100}, {300, 100}}, "Lisonne"));
+    rivers.push_back(RiverThrough({{100, 700}, {900, 700}}));
+    CRiverLabels labels;
+    labels.UpdateVisibility(rivers, ViewOf(1));
+    labels.Draw(rivers, ViewOf(1), true, &blocks);
+    ASSERT_EQ(labels.TextCount(), 2u);
+    EXPECT_EQ(labels.Text(0)->Text(), "Lisonne");
+    EXPECT_EQ(labels.Text(1)->Text(), "RIVER");
+    EXPECT_EQ(labels.Text(1)->Color(), 0xB2161E96u) << "A 178, R 22, G 30, B 150";
+    EXPECT_EQ(labels.Text(1)->Position().x, 50);
+    EXPECT_EQ(labels.Text(1)->Position().y, 70);
+    EXPECT_TRUE(labels.Text(0)->Visible() && labels.Text(1)->Visible());
+
+    labels.Draw(rivers, ViewOf(1), false, &blocks);
+    EXPECT_FALSE(labels.Text(0)->Visible() || labels.Text(1)->Visible()) << "switched off";
+
+    rivers[0]->centre = {5000.0f, 5000.0f, 0.0f};
+    TRiverView view = ViewOf(1);
+    view.sphereTest = [](const TVec3& centre, float) { return centre.x > 1000.0f ? 2 : 1; };
+    labels.UpdateVisibility(rivers, view);
+    labels.Draw(rivers, view, true, &blocks);
+    ASSERT_EQ(labels.TextCount(), 2u) << "the pool keeps its texts";
+    EXPECT_EQ(labels.Text(0)->Text(), "RIVER") << "the one label left takes the first text";
+    EXPECT_TRUE(labels.Text(0)->Visible());
+    EXPECT_FALSE(labels.Text(1)->Visible());
 }
 } // namespace
