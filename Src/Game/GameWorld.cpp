@@ -141,6 +141,9 @@ int32_t CGameWorld::Populate(const TDate& date)
         // The rivers join the record with the graphic world's rivers.
         TTerrainAttrInput input;
         SetTerrainAttrHeights(input, *terrainMap);
+        if (g_pGRWorld)
+            for (const std::unique_ptr<TRiver>& river : g_pGRWorld->Rivers())
+                input.rivers.push_back(river->Quads());
         if (roads)
             SetTerrainAttrRoads(input, CRoadLogicSource(*roads));
         if (terrainAttr->rebuild || m_setup.precalcs.createTerrainAttrFile)

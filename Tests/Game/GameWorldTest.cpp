@@ -1,5 +1,6 @@
 // The battle's world: its start chain (a missing height or world file stops it, naming the
-// file; the battle's roads filed in the logic grid), the
+// file; the battle's roads filed in the logic grid; the graphic world's rivers closed in the
+// attribute map built at the population), the
 // timed steps due on the first tick and then every 300 and 900 game seconds, the day and night
 // notices, the sun and ambient light by the time of day, an entity that died leaving the list and
 // the logic grid in its tick, and the notices' fades.
@@ -15,6 +16,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
+#include "Graphics/World/RiversFile.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
 
@@ -136,6 +138,48 @@ TEST_F(GameWorld, TheBattlesRoadsAreFiledInTheGridAndOnlyADamagedFileStopsTheSta
     world.reset();
     CGameWorld& empty = Started(At(12, 0));
     EXPECT_TRUE(empty.roads->Nodes().empty()) << "a missing roads file leaves no roads and starts";
+}
+
+// The attribute map built at the population closes the graphic world's rivers: their water's
+// cells are impassable, the ground beside them is not.
+TEST_F(GameWorld, TheAttributeMapBuiltAtThePopulationClosesTheGraphicWorldsRivers)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(100.0f));
+    TRiverRecord river;
+    for (float x = 100000.0f; x <= 110000.0f; x += 250.0f)
+    {
+        river.banks.push_back({x, 100300.0f});
+        river.banks.push_back({x, 99700.0f});
+    }
+    const std::vector<uint8_t> bytes = EncodeRiversFile({river});
+    ASSERT_TRUE(TestSupport::WriteWorkingFile("DATA/WORLD/Rivers.DAT", std::string(bytes.begin(), bytes.end())));
+    ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+    world = std::make_unique<CGameWorld>(setup);
+    ASSERT_EQ(world->Init(), 0) << world->Error();
+    TCameraHooks hooks;
+    hooks.mapRect = [this](TRectF& rect)
+    {
+        rect = world->terrainMap->Rect();
+        return true;
+    };
+    CCamera camera;
+    camera.Init(setup.camera, std::move(hooks));
+    WorldTest::CRecordingWorldDevice device;
+    CGRWorld graphic(device, camera, setup, nullptr,
+                     [](int32_t id)
+                     {
+                         auto addOn = std::make_unique<CGRWorldAddOn>();
+                         addOn->id = id;
+                         return addOn;
+                     });
+    ASSERT_EQ(graphic.Init(), 0);
+    ASSERT_EQ(graphic.Rivers().size(), 1u);
+    EXPECT_EQ(world->Populate(At(12, 0)), 0);
+    EXPECT_TRUE(world->terrainAttr->grid.GetByteAt(105000.0f, 100000.0f) & FL_NOTRANS);
+    EXPECT_FALSE(
+        world->terrainAttr->IsSegmentFree({105000.0f, 101000.0f}, {105000.0f, 99000.0f}, FL_NOTRANS, false, nullptr))
+        << "closed across";
+    EXPECT_FALSE(world->terrainAttr->grid.GetByteAt(105000.0f, 101500.0f) & FL_NOTRANS);
 }
 
 TEST_F(GameWorld, TimedStepsRunOnTheFirstTickThenEveryThreeHundredAndNineHundredSeconds)

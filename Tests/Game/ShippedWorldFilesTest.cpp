@@ -1,7 +1,10 @@
 // The weather schedule, the timed events and the strategic tables shipped in the run folder's
 // DATA.PACK load cleanly and fit the campaign: the weather covers the earliest battle start,
 // the reports run from 15 December 1944 to 31 January 1945, and a battle's reinforcements join
-// them from a battle file beside the pack.
+// them from a battle file beside the pack. The three named rivers load whole, cut every 250 m or
+// so and 180 to 300 m wide; the attribute map closes each along its channel, under its bridges
+// too, and the road network still crosses every river at its bridges.
+#include "Base/DataFile.h"
 #include "Base/Date.h"
 #include "Base/PackFile.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
@@ -10,12 +13,16 @@
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
+#include "Graphics/World/River.h"
+#include "Graphics/World/RiversFile.h"
 #include "MapPlan.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace
@@ -25,6 +32,30 @@ TDate At(const char* text)
     TDate date;
     EXPECT_EQ(date.Parse(text), 0) << text;
     return date;
+}
+
+// The shipped rivers file's records.
+std::vector<TRiverRecord> ShippedRiverRecords()
+{
+    std::vector<TRiverRecord> rivers;
+    TDataFile file;
+    EXPECT_EQ(OpenDataFileInDir(file, kRiversFolder, kRiversFileName), 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(GetDataFileSize(file)));
+    EXPECT_EQ(ReadDataFile(file, bytes.size(), bytes.data()), 0);
+    CloseDataFile(file);
+    std::string error;
+    EXPECT_EQ(DecodeRiversFile(bytes.data(), bytes.size(), rivers, error), 0) << error;
+    return rivers;
+}
+
+// Section j's centre, its unit vector from the second bank to the first and its width.
+void RiverSection(const TRiverRecord& river, size_t j, TVec2& centre, TVec2& across, float& width)
+{
+    const TVec2 &l0 = river.banks[2 * j], &r0 = river.banks[2 * j + 1], &l1 = river.banks[2 * j + 2],
+                &r1 = river.banks[2 * j + 3];
+    centre = {(l0.x + r0.x + l1.x + r1.x) * 0.25f, (l0.y + r0.y + l1.y + r1.y) * 0.25f};
+    width = std::hypot(l0.x - r0.x, l0.y - r0.y);
+    across = {(l0.x - r0.x) / width, (l0.y - r0.y) / width};
 }
 
 class ShippedWorldFiles : public ::testing::Test
@@ -102,6 +133,99 @@ TEST_F(ShippedWorldFiles, TheStrategicTablesLoadWithKnownOrdersTheAxisKeenerToAt
               brain.Table(0).rows[STRATEGIC_ENEMY_UNITS].preferredFactor);
     EXPECT_GT(brain.Table(0).rows[STRATEGIC_OWN_TOWNS].categoryWeight,
               brain.Table(1).rows[STRATEGIC_OWN_TOWNS].categoryWeight);
+}
+TEST_F(ShippedWorldFiles, TheThreeNamedRiversLoadWholeEveryQuarterKilometre)
+{
+    const std::vector<TRiverRecord> rivers = ShippedRiverRecords();
+    ASSERT_EQ(rivers.size(), 3u);
+    const char* names[3] = {"Morvelle", "Lisonne", "Velbach"};
+    for (size_t r = 0; r < 3; ++r)
+    {
+        const TRiverRecord& river = rivers[r];
+        EXPECT_EQ(river.name, names[r]);
+        TRiver built;
+        ASSERT_EQ(built.Read(river, static_cast<int32_t>(r), {}), 0) << river.name;
+        EXPECT_GT(built.SectionCount(), 300) << river.name;
+        EXPECT_LE(built.VertexCount(), 65536) << river.name;
+        for (size_t j = 0; j + 1 < built.centreLine.size(); ++j)
+        {
+            EXPECT_NEAR(built.centreLengths[j], 250.0f, 50.0f) << river.name << " section " << j;
+            const float width = std::hypot(river.banks[2 * j].x - river.banks[2 * j + 1].x,
+                                           river.banks[2 * j].y - river.banks[2 * j + 1].y);
+            EXPECT_GE(width, 179.0f) << river.name << " section " << j;
+            EXPECT_LE(width, 301.0f) << river.name << " section " << j;
+        }
+    }
+}
+
+// Along every river, a move straight across it from 500 m beyond one bank to 500 m beyond the
+// other meets a closed cell; the same holds at each bridge, where the roads cross on the road
+// graph: each bridge joins roads that reach both sides of its river.
+TEST_F(ShippedWorldFiles, EachRiverIsClosedAlongItsChannelAndTheRoadsStillCrossAtItsBridges)
+{
+    const std::vector<TRiverRecord> rivers = ShippedRiverRecords();
+    CTerrainAttrMap attributes;
+    ASSERT_EQ(LoadTerrainAttributes(attributes, TRectF{0.0f, 0.0f, 400000.0f, 400000.0f}, nullptr), 0);
+    int32_t samples = 0;
+    for (const TRiverRecord& river : rivers)
+        for (size_t j = 0; j + 1 < river.banks.size() / 2; j += 7)
+        {
+            TVec2 c, a;
+            float width = 0.0f;
+            RiverSection(river, j, c, a, width);
+            if (c.x < 2000.0f || c.y < 2000.0f || c.x > 398000.0f || c.y > 398000.0f)
+                continue;
+            ++samples;
+            const float reach = 0.5f * width + 500.0f;
+            EXPECT_TRUE(attributes.grid.GetByteAt(c.x, c.y) & FL_NOTRANS) << river.name << " section " << j;
+            EXPECT_FALSE(attributes.IsSegmentFree({c.x + a.x * reach, c.y + a.y * reach},
+                                                  {c.x - a.x * reach, c.y - a.y * reach}, FL_NOTRANS, false, nullptr))
+                << river.name << " is open across section " << j;
+        }
+    EXPECT_GT(samples, 500);
+
+    CRoadNetwork roads;
+    ASSERT_EQ(roads.Load("Roads.DAT", nullptr), 0);
+    int32_t bridges = 0;
+    for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
+    {
+        if (node->kind != ENT_BRIDGE_LIGHT && node->kind != ENT_BRIDGE_HEAVY)
+            continue;
+        ++bridges;
+        const TVec2 at{node->position.x, node->position.y};
+        // The river section nearest the bridge.
+        TVec2 nearest, across;
+        float best = std::numeric_limits<float>::max(), width = 0.0f;
+        for (const TRiverRecord& river : rivers)
+            for (size_t j = 0; j + 1 < river.banks.size() / 2; ++j)
+            {
+                TVec2 c, a;
+                float w = 0.0f;
+                RiverSection(river, j, c, a, w);
+                const float d = std::hypot(c.x - at.x, c.y - at.y);
+                if (d < best)
+                {
+                    best = d;
+                    nearest = c;
+                    across = a;
+                    width = w;
+                }
+            }
+        ASSERT_LT(best, 400.0f) << node->name.text << " stands on a river";
+        EXPECT_TRUE(attributes.grid.GetByteAt(at.x, at.y) & FL_NOTRANS) << node->name.text << ": closed under it";
+        bool firstBank = false, secondBank = false;
+        for (const std::unique_ptr<TRoadEdge>& edge : roads.Edges())
+        {
+            const TRoadNode* other = edge->a == node.get() ? edge->b : edge->b == node.get() ? edge->a : nullptr;
+            if (!other)
+                continue;
+            const float side = (other->position.x - nearest.x) * across.x + (other->position.y - nearest.y) * across.y;
+            firstBank = firstBank || side > 0.5f * width;
+            secondBank = secondBank || side < -0.5f * width;
+        }
+        EXPECT_TRUE(firstBank && secondBank) << node->name.text << ": its roads reach both banks";
+    }
+    EXPECT_GT(bridges, 10);
 }
 } // namespace
 

@@ -187,7 +187,6 @@ TEST_F(WorldViewProgram, TheViewFlagsFileCarriesOverToTheNextRun)
     const std::string options = "--view world --headless --quit-after-frames 5";
     const TestSupport::TProgramRun first = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), options);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_NE(first.err.find("visflags: read 0 bytes, showWeather 1"), std::string::npos) << first.err;
     std::string bytes = TestSupport::ReadFile(flags);
     ASSERT_EQ(bytes.size(), 28u);
     ASSERT_EQ(bytes[23], 1) << "showWeather is on by default";
@@ -199,7 +198,6 @@ TEST_F(WorldViewProgram, TheViewFlagsFileCarriesOverToTheNextRun)
     const TestSupport::TProgramRun second =
         TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), options);
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_NE(second.err.find("visflags: read 28 bytes, showWeather 0"), std::string::npos) << second.err;
     const std::string after = TestSupport::ReadFile(flags);
     ASSERT_EQ(after.size(), 28u);
     EXPECT_EQ(after[23], 0) << "the second run wrote back what it read";

@@ -221,6 +221,17 @@ public:
                         std::to_string(firstPoint) + " " + std::to_string(points));
     }
     void EndRoads() override { calls.push_back("roads end"); }
+    std::unique_ptr<CGRWBuffer> CreateRiverBuffers(const TRiverVertex*, uint32_t vertexCount, const uint16_t*,
+                                                   uint32_t indexCount) override
+    {
+        calls.push_back("river buffers " + std::to_string(vertexCount) + " " + std::to_string(indexCount));
+        return std::make_unique<CRecordingBuffer>(vertexCount);
+    }
+    void DrawRiver(CGRWBuffer&, CTexture*, uint32_t vertexCount, uint32_t triangles) override
+    {
+        calls.push_back("river " + std::to_string(vertexCount) + " " + std::to_string(triangles) + " scroll " +
+                        std::to_string(g_shaderGlobals.uvShift1[1]));
+    }
 
     std::vector<std::string> calls;
     float freeTextureMB = 512.0f;

@@ -6,6 +6,7 @@
 #include "../Graphics/GraphicsFixture.h"
 #include "../Model/ModelFixtures.h"
 #include "Base/DataFile.h"
+#include "Base/FrameClock.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
@@ -476,28 +477,30 @@ TEST_F(VisualizationOnWorld, TheAddOnsReadTheirSwitches)
     vis.SaveVisFlags();
     EXPECT_EQ(vis.terrainSwitch, 0) << "written from the terrain's own switch";
 
-    // Something drawn in the rivers pass: it draws only while the scene is not reduced.
-    struct CRiversPassProbe final : public CGRWorldAddOn
-    {
-        void Draw(int32_t) override { ++drawn; }
-        uint32_t drawn = 0;
-    };
-    auto probe = std::make_unique<CRiversPassProbe>();
-    CRiversPassProbe* rivers = probe.get();
-    world.Pass(PASS_RIVERS).addOns.push_back(rivers);
-    world.AddAddOn(std::move(probe));
+    // A river of the world: the rivers pass draws it (storing the frame's scroll) only while the
+    // scene is not reduced.
+    TRiverRecord record;
+    record.banks = {{0.0f, 100.0f}, {0.0f, -100.0f}, {500.0f, 100.0f}, {500.0f, -100.0f}};
+    const std::vector<uint8_t> file = EncodeRiversFile({record});
+    folder.Write("DATA/WORLD/Rivers.DAT", std::string(file.begin(), file.end()));
+    ASSERT_EQ(world.LoadRivers(), 0);
+    ASSERT_EQ(world.Rivers().size(), 1u);
+    const TRiver& river = *world.Rivers()[0];
+    g_frameClock.totalMilliseconds = 62;
 
     world.Render();
     EXPECT_EQ(forest->drawnPasses, 2u);
     EXPECT_TRUE(weather->Current()->Initialised()) << "the weather's first frame loads its effect";
-    EXPECT_EQ(rivers->drawn, 1u);
+    EXPECT_FLOAT_EQ(river.scroll, 0.0015625f) << "drawn";
     EXPECT_TRUE(world.RiversPassOn());
     vis.reducedScene = 1;
     vis.showWeather = 0;
+    g_frameClock.totalMilliseconds = 93;
     world.Render();
     EXPECT_EQ(forest->drawnPasses, 2u);
     EXPECT_TRUE(device.weatherDraws.empty()) << "the weather switched off draws nothing";
-    EXPECT_EQ(rivers->drawn, 1u) << "the rivers pass is skipped in the reduced scene";
+    EXPECT_FLOAT_EQ(river.scroll, 0.0015625f) << "the rivers pass is skipped in the reduced scene";
+    g_frameClock = TFrameClock{};
     EXPECT_FALSE(world.RiversPassOn());
     EXPECT_TRUE(terrain->SimpleBranch());
 

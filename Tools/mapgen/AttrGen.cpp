@@ -1,5 +1,5 @@
 // The terrain attribute map of the demo map, built by the game's own builder from the generated
-// height tiles and roads file and from the map plan's rivers, forests and settlements:
+// height tiles, rivers file and roads file and from the map plan's forests and settlements:
 // DATA/WORLD/TerrainAttr.DAT and the attribute picture DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS
 // under the generated-data folder (packed). Tracing the roads for the builder leaves the roads'
 // cache RoadsEx.DAT in the run folder, beside the pack, where the game would write it.
@@ -12,6 +12,7 @@
 #include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/ImageCodecs.h"
+#include "Graphics/World/RiversFile.h"
 #include "HeightField.h"
 #include "MapPlan.h"
 #include "RiverDistance.h"
@@ -45,24 +46,22 @@ TImage TreePicture(const CForestPlan& forests)
     return trees;
 }
 
-// Each river's water as quadrilaterals along its course.
-std::vector<std::vector<TPolygonF>> RiverQuads(const CMapPlan& plan)
+// Each river's water as its sections' quadrilaterals, from the rivers file the map generator
+// wrote: the game draws the same water the map closes.
+bool ReadRiverQuads(std::vector<std::vector<TPolygonF>>& rivers)
 {
-    std::vector<std::vector<TPolygonF>> rivers;
-    for (const CRiverCourse& river : plan.Rivers())
+    std::vector<uint8_t> bytes;
+    std::vector<TRiverRecord> records;
+    std::string error = JoinDataPath(kRiversFolder, kRiversFileName) + " cannot be read";
+    if (!LoadDataFile(JoinDataPath(kRiversFolder, kRiversFileName).c_str(), bytes) ||
+        DecodeRiversFile(bytes.data(), bytes.size(), records, error) != 0)
     {
-        std::vector<TPolygonF> quads;
-        const std::vector<TPlanPoint>& course = river.Course();
-        for (size_t k = 0; k + 1 < course.size(); ++k)
-        {
-            TPolygonF band =
-                SegmentBand({course[k].x, course[k].y}, {course[k + 1].x, course[k + 1].y}, 0.5f * river.Width());
-            if (!band.points.empty())
-                quads.push_back(std::move(band));
-        }
-        rivers.push_back(std::move(quads));
+        std::fprintf(stderr, "terrainattr: %s\n", error.c_str());
+        return false;
     }
-    return rivers;
+    for (const TRiverRecord& record : records)
+        rivers.push_back(RiverSectionQuads(record.banks));
+    return true;
 }
 
 bool Enter(const char* folder)
@@ -114,7 +113,8 @@ int main(int argc, char** argv)
     TTerrainAttrInput input;
     SetTerrainAttrHeights(input, map);
     SetTerrainAttrRoads(input, CRoadLogicSource(roads));
-    input.rivers = RiverQuads(plan);
+    if (!ReadRiverQuads(input.rivers))
+        return 1;
     input.trees = TreePicture(forests);
     for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
         if (node->kind >= ENT_CITY && node->kind <= ENT_VILLAGE)

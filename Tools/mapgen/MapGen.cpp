@@ -1,13 +1,14 @@
 // Writes the map's 64 terrain tiles (DATA/WORLD/TERRAIN/Terrain_ccc_rrr.TRNF under the output
-// folder) from the map plan of a fixed seed, with the game's own tile writer, the roads file of
-// its settlements and roads (DATA/WORLD/Roads.DAT), and a preview picture of the map in the
-// terrain textures' colours with the roads and settlements drawn on it, for developers (not
-// packed).
+// folder) from the map plan of a fixed seed, with the game's own tile writer, then the rivers
+// file and the rivers' water pictures, the roads file of its settlements and roads
+// (DATA/WORLD/Roads.DAT), and a preview picture of the map in the terrain textures' colours with
+// the roads and settlements drawn on it, for developers (not packed).
 // Usage: mapgen <output folder> <preview PNG>
 #include "ForestPlan.h"
 #include "HeightField.h"
 #include "MapPlan.h"
 #include "RiverDistance.h"
+#include "RiversGen.h"
 #include "RoadPlan.h"
 #include "RoadsFile.h"
 #include "TerrainTextures.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+    if (!WriteRiverFiles(plan))
+        return 1;
     const CRiverDistance rivers(plan);
     const CForestPlan forests(plan, field, rivers);
     const CRoadPlan roads(plan, field, rivers, forests);

@@ -3,6 +3,8 @@
 // texture coordinates (u 0 and 1 at the banks, 0.5 at the centre; v along the river). The texture
 // scrolls downstream with g_DespTexV; g_TexIntensity fades its detail out as the camera climbs,
 // leaving the flat winter water colour, and the banks widen with the zoom so that rivers stay seen.
+// The water fades out over the outer tenth of each bank, so it is blended over the ground. A river
+// always has a picture on t_River (the device binds plain water when its own is missing).
 
 @param matrix g_VPMatrix
 @param float g_ScaleZoom
@@ -37,11 +39,11 @@ void main()
 {
     vec3 deep = vec3(0.15, 0.23, 0.29);
     vec3 ice = vec3(0.70, 0.76, 0.80);
-    vec4 ripples = textureSize(t_River, 0).x > 0 ? texture(t_River, v_TexCoord) : vec4(deep, 1.0);
+    vec4 ripples = texture(t_River, v_TexCoord);
     vec3 water = mix(deep, ripples.rgb * vec3(0.75, 0.85, 0.95), clamp(g_TexIntensity, 0.0, 1.0) * 0.65);
     float fromBank = 1.0 - abs(v_Across * 2.0 - 1.0);
     vec3 colour = mix(ice, water, smoothstep(0.0, 0.3, fromBank)) * v_Color.rgb;
     o_Color = vec4(colour, smoothstep(0.0, 0.1, fromBank) * 0.92 * v_Color.a);
 }
 
-@technique Default Water Water zwrite=off cull=none
+@technique Default Water Water blend=alpha zwrite=off cull=none

@@ -1,9 +1,12 @@
 #include "Graphics/World/GRWorld.h"
 
+#include "Base/DataFile.h"
 #include "Base/FrameClock.h"
+#include "Base/Log.h"
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Camera.h"
+#include "Graphics/DrawBlocks.h"
 #include "Graphics/Effects/FXKinds.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
@@ -11,10 +14,13 @@
 #include "Graphics/Visual/VI_DirArrow.h"
 #include "Graphics/Visual2D.h"
 #include "Graphics/World/ParticleRenderer.h"
+#include "Graphics/World/RiversFile.h"
 #include "Graphics/World/VisualizationMgr.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 CGRWorld* g_pGRWorld = nullptr;
 uint8_t g_deletingVisuals = 0;
@@ -168,7 +174,10 @@ int CGRWorld::Build()
             return result;
     }
     // The rivers come from the map's rivers file; a map without one has no rivers.
-    return 0;
+    const int result = LoadRivers();
+    for (const std::unique_ptr<TRiver>& river : m_rivers)
+        river->Prepare(m_device);
+    return result;
 }
 
 void CGRWorld::UpdateTimedVisuals()
@@ -180,6 +189,11 @@ void CGRWorld::UpdateTimedVisuals()
     for (CVisual* visual : m_timedScratch)
         visual->CheckExpiry();
     m_timedScratch.clear();
+    // The anchors follow the camera: found again whenever its view changed.
+    if (!m_rivers.empty() &&
+        (!m_riverAnchorsFound || std::memcmp(&m_riverAnchorView, &m_camera.ViewProjection(), sizeof(TMatrix4)) != 0))
+        UpdateRiverVisibility();
+    UpdateRiverLabels();
 }
 
 void CGRWorld::Update()
@@ -251,9 +265,16 @@ void CGRWorld::Render()
 
 void CGRWorld::DrawPass(int32_t index)
 {
-    // The rivers pass is skipped while the view manager asks for the reduced scene.
-    if (!IsValidPass(index) || (index == PASS_RIVERS && !RiversPassOn()))
+    if (!IsValidPass(index))
         return;
+    // The rivers pass draws only the rivers, and nothing while the view manager asks for the
+    // reduced scene.
+    if (index == PASS_RIVERS)
+    {
+        if (RiversPassOn())
+            DrawRivers();
+        return;
+    }
     TGRWPass& pass = m_passes[index];
     for (CGRWorldAddOn* addOn : pass.addOns)
         addOn->Draw(index);
@@ -331,11 +352,87 @@ void CGRWorld::SetRiversFlag(uint8_t value)
 {
     // A map without rivers has no labels yet; the flag waits for them.
     m_riverLabels = value ? 1 : 0;
+    if (!m_riverLabels)
+        m_riverLabelSet.HideTexts();
 }
 
 bool CGRWorld::RiversPassOn() const
 {
     return m_riversShown && !(g_pVisualizationMgr && g_pVisualizationMgr->reducedScene);
+}
+
+int CGRWorld::LoadRivers()
+{
+    m_rivers.clear();
+    m_riversError.clear();
+    std::vector<uint8_t> bytes;
+    TDataFile file;
+    if (OpenDataFileInDir(file, kRiversFolder, kRiversFileName) != 0)
+        return 0;
+    bytes.resize(static_cast<size_t>(GetDataFileSize(file)));
+    const bool read = bytes.empty() || ReadDataFile(file, bytes.size(), bytes.data()) == 0;
+    CloseDataFile(file);
+    std::vector<TRiverRecord> records;
+    int result = 1;
+    if (!read)
+        m_riversError = std::string(kRiversFileName) + " cannot be read";
+    else
+        result = DecodeRiversFile(bytes.data(), bytes.size(), records, m_riversError);
+    if (result != 0)
+        std::fprintf(LogFile() ? LogFile() : stderr, "%s\n", m_riversError.c_str());
+    const TRiverGround ground = m_camera.Hooks().groundHeight;
+    for (size_t k = 0; k < records.size(); ++k)
+    {
+        auto river = std::make_unique<TRiver>();
+        river->Read(records[k], static_cast<int32_t>(k), ground);
+        m_rivers.push_back(std::move(river));
+    }
+    return result;
+}
+
+TRiverView CGRWorld::RiverView() const
+{
+    TRiverView view;
+    view.sphereTest = [this](const TVec3& centre, float squaredRadius)
+    { return m_camera.SphereInFrustum(centre, squaredRadius); };
+    if (g_pGraphicsMgr)
+        view.project = [](const TVec3& point, float& x, float& y)
+        { return g_pGraphicsMgr->WorldToScreenF(point, x, y); };
+    if (m_camera.Hooks().screenSize)
+    {
+        const TPointI size = m_camera.Hooks().screenSize();
+        view.width = static_cast<float>(size.x);
+        view.height = static_cast<float>(size.y);
+    }
+    return view;
+}
+
+void CGRWorld::UpdateRiverVisibility()
+{
+    m_riverAnchorView = m_camera.ViewProjection();
+    m_riverAnchorsFound = 1;
+    m_riverLabelSet.UpdateVisibility(m_rivers, RiverView());
+}
+
+void CGRWorld::UpdateRiverLabels()
+{
+    if (m_rivers.empty())
+        return;
+    m_riverLabelSet.Move(g_frameClock.frameSeconds);
+    m_riverLabelSet.Draw(m_rivers, RiverView(), m_riverLabels != 0, g_pDrawBlockMgr);
+}
+
+void CGRWorld::DrawRivers()
+{
+    if (m_rivers.empty())
+        return;
+    m_device.SetDepthWrite(false);
+    m_device.SetLighting(false);
+    const auto runningMs = static_cast<uint32_t>(std::max(0, g_frameClock.totalMilliseconds));
+    for (const std::unique_ptr<TRiver>& river : m_rivers)
+        river->Draw(m_device, m_camera, runningMs);
+    m_device.SetDepthWrite(true);
+    m_device.SetLighting(true);
 }
 
 void CGRWorld::PlaceInitialCamera()

@@ -1,12 +1,13 @@
 // The graphic world (`CGRWorld`) of one running battle: the one owner of every 3D visual,
 // through the member lists of its ten passes, of the map layers (add-ons), of the per-pass draw
-// blocks, of the visibility grid and of the effects the animations start (it starts them through
-// g_startFX while it lives). Once a frame the effects update and the timed visuals expire, the
-// update sweeps the dead visuals of the dirty passes and lets the grid list what is in view, and
-// the render draws the ten passes in index order (the sorted ones far to near). Visuals are made
-// only by its factories and deleted only by its sweep or its destructor. One exists while a
-// battle runs (g_pGRWorld); it draws through a CGRWorldDevice and sees through the graphics
-// camera. Main thread only.
+// blocks, of the visibility grid, of the rivers read from the map's rivers file (drawn in the
+// rivers pass, their name labels following the camera) and of the effects the animations start
+// (it starts them through g_startFX while it lives). Once a frame the effects update and the
+// timed visuals expire, the update sweeps the dead visuals of the dirty passes and lets the grid
+// list what is in view, and the render draws the ten passes in index order (the sorted ones far
+// to near). Visuals are made only by its factories and deleted only by its sweep or its
+// destructor. One exists while a battle runs (g_pGRWorld); it draws through a CGRWorldDevice and
+// sees through the graphics camera. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -15,6 +16,8 @@
 #include "Graphics/World/GRWDrawBlock.h"
 #include "Graphics/World/GRWorldAddOn.h"
 #include "Graphics/World/GRWorldDevice.h"
+#include "Graphics/World/River.h"
+#include "Graphics/World/RiverLabels.h"
 #include "Graphics/World/VisGrid.h"
 
 #include <cstdint>
@@ -122,6 +125,19 @@ public:
     bool RiversPassOn() const;
     // The camera at the battle's start view.
     void PlaceInitialCamera();
+
+    // --- rivers ---
+    // Reads DATA/WORLD/Rivers.DAT into the rivers, their water over the camera's ground: no file
+    // or an empty one gives no rivers and 0; a refused record gives 1 (RiversError() names it).
+    int LoadRivers();
+    // The rivers' label anchors for the camera as it is now (run when the camera changed).
+    void UpdateRiverVisibility();
+    // Every game frame: the labels' glide, and their texts while the labels are shown.
+    void UpdateRiverLabels();
+    const std::vector<std::unique_ptr<TRiver>>& Rivers() const { return m_rivers; }
+    const CRiverLabels& RiverLabelSet() const { return m_riverLabelSet; }
+    const std::string& RiversError() const { return m_riversError; }
+
     void SetOverlay(CVisual2D* item, float x, float y, float z, int32_t dx, int32_t dy);
     void UpdateOverlayAnchors();
     // The developer statistics of the switched-on trace options.
@@ -218,6 +234,10 @@ private:
     // Hands the light to the shaders' scene values (or their defaults back when `on` is false).
     void PublishLight(bool on) const;
     void PrintWorldStats(int32_t& line) const;
+    // Pass 3: each river with the rivers shader, depth writes and lighting off meanwhile.
+    void DrawRivers();
+    // The camera as the river labels see it.
+    TRiverView RiverView() const;
 
     CGRWorldDevice& m_device;
     CCamera& m_camera;
@@ -241,6 +261,12 @@ private:
     uint8_t m_riversShown = 1;
     uint8_t m_riverLabels = 1;
     CParticleMgr* m_particles = nullptr;
+    std::vector<std::unique_ptr<TRiver>> m_rivers;
+    CRiverLabels m_riverLabelSet;
+    std::string m_riversError;
+    // The view the river anchors were found for; they are found again when it changes.
+    TMatrix4 m_riverAnchorView;
+    uint8_t m_riverAnchorsFound = 0;
     std::unique_ptr<CParticleRenderer> m_particleDecals;
 };
 

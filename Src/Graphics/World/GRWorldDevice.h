@@ -12,6 +12,7 @@
 class CTexture;
 struct TModel3D;
 struct TRoadVertex;
+struct TRiverVertex;
 struct TShaderInstance;
 struct TTerrainVertex;
 struct TTexBlock;
@@ -226,4 +227,14 @@ public:
     }
     // Ends the shader and turns depth writes on again.
     virtual void EndRoads() {}
+    // --- rivers ---
+    // A river's static buffers: 36-byte vertices and 16-bit indices (none on a device that
+    // draws no rivers).
+    virtual std::unique_ptr<CGRWBuffer> CreateRiverBuffers(const TRiverVertex*, uint32_t, const uint16_t*, uint32_t)
+    {
+        return nullptr;
+    }
+    // One river with the rivers shader (its scroll read from the shared value): an indexed
+    // triangle list of `triangles` over its `vertexCount` vertices, its picture on stage 0.
+    virtual void DrawRiver(CGRWBuffer&, CTexture*, uint32_t, uint32_t) {}
 };

@@ -75,10 +75,15 @@ public:
     void DrawRoadQuads(CGRWBuffer& vertices, uint32_t firstQuad, uint32_t quads) override;
     void DrawRoadStrip(CGRWBuffer& vertices, CGRWBuffer& indices, uint32_t firstPoint, uint32_t points) override;
     void EndRoads() override;
+    std::unique_ptr<CGRWBuffer> CreateRiverBuffers(const TRiverVertex* vertices, uint32_t vertexCount,
+                                                   const uint16_t* indices, uint32_t indexCount) override;
+    void DrawRiver(CGRWBuffer& buffers, CTexture* picture, uint32_t vertexCount, uint32_t triangles) override;
 
     CGraphicsMgr& Graphics() const { return m_graphics; }
     // The picture of an empty terrain stage.
     CGRWBuffer& NeutralStage();
+    // A 1 x 1 picture of one colour, made in `slot` on first use.
+    Platform::CRenderTexture* PlainPicture(std::unique_ptr<CGRWBuffer>& slot, uint32_t argb);
     CDevice3D& Device() const { return m_device; }
 
 private:
@@ -102,4 +107,6 @@ private:
     // plain road colour shown when the road picture is missing, made on first use.
     CShader* m_roadsShader = nullptr;
     std::unique_ptr<CGRWBuffer> m_plainRoad;
+    // What a river without its picture shows: dark winter water, made on first use.
+    std::unique_ptr<CGRWBuffer> m_riverStage;
 };

@@ -48,10 +48,8 @@ void CGRWorldDevice3D::BeginRoads(CTexture* texture)
     CShader* shader = LoadedShader(m_graphics, SHADER_ROADS);
     if (!render || !shader)
         return;
-    if (!m_plainRoad)
-        m_plainRoad = MakePlainPicture(m_device, kPlainRoadColour);
     CRenderTexture* picture =
-        texture && texture->texture ? texture->texture : static_cast<CWorldPicture&>(*m_plainRoad).texture;
+        texture && texture->texture ? texture->texture : PlainPicture(m_plainRoad, kPlainRoadColour);
     m_device.SetSamplerFiltering(0, true);
     m_device.SetWrapAddressing(0);
     m_device.SetTexture(0, picture);

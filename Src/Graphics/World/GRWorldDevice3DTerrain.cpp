@@ -15,20 +15,6 @@ namespace
 constexpr uint32_t kSeaFormat = kVfXYZ | kVfTex1;
 constexpr uint32_t kNeutralStage = 0x00808080u;
 
-std::unique_ptr<CGRWBuffer> MakeStaticMesh(CDevice3D& device, const void* vertices, uint32_t vertexCount,
-                                           uint32_t stride, uint32_t format, const uint16_t* indices,
-                                           uint32_t indexCount)
-{
-    auto buffers = std::make_unique<CStaticMeshBuffers>();
-    if (!device.Render() || vertexCount == 0 || indexCount == 0 ||
-        device.CreateStaticVB(&buffers->vb, vertexCount, stride, format, vertices) ||
-        device.CreateIndexBuffer16(&buffers->ib, indexCount, indices))
-        return buffers;
-    buffers->vertices = vertexCount;
-    buffers->indices = indexCount;
-    return buffers;
-}
-
 // The stage's picture, or the neutral one.
 CRenderTexture* PictureOf(CTexture* texture, CGRWBuffer& neutral)
 {
@@ -55,10 +41,16 @@ std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::LoadTerrainTexture(const char* pat
     return texture;
 }
 
+CRenderTexture* CGRWorldDevice3D::PlainPicture(std::unique_ptr<CGRWBuffer>& slot, uint32_t argb)
+{
+    if (!slot)
+        slot = MakePlainPicture(m_device, argb);
+    return static_cast<CWorldPicture&>(*slot).texture;
+}
+
 CGRWBuffer& CGRWorldDevice3D::NeutralStage()
 {
-    if (!m_neutralStage)
-        m_neutralStage = MakePlainPicture(m_device, kNeutralStage);
+    PlainPicture(m_neutralStage, kNeutralStage);
     return *m_neutralStage;
 }
 

@@ -71,6 +71,20 @@ std::unique_ptr<CWorldPicture> MakePlainPicture(CDevice3D& device, uint32_t argb
     return picture;
 }
 
+std::unique_ptr<CGRWBuffer> MakeStaticMesh(CDevice3D& device, const void* vertices, uint32_t vertexCount,
+                                           uint32_t stride, uint32_t format, const uint16_t* indices,
+                                           uint32_t indexCount)
+{
+    auto buffers = std::make_unique<CStaticMeshBuffers>();
+    if (!device.Render() || vertexCount == 0 || indexCount == 0 ||
+        device.CreateStaticVB(&buffers->vb, vertexCount, stride, format, vertices) ||
+        device.CreateIndexBuffer16(&buffers->ib, indexCount, indices))
+        return buffers;
+    buffers->vertices = vertexCount;
+    buffers->indices = indexCount;
+    return buffers;
+}
+
 CStaticMeshBuffers::~CStaticMeshBuffers()
 {
     if (vb)

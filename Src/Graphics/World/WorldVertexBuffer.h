@@ -61,6 +61,11 @@ public:
 
 // A one-pixel picture of one ARGB colour on the device (its texture null without a device).
 std::unique_ptr<CWorldPicture> MakePlainPicture(CDevice3D& device, uint32_t argb);
+// Managed buffers of a static mesh (`format` 0: the layout comes from the shader's declaration);
+// without a device, or for an empty mesh, buffers that hold nothing.
+std::unique_ptr<CGRWBuffer> MakeStaticMesh(CDevice3D& device, const void* vertices, uint32_t vertexCount,
+                                           uint32_t stride, uint32_t format, const uint16_t* indices,
+                                           uint32_t indexCount);
 
 // The shader of a table row when its effect is loaded; null otherwise.
 CShader* LoadedShader(const CGraphicsMgr& graphics, int index);

@@ -1,0 +1,114 @@
+#include "RiversGen.h"
+
+#include "Base/DataFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr uint32_t kPictureSide = 128;
+constexpr float kTwoPi = 6.2831853f;
+constexpr const char* kRiversPath = "DATA/WORLD/Rivers.DAT";
+constexpr const char* kPicturePaths[kRiverPictureCount] = {"DATA/GRAPHICS/3DMODELS/River_00.bmp",
+                                                           "DATA/GRAPHICS/3DMODELS/River_01.bmp"};
+
+bool InsideMap(const TPlanPoint& p)
+{
+    return p.x >= -kRiverEdgeMargin && p.y >= -kRiverEdgeMargin && p.x <= kMapSize + kRiverEdgeMargin &&
+           p.y <= kMapSize + kRiverEdgeMargin;
+}
+
+bool WriteFile(const char* path, const std::vector<uint8_t>& bytes)
+{
+    TDataFile file;
+    const bool written = OpenDataFileForWrite(path, file) == 0 && WriteDataFile(file, bytes.size(), bytes.data()) == 0;
+    CloseDataFile(file);
+    if (!written)
+        std::fprintf(stderr, "mapgen: cannot write %s\n", path);
+    return written;
+}
+
+uint32_t Channel(float value)
+{
+    return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f));
+}
+} // namespace
+
+std::vector<TRiverRecord> PlanRiverRecords(const CMapPlan& plan)
+{
+    std::vector<TRiverRecord> records;
+    for (size_t r = 0; r < plan.Rivers().size(); ++r)
+    {
+        const CRiverCourse& river = plan.Rivers()[r];
+        TRiverRecord record;
+        record.name = river.Name();
+        // The two rivers that cross the map wear the first picture, the tributary the second.
+        record.texture = r < 2 ? 0 : 1;
+        const float length = river.Length();
+        const auto steps = static_cast<int32_t>(std::ceil(length / kRiverSectionStep));
+        const float half = 0.5f * kRiverSectionStep;
+        for (int32_t k = 0; k <= steps; ++k)
+        {
+            const float station = length * static_cast<float>(k) / static_cast<float>(steps);
+            const TPlanPoint p = river.PointAt(station);
+            if (!InsideMap(p))
+                continue;
+            // Across the flow as it runs through this cross-section, not along one course segment.
+            const TPlanPoint behind = river.PointAt(std::max(0.0f, station - half));
+            const TPlanPoint ahead = river.PointAt(std::min(length, station + half));
+            const float dx = ahead.x - behind.x, dy = ahead.y - behind.y;
+            const float along = std::hypot(dx, dy);
+            const float width =
+                kRiverSourceWidth + (river.Width() - kRiverSourceWidth) * std::clamp(station / length, 0.0f, 1.0f);
+            const float nx = -dy / along * 0.5f * width, ny = dx / along * 0.5f * width;
+            record.banks.push_back({p.x + nx, p.y + ny});
+            record.banks.push_back({p.x - nx, p.y - ny});
+        }
+        record.flags.assign(RiverSectionCount(static_cast<uint32_t>(record.banks.size())), kRiverSectionFlag);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+TDecodedImage RiverPicture(int32_t number)
+{
+    TDecodedImage picture;
+    picture.width = picture.height = kPictureSide;
+    picture.pixels.resize(size_t{kPictureSide} * kPictureSide);
+    // Whole waves across and along the picture, so that it tiles both ways; the tributary's are
+    // finer and its water a little greener.
+    const float along = number == 0 ? 3.0f : 5.0f;
+    const float tint = number == 0 ? 0.0f : 6.0f;
+    for (uint32_t y = 0; y < kPictureSide; ++y)
+        for (uint32_t x = 0; x < kPictureSide; ++x)
+        {
+            const float u = static_cast<float>(x) / kPictureSide, v = static_cast<float>(y) / kPictureSide;
+            const float ripple = std::sin(kTwoPi * (along * v + 0.35f * std::sin(kTwoPi * u))) +
+                                 0.5f * std::sin(kTwoPi * (2.0f * along * v + 2.0f * u)) +
+                                 0.25f * std::sin(kTwoPi * (7.0f * v - 3.0f * u));
+            const float shade = 10.0f * ripple;
+            picture.pixels[size_t{y} * kPictureSide + x] = 0xFF000000u | Channel(38.0f + shade) << 16 |
+                                                           Channel(54.0f + tint + shade) << 8 |
+                                                           Channel(66.0f + 1.2f * shade);
+        }
+    return picture;
+}
+
+bool WriteRiverFiles(const CMapPlan& plan)
+{
+    const std::vector<TRiverRecord> records = PlanRiverRecords(plan);
+    for (const TRiverRecord& record : records)
+        if (RiverSectionCount(static_cast<uint32_t>(record.banks.size())) * 3 + 2 > kRiverMaxVertices)
+        {
+            std::fprintf(stderr, "mapgen: the %s has too many sections for one mesh\n", record.name.c_str());
+            return false;
+        }
+    if (!WriteFile(kRiversPath, EncodeRiversFile(records)))
+        return false;
+    for (int32_t number = 0; number < kRiverPictureCount; ++number)
+        if (!WriteFile(kPicturePaths[number], EncodeBmp24(RiverPicture(number))))
+            return false;
+    return true;
+}
