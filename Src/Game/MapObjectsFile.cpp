@@ -23,6 +23,23 @@ void AppendU32(std::vector<uint8_t>& out, uint32_t v)
     out.insert(out.end(), b, b + 4);
 }
 
+// The count and the records, each its position and side and then what `writeRest` adds.
+template <typename TRecord, typename TWriteRest>
+std::vector<uint8_t> EncodeRecords(const std::vector<TRecord>& records, TWriteRest writeRest)
+{
+    std::vector<uint8_t> out;
+    AppendU32(out, static_cast<uint32_t>(records.size()));
+    for (const TRecord& r : records)
+    {
+        AppendF32(out, r.position.x);
+        AppendF32(out, r.position.y);
+        AppendF32(out, r.position.z);
+        AppendU32(out, r.side);
+        writeRest(out, r);
+    }
+    return out;
+}
+
 // The count and `recordBytes`-byte records both files share: each record's position and side
 // are read here, the rest by `readRest`. The count is checked against the bytes present before
 // any record is taken.
@@ -102,31 +119,13 @@ int32_t ReadRecordsFile(const char* path, TDecode decode, std::vector<TRecord>& 
 
 std::vector<uint8_t> EncodeMineFields(const std::vector<TMineFieldRecord>& records)
 {
-    std::vector<uint8_t> out;
-    AppendU32(out, static_cast<uint32_t>(records.size()));
-    for (const TMineFieldRecord& r : records)
-    {
-        AppendF32(out, r.position.x);
-        AppendF32(out, r.position.y);
-        AppendF32(out, r.position.z);
-        AppendU32(out, r.side);
-        AppendF32(out, r.density);
-    }
-    return out;
+    return EncodeRecords(records,
+                         [](std::vector<uint8_t>& out, const TMineFieldRecord& r) { AppendF32(out, r.density); });
 }
 
 std::vector<uint8_t> EncodeBunkers(const std::vector<TBunkerRecord>& records)
 {
-    std::vector<uint8_t> out;
-    AppendU32(out, static_cast<uint32_t>(records.size()));
-    for (const TBunkerRecord& r : records)
-    {
-        AppendF32(out, r.position.x);
-        AppendF32(out, r.position.y);
-        AppendF32(out, r.position.z);
-        AppendU32(out, r.side);
-    }
-    return out;
+    return EncodeRecords(records, [](std::vector<uint8_t>&, const TBunkerRecord&) {});
 }
 
 bool DecodeMineFields(const std::vector<uint8_t>& bytes, const char* path, std::vector<TMineFieldRecord>& out,

@@ -4,7 +4,6 @@
 // inside the area and its side's deploy zone, its reinforcement joins the timed events; and the
 // shipped mine fields and bunkers read whole, on passable ground, some of each in that area.
 #include "Base/NameTables.h"
-#include "Base/PackFile.h"
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/EntKinds.h"
@@ -12,12 +11,11 @@
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/MapObjectsFile.h"
 #include "Game/TimeEventMgr.h"
-#include "TestSupport.h"
+#include "ShippedPack.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,29 +23,19 @@ namespace
 {
 constexpr const char* kFirstBattle = "01_FirstLight.BAT";
 
-class ShippedBattle : public ::testing::Test
+class ShippedBattle : public TestSupport::CShippedDataTest
 {
 protected:
     void SetUp() override
     {
-        const std::string pack = TestSupport::RunDir() + "/DATA.PACK";
-        if (!std::filesystem::exists(pack))
-            GTEST_SKIP() << "no data build in " << TestSupport::RunDir();
-        ASSERT_EQ(m_pack.Open(pack.c_str()), 0) << m_pack.LastError();
-        m_previous = g_pPackFile;
-        g_pPackFile = &m_pack;
-        m_opened = true;
+        CShippedDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         InitNameTables();
         ASSERT_EQ(setup.LeerBattleFile(kFirstBattle), 0) << setup.battleError;
         ASSERT_EQ(roads.Load(setup.battle.roadsFile, nullptr), 0) << roads.LastError();
         ASSERT_FALSE(roads.Nodes().empty());
     }
-    void TearDown() override
-    {
-        if (m_opened)
-            g_pPackFile = m_previous;
-    }
-
     // The road node named `name`, or null.
     const TRoadNode* Node(const std::string& name) const
     {
@@ -78,9 +66,6 @@ protected:
             ExpectPlaced(child);
     }
 
-    CPackFile m_pack;
-    CPackFile* m_previous = nullptr;
-    bool m_opened = false;
     CSetup setup;
     CRoadNetwork roads;
 };

@@ -3,7 +3,6 @@
 // the reports run from 15 December 1944 to 31 January 1945, and a battle's reinforcements join
 // them from a battle file beside the pack.
 #include "Base/Date.h"
-#include "Base/PackFile.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -11,11 +10,11 @@
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
 #include "MapPlan.h"
+#include "ShippedPack.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace
@@ -27,28 +26,9 @@ TDate At(const char* text)
     return date;
 }
 
-class ShippedWorldFiles : public ::testing::Test
+class ShippedWorldFiles : public TestSupport::CShippedDataTest
 {
 protected:
-    void SetUp() override
-    {
-        const std::string pack = TestSupport::RunDir() + "/DATA.PACK";
-        if (!std::filesystem::exists(pack))
-            GTEST_SKIP() << "no data build in " << TestSupport::RunDir();
-        ASSERT_EQ(m_pack.Open(pack.c_str()), 0) << m_pack.LastError();
-        m_previous = g_pPackFile;
-        g_pPackFile = &m_pack;
-        m_opened = true;
-    }
-    void TearDown() override
-    {
-        if (m_opened)
-            g_pPackFile = m_previous;
-    }
-
-    CPackFile m_pack;
-    CPackFile* m_previous = nullptr;
-    bool m_opened = false;
     // Loose battle files are found beside the pack; the pack's own files come first.
     TestSupport::CScopedWorkingFolder m_cwd{TestSupport::SourceDir() + "/Tests/Fixtures/Battle"};
 };
