@@ -1,8 +1,9 @@
 // The first battle as shipped in the run folder's DATA.PACK: its file reads whole, every place it
 // names is a node of the shipped roads file inside its playing area, the area holds a town,
 // villages, a bridge and a crossroads, every unit (and every point a unit is sent to) stands
-// inside the area and its side's deploy zone, its reinforcement joins the timed events; and the
-// shipped mine fields and bunkers read whole, on passable ground, some of each in that area.
+// inside the area and its side's deploy zone on passable ground, its reinforcement joins the
+// timed events; and the shipped mine fields and bunkers read whole, on passable ground, some of
+// each in that area.
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
@@ -22,6 +23,7 @@
 namespace
 {
 constexpr const char* kFirstBattle = "01_FirstLight.BAT";
+const TRectF kMapRect{0.0f, 0.0f, 400000.0f, 400000.0f};
 
 class ShippedBattle : public TestSupport::CShippedDataTest
 {
@@ -52,7 +54,9 @@ protected:
         const std::string country = script.substr(script.rfind('_') + 1);
         return GetCountrySide(CountryFromNameKey(MakeNameKey(country.c_str())));
     }
-    void ExpectPlaced(const TBattleUnit& unit) const
+    // The unit and its subordinates stand inside the area and their side's zone on passable
+    // ground, and are sent nowhere outside the area.
+    void ExpectPlaced(const TBattleUnit& unit, const CTerrainAttrMap& attributes) const
     {
         const int32_t side = SideOfScript(unit.script);
         ASSERT_TRUE(side == SIDE_ALLIES || side == SIDE_AXIS) << unit.script;
@@ -60,10 +64,11 @@ protected:
         zone.points = setup.battle.deployZones[side].points;
         EXPECT_TRUE(Inside(unit.position)) << unit.name;
         EXPECT_TRUE(PointInConvexPolygonF(zone, unit.position)) << unit.name << " stands outside its side's zone";
+        EXPECT_EQ(attributes.grid.GetByteAt(unit.position.x, unit.position.y) & FL_NOTRANS, 0) << unit.name;
         for (const TBattleCommand& command : unit.commands)
             EXPECT_TRUE(Inside(command.point)) << unit.name << " is sent out of the area";
         for (const TBattleUnit& child : unit.children)
-            ExpectPlaced(child);
+            ExpectPlaced(child, attributes);
     }
 
     CSetup setup;
@@ -112,6 +117,9 @@ TEST_F(ShippedBattle, EveryPlaceItNamesIsARoadNodeInsideItsArea)
 TEST_F(ShippedBattle, EveryUnitStandsInItsSidesZoneAndTheReinforcementsJoinTheEvents)
 {
     const TBattleSections& c = setup.battle.contents;
+    CTerrainAttrMap attributes;
+    LoadTerrainAttributes(attributes, kMapRect, nullptr);
+    ASSERT_EQ(attributes.rebuild, 0) << "the shipped attribute map is read";
     EXPECT_EQ(c.goals.size(), 3u);
     ASSERT_EQ(c.armies.size(), 2u) << "a division per side";
     int32_t sides[2] = {0, 0};
@@ -128,7 +136,7 @@ TEST_F(ShippedBattle, EveryUnitStandsInItsSidesZoneAndTheReinforcementsJoinTheEv
         EXPECT_EQ(arms, (std::vector<std::string>{"Artillery", "Engineer", "Infantry", "Tank"}))
             << "infantry, armour, artillery and engineers";
         ++sides[SideOfScript(division.script)];
-        ExpectPlaced(division);
+        ExpectPlaced(division, attributes);
     }
     EXPECT_EQ(sides[0], 1);
     EXPECT_EQ(sides[1], 1);
@@ -140,7 +148,7 @@ TEST_F(ShippedBattle, EveryUnitStandsInItsSidesZoneAndTheReinforcementsJoinTheEv
     for (const TBattleUnit& unit : c.reinforcements)
     {
         EXPECT_EQ(SideOfScript(unit.script), SIDE_ALLIES);
-        ExpectPlaced(unit);
+        ExpectPlaced(unit, attributes);
     }
 
     CTimeEventMgr events;
@@ -159,7 +167,7 @@ TEST_F(ShippedBattle, MineFieldsAndBunkersLieOnPassableGroundAndSomeInTheFirstBa
     ASSERT_EQ(ReadMineFieldsFile(kMineFieldsPath, mines, error), 0) << error;
     ASSERT_EQ(ReadBunkersFile(kBunkersPath, bunkers, error), 0) << error;
     CTerrainAttrMap attributes;
-    LoadTerrainAttributes(attributes, {0.0f, 0.0f, 400000.0f, 400000.0f}, nullptr);
+    LoadTerrainAttributes(attributes, kMapRect, nullptr);
     ASSERT_EQ(attributes.rebuild, 0) << "the shipped attribute map is read";
     for (const TMineFieldRecord& m : mines)
         EXPECT_EQ(attributes.grid.GetByteAt(m.position.x, m.position.y) & FL_NOTRANS, 0)
