@@ -2,8 +2,7 @@
 // starts them in a fixed chain, and updates them once a tick in a fixed order, the same on every
 // peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, its
 // terrain attributes, the logic grid, the road network, the strategic brain, the corpse list, the
-// fortress zones, the weather schedule, the timed events, the notices and the records of the
-// map's mine fields and bunkers in the playing area; its other managers join
+// fortress zones, the weather schedule, the timed events and the notices; its other managers join
 // it as they are built, their steps in
 // the start and the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
 // domination every 300, enemy contacts every 900) run on the first tick after the set-up and
