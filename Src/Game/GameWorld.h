@@ -111,9 +111,6 @@ public:
     std::unique_ptr<CTimeEventMgr> timeEvents;
     std::unique_ptr<CCorpseList> corpses;
     std::unique_ptr<CFortressList> fortressZones;
-    // The map's mine fields and bunkers inside the playing area, in file order.
-    std::vector<TMineFieldRecord> mineFields;
-    std::vector<TBunkerRecord> bunkers;
     CWorldNotices notices;
     float nextDominationUpdate = 0.0f;
     float nextContactCheck = 0.0f;
@@ -125,6 +122,9 @@ public:
     uint32_t dominationUpdates = 0;
     uint32_t contactChecks = 0;
     uint32_t supplyGenerations = 0;
+    // The map's mine fields and bunkers inside the playing area, in file order.
+    std::vector<TMineFieldRecord> mineFields;
+    std::vector<TBunkerRecord> bunkers;
 
 private:
     // The hour's day flag: 07:00 to 20:59 is day.
