@@ -39,6 +39,13 @@ inline void WriteU32LE(uint8_t* p, uint32_t v)
     p[3] = static_cast<uint8_t>(v >> 24);
 }
 
+inline void WriteF32LE(uint8_t* p, float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    WriteU32LE(p, bits);
+}
+
 inline void AppendU32LE(std::string& out, uint32_t v)
 {
     uint8_t b[4];

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 CSetup* g_pSetup = nullptr;
 
@@ -608,31 +609,54 @@ int CSetup::SaveSettings() const
 int CSetup::LeerBattleFile(const char* name)
 {
     CDtbReader reader;
+    const std::string path = JoinDataPath("DATA/WORLD/", name ? name : "");
     const int opened = OpenDtbFileInDir("DATA/WORLD/", reader, name ? name : "", true);
     if (opened != 0)
+    {
+        battleError = reader.SyntaxError().empty() ? path + ": cannot be read" : reader.SyntaxError();
         return opened;
+    }
     battle = TBattleInfo{};
     battle.author = "Quenvar";
+    battleError.clear();
     int32_t error = 0;
     const TKeywordReader r = MakeReader(reader.Root(), "CSetup::LeerBattleFile", &error);
-    r.Text("NAME", battle.name);
-    r.Text("AUTHOR", battle.author);
+    // The first keyword whose value has the wrong shape is named; later ones only keep the flag.
+    auto note = [&](const char* keyword)
+    {
+        if (error && battleError.empty())
+            battleError = BattleFault(path, r.Find(keyword), std::string(keyword) + " has a value of the wrong shape");
+    };
+    for (const auto& [keyword, field] : {std::pair<const char*, std::string*>{"NAME", &battle.name},
+                                         {"AUTHOR", &battle.author},
+                                         {"INTRO_TEXT", &battle.introText},
+                                         {"TIME_START", &battle.timeStart},
+                                         {"END_GAME_DATE", &battle.endDate},
+                                         {"ROADS_FILE", &battle.roadsFile}})
+    {
+        r.Text(keyword, *field);
+        note(keyword);
+    }
     r.Int("SIZE", battle.size);
+    note("SIZE");
     r.Bool("ONLINE", battle.online);
-    r.Text("INTRO_TEXT", battle.introText);
-    r.Text("TIME_START", battle.timeStart);
-    r.Text("END_GAME_DATE", battle.endDate);
-    r.Float("OBJETIVE_POINTS", battle.objectivePoints);
-    r.Float("OBJETIVE_POINTS_OFFENSIVE", battle.offensivePoints);
-    r.Float("OBJETIVE_POINTS_DEFENSIVE", battle.defensivePoints);
+    note("ONLINE");
+    for (const auto& [keyword, field] : {std::pair<const char*, float*>{"OBJETIVE_POINTS", &battle.objectivePoints},
+                                         {"OBJETIVE_POINTS_OFFENSIVE", &battle.offensivePoints},
+                                         {"OBJETIVE_POINTS_DEFENSIVE", &battle.defensivePoints}})
+    {
+        r.Float(keyword, *field);
+        note(keyword);
+    }
     if (r.Find("OFFENSIVE_FACTION"))
     {
         const int32_t side = SideFromName(r.Word("OFFENSIVE_FACTION"));
         battle.offensiveSide = side >= 0 ? side : SIDE_NEUTRAL;
+        note("OFFENSIVE_FACTION");
     }
-    r.Text("ROADS_FILE", battle.roadsFile);
     battle.bridgeGuardians = dev.canAddBridgeGuardians;
     r.Bool("ADD_BRIDGE_GUARDIANS", battle.bridgeGuardians);
+    note("ADD_BRIDGE_GUARDIANS");
 
     if (const TDtbNode* area = r.Find("PLAYING_AREA"))
     {
@@ -643,6 +667,9 @@ int CSetup::LeerBattleFile(const char* name)
         a.Float2("SIZE", size);
         battle.playingArea = {pos[0], pos[1], size[0], size[1]};
         battle.playingAreaPresent = 1;
+        if (area->kind != DTB_BLOCK || !(size[0] > 0.0f && size[1] > 0.0f))
+            r.ctx.SetError();
+        note("PLAYING_AREA");
     }
     if (const TDtbNode* list = r.Find("BASE_CITIES"); list && list->kind == DTB_LIST)
         for (uint32_t i = 0; i < list->childCount; ++i)
@@ -655,20 +682,37 @@ int CSetup::LeerBattleFile(const char* name)
             if (const char* country = c.Word("COUNTRY"))
                 city.country = CountryFromNameKey(MakeNameKey(country));
             battle.baseCities.push_back(std::move(city));
+            note("BASE_CITIES");
         }
     if (const TDtbNode* list = r.Find("EXCLUDED_MAPENTS"); list && list->kind == DTB_LIST)
         for (uint32_t i = 0; i < list->childCount; ++i)
             battle.excludedMapEnts.push_back(MakeNameKey(GetDtbString(list->Child(i), &r.ctx)));
+    note("EXCLUDED_MAPENTS");
     r.Int("MAXGARRISONS_ALLIES", battle.maxGarrisons[0]);
+    note("MAXGARRISONS_ALLIES");
     r.Int("MAXGARRISONS_AXIS", battle.maxGarrisons[1]);
+    note("MAXGARRISONS_AXIS");
     r.Int("TIMEOUTS", battle.timeouts);
+    note("TIMEOUTS");
 
     for (TDeployPolygon& zone : battle.deployZones)
         zone.points = {{0, 0}, {1, 0}, {0, 1}};
     if (const TDtbNode* zones = r.Find("DEPLOY_ZONES"))
+    {
         for (int32_t side = 0; side < kSideCount; ++side)
             if (const TDtbNode* list = FindDtbChild(zones, g_SideNames.Name(side), &r.ctx, false))
+            {
                 battle.deployZones[side].points = ReadPointList(list, r.ctx);
+                // A zone of fewer than three points holds no ground: nothing could be inside it.
+                if (battle.deployZones[side].points.size() < 3 && battleError.empty())
+                    battleError = BattleFault(path, list,
+                                              std::string("DEPLOY_ZONES: the ") + g_SideNames.Name(side) +
+                                                  " zone needs at least three points");
+                if (battle.deployZones[side].points.size() < 3)
+                    r.ctx.SetError();
+            }
+        note("DEPLOY_ZONES");
+    }
     if (const TDtbNode* lines = r.Find("DEPLOY_FRONTIER"); lines && lines->kind == DTB_LIST)
         for (uint32_t i = 0; i < lines->childCount; ++i)
         {
@@ -676,6 +720,7 @@ int CSetup::LeerBattleFile(const char* name)
             line.points = ReadPointList(lines->Child(i), r.ctx);
             battle.deployFrontier.push_back(std::move(line));
         }
+    note("DEPLOY_FRONTIER");
     if (const TDtbNode* list = r.Find("OBJECTIVE_LINES"); list && list->kind == DTB_LIST)
         for (uint32_t i = 0; i < list->childCount; ++i)
         {
@@ -687,6 +732,7 @@ int CSetup::LeerBattleFile(const char* name)
             TObjectiveLine line{{start[0], start[1]}, {end[0], end[1]}, SideFromName(o.Word("FACTION"))};
             battle.objectiveLines.push_back(line);
         }
+    note("OBJECTIVE_LINES");
     if (const TDtbNode* airfields = r.Find("AIRFIELD_DATA"))
     {
         const char* blocks[2] = {"ALLIES", "AXIS"};
@@ -704,6 +750,14 @@ int CSetup::LeerBattleFile(const char* name)
             a.Int("BOMBS_CAPACITY", d.bombsCapacity);
             a.Int("SUPPLIES_CAPACITY", d.suppliesCapacity);
         }
+        note("AIRFIELD_DATA");
+    }
+    std::string contentsError;
+    if (!ReadBattleSections(reader.Root(), path, battle.contents, contentsError))
+    {
+        if (battleError.empty())
+            battleError = contentsError;
+        error = 1;
     }
     CloseDtbFile(reader);
     return error;

@@ -6,6 +6,7 @@
 // Errors are return values and sticky flags; only a missing install key ends the program.
 #pragma once
 
+#include "Base/BattleSections.h"
 #include "Base/Date.h"
 #include "Base/Maths.h"
 #include "Base/NameKey.h"
@@ -94,6 +95,8 @@ struct TBattleInfo
     // The player's deployment, filled by the briefing; empty places every unit where its battle
     // file says.
     std::vector<TDeployEntry> deployments;
+    // Goals, place values and countries, statistics, armies and reinforcements.
+    TBattleSections contents;
 };
 
 class CSetup
@@ -126,7 +129,8 @@ public:
     // Writes Settings.DAT; 0 on success (failure is silent to the player).
     int SaveSettings() const;
     // Reads DATA/WORLD/<name> into the battle description; 0 on success, the open's error or
-    // the sticky error flag otherwise.
+    // the sticky error flag otherwise, with battleError naming the file, the line and the section
+    // at fault (the rest of the file is still read).
     int LeerBattleFile(const char* name);
     // The head record of an orders recording: battle text, local side, bridge guardians,
     // time-zoom mode; a short write sets the file's error flag.
@@ -295,8 +299,10 @@ public:
         uint8_t massiveSubPerfsFromStart = 0;
     } traces;
 
-    // 12. The battle to play.
+    // 12. The battle to play, and what the last LeerBattleFile found wrong ("<file> line <n>:
+    // <what>"; empty when it read the file whole).
     TBattleInfo battle;
+    std::string battleError;
     // 13. The developer file named no language (the installer's is taken).
     uint8_t languageNotGiven = 0;
     // 14. The game speed in game seconds per real second, first the fixed time zoom of the unit

@@ -1,6 +1,7 @@
 #include "Game/GameWorld.h"
 
 #include "Base/Date.h"
+#include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
@@ -131,7 +132,10 @@ int32_t CGameWorld::InitTerrain()
 int32_t CGameWorld::Populate(const TDate& date)
 {
     this->date = date;
-    if (roads && logicGrid)
+    int32_t result = m_setup.dev.useMinefields ? LoadMineFields() : 0;
+    if (result == 0)
+        result = LoadBunkers();
+    if (result == 0 && roads && logicGrid)
     {
         roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0);
         logicGrid->FileRoads(CRoadLogicSource(*roads));
@@ -159,6 +163,57 @@ int32_t CGameWorld::Populate(const TDate& date)
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
+    return result;
+}
+
+namespace
+{
+// Reads one of the map-object files into `kept`, filtered by the battle's playing area.
+template <typename TRecord, typename TRead>
+int32_t LoadMapObjects(const char* path, TRead read, const TBattleInfo& battle, std::vector<TRecord>& kept,
+                       std::string& error)
+{
+    kept.clear();
+    std::vector<TRecord> records;
+    std::string why;
+    if (read(path, records, why) != 0)
+    {
+        error = "The battle cannot start: " + why;
+        return 1;
+    }
+    kept = RecordsInPlayingArea(records, battle.playingAreaPresent ? &battle.playingArea : nullptr);
+    return 0;
+}
+} // namespace
+
+int32_t CGameWorld::LoadMineFields()
+{
+    return LoadMapObjects(kMineFieldsPath, ReadMineFieldsFile, m_setup.battle, mineFields, m_error);
+}
+
+int32_t CGameWorld::LoadBunkers()
+{
+    return LoadMapObjects(kBunkersPath, ReadBunkersFile, m_setup.battle, bunkers, m_error);
+}
+
+int32_t CGameWorld::CreateMapObjects(const std::function<int32_t(const TMapObjectEntity&)>& create) const
+{
+    constexpr int32_t kNoCountry = 8;
+    for (const TMineFieldRecord& record : mineFields)
+    {
+        const TMapObjectEntity entity{"MineField", static_cast<int32_t>(record.side),
+                                      kNoCountry,  {record.position.x, record.position.y},
+                                      record.side, record.density};
+        if (const int32_t result = create(entity); result != 0)
+            return result;
+    }
+    for (const TBunkerRecord& record : bunkers)
+    {
+        const TMapObjectEntity entity{"Bunker",    SIDE_NEUTRAL, kNoCountry, {record.position.x, record.position.y},
+                                      record.side, 0.0f};
+        if (const int32_t result = create(entity); result != 0)
+            return result;
+    }
     return 0;
 }
 

@@ -21,12 +21,14 @@
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/SupplyNetworkPlaceholder.h"
 #include "Game/Logistics/TerrainAttr.h"
+#include "Game/MapObjectsFile.h"
 #include "Game/ShotRules.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
 #include "Game/WorldNotices.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -46,6 +48,18 @@ struct TWorldTick
     const TDate* date = nullptr;
     int32_t frameRealMs = 0;
     bool network = false;
+};
+
+// One entity to make for a mine field or a bunker of the map: the entity script and the side and
+// country it is created with, then what its game entity takes from the record.
+struct TMapObjectEntity
+{
+    const char* script = "";
+    int32_t side = 2;
+    int32_t country = 8;
+    TVec2 position;
+    uint32_t recordSide = 2;
+    float density = 0.0f; // mine fields only
 };
 
 class CGameWorld
@@ -70,11 +84,22 @@ public:
     int32_t Init();
     // The terrain map and its tiles, in its loading stage, then the terrain attributes over it.
     int32_t InitTerrain();
-    // The entities of the battle and the tail every set-up ends with: the road network's
+    // The entities of the battle and the tail every set-up ends with: the map's mine fields (when
+    // the set-up uses them) and bunkers (a missing or damaged file fails it, Error() naming the
+    // file, and the steps after them are skipped), the road network's
     // polylines (filed in the logic grid), the terrain attributes' developer steps over them, the
     // timers due at once, the day flags from the date's hour, the supply interval from the unit
     // tables.
     int32_t Populate(const TDate& date);
+    // Reads DATA/WORLD/MineFields.DAT into mineFields, keeping the records inside the playing
+    // area (all without one); 0, or 1 with Error() naming the file when it is missing or damaged.
+    int32_t LoadMineFields();
+    // The same for DATA/WORLD/Bunkers.DAT into bunkers.
+    int32_t LoadBunkers();
+    // Hands `create` one entity per kept mine field ("MineField": the record's side, country 8)
+    // and bunker ("Bunker": side 2, country 8, its game entity then taking the record's side), in
+    // file order; the first non-zero result stops the walk and is returned.
+    int32_t CreateMapObjects(const std::function<int32_t(const TMapObjectEntity&)>& create) const;
     // One tick of the world, in the fixed order.
     void Update(const TWorldTick& tick);
     // The sun's direction and the ambient light of the graphic world from the time of day.
@@ -120,6 +145,9 @@ public:
     uint32_t dominationUpdates = 0;
     uint32_t contactChecks = 0;
     uint32_t supplyGenerations = 0;
+    // The map's mine fields and bunkers inside the playing area, in file order.
+    std::vector<TMineFieldRecord> mineFields;
+    std::vector<TBunkerRecord> bunkers;
 
 private:
     // The hour's day flag: 07:00 to 20:59 is day.

@@ -2,18 +2,6 @@
 
 #include "Base/LittleEndian.h"
 
-#include <cstring>
-
-namespace
-{
-void WriteF32LE(uint8_t* p, float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    WriteU32LE(p, bits);
-}
-} // namespace
-
 std::vector<uint8_t> EncodeTbk(const std::vector<TTbkRecord>& records)
 {
     std::vector<uint8_t> bytes(4 + kTbkRecordBytes * records.size());

@@ -126,7 +126,8 @@ TEST(StringTables, ShippedTablesLoadAndTranslateTheLoadingTips)
     CStringTables tables;
     ASSERT_EQ(tables.LoadTranslatedStrings(), 0);
     ASSERT_EQ(tables.LoadStringsDtb(), 0);
-    for (const char* key : {"ADV000", "ADV001", "ADV019", "Allies", "Axis", "Neutral"})
+    for (const char* key : {"ADV000", "ADV001", "ADV019", "Allies", "Axis", "Neutral", "GARRISON_UNIT",
+                            "PARATROOPER_UNIT", "ALLIED_AIRFIELD", "AXIS_AIRFIELD"})
     {
         const char* text = Lookup(tables, key);
         ASSERT_NE(text, nullptr) << key;

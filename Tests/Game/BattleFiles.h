@@ -1,6 +1,6 @@
 // The world files a battle's start reads besides its map, for the tests that start games in a
-// folder of their own: the shipped weather schedule, timed events and strategic tables, and a
-// small battle file "TEST.BAT" that the set-up is pointed at.
+// folder of their own: the shipped weather schedule, timed events and strategic tables, empty
+// mine-field and bunker files, and a small battle file "TEST.BAT" that the set-up is pointed at.
 #pragma once
 
 #include "Base/Setup.h"
@@ -40,6 +40,9 @@ inline bool WriteBattleWorldFiles(CSetup& setup)
     for (const char* file :
          {"DATA/WORLD/Weather.DTB", "DATA/WORLD/Events.DTB", "DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB"})
         if (!CopyShippedFile(file))
+            return false;
+    for (const char* file : {"DATA/WORLD/MineFields.DAT", "DATA/WORLD/Bunkers.DAT"})
+        if (!WriteWorkingFile(file, ""))
             return false;
     std::strncpy(setup.battleText, kTestBattle, sizeof(setup.battleText) - 1);
     return WriteWorkingFile("DATA/WORLD/TEST.BAT",

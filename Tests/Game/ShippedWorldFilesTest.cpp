@@ -6,7 +6,6 @@
 // too, and the road network still crosses every river at its bridges.
 #include "Base/DataFile.h"
 #include "Base/Date.h"
-#include "Base/PackFile.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -16,6 +15,7 @@
 #include "Graphics/World/River.h"
 #include "Graphics/World/RiversFile.h"
 #include "MapPlan.h"
+#include "ShippedPack.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,28 +58,9 @@ void RiverSection(const TRiverRecord& river, size_t j, TVec2& centre, TVec2& acr
     across = {(l0.x - r0.x) / width, (l0.y - r0.y) / width};
 }
 
-class ShippedWorldFiles : public ::testing::Test
+class ShippedWorldFiles : public TestSupport::CShippedDataTest
 {
 protected:
-    void SetUp() override
-    {
-        const std::string pack = TestSupport::RunDir() + "/DATA.PACK";
-        if (!std::filesystem::exists(pack))
-            GTEST_SKIP() << "no data build in " << TestSupport::RunDir();
-        ASSERT_EQ(m_pack.Open(pack.c_str()), 0) << m_pack.LastError();
-        m_previous = g_pPackFile;
-        g_pPackFile = &m_pack;
-        m_opened = true;
-    }
-    void TearDown() override
-    {
-        if (m_opened)
-            g_pPackFile = m_previous;
-    }
-
-    CPackFile m_pack;
-    CPackFile* m_previous = nullptr;
-    bool m_opened = false;
     // Loose battle files are found beside the pack; the pack's own files come first.
     TestSupport::CScopedWorkingFolder m_cwd{TestSupport::SourceDir() + "/Tests/Fixtures/Battle"};
 };
