@@ -32,6 +32,7 @@ CGameWorld::CGameWorld(const CSetup& setup, CLoadingScreen* loadingScreen)
 CGameWorld::~CGameWorld()
 {
     entities.clear();
+    forestGround.reset();
     timeEvents.reset();
     weather.reset();
     corpses.reset();
@@ -78,7 +79,11 @@ int32_t CGameWorld::Init()
         if (result != 0)
             m_error = "The battle cannot start: " + roads->LastError();
         else
+        {
             logicGrid->FileRoadNodes(CRoadLogicSource(*roads));
+            forestGround = std::make_unique<CMapForestGround>(
+                *terrainMap, terrainAttr->grid, [this] { return ForestRoadPolylines(*roads, terrainMap.get()); });
+        }
     }
     if (result == 0)
     {

@@ -13,6 +13,7 @@
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/FortressList.h"
 #include "Game/LogicGrid.h"
+#include "Game/Logistics/ForestGround.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/TimeEventMgr.h"
@@ -81,6 +82,8 @@ public:
     std::unique_ptr<CLogicGrid> logicGrid;
     std::unique_ptr<CRoadNetwork> roads;
     std::unique_ptr<CTerrainAttrMap> terrainAttr;
+    // The ground the forest generator plants on while the battle runs.
+    std::unique_ptr<CMapForestGround> forestGround;
     std::unique_ptr<CStrategicBrain> strategicBrain;
     std::unique_ptr<CWeatherMgr> weather;
     std::unique_ptr<CTimeEventMgr> timeEvents;

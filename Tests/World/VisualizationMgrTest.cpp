@@ -488,14 +488,14 @@ TEST_F(VisualizationOnWorld, TheAddOnsReadTheirSwitches)
     world.AddAddOn(std::move(probe));
 
     world.Render();
-    EXPECT_EQ(forest->drawnPasses, 2u);
+    EXPECT_TRUE(forest->DrawsThisFrame());
     EXPECT_EQ(weather->drawnPasses, 1u);
     EXPECT_EQ(rivers->drawn, 1u);
     EXPECT_TRUE(world.RiversPassOn());
     vis.reducedScene = 1;
     vis.showWeather = 0;
     world.Render();
-    EXPECT_EQ(forest->drawnPasses, 2u);
+    EXPECT_FALSE(forest->DrawsThisFrame());
     EXPECT_EQ(weather->drawnPasses, 1u);
     EXPECT_EQ(rivers->drawn, 1u) << "the rivers pass is skipped in the reduced scene";
     EXPECT_FALSE(world.RiversPassOn());
