@@ -1,6 +1,6 @@
 // The forest window: a buffer mirror shows what would be drawn. The first update writes every
-// visible cell; a one-cell move writes only the column that came in and clears the one that left;
-// cells out of view give their range up; thinning writes every stride-th tree; a buffer too
+// visible cell; a one-cell move writes only the column that came in, into the ranges of the one
+// that left; cells out of view give their range up and draw nothing; thinning writes every stride-th tree; a buffer too
 // small is reported and a rewrite packs everything from 0.
 #include "Graphics/World/ForestWindow.h"
 #include "Base/LittleEndian.h"
@@ -82,7 +82,7 @@ TEST_F(ForestWindow, AOneCellMoveWritesOnlyTheCellsThatCameIn)
     written = cleared = 0;
     ASSERT_TRUE(window.Update(31, 30, kAllVisible, 1u << 24, Writer()));
     EXPECT_EQ(written, 33u * 4u) << "only the column that came in";
-    EXPECT_EQ(cleared, 33u * 4u) << "the column that left draws nothing";
+    EXPECT_EQ(cleared, 0u) << "the column that came in took the ranges of the one that left";
     const auto drawn = DrawnCells();
     EXPECT_EQ(drawn.size(), 33u * 33u * 4u);
     EXPECT_EQ(drawn.count({14, 30}), 0u) << "column 14 left the window";
@@ -101,6 +101,11 @@ TEST_F(ForestWindow, CellsOutOfViewOrOffTheMapHoldNothing)
     EXPECT_EQ(DrawnCells().count({1, 0}), 0u);
     ASSERT_TRUE(window.Update(0, 0, kAllVisible, 1u << 24, Writer()));
     EXPECT_EQ(window.DrawnTrees(), 17u * 17u * 4u) << "cells coming into view are written";
+    cleared = 0;
+    const CForestWindow::TVisible firstRow = [](int32_t, int32_t row) { return row == 0; };
+    ASSERT_TRUE(window.Update(0, 0, firstRow, 1u << 24, Writer()));
+    EXPECT_GT(cleared, 0u) << "ranges given up and not taken again are cleared";
+    EXPECT_EQ(DrawnCells().size(), 17u * 4u) << "only the first row draws";
 }
 
 TEST_F(ForestWindow, TheStrideThinsEachCell)

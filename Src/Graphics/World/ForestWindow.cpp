@@ -79,18 +79,32 @@ bool CForestWindow::Update(int32_t centreColumn, int32_t centreRow, const TVisib
     // What left the window, and what went out of view, gives its range back.
     for (TForestWindowCell& cell : m_cells)
         if (cell.used)
-            Free(cell, write);
+            Free(cell);
     m_cells.swap(m_next);
     m_cornerColumn = corner[0];
     m_cornerRow = corner[1];
     for (TForestWindowCell& cell : m_cells)
         if (cell.used && !cell.visible)
-            Free(cell, write);
-    // What came into view gets a range and is written.
+            Free(cell);
+    // What came into view gets a range and is written; what is left of the freed ranges is
+    // cleared.
     for (TForestWindowCell& cell : m_cells)
         if (cell.visible && !cell.used && !PlaceCell(cell, capacity, write))
             return false;
+    ClearStaleRanges(write);
     return true;
+}
+
+void CForestWindow::ClearStaleRanges(const TWriter& write)
+{
+    for (TRange& range : m_free)
+    {
+        if (!range.stale)
+            continue;
+        m_scratch.assign(size_t{range.count} * 3, TForestVertex{});
+        write(range.first * 3, m_scratch.data(), range.count * 3);
+        range.stale = false;
+    }
 }
 
 uint32_t CForestWindow::ThinnedCount(uint32_t count) const
@@ -158,15 +172,9 @@ uint32_t CForestWindow::DrawnTrees() const
     return trees;
 }
 
-void CForestWindow::Free(TForestWindowCell& cell, const TWriter& write)
+void CForestWindow::Free(TForestWindowCell& cell)
 {
-    // A freed range draws nothing: its triangles collapse to a point.
-    if (cell.firstTree + cell.count <= m_endTree)
-    {
-        m_scratch.assign(size_t{cell.count} * 3, TForestVertex{});
-        write(cell.firstTree * 3, m_scratch.data(), cell.count * 3);
-    }
-    TRange range{cell.firstTree, cell.count};
+    TRange range{cell.firstTree, cell.count, true};
     cell.used = 0;
     cell.count = 0;
     auto at = std::lower_bound(m_free.begin(), m_free.end(), range.first,
@@ -175,13 +183,16 @@ void CForestWindow::Free(TForestWindowCell& cell, const TWriter& write)
     if (at + 1 != m_free.end() && at->first + at->count == (at + 1)->first)
     {
         at->count += (at + 1)->count;
+        at->stale = at->stale || (at + 1)->stale;
         m_free.erase(at + 1);
     }
     if (at != m_free.begin() && (at - 1)->first + (at - 1)->count == at->first)
     {
         (at - 1)->count += at->count;
+        (at - 1)->stale = (at - 1)->stale || at->stale;
         at = m_free.erase(at) - 1;
     }
+    // A range at the end is no longer drawn at all.
     if (at->first + at->count == m_endTree)
     {
         m_endTree = at->first;

@@ -2,7 +2,8 @@
 // forest's one vertex buffer. Each tree is one triangle of three 12-byte vertices whose position
 // is kept modulo 64 cells, so a cell's vertices stay right wherever the window lies and a move
 // rewrites only the cells that come into view (and clears the ones that leave, so they draw
-// nothing). Vertex ranges are handed out first-fit from the ranges freed, else at the end; the
+// nothing, unless a cell coming in takes their place at once). Vertex ranges are handed out
+// first-fit from the ranges freed, else at the end; the
 // buffer is drawn from 0 to the end in use. When the end would pass the buffer's capacity the
 // caller grows the buffer and has every visible cell written again, packed from 0. No device
 // here: the vertices go to a writer the caller gives.
@@ -88,8 +89,12 @@ private:
     struct TRange
     {
         uint32_t first, count;
+        bool stale; // still holds the trees of the cell that gave it up
     };
-    void Free(TForestWindowCell& cell, const TWriter& write);
+    // Gives the cell's range back (its vertices are cleared later, unless reused at once).
+    void Free(TForestWindowCell& cell);
+    // Clears the freed ranges that still hold trees, so they draw nothing.
+    void ClearStaleRanges(const TWriter& write);
     // A range of `count` slots: first fit among the free ones, else at the end.
     uint32_t Allocate(uint32_t count);
     // Gives a visible cell its range and writes it; false when the range passes `capacity`.

@@ -129,8 +129,7 @@ void CGWA_Forest::Draw(int32_t pass)
         // A reset lost the buffer's vertices: every visible cell is written again.
         if (device.RestoreForestBuffer(*m_buffer))
         {
-            m_window.RewriteAll([&device, this](uint32_t first, const TForestVertex* v, uint32_t count)
-                                { device.WriteForestVertices(*m_buffer, first, v, count); });
+            m_window.RewriteAll(Writer());
             m_treesWritten += m_window.TreesWritten();
         }
         if (m_windowStale || g_pGRWorld->Camera().Moved())
@@ -150,13 +149,13 @@ void CGWA_Forest::UpdateWindow()
     const TVec3& eye = g_pGRWorld->Camera().Position();
     const auto cellOf = [this](float p, float origin)
     {
+        // A camera off any number stands nowhere near the map: in cell 0, never undefined.
         const float c = std::floor((p - origin) / m_grid.cellSize);
-        return static_cast<int32_t>(std::clamp(c, -1.0e6f, 1.0e6f));
+        return std::isnan(c) ? 0 : static_cast<int32_t>(std::clamp(c, -1.0e6f, 1.0e6f));
     };
     const int32_t column = cellOf(eye.x, m_grid.originX), row = cellOf(eye.y, m_grid.originY);
     CGRWorldDevice& device = g_pGRWorld->Device();
-    const auto write = [&device, this](uint32_t first, const TForestVertex* v, uint32_t count)
-    { device.WriteForestVertices(*m_buffer, first, v, count); };
+    const CForestWindow::TWriter write = Writer();
     const auto visible = [this](int32_t c, int32_t r) { return CellVisible(c, r); };
     if (!m_window.Update(column, row, visible, m_capacity, write))
     {
@@ -169,6 +168,16 @@ void CGWA_Forest::UpdateWindow()
         m_window.RewriteAll(write);
     }
     m_treesWritten += m_window.TreesWritten();
+}
+
+CForestWindow::TWriter CGWA_Forest::Writer()
+{
+    // The buffer is looked up at each write: a regrowth replaces it between writes.
+    return [this](uint32_t first, const TForestVertex* vertices, uint32_t count)
+    {
+        if (m_buffer && g_pGRWorld)
+            g_pGRWorld->Device().WriteForestVertices(*m_buffer, first, vertices, count);
+    };
 }
 
 bool CGWA_Forest::CellVisible(int32_t column, int32_t row) const

@@ -70,6 +70,8 @@ private:
     bool GenerateFile();
     int ReadFile();
     bool CellVisible(int32_t column, int32_t row) const;
+    // Writes the window's vertices into the current buffer.
+    CForestWindow::TWriter Writer();
     void DrawTrees(int32_t technique, float depthBias);
 
     TForestData m_data;
