@@ -1,8 +1,8 @@
 // The forest layer on a recording device over a map of 8 x 8 visibility cells (64 x 64 forest
-// cells): the density setting's stride and its "no forest"; a file that does not fit refused by
-// Init; the window written on the first frame and on a move only where cells came in; the
-// buffer written again after a reset and grown when the window needs more; the reduced scene and
-// the terrain's simple switch drawing nothing.
+// cells): the density setting's stride and its "no forest"; the file made from the running
+// ground when missing or asked for; a file that does not fit refused by Init; the window written on the first frame and
+// on a move only where cells came in; the buffer written again after a reset and grown when the window needs more; the
+// reduced scene and the terrain's simple switch drawing nothing.
 #include "Graphics/World/GWAForest.h"
 
 #include "Base/FrameClock.h"
@@ -58,6 +58,7 @@ protected:
     ~ForestLayerTest() override
     {
         world.reset();
+        g_pForestGround = nullptr;
         g_frameClock = TFrameClock{};
     }
 
@@ -119,6 +120,39 @@ TEST_F(ForestLayerTest, TheDensitySettingGivesTheStrideAndZeroOrLessIsNoForest)
         EXPECT_EQ(Count("forest"), 0u) << none << ": no buffer, no draw";
         EXPECT_TRUE(world->Pass(PASS_FOREST).addOns.empty());
     }
+}
+
+// Woods in the map's eastern half on flat ground at 200 m, no road, nothing impassable.
+class CEastWoods final : public CForestGround
+{
+public:
+    float Density(float u, float) const override { return u > 0.5f ? 1.0f : 0.0f; }
+    float GroundHeight(float, float) const override { return 200.0f; }
+    bool Impassable(float, float) const override { return false; }
+    bool RoadWithin(float, float, float) const override { return false; }
+};
+
+TEST_F(ForestLayerTest, TheSetUpsSwitchOrAMissingFileMakesTheFileFromTheRunningGround)
+{
+    CEastWoods ground;
+    g_pForestGround = &ground;
+    world = std::make_unique<CGRWorld>(device, camera, setup);
+    ASSERT_EQ(world->Init(), 0);
+    const auto* made = static_cast<CGWA_Forest*>(world->FindAddOn(ADDON_FOREST));
+    ASSERT_EQ(made->Data().cells.size(), size_t{kCells * kCells}) << "a missing file is made";
+    const size_t planted = made->Data().trees.size();
+    size_t west = 0;
+    for (int32_t row = 0; row < kCells; ++row)
+        for (int32_t column = 0; column < kCells / 2 - 1; ++column)
+            west += made->Data().cells[size_t(row) * kCells + size_t(column)].count;
+    EXPECT_GT(planted, 20 * west) << "the woods stand in the east";
+
+    // The switch remakes it over a file that is there.
+    ASSERT_EQ(WriteForestsFile(Forest(1)), 0);
+    setup.precalcs.createForestsFile = 1;
+    world = std::make_unique<CGRWorld>(device, camera, setup);
+    ASSERT_EQ(world->Init(), 0);
+    EXPECT_EQ(static_cast<CGWA_Forest*>(world->FindAddOn(ADDON_FOREST))->Data().trees.size(), planted);
 }
 
 TEST_F(ForestLayerTest, AFileThatDoesNotFitTheMapStopsInitNamingIt)
