@@ -38,6 +38,7 @@ CGameWorld::~CGameWorld()
     battleGrid.reset();
     shotRules.reset();
     supplies.reset();
+    forestGround.reset();
     timeEvents.reset();
     weather.reset();
     corpses.reset();
@@ -89,7 +90,11 @@ int32_t CGameWorld::Init()
         if (result != 0)
             m_error = "The battle cannot start: " + roads->LastError();
         else
+        {
             logicGrid->FileRoadNodes(CRoadLogicSource(*roads));
+            forestGround = std::make_unique<CMapForestGround>(
+                *terrainMap, terrainAttr->grid, [this] { return ForestRoadPolylines(*roads, terrainMap.get()); });
+        }
     }
     if (result == 0)
     {

@@ -18,6 +18,7 @@
 #include "Game/FortressList.h"
 #include "Game/GoalsPlaceholder.h"
 #include "Game/LogicGrid.h"
+#include "Game/Logistics/ForestGround.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/SupplyNetworkPlaceholder.h"
 #include "Game/Logistics/TerrainAttr.h"
@@ -117,6 +118,8 @@ public:
     std::unique_ptr<CLogicGrid> logicGrid;
     std::unique_ptr<CRoadNetwork> roads;
     std::unique_ptr<CTerrainAttrMap> terrainAttr;
+    // The ground the forest generator plants on while the battle runs.
+    std::unique_ptr<CMapForestGround> forestGround;
     std::unique_ptr<CStrategicBrain> strategicBrain;
     std::unique_ptr<CWeatherMgr> weather;
     std::unique_ptr<CTimeEventMgr> timeEvents;

@@ -125,6 +125,8 @@ struct TShaderScene
     float totalSeconds = 0.0f;  // the mode manager's running time
     float gameSeconds = 0.0f;   // the running game's elapsed real time
     float forestWindow[4] = {}; // corner x, y of the forest window and world units per window step
+    // Per tree kind: its picture's u0, v0, du, dv in the "TREES" block.
+    float forestTreeRects[36] = {};
 };
 
 // The weather table's vector (rain, snow, fog, cloudy, clear) of a row; rows outside 0..4 read as clear.

@@ -165,7 +165,7 @@ namespace
 {
 const TShaderClassInfo kForestInfo = {
     {"g_vCamRight", "g_vCamUp", "g_vCamPos", "g_VPMatrix", "g_fLightFactor", "g_FadeNoise", "g_vDirShadow",
-     "g_vDirRightShadow", "g_fShadowIntensity", "g_vWindowOrigin"},
+     "g_vDirRightShadow", "g_fShadowIntensity", "g_vWindowOrigin", "g_vTreeRects"},
     {{TECH_DEFAULT, kDefault}, {TECH_SHADOW, "Shadow"}},
     {Element(0, EDeclType::UByte4, EDeclUsage::TexCoord, 0), Element(4, EDeclType::UByte4, EDeclUsage::TexCoord, 1),
      Element(8, EDeclType::UByte4, EDeclUsage::TexCoord, 2)}};
@@ -200,6 +200,7 @@ void CSH_Forest::SetSceneParams()
     }
     SetFloat(PARAM_SHADOW_INTENSITY, s.shadowIntensity);
     SetVector(PARAM_WINDOW_ORIGIN, s.forestWindow);
+    SetVectorArray(PARAM_TREE_RECTS, s.forestTreeRects, 9);
     UseDeclaration();
 }
 

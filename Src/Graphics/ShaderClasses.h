@@ -100,10 +100,12 @@ public:
         PARAM_DIR_RIGHT_SHADOW,
         PARAM_SHADOW_INTENSITY,
         PARAM_WINDOW_ORIGIN,
+        PARAM_TREE_RECTS,
     };
     explicit CSH_Forest(TShaderTable& table);
     // Camera axes and position, view-projection, light factor, fade by height, shadow direction
-    // and intensity, the forest window; then the forest declaration.
+    // and intensity, the forest window, the tree kinds' picture rectangles; then the forest
+    // declaration.
     void SetSceneParams() override;
 };
 

@@ -232,8 +232,33 @@ public:
         calls.push_back("river " + std::to_string(vertexCount) + " " + std::to_string(triangles) + " scroll " +
                         std::to_string(g_shaderGlobals.uvShift1[1]));
     }
+    std::unique_ptr<CGRWBuffer> CreateForestBuffer(uint32_t vertices) override
+    {
+        calls.push_back("forest buffer " + std::to_string(vertices));
+        return std::make_unique<CRecordingBuffer>(vertices);
+    }
+    bool RestoreForestBuffer(CGRWBuffer&) override
+    {
+        const bool lost = forestBufferLost;
+        forestBufferLost = false;
+        return lost;
+    }
+    void WriteForestVertices(CGRWBuffer&, uint32_t first, const TForestVertex*, uint32_t count) override
+    {
+        calls.push_back("forest write " + std::to_string(first) + " " + std::to_string(count));
+        forestVerticesWritten += count;
+    }
+    void DrawForest(CGRWBuffer&, const TForestDrawSetup& setup) override
+    {
+        calls.push_back("forest draw " + std::to_string(setup.technique) + " " + std::to_string(setup.vertices));
+        forestSetup = setup;
+    }
 
     std::vector<std::string> calls;
+    // Set by a test: the next restore says a reset released the forest's buffer.
+    bool forestBufferLost = false;
+    uint64_t forestVerticesWritten = 0;
+    TForestDrawSetup forestSetup;
     float freeTextureMB = 512.0f;
     TTerrainPassSetup terrainSetup;
     std::vector<TSpriteVertex> spriteVertices;

@@ -489,7 +489,7 @@ TEST_F(VisualizationOnWorld, TheAddOnsReadTheirSwitches)
     g_frameClock.totalMilliseconds = 62;
 
     world.Render();
-    EXPECT_EQ(forest->drawnPasses, 2u);
+    EXPECT_TRUE(forest->DrawsThisFrame());
     EXPECT_TRUE(weather->Current()->Initialised()) << "the weather's first frame loads its effect";
     EXPECT_FLOAT_EQ(river.scroll, 0.0015625f) << "drawn";
     EXPECT_TRUE(world.RiversPassOn());
@@ -497,7 +497,7 @@ TEST_F(VisualizationOnWorld, TheAddOnsReadTheirSwitches)
     vis.showWeather = 0;
     g_frameClock.totalMilliseconds = 93;
     world.Render();
-    EXPECT_EQ(forest->drawnPasses, 2u);
+    EXPECT_FALSE(forest->DrawsThisFrame());
     EXPECT_TRUE(device.weatherDraws.empty()) << "the weather switched off draws nothing";
     EXPECT_FLOAT_EQ(river.scroll, 0.0015625f) << "the rivers pass is skipped in the reduced scene";
     g_frameClock = TFrameClock{};

@@ -28,24 +28,6 @@ constexpr int32_t kTreeSide = 2048;
 // Fortress circles of the settlements (metres).
 constexpr float kCityRadius = 1500.0f, kTownRadius = 1000.0f, kVillageRadius = 600.0f;
 
-// The forest density as the tree picture the builder reads: north at the top, density in green.
-TImage TreePicture(const CForestPlan& forests)
-{
-    TImage trees;
-    trees.width = trees.height = kTreeSide;
-    trees.pixels.resize(size_t{kTreeSide} * kTreeSide);
-    const float cell = kMapSize / static_cast<float>(kTreeSide);
-    for (int32_t row = 0; row < kTreeSide; ++row)
-        for (int32_t column = 0; column < kTreeSide; ++column)
-        {
-            const float x = (static_cast<float>(column) + 0.5f) * cell;
-            const float y = (static_cast<float>(kTreeSide - 1 - row) + 0.5f) * cell;
-            const auto green = static_cast<uint32_t>(std::clamp(forests.DensityAt(x, y), 0.0f, 1.0f) * 255.0f);
-            trees.pixels[size_t(row) * kTreeSide + size_t(column)] = 0xFF000000u | (green << 8);
-        }
-    return trees;
-}
-
 // Each river's water as its sections' quadrilaterals, from the rivers file the map generator
 // wrote: the game draws the same water the map closes.
 bool ReadRiverQuads(std::vector<std::vector<TPolygonF>>& rivers)
@@ -115,7 +97,7 @@ int main(int argc, char** argv)
     SetTerrainAttrRoads(input, CRoadLogicSource(roads));
     if (!ReadRiverQuads(input.rivers))
         return 1;
-    input.trees = TreePicture(forests);
+    input.trees = ForestDensityPicture(forests, kTreeSide);
     for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
         if (node->kind >= ENT_CITY && node->kind <= ENT_VILLAGE)
             input.settlements.push_back({{node->position.x, node->position.y},

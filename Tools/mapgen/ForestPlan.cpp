@@ -73,3 +73,20 @@ float CForestPlan::DensityAt(float x, float y, float riverDistance) const
     const float density = std::clamp(0.5f + 0.5f * (Score(x, y) - m_threshold) / kEdgeWidth, 0.0f, 1.0f);
     return density * SmoothStep01((riverDistance - kChannelEdge) / kChannelFade);
 }
+
+TImage ForestDensityPicture(const CForestPlan& forests, int32_t side)
+{
+    TImage trees;
+    trees.width = trees.height = static_cast<uint32_t>(side);
+    trees.pixels.resize(size_t(side) * size_t(side));
+    const float cell = kMapSize / static_cast<float>(side);
+    for (int32_t row = 0; row < side; ++row)
+        for (int32_t column = 0; column < side; ++column)
+        {
+            const float x = (static_cast<float>(column) + 0.5f) * cell;
+            const float y = (static_cast<float>(side - 1 - row) + 0.5f) * cell;
+            const auto green = static_cast<uint32_t>(std::clamp(forests.DensityAt(x, y), 0.0f, 1.0f) * 255.0f);
+            trees.pixels[size_t(row) * size_t(side) + size_t(column)] = 0xFF000000u | (green << 8);
+        }
+    return trees;
+}

@@ -7,6 +7,7 @@
 // thread-safe. The same seed gives the same forests.
 #pragma once
 
+#include "Graphics/Image.h"
 #include "HeightField.h"
 #include "MapGrid.h"
 #include "MapPlan.h"
@@ -42,3 +43,8 @@ private:
     CMapGrid m_ground;
     float m_threshold = 0.0f;
 };
+
+// The density as the tree picture the game reads (TreesInWorld.bmp, the attribute builder's
+// forests): `side` x `side` pixels over the whole map, north at the top, each pixel's green the
+// density at its centre x 255, opaque.
+TImage ForestDensityPicture(const CForestPlan& forests, int32_t side);

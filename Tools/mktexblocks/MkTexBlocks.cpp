@@ -3,7 +3,7 @@
 // block of GRAPHICS/TexBlocks.dtb with the game's own block manager, exactly as a developer's rebuild of all layouts
 // does, and writes each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks that have
 // language versions). The game then only reads them from DATA.PACK. The definitions and pictures are read through a
-// temporary pack of both folders, as the game reads its data.
+// temporary pack of both folders, as the game reads its data. The forests' tree pictures are written with the rest.
 #include "Base/PackFile.h"
 #include "Base/PackWriter.h"
 #include "Cursors.h"
@@ -11,6 +11,7 @@
 #include "Graphics/TexBlockMgr.h"
 #include "Particles.h"
 #include "Sprites.h"
+#include "Trees.h"
 #include "Widgets.h"
 
 #include <cstdio>
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeSpritePictures())
         pictures.push_back(std::move(p));
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeParticlePictures())
+        pictures.push_back(std::move(p));
+    for (TexBlockGen::TPicture& p : TexBlockGen::MakeTreePictures())
         pictures.push_back(std::move(p));
     for (const TexBlockGen::TPicture& p : pictures)
         if (!WritePicture(out, p))

@@ -14,6 +14,7 @@ struct TModel3D;
 struct TRoadVertex;
 struct TRiverVertex;
 struct TShaderInstance;
+struct TForestVertex;
 struct TTerrainVertex;
 struct TTexBlock;
 struct TTexEntry;
@@ -83,6 +84,19 @@ struct TTerrainPassSetup
     CTexture* stages[4] = {};
     float vertWorldDist = 0.0f;
     float vertTexDist = 0.0f;
+};
+
+// What a forest draw binds: the "Forest" shader's technique and depth bias, the "TREES" block,
+// each kind's picture rectangle in it (u0, v0, du, dv), the window's origin for the shader and
+// the vertices to draw from the start of the buffer.
+struct TForestDrawSetup
+{
+    int32_t technique = 0;
+    float depthBias = 0.0f;
+    TTexBlock* trees = nullptr;
+    float treeRects[9][4] = {};
+    float window[4] = {};
+    uint32_t vertices = 0;
 };
 
 // A block's device buffers; freed with the block.
@@ -237,4 +251,26 @@ public:
     // One river with the rivers shader (its scroll read from the shared value): an indexed
     // triangle list of `triangles` over its `vertexCount` vertices, its picture on stage 0.
     virtual void DrawRiver(CGRWBuffer&, CTexture*, uint32_t, uint32_t) {}
+    // --- forests ---
+    // The forest's dynamic default-pool buffer of `vertices` 12-byte vertices (null: none).
+    virtual std::unique_ptr<CGRWBuffer> CreateForestBuffer(uint32_t vertices)
+    {
+        (void)vertices;
+        return nullptr;
+    }
+    // Makes the buffer again when a reset released it; true when it was made anew (every
+    // vertex must then be written again).
+    virtual bool RestoreForestBuffer(CGRWBuffer& buffer)
+    {
+        (void)buffer;
+        return false;
+    }
+    // Writes `count` vertices from vertex `first`, keeping the rest.
+    virtual void WriteForestVertices(CGRWBuffer& buffer, uint32_t first, const TForestVertex* vertices, uint32_t count)
+    {
+        (void)buffer, (void)first, (void)vertices, (void)count;
+    }
+    // Draws the buffer's first vertices as triangles with the forest shader, in pieces no larger
+    // than the device draws at once; depth writes off and alpha testing on while it draws.
+    virtual void DrawForest(CGRWBuffer& buffer, const TForestDrawSetup& setup) { (void)buffer, (void)setup; }
 };

@@ -78,6 +78,11 @@ public:
     std::unique_ptr<CGRWBuffer> CreateRiverBuffers(const TRiverVertex* vertices, uint32_t vertexCount,
                                                    const uint16_t* indices, uint32_t indexCount) override;
     void DrawRiver(CGRWBuffer& buffers, CTexture* picture, uint32_t vertexCount, uint32_t triangles) override;
+    std::unique_ptr<CGRWBuffer> CreateForestBuffer(uint32_t vertices) override;
+    bool RestoreForestBuffer(CGRWBuffer& buffer) override;
+    void WriteForestVertices(CGRWBuffer& buffer, uint32_t first, const TForestVertex* vertices,
+                             uint32_t count) override;
+    void DrawForest(CGRWBuffer& buffer, const TForestDrawSetup& setup) override;
 
     CGraphicsMgr& Graphics() const { return m_graphics; }
     // The picture of an empty terrain stage.

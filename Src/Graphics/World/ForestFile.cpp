@@ -1,0 +1,157 @@
+#include "Graphics/World/ForestFile.h"
+
+#include "Base/DataFile.h"
+#include "Base/LittleEndian.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr size_t kHeadBytes = 8;
+constexpr size_t kCellBytes = 8;
+
+uint8_t Bits(float value, float scale, int32_t top)
+{
+    return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(value * scale), 0, top));
+}
+
+// The whole file's path, for messages.
+std::string FilePath()
+{
+    return std::string(kForestsFolder) + kForestsFileName;
+}
+
+int Refuse(const std::string& why, TForestData& data, std::string& error)
+{
+    data = {};
+    error = FilePath() + ": " + why;
+    return 1;
+}
+} // namespace
+
+uint16_t EncodeForestCoord(float relative, float cellSize)
+{
+    const float code = (relative + 0.5f * cellSize) / (2.0f * cellSize) * 65535.0f;
+    if (!(code > 0.0f))
+        return 0;
+    return static_cast<uint16_t>(std::min(code, 65535.0f));
+}
+
+float DecodeForestCoord(uint16_t code, float cellSize)
+{
+    return static_cast<float>(code) / 65535.0f * 2.0f * cellSize - 0.5f * cellSize;
+}
+
+uint8_t EncodeForestShade(float shade)
+{
+    return Bits(shade + 1.0f, 127.0f, 255);
+}
+
+uint8_t EncodeForestVariation(float va, float vb, float vc)
+{
+    return static_cast<uint8_t>(Bits(va, 8.0f, 7) << 5 | Bits(vb, 8.0f, 7) << 2 | Bits(vc, 4.0f, 3));
+}
+
+std::vector<uint8_t> EncodeForestsFile(const TForestData& data)
+{
+    std::vector<uint8_t> bytes(kHeadBytes + data.cells.size() * kCellBytes + data.trees.size() * kForestTreeBytes);
+    uint8_t* p = bytes.data();
+    WriteU32LE(p, static_cast<uint32_t>(data.cells.size()));
+    WriteU32LE(p + 4, static_cast<uint32_t>(data.trees.size()));
+    p += kHeadBytes;
+    for (const TForestCell& cell : data.cells)
+    {
+        WriteU32LE(p, cell.first);
+        WriteU32LE(p + 4, cell.count);
+        p += kCellBytes;
+    }
+    for (const TForestTree& tree : data.trees)
+    {
+        WriteU16LE(p, tree.x);
+        WriteU16LE(p + 2, tree.y);
+        WriteU16LE(p + 4, tree.z);
+        p[6] = tree.width;
+        p[7] = tree.height;
+        p[8] = tree.shade;
+        p[9] = tree.kind;
+        p[10] = tree.variation;
+        p[11] = tree.reserved;
+        p += kForestTreeBytes;
+    }
+    return bytes;
+}
+
+int DecodeForestsFile(const uint8_t* bytes, size_t size, uint32_t expectedCells, TForestData& data, std::string& error)
+{
+    data = {};
+    if (size < kHeadBytes)
+        return Refuse("the file is too short for its counts", data, error);
+    const uint32_t cellCount = ReadU32LE(bytes);
+    const uint32_t treeCount = ReadU32LE(bytes + 4);
+    if (cellCount != expectedCells)
+        return Refuse("it holds " + std::to_string(cellCount) + " cells, the map has " + std::to_string(expectedCells),
+                      data, error);
+    const uint64_t need = kHeadBytes + uint64_t{cellCount} * kCellBytes + uint64_t{treeCount} * kForestTreeBytes;
+    if (size < need)
+        return Refuse("the file is shorter than its counts say", data, error);
+    const uint8_t* p = bytes + kHeadBytes;
+    data.cells.resize(cellCount);
+    // Each cell's trees lie inside the records and after the previous cell's, so every cell
+    // reads only its own records.
+    uint64_t previousEnd = 0;
+    for (uint32_t i = 0; i < cellCount; ++i, p += kCellBytes)
+    {
+        TForestCell& cell = data.cells[i];
+        cell.first = ReadU32LE(p);
+        cell.count = ReadU32LE(p + 4);
+        const uint64_t end = uint64_t{cell.first} + cell.count;
+        if (cell.first < previousEnd || end > treeCount)
+            return Refuse("cell " + std::to_string(i) + " names trees " + std::to_string(cell.first) + " to " +
+                              std::to_string(end) + " of " + std::to_string(treeCount) + " out of order",
+                          data, error);
+        previousEnd = end;
+    }
+    data.trees.resize(treeCount);
+    for (uint32_t i = 0; i < treeCount; ++i, p += kForestTreeBytes)
+    {
+        TForestTree& tree = data.trees[i];
+        tree.x = ReadU16LE(p);
+        tree.y = ReadU16LE(p + 2);
+        tree.z = ReadU16LE(p + 4);
+        tree.width = p[6];
+        tree.height = p[7];
+        tree.shade = p[8];
+        tree.kind = p[9];
+        tree.variation = p[10];
+        tree.reserved = p[11];
+        if (tree.kind >= kForestKindCount)
+            return Refuse("tree " + std::to_string(i) + " has kind " + std::to_string(tree.kind), data, error);
+    }
+    error.clear();
+    return 0;
+}
+
+int ReadForestsFile(TDataFile& file, uint32_t expectedCells, TForestData& data, std::string& error)
+{
+    // The counts are checked against the bytes present before anything of their size is made.
+    const uint64_t size = DataFileBytesLeft(file);
+    const uint64_t most = kHeadBytes + uint64_t{expectedCells} * kCellBytes + uint64_t{UINT32_MAX} * kForestTreeBytes;
+    if (size > most)
+        return Refuse("the file is longer than any forest", data, error);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!bytes.empty() && ReadDataFile(file, bytes.size(), bytes.data()) != 0)
+        return Refuse("the file cannot be read", data, error);
+    return DecodeForestsFile(bytes.data(), bytes.size(), expectedCells, data, error);
+}
+
+int WriteForestsFile(const TForestData& data)
+{
+    const std::vector<uint8_t> bytes = EncodeForestsFile(data);
+    TDataFile file;
+    if (OpenDataFileForWriteInDir(kForestsFolder, file, kForestsFileName) != 0)
+        return 1;
+    const int result = WriteDataFile(file, bytes.size(), bytes.data());
+    CloseDataFile(file);
+    return result != 0 ? 1 : 0;
+}

@@ -1,0 +1,121 @@
+// The forests file: its bytes round trip, its coordinates encode as stored, and every damaged or
+// foreign file is refused whole with a message naming it.
+#include "Graphics/World/ForestFile.h"
+#include "Base/LittleEndian.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float kCell = 1562.5f;
+
+// Three cells: two trees, none (its first is the running total), one tree.
+TForestData ThreeCells()
+{
+    TForestData data;
+    data.cells = {{0, 2}, {2, 0}, {2, 1}};
+    data.trees = {
+        {100, 200, 300, 40, 50, 60, 0, 0xE5, 0}, {65535, 0, 9, 255, 1, 2, 8, 0x1F, 7}, {1, 2, 3, 4, 5, 6, 4, 0, 0}};
+    return data;
+}
+
+bool SameTree(const TForestTree& a, const TForestTree& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.width == b.width && a.height == b.height && a.shade == b.shade &&
+           a.kind == b.kind && a.variation == b.variation && a.reserved == b.reserved;
+}
+
+TEST(ForestsFile, RoundTripsEveryFieldAndTheLayout)
+{
+    const TForestData data = ThreeCells();
+    const std::vector<uint8_t> bytes = EncodeForestsFile(data);
+    ASSERT_EQ(bytes.size(), 8u + 3 * 8 + 3 * 12);
+    EXPECT_EQ(ReadU32LE(bytes.data()), 3u);
+    EXPECT_EQ(ReadU32LE(bytes.data() + 4), 3u);
+    EXPECT_EQ(ReadU32LE(bytes.data() + 8 + 8), 2u) << "the empty cell starts at the running total";
+    EXPECT_EQ(ReadU16LE(bytes.data() + 32 + 12), 65535u) << "the second tree's x";
+    EXPECT_EQ(bytes[32 + 12 + 9], 8u) << "its kind";
+
+    TForestData read;
+    std::string error;
+    ASSERT_EQ(DecodeForestsFile(bytes.data(), bytes.size(), 3, read, error), 0) << error;
+    ASSERT_EQ(read.cells.size(), 3u);
+    ASSERT_EQ(read.trees.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(read.cells[i].first, data.cells[i].first);
+        EXPECT_EQ(read.cells[i].count, data.cells[i].count);
+        EXPECT_TRUE(SameTree(read.trees[i], data.trees[i])) << i;
+    }
+}
+
+TEST(ForestsFile, EncodesPositionsShadesAndVariationsAsStored)
+{
+    struct TCase
+    {
+        float relative;
+        uint16_t code;
+    };
+    const TCase cases[] = {
+        {-0.5f * kCell, 0},    // half a cell before the corner: the first code
+        {1.5f * kCell, 65535}, // one and a half cells after: the last
+        {0.0f, 16383},         // the corner: trunc(65535 / 4)
+        {0.5f * kCell, 32767}, // the middle
+        {-kCell, 0},           // before the range: held at the first code
+        {2.0f * kCell, 65535}, // after it: held at the last
+        {std::nanf(""), 0},    // no number: the first code, never undefined
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(EncodeForestCoord(c.relative, kCell), c.code) << c.relative;
+    EXPECT_NEAR(DecodeForestCoord(16383, kCell), 0.0f, 0.05f);
+    EXPECT_EQ(EncodeForestShade(-0.7f), 38) << "trunc(0.3 x 127)";
+    EXPECT_EQ(EncodeForestShade(-0.2f), 101);
+    EXPECT_EQ(EncodeForestVariation(1.0f, 1.0f, 1.0f), 0xFF) << "each part held at its top";
+    EXPECT_EQ(EncodeForestVariation(0.5f, 0.25f, 0.5f), 4 << 5 | 2 << 2 | 2);
+    EXPECT_EQ(EncodeForestVariation(0.0f, 0.0f, 0.0f), 0);
+}
+
+TEST(ForestsFile, RefusesWhatDoesNotFitTheMapOrItself)
+{
+    const auto patched = [](auto change)
+    {
+        std::vector<uint8_t> bytes = EncodeForestsFile(ThreeCells());
+        change(bytes);
+        return bytes;
+    };
+    struct TCase
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t expectedCells;
+    };
+    const TCase cases[] = {
+        {"another map's cell count", patched([](auto&) {}), 4},
+        {"shorter than its counts", patched([](auto& b) { b.pop_back(); }), 3},
+        {"no counts at all", {1, 2, 3}, 3},
+        {"a tree count beyond the bytes", patched([](auto& b) { WriteU32LE(b.data() + 4, 0x40000000u); }), 3},
+        {"a range past the trees", patched([](auto& b) { WriteU32LE(b.data() + 8 + 20, 5); }), 3},
+        {"a first index past the trees", patched([](auto& b) { WriteU32LE(b.data() + 8 + 16, 0xFFFFFFFFu); }), 3},
+        {"ranges out of cell order",
+         patched(
+             [](auto& b)
+             {
+                 WriteU32LE(b.data() + 8 + 16, 0);
+                 WriteU32LE(b.data() + 8 + 20, 1);
+             }),
+         3},
+        {"a kind beyond 8", patched([](auto& b) { b[32 + 24 + 9] = 9; }), 3},
+    };
+    for (const TCase& c : cases)
+    {
+        TForestData data = ThreeCells();
+        std::string error;
+        EXPECT_EQ(DecodeForestsFile(c.bytes.data(), c.bytes.size(), c.expectedCells, data, error), 1) << c.what;
+        EXPECT_NE(error.find("DATA/GRAPHICS/TERRAIN/Forests.DAT"), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(data.cells.empty() && data.trees.empty()) << c.what << ": nothing of it is kept";
+    }
+}
+} // namespace
