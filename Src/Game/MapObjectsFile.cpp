@@ -11,16 +11,16 @@ constexpr uint32_t kLastSide = 2;
 
 void AppendF32(std::vector<uint8_t>& out, float v)
 {
-    uint8_t b[4];
-    WriteF32LE(b, v);
-    out.insert(out.end(), b, b + 4);
+    const size_t at = out.size();
+    out.resize(at + 4);
+    WriteF32LE(out.data() + at, v);
 }
 
 void AppendU32(std::vector<uint8_t>& out, uint32_t v)
 {
-    uint8_t b[4];
-    WriteU32LE(b, v);
-    out.insert(out.end(), b, b + 4);
+    const size_t at = out.size();
+    out.resize(at + 4);
+    WriteU32LE(out.data() + at, v);
 }
 
 // The count and the records, each its position and side and then what `writeRest` adds.

@@ -605,9 +605,9 @@ int32_t CGE_Battalion::GetInfoText(TInfoTextRequest& request) const
     case INFO_SUPPLIES_REMAININGTIME:
         if (consumptionRate > 0.0f)
         {
-            const int32_t seconds = static_cast<int32_t>(
-                std::min(static_cast<double>(supplies) / static_cast<double>(consumptionRate), kMaxRemainingSeconds));
-            std::snprintf(remainingTimeText, sizeof remainingTimeText, "%d:%02d:%02d", seconds / 3600,
+            const auto seconds = static_cast<uint32_t>(std::clamp(
+                static_cast<double>(supplies) / static_cast<double>(consumptionRate), 0.0, kMaxRemainingSeconds));
+            std::snprintf(remainingTimeText, sizeof remainingTimeText, "%u:%02u:%02u", std::min(seconds / 3600, 99999u),
                           seconds / 60 % 60, seconds % 60);
         }
         else
