@@ -1,9 +1,10 @@
 // Speed of the road route search: FindRouteBetweenNodes over every pair of cities and towns of
 // the demo roads file (from the run folder's DATA.PACK, its bridges standing; skipped with a
-// message without it) and over 200 node pairs of a generated 10,000-node road graph, beside a
-// textbook Dijkstra on the same graphs (edges weighted by their nodes' straight distance). The
-// greedy search is not a shortest-path search: the summary prints the time ratios and, beside
-// them, the summed lengths of our routes and of the shortest ones.
+// message without it) and over 200 node pairs of a generated 10,000-node road graph, beside
+// Boost.Graph's A* search on the same graphs (edges weighted by their nodes' straight distance,
+// the straight distance to the goal as its estimate). The greedy search is not a shortest-path
+// search: the summary prints the time ratios and, beside them, the summed lengths of our routes
+// and of A*'s shortest ones.
 #include "Game/Logistics/RouteSearch.h"
 #include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
@@ -17,6 +18,8 @@
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/astar_search.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -25,7 +28,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <queue>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,32 +43,65 @@ float Dist(const TRoadNode& a, const TRoadNode& b)
     return std::hypot(b.position.x - a.position.x, b.position.y - a.position.y);
 }
 
-// The shortest route's length from start to goal, edges weighted by their nodes' distance.
-float Dijkstra(const CRoadNetwork& network, const TRoadNode& start, const TRoadNode& goal, std::vector<float>& best)
+// The road graph as Boost.Graph holds it: node numbers as vertices, straight lengths as weights.
+using TBoostGraph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
+                                          boost::property<boost::edge_weight_t, float>>;
+using TBoostVertex = boost::graph_traits<TBoostGraph>::vertex_descriptor;
+
+TBoostGraph BoostGraphOf(const CRoadNetwork& network)
 {
-    best.assign(network.Nodes().size(), std::numeric_limits<float>::infinity());
-    using TEntry = std::pair<float, const TRoadNode*>;
-    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<>> open;
-    best[start.number] = 0.0f;
-    open.push({0.0f, &start});
-    while (!open.empty())
+    TBoostGraph graph(network.Nodes().size());
+    for (const std::unique_ptr<TRoadEdge>& edge : network.Edges())
+        boost::add_edge(edge->a->number, edge->b->number, Dist(*edge->a, *edge->b), graph);
+    return graph;
+}
+
+// A*'s estimate: the straight distance to the goal.
+class CStraightToGoal : public boost::astar_heuristic<TBoostGraph, float>
+{
+public:
+    CStraightToGoal(const CRoadNetwork& network, const TRoadNode& goal) : m_network(network), m_goal(goal) {}
+    float operator()(TBoostVertex v) const { return Dist(*m_network.Nodes()[v], m_goal); }
+
+private:
+    const CRoadNetwork& m_network;
+    const TRoadNode& m_goal;
+};
+
+// Boost.Graph ends an A* search early only by throwing from its visitor: this is its signal that
+// the goal was taken from the open list.
+struct TGoalReached
+{
+};
+class CStopAtGoal : public boost::default_astar_visitor
+{
+public:
+    explicit CStopAtGoal(TBoostVertex goal) : m_goal(goal) {}
+    void examine_vertex(TBoostVertex v, const TBoostGraph&) const
     {
-        const auto [distance, node] = open.top();
-        open.pop();
-        if (node == &goal)
-            return distance;
-        if (distance > best[node->number])
-            continue;
-        for (const TRoadEdge* edge : node->edges)
-        {
-            const TRoadNode* next = edge->Other(node);
-            const float through = distance + Dist(*node, *next);
-            if (through < best[next->number])
-            {
-                best[next->number] = through;
-                open.push({through, next});
-            }
-        }
+        if (v == m_goal)
+            throw TGoalReached{};
+    }
+
+private:
+    TBoostVertex m_goal;
+};
+
+// The shortest route's length from start to goal by Boost's A*; kNoRouteLength without one.
+float BoostAStar(const TBoostGraph& graph, const CRoadNetwork& network, const TRoadNode& start, const TRoadNode& goal,
+                 std::vector<float>& distance)
+{
+    distance.assign(network.Nodes().size(), std::numeric_limits<float>::infinity());
+    try
+    {
+        boost::astar_search(graph, start.number, CStraightToGoal(network, goal),
+                            boost::visitor(CStopAtGoal(goal.number))
+                                .distance_map(boost::make_iterator_property_map(
+                                    distance.begin(), boost::get(boost::vertex_index, graph))));
+    }
+    catch (const TGoalReached&)
+    {
+        return distance[goal.number];
     }
     return kNoRouteLength;
 }
@@ -74,6 +109,7 @@ float Dijkstra(const CRoadNetwork& network, const TRoadNode& start, const TRoadN
 struct TGraph
 {
     CRoadNetwork network;
+    TBoostGraph boostGraph;
     std::vector<std::pair<TRoadNode*, TRoadNode*>> pairs;
     std::vector<std::unique_ptr<CEnt>> bridges;
     std::string missing; // why the graph is not there, when it is not
@@ -82,13 +118,14 @@ struct TGraph
     // Sums both searches' lengths over the pairs that have a route.
     void Measure()
     {
+        boostGraph = BoostGraphOf(network);
         std::vector<TRoadNode*> path;
         std::vector<float> best;
         for (const auto& [a, b] : pairs)
         {
             float length = 0.0f;
             FindRouteBetweenNodes(network, kBounds, a, b, path, &length);
-            const float minimum = Dijkstra(network, *a, *b, best);
+            const float minimum = BoostAStar(boostGraph, network, *a, *b, best);
             if (length < kNoRouteLength && minimum < kNoRouteLength)
             {
                 ours += length;
@@ -196,7 +233,7 @@ void Ours(benchmark::State& state, TGraph& graph)
     state.counters["pairs"] = static_cast<double>(graph.pairs.size());
 }
 
-void TextbookDijkstra(benchmark::State& state, TGraph& graph)
+void BoostAStarSearch(benchmark::State& state, TGraph& graph)
 {
     if (!graph.missing.empty())
     {
@@ -206,7 +243,7 @@ void TextbookDijkstra(benchmark::State& state, TGraph& graph)
     std::vector<float> best;
     for (auto _ : state)
         for (const auto& [a, b] : graph.pairs)
-            benchmark::DoNotOptimize(Dijkstra(graph.network, *a, *b, best));
+            benchmark::DoNotOptimize(BoostAStar(graph.boostGraph, graph.network, *a, *b, best));
     state.counters["pairs"] = static_cast<double>(graph.pairs.size());
 }
 
@@ -214,24 +251,24 @@ void OursDemo(benchmark::State& state)
 {
     Ours(state, Demo());
 }
-void DijkstraDemo(benchmark::State& state)
+void AStarDemo(benchmark::State& state)
 {
-    TextbookDijkstra(state, Demo());
+    BoostAStarSearch(state, Demo());
 }
 void OursGenerated(benchmark::State& state)
 {
     Ours(state, Generated());
 }
-void DijkstraGenerated(benchmark::State& state)
+void AStarGenerated(benchmark::State& state)
 {
-    TextbookDijkstra(state, Generated());
+    BoostAStarSearch(state, Generated());
 }
 BENCHMARK(OursDemo)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DijkstraDemo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AStarDemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OursGenerated)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DijkstraGenerated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AStarGenerated)->Unit(benchmark::kMicrosecond);
 
-void Summarise(const CRatioReporter& reporter, const char* name, const char* ours, const char* dijkstra,
+void Summarise(const CRatioReporter& reporter, const char* name, const char* ours, const char* astar,
                const TGraph& graph)
 {
     if (!graph.missing.empty())
@@ -239,9 +276,9 @@ void Summarise(const CRatioReporter& reporter, const char* name, const char* our
         std::printf("%s: skipped (%s).\n", name, graph.missing.c_str());
         return;
     }
-    std::printf("%s: %zu pairs; the textbook Dijkstra takes %.2f times the greedy search's time; "
-                "route lengths: ours %.0f vs shortest %.0f (%.3f).\n",
-                name, graph.pairs.size(), TimeRatio(reporter, ours, dijkstra), graph.ours, graph.shortest,
+    std::printf("%s: %zu pairs; our search takes %.2f times Boost's A* time (goal: at most 1.0); "
+                "route lengths: ours %.0f vs A*'s shortest %.0f (%.3f).\n",
+                name, graph.pairs.size(), TimeRatio(reporter, astar, ours), graph.ours, graph.shortest,
                 graph.shortest > 0.0 ? graph.ours / graph.shortest : 0.0);
 }
 } // namespace
@@ -251,8 +288,8 @@ int main(int argc, char** argv)
     return RunBenchmarksWithReport(argc, argv,
                                    [](const CRatioReporter& reporter)
                                    {
-                                       Summarise(reporter, "demo roads", "OursDemo", "DijkstraDemo", Demo());
-                                       Summarise(reporter, "generated 10,000 nodes", "OursGenerated",
-                                                 "DijkstraGenerated", Generated());
+                                       Summarise(reporter, "demo roads", "OursDemo", "AStarDemo", Demo());
+                                       Summarise(reporter, "generated 10,000 nodes", "OursGenerated", "AStarGenerated",
+                                                 Generated());
                                    });
 }
