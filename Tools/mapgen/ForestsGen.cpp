@@ -47,12 +47,10 @@ int main(int argc, char** argv)
         return Fail("cannot open DATA.PACK: " + packError);
 
     CTerrainMap map;
-    if (map.LoadTiles() != 0)
-        return Fail("cannot read " + map.FailedFile());
     CTerrainAttrMap attributes;
-    LoadTerrainAttributes(attributes, map.Rect(), nullptr);
-    if (attributes.rebuild)
-        return Fail("cannot read DATA/WORLD/TerrainAttr.DAT");
+    std::string failed;
+    if (LoadMapWithAttributes(map, attributes, failed) != 0)
+        return Fail("cannot read " + failed);
     CRoadNetwork roads;
     if (roads.Load("Roads.DAT", nullptr) != 0 || roads.Nodes().empty())
         return Fail("cannot read DATA/WORLD/Roads.DAT");

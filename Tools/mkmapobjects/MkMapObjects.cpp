@@ -100,12 +100,10 @@ int main(int argc, char** argv)
     if (fault)
         return Fail(std::string("cannot enter ") + argv[2] + ": " + fault.message());
     CTerrainMap map;
-    if (map.LoadTiles() != 0)
-        return Fail("cannot read " + map.FailedFile());
     CTerrainAttrMap attributes;
-    LoadTerrainAttributes(attributes, map.Rect(), nullptr);
-    if (attributes.rebuild)
-        return Fail(std::string("cannot read ") + kTerrainAttrFolder + kTerrainAttrFileName);
+    std::string failed;
+    if (LoadMapWithAttributes(map, attributes, failed) != 0)
+        return Fail("cannot read " + failed);
 
     std::string error;
     std::vector<TSourceObject> mines, bunkers;

@@ -2,6 +2,7 @@
 
 #include "Base/DataFile.h"
 #include "Base/Log.h"
+#include "Game/Logistics/TerrainMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -482,5 +483,21 @@ int32_t SaveTerrainAttributes(CTerrainAttrMap& map)
         return 1;
     }
     map.modified = 0;
+    return 0;
+}
+
+int32_t LoadMapWithAttributes(CTerrainMap& map, CTerrainAttrMap& attributes, std::string& failed)
+{
+    if (map.LoadTiles() != 0)
+    {
+        failed = map.FailedFile();
+        return 1;
+    }
+    LoadTerrainAttributes(attributes, map.Rect(), nullptr);
+    if (attributes.rebuild)
+    {
+        failed = std::string(kTerrainAttrFolder) + kTerrainAttrFileName;
+        return 1;
+    }
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class CTerrainMap;
+
 struct TTerrainAttrInput;
 
 inline constexpr const char* kTerrainAttrFolder = "DATA/WORLD/";
@@ -110,6 +112,10 @@ private:
 // one that is not 4194304 bytes or cannot be read whole, leaves the cells as they are and sets
 // modified and rebuild (the last two are logged). Returns 0.
 int32_t LoadTerrainAttributes(CTerrainAttrMap& map, const TRectF& mapRect, const TRectF* playingArea);
+// The map's tiles and then its attribute cells over the whole map, as the data tools read them:
+// 0, or 1 with `failed` naming the file that could not be read (a missing or damaged attribute
+// file counts).
+int32_t LoadMapWithAttributes(CTerrainMap& map, CTerrainAttrMap& attributes, std::string& failed);
 // Writes the cells to the file unless a file of that name exists that the map did not write;
 // 0 (also when nothing was written), 1 when the write failed.
 int32_t SaveTerrainAttributes(CTerrainAttrMap& map);
