@@ -1,7 +1,10 @@
 #include "MapView.h"
 
+#include "Base/FrameClock.h"
+#include "Base/ProgramOptions.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/EntKinds.h"
+#include "Game/Logistics/ForestGround.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -9,6 +12,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
+#include "MapScreenPlaces.h"
 
 #include <cmath>
 #include <cstdio>
@@ -25,8 +29,8 @@ constexpr float kRidgeRise = 40.0f;
 constexpr uint8_t kWoodBits = FL_FOREST | FL_DEEP_FOREST;
 // The camera: this far back from the middle of the town and its bridge on the side away from the
 // ridge, this high above the town's ground, looking down this much toward the ridge.
-constexpr float kCameraBack = 12000.0f;
-constexpr float kCameraHeight = 5000.0f;
+constexpr float kCameraBack = 5000.0f;
+constexpr float kCameraHeight = 2000.0f;
 constexpr float kCameraPitch = -0.38f;
 
 float Distance2D(const TVec3& a, const TVec3& b)
@@ -149,6 +153,10 @@ int CMapView::Init()
                 static_cast<double>(m_place.bridge.x), static_cast<double>(m_place.bridge.y),
                 static_cast<double>(m_place.ridge.x), static_cast<double>(m_place.ridge.y));
     std::fflush(stdout);
+    // As in the game, the forest layer plants its trees (when the map has no forests file yet)
+    // on the map's ground, kept off the roads and the impassable ground.
+    m_forestGround = std::make_unique<CMapForestGround>(*m_map, m_attributes->grid,
+                                                        [this] { return ForestRoadPolylines(*m_roads, m_map.get()); });
     if (const int result = m_stage.Start(m_map.get()))
         return result;
     // As in the game, the road network gives the world its roads once the world stands.
@@ -179,13 +187,18 @@ void CMapView::Update()
 
 void CMapView::Render()
 {
-    if (CGRWorld* world = m_stage.World())
-        world->Render();
+    CGRWorld* world = m_stage.World();
+    if (!world)
+        return;
+    world->Render();
+    if (g_programOptions.quitAfterFrames != 0 && g_frameClock.frameNumber == g_programOptions.quitAfterFrames)
+        MapScreenPlaces::Print(*world, *m_roads, *m_map);
 }
 
 void CMapView::Exit()
 {
     m_stage.Release();
+    m_forestGround.reset();
     m_roads.reset();
     m_attributes.reset();
     m_map.reset();

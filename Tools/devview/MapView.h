@@ -1,11 +1,13 @@
 // The map view: the whole map as the game draws it (the graphic world over the real map with its
 // terrain and every layer the world and the road network give it) with the weather asked for by
-// --weather (rain, snow, fog or none). The camera stands over a bridge town by a wooded ridge:
+// --weather (rain, snow, fog or none), the forests planted over the map's ground as the game
+// plants them. The camera stands over a bridge town by a wooded ridge:
 // of the roads file's towns that have a bridge near them, the one with the most woods on high
 // ground around it, seen from the side away from the woods so that the town, its bridge and the
 // ridge behind lie ahead (the settlements keep their distance from the rivers, so a bridge town's
 // bridge may stand a few kilometres off). It prints the place it chose as
-// "map town NAME X Y bridge X Y ridge X Y".
+// "map town NAME X Y bridge X Y ridge X Y". On the last frame of a run with --quit-after-frames
+// it prints where a river, a road and a tree stand on the screen (MapScreenPlaces.h).
 #pragma once
 
 #include "Base/Maths.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class CMapForestGround;
 class CRoadNetwork;
 class CTerrainAttrMap;
 class CTerrainHeights;
@@ -53,6 +56,7 @@ public:
     // no bridge town is found.
     int Init() override;
     void Update() override;
+    // The world's passes; the screen places on the last frame of a counted run.
     void Render() override;
     void Exit() override;
 
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<CTerrainMap> m_map;
     std::unique_ptr<CTerrainAttrMap> m_attributes;
     std::unique_ptr<CRoadNetwork> m_roads;
+    std::unique_ptr<CMapForestGround> m_forestGround;
     MapView::TPlace m_place;
     CWorldStage m_stage;
 };
