@@ -244,6 +244,9 @@ int CWalkView::Init()
         std::printf("route node %u %s kind %d at %.1f %.1f\n", number, NodeName(node).c_str(), node.kind,
                     static_cast<double>(node.position.x), static_cast<double>(node.position.y));
     }
+    for (size_t k = 0; k < route.edges.size(); ++k)
+        std::printf("route edge %u %s, %zu points\n", route.edges[k], route.directions[k] ? "forward" : "backward",
+                    roads.Edges()[route.edges[k]]->points.size());
     std::printf("walk start %.1f %.1f\n", static_cast<double>(start.x), static_cast<double>(start.y));
     m_unit->motor->StartRoute(route);
     if (m_unit->motor->state != MOTOR_ROUTE)
