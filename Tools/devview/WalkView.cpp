@@ -129,7 +129,7 @@ bool CWalkView::FindCrossing(WalkView::TCrossing& crossing)
                 FindRouteBetweenNodes(roads, bounds, from, to, path, nullptr);
                 if (std::find(path.begin(), path.end(), node.get()) == path.end() || path.back() != to)
                     continue;
-                crossing = {from, node.get(), to};
+                crossing = {from, node.get(), to, std::move(path)};
                 return true;
             }
     }
@@ -197,6 +197,28 @@ bool CWalkView::TickUntilIdle(WalkView::TWalkRecord& record)
     return true;
 }
 
+TRoute CWalkView::MakeRoute(const std::vector<TRoadNode*>& path) const
+{
+    const CRoadNetwork& roads = *m_world->roads;
+    // The route starts on its first node's end of the first edge and ends on its last node.
+    const TRoadEdge* firstEdge = Joining(path[0], path[1]);
+    const TRoadEdge* lastEdge = Joining(path[path.size() - 2], path.back());
+    TRoute route;
+    route.BuildEdges(path, IndexAt(*firstEdge, path[0]), IndexAt(*lastEdge, path.back()));
+    std::printf("walk route %zu nodes %zu edges %.0f m\n", route.nodes.size(), route.edges.size(),
+                static_cast<double>(route.Length(roads)));
+    for (const uint32_t number : route.nodes)
+    {
+        const TRoadNode& node = *roads.Nodes()[number];
+        std::printf("route node %u %s kind %d at %.1f %.1f\n", number, NodeName(node).c_str(), node.kind,
+                    static_cast<double>(node.position.x), static_cast<double>(node.position.y));
+    }
+    for (size_t k = 0; k < route.edges.size(); ++k)
+        std::printf("route edge %u %s, %zu points\n", route.edges[k], route.directions[k] ? "forward" : "backward",
+                    roads.Edges()[route.edges[k]]->points.size());
+    return route;
+}
+
 int CWalkView::Init()
 {
     if (MakeWorld() != 0)
@@ -227,26 +249,7 @@ int CWalkView::Init()
     m_unit = unit.get();
     m_world->entities.push_back(std::move(unit));
 
-    CRoadNetwork& roads = *m_world->roads;
-    std::vector<TRoadNode*> path;
-    float length = 0.0f;
-    FindRouteBetweenNodes(roads, RouteSearchBounds(roads, m_world->terrainMap->Rect()), crossing.from, crossing.to,
-                          path, &length);
-    const TRoadEdge* firstEdge = Joining(path[0], path[1]);
-    const TRoadEdge* lastEdge = Joining(path[path.size() - 2], path.back());
-    TRoute route;
-    route.BuildEdges(path, IndexAt(*firstEdge, path[0]), IndexAt(*lastEdge, path.back()));
-    std::printf("walk route %zu nodes %zu edges %.0f m\n", route.nodes.size(), route.edges.size(),
-                static_cast<double>(route.Length(roads)));
-    for (const uint32_t number : route.nodes)
-    {
-        const TRoadNode& node = *roads.Nodes()[number];
-        std::printf("route node %u %s kind %d at %.1f %.1f\n", number, NodeName(node).c_str(), node.kind,
-                    static_cast<double>(node.position.x), static_cast<double>(node.position.y));
-    }
-    for (size_t k = 0; k < route.edges.size(); ++k)
-        std::printf("route edge %u %s, %zu points\n", route.edges[k], route.directions[k] ? "forward" : "backward",
-                    roads.Edges()[route.edges[k]]->points.size());
+    const TRoute route = MakeRoute(crossing.path);
     std::printf("walk start %.1f %.1f\n", static_cast<double>(start.x), static_cast<double>(start.y));
     m_unit->motor->StartRoute(route);
     if (m_unit->motor->state != MOTOR_ROUTE)

@@ -4,7 +4,7 @@
 // stands the battalion at the first, has the road search find the route to the second and the
 // motor follow it, then walks it about 500 m straight off the road to a point it may stand on. It
 // ticks the battalion itself at the game step of normal speed until the motor stands, and prints
-// the route's nodes, the bridge it crossed, its position every few hundred ticks, its end and the
+// the route's nodes and edges, the bridge it crossed, its position every 2000 ticks, its end and the
 // tick count, with what a test needs to judge the walk. It shows nothing. 1 when the map, the
 // roads, a fitting bridge or the battalion cannot be had, or the walk does not end.
 #pragma once
@@ -19,15 +19,17 @@
 class CEnt;
 class CGameWorld;
 struct TRoadNode;
+struct TRoute;
 
 namespace WalkView
 {
-// A bridge with the road nodes on its two banks.
+// A bridge with the road nodes on its two banks and the road search's path between them.
 struct TCrossing
 {
     TRoadNode* from = nullptr;
     TRoadNode* bridge = nullptr;
     TRoadNode* to = nullptr;
+    std::vector<TRoadNode*> path;
 };
 
 // What a walk saw, tick by tick.
@@ -57,6 +59,8 @@ private:
     // The first bridge of the roads file whose road joins two ordinary nodes across its river,
     // the road search's route between them passing the bridge.
     bool FindCrossing(WalkView::TCrossing& crossing);
+    // The route along the path's nodes from the first node to the last, printed.
+    TRoute MakeRoute(const std::vector<TRoadNode*>& path) const;
     // A point about 500 m from `from`, on free ground reached by a straight line over free ground,
     // away from the roads, preferring the way `away` points; false when none.
     bool FindLeg(const TVec3& from, TVec2 away, TVec2& end) const;
