@@ -179,10 +179,12 @@ bool CWalkView::TickUntilIdle(WalkView::TWalkRecord& record)
             // keep to ground the battalion may enter.
             if (std::hypot(at.x - m_bridge.x, at.y - m_bridge.y) > kBridgeReach)
                 ++record.blockedTicks;
-            else if (!record.inWater++)
-                record.waterIn = {at.x, at.y};
             else
+            {
+                if (!record.inWater++)
+                    record.waterIn = {at.x, at.y};
                 record.waterOut = {at.x, at.y};
+            }
         }
         if (motor.bridgeId != 0 && motor.bridgeId != record.bridgeSeen)
         {
