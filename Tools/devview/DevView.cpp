@@ -8,7 +8,8 @@
 // fixed path) or "roadmap" (the map's roads and places from high above, with --route FROM TO the
 // road route between two places) or "map" (the whole map as the game draws it over a bridge town,
 // with --weather rain|snow|fog|none the weather shown) or "ents" (one entity of every script at
-// the map's towns and a battle file's army, their counts and names printed), and, for the camera
+// the map's towns and a battle file's army, their counts and names printed) or "walk" (a battalion
+// walking a road route over a river bridge and on off the road, its way printed), and, for the camera
 // view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "CameraView.h"
@@ -23,6 +24,7 @@
 #include "RoadmapView.h"
 #include "ShapesView.h"
 #include "TerrainView.h"
+#include "WalkView.h"
 #include "WorldView.h"
 
 #include <charconv>
@@ -63,6 +65,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CMapView>(weather);
     if (view == "ents")
         return ViewFactory<CEntsView>();
+    if (view == "walk")
+        return ViewFactory<CWalkView>();
     return {};
 }
 
@@ -111,12 +115,11 @@ int main(int argc, char** argv)
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(
-                option == "--view"
-                    ? "--view needs a value: shapes, models, camera, world, effects, terrain, roadmap, map or ents"
-                : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
-                : option == "--weather" ? kWeatherUsage
-                                        : kDebugOptionUsage);
+            return Refuse(option == "--view" ? "--view needs a value: shapes, models, camera, world, effects, terrain, "
+                                               "roadmap, map, ents or walk"
+                          : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
+                          : option == "--weather" ? kWeatherUsage
+                                                  : kDebugOptionUsage);
         std::string error;
         if (option == "--view")
             view = args[i + 1];
@@ -143,7 +146,7 @@ int main(int argc, char** argv)
     CModeManager::TModeFactory factory = ViewFactory(view, presses, route, weather);
     if (!factory)
         return Refuse("unknown view " + view +
-                      " (shapes, models, camera, world, effects, terrain, roadmap, map or ents)");
+                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents or walk)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     if (!route.from.empty() && view != "roadmap")

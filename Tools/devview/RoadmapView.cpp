@@ -78,16 +78,7 @@ void CRoadmapView::MakeRouteLines()
     if (!from || !to || !g_pDebugDrawMgr)
         return;
     // The view's bridges all stand.
-    for (const std::unique_ptr<TRoadNode>& node : m_roads->Nodes())
-        if (node->kind == ENT_BRIDGE_LIGHT || node->kind == ENT_BRIDGE_HEAVY)
-        {
-            auto bridge = std::make_unique<CEnt>();
-            bridge->kind = node->kind;
-            bridge->position = node->position;
-            bridge->gameEntity = std::make_unique<CGameEntity>(bridge.get());
-            node->entity = bridge.get();
-            m_bridges.push_back(std::move(bridge));
-        }
+    m_bridges = StandViewBridges(*m_roads);
     std::vector<TRoadNode*> path;
     float length = 0.0f;
     FindRouteBetweenNodes(*m_roads, RouteSearchBounds(*m_roads, m_map->Rect()), from, to, path, &length);

@@ -1,6 +1,8 @@
 #include "WorldStage.h"
 
 #include "Base/Setup.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/Logistics/TerrainMapPlaceholder.h"
@@ -40,6 +42,22 @@ std::unique_ptr<CRoadNetwork> LoadViewRoads()
         return roads;
     std::fprintf(stderr, "velmarra-devview: the roads file DATA/WORLD/%s cannot be read\n", kRoadsFile);
     return nullptr;
+}
+
+std::vector<std::unique_ptr<CEnt>> StandViewBridges(CRoadNetwork& roads)
+{
+    std::vector<std::unique_ptr<CEnt>> bridges;
+    for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
+        if (node->kind == ENT_BRIDGE_LIGHT || node->kind == ENT_BRIDGE_HEAVY)
+        {
+            auto bridge = std::make_unique<CEnt>();
+            bridge->kind = node->kind;
+            bridge->position = node->position;
+            bridge->gameEntity = std::make_unique<CGameEntity>(bridge.get());
+            node->entity = bridge.get();
+            bridges.push_back(std::move(bridge));
+        }
+    return bridges;
 }
 
 CWorldStage::CWorldStage() = default;

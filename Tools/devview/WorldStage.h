@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class CEnt;
 class CGRWorld;
 class CGRWorldDevice3D;
 class CRoadNetwork;
@@ -19,6 +21,9 @@ class CTerrainMap;
 std::unique_ptr<CTerrainMap> LoadViewMap();
 // The run folder's roads file; null, named on stderr, when it cannot be read or holds no place.
 std::unique_ptr<CRoadNetwork> LoadViewRoads();
+// A standing bridge on every bridge node of `roads`, so that routes may cross them; the caller
+// keeps them while the roads live.
+std::vector<std::unique_ptr<CEnt>> StandViewBridges(CRoadNetwork& roads);
 
 class CWorldStage
 {
