@@ -27,8 +27,7 @@ constexpr int32_t kFirstDayHour = 7;
 constexpr int32_t kLastDayHour = 20;
 } // namespace
 
-CGameWorld::CGameWorld(CSetup& setup, CLoadingScreen* loadingScreen)
-    : m_setup(setup), m_loadingScreen(loadingScreen)
+CGameWorld::CGameWorld(CSetup& setup, CLoadingScreen* loadingScreen) : m_setup(setup), m_loadingScreen(loadingScreen)
 {
     g_pGameWorld = this;
 }

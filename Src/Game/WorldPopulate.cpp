@@ -56,6 +56,13 @@ TVec2 NodePoint(const TRoadNode& node)
     return {node.position.x, node.position.y};
 }
 
+// The side a node's place starts on: its country's side when the country has one, else the
+// node's controlling side.
+int32_t NodeSide(const TRoadNode& node)
+{
+    return node.countrySide >= 0 ? node.countrySide : node.side;
+}
+
 // The first road node's entity whose name key equals `name`; null when none.
 CEnt* EntityOfNodeNamed(const CRoadNetwork* roads, const std::string& name)
 {
@@ -96,7 +103,7 @@ const char* MapEntityScript(const TRoadNode& node, float& angle)
         }
         return node.kind == ENT_BRIDGE_LIGHT ? "Bridge_Light" : "Bridge_Heavy";
     case ENT_AIRFIELD:
-        return node.side == SIDE_ALLIES ? "Airfield_USA" : "Airfield_GER";
+        return NodeSide(node) == SIDE_ALLIES ? "Airfield_USA" : "Airfield_GER";
     default:
         return nullptr;
     }
@@ -173,7 +180,7 @@ int32_t CGameWorld::CreateMapEntities()
             if (airfields[side] == static_cast<int32_t>(i))
             {
                 node.kind = ENT_AIRFIELD;
-                node.side = side;
+                node.side = node.countrySide = side;
                 node.country = side == SIDE_ALLIES ? 7 : 1;
                 name = TranslatedText(side == SIDE_ALLIES ? "ALLIED_AIRFIELD" : "AXIS_AIRFIELD");
                 node.name = MakeNameKey(name.c_str());
@@ -188,7 +195,7 @@ int32_t CGameWorld::CreateMapEntities()
         const bool bridge = node.kind == ENT_BRIDGE_LIGHT || node.kind == ENT_BRIDGE_HEAVY;
         if (excluded || (bridge && !inside))
             continue;
-        CEnt* entity = CreateEntity(script, angle, node.side, node.country, NodePoint(node));
+        CEnt* entity = CreateEntity(script, angle, NodeSide(node), node.country, NodePoint(node));
         if (!entity)
         {
             result = 1;
@@ -196,6 +203,12 @@ int32_t CGameWorld::CreateMapEntities()
         }
         entity->name = name;
         node.entity = entity;
+        // A settlement holds its node's country from the start (its script names none).
+        if (IsSettlementKind(node.kind) && entity->gameEntity && node.countrySide >= 0)
+        {
+            entity->gameEntity->country = node.country;
+            entity->gameEntity->SetFaction(node.countrySide);
+        }
     }
     ReadBaseCities();
     return result;
@@ -213,16 +226,16 @@ int32_t CGameWorld::CreateSupplyDepots()
     {
         if (node->kind != ENT_CROSSROAD || (area && !PointInRect(*area, NodePoint(*node))))
             continue;
-        const bool nearPlace = std::any_of(nodes.begin(), nodes.end(),
-                                           [&](const std::unique_ptr<TRoadNode>& other)
-                                           {
-                                               return IsSettlementKind(other->kind) &&
-                                                      DistanceSq(NodePoint(*other), NodePoint(*node)) <=
-                                                          minDistance * minDistance;
-                                           });
+        const bool nearPlace =
+            std::any_of(nodes.begin(), nodes.end(),
+                        [&](const std::unique_ptr<TRoadNode>& other)
+                        {
+                            return IsSettlementKind(other->kind) &&
+                                   DistanceSq(NodePoint(*other), NodePoint(*node)) <= minDistance * minDistance;
+                        });
         if (nearPlace)
             continue;
-        CEnt* entity = CreateEntity("SupplyDepot", 0.0f, node->side, node->country, NodePoint(*node));
+        CEnt* entity = CreateEntity("SupplyDepot", 0.0f, NodeSide(*node), node->country, NodePoint(*node));
         result = entity ? 0 : 1;
         if (entity)
         {
@@ -325,7 +338,7 @@ void CGameWorld::CreateGarrison(int32_t country, const TVec2& position)
             DistanceSq(NodePoint(*node), position) > kGarrisonPlaceReach * kGarrisonPlaceReach)
             continue;
         node->country = country;
-        node->side = side;
+        node->side = node->countrySide = side;
         if (node->entity && node->entity->gameEntity)
         {
             node->entity->gameEntity->country = country;
