@@ -198,6 +198,9 @@ public:
     uint32_t supplyGenerations = 0;
     // The paratroopers placed at the set-up, Allies and Axis.
     uint32_t paratroopers[2] = {0, 0};
+    // The garrisons (Allies, Axis) and bridge guardians the set-up made.
+    uint32_t garrisons[2] = {0, 0};
+    uint32_t bridgeGuardians = 0;
     // The class of the nearest enemy contact the last check found (0 closest, 3 none), kept for
     // the automatic game speed.
     int32_t contactSpeedClass = 3;

@@ -203,8 +203,8 @@ int32_t CGameWorld::CreateMapEntities()
         }
         entity->name = name;
         node.entity = entity;
-        // A settlement holds its node's country from the start (its script names none).
-        if (IsSettlementKind(node.kind) && entity->gameEntity && node.countrySide >= 0)
+        // A place holds its node's country from the start (the scripts of places name none).
+        if (entity->gameEntity && node.countrySide >= 0)
         {
             entity->gameEntity->country = node.country;
             entity->gameEntity->SetFaction(node.countrySide);
@@ -301,6 +301,7 @@ int32_t CGameWorld::AddBridgeGuardians()
         const char* script = side == SIDE_ALLIES ? "Batallion_Infantry_USA" : "Batallion_Infantry_GER";
         if (!CreateEntity(script, 0.0f, SIDE_NEUTRAL, kNoCountry, at))
             return 1;
+        ++bridgeGuardians;
     }
     return 0;
 }
@@ -329,9 +330,11 @@ void CGameWorld::CreateGarrison(int32_t country, const TVec2& position)
     if (garrison->gameEntity)
         garrison->gameEntity->SetFlag22(0);
     garrison->name = TranslatedText("GARRISON_UNIT");
+    const int32_t side = GetCountrySide(country);
+    if (side == SIDE_ALLIES || side == SIDE_AXIS)
+        ++garrisons[side];
     if (!roads)
         return;
-    const int32_t side = GetCountrySide(country);
     for (const std::unique_ptr<TRoadNode>& node : roads->Nodes())
     {
         if (!IsSettlementKind(node->kind) ||

@@ -143,6 +143,8 @@ TEST_F(WorldPopulate, GarrisonsKeepEachSidesMaximumAndSkipCountriesWithoutOne)
     EXPECT_EQ(Battalions(SIDE_AXIS), 0) << "neither deployed nor automatic";
     EXPECT_EQ(Battalions(SIDE_ALLIES), 2) << "the deployed one and Allyton's";
     EXPECT_EQ(Battalions(SIDE_NEUTRAL), 0) << "the record of a country without a garrison is skipped";
+    EXPECT_EQ(m_world->garrisons[SIDE_AXIS], 0u);
+    EXPECT_EQ(m_world->garrisons[SIDE_ALLIES], 2u);
 }
 
 TEST_F(WorldPopulate, ASettlementWithAFriendNearGetsItsGarrisonInTheSecondPassAtHalfTheDistance)

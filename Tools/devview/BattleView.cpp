@@ -61,6 +61,10 @@ int CBattleView::Init()
     for (int32_t level = 0; level < CGameSpeedPlaceholder::kLevelCount; ++level)
         m_game->Speed()->ChangeZoom(kSpeedIncrease);
     DumpEntityCounts(stdout);
+    const CGameWorld& world = *m_game->GameWorld();
+    std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
+                world.garrisons[0], world.garrisons[1], world.bridgeGuardians, world.paratroopers[0],
+                world.paratroopers[1]);
     RunHours(m_asked.gameHours);
     std::fflush(stdout);
     return 0;

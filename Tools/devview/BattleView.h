@@ -1,6 +1,7 @@
 // The battle view: the named battle started by the game's own start, headless or drawn, then
 // ticked back to back at the game's highest speed for a number of game hours. On entry it prints
-// the entity counts by kind, then one line a game hour: the tick, the date, a checksum of every
+// the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
+// line a game hour: the tick, the date, a checksum of every
 // entity in list order and the count of entities. The lines depend only on the battle and the
 // hours, never on the window or the particles, so two runs print the same. 1 when the battle
 // does not start.
