@@ -218,8 +218,9 @@ private:
     int32_t ReadBattleFile();
     // The playing area when the battle has one, else null.
     const TRectF* PlayingArea() const;
-    // Names a garrison's or paratrooper's script by country (1, 2, 7); null for another.
-    static const char* CountryScript(const char* prefix, int32_t country, std::string& out);
+    // A battalion of the arm and country (1, 2, 7) at the free cell nearest `position`, named by
+    // the translated key; null, and a log line for another country, when none is made.
+    CEnt* CreateCountryBattalion(const char* arm, int32_t country, const TVec2& position, const char* nameKey);
 
     CSetup& m_setup;
     CLoadingScreen* m_loadingScreen = nullptr;

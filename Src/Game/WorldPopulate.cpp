@@ -306,30 +306,29 @@ int32_t CGameWorld::AddBridgeGuardians()
     return 0;
 }
 
-const char* CGameWorld::CountryScript(const char* prefix, int32_t country, std::string& out)
+CEnt* CGameWorld::CreateCountryBattalion(const char* arm, int32_t country, const TVec2& position, const char* nameKey)
 {
     const char* code = country == 1 ? "GER" : country == 2 ? "GB" : country == 7 ? "USA" : nullptr;
     if (!code)
+    {
+        LogLine(std::string("A ") + arm + " of country " + std::to_string(country) + " has no battalion: skipped");
         return nullptr;
-    out = std::string(prefix) + code;
-    return out.c_str();
+    }
+    const std::string script = std::string("Batallion_") + arm + "_" + code;
+    const TVec2 at = terrainAttr ? terrainAttr->FindFreePlacement(position) : position;
+    CEnt* unit = CreateEntity(script.c_str(), 0.0f, SIDE_NEUTRAL, kNoCountry, at);
+    if (unit)
+        unit->name = TranslatedText(nameKey);
+    return unit;
 }
 
 void CGameWorld::CreateGarrison(int32_t country, const TVec2& position)
 {
-    std::string script;
-    if (!CountryScript("Batallion_Garrison_", country, script))
-    {
-        LogLine("A garrison of country " + std::to_string(country) + " has no battalion: skipped");
-        return;
-    }
-    const TVec2 at = terrainAttr ? terrainAttr->FindFreePlacement(position) : position;
-    CEnt* garrison = CreateEntity(script.c_str(), 0.0f, SIDE_NEUTRAL, kNoCountry, at);
+    CEnt* garrison = CreateCountryBattalion("Garrison", country, position, "GARRISON_UNIT");
     if (!garrison)
         return;
     if (garrison->gameEntity)
         garrison->gameEntity->SetFlag22(0);
-    garrison->name = TranslatedText("GARRISON_UNIT");
     const int32_t side = GetCountrySide(country);
     if (side == SIDE_ALLIES || side == SIDE_AXIS)
         ++garrisons[side];
@@ -400,15 +399,7 @@ int32_t CGameWorld::CreateGarrisons()
 
 void CGameWorld::CreateParatrooper(int32_t country, const TVec2& position)
 {
-    std::string script;
-    if (!CountryScript("Batallion_Paratrooper_", country, script))
-    {
-        LogLine("A paratrooper of country " + std::to_string(country) + " has no battalion: skipped");
-        return;
-    }
-    const TVec2 at = terrainAttr ? terrainAttr->FindFreePlacement(position) : position;
-    if (CEnt* paratrooper = CreateEntity(script.c_str(), 0.0f, SIDE_NEUTRAL, kNoCountry, at))
-        paratrooper->name = TranslatedText("PARATROOPER_UNIT");
+    CreateCountryBattalion("Paratrooper", country, position, "PARATROOPER_UNIT");
 }
 
 int32_t CGameWorld::CreateParatroopers()

@@ -184,6 +184,24 @@ TEST_F(WorldPopulate, ParatroopersOfCountriesWithoutOneAreSkippedAndTheOthersCou
         << "a skipped record still counts for its country's side";
 }
 
+TEST_F(WorldPopulate, AMineFieldOutsideTheAreaIsSkippedAndTheNextIsMadeWhereItsRecordSays)
+{
+    const std::vector<TMineFieldRecord> records = {{{1000.0f, 1000.0f, 5.0f}, SIDE_AXIS, 0.5f},
+                                                   {{90000.0f, 1000.0f, 0.0f}, SIDE_AXIS, 0.5f},
+                                                   {{2000.0f, 3000.0f, 0.0f}, SIDE_ALLIES, 1.0f}};
+    const std::vector<uint8_t> bytes = EncodeMineFields(records);
+    m_folder.Write(kMineFieldsPath, std::string(bytes.begin(), bytes.end()));
+    m_setup.battle.playingAreaPresent = 1;
+    m_setup.battle.playingArea = {0.0f, 0.0f, 5000.0f, 5000.0f};
+    ASSERT_EQ(m_world->LoadMineFields(), 0) << m_world->Error();
+    EXPECT_EQ(m_world->CreateMapObjects([this](const TMapObjectEntity& o) { return m_world->CreateMapObject(o); }), 0);
+    ASSERT_EQ(Count(ENT_MINEFIELD), 2);
+    const CEnt& second = *m_world->entities.back();
+    EXPECT_EQ(second.position.x, 2000.0f);
+    EXPECT_EQ(second.position.y, 3000.0f);
+    EXPECT_EQ(second.gameEntity->side, SIDE_ALLIES);
+}
+
 TEST_F(WorldPopulate, ASeenEnemyUnitIsToldWhoSawItAndTheNearestContactSetsTheSpeedClass)
 {
     WriteScript("Seer", "BATTALION", ".FACTION Allies .COUNTRY USA");
