@@ -21,12 +21,13 @@ namespace
 // Loading-screen stages of the world's start.
 constexpr int32_t kStageWorld = 1;
 constexpr int32_t kStageTerrain = 2;
+constexpr int32_t kStageMapEntities = 8;
+constexpr int32_t kStageUnits = 9;
 constexpr int32_t kFirstDayHour = 7;
 constexpr int32_t kLastDayHour = 20;
 } // namespace
 
-CGameWorld::CGameWorld(const CSetup& setup, CLoadingScreen* loadingScreen)
-    : m_setup(setup), m_loadingScreen(loadingScreen)
+CGameWorld::CGameWorld(CSetup& setup, CLoadingScreen* loadingScreen) : m_setup(setup), m_loadingScreen(loadingScreen)
 {
     g_pGameWorld = this;
 }
@@ -60,7 +61,9 @@ int32_t CGameWorld::Init()
     ResetUnitNumbering();
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kStageWorld, 0);
-    int32_t result = InitTerrain();
+    int32_t result = ReadBattleFile();
+    if (result == 0)
+        result = InitTerrain();
     if (result == 0)
     {
         strategicBrain = std::make_unique<CStrategicBrain>();
@@ -115,6 +118,20 @@ int32_t CGameWorld::Init()
     return result;
 }
 
+int32_t CGameWorld::ReadBattleFile()
+{
+    // Without a named file the battle stays as the caller set it.
+    if (m_setup.dev.battleFile[0] == 0)
+        return 0;
+    // The briefing's deployment is the player's, not the file's: it survives the read.
+    std::vector<TDeployEntry> deployments = std::move(m_setup.battle.deployments);
+    const int32_t result = m_setup.LeerBattleFile(m_setup.dev.battleFile);
+    m_setup.battle.deployments = std::move(deployments);
+    if (result != 0)
+        m_error = "The battle cannot start: " + m_setup.battleError;
+    return result;
+}
+
 int32_t CGameWorld::InitTerrain()
 {
     if (m_loadingScreen)
@@ -137,14 +154,47 @@ int32_t CGameWorld::InitTerrain()
 int32_t CGameWorld::Populate(const TDate& date)
 {
     this->date = date;
-    int32_t result = m_setup.dev.useMinefields ? LoadMineFields() : 0;
+    if (weather)
+        SelectWorldWeather(weather->GetCurrentWeather(true));
+    if (m_loadingScreen)
+        m_loadingScreen->BeginStage(kStageMapEntities, 0);
+    ResetUnitNumbering();
+    // The brains' log stays shut until the brains land.
+    if (m_setup.logs.motorFile && !(m_setup.logs.onlyInMultiplayer && !m_setup.battle.online))
+        motorLog.Open();
+    if (CreateMapEntities() == 0)
+        InitCityValuePoints();
+    if (m_loadingScreen)
+        m_loadingScreen->EndStage();
+    int32_t result = CreateSupplyDepots();
+    // The supply network's stand-in needs no recomputation; the interface's group entities come
+    // with the input manager.
+    if (result == 0)
+    {
+        if (m_loadingScreen)
+            m_loadingScreen->BeginStage(kStageUnits, 0);
+        result = m_setup.dev.battleFile[0] ? InitUnits(m_setup.dev.battleFile) : 0;
+        if (m_loadingScreen)
+            m_loadingScreen->EndStage();
+    }
+    if (result == 0 && m_setup.dev.useMinefields)
+        result = LoadMineFields();
     if (result == 0)
         result = LoadBunkers();
+    if (result == 0)
+        result = CreateMapObjects([this](const TMapObjectEntity& object) { return CreateMapObject(object); });
     if (result == 0 && roads && logicGrid)
     {
         roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0);
+        // The domination grid that would be rebuilt over the roads comes later; the camera builds
+        // its clipping planes from the map on its own.
         logicGrid->FileRoads(CRoadLogicSource(*roads));
     }
+    if (result == 0)
+        result = AddBridgeGuardians();
+    // The supply network's stand-in starts ready; the goals' stand-in reads no goals.
+    if (result == 0)
+        result = InitStats();
     if (terrainAttr && terrainMap)
     {
         // The rivers join the record with the graphic world's rivers.
@@ -162,9 +212,10 @@ int32_t CGameWorld::Populate(const TDate& date)
                 input.settlements.push_back({{entity->position.x, entity->position.y}, entity->gameEntity->radius});
         terrainAttr->PostLoad(m_setup.precalcs, input);
     }
-    // The motors' log, unless logs are for network games only and this one is local.
-    if (m_setup.logs.motorFile && !(m_setup.logs.onlyInMultiplayer && !m_setup.battle.online))
-        motorLog.Open();
+    if (result == 0)
+        result = CreateGarrisons();
+    if (result == 0)
+        result = CreateParatroopers();
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
@@ -275,6 +326,7 @@ void CGameWorld::Update(const TWorldTick& tick)
     }
     if (nextContactCheck <= now)
     {
+        CheckEnemyContacts();
         ++contactChecks;
         nextContactCheck = now + kContactSeconds;
     }
@@ -291,6 +343,9 @@ void CGameWorld::Update(const TWorldTick& tick)
 
 void CGameWorld::UpdateEntities()
 {
+    // In list order; an entity made during the step joins the list's end and updates this tick.
+    for (const std::unique_ptr<CEnt>& entity : entities)
+        entity->Update();
     // An entity that died in its update leaves the list and the grid in the same tick.
     for (auto it = entities.begin(); it != entities.end();)
     {

@@ -40,6 +40,7 @@ class CLoadingScreen;
 class CSetup;
 class CTerrainMap;
 struct TDate;
+struct TDtbNode;
 
 // What one tick hands the world.
 struct TWorldTick
@@ -71,13 +72,14 @@ public:
     static constexpr float kContactSeconds = 900.0f;
 
     // Sets the global world.
-    CGameWorld(const CSetup& setup, CLoadingScreen* loadingScreen = nullptr);
+    CGameWorld(CSetup& setup, CLoadingScreen* loadingScreen = nullptr);
     // Deletes the entities first, then the managers; clears the global world.
     ~CGameWorld();
     CGameWorld(const CGameWorld&) = delete;
     CGameWorld& operator=(const CGameWorld&) = delete;
 
-    // The managers and the battle's global data, in their order (the terrain, the strategic
+    // The managers and the battle's global data, in their order (the battle file the set-up names
+    // read into it, when it names one; the terrain, the strategic
     // brain's tables, the corpse and fortress lists, the logic grid, the road network of the
     // battle's roads file (none leaves it empty; a damaged one fails), the weather schedule, the
     // timed events of the set-up's battle file); 0 or the first error code (Error() then says
@@ -85,9 +87,11 @@ public:
     int32_t Init();
     // The terrain map and its tiles, in its loading stage, then the terrain attributes over it.
     int32_t InitTerrain();
-    // The entities of the battle and the tail every set-up ends with: the map's mine fields (when
+    // The entities of the battle and the tail every set-up ends with: the places on the road
+    // nodes, the supply depots, the armies, the map's mine fields (when
     // the set-up uses them) and bunkers (a missing or damaged file fails it, Error() naming the
-    // file, and the steps after them are skipped), the road network's
+    // file, and the steps after them are skipped), the bridge guardians, the statistics, the
+    // garrisons and paratroopers of the deployment, the road network's
     // polylines (filed in the logic grid), the terrain attributes' developer steps over them, the
     // timers due at once, the day flags from the date's hour, the supply interval from the unit
     // tables.
@@ -101,6 +105,50 @@ public:
     // and bunker ("Bunker": side 2, country 8, its game entity then taking the record's side), in
     // file order; the first non-zero result stops the walk and is returned.
     int32_t CreateMapObjects(const std::function<int32_t(const TMapObjectEntity&)>& create) const;
+    // The places standing on road nodes (settlements, bridges, the two airfields), then the base
+    // cities; the last creation's result.
+    int32_t CreateMapEntities();
+    // The index of the plain road node side 0 or 1 keeps its airfield on: inside the band
+    // 150000 <= y <= 250000, the west-most beyond x 25000 for the Allies, the east-most short of
+    // 25000 from the map's east edge for the Axis, the first in node order on a tie; -1 when no
+    // node qualifies.
+    int32_t FindAirfieldNode(int32_t side) const;
+    // A supply depot on every crossroad inside the playing area farther than the unit tables'
+    // distance from every settlement; the last creation's result.
+    int32_t CreateSupplyDepots();
+    // The armies of DATA/WORLD/<battleName>, in order, until one fails; 1 when the file or its
+    // ARMIES list is missing.
+    int32_t InitUnits(const std::string& battleName);
+    // One army unit (with its children) from its block, appended; `out` takes it when given.
+    int32_t CreateUnit(const TDtbNode* unit, CEnt** out);
+    // A guardian battalion of the bridge's side beside every bridge of side 0 or 1, when both the
+    // battle and the set-up allow them.
+    int32_t AddBridgeGuardians();
+    // The deployment's garrisons, then garrisons of their own side in settlements left without a
+    // friendly unit nearby, up to each side's maximum; 0.
+    int32_t CreateGarrisons();
+    // A garrison of country 1, 2 or 7 at the free cell nearest `position`; the settlements within
+    // 10 of the position take its country and side. Another country is logged and skipped.
+    void CreateGarrison(int32_t country, const TVec2& position);
+    // The deployment's paratroopers, counted by side; 0.
+    int32_t CreateParatroopers();
+    // A paratrooper of country 1, 2 or 7 at the free cell nearest `position`; another country is
+    // logged and skipped.
+    void CreateParatrooper(int32_t country, const TVec2& position);
+    // The battle's value points into the settlements' game entities.
+    int32_t InitCityValuePoints();
+    // The battle's base cities take their country and its side.
+    int32_t ReadBaseCities();
+    // The battle's statistics entities, registered with the goals.
+    int32_t InitStats();
+    // Every vision tells the enemy units it sees (node message 7, the seer as data) and finds the
+    // nearest contact's class for the automatic game speed.
+    void CheckEnemyContacts();
+    // A mine field's or bunker's entity; a bunker then takes its record's side. A failed creation
+    // is left out and the walk goes on (0).
+    int32_t CreateMapObject(const TMapObjectEntity& object);
+    // An entity made from a script and appended when its creation succeeded; null otherwise.
+    CEnt* CreateEntity(const char* script, float angle, int32_t side, int32_t country, const TVec2& position);
     // One tick of the world, in the fixed order.
     void Update(const TWorldTick& tick);
     // The sun's direction and the ambient light of the graphic world from the time of day.
@@ -148,6 +196,14 @@ public:
     uint32_t dominationUpdates = 0;
     uint32_t contactChecks = 0;
     uint32_t supplyGenerations = 0;
+    // The paratroopers placed at the set-up, Allies and Axis.
+    uint32_t paratroopers[2] = {0, 0};
+    // The garrisons (Allies, Axis) and bridge guardians the set-up made.
+    uint32_t garrisons[2] = {0, 0};
+    uint32_t bridgeGuardians = 0;
+    // The class of the nearest enemy contact the last check found (0 closest, 3 none), kept for
+    // the automatic game speed.
+    int32_t contactSpeedClass = 3;
     // The map's mine fields and bunkers inside the playing area, in file order.
     std::vector<TMineFieldRecord> mineFields;
     std::vector<TBunkerRecord> bunkers;
@@ -157,7 +213,16 @@ private:
     static uint8_t DayAt(const TDate& date);
     void UpdateEntities();
 
-    const CSetup& m_setup;
+    // Reads the battle file the set-up names into the set-up, keeping the briefing's deployment;
+    // nothing without a name.
+    int32_t ReadBattleFile();
+    // The playing area when the battle has one, else null.
+    const TRectF* PlayingArea() const;
+    // A battalion of the arm and country (1, 2, 7) at the free cell nearest `position`, named by
+    // the translated key; null, and a log line for another country, when none is made.
+    CEnt* CreateCountryBattalion(const char* arm, int32_t country, const TVec2& position, const char* nameKey);
+
+    CSetup& m_setup;
     CLoadingScreen* m_loadingScreen = nullptr;
     std::string m_error;
 };

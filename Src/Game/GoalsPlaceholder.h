@@ -1,8 +1,10 @@
 // The goals' stand-in (`CGoalsPlaceholder`) until the goals manager lands: the two sides' point
-// tallies that the units counting for the score add to each tick.
+// tallies that the units counting for the score add to each tick, and the entities the battle's
+// statistics follow.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CGoalsPlaceholder
 {
@@ -15,5 +17,9 @@ public:
             points[side] += static_cast<float>(men) / static_cast<float>(maxMen) * scoreValue * 0.01f;
     }
 
+    // Follows an entity (its node id) in the battle's statistics.
+    void RegisterStatsEntity(int32_t entityId) { statsEntities.push_back(entityId); }
+
     float points[2] = {0.0f, 0.0f};
+    std::vector<int32_t> statsEntities;
 };

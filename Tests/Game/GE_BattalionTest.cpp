@@ -168,16 +168,14 @@ protected:
         ctx.error = &error;
         return unit.Init(&entity, reader.Root(), &ctx);
     }
-    // One world tick of `step` game seconds (the world serves the supply requests and sets its
-    // clock), then the given units' updates.
-    void Tick(float step, std::initializer_list<CGE_Battalion*> units)
+    // One world tick of `step` game seconds: the world serves the supply requests, sets its
+    // clock and updates its units.
+    void Tick(float step)
     {
         TWorldTick tick;
         tick.gameTime = world->gameTime + step;
         tick.gameStep = step;
         world->Update(tick);
-        for (CGE_Battalion* unit : units)
-            unit->Update();
     }
     static std::string Info(const CGE_Battalion& unit, int32_t item)
     {
@@ -395,12 +393,12 @@ TEST_F(Battalion, TheStandingBonusStopsAtThreeHundredAndNeverGoesBelowZero)
     CMotor motor;
     unit.SetMotor(&motor);
     for (int32_t i = 0; i < 30; ++i)
-        Tick(100.0f, {&unit});
+        Tick(100.0f);
     EXPECT_EQ(unit.standingBonus, 300.0f);
     motor.state = 1;
-    Tick(10.0f, {&unit});
+    Tick(10.0f);
     EXPECT_FLOAT_EQ(unit.standingBonus, 250.0f);
-    Tick(100.0f, {&unit});
+    Tick(100.0f);
     EXPECT_EQ(unit.standingBonus, 0.0f);
 }
 
@@ -428,18 +426,18 @@ TEST_F(Battalion, ARequestBelowTheThresholdIsFilledAfterTheDeliveryDelay)
 {
     CGE_Battalion& unit = Make();
     unit.supplies = 5000.0f;
-    Tick(1.0f, {&unit});
+    Tick(1.0f);
     EXPECT_FLOAT_EQ(unit.supplyAccess, 1.0f);
     EXPECT_EQ(world->supplies->PendingRequests(), 1u);
     EXPECT_FLOAT_EQ(unit.nextRequestTime, 1800.0f);
-    Tick(1.0f, {&unit});
+    Tick(1.0f);
     ASSERT_EQ(unit.deliveryPending, 1);
     EXPECT_FLOAT_EQ(unit.deliveryTime, 601.0f);
     EXPECT_FLOAT_EQ(unit.deliveryAmount, 5000.0f);
     for (int32_t i = 0; i < 598; ++i)
-        Tick(1.0f, {&unit});
+        Tick(1.0f);
     EXPECT_FLOAT_EQ(unit.supplies, 5000.0f);
-    Tick(1.0f, {&unit});
+    Tick(1.0f);
     EXPECT_EQ(unit.deliveryPending, 0);
     EXPECT_FLOAT_EQ(unit.supplies, CGE_Battalion::kFullCapacity);
 }
@@ -450,20 +448,20 @@ TEST_F(Battalion, EffectivenessFallsWhileStarvedAndRecoversNoHigherThanOne)
     unit.effectiveness = 0.9f;
     unit.supplies = 0.05f;
     unit.requestThreshold = 0.0f;
-    Tick(1.0f, {&unit});
+    Tick(1.0f);
     EXPECT_FLOAT_EQ(unit.effectiveness, 0.89f);
     unit.supplies = 0.06f;
     for (int32_t i = 0; i < 200; ++i)
     {
         const float before = unit.effectiveness;
-        Tick(10.0f, {&unit});
+        Tick(10.0f);
         EXPECT_GE(unit.effectiveness, before);
         EXPECT_LE(unit.effectiveness, 1.0f);
     }
     EXPECT_GT(unit.effectiveness, 0.99f);
     unit.supplies = 0.0f;
     unit.effectiveness = 0.005f;
-    Tick(1.0f, {&unit});
+    Tick(1.0f);
     EXPECT_EQ(unit.effectiveness, 0.0f);
     EXPECT_EQ(unit.destroyed, 1);
 }
@@ -473,10 +471,10 @@ TEST_F(Battalion, TheShowRadiusShrinksTowardTheNewTargetAfterLosses)
     CGE_Battalion& unit = Make();
     const float full = unit.radius;
     unit.men = 50;
-    Tick(10.0f, {&unit});
+    Tick(10.0f);
     EXPECT_NEAR(unit.radius, full - 7.5f, 0.001f);
     for (int32_t i = 0; i < 100; ++i)
-        Tick(10.0f, {&unit});
+        Tick(10.0f);
     EXPECT_NEAR(unit.radius, std::sqrt(0.7f) * 500.0f, 0.001f);
 }
 
@@ -704,13 +702,13 @@ TEST_F(Battalion, ProtectionAndScoreFollowTheWorld)
     unit.ownProtection = 0.1f;
     unit.men = 50;
     unit.flag22 = 1;
-    Tick(1.0f, {&unit});
+    Tick(1.0f);
     EXPECT_FLOAT_EQ(unit.fortressValue, 0.5f);
     EXPECT_FLOAT_EQ(unit.protection, 1.1f);
     // Half its men x the arm's score value 2 x 0.01, each tick it counts.
     EXPECT_FLOAT_EQ(world->goals->points[SIDE_ALLIES], 0.01f);
     unit.flag22 = 0;
-    Tick(1.0f, {&unit});
+    Tick(1.0f);
     EXPECT_FLOAT_EQ(world->goals->points[SIDE_ALLIES], 0.01f);
 }
 

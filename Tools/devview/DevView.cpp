@@ -9,9 +9,12 @@
 // road route between two places) or "map" (the whole map as the game draws it over a bridge town,
 // with --weather rain|snow|fog|none the weather shown) or "ents" (one entity of every script at
 // the map's towns and a battle file's army, their counts and names printed) or "walk" (a battalion
-// walking a road route over a river bridge and on off the road, its way printed), and, for the camera
+// walking a road route over a river bridge and on off the road, its way printed) or "battle" (with
+// --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
+// an hour, and --particles off), and, for the camera
 // view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
+#include "BattleView.h"
 #include "CameraView.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "EffectsView.h"
@@ -45,7 +48,8 @@ template <class TView, class... TArgs> CModeManager::TModeFactory ViewFactory(TA
 
 // The screen of a view name, or an empty factory for a name it does not know.
 CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vector<TKeyPress>& presses,
-                                       const RoadmapView::TRouteAsked& route, int32_t weather)
+                                       const RoadmapView::TRouteAsked& route, int32_t weather,
+                                       const BattleView::TBattleAsked& battle)
 {
     if (view == "shapes")
         return ViewFactory<CShapesView>();
@@ -67,10 +71,14 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
         return ViewFactory<CEntsView>();
     if (view == "walk")
         return ViewFactory<CWalkView>();
+    if (view == "battle")
+        return ViewFactory<CBattleView>(battle);
     return {};
 }
 
 constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 to 63";
+constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours a number of hours from 0, "
+                                     "--particles on or off";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
 // A debug option's id: the whole text a number within the options' range.
@@ -79,6 +87,14 @@ bool ParseDebugOption(const std::string& text, int32_t& id)
     const char* end = text.data() + text.size();
     const auto [last, error] = std::from_chars(text.data(), end, id);
     return error == std::errc() && last == end && id >= 0 && id < kDebugOptionCount;
+}
+
+// A number of game hours: the whole text a number from 0.
+bool ParseHours(const std::string& text, float& hours)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, hours);
+    return error == std::errc() && last == end && hours >= 0.0f;
 }
 
 int Refuse(const std::string& reason)
@@ -97,6 +113,8 @@ int main(int argc, char** argv)
     RoadmapView::TRouteAsked route;
     int32_t weather = WEFFECT_CLEAR;
     bool weatherAsked = false;
+    BattleView::TBattleAsked battle;
+    bool battleAsked = false;
     for (size_t i = 0; i < args.size();)
     {
         const std::string& option = args[i];
@@ -109,6 +127,22 @@ int main(int argc, char** argv)
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             continue;
         }
+        if (option == "--battle" || option == "--game-hours" || option == "--particles")
+        {
+            if (i + 1 >= args.size())
+                return Refuse(kBattleUsage);
+            const std::string& value = args[i + 1];
+            if (option == "--battle")
+                battle.battle = value;
+            else if (option == "--particles" && (value == "on" || value == "off"))
+                battle.particles = value == "on";
+            else if (option != "--game-hours" || !ParseHours(value, battle.gameHours))
+                return Refuse(kBattleUsage);
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            continue;
+        }
         if (option != "--view" && option != "--press" && option != "--debug-option" && option != "--weather")
         {
             ++i;
@@ -116,7 +150,7 @@ int main(int argc, char** argv)
         }
         if (i + 1 >= args.size())
             return Refuse(option == "--view" ? "--view needs a value: shapes, models, camera, world, effects, terrain, "
-                                               "roadmap, map, ents or walk"
+                                               "roadmap, map, ents, walk or battle"
                           : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                           : option == "--weather" ? kWeatherUsage
                                                   : kDebugOptionUsage);
@@ -143,16 +177,18 @@ int main(int argc, char** argv)
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
-    CModeManager::TModeFactory factory = ViewFactory(view, presses, route, weather);
+    CModeManager::TModeFactory factory = ViewFactory(view, presses, route, weather, battle);
     if (!factory)
         return Refuse("unknown view " + view +
-                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents or walk)");
+                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk or battle)");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     if (!route.from.empty() && view != "roadmap")
         return Refuse("--route works with the roadmap view only");
     if (weatherAsked && view != "map")
         return Refuse("--weather works with the map view only");
+    if (battleAsked != (view == "battle") || (view == "battle" && battle.battle.empty()))
+        return Refuse("the battle view needs --battle FILE, and only it takes --battle, --game-hours, --particles");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     return RunProgram(args, "velmarra-devview");
