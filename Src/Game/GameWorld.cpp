@@ -165,6 +165,7 @@ int32_t CGameWorld::Populate(const TDate& date)
     // The motors' log, unless logs are for network games only and this one is local.
     if (m_setup.logs.motorFile && !(m_setup.logs.onlyInMultiplayer && !m_setup.battle.online))
         motorLog.Open();
+    OpenBrainLog(m_setup);
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
