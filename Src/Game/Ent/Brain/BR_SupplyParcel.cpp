@@ -57,6 +57,7 @@ const ISupplyHolder& SpareValueSupplies()
 
 CBR_SupplyParcel::CBR_SupplyParcel() : m_supplies(SpareValueSupplies())
 {
+    typeCode = BRAIN_SUPPLY_PARCEL;
 }
 
 void CBR_SupplyParcel::StartFall(float height, const CEnt* airGroup, float* duration)

@@ -61,12 +61,10 @@ void CBrain::Load(CSaveStream& stream)
 
 std::unique_ptr<CBrain> CreateBrain(int32_t kind)
 {
-    std::unique_ptr<CBrain> brain;
+    // Each brain class sets its own type code; the kinds whose brains are still to come get none.
     if (kind == ENT_SUPPLY_PARCEL)
-        brain = std::make_unique<CBR_SupplyParcel>();
-    if (brain)
-        brain->typeCode = BRAIN_SUPPLY_PARCEL;
-    return brain;
+        return std::make_unique<CBR_SupplyParcel>();
+    return nullptr;
 }
 
 CMotorLog& BrainLog()
