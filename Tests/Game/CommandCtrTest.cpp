@@ -8,10 +8,12 @@
 #include "Game/Ent/Brain/CCC_UnitOpponent.h"
 #include "Game/Ent/Brain/CCC_UnitPlayer.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Game.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
+#include "IdleLink.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,14 @@ TOD_Command Cmd(uint32_t sequence, uint32_t code, float x = 0.0f, float y = 0.0f
     command.append = append;
     return command;
 }
+
+// Makes a game the running one while it lives.
+struct TRunningGame
+{
+    explicit TRunningGame(CGame& game) : previous(g_pGame) { g_pGame = &game; }
+    ~TRunningGame() { g_pGame = previous; }
+    CGame* previous;
+};
 
 std::vector<uint32_t> Sequences(const CCommandCtr& queue)
 {
@@ -456,6 +466,9 @@ TEST_F(PlayerFlags, HighlightSetsSizeAndAlphaOnlyWhenItChangesOrIsForced)
 
 TEST_F(PlayerFlags, DraggingAMoveFlagFollowsTheMouseAndLettingGoLeavesTheQueueAlone)
 {
+    TestSupport::CIdleLink link;
+    CGame game(m_setup, link);
+    const TRunningGame running(game);
     player->AddCommand(Cmd(1, CMD_MOVE, 500.0f, 600.0f));
     player->AddCommand(Cmd(2, CMD_MOVE, 900.0f, 600.0f));
     Input(QUEUEINPUT_MOVE, 0, {1.0f, 1.0f});
@@ -465,8 +478,12 @@ TEST_F(PlayerFlags, DraggingAMoveFlagFollowsTheMouseAndLettingGoLeavesTheQueueAl
     EXPECT_EQ(player->Dragged()->sequence, 1u);
     Input(QUEUEINPUT_MOVE, 0, {550.0f, 650.0f});
     EXPECT_FLOAT_EQ(player->DragPoint().x, 550.0f);
+    EXPECT_EQ(game.PendingOrders(), 0u);
     Input(QUEUEINPUT_UP, 0);
+    EXPECT_EQ(game.PendingOrders(), 1u) << "letting go submits the changed move";
     EXPECT_EQ(player->Dragged(), nullptr);
+    Input(QUEUEINPUT_UP, 0);
+    EXPECT_EQ(game.PendingOrders(), 1u) << "nothing more without a drag";
     EXPECT_FLOAT_EQ(player->Commands().front()->position[0], 500.0f) << "the order, not the drag, moves the goal";
 
     TOD_Command road = RoadMove(3);
