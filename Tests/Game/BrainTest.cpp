@@ -3,7 +3,7 @@
 // sections, the brain log, and the supply parcel's fall and landing.
 #include "Game/Ent/Brain/Brain.h"
 
-#include "EntFixture.h"
+#include "BrainFixture.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -22,6 +22,8 @@
 
 namespace
 {
+using BrainTest::BattalionStage;
+using BrainTest::Cmd;
 using EntTest::EntFixture;
 
 constexpr uint32_t kSentinel = 0x5A5A1234u;
@@ -44,27 +46,9 @@ TEST(BrainFactory, OnlyKindsWithABrainGetOneWithItsTypeCode)
     }
 }
 
-TOD_Command Move(uint32_t sequence, float x, float y)
-{
-    TOD_Command command;
-    command.sequence = sequence;
-    command.command = CMD_MOVE;
-    command.position[0] = x;
-    command.position[1] = y;
-    command.append = 1;
-    return command;
-}
-
-class BrainSave : public EntFixture
+class BrainSave : public BattalionStage
 {
 protected:
-    void SetUp() override
-    {
-        EntFixture::SetUp();
-        unit = Place("K_BATTALION", 100.0f, 200.0f);
-        ASSERT_NE(unit, nullptr);
-        unit->gameEntity->SetFaction(SIDE_ALLIES);
-    }
     // A battalion brain of `unit`.
     std::unique_ptr<CBrain> BattalionBrain()
     {
@@ -92,8 +76,6 @@ protected:
         const bool sound = !in.Failed();
         return sound && in.ReadU32() == kSentinel && !in.Failed();
     }
-
-    CEnt* unit = nullptr;
 };
 
 TEST_F(BrainSave, ABrainWithoutAQueueLoadsBackWithoutOne)
@@ -127,8 +109,8 @@ TEST_F(BrainSave, TheSavesSideReadsTheQueueAndThisPeersSideKeepsItWithItsCommand
         std::unique_ptr<CBrain> brain = BattalionBrain();
         brain->commandCtr = CreateCommandCtr(*brain);
         ASSERT_EQ(brain->commandCtr->Kind(), c.saved);
-        brain->commandCtr->AddCommand(Move(1, 10.0f, 20.0f));
-        brain->commandCtr->AddCommand(Move(2, 30.0f, 40.0f));
+        brain->commandCtr->AddCommand(Cmd(1, CMD_MOVE, 10.0f, 20.0f));
+        brain->commandCtr->AddCommand(Cmd(2, CMD_MOVE, 30.0f, 40.0f));
         SaveBrain(*brain, c.savedBy);
 
         m_setup.profile.localSide = c.loadedBy;
@@ -149,7 +131,7 @@ TEST_F(BrainSave, AParcelSavesItsFallBehindTheBaseSection)
     auto* brain = dynamic_cast<CBR_SupplyParcel*>(parcel->brain.get());
     ASSERT_NE(brain, nullptr);
     ASSERT_NE(brain->commandCtr, nullptr) << "the entity gives every brain its queue";
-    brain->commandCtr->AddCommand(Move(5, 1.0f, 2.0f));
+    brain->commandCtr->AddCommand(Cmd(5, CMD_MOVE, 1.0f, 2.0f));
     m_world->gameTime = 12.0f;
     brain->StartFall(90.0f, unit);
     SaveBrain(*brain, SIDE_ALLIES);
@@ -182,8 +164,8 @@ TEST_F(BrainSave, ADamagedSectionFailsTheStreamAndKeepsNoCommandItCannotRead)
 {
     std::unique_ptr<CBrain> brain = BattalionBrain();
     brain->commandCtr = CreateCommandCtr(*brain, COMMANDCTR_PLAIN);
-    brain->commandCtr->AddCommand(Move(1, 10.0f, 20.0f));
-    brain->commandCtr->AddCommand(Move(2, 30.0f, 40.0f));
+    brain->commandCtr->AddCommand(Cmd(1, CMD_MOVE, 10.0f, 20.0f));
+    brain->commandCtr->AddCommand(Cmd(2, CMD_MOVE, 30.0f, 40.0f));
     brain->typeCode = BRAIN_GROUP;
     SaveBrain(*brain, SIDE_ALLIES);
     const std::string path = m_folder.Path() + "/SAVED_GAMES/B.DAT";

@@ -4,7 +4,7 @@
 #include "Game/Ent/Brain/CommandCtr.h"
 
 #include "../World/RecordingWorldDevice.h"
-#include "EntFixture.h"
+#include "BrainFixture.h"
 #include "Game/Ent/Brain/CCC_UnitOpponent.h"
 #include "Game/Ent/Brain/CCC_UnitPlayer.h"
 #include "Game/Ent/GE_Battalion.h"
@@ -24,7 +24,8 @@
 
 namespace
 {
-using EntTest::EntFixture;
+using BrainTest::BattalionStage;
+using BrainTest::Cmd;
 
 // A battalion's brain that notes the sequence numbers of the commands it starts.
 class CQueueBrain final : public CBrain
@@ -36,17 +37,6 @@ public:
     std::vector<uint32_t> started;
     CEnt* group = nullptr;
 };
-
-TOD_Command Cmd(uint32_t sequence, uint32_t code, float x = 0.0f, float y = 0.0f, uint8_t append = 1)
-{
-    TOD_Command command;
-    command.sequence = sequence;
-    command.command = code;
-    command.position[0] = x;
-    command.position[1] = y;
-    command.append = append;
-    return command;
-}
 
 // Makes a game the running one while it lives.
 struct TRunningGame
@@ -65,15 +55,12 @@ std::vector<uint32_t> Sequences(const CCommandCtr& queue)
 }
 
 // An Allied battalion at (100, 200) whose brain is a recording battalion brain.
-class CommandQueue : public EntFixture
+class CommandQueue : public BattalionStage
 {
 protected:
     void SetUp() override
     {
-        EntFixture::SetUp();
-        unit = Place("K_BATTALION", 100.0f, 200.0f);
-        ASSERT_NE(unit, nullptr);
-        unit->gameEntity->SetFaction(SIDE_ALLIES);
+        BattalionStage::SetUp();
         brain.owner = unit;
         brain.typeCode = BRAIN_BATTALION;
     }
@@ -88,7 +75,6 @@ protected:
         return queue;
     }
 
-    CEnt* unit = nullptr;
     CQueueBrain brain;
 };
 
