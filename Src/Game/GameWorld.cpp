@@ -1,9 +1,12 @@
 #include "Game/GameWorld.h"
 
+#include "Game/Ent/Brain/Brain.h"
+
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
@@ -159,7 +162,8 @@ int32_t CGameWorld::Populate(const TDate& date)
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kStageMapEntities, 0);
     ResetUnitNumbering();
-    // The brains' log stays shut until the brains land.
+    OpenBrainLog(m_setup);
+    // The motors' log, unless logs are for network games only and this one is local.
     if (m_setup.logs.motorFile && !(m_setup.logs.onlyInMultiplayer && !m_setup.battle.online))
         motorLog.Open();
     if (CreateMapEntities() == 0)

@@ -5,6 +5,7 @@
 // each writes what was called into one shared log, so tests can check order.
 #pragma once
 
+#include "Base/Dtb.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"

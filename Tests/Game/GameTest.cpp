@@ -18,6 +18,7 @@
 #include "Graphics/World/GWATerrain.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
+#include "IdleLink.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
 
@@ -29,17 +30,7 @@
 
 namespace
 {
-// A local session that always holds a turn and sends nothing anywhere.
-class CIdleLink final : public CTurnLink
-{
-public:
-    bool TurnReady() const override { return true; }
-    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override { return nullptr; }
-    size_t SendTurnOrders(const TOrderList& pending, uint32_t) override { return pending.size(); }
-    bool IsLocalGame() const override { return true; }
-    void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
-    void SendSyncChecksum(uint32_t, uint32_t) override {}
-};
+using TestSupport::CIdleLink;
 
 class GameStart : public testing::Test
 {

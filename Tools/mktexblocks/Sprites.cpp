@@ -25,6 +25,9 @@ constexpr TRgb kAlliedMark{240, 240, 240};
 constexpr TRgb kAxis{110, 116, 124};
 constexpr TRgb kAxisMark{20, 20, 20};
 constexpr TRgb kOutline{24, 24, 28};
+constexpr TRgb kFlagPole{70, 56, 40};
+constexpr TRgb kFlagYellow{236, 200, 40};
+constexpr TRgb kFlagRed{206, 40, 32};
 
 // A 32 x 32 picture drawn with a few shapes, clear where nothing is drawn.
 class CCanvas
@@ -178,6 +181,16 @@ TPicture AirGroupMarker(const char* side, int count, TRgb body, TRgb mark, bool 
         c.Aircraft(kPlaces[count - 1][i][0], kPlaces[count - 1][i][1], body, mark, cross);
     return c.Outlined();
 }
+// A small banner on a pole, its cloth waving to the right: the mark of a queued hold or stance.
+TPicture MiniFlag(const char* name, TRgb cloth)
+{
+    CCanvas c(name);
+    c.Rect(9, 3, 10, 29, kFlagPole);
+    c.Rect(11, 4, 24, 13, cloth);
+    c.Line(25, 5, 25, 14, cloth);
+    c.Rect(7, 28, 12, 29, kFlagPole);
+    return c.Outlined();
+}
 } // namespace
 
 std::vector<TPicture> MakeSpritePictures()
@@ -187,6 +200,8 @@ std::vector<TPicture> MakeSpritePictures()
         pictures.push_back(AirGroupMarker("Allied", n, kAllied, kAlliedMark, false));
     for (int n = 1; n <= 3; ++n)
         pictures.push_back(AirGroupMarker("Axis", n, kAxis, kAxisMark, true));
+    pictures.push_back(MiniFlag("MiniFlagYellow", kFlagYellow));
+    pictures.push_back(MiniFlag("MiniFlagRed", kFlagRed));
     return pictures;
 }
 } // namespace TexBlockGen

@@ -7,6 +7,7 @@
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Game/CorpseList.h"
+#include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
@@ -339,6 +340,8 @@ int32_t CEnt::CreateComponents(const TDtbNode* root, int32_t entSide, int32_t en
         FindDtbChild(root, "BRAIN", &ctx, true);
         if (brain && !brain->Attach(this, 0))
             failed = 1;
+        if (brain)
+            brain->commandCtr = CreateCommandCtr(*brain);
     }
     if (parts.vision)
     {

@@ -1,9 +1,9 @@
 #include "Game/Ent/MotorLog.h"
 
-int32_t CMotorLog::Open()
+int32_t CMotorLog::Open(const char* fileName)
 {
     Close();
-    if (OpenDataFileForWriteInDir(kMotorLogFolder, m_file, kMotorLogName) != 0)
+    if (OpenDataFileForWriteInDir(kMotorLogFolder, m_file, fileName) != 0)
     {
         CloseDataFile(m_file);
         return 1;

@@ -19,9 +19,9 @@ public:
     CMotorLog(const CMotorLog&) = delete;
     CMotorLog& operator=(const CMotorLog&) = delete;
 
-    // Opens OUTPUT/MotorLog.txt for writing, replacing the one already open; 0, or 1 when the
-    // file cannot be made.
-    int32_t Open();
+    // Opens OUTPUT/<fileName> (the motors' log by default) for writing, replacing the one already
+    // open; 0, or 1 when the file cannot be made.
+    int32_t Open(const char* fileName = kMotorLogName);
     // Closes the file; harmless when it is not open.
     void Close();
     bool IsOpen() const { return m_open != 0; }

@@ -1,7 +1,21 @@
 #include "Game/Ent/Brain/Brain.h"
 
 #include "Base/Node.h"
+#include "Base/Setup.h"
+#include "Game/Ent/Brain/BR_SupplyParcel.h"
+#include "Game/Ent/Brain/CommandCtr.h"
+#include "Game/Ent/EntKinds.h"
+#include "Game/Ent/MotorLog.h"
 #include "Game/SaveStream.h"
+
+namespace
+{
+constexpr const char* kBrainLogName = "BrainLog.txt";
+} // namespace
+
+CBrain::CBrain() = default;
+
+CBrain::~CBrain() = default;
 
 bool CBrain::Attach(CEnt* ownerEnt, int32_t flag)
 {
@@ -15,18 +29,55 @@ void CBrain::ReceiveNodeMessage(TNodeMsg& msg)
     ReceiveMessage(words);
 }
 
+void CBrain::DrawQueuedOrders()
+{
+    if (commandCtr)
+        commandCtr->RebuildVisuals();
+}
+
 void CBrain::Save(CSaveStream& stream)
 {
-    (void)stream;
+    stream.WriteMarker();
+    stream.WriteU8(commandCtr ? 1 : 0);
+    if (commandCtr)
+        commandCtr->Save(stream);
+    stream.WriteMarker();
 }
 
 void CBrain::Load(CSaveStream& stream)
 {
-    (void)stream;
+    stream.ReadMarker();
+    commandCtr.reset();
+    if (stream.ReadPresent())
+    {
+        // The queue's block has the layout of the kind the saving peer showed: its side (the
+        // save's header) picks the reader, this peer's side the kind that is kept.
+        std::unique_ptr<CCommandCtr> saved = CreateCommandCtr(*this, stream.side);
+        saved->Load(stream);
+        commandCtr = ConvertCommandCtr(std::move(saved), *this, LocalSide());
+    }
+    stream.ReadMarker();
 }
 
 std::unique_ptr<CBrain> CreateBrain(int32_t kind)
 {
-    (void)kind;
+    // Each brain class sets its own type code; the kinds whose brains are still to come get none.
+    if (kind == ENT_SUPPLY_PARCEL)
+        return std::make_unique<CBR_SupplyParcel>();
     return nullptr;
+}
+
+CMotorLog& BrainLog()
+{
+    static CMotorLog log;
+    return log;
+}
+
+int32_t OpenBrainLog(const CSetup& setup)
+{
+    CMotorLog& log = BrainLog();
+    log.Close();
+    if (!setup.logs.brainFile || (setup.logs.onlyInMultiplayer && !setup.battle.online))
+        return 0;
+    return log.Open(kBrainLogName);
 }
