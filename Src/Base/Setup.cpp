@@ -790,3 +790,8 @@ int CSetup::LoadBattleInfo(TDataFile& file)
     profile.timeZoomMode = static_cast<int32_t>(mode);
     return 0;
 }
+
+int32_t LocalSide()
+{
+    return g_pSetup ? g_pSetup->profile.localSide : -1;
+}

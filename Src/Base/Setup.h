@@ -317,6 +317,9 @@ private:
 // The program's set-up; null until start-up creates it.
 extern CSetup* g_pSetup;
 
+// The side of the local player (-1 without a set-up).
+int32_t LocalSide();
+
 // "FULL" 0, "CHECKSUM" 1, "NO" 2, any case; anything else 2.
 int32_t SyncCheckFromName(const char* name);
 // "RECORDING" 0, "REPLAYING" 1, "INACTIVE" 2, any case; anything else 2.

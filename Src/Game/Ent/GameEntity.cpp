@@ -39,11 +39,6 @@ constexpr int kCircleSwitchB = 5;
 constexpr int kFarViewSwitch = 0;
 constexpr float kCircleMoveStep = 10.0f;
 
-int32_t LocalSide()
-{
-    return g_pSetup ? g_pSetup->profile.localSide : -1;
-}
-
 uint8_t HiddenEnemiesSetting()
 {
     return g_pSetup ? g_pSetup->profile.enemyFog : 1;

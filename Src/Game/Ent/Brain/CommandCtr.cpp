@@ -90,11 +90,6 @@ void KillQueueVisual(CVisual* visual)
         KillVisual(visual);
 }
 
-int32_t LocalSide()
-{
-    return g_pSetup ? g_pSetup->profile.localSide : -1;
-}
-
 CEnt* EntityOfId(uint32_t id)
 {
     if (!g_pNodeRegistry || id > static_cast<uint32_t>(INT32_MAX))

@@ -128,8 +128,6 @@ bool IsMoveCommand(uint32_t code);
 // Kills a visual the queue shows while its graphic world lives (the world deletes every visual
 // when it goes).
 void KillQueueVisual(CVisual* visual);
-// The side of the local player (-1 without a set-up).
-int32_t LocalSide();
 // The entity of a node id, or null when no entity holds it.
 CEnt* EntityOfId(uint32_t id);
 
