@@ -1,7 +1,7 @@
 // Runs the developer viewer's battle view on the first battle from the build's run folder,
 // headless: the game's own start fills the world with every kind the battle and its map make,
 // and the hour lines (tick, date, checksum, entity count) come out the same on a second run and
-// on a run with the particles off.
+// on a run with the particles off at another window size.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +43,18 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kBattleRun);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(HourLines(second.out), hours);
+
+    // A folder of its own whose loose developer set-up asks for an 800 x 600 window.
+    TestSupport::CTempFolder smaller;
+    TestSupport::LinkRunFolderData(smaller.Path());
+    std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
+    const std::string size = ".SCREEN_SIZE                ( 1280 720 )";
+    const size_t at = setupDev.find(size);
+    ASSERT_NE(at, std::string::npos) << "the developer set-up names its window size";
+    setupDev.replace(at, size.size(), ".SCREEN_SIZE                ( 800 600 )");
+    smaller.Write("DATA/SETUP/SetupDev.DTB", setupDev);
     const TestSupport::TProgramRun plain = TestSupport::RunInstalledProgram(
-        "velmarra-devview", TestSupport::RunDir(), std::string(kBattleRun) + " --particles off");
+        "velmarra-devview", smaller.Path(), std::string(kBattleRun) + " --particles off");
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(HourLines(plain.out), hours);
 }

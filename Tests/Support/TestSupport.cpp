@@ -84,7 +84,8 @@ std::string RunFolderInstallKey()
 // trips the leak checker's scan at exit in sanitized builds once the game compiles its effects.
 void LinkRunFolderData(const std::string& folder)
 {
-    for (const char* name : {"DATA.PACK", "LoadingScreen.DAT", "DATA/GRAPHICS/TERRAIN/GRTerrainVerts.DAT"})
+    for (const char* name : {"DATA.PACK", "LoadingScreen.DAT", "DATA/GRAPHICS/TERRAIN/GRTerrainVerts.DAT",
+                             "DATA/GRAPHICS/TERRAIN/Forests.DAT", "DATA/WORLD/RoadsEx.DAT"})
     {
         const std::filesystem::path source = std::filesystem::path(RunDir()) / name;
         const std::filesystem::path link = std::filesystem::path(folder) / name;

@@ -49,8 +49,9 @@ std::string SourceDir();
 std::string RunDir();
 
 // Makes `folder` a fresh run folder of the build's game: its data files (DATA.PACK, the loading
-// screen and the terrain's vertex file) linked from the build's run folder, nothing the game
-// writes there yet (a rewrite of a linked file replaces the link, never the build's file).
+// screen and the derived files beside it: the terrain's vertex file, the forests and the roads'
+// cache) linked from the build's run folder, nothing the game writes there yet (a rewrite of a
+// linked file replaces the link, never the build's file).
 void LinkRunFolderData(const std::string& folder);
 
 // The text of an install key that names the run folder as the game's install.
