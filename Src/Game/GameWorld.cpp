@@ -154,11 +154,21 @@ int32_t CGameWorld::InitTerrain()
     return result;
 }
 
+void CGameWorld::ShowWeatherInForce()
+{
+    // The set-up has no switch that turns the effects off. The map's layer is told only when the
+    // weather in force changes (or until a map layer took it).
+    if (!weather)
+        return;
+    const int32_t inForce = weather->GetCurrentWeather(true);
+    if (inForce != shownWeather && SelectWorldWeather(inForce))
+        shownWeather = inForce;
+}
+
 int32_t CGameWorld::Populate(const TDate& date)
 {
     this->date = date;
-    if (weather)
-        SelectWorldWeather(weather->GetCurrentWeather(true));
+    ShowWeatherInForce();
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kStageMapEntities, 0);
     ResetUnitNumbering();
@@ -338,8 +348,7 @@ void CGameWorld::Update(const TWorldTick& tick)
     if (weather && tick.date)
     {
         weather->Update(*tick.date);
-        // The map shows the weather in force (the set-up has no switch that turns the effects off).
-        SelectWorldWeather(weather->GetCurrentWeather(true));
+        ShowWeatherInForce();
     }
     if (fortressZones)
         fortressZones->Update(now);

@@ -186,6 +186,8 @@ public:
     std::vector<int32_t> watchers;
     // The motors' developer log, open while the set-up asks for it.
     CMotorLog motorLog;
+    // The weather the map's weather layer was last told to show; -1 before the first.
+    int32_t shownWeather = -1;
     float nextDominationUpdate = 0.0f;
     float nextContactCheck = 0.0f;
     float nextSupplyGeneration = 0.0f;
@@ -209,6 +211,8 @@ public:
     std::vector<TBunkerRecord> bunkers;
 
 private:
+    // Tells the map's weather layer the weather in force when it changed.
+    void ShowWeatherInForce();
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
     void UpdateEntities();
