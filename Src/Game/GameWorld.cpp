@@ -39,6 +39,7 @@ CGameWorld::~CGameWorld()
 {
     entities.clear();
     goals.reset();
+    projectiles.reset();
     battleGrid.reset();
     shotRules.reset();
     supplies.reset();
@@ -85,6 +86,7 @@ int32_t CGameWorld::Init()
         supplies = std::make_unique<CSupplyNetwork>();
         shotRules = std::make_unique<CShotRulesPlaceholder>();
         battleGrid = std::make_unique<CBattleGridPlaceholder>();
+        projectiles = std::make_unique<CProjectileMgr>();
         goals = std::make_unique<CGoalsPlaceholder>();
         result = logicGrid->Init(*terrainMap);
     }

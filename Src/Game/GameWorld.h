@@ -23,6 +23,7 @@
 #include "Game/Logistics/SupplyNetworkPlaceholder.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/MapObjectsFile.h"
+#include "Game/ProjectileMgr.h"
 #include "Game/ShotRules.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
@@ -176,6 +177,7 @@ public:
     std::unique_ptr<CSupplyNetwork> supplies;
     std::unique_ptr<CShotRules> shotRules;
     std::unique_ptr<CBattleGridPlaceholder> battleGrid;
+    std::unique_ptr<CProjectileMgr> projectiles;
     std::unique_ptr<CGoalsPlaceholder> goals;
     // The clock of the tick being run, for the entities' rules.
     float gameTime = 0.0f;
