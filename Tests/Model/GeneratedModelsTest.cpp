@@ -1,6 +1,7 @@
 // The models the build generates load through the game's own readers from the run folder's
 // DATA.PACK, with their textures found in their folders and every face turned outward, and
-// behave as their roles need: tanks aim, the soldier walks and falls.
+// behave as their roles need: tanks aim, the soldier walks and falls, sandbags and foxholes ring
+// a unit's ground and the side pennants stand tall in their sides' colours.
 #include "Base/DataFile.h"
 #include "Base/FrameClock.h"
 #include "Base/LittleEndian.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -82,9 +84,11 @@ protected:
 TEST_F(GeneratedModels, EveryModelLoadsWithItsTexturesAndAnimations)
 {
     for (const char* required :
-         {"070_SIMPLE", "053_TEMPBRIDGE", "010_ALLIEDMEDIUMTANK", "011_AXISHEAVYTANK", "020_SOLDIER", "030_TRUCK",
-          "031_ARTILLERYGUN", "040_FIGHTER", "041_BOMBER", "042_TRANSPORT", "050_HOUSE", "051_FARM", "052_BRIDGELIGHT",
-          "054_BRIDGEHEAVY", "055_BUNKER", "060_TABLEBORDER"})
+         {"070_SIMPLE",      "053_TEMPBRIDGE",   "010_ALLIEDMEDIUMTANK", "011_AXISHEAVYTANK", "020_SOLDIER",
+          "030_TRUCK",       "031_ARTILLERYGUN", "040_FIGHTER",          "041_BOMBER",        "042_TRANSPORT",
+          "050_HOUSE",       "051_FARM",         "052_BRIDGELIGHT",      "054_BRIDGEHEAVY",   "055_BUNKER",
+          "060_TABLEBORDER", "012_LIGHTTANK",    "080_SANDBAGS",         "081_FOXHOLES",      "082_MARKERALLIED",
+          "083_MARKERAXIS"})
         EXPECT_TRUE(m_models.count(required)) << required;
     for (const auto& [name, anims] : m_models)
     {
@@ -144,7 +148,7 @@ TEST_F(GeneratedModels, TableBorderIsOneUnitLongOnItsInnerEdgeAndReachesOutwards
 
 TEST_F(GeneratedModels, TanksTurnTurretAndRaiseCannonTowardsTheTarget)
 {
-    for (const char* name : {"010_AlliedMediumTank", "011_AxisHeavyTank"})
+    for (const char* name : {"010_AlliedMediumTank", "011_AxisHeavyTank", "012_LightTank"})
     {
         SCOPED_TRACE(name);
         TModel3D* model = m_mgr.FindOrLoad(MakeNameKey(name));
@@ -155,16 +159,71 @@ TEST_F(GeneratedModels, TanksTurnTurretAndRaiseCannonTowardsTheTarget)
         const int muzzle = model->FindRefMesh(MakeNameKey("muzzle"));
         ASSERT_GE(muzzle, 0);
         const TVec3 rest = RefMeshWorldPositions(instance.main, 1.0f, muzzle, kIdentityMatrix)[0];
-        EXPECT_GT(rest.x, 3.0f); // the barrel points ahead
+        EXPECT_GT(rest.x, 2.5f); // the barrel points ahead
         auto tank = CSKC_Tank::Create(&host);
         ASSERT_EQ(tank->turret && tank->cannon && tank->turret->active, true);
         tank->AimAt(0.0f, 3000.0f, 300.0f); // far to the left and high
         Pose("IDLE", false, host);
         const TVec3 aimed = RefMeshWorldPositions(instance.main, 1.0f, muzzle, kIdentityMatrix)[0];
-        EXPECT_GT(aimed.y, 3.0f) << "the barrel turned to the left";
+        // The muzzle's reach ahead, the yardstick of a short or a long gun.
+        EXPECT_GT(aimed.y, 0.8f * rest.x) << "the barrel turned to the left";
         EXPECT_LT(std::fabs(aimed.x), 1.5f);
-        EXPECT_GT(aimed.z, rest.z + 0.3f) << "the cannon rose";
+        EXPECT_GT(aimed.z, rest.z + 0.07f * rest.x) << "the cannon rose";
     }
+}
+
+TEST_F(GeneratedModels, DigInsRingTheUnitAndLeaveItsMiddleClear)
+{
+    // The group's models stand within the ring: nothing of it lies near the centre, all of it
+    // lies within a few metres of its radius, and it is low.
+    for (const char* name : {"080_Sandbags", "081_Foxholes"})
+    {
+        SCOPED_TRACE(name);
+        TModel3D* model = m_mgr.FindOrLoad(MakeNameKey(name));
+        ASSERT_EQ(model->file.staticMeshes.size(), 1u);
+        const std::vector<TStaticVertex>& vertices = model->file.staticMeshes[0].vertices;
+        EXPECT_GT(vertices.size(), 100u);
+        float nearest = 1e9f, farthest = 0.0f;
+        for (const TStaticVertex& v : vertices)
+        {
+            const float r = std::hypot(v.pos.x, v.pos.y);
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+        }
+        EXPECT_GT(nearest, 4.0f);
+        EXPECT_LT(farthest, 8.0f);
+        EXPECT_LT(model->box.extent.z, 1.5f);
+        // Round: as wide as it is deep, about its centre.
+        EXPECT_NEAR(model->box.extent.x, model->box.extent.y, 1.0f);
+        EXPECT_NEAR(model->box.min.x + 0.5f * model->box.extent.x, 0.0f, 0.5f);
+    }
+}
+
+TEST_F(GeneratedModels, PennantsStandTallInTheirSidesColours)
+{
+    // The pennant's own picture: the colour in the middle of the atlas's first cell.
+    auto flagColour = [&](TModel3D* model)
+    {
+        std::vector<uint8_t> bmp;
+        EXPECT_TRUE(LoadDataFile(model->statics[0].colour[0].path.c_str(), bmp));
+        const uint32_t width = ReadU32LE(&bmp[18]), height = ReadU32LE(&bmp[22]);
+        const uint32_t row = height - 1 - 8, column = 8; // rows run bottom-up
+        const uint8_t* pixel = &bmp[54 + (row * width + column) * 3];
+        return std::array<int, 3>{pixel[2], pixel[1], pixel[0]};
+    };
+    TModel3D* allied = m_mgr.FindOrLoad(MakeNameKey("082_MarkerAllied"));
+    TModel3D* axis = m_mgr.FindOrLoad(MakeNameKey("083_MarkerAxis"));
+    for (TModel3D* model : {allied, axis})
+    {
+        ASSERT_TRUE(model->loadError.empty()) << model->loadError;
+        EXPECT_GT(model->box.extent.z, 12.0f) << "tall enough to read over the unit";
+        EXPECT_GT(model->box.extent.x, 6.0f) << "a broad flag";
+    }
+    const std::array<int, 3> olive = flagColour(allied), grey = flagColour(axis);
+    EXPECT_GT(olive[1] - olive[2], 25) << "the Allied flag is olive: green well over blue";
+    EXPECT_LT(std::abs(grey[1] - grey[2]), 15) << "the Axis flag is field grey";
+    // The Axis flag carries its dark cross over the white patch, the Allied one a plain patch.
+    EXPECT_GT(axis->file.staticMeshes[0].vertices.size(), allied->file.staticMeshes[0].vertices.size());
 }
 
 TEST_F(GeneratedModels, SoldierStandsWalksAndFallsDown)

@@ -17,7 +17,7 @@
 namespace ModelsView
 {
 inline constexpr int kColumns = 8;
-inline constexpr int kRows = 3;
+inline constexpr int kRows = 4;
 
 // A shown model: its name, the colour picture of its Axis copy (empty for the model as made).
 struct TShownModel

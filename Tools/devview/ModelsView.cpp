@@ -32,6 +32,7 @@ struct TLabel
 constexpr TLabel kLabels[] = {
     {"010_ALLIEDMEDIUMTANK", "Allied medium tank"},
     {"011_AXISHEAVYTANK", "Axis heavy tank"},
+    {"012_LIGHTTANK", "Light tank"},
     {"020_SOLDIER", "Soldier"},
     {"030_TRUCK", "Truck"},
     {"031_ARTILLERYGUN", "Artillery gun"},
@@ -46,6 +47,10 @@ constexpr TLabel kLabels[] = {
     {"055_BUNKER", "Bunker"},
     {"060_TABLEBORDER", "Table border"},
     {"070_SIMPLE", "Simple marker"},
+    {"080_SANDBAGS", "Sandbags"},
+    {"081_FOXHOLES", "Foxholes"},
+    {"082_MARKERALLIED", "Allied pennant"},
+    {"083_MARKERAXIS", "Axis pennant"},
 };
 
 std::string LabelOf(const ModelsView::TShownModel& model)

@@ -42,5 +42,7 @@ TGenModel OneMeshModel(const char* name, const char* meshName, const std::string
 std::vector<TGenModel> MakeVehicles();
 std::vector<TGenModel> MakeStructures();
 TGenModel MakeSoldier();
+// The sandbag ring, the foxholes and the two side pennants.
+std::vector<TGenModel> MakeUnitMarks();
 TGenModel MakeTableBorder();
 } // namespace ModelGen

@@ -1,8 +1,9 @@
-// Tanks, the truck, the field gun and the planes. Vehicles face +x with their origin on the
-// ground at their centre; sizes are in metres.
+// Tanks (medium, heavy and the light reconnaissance tank), the truck, the field gun and the
+// planes. Vehicles face +x with their origin on the ground at their centre; sizes are in metres.
 #include "ModelGen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ModelGen
 {
@@ -246,6 +247,11 @@ std::vector<TGenModel> MakeVehicles()
                             1.9f, 0.55f, 0.3f, 1.05f, 0.85f, true, 2.8f, 0.07f, false, CELL_MARK_LIGHT}));
     out.push_back(MakeTank({"011_AxisHeavyTank", "AxisHeavyTank.bmp", kAxisFieldGrey, kAxisFieldGreyDark, 6.4f, 3.6f,
                             2.0f, 0.75f, 0.2f, 1.25f, 1.0f, false, 4.8f, 0.09f, true, CELL_MARK_DARK}));
+    // The reconnaissance tank: small, fast-looking, one side's paint swapped in by its aspect.
+    TGenModel light = MakeTank({"012_LightTank", "LightTank.bmp", kAlliedOlive, kAlliedOliveDark, 4.6f, 2.3f, 1.65f,
+                                0.45f, 0.1f, 0.75f, 0.7f, true, 2.0f, 0.05f, false, CELL_MARK_LIGHT});
+    light.AddAtlas("LightTank_Axis.bmp", kAxisFieldGrey, kAxisFieldGreyDark);
+    out.push_back(std::move(light));
     out.push_back(MakeTruck());
     out.push_back(MakeArtilleryGun());
     out.push_back(MakePlane({"040_Fighter", "Fighter.bmp", 9.5f, 11.5f, 0.6f, 2.0f, 1}));
