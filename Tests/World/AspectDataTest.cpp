@@ -1,10 +1,12 @@
 // The shipped aspect files load from DATA.PACK, hold the looks the game asks for, and every name
 // they give resolves in the pack: models (and their bones), animations the model can play, its
 // texture pictures, particle systems, global sounds, texture blocks with their pictures, and
-// visibility rows.
+// visibility rows. Every look an entity script's representations name is one of them, on its
+// side, in a kind the representation container makes.
 #include "../Graphics/GraphicsFixture.h"
 #include "Base/DataFile.h"
 #include "Base/Dtb.h"
+#include "Base/PackFile.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Model/ModelMgr.h"
 #include "Graphics/Model/SkeletonCtrl.h"
@@ -17,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -48,6 +51,113 @@ int32_t NumberedPictures(const TTexBlock& block, const TNameKey& prefix, int32_t
         count += n >= first && n <= last;
     }
     return count;
+}
+
+// The representation slots the scripts may fill today, with the kind each makes when its entry
+// gives no TYPE (null: TYPE required), and the kinds an entry may ask for: the 3D ones.
+const std::map<std::string, const char*> kModelSlots = {{"GROUP", nullptr},    {"MODEL_GROUP", nullptr},
+                                                        {"MARKER", "3DMODEL"}, {"MARKER_BATTALION", "3DMODEL"},
+                                                        {"MODEL", "3DMODEL"},  {"STATUS_MODEL", "STATUS_MODEL"}};
+const std::set<std::string> kModelKinds = {"3DMODEL", "3DGROUP", "STATUS_MODEL"};
+// The most models one group may hold.
+constexpr int kGroupModelsMax = 64;
+
+// What one script's representations name, gathered for the checks.
+struct TScriptLooks
+{
+    std::string script;
+    std::string side; // "ALLIES", "AXIS" or empty, from the script's FACTION
+    std::vector<std::string> aspects;
+    std::vector<std::string> groupAspects;
+    std::vector<std::string> models;
+    std::set<std::string> slots;
+    std::set<std::string> statuses;
+};
+
+// The value text of a child, or empty.
+std::string ValueOf(const TDtbNode* block, const char* key)
+{
+    const TDtbNode* node = FindDtbChild(block, key, nullptr, false);
+    return node && node->kind == DTB_VALUE ? node->value : "";
+}
+
+// Reads a 3D group entry: its lines are lists of an aspect name and a count of at least one.
+void ReadGroup(const TDtbNode* entry, TScriptLooks& looks)
+{
+    const TDtbNode* lines = FindDtbChild(entry, "MODELS", nullptr, false);
+    ASSERT_TRUE(lines && lines->kind != DTB_VALUE && lines->childCount > 0) << looks.script << ": a group needs MODELS";
+    int total = 0;
+    for (uint32_t i = 0; i < lines->childCount; ++i)
+    {
+        const TDtbNode* line = lines->Child(i);
+        ASSERT_EQ(CheckDtbListSize(line, 2, nullptr), 0) << looks.script << ": MODELS line " << i;
+        const int count = std::atoi(line->Child(1)->value);
+        EXPECT_GE(count, 1) << looks.script << ": MODELS line " << i;
+        total += count;
+        looks.aspects.push_back(line->Child(0)->value);
+        looks.groupAspects.push_back(line->Child(0)->value);
+    }
+    EXPECT_LE(total, kGroupModelsMax) << looks.script;
+    const float radius = std::strtof(ValueOf(entry, "RADIUS").c_str(), nullptr);
+    const float radiusMin = std::strtof(ValueOf(entry, "RADIUS_MIN").c_str(), nullptr);
+    EXPECT_GT(radiusMin, 0.0f) << looks.script;
+    EXPECT_GE(radius, radiusMin) << looks.script;
+}
+
+// Gathers the looks of a script's REPRESENTATIONS block, entry by entry, with the friend and foe
+// wrappers opened as the container opens them (their first child only).
+TScriptLooks ReadScriptLooks(const std::string& script, const TDtbNode* root)
+{
+    TScriptLooks looks;
+    looks.script = script;
+    const std::string faction =
+        NameKeyText(MakeNameKey(ValueOf(FindDtbChild(root, "ENTITY", nullptr, false), "FACTION")));
+    looks.side = faction == "ALLIES" ? "ALLIES" : faction == "AXIS" ? "AXIS" : "";
+    const TDtbNode* block = FindDtbChild(root, "REPRESENTATIONS", nullptr, false);
+    EXPECT_NE(block, nullptr) << script;
+    for (uint32_t i = 0; block && i < block->childCount; ++i)
+    {
+        const TDtbNode* entry = block->Child(i);
+        const std::string name = entry->name;
+        if (name == "FRIEND_REPR" || name == "FOE_REPR")
+        {
+            if (entry->childCount == 0)
+                continue;
+            entry = entry->Child(0);
+        }
+        const auto slot = kModelSlots.find(entry->name);
+        if (slot == kModelSlots.end())
+        {
+            ADD_FAILURE() << script << ": " << entry->name << " is no slot of a 3D kind (names are exact case)";
+            continue;
+        }
+        looks.slots.insert(slot->first);
+        const std::string type = ValueOf(entry, "TYPE");
+        const std::string kind = type.empty() ? (slot->second ? slot->second : "") : type;
+        EXPECT_EQ(kModelKinds.count(kind), 1u) << script << ": " << slot->first << " makes \"" << kind << "\"";
+        for (const char* key : {"ASPECT", "ASPECT_MARKER"})
+            if (const std::string aspect = ValueOf(entry, key); !aspect.empty())
+                looks.aspects.push_back(aspect);
+        if (const std::string model = ValueOf(entry, "MODEL3D"); !model.empty())
+            looks.models.push_back(model);
+        if (kind == "3DGROUP")
+            ReadGroup(entry, looks);
+        if (kind != "STATUS_MODEL")
+            continue;
+        for (uint32_t s = 0; s < entry->childCount; ++s)
+        {
+            const TDtbNode* record = entry->Child(s);
+            if (record->kind != DTB_BLOCK)
+                continue;
+            looks.statuses.insert(record->name);
+            for (const char* key : {"ASPECT", "ASPECT_MARKER"})
+                if (const std::string aspect = ValueOf(record, key); !aspect.empty())
+                    looks.aspects.push_back(aspect);
+            if (const std::string model = ValueOf(record, "MODEL3D"); !model.empty())
+                looks.models.push_back(model);
+        }
+    }
+    return looks;
 }
 
 class ShippedAspects : public testing::Test
@@ -189,5 +299,49 @@ TEST_F(ShippedAspects, EveryVisibilityNameIsARow)
                 EXPECT_GT(ParseVisCriteria(alt->Child(1)->value), 0) << file << " " << root->Child(i)->name;
         }
     }
+}
+
+TEST_F(ShippedAspects, EveryLookTheEntityScriptsNameExistsOnTheirSide)
+{
+    const TPackFolder* folder = g_pPackFile->FindPackPath("DATA/SCRIPTS/ENTS/x");
+    ASSERT_NE(folder, nullptr);
+    CModelMgr models;
+    int32_t battalions = 0;
+    for (uint32_t f = 0; f < folder->fileCount; ++f)
+    {
+        const std::string file = g_pPackFile->Files()[folder->firstFile + f].name;
+        CDtbReader reader;
+        ASSERT_EQ(OpenDtbFileInDir("DATA/SCRIPTS/ENTS/", reader, file, false), 0) << file << reader.SyntaxError();
+        const TScriptLooks looks = ReadScriptLooks(file, reader.Root());
+        for (const std::string& name : looks.aspects)
+        {
+            const TAspect* aspect = aspects.Find(name.c_str());
+            EXPECT_NE(aspect, nullptr) << file << ": no aspect " << name;
+            const std::string upper = NameKeyText(MakeNameKey(name));
+            for (const char* side : {"_ALLIES", "_AXIS"})
+                if (upper.size() > std::strlen(side) && upper.ends_with(side))
+                    EXPECT_EQ("_" + looks.side, side) << file << ": " << name << " is another side's";
+        }
+        for (const std::string& name : looks.models)
+            EXPECT_TRUE(models.FindOrLoad(MakeNameKey(name))->loadError.empty()) << file << ": model " << name;
+        // A tank in a group turns its turret and cannon only through the aspect's tank controller.
+        for (const std::string& name : looks.groupAspects)
+            if (const TAspect* aspect = aspects.Find(name.c_str()); aspect && !aspect->model.IsEmpty())
+            {
+                const TModel3D* model = models.FindOrLoad(aspect->model);
+                bool turret = false;
+                for (const TModelBone& bone : model->file.skeleton.bones)
+                    turret = turret || NameKeyText(bone.name) == "TURRET";
+                EXPECT_EQ(aspect->skeletonCtrl == ParseSkeletonCtrlType("TANK"), turret) << file << ": " << name;
+            }
+        if (file.rfind("Batallion_", 0) != 0)
+            continue;
+        ++battalions;
+        for (const char* slot : {"GROUP", "STATUS_MODEL", "MARKER", "MARKER_BATTALION"})
+            EXPECT_EQ(looks.slots.count(slot), 1u) << file << ": " << slot;
+        EXPECT_EQ(looks.statuses, (std::set<std::string>{"FORTIFIED", "HOLD"})) << file;
+        EXPECT_FALSE(looks.side.empty()) << file;
+    }
+    EXPECT_GT(battalions, 0);
 }
 } // namespace
