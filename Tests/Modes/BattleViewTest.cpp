@@ -6,11 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
 namespace
 {
+// The first battle's river bridge, where its guardian battalion stands, and open ground of the
+// Allied rear, both as --look-at takes them.
+constexpr const char* kBridgePoint = "102366 214855";
+constexpr const char* kOpenGroundPoint = "84000 197000";
 constexpr const char* kBattleRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
                                    "--game-hours 4";
 
@@ -57,5 +65,71 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
         "velmarra-devview", smaller.Path(), std::string(kBattleRun) + " --particles off");
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(HourLines(plain.out), hours);
+}
+
+// A battle view run that looks down at a point: its printed camera place and its screenshot.
+struct TLookAtRun
+{
+    TestSupport::TProgramRun run;
+    float ground = 0.0f;
+    float eye[3] = {};
+    bool printed = false;
+    TestSupport::TScreenshot shot;
+};
+
+TLookAtRun LookAt(const std::string& point)
+{
+    TestSupport::CTempFolder out;
+    const std::string png = out.Path() + "/look.png";
+    TLookAtRun result;
+    result.run = TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
+                                                  "--view battle --headless --quit-after-frames 1 --battle "
+                                                  "01_FirstLight.BAT --game-hours 0 --particles off --screenshot '" +
+                                                      png + "' --look-at " + point);
+    const size_t at = result.run.out.find("look-at " + point + " ground ");
+    result.printed = at != std::string::npos &&
+                     std::sscanf(result.run.out.c_str() + at + 8 + point.size(), " ground %f camera %f %f %f",
+                                 &result.ground, &result.eye[0], &result.eye[1], &result.eye[2]) == 4;
+    EXPECT_TRUE(TestSupport::ReadScreenshot(png, result.shot)) << result.run.err;
+    return result;
+}
+
+// The share of pixels whose colour differs by more than a little between two pictures.
+double ChangedShare(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b)
+{
+    if (a.width != b.width || a.height != b.height || a.argb.empty())
+        return 0.0;
+    size_t changed = 0;
+    for (size_t i = 0; i < a.argb.size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a.argb[i] >> shift) & 0xFFu) -
+                         static_cast<int>((b.argb[i] >> shift) & 0xFFu)) > 24)
+            {
+                ++changed;
+                break;
+            }
+    return static_cast<double>(changed) / static_cast<double>(a.argb.size());
+}
+
+TEST(BattleViewProgram, LookAtStandsTheCameraOverThePointLookingDownAt50Degrees)
+{
+    const TLookAtRun bridge = LookAt(kBridgePoint);
+    ASSERT_EQ(bridge.run.exitCode, 0) << bridge.run.err;
+    ASSERT_TRUE(bridge.printed) << bridge.run.out;
+    // 1500 above the ground there, and set back so that a 50 degree view meets the point.
+    EXPECT_NEAR(bridge.eye[2] - bridge.ground, 1500.0f, 0.5f);
+    const float x = std::strtof(kBridgePoint, nullptr);
+    const float y = std::strtof(std::strchr(kBridgePoint, ' '), nullptr);
+    EXPECT_NEAR(std::hypot(bridge.eye[0] - x, bridge.eye[1] - y), 1500.0f / std::tan(50.0f * 0.017453292f), 0.5f);
+
+    const TLookAtRun open = LookAt(kOpenGroundPoint);
+    ASSERT_EQ(open.run.exitCode, 0) << open.run.err;
+    EXPECT_GT(ChangedShare(bridge.shot, open.shot), 0.2) << "another place fills the picture";
+
+    const TestSupport::TProgramRun refused =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
+                                         "--view battle --headless --battle 01_FirstLight.BAT --look-at 5 north");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("--look-at needs a map point: X Y"), std::string::npos) << refused.err;
 }
 } // namespace

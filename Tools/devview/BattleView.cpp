@@ -5,6 +5,9 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Logistics/TerrainMap.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Net/NetClient.h"
 
@@ -17,6 +20,19 @@ namespace
 constexpr float kSecondsPerHour = 3600.0f;
 // The speed control's increase mode.
 constexpr uint32_t kSpeedIncrease = 1;
+// The --look-at camera: its height over the point and how far it looks down.
+constexpr float kLookAtHeight = 1500.0f;
+constexpr float kLookAtPitchDegrees = 50.0f;
+constexpr float kDegreesToRadians = 0.017453292f;
+
+// Stands the camera 1500 over the ground point (x, y, ground), facing along `yaw` and looking down
+// at 50 degrees, set back so that the view's centre line meets the ground at the point.
+void LookDownAt(CCamera& camera, float x, float y, float ground, float yaw)
+{
+    const float pitch = -kLookAtPitchDegrees * kDegreesToRadians;
+    const float back = kLookAtHeight / std::tan(-pitch);
+    camera.SetFromAngles({x - std::cos(yaw) * back, y - std::sin(yaw) * back, ground + kLookAtHeight}, yaw, pitch);
+}
 } // namespace
 
 uint32_t BattleView::EntitiesChecksum()
@@ -66,6 +82,8 @@ int CBattleView::Init()
                 world.garrisons[0], world.garrisons[1], world.bridgeGuardians, world.paratroopers[0],
                 world.paratroopers[1]);
     RunHours(m_asked.gameHours);
+    if (m_asked.lookAt)
+        LookAtAsked();
     std::fflush(stdout);
     return 0;
 }
@@ -95,6 +113,28 @@ void CBattleView::PrintHour() const
                 static_cast<unsigned>(date.year), static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),
                 static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute), BattleView::EntitiesChecksum(),
                 count);
+}
+
+void CBattleView::LookAtAsked() const
+{
+    CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
+    const CTerrainMap* map = m_game->TerrainMap();
+    if (!camera || !map || !g_pSetup)
+        return;
+    const float x = m_asked.lookAtX, y = m_asked.lookAtY;
+    const float ground = map->GroundHeightAt(x, y);
+    // Facing the way the game's own camera starts, so the map reads as the player knows it.
+    LookDownAt(*camera, x, y, ground, g_pSetup->camera.startAngle[0] * kDegreesToRadians);
+    const TVec3& eye = camera->Position();
+    std::printf("look-at %.0f %.0f ground %.1f camera %.1f %.1f %.1f\n", static_cast<double>(x), static_cast<double>(y),
+                static_cast<double>(ground), static_cast<double>(eye.x), static_cast<double>(eye.y),
+                static_cast<double>(eye.z));
+}
+
+void CBattleView::Update()
+{
+    if (m_game && m_game->GRWorld())
+        m_game->GRWorld()->Update();
 }
 
 void CBattleView::Render()

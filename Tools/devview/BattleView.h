@@ -3,8 +3,8 @@
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, a checksum of every
 // entity in list order and the count of entities. The lines depend only on the battle and the
-// hours, never on the window or the particles, so two runs print the same. 1 when the battle
-// does not start.
+// hours, never on the window or the particles, so two runs print the same. With --look-at the
+// camera then looks down at a map point and prints its place. 1 when the battle does not start.
 #pragma once
 
 #include "Modes/Mode.h"
@@ -24,6 +24,10 @@ struct TBattleAsked
     std::string battle;
     float gameHours = 0.0f;
     bool particles = true;
+    // --look-at X Y: after the hours, the camera stands 1500 above that map point, set back so
+    // that it looks down at it at 50 degrees, and says where it stands.
+    bool lookAt = false;
+    float lookAtX = 0.0f, lookAtY = 0.0f;
 };
 // The checksum of every entity of the running world, in list order; 0 without a world.
 uint32_t EntitiesChecksum();
@@ -36,6 +40,8 @@ public:
     ~CBattleView() override;
     // Starts the battle, prints the counts and runs the hours.
     int Init() override;
+    // Brings the graphic world up to the camera (terrain, add-ons, visuals) before it is drawn.
+    void Update() override;
     // Draws the battle's graphic world as the last tick left it.
     void Render() override;
     void Exit() override;
@@ -44,6 +50,8 @@ private:
     // Ticks until the game time has gone `hours` game hours further, one line an hour.
     void RunHours(float hours);
     void PrintHour() const;
+    // Stands the camera over the asked point and prints where it stands.
+    void LookAtAsked() const;
 
     BattleView::TBattleAsked m_asked;
     std::unique_ptr<CNetClient> m_link;

@@ -11,9 +11,10 @@
 // the map's towns and a battle file's army, their counts and names printed) or "walk" (a battalion
 // walking a road route over a river bridge and on off the road, its way printed) or "battle" (with
 // --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
-// an hour, and --particles off), and, for the camera
-// view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
-// (repeatable, N from 0 to 63) switches a developer trace option on from the start.
+// an hour, --particles off and --look-at X Y the map point the camera looks down at), and, for
+// the camera view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable).
+// --debug-option N (repeatable, N from 0 to 63) switches a developer trace option on from the
+// start.
 #include "BattleView.h"
 #include "CameraView.h"
 #include "DevTools/DebugDrawMgr.h"
@@ -89,12 +90,18 @@ bool ParseDebugOption(const std::string& text, int32_t& id)
     return error == std::errc() && last == end && id >= 0 && id < kDebugOptionCount;
 }
 
+// A number: the whole text one.
+bool ParseNumber(const std::string& text, float& number)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && last == end;
+}
+
 // A number of game hours: the whole text a number from 0.
 bool ParseHours(const std::string& text, float& hours)
 {
-    const char* end = text.data() + text.size();
-    const auto [last, error] = std::from_chars(text.data(), end, hours);
-    return error == std::errc() && last == end && hours >= 0.0f;
+    return ParseNumber(text, hours) && hours >= 0.0f;
 }
 
 int Refuse(const std::string& reason)
@@ -123,6 +130,17 @@ int main(int argc, char** argv)
             if (i + 2 >= args.size())
                 return Refuse("--route needs two place names: FROM TO");
             route = {args[i + 1], args[i + 2]};
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+            continue;
+        }
+        if (option == "--look-at")
+        {
+            if (i + 2 >= args.size() || !ParseNumber(args[i + 1], battle.lookAtX) ||
+                !ParseNumber(args[i + 2], battle.lookAtY))
+                return Refuse("--look-at needs a map point: X Y");
+            battle.lookAt = true;
+            battleAsked = true;
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             continue;
