@@ -36,44 +36,22 @@ struct TArmRow
 
 constexpr TGroupLine kNone{nullptr, false, 0};
 constexpr TGroupLine kSoldiers{"INFANTRY", true, 12};
+// The truck a transport group shows while it walks or rests.
+constexpr TGroupLine kTruck{"TRUCKS", false, 1};
 
 constexpr TArmRow kArms[] = {
-    {"Artillery",
-     "MEDIUM",
-     300.0f,
-     3500.0f,
-     true,
-     {{"TRUCKS", false, 1}, {"ARTILLERY", false, 4}},
-     150.0f,
-     45.0f,
-     28.0f},
+    {"Artillery", "MEDIUM", 300.0f, 3500.0f, true, {kTruck, {"ARTILLERY", false, 4}}, 150.0f, 45.0f, 28.0f},
     {"Assault", "MEDIUM", 260.0f, 3000.0f, false, {kSoldiers, kNone}, 110.0f, 25.0f, 22.0f},
     {"Engineer", "LOW", 220.0f, 2500.0f, false, {kSoldiers, kNone}, 100.0f, 25.0f, 20.0f},
     {"Infantry", "MEDIUM", 250.0f, 3000.0f, false, {kSoldiers, kNone}, 110.0f, 25.0f, 22.0f},
     {"Paratrooper", "LOW", 230.0f, 3000.0f, false, {kSoldiers, kNone}, 100.0f, 25.0f, 20.0f},
-    {"Support", "LOW", 240.0f, 2500.0f, true, {{"TRUCKS", false, 1}, {"ANTITANK", false, 3}}, 130.0f, 40.0f, 25.0f},
+    {"Support", "LOW", 240.0f, 2500.0f, true, {kTruck, {"ANTITANK", false, 3}}, 130.0f, 40.0f, 25.0f},
     {"Tank", "HIGH", 320.0f, 3000.0f, false, {{"ARMOUR", true, 4}, kNone}, 190.0f, 70.0f, 36.0f},
-    {"MotoInfantry",
-     "MEDIUM",
-     280.0f,
-     3000.0f,
-     true,
-     {{"TRUCKS", false, 1}, {"INFANTRY", true, 11}},
-     130.0f,
-     30.0f,
-     25.0f},
+    {"MotoInfantry", "MEDIUM", 280.0f, 3000.0f, true, {kTruck, {"INFANTRY", true, 11}}, 130.0f, 30.0f, 25.0f},
     {"LightTank", "MEDIUM", 290.0f, 3500.0f, false, {{"LIGHTTANK", true, 3}, kNone}, 170.0f, 60.0f, 32.0f},
     {"HeavyTank", "HIGH", 340.0f, 2800.0f, false, {{"ARMOUR", true, 4}, kNone}, 200.0f, 75.0f, 38.0f},
     {"SuperHeavyTank", "HIGH", 360.0f, 2600.0f, false, {{"ARMOUR", true, 3}, kNone}, 210.0f, 80.0f, 40.0f},
-    {"MotoArtillery",
-     "MEDIUM",
-     310.0f,
-     3500.0f,
-     true,
-     {{"TRUCKS", false, 1}, {"ARTILLERY", false, 3}},
-     160.0f,
-     50.0f,
-     30.0f},
+    {"MotoArtillery", "MEDIUM", 310.0f, 3500.0f, true, {kTruck, {"ARTILLERY", false, 3}}, 160.0f, 50.0f, 30.0f},
     {"Garrison", "LOW", 200.0f, 2000.0f, false, {kSoldiers, kNone}, 100.0f, 25.0f, 20.0f},
 };
 
@@ -123,7 +101,8 @@ std::string Representations(const TArmRow& arm, const char* side)
                    "            .HOLD { .ASPECT \"FOXHOLES\" .SCALE %.1f .ASPECT_MARKER \"FOXHOLES_MARKER\" }\r\n"
                    "        }\r\n",
                    scale, scale);
-    text += Format("        .MARKER { .ASPECT \"PENNANT_FAR_%s\" }\r\n"
+    // With the 3D units switched off the arm's symbol marks the unit at every zoom instead.
+    text += Format("        .MARKER { .ASPECT \"PENNANT_FAR_%s\" .AFFECTED_BY_3DUNITSSETTINGS YES }\r\n"
                    "        .MARKER_BATTALION { .ASPECT \"PENNANT_NEAR_%s\" }\r\n"
                    "    }\r\n",
                    side, side);
