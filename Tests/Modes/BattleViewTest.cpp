@@ -77,7 +77,8 @@ struct TLookAtRun
     TestSupport::TScreenshot shot;
 };
 
-TLookAtRun LookAt(const std::string& point)
+// Runs the view with --look-at `asked` and reads the line it prints for the map point `point`.
+TLookAtRun LookAt(const std::string& asked, const std::string& point)
 {
     TestSupport::CTempFolder out;
     const std::string png = out.Path() + "/look.png";
@@ -85,11 +86,12 @@ TLookAtRun LookAt(const std::string& point)
     result.run = TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
                                                   "--view battle --headless --quit-after-frames 1 --battle "
                                                   "01_FirstLight.BAT --game-hours 0 --particles off --screenshot '" +
-                                                      png + "' --look-at " + point);
-    const size_t at = result.run.out.find("look-at " + point + " ground ");
-    result.printed = at != std::string::npos &&
-                     std::sscanf(result.run.out.c_str() + at + 8 + point.size(), " ground %f camera %f %f %f",
-                                 &result.ground, &result.eye[0], &result.eye[1], &result.eye[2]) == 4;
+                                                      png + "' --look-at " + asked);
+    const std::string line = "look-at " + point;
+    const size_t at = result.run.out.find(line + " ground ");
+    result.printed =
+        at != std::string::npos && std::sscanf(result.run.out.c_str() + at + line.size(), " ground %f camera %f %f %f",
+                                               &result.ground, &result.eye[0], &result.eye[1], &result.eye[2]) == 4;
     EXPECT_TRUE(TestSupport::ReadScreenshot(png, result.shot)) << result.run.err;
     return result;
 }
@@ -113,23 +115,34 @@ double ChangedShare(const TestSupport::TScreenshot& a, const TestSupport::TScree
 
 TEST(BattleViewProgram, LookAtStandsTheCameraOverThePointLookingDownAt50Degrees)
 {
-    const TLookAtRun bridge = LookAt(kBridgePoint);
+    // The bridge asked by its name, in another case than the battle's.
+    const TLookAtRun bridge = LookAt("'Morvelle bridge 6'", kBridgePoint);
     ASSERT_EQ(bridge.run.exitCode, 0) << bridge.run.err;
     ASSERT_TRUE(bridge.printed) << bridge.run.out;
     // 1500 above the ground there, and set back so that a 50 degree view meets the point.
     EXPECT_NEAR(bridge.eye[2] - bridge.ground, 1500.0f, 0.5f);
     const float x = std::strtof(kBridgePoint, nullptr);
     const float y = std::strtof(std::strchr(kBridgePoint, ' '), nullptr);
-    EXPECT_NEAR(std::hypot(bridge.eye[0] - x, bridge.eye[1] - y), 1500.0f / std::tan(50.0f * 0.017453292f), 0.5f);
+    EXPECT_NEAR(std::hypot(bridge.eye[0] - x, bridge.eye[1] - y), 1500.0f / std::tan(50.0f * 0.017453292f), 1.0f);
 
-    const TLookAtRun open = LookAt(kOpenGroundPoint);
+    const TLookAtRun open = LookAt(kOpenGroundPoint, kOpenGroundPoint);
     ASSERT_EQ(open.run.exitCode, 0) << open.run.err;
+    EXPECT_TRUE(open.printed) << open.run.out;
     EXPECT_GT(ChangedShare(bridge.shot, open.shot), 0.2) << "another place fills the picture";
+}
 
-    const TestSupport::TProgramRun refused =
+TEST(BattleViewProgram, LookAtRefusesAHalfPointAndAPlaceTheBattleLacks)
+{
+    const TestSupport::TProgramRun half =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
                                          "--view battle --headless --battle 01_FirstLight.BAT --look-at 5 north");
-    EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_NE(refused.err.find("--look-at needs a map point: X Y"), std::string::npos) << refused.err;
+    EXPECT_EQ(half.exitCode, 2);
+    EXPECT_NE(half.err.find("--look-at needs a map point X Y or a place's name"), std::string::npos) << half.err;
+
+    const TestSupport::TProgramRun nowhere = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --look-at Nowhere");
+    EXPECT_NE(nowhere.exitCode, 0);
+    EXPECT_NE(nowhere.err.find("--look-at: nothing in the battle is named Nowhere"), std::string::npos) << nowhere.err;
 }
 } // namespace

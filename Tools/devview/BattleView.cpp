@@ -11,9 +11,11 @@
 #include "Graphics/World/GRWorld.h"
 #include "Net/NetClient.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -82,10 +84,9 @@ int CBattleView::Init()
                 world.garrisons[0], world.garrisons[1], world.bridgeGuardians, world.paratroopers[0],
                 world.paratroopers[1]);
     RunHours(m_asked.gameHours);
-    if (m_asked.lookAt)
-        LookAtAsked();
+    const int looked = m_asked.lookAt ? LookAtAsked() : 0;
     std::fflush(stdout);
-    return 0;
+    return looked;
 }
 
 void CBattleView::RunHours(float hours)
@@ -115,13 +116,28 @@ void CBattleView::PrintHour() const
                 count);
 }
 
-void CBattleView::LookAtAsked() const
+int CBattleView::LookAtAsked() const
 {
+    float x = m_asked.lookAtX, y = m_asked.lookAtY;
+    if (!m_asked.lookAtPlace.empty())
+    {
+        const auto& entities = m_game->GameWorld()->entities;
+        const auto place = std::find_if(entities.begin(), entities.end(),
+                                        [&](const std::unique_ptr<CEnt>& entity)
+                                        { return strcasecmp(entity->name.c_str(), m_asked.lookAtPlace.c_str()) == 0; });
+        if (place == entities.end())
+        {
+            std::fprintf(stderr, "velmarra-devview: --look-at: nothing in the battle is named %s\n",
+                         m_asked.lookAtPlace.c_str());
+            return 1;
+        }
+        x = (*place)->position.x;
+        y = (*place)->position.y;
+    }
     CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
     const CTerrainMap* map = m_game->TerrainMap();
     if (!camera || !map || !g_pSetup)
-        return;
-    const float x = m_asked.lookAtX, y = m_asked.lookAtY;
+        return 0;
     const float ground = map->GroundHeightAt(x, y);
     // Facing the way the game's own camera starts, so the map reads as the player knows it.
     LookDownAt(*camera, x, y, ground, g_pSetup->camera.startAngle[0] * kDegreesToRadians);
@@ -129,6 +145,7 @@ void CBattleView::LookAtAsked() const
     std::printf("look-at %.0f %.0f ground %.1f camera %.1f %.1f %.1f\n", static_cast<double>(x), static_cast<double>(y),
                 static_cast<double>(ground), static_cast<double>(eye.x), static_cast<double>(eye.y),
                 static_cast<double>(eye.z));
+    return 0;
 }
 
 void CBattleView::Update()

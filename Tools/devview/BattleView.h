@@ -24,10 +24,12 @@ struct TBattleAsked
     std::string battle;
     float gameHours = 0.0f;
     bool particles = true;
-    // --look-at X Y: after the hours, the camera stands 1500 above that map point, set back so
-    // that it looks down at it at 50 degrees, and says where it stands.
+    // --look-at X Y or --look-at PLACE (an entity's name, any case): after the hours, the camera
+    // stands 1500 above that map point, set back so that it looks down at it at 50 degrees, and
+    // says where it stands.
     bool lookAt = false;
     float lookAtX = 0.0f, lookAtY = 0.0f;
+    std::string lookAtPlace;
 };
 // The checksum of every entity of the running world, in list order; 0 without a world.
 uint32_t EntitiesChecksum();
@@ -50,8 +52,9 @@ private:
     // Ticks until the game time has gone `hours` game hours further, one line an hour.
     void RunHours(float hours);
     void PrintHour() const;
-    // Stands the camera over the asked point and prints where it stands.
-    void LookAtAsked() const;
+    // Stands the camera over the asked point or place and prints where it stands; 1 when no
+    // entity has the asked place's name.
+    int LookAtAsked() const;
 
     BattleView::TBattleAsked m_asked;
     std::unique_ptr<CNetClient> m_link;

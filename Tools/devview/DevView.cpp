@@ -11,7 +11,7 @@
 // the map's towns and a battle file's army, their counts and names printed) or "walk" (a battalion
 // walking a road route over a river bridge and on off the road, its way printed) or "battle" (with
 // --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
-// an hour, --particles off and --look-at X Y the map point the camera looks down at), and, for
+// an hour, --particles off and --look-at X Y or PLACE where the camera looks down), and, for
 // the camera view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable).
 // --debug-option N (repeatable, N from 0 to 63) switches a developer trace option on from the
 // start.
@@ -136,13 +136,17 @@ int main(int argc, char** argv)
         }
         if (option == "--look-at")
         {
-            if (i + 2 >= args.size() || !ParseNumber(args[i + 1], battle.lookAtX) ||
-                !ParseNumber(args[i + 2], battle.lookAtY))
-                return Refuse("--look-at needs a map point: X Y");
+            // A number starts a map point; anything else names a place.
+            const bool point = i + 1 < args.size() && ParseNumber(args[i + 1], battle.lookAtX);
+            if (i + 1 >= args.size() || (point && (i + 2 >= args.size() || !ParseNumber(args[i + 2], battle.lookAtY))))
+                return Refuse("--look-at needs a map point X Y or a place's name");
+            if (!point)
+                battle.lookAtPlace = args[i + 1];
             battle.lookAt = true;
             battleAsked = true;
+            const std::ptrdiff_t taken = point ? 3 : 2;
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                       args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + taken);
             continue;
         }
         if (option == "--battle" || option == "--game-hours" || option == "--particles")
