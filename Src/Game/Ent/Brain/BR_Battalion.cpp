@@ -36,12 +36,6 @@ constexpr int32_t kStyleOwnIndependent = 28;
 constexpr int32_t kStyleOwnFormed = 16;
 constexpr int32_t kStyleOther = 50;
 
-float DistanceSq(const TVec2& a, const TVec2& b)
-{
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 bool SuppliesCharged()
 {
     return !g_pSetup || g_pSetup->profile.suppliesUsed != 0;
@@ -583,9 +577,8 @@ void CBR_Battalion::UpdateAutoAttack(float now)
     const CTerrainAttrMap* attr = g_pGameWorld ? g_pGameWorld->terrainAttr.get() : nullptr;
     const CGE_Battalion* unit = Unit();
     TVec2 out{};
-    const bool lineFree =
-        !attr || const_cast<CTerrainAttrMap*>(attr)->IsSegmentFree(
-                     Position(), goal, static_cast<uint8_t>(unit->GetTerrainMask()), false, &out);
+    const bool lineFree = !attr || const_cast<CTerrainAttrMap*>(attr)->IsSegmentFree(
+                                       Position(), goal, static_cast<uint8_t>(unit->GetTerrainMask()), false, &out);
     if (state.noPursuit || !lineFree)
     {
         StopMotor();
@@ -970,10 +963,23 @@ bool CBR_Battalion::Passable(const TVec2& point) const
     return (attr->grid.GetByteAt(point.x, point.y) & unit->GetTerrainMask()) == 0;
 }
 
+void CBR_Battalion::AddUnitMsg(const char* key) const
+{
+    if (CGE_Battalion* unit = Unit())
+        unit->AddUnitMsg(key);
+    Log(key);
+}
+
 void CBR_Battalion::Log(const char* text) const
 {
     if (owner)
         BrainLog().Write(Now(), owner->Id(), owner->name.c_str(), text);
+}
+
+float CBR_Battalion::DistanceSq(const TVec2& a, const TVec2& b)
+{
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
 }
 
 CGE_Battalion* CBR_Battalion::Unit() const
@@ -993,12 +999,34 @@ float CBR_Battalion::Step()
 
 const char* BattalionStateName(int32_t state)
 {
-    static const char* const kNames[BST_COUNT] = {
-        "IDLE",         "MOVE",          "MOVE_DEPLOY",     "MOVE_AUTOATTACK",    "MOVE_ATTACK",
-        "MOVE_ASSAULT", "MOVE_ATTACK_RANGE", "AUTOATTACK",  "ATTACK",             "ASSAULT",
-        "ATTACK_RANGE", "MOVE_PLANTMINE", "PLANTMINE",      "MOVE_REMOVEMINE",    "REMOVEMINE",
-        "HOLDING",      "FORTIFYING",    "FLEE",            "MOVE_SABOTAGE",      "SABOTAGING",
-        "MOVE_REPAIR",  "REPAIRING",     "MOVE_BRIDGE",     "BUILDING_BRIDGE",    "ATTACK_FIXEDPOS",
-        "FALLING",      "ATTACKANY_STATIONARY", "COVERING", "STANDBY"};
+    static const char* const kNames[BST_COUNT] = {"IDLE",
+                                                  "MOVE",
+                                                  "MOVE_DEPLOY",
+                                                  "MOVE_AUTOATTACK",
+                                                  "MOVE_ATTACK",
+                                                  "MOVE_ASSAULT",
+                                                  "MOVE_ATTACK_RANGE",
+                                                  "AUTOATTACK",
+                                                  "ATTACK",
+                                                  "ASSAULT",
+                                                  "ATTACK_RANGE",
+                                                  "MOVE_PLANTMINE",
+                                                  "PLANTMINE",
+                                                  "MOVE_REMOVEMINE",
+                                                  "REMOVEMINE",
+                                                  "HOLDING",
+                                                  "FORTIFYING",
+                                                  "FLEE",
+                                                  "MOVE_SABOTAGE",
+                                                  "SABOTAGING",
+                                                  "MOVE_REPAIR",
+                                                  "REPAIRING",
+                                                  "MOVE_BRIDGE",
+                                                  "BUILDING_BRIDGE",
+                                                  "ATTACK_FIXEDPOS",
+                                                  "FALLING",
+                                                  "ATTACKANY_STATIONARY",
+                                                  "COVERING",
+                                                  "STANDBY"};
     return state >= 0 && state < BST_COUNT ? kNames[state] : "UNKNOWN";
 }

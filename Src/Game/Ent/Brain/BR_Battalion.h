@@ -144,6 +144,8 @@ private:
     bool MotorIdle() const;
     // The unit's place on the map plane.
     TVec2 Position() const;
+    // The squared distance between two points of the map plane.
+    static float DistanceSq(const TVec2& a, const TVec2& b);
     // The living, not destroyed entity of a node id, or null.
     static CEnt* LiveEntity(int32_t id);
     // The attack target as a battalion, or null (target -1) when it is gone.

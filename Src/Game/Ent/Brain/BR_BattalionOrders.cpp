@@ -30,12 +30,6 @@ constexpr float kFleeFromPreviousDistance = 500.0f;
 // The share of its formation offset a fleeing unit of a regiment keeps.
 constexpr float kFleeOffsetShare = 0.4f;
 
-float DistanceSq(const TVec2& a, const TVec2& b)
-{
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 TVec2 PointOf(const TOD_Command& command)
 {
     return {command.position[0], command.position[1]};
@@ -174,7 +168,8 @@ bool CBR_Battalion::PrepareOrder(TOD_Command& command)
         command.position[1] = point.y;
         command.target = static_cast<uint32_t>(target->Id());
     }
-    const bool shifted = (IsMoveCommand(code) && !command.byRoad) || code == CMD_ATTACK_NOT_PURSUE || code == CMD_ASSAULT;
+    const bool shifted =
+        (IsMoveCommand(code) && !command.byRoad) || code == CMD_ATTACK_NOT_PURSUE || code == CMD_ASSAULT;
     if (state.formationMode == FORMATION_REGIMENT && !state.ledByGroup && shifted)
     {
         const TVec2 offset = m_partners->FormationOffset(*this);
@@ -485,7 +480,8 @@ bool CBR_Battalion::InReach(const CEnt& target, bool close) const
     const CGE_Battalion* unit = Unit();
     if (!unit || !owner)
         return false;
-    const float range = close ? unit->minWeaponRange : (Armoured(target) ? unit->antiArmourRange : unit->maxWeaponRange);
+    const float range =
+        close ? unit->minWeaponRange : (Armoured(target) ? unit->antiArmourRange : unit->maxWeaponRange);
     const float reach = unit->radius + range;
     return DistanceSq(Position(), {target.position.x, target.position.y}) <= reach * reach;
 }
@@ -625,6 +621,7 @@ void CBR_Battalion::Flee()
 {
     if (!owner || !Unit())
         return;
+    UpdateFleePoint();
     TVec2 point = state.fleePoint;
     if (!state.fleeReferenceSet && FormationGroupEntity() && !state.ledByGroup)
     {
