@@ -630,6 +630,83 @@ TEST_F(BattalionWorld, EveryUnitMessageKeyHasItsEnglishText)
     EXPECT_EQ(UnitMessageKeys().size(), 43u);
 }
 
+TEST_F(BattalionWorld, AUnitInFormationIsDetachedByItsOwnOrderAndRejoinsOnItsGroupsNext)
+{
+    partners.joinable = true;
+    CEnt& regiment = w.Add(ENT_REGIMENT, 50000.0f, 50000.0f);
+    CEnt& unit = Unit(50000.0f, 50000.0f);
+    ASSERT_TRUE(Brain(unit).JoinGroup(regiment));
+    EXPECT_EQ(Brain(unit).state.formationMode, FORMATION_REGIMENT);
+    EXPECT_EQ(Brain(unit).FormationGroup(), &regiment);
+    EXPECT_EQ(Brain(unit).MarkerStyle(), 16);
+
+    Order(unit, CMD_MOVE, 51000.0f, 50000.0f);
+    EXPECT_EQ(Brain(unit).state.formationMode, FORMATION_DETACHED);
+    EXPECT_EQ(Brain(unit).MarkerStyle(), 28);
+    EXPECT_EQ(State(unit), BST_MOVE);
+
+    // The group hands its own order on to its battalion.
+    TOD_Command forGroup;
+    forGroup.sequence = ++g_orderSequence;
+    forGroup.command = CMD_MOVE;
+    forGroup.entity = static_cast<uint32_t>(regiment.Id());
+    forGroup.position[0] = 50000.0f;
+    forGroup.position[1] = 52000.0f;
+    forGroup.prepare = 0;
+    partners.offset = {100.0f, 0.0f};
+    Order(unit, forGroup);
+    EXPECT_EQ(Brain(unit).state.formationMode, FORMATION_REGIMENT);
+    ASSERT_EQ(Brain(unit).commandCtr->Count(), 1u);
+    // In its formation the unit takes its own place beside the group's point.
+    EXPECT_FLOAT_EQ(Brain(unit).commandCtr->Commands().front()->position[0], 50100.0f);
+    EXPECT_EQ(Messages(unit), (Keys{"UNITMSG_MOVING", "UNITMSG_STOPPED", "UNITMSG_MOVING"}));
+}
+
+TEST_F(BattalionWorld, GroupingAndUngroupingReportWhetherTheGroupTookOrLetTheUnitGo)
+{
+    struct TCase
+    {
+        const char* name;
+        bool inGroup, groupAgrees;
+        const char* key;
+        int32_t mode;
+    } cases[] = {
+        {"join", false, true, "UNITMSG_GROUPED", FORMATION_REGIMENT},
+        {"join refused", false, false, "UNITMSG_CANT_GROUP", FORMATION_INDEPENDENT},
+        {"leave", true, true, "UNITMSG_UNGROUPED", FORMATION_INDEPENDENT},
+        {"leave refused", true, false, "UNITMSG_CANT_UNGROUP", FORMATION_REGIMENT},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CEnt& regiment = w.Add(ENT_REGIMENT, 50000.0f, 50000.0f);
+        CEnt& unit = Unit(50000.0f, 50000.0f);
+        partners.joinable = true;
+        if (c.inGroup)
+            ASSERT_TRUE(Brain(unit).JoinGroup(regiment));
+        partners.joinable = partners.leavable = c.groupAgrees;
+        Order(unit, CMD_GROUP_UNGROUP, 0.0f, 0.0f, static_cast<uint32_t>(regiment.Id()));
+        EXPECT_EQ(Messages(unit), Keys{c.key});
+        EXPECT_EQ(Brain(unit).state.formationMode, c.mode);
+    }
+}
+
+TEST_F(BattalionWorld, AMotorBlockedByAnEnemyStopsTheUnitAndAFleeingOneKeepsFleeing)
+{
+    CEnt& unit = Unit(50000.0f, 50000.0f);
+    Order(unit, CMD_MOVE, 52000.0f, 50000.0f);
+    Brain(unit).OnMotorBlocked();
+    EXPECT_EQ(State(unit), BST_IDLE);
+    EXPECT_EQ(Brain(unit).commandCtr->Count(), 0u);
+
+    Tick();
+    Order(unit, CMD_FLEE);
+    ASSERT_EQ(State(unit), BST_FLEE);
+    Brain(unit).OnMotorBlocked();
+    EXPECT_EQ(State(unit), BST_FLEE);
+    EXPECT_EQ(unit.motor->state, MOTOR_IDLE);
+}
+
 TEST_F(BattalionStage, ABattalionBuiltFromItsScriptRunsItsBrainFromItsOwnPlace)
 {
     auto* brain = dynamic_cast<CBR_Battalion*>(unit->brain.get());

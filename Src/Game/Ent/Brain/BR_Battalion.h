@@ -59,12 +59,15 @@ public:
     bool PrepareOrder(TOD_Command& command);
     // Starts a command (the queue's head, or one that does not wait in the queue).
     void ProcessOrder(const TOD_Command& command);
+    // The point of the current move, and the heading toward it from the unit.
     void SetTarget(float x, float y);
+    // The unit stays where it stands: its destination is its place.
     void HoldHere();
     // The target within the unit's reach (assault reach when `close`).
     bool InReach(const CEnt& target, bool close) const;
     // Charges the immediate cost of a sabotage or repair and sets the continuous use.
     void ChargeTaskCost(const CEnt& target);
+    // Lets go of the temporary bridge the unit keeps; queued moves over it are cut back.
     void ReleaseKeptBridge();
     // Joins a group (within its gathering distance, on passable ground); false when refused.
     bool JoinGroup(CEnt& group);
