@@ -1,10 +1,16 @@
 // The battalion brain's orders and states, played as order scripts on a flat running world: what
 // each order makes of the unit's state, motor and queue, and what it writes to the unit's log.
+#include "../World/RecordingWorldDevice.h"
+#include "Base/Color.h"
 #include "BattalionBrainWorld.h"
 #include "BrainFixture.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Visual/VI_Area.h"
+#include "Graphics/World/GRWorld.h"
 
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/RoadsFileFormat.h"
+#include "Game/ShotDesc.h"
 
 #include <cmath>
 
@@ -617,6 +623,39 @@ TEST_F(BattalionWorld, AnArtilleryBombingPlacesItsFireMarkerOnlyWithAGraphicWorl
     EXPECT_EQ(State(gun), BST_IDLE);
 }
 
+TEST_F(BattalionWorld, TheFireMarkerLiesOnTheBombedPointBrightOrDimAndGoesWithTheBombing)
+{
+    WorldTest::CRecordingWorldDevice device;
+    CCamera camera;
+    TCameraHooks hooks;
+    hooks.mapRect = [](TRectF& rect)
+    {
+        rect = {0.0f, 0.0f, 400000.0f, 400000.0f};
+        return true;
+    };
+    camera.Init(w.setup.camera, std::move(hooks));
+    CGRWorld graphics(device, camera, w.setup);
+    ASSERT_EQ(graphics.Init(), 0);
+    CEnt& gun = Unit(50000.0f, 50000.0f, kArtillery);
+    Order(gun, CMD_STARTARTILLERYBOMBING, 52000.0f, 50000.0f);
+    auto* marker = static_cast<CVI_Area*>(Brain(gun).FireMarker());
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->visible, 1);
+    EXPECT_FLOAT_EQ(marker->position.x, 52000.0f);
+    EXPECT_EQ(marker->colour, PackColorARGB(0.7f, 0.9f, 0.9f, 0.9f));
+    Brain(gun).SetFireMarkerHighlight(false);
+    EXPECT_EQ(marker->colour, PackColorARGB(0.5f, 0.7f, 0.7f, 0.7f));
+
+    Order(gun, CMD_STOP);
+    EXPECT_EQ(marker->visible, 0);
+    Order(gun, CMD_STARTARTILLERYBOMBING, 50000.0f, 53000.0f);
+    EXPECT_EQ(Brain(gun).FireMarker(), marker);
+    EXPECT_EQ(marker->visible, 1);
+    EXPECT_FLOAT_EQ(marker->position.y, 53000.0f);
+    EXPECT_EQ(marker->colour, PackColorARGB(0.7f, 0.9f, 0.9f, 0.9f));
+    EXPECT_EQ(graphics.LiveCount(VT_AREA), 1u);
+}
+
 TEST_F(BattalionWorld, EveryUnitMessageKeyHasItsEnglishText)
 {
     std::map<std::string, std::string> seen;
@@ -717,4 +756,10 @@ TEST_F(BattalionStage, ABattalionBuiltFromItsScriptRunsItsBrainFromItsOwnPlace)
     EXPECT_FLOAT_EQ(brain->state.destination.x, 100.0f);
     EXPECT_FLOAT_EQ(brain->state.destination.y, 200.0f);
     EXPECT_FLOAT_EQ(brain->state.headingAtDestination, unit->heading);
+    // The game entity reaches the brain through the link the brain installed: a shot names
+    // its shooter as the unit's threat.
+    TShotDesc shot;
+    shot.shooterId = 77;
+    static_cast<CGE_Battalion&>(*unit->gameEntity).TakeFire(shot);
+    EXPECT_EQ(brain->state.threatSource, 77);
 }
