@@ -730,6 +730,20 @@ TEST_F(BattalionWorld, GroupingAndUngroupingReportWhetherTheGroupTookOrLetTheUni
     }
 }
 
+TEST_F(BattalionWorld, TheQueuesMarkersShowOnlyForALiveUnitThatIsShown)
+{
+    CEnt& unit = Unit(50000.0f, 50000.0f);
+    Brain(unit).RefreshMarkers();
+    EXPECT_EQ(Brain(unit).commandCtr->visible, 1);
+    unit.reprCtr->shownHidden = 1;
+    Brain(unit).RefreshMarkers();
+    EXPECT_EQ(Brain(unit).commandCtr->visible, 0);
+    unit.reprCtr->shownHidden = 0;
+    Ge(unit).destroyed = 1;
+    Brain(unit).RefreshMarkers();
+    EXPECT_EQ(Brain(unit).commandCtr->visible, 0);
+}
+
 TEST_F(BattalionWorld, AMotorBlockedByAnEnemyStopsTheUnitAndAFleeingOneKeepsFleeing)
 {
     CEnt& unit = Unit(50000.0f, 50000.0f);

@@ -110,7 +110,9 @@ void CBR_Battalion::RefreshMarkers()
         return;
     const CGameEntity* entity = owner->gameEntity.get();
     const bool alive = entity && !entity->destroyed && !owner->removed;
-    commandCtr->SetVisible(alive);
+    // An enemy hidden by the fog of war does not show where it is going.
+    const bool shown = !owner->reprCtr || !owner->reprCtr->shownHidden;
+    commandCtr->SetVisible(alive && shown);
 }
 
 void CBR_Battalion::OutOfPlay()
