@@ -4,6 +4,7 @@
 #include "Game/Ent/Brain/Brain.h"
 
 #include "BrainFixture.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -34,14 +35,22 @@ TEST(BrainFactory, OnlyKindsWithABrainGetOneWithItsTypeCode)
     {
         SCOPED_TRACE(kind);
         std::unique_ptr<CBrain> brain = CreateBrain(kind);
-        if (kind != ENT_SUPPLY_PARCEL)
+        if (kind != ENT_SUPPLY_PARCEL && kind != ENT_BATTALION)
         {
             EXPECT_EQ(brain, nullptr) << "none, or a brain still to come";
             continue;
         }
         ASSERT_NE(brain, nullptr);
-        EXPECT_EQ(brain->typeCode, BRAIN_SUPPLY_PARCEL);
-        EXPECT_NE(dynamic_cast<CBR_SupplyParcel*>(brain.get()), nullptr);
+        if (kind == ENT_BATTALION)
+        {
+            EXPECT_EQ(brain->typeCode, BRAIN_BATTALION);
+            EXPECT_NE(dynamic_cast<CBR_Battalion*>(brain.get()), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(brain->typeCode, BRAIN_SUPPLY_PARCEL);
+            EXPECT_NE(dynamic_cast<CBR_SupplyParcel*>(brain.get()), nullptr);
+        }
         EXPECT_EQ(brain->owner, nullptr) << "the entity attaches itself";
     }
 }

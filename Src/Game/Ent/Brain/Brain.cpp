@@ -2,6 +2,7 @@
 
 #include "Base/Node.h"
 #include "Base/Setup.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/EntKinds.h"
@@ -62,6 +63,8 @@ void CBrain::Load(CSaveStream& stream)
 std::unique_ptr<CBrain> CreateBrain(int32_t kind)
 {
     // Each brain class sets its own type code; the kinds whose brains are still to come get none.
+    if (kind == ENT_BATTALION)
+        return std::make_unique<CBR_Battalion>();
     if (kind == ENT_SUPPLY_PARCEL)
         return std::make_unique<CBR_SupplyParcel>();
     return nullptr;

@@ -141,7 +141,8 @@ const TOD_Command* CCommandCtr::AddCommand(const TOD_Command& command)
     m_commands.push_back(std::make_unique<TOD_Command>(command));
     if (!append)
         Start(*m_commands.back());
-    return m_commands.back().get();
+    // A command that ends as it starts (a hold, an orientation) has left the queue already.
+    return m_commands.empty() ? nullptr : m_commands.back().get();
 }
 
 void CCommandCtr::Remove(TCommandList::iterator at)
