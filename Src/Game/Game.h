@@ -9,7 +9,8 @@
 // and its aspects, read from the three aspect files at the start (a file that is missing or holds
 // a bad aspect stops the start, naming the file, line and key).
 // Orders are the only input: each tick executes the oldest turn's orders (the session has read
-// them and refused damaged bundles) and sends the pending orders for a later turn. Owns its orders and its world;
+// them and refused damaged bundles), handing each command to the brain of the battle world's
+// entity it names, and sends the pending orders for a later turn. Owns its orders and its world;
 // the game mode owns the game, and the turn link (the network client) outlives it.
 #pragma once
 
