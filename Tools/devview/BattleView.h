@@ -1,17 +1,21 @@
 // The battle view: the named battle started by the game's own start, headless or drawn, then
 // ticked back to back at the game's highest speed for a number of game hours. On entry it prints
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
-// line a game hour: the tick, the date, a checksum of every
-// entity in list order and the count of entities. The lines depend only on the battle and the
-// hours, never on the window or the particles, so two runs print the same. 1 when the battle
-// does not start.
+// line a game hour: the tick, the date, the synchronisation checksum of every
+// entity in list order and the count of entities. Scripted orders (see BattleOrders.h) are
+// submitted through the game when their tick comes, each with a line saying so; with the tick
+// trace every tick prints its number and checksum. The lines depend only on the battle, the
+// orders and the hours, never on the window or the particles, so two runs print the same. 1 when
+// the battle does not start or the orders do not read.
 #pragma once
 
+#include "BattleOrders.h"
 #include "Modes/Mode.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGame;
 class CNetClient;
@@ -24,9 +28,9 @@ struct TBattleAsked
     std::string battle;
     float gameHours = 0.0f;
     bool particles = true;
+    std::string orders; // the scripted orders' file; none when empty
+    bool tickTrace = false;
 };
-// The checksum of every entity of the running world, in list order; 0 without a world.
-uint32_t EntitiesChecksum();
 } // namespace BattleView
 
 class CBattleView final : public CMode
@@ -44,8 +48,12 @@ private:
     // Ticks until the game time has gone `hours` game hours further, one line an hour.
     void RunHours(float hours);
     void PrintHour() const;
+    // Submits the scripted orders whose tick the game has reached.
+    void SubmitDueOrders();
 
     BattleView::TBattleAsked m_asked;
+    std::vector<BattleView::TScriptedOrder> m_orders;
+    size_t m_nextOrder = 0;
     std::unique_ptr<CNetClient> m_link;
     std::unique_ptr<CGame> m_game;
 };
