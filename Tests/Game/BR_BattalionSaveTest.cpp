@@ -151,12 +151,7 @@ protected:
     bool LoadBytes(CBR_Battalion& brain, const std::string& bytes)
     {
         std::ofstream(m_folder.Path() + "/SAVED_GAMES/B.DAT", std::ios::binary | std::ios::trunc) << bytes;
-        CSaveStream in;
-        if (in.OpenRead("B.DAT") != 0)
-            return false;
-        brain.Load(in);
-        const bool sound = !in.Failed();
-        return sound && in.ReadU32() == kSentinel && !in.Failed();
+        return BrainTest::LoadSavedBrain(brain, "B.DAT", kSentinel);
     }
 
     // A fresh brain of the unit, as an entity's load makes it.
