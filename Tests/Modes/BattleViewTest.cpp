@@ -99,6 +99,24 @@ TEST(BattleViewProgram, TheFirstBattlesOrdersGoInAtTheirTicksAndTwoRunsTraceAlik
     EXPECT_EQ(LinesStarting(second.out, "tick "), ticks);
 }
 
+TEST(BattleViewProgram, AnOrderForAUnitTheWorldDoesNotHoldIsReportedAndTheRunGoesOn)
+{
+    TestSupport::CTempFolder folder;
+    folder.Write("orders.txt", "1 \"No Such Battalion\" HOLD 0 0 - -\n"
+                               "1 \"1st Pioneer Battalion\" ATTACK 0 0 - \"Nobody\"\n");
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --game-hours 0.001 --orders " +
+            folder.Path() + "/orders.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("order line 1 tick 1 No Such Battalion HOLD: no unit named \"No Such Battalion\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("order line 2 tick 1 1st Pioneer Battalion ATTACK: no unit named \"Nobody\"\n"),
+              std::string::npos)
+        << run.out;
+}
+
 struct TBadOrders
 {
     const char* text;
