@@ -2,6 +2,7 @@
 
 #include "Base/Checksum.h"
 #include "Base/Setup.h"
+#include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
@@ -12,7 +13,6 @@
 #include "Graphics/World/WorldClock.h"
 
 #include <cstdio>
-#include <cstring>
 
 CGame* g_pGame = nullptr;
 
@@ -35,7 +35,6 @@ int32_t CGame::Start()
     // which then goes (with the map's hooks) before the former aspects its visuals point into.
     m_vis.reset();
     ReleaseGraphicWorld();
-    m_world = std::make_unique<CWorldPlaceholder>();
     m_speed = std::make_unique<CGameSpeedPlaceholder>();
     int32_t result = StartAspects();
     if (result == 0)
@@ -146,7 +145,6 @@ void CGame::Stop()
         m_vis->SaveVisFlags();
         m_vis.reset();
     }
-    m_world.reset();
     m_grWorld.reset();
     m_grDevice.reset();
     RestoreCameraMap();
@@ -218,10 +216,6 @@ void CGame::Tick(float now)
     const size_t sent = m_link.SendTurnOrders(m_pendingOrders, m_tick);
     m_pendingOrders.erase(m_pendingOrders.begin(), m_pendingOrders.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                                  sent, m_pendingOrders.size())));
-    // The entities' moves still come from the stand-in world until the entities of the battle's
-    // world take its place.
-    if (m_world)
-        m_world->Update(m_lastStep);
     if (m_gameWorld)
     {
         TWorldTick step;
@@ -259,9 +253,10 @@ void CGame::Execute(TOrder& order)
     {
         auto& command = static_cast<TOD_Command&>(order);
         command.sequence = ++g_orderSequence;
-        TWorldEntity* entity = m_world ? m_world->Find(command.entity) : nullptr;
-        if (entity && entity->hasBrain)
-            m_world->DeliverOrder(*entity, command);
+        // A unit that is gone, or has no brain, drops the order; it keeps its number all the same.
+        CEnt* entity = m_gameWorld ? FindEntityById(command.entity) : nullptr;
+        if (entity && entity->brain)
+            entity->brain->ReceiveOrder(command);
         break;
     }
     case ORDER_CHANGE_TIME_ZOOM:
@@ -279,20 +274,16 @@ void CGame::Execute(TOrder& order)
 
 void CGame::SendSyncCheck()
 {
-    if (m_link.IsLocalGame() || !m_world)
+    if (m_link.IsLocalGame() || !m_gameWorld)
         return;
     if (m_setup.net.checkSync == SYNC_FULL)
     {
         std::vector<TSyncRecord> records;
-        records.reserve(m_world->entities.size());
-        for (const TWorldEntity& e : m_world->entities)
-        {
-            TSyncRecord r;
-            r.id = e.id;
-            std::memcpy(r.previous, e.previous, sizeof r.previous);
-            std::memcpy(r.position, e.position, sizeof r.position);
-            records.push_back(r);
-        }
+        records.reserve(m_gameWorld->entities.size());
+        for (const std::unique_ptr<CEnt>& e : m_gameWorld->entities)
+            records.push_back({static_cast<uint32_t>(e->Id()),
+                               {e->previousPosition.x, e->previousPosition.y, e->previousPosition.z},
+                               {e->position.x, e->position.y, e->position.z}});
         m_link.SendSyncFull(m_tick, records);
     }
     else if (m_setup.net.checkSync == SYNC_CHECKSUM)
@@ -302,20 +293,9 @@ void CGame::SendSyncCheck()
 uint32_t CGame::WorldChecksum() const
 {
     TChecksum acc;
-    if (!m_world)
-        return acc.sum;
-    for (const TWorldEntity& e : m_world->entities)
-    {
-        AddChecksumWord(acc, e.id);
-        if (e.multiSelection)
-            continue;
-        for (float v : e.position)
-            AddChecksumFloat(acc, v);
-        for (float v : e.previous)
-            AddChecksumFloat(acc, v);
-        AddChecksumFloat(acc, e.heading);
-        AddChecksumFloat(acc, e.factor);
-    }
+    if (m_gameWorld)
+        for (const std::unique_ptr<CEnt>& e : m_gameWorld->entities)
+            e->SyncChecksum(acc);
     return acc.sum;
 }
 

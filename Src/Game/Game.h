@@ -9,7 +9,8 @@
 // and its aspects, read from the three aspect files at the start (a file that is missing or holds
 // a bad aspect stops the start, naming the file, line and key).
 // Orders are the only input: each tick executes the oldest turn's orders (the session has read
-// them and refused damaged bundles) and sends the pending orders for a later turn. Owns its orders and its world;
+// them and refused damaged bundles), handing each command to the brain of the battle world's
+// entity it names, and sends the pending orders for a later turn. Owns its orders and its world;
 // the game mode owns the game, and the turn link (the network client) outlives it.
 #pragma once
 
@@ -18,7 +19,6 @@
 #include "Game/GameSpeedPlaceholder.h"
 #include "Game/Order.h"
 #include "Game/TurnLink.h"
-#include "Game/WorldPlaceholder.h"
 
 #include <cstdint>
 #include <functional>
@@ -76,7 +76,7 @@ public:
     void PublishWorldClock() const;
     void ExecuteOrders();
     void SendSyncCheck();
-    // The short synchronisation sum over the world's entities, in list order.
+    // The short synchronisation sum over the battle world's entities, in list order.
     uint32_t WorldChecksum() const;
 
     void SetPaused(bool on) { m_paused = on ? 1 : 0; }
@@ -91,7 +91,6 @@ public:
     TDate& Date() { return m_date; }
     bool Started() const { return m_started != 0; }
     size_t PendingOrders() const { return m_pendingOrders.size(); }
-    CWorldPlaceholder* World() const { return m_world.get(); }
     CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
     // The battle's terrain map; null before the start and after the stop.
     CTerrainMap* TerrainMap() const;
@@ -137,7 +136,6 @@ private:
     TOrderList m_pendingOrders;
     std::unique_ptr<CVisualizationMgr> m_vis;
     std::unique_ptr<CAspectMgr> m_aspects;
-    std::unique_ptr<CWorldPlaceholder> m_world;
     std::unique_ptr<CGameSpeedPlaceholder> m_speed;
     CLoadingScreen* m_loadingScreen = nullptr;
     std::unique_ptr<CGameWorld> m_gameWorld;

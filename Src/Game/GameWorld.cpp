@@ -4,6 +4,7 @@
 
 #include "Base/Date.h"
 #include "Base/NameTables.h"
+#include "Base/Node.h"
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/Brain.h"
@@ -18,6 +19,13 @@
 #include <cmath>
 
 CGameWorld* g_pGameWorld = nullptr;
+
+CEnt* FindEntityById(uint32_t id)
+{
+    if (!g_pNodeRegistry || id > static_cast<uint32_t>(INT32_MAX))
+        return nullptr;
+    return dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(static_cast<int32_t>(id)));
+}
 
 namespace
 {

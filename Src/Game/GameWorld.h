@@ -235,3 +235,7 @@ private:
 
 // The running battle's world; null when there is none.
 extern CGameWorld* g_pGameWorld;
+
+// The live entity holding a node id (an order's unit, a saved reference); null when no entity
+// holds it.
+CEnt* FindEntityById(uint32_t id);

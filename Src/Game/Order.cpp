@@ -369,6 +369,11 @@ bool CommandHasRoute(uint32_t code)
     return ParamsOf(code) == EParams::Move;
 }
 
+bool CommandHasTarget(uint32_t code)
+{
+    return ParamsOf(code) == EParams::Target;
+}
+
 void SaveCommand(CSaveStream& stream, const TOD_Command& command)
 {
     stream.WriteMarker();

@@ -181,6 +181,9 @@ std::unique_ptr<TOrder> ReadOrder(CByteBuffer& in);
 
 // Whether commands of this code own a route (the move kinds).
 bool CommandHasRoute(uint32_t code);
+// Whether commands of this code name another entity as their target (attacks, clearing a mine
+// field, a new commander, sabotage, repair, cover).
+bool CommandHasTarget(uint32_t code);
 
 // Writes a queued command into a saved game: marker, sequence, code, entity (not the wire's
 // order), position, append, prepare, the parameters of its code (a move with its route, the

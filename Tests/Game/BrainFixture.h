@@ -4,6 +4,7 @@
 
 #include "EntFixture.h"
 #include "Game/Order.h"
+#include "Game/SaveStream.h"
 
 #include <cstdint>
 
@@ -19,6 +20,18 @@ inline TOD_Command Cmd(uint32_t sequence, uint32_t code, float x = 0.0f, float y
     command.position[1] = y;
     command.append = append;
     return command;
+}
+
+// Loads the brain from SAVED_GAMES/<name>; whether the stream stayed sound and `sentinel` came
+// right behind the brain's section.
+inline bool LoadSavedBrain(CBrain& brain, const char* name, uint32_t sentinel)
+{
+    CSaveStream in;
+    if (in.OpenRead(name) != 0)
+        return false;
+    brain.Load(in);
+    const bool sound = !in.Failed();
+    return sound && in.ReadU32() == sentinel && !in.Failed();
 }
 
 class BattalionStage : public EntTest::EntFixture

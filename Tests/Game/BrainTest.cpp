@@ -76,15 +76,7 @@ protected:
         ASSERT_EQ(out.Close(), 0);
     }
     // Loads into the brain; whether the stream stayed sound and the sentinel came next.
-    bool LoadBrain(CBrain& brain)
-    {
-        CSaveStream in;
-        if (in.OpenRead("B.DAT") != 0)
-            return false;
-        brain.Load(in);
-        const bool sound = !in.Failed();
-        return sound && in.ReadU32() == kSentinel && !in.Failed();
-    }
+    bool LoadBrain(CBrain& brain) { return BrainTest::LoadSavedBrain(brain, "B.DAT", kSentinel); }
 };
 
 TEST_F(BrainSave, ABrainWithoutAQueueLoadsBackWithoutOne)

@@ -1,4 +1,4 @@
-// The running game's start from a battle file, its synchronisation sum over a fixed world, its
+// The running game's start from a battle file, its synchronisation sum over a fixed battle world, its
 // graphic world where the program draws, and its visualisation manager with ./VisFlags.DAT (each
 // game runs in a working folder of its own, where the stop writes that file).
 #include "Game/Game.h"
@@ -9,6 +9,9 @@
 #include "Base/Setup.h"
 #include "BattleFiles.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
+#include "Game/GameWorld.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
@@ -19,6 +22,7 @@
 #include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
 #include "IdleLink.h"
+#include "ScopedRegistry.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
 
@@ -94,7 +98,7 @@ TEST_F(GameStart, StartReturnsTheCodeOfTheStepThatFailed)
         EXPECT_TRUE(game.Started()) << c.timeStart;
         EXPECT_EQ(game.NextTickTime(), 0.0f) << c.timeStart;
         EXPECT_EQ(g_orderSequence, 0u) << c.timeStart;
-        EXPECT_NE(game.World(), nullptr) << c.timeStart;
+        EXPECT_NE(game.GameWorld(), nullptr) << c.timeStart;
         EXPECT_NE(game.Speed(), nullptr) << c.timeStart;
         EXPECT_EQ(game.GRWorld(), nullptr) << c.timeStart << ": nothing is drawn without a graphics manager";
     }
@@ -310,9 +314,10 @@ TEST_F(GameStart, FramesPublishTheGameClocksToTheGraphicWorld)
     g_worldClock = TWorldClock{};
 }
 
-// Three entities, one of them a side's multi-selection (only its id counts). The sum was worked
-// out apart from the code: id, position, previous position, heading and factor, in that order,
-// each word rotated right by one step more than the last.
+// Three entities of the battle world with the node ids 0, 1 and 2 (the last a battalion whose
+// factor is its effectiveness). The sum was worked out apart from the code: id, position,
+// previous position, heading and factor, in that order, each word rotated right by one step more
+// than the last.
 TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
 {
     TestSupport::CTempFolder folder;
@@ -325,28 +330,25 @@ TEST(GameChecksum, FixedWorldGivesItsGoldenSum)
     CIdleLink link;
     CGame game(setup, link);
     ASSERT_EQ(game.Start(), 0);
-    TWorldEntity a;
-    a.id = 7;
-    a.position[0] = 100.0f;
-    a.position[1] = 200.0f;
-    a.previous[0] = 90.0f;
-    a.previous[1] = 195.0f;
-    a.heading = 0.5f;
-    TWorldEntity selection;
-    selection.id = 8;
-    selection.multiSelection = true;
-    selection.position[0] = 1.0f;
-    selection.heading = 2.0f;
-    TWorldEntity c;
-    c.id = 12;
-    c.position[0] = c.previous[0] = -50.25f;
-    c.position[1] = 3000.0f;
-    c.previous[1] = 2990.0f;
-    c.position[2] = c.previous[2] = 12.5f;
-    c.heading = -1.25f;
-    c.factor = 0.75f;
-    game.World()->entities = {a, selection, c};
-    EXPECT_EQ(game.WorldChecksum(), 0x005BC3A0u);
+    game.GameWorld()->entities.clear();
+    const TestSupport::CScopedRegistry ids;
+    auto add = [&](TVec3 position, TVec3 previous, float heading)
+    {
+        auto entity = std::make_unique<CEnt>();
+        entity->position = position;
+        entity->previousPosition = previous;
+        entity->heading = heading;
+        game.GameWorld()->entities.push_back(std::move(entity));
+        return game.GameWorld()->entities.back().get();
+    };
+    add({100.0f, 200.0f, 0.0f}, {90.0f, 195.0f, 0.0f}, 0.5f);
+    add({1.0f, 0.0f, 0.0f}, {}, 2.0f);
+    CEnt* c = add({-50.25f, 3000.0f, 12.5f}, {-50.25f, 2990.0f, 12.5f}, -1.25f);
+    auto battalion = std::make_unique<CGE_Battalion>();
+    battalion->effectiveness = 0.75f;
+    c->gameEntity = std::move(battalion);
+    ASSERT_EQ(c->Id(), 2);
+    EXPECT_EQ(game.WorldChecksum(), 0xD389BAA8u);
 }
 } // namespace
 

@@ -1,7 +1,8 @@
 // Runs the developer viewer's battle view on the first battle from the build's run folder,
 // headless: the game's own start fills the world with every kind the battle and its map make,
 // and the hour lines (tick, date, checksum, entity count) come out the same on a second run and
-// on a run with the particles off at another window size.
+// on a run with the particles off at another window size. The first battle's scripted orders are
+// submitted at their ticks and two runs trace every tick alike; a bad orders file stops the view.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -22,15 +24,20 @@ constexpr const char* kOpenGroundPoint = "84000 197000";
 constexpr const char* kBattleRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
                                    "--game-hours 4";
 
-// The lines of a run's output that start with "hour ".
-std::string HourLines(const std::string& out)
+// The lines of a run's output that start with `start`.
+std::string LinesStarting(const std::string& out, const std::string& start)
 {
     std::istringstream lines(out);
     std::string line, kept;
     while (std::getline(lines, line))
-        if (line.rfind("hour ", 0) == 0)
+        if (line.rfind(start, 0) == 0)
             kept += line + "\n";
     return kept;
+}
+
+std::string HourLines(const std::string& out)
+{
+    return LinesStarting(out, "hour ");
 }
 
 TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
@@ -144,5 +151,86 @@ TEST(BattleViewProgram, LookAtRefusesAHalfPointAndAPlaceTheBattleLacks)
         "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --look-at Nowhere");
     EXPECT_NE(nowhere.exitCode, 0);
     EXPECT_NE(nowhere.err.find("--look-at: nothing in the battle is named Nowhere"), std::string::npos) << nowhere.err;
+// Two hundredths of a game hour at the view's highest speed: 180 ticks of 0.4 game seconds.
+constexpr const char* kOrdersRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
+                                   "--game-hours 0.02 --orders DATA/DEV/01_FirstLight_Orders.txt --tick-trace";
+
+TEST(BattleViewProgram, TheFirstBattlesOrdersGoInAtTheirTicksAndTwoRunsTraceAlike)
+{
+    const TestSupport::TProgramRun first =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersRun);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    // Two road columns a side to the bridge, an attack, a hold, a ranged artillery attack; the
+    // pack's orders file is read, every unit it names is found at its tick.
+    for (const char* line : {"order line 7 tick 1 1st Infantry Battalion MOVE: submitted\n",
+                             "order line 8 tick 1 1st Tank Battalion MOVE: submitted\n",
+                             "order line 9 tick 1 1st Panzer Battalion MOVE: submitted\n",
+                             "order line 10 tick 1 1st Grenadier Battalion MOVE: submitted\n",
+                             "order line 12 tick 20 1st Pioneer Battalion ATTACK: submitted\n",
+                             "order line 14 tick 20 1st Engineer Battalion HOLD: submitted\n",
+                             "order line 16 tick 40 1st Field Artillery Battalion ATTACK_RANGE: submitted\n"})
+        EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
+    const std::string orders = LinesStarting(first.out, "order ");
+    EXPECT_EQ(std::count(orders.begin(), orders.end(), '\n'), 7) << orders;
+    const std::string ticks = LinesStarting(first.out, "tick ");
+    ASSERT_EQ(std::count(ticks.begin(), ticks.end(), '\n'), 180) << first.out;
+    EXPECT_EQ(ticks.rfind("tick 1 checksum ", 0), 0u);
+    EXPECT_NE(ticks.find("\ntick 180 checksum "), std::string::npos);
+
+    const TestSupport::TProgramRun second =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersRun);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(LinesStarting(second.out, "order "), orders);
+    EXPECT_EQ(LinesStarting(second.out, "tick "), ticks);
+}
+
+TEST(BattleViewProgram, AnOrderForAUnitTheWorldDoesNotHoldIsReportedAndTheRunGoesOn)
+{
+    TestSupport::CTempFolder folder;
+    folder.Write("orders.txt", "1 \"No Such Battalion\" HOLD 0 0 - -\n"
+                               "1 \"1st Pioneer Battalion\" ATTACK 0 0 - \"Nobody\"\n");
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --game-hours 0.001 --orders " +
+            folder.Path() + "/orders.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("order line 1 tick 1 No Such Battalion HOLD: no unit named \"No Such Battalion\"\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("order line 2 tick 1 1st Pioneer Battalion ATTACK: no unit named \"Nobody\"\n"),
+              std::string::npos)
+        << run.out;
+}
+
+struct TBadOrders
+{
+    const char* text;
+    const char* error;
+};
+
+TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
+{
+    const TBadOrders cases[] = {
+        {"1 \"1st Tank Battalion\" MARCH 1 2 - -\n", "line 1: the command MARCH is not in the command table"},
+        {"# fine\n\n5 \"1st Tank Battalion\" ATTACK 1 2 - -\n", "line 3: the command ATTACK needs a target unit"},
+        {"5 \"1st Tank Battalion\" HOLD 1 2 - \"Garrison\"\n", "line 1: the command HOLD takes no target"},
+        {"-3 \"1st Tank Battalion\" HOLD 1 2 - -\n", "line 1: the tick -3 is not a whole number from 0"},
+        {"3 \"1st Tank Battalion\" MOVE 1 two r -\n", "line 1: the point 1 two is not two numbers"},
+        {"3 \"1st Tank Battalion\" MOVE 1 2 rx -\n", "line 1: the flags rx are not"},
+        {"3 \"1st Tank Battalion MOVE 1 2 r -\n", "line 1: has an unclosed quote"},
+        {"3 \"1st Tank Battalion\" MOVE 1 2\n", "line 1: needs 7 fields"},
+    };
+    TestSupport::CTempFolder folder;
+    for (const TBadOrders& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        folder.Write("orders.txt", c.text);
+        const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+            "velmarra-devview", TestSupport::RunDir(),
+            "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --orders " + folder.Path() +
+                "/orders.txt");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
 }
 } // namespace

@@ -1,9 +1,12 @@
 // The running game ticking headless against the local session and against a scripted link.
 #include "../Game/AspectFiles.h"
 #include "../Game/BattleFiles.h"
+#include "../Game/ScopedRegistry.h"
 #include "../Game/TerrainFiles.h"
 #include "Base/Setup.h"
+#include "Game/Ent/Ent.h"
 #include "Game/Game.h"
+#include "Game/GameWorld.h"
 #include "Net/NetClient.h"
 #include "TestSupport.h"
 
@@ -11,6 +14,7 @@
 
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -57,6 +61,21 @@ struct TReceived
     uint32_t sequence;
 };
 
+// A brain that notes every order its unit receives.
+class CNotingBrain final : public CBrain
+{
+public:
+    CNotingBrain(const CGame& game, std::vector<TReceived>& log) : m_game(game), m_log(log) {}
+    void ReceiveOrder(const TOD_Command& command) override
+    {
+        m_log.push_back({m_game.TickCount(), static_cast<uint32_t>(owner->Id()), command.sequence});
+    }
+
+private:
+    const CGame& m_game;
+    std::vector<TReceived>& m_log;
+};
+
 class LockstepFixture : public testing::Test
 {
 protected:
@@ -69,25 +88,26 @@ protected:
         ASSERT_TRUE(TestSupport::WriteShippedAspects());
     }
 
+    TestSupport::CScopedRegistry registry;
     TestSupport::CTempFolder folder;
     TestSupport::CScopedWorkingFolder working{folder.Path()};
 
-    // A game over `link` with three units, started, its brains recording what they receive.
+    // A game over `link`, started, with three units of its battle world at x 1000, 1100 and 1200
+    // (their ids in `units`) whose brains note what they receive.
     std::unique_ptr<CGame> MakeGame(CTurnLink& link)
     {
         auto game = std::make_unique<CGame>(setup, link);
         EXPECT_EQ(game->Start(), 0);
-        for (uint32_t id : {10u, 11u, 12u})
+        units.clear();
+        for (int i = 0; i < 3; ++i)
         {
-            TWorldEntity e;
-            e.id = id;
-            e.position[0] = static_cast<float>(id) * 100.0f;
-            game->World()->entities.push_back(e);
+            auto unit = std::make_unique<CEnt>();
+            unit->position.x = 1000.0f + 100.0f * static_cast<float>(i);
+            unit->brain = std::make_unique<CNotingBrain>(*game, received);
+            unit->brain->owner = unit.get();
+            units.push_back(static_cast<uint32_t>(unit->Id()));
+            game->GameWorld()->entities.push_back(std::move(unit));
         }
-        CGame* raw = game.get();
-        game->World()->brain = [this, raw](TWorldEntity& e, const TOD_Command& c) {
-            received.push_back({raw->TickCount(), e.id, c.sequence});
-        };
         return game;
     }
 
@@ -100,6 +120,7 @@ protected:
 
     CSetup setup;
     std::vector<TReceived> received;
+    std::vector<uint32_t> units;
     float m_now = 0.0f;
 };
 
@@ -112,10 +133,10 @@ TEST_F(LockstepFixture, AnOrderSubmittedAtTickTExecutesAtTPlusOneNumberedFromOne
         Frame(*game);
     ASSERT_EQ(game->TickCount(), 3u);
 
-    game->SubmitOrder(NewCmdMove(11, 500, 0, 0, 0));
+    game->SubmitOrder(NewCmdMove(units[1], 500, 0, 0, 0));
     game->SubmitOrder(NewTimeZoomOrder(TIMEZOOM_RESET));
-    game->SubmitOrder(NewCmd(99, CMD_STOP)); // no such unit: numbered, then dropped
-    game->SubmitOrder(NewCmd(12, CMD_HOLD));
+    game->SubmitOrder(NewCmd(units[2] + 1000, CMD_STOP)); // no such unit: numbered, then dropped
+    game->SubmitOrder(NewCmd(units[2], CMD_HOLD));
     Frame(*game);
     ASSERT_EQ(game->TickCount(), 4u);
     EXPECT_TRUE(received.empty());
@@ -124,9 +145,9 @@ TEST_F(LockstepFixture, AnOrderSubmittedAtTickTExecutesAtTPlusOneNumberedFromOne
     Frame(*game);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].tick, 5u);
-    EXPECT_EQ(received[0].entity, 11u);
+    EXPECT_EQ(received[0].entity, units[1]);
     EXPECT_EQ(received[0].sequence, 1u);
-    EXPECT_EQ(received[1].entity, 12u);
+    EXPECT_EQ(received[1].entity, units[2]);
     EXPECT_EQ(received[1].sequence, 3u);
 
     // Many ticks later the local session still holds exactly the next turn.
@@ -236,9 +257,10 @@ TEST_F(LockstepFixture, SynchronisationChecksOnlyOnline)
         EXPECT_EQ(link.checksums.size(), c.sums) << c.mode << c.local;
         if (c.full)
         {
-            ASSERT_EQ(link.lastRecords.size(), 3u);
-            EXPECT_EQ(link.lastRecords[2].id, 12u);
-            EXPECT_EQ(link.lastRecords[2].position[0], 1200.0f);
+            ASSERT_EQ(link.lastRecords.size(), game->GameWorld()->entities.size()) << "every entity of the world";
+            EXPECT_EQ(link.lastRecords.back().id, units[2]);
+            EXPECT_EQ(link.lastRecords.back().position[0], 1200.0f);
+            EXPECT_EQ(link.lastRecords.back().previous[0], 1200.0f);
         }
     }
 }
@@ -246,22 +268,19 @@ TEST_F(LockstepFixture, SynchronisationChecksOnlyOnline)
 TEST_F(LockstepFixture, TheChecksumSeesOneBitOfOneHeading)
 {
     CScriptedLink link;
-    std::unique_ptr<CGame> a = MakeGame(link);
-    std::unique_ptr<CGame> b = MakeGame(link);
-    for (CGame* game : {a.get(), b.get()})
-        game->World()->entities[1].heading = 1.25f;
-    EXPECT_EQ(a->WorldChecksum(), b->WorldChecksum());
+    std::unique_ptr<CGame> game = MakeGame(link);
+    CEnt& unit = **std::next(game->GameWorld()->entities.end(), -2);
+    unit.heading = 1.25f;
+    const uint32_t sound = game->WorldChecksum();
+    EXPECT_EQ(game->WorldChecksum(), sound) << "the same world, the same sum";
 
     uint32_t bits;
-    float& heading = b->World()->entities[1].heading;
-    std::memcpy(&bits, &heading, 4);
+    std::memcpy(&bits, &unit.heading, 4);
     bits ^= 1u;
-    std::memcpy(&heading, &bits, 4);
-    EXPECT_NE(a->WorldChecksum(), b->WorldChecksum());
-
-    // A multi-selection entity counts by its id only.
-    a->World()->entities[1].multiSelection = b->World()->entities[1].multiSelection = true;
-    EXPECT_EQ(a->WorldChecksum(), b->WorldChecksum());
+    std::memcpy(&unit.heading, &bits, 4);
+    EXPECT_NE(game->WorldChecksum(), sound);
+    unit.heading = 1.25f;
+    EXPECT_EQ(game->WorldChecksum(), sound);
 }
 
 TEST_F(LockstepFixture, ADamagedBundleNeverReachesABrain)
@@ -270,8 +289,8 @@ TEST_F(LockstepFixture, ADamagedBundleNeverReachesABrain)
     ASSERT_EQ(client.StartLocal(), 0);
     std::unique_ptr<CGame> game = MakeGame(client);
     TOrderList orders;
-    orders.push_back(NewCmdMove(10, 1, 2, 0, 0));
-    orders.push_back(NewCmd(11, CMD_STOP));
+    orders.push_back(NewCmdMove(units[0], 1, 2, 0, 0));
+    orders.push_back(NewCmd(units[1], CMD_STOP));
     auto damaged = std::make_unique<TNM_GameOrders>();
     damaged->turn = 2;
     EncodeOrderBundle(orders, 0, kMaxBundleBytes, damaged->bundle);

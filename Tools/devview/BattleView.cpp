@@ -1,6 +1,6 @@
 #include "BattleView.h"
 
-#include "Base/Checksum.h"
+#include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
@@ -37,15 +37,6 @@ void LookDownAt(CCamera& camera, float x, float y, float ground, float yaw)
 }
 } // namespace
 
-uint32_t BattleView::EntitiesChecksum()
-{
-    TChecksum acc;
-    if (g_pGameWorld)
-        for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
-            entity->SyncChecksum(acc);
-    return acc.sum;
-}
-
 CBattleView::CBattleView(BattleView::TBattleAsked asked) : m_asked(std::move(asked))
 {
 }
@@ -62,6 +53,12 @@ int CBattleView::Init()
     std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", m_asked.battle.c_str());
     if (!m_asked.particles)
         g_pSetup->profile.particles = 0;
+    std::string error;
+    if (!m_asked.orders.empty() && !BattleView::LoadOrders(m_asked.orders, m_orders, error))
+    {
+        std::fprintf(stderr, "velmarra-devview: the orders do not read: %s\n", error.c_str());
+        return 1;
+    }
     m_link = std::make_unique<CNetClient>();
     if (m_link->StartLocal() != 0)
     {
@@ -69,6 +66,8 @@ int CBattleView::Init()
         return 1;
     }
     m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
+    // The running game, as the brains and the queues that submit orders find it.
+    g_pGame = m_game.get();
     if (m_game->Start() != 0)
     {
         std::fprintf(stderr, "velmarra-devview: the battle %s does not start: %s\n", m_asked.battle.c_str(),
@@ -97,12 +96,29 @@ void CBattleView::RunHours(float hours)
     while (m_game->GameTime() < end)
     {
         now += CGame::kTickSeconds;
+        SubmitDueOrders();
         m_game->Tick(now);
+        if (m_asked.tickTrace)
+            std::printf("tick %u checksum %08x\n", m_game->TickCount(), m_game->WorldChecksum());
         if (m_game->GameTime() >= nextHour)
         {
             PrintHour();
             nextHour += kSecondsPerHour;
         }
+    }
+}
+
+void CBattleView::SubmitDueOrders()
+{
+    for (; m_nextOrder < m_orders.size() && m_orders[m_nextOrder].tick <= m_game->TickCount(); ++m_nextOrder)
+    {
+        const BattleView::TScriptedOrder& order = m_orders[m_nextOrder];
+        std::string error;
+        std::unique_ptr<TOD_Command> command = BattleView::MakeCommand(order, *m_game->GameWorld(), error);
+        std::printf("order line %d tick %u %s %s: %s\n", order.line, m_game->TickCount(), order.unit.c_str(),
+                    g_CommandNames.Name(static_cast<int32_t>(order.command)), command ? "submitted" : error.c_str());
+        if (command)
+            m_game->SubmitOrder(std::move(command));
     }
 }
 
@@ -112,8 +128,7 @@ void CBattleView::PrintHour() const
     const size_t count = g_pGameWorld ? g_pGameWorld->entities.size() : 0;
     std::printf("hour tick %u date %04u/%02u/%02u %02u:%02u checksum %08x entities %zu\n", m_game->TickCount(),
                 static_cast<unsigned>(date.year), static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),
-                static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute), BattleView::EntitiesChecksum(),
-                count);
+                static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute), m_game->WorldChecksum(), count);
 }
 
 int CBattleView::LookAtAsked() const
@@ -164,6 +179,8 @@ void CBattleView::Exit()
 {
     if (m_game)
         m_game->Stop();
+    if (g_pGame == m_game.get())
+        g_pGame = nullptr;
     m_game.reset();
     m_link.reset();
 }

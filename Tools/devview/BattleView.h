@@ -1,17 +1,22 @@
 // The battle view: the named battle started by the game's own start, headless or drawn, then
 // ticked back to back at the game's highest speed for a number of game hours. On entry it prints
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
-// line a game hour: the tick, the date, a checksum of every
-// entity in list order and the count of entities. The lines depend only on the battle and the
-// hours, never on the window or the particles, so two runs print the same. With --look-at the
-// camera then looks down at a map point and prints its place. 1 when the battle does not start.
+// line a game hour: the tick, the date, the synchronisation checksum of every
+// entity in list order and the count of entities. Scripted orders (see BattleOrders.h) are
+// submitted through the game when their tick comes, each with a line saying so; with the tick
+// trace every tick prints its number and checksum. The lines depend only on the battle, the
+// orders and the hours, never on the window or the particles, so two runs print the same. With
+// --look-at the camera then looks down at a map point and prints its place. 1 when the battle
+// does not start or the orders do not read.
 #pragma once
 
+#include "BattleOrders.h"
 #include "Modes/Mode.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CGame;
 class CNetClient;
@@ -30,9 +35,9 @@ struct TBattleAsked
     bool lookAt = false;
     float lookAtX = 0.0f, lookAtY = 0.0f;
     std::string lookAtPlace;
+    std::string orders; // the scripted orders' file; none when empty
+    bool tickTrace = false;
 };
-// The checksum of every entity of the running world, in list order; 0 without a world.
-uint32_t EntitiesChecksum();
 } // namespace BattleView
 
 class CBattleView final : public CMode
@@ -55,8 +60,12 @@ private:
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;
+    // Submits the scripted orders whose tick the game has reached.
+    void SubmitDueOrders();
 
     BattleView::TBattleAsked m_asked;
+    std::vector<BattleView::TScriptedOrder> m_orders;
+    size_t m_nextOrder = 0;
     std::unique_ptr<CNetClient> m_link;
     std::unique_ptr<CGame> m_game;
 };

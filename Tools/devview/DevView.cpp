@@ -11,10 +11,10 @@
 // the map's towns and a battle file's army, their counts and names printed) or "walk" (a battalion
 // walking a road route over a river bridge and on off the road, its way printed) or "battle" (with
 // --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
-// an hour, --particles off and --look-at X Y or PLACE where the camera looks down), and, for
-// the camera view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable).
-// --debug-option N (repeatable, N from 0 to 63) switches a developer trace option on from the
-// start.
+// an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --orders FILE
+// scripted orders submitted at their ticks and --tick-trace a line a tick), and, for the camera
+// view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
+// (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "BattleView.h"
 #include "CameraView.h"
 #include "DevTools/DebugDrawMgr.h"
@@ -79,7 +79,7 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
 
 constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 to 63";
 constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours a number of hours from 0, "
-                                     "--particles on or off";
+                                     "--particles on or off, --orders an orders file";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
 // A debug option's id: the whole text a number within the options' range.
@@ -149,13 +149,22 @@ int main(int argc, char** argv)
                        args.begin() + static_cast<std::ptrdiff_t>(i) + taken);
             continue;
         }
-        if (option == "--battle" || option == "--game-hours" || option == "--particles")
+        if (option == "--tick-trace")
+        {
+            battle.tickTrace = true;
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (option == "--battle" || option == "--game-hours" || option == "--particles" || option == "--orders")
         {
             if (i + 1 >= args.size())
                 return Refuse(kBattleUsage);
             const std::string& value = args[i + 1];
             if (option == "--battle")
                 battle.battle = value;
+            else if (option == "--orders")
+                battle.orders = value;
             else if (option == "--particles" && (value == "on" || value == "off"))
                 battle.particles = value == "on";
             else if (option != "--game-hours" || !ParseHours(value, battle.gameHours))
@@ -210,7 +219,8 @@ int main(int argc, char** argv)
     if (weatherAsked && view != "map")
         return Refuse("--weather works with the map view only");
     if (battleAsked != (view == "battle") || (view == "battle" && battle.battle.empty()))
-        return Refuse("the battle view needs --battle FILE, and only it takes --battle, --game-hours, --particles");
+        return Refuse("the battle view needs --battle FILE, and only it takes --battle, --game-hours, --particles, "
+                      "--orders, --tick-trace");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     return RunProgram(args, "velmarra-devview");

@@ -1,0 +1,175 @@
+#include "BattleOrders.h"
+
+#include "Base/DataFile.h"
+#include "Base/NameTables.h"
+#include "Game/Ent/Ent.h"
+#include "Game/GameWorld.h"
+#include "Game/Order.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace
+{
+constexpr size_t kFieldsPerLine = 7;
+constexpr const char* kNone = "-";
+
+// Splits a line into words; a word in double quotes may hold spaces. False for an open quote.
+bool SplitWords(const std::string& line, std::vector<std::string>& words)
+{
+    words.clear();
+    size_t i = 0;
+    while (i < line.size())
+    {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')
+        {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"')
+        {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos)
+                return false;
+            words.push_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        const size_t end = line.find_first_of(" \t\r", i);
+        words.push_back(line.substr(i, end == std::string::npos ? std::string::npos : end - i));
+        i = end == std::string::npos ? line.size() : end;
+    }
+    return true;
+}
+
+template <typename TNumber> bool ParseNumber(const std::string& text, TNumber& out)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && last == end;
+}
+
+bool ParseFlags(const std::string& text, BattleView::TScriptedOrder& order)
+{
+    if (text == kNone)
+        return true;
+    for (char flag : text)
+    {
+        uint8_t* field = flag == 'a'   ? &order.append
+                         : flag == 'f' ? &order.forced
+                         : flag == 'r' ? &order.byRoad
+                                       : nullptr;
+        if (!field)
+            return false;
+        *field = 1;
+    }
+    return true;
+}
+
+// One line's order; an empty text when it is sound, else what is wrong.
+std::string ParseLine(const std::vector<std::string>& words, BattleView::TScriptedOrder& order)
+{
+    if (words.size() != kFieldsPerLine)
+        return "needs 7 fields: TICK UNIT COMMAND X Y FLAGS TARGET";
+    if (!ParseNumber(words[0], order.tick))
+        return "the tick " + words[0] + " is not a whole number from 0";
+    order.unit = words[1];
+    if (order.unit.empty() || order.unit == kNone)
+        return "names no unit";
+    order.command = static_cast<uint32_t>(CommandFromName(words[2].c_str()));
+    if (order.command >= static_cast<uint32_t>(kCommandCount))
+        return "the command " + words[2] + " is not in the command table";
+    if (!ParseNumber(words[3], order.x) || !ParseNumber(words[4], order.y))
+        return "the point " + words[3] + " " + words[4] + " is not two numbers";
+    if (!ParseFlags(words[5], order))
+        return "the flags " + words[5] + " are not \"-\" or letters of \"afr\"";
+    order.target = words[6] == kNone ? std::string() : words[6];
+    if (CommandHasTarget(order.command) == order.target.empty())
+        return order.target.empty() ? "the command " + words[2] + " needs a target unit"
+                                    : "the command " + words[2] + " takes no target";
+    return {};
+}
+
+const CEnt* FindByName(const CGameWorld& world, const std::string& name)
+{
+    for (const std::unique_ptr<CEnt>& entity : world.entities)
+        if (entity->name == name)
+            return entity.get();
+    return nullptr;
+}
+} // namespace
+
+bool BattleView::ParseOrders(const std::string& text, std::vector<TScriptedOrder>& out, std::string& error)
+{
+    out.clear();
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::string> words;
+    for (int32_t number = 1; std::getline(lines, line); ++number)
+    {
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        TScriptedOrder order;
+        order.line = number;
+        const std::string wrong = SplitWords(line, words) ? ParseLine(words, order) : "has an unclosed quote";
+        if (!wrong.empty())
+        {
+            error = "line " + std::to_string(number) + ": " + wrong;
+            return false;
+        }
+        out.push_back(std::move(order));
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const TScriptedOrder& a, const TScriptedOrder& b) { return a.tick < b.tick; });
+    return true;
+}
+
+bool BattleView::LoadOrders(const std::string& path, std::vector<TScriptedOrder>& out, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    std::string text;
+    if (LoadDataFile(path.c_str(), bytes))
+        text.assign(bytes.begin(), bytes.end());
+    else
+    {
+        std::ifstream plain(path, std::ios::binary);
+        if (!plain)
+        {
+            error = path + " cannot be read";
+            return false;
+        }
+        text.assign(std::istreambuf_iterator<char>(plain), std::istreambuf_iterator<char>());
+    }
+    if (ParseOrders(text, out, error))
+        return true;
+    error = path + ": " + error;
+    return false;
+}
+
+std::unique_ptr<TOD_Command> BattleView::MakeCommand(const TScriptedOrder& order, const CGameWorld& world,
+                                                     std::string& error)
+{
+    const CEnt* unit = FindByName(world, order.unit);
+    const CEnt* target = order.target.empty() ? nullptr : FindByName(world, order.target);
+    if (!unit || (!order.target.empty() && !target))
+    {
+        error = "no unit named \"" + (unit ? order.target : order.unit) + "\"";
+        return nullptr;
+    }
+    std::unique_ptr<TOD_Command> command = NewCmd(static_cast<uint32_t>(unit->Id()), order.command);
+    command->position[0] = order.x;
+    command->position[1] = order.y;
+    command->append = order.append;
+    if (CommandHasRoute(order.command))
+    {
+        command->forced = order.forced;
+        command->byRoad = order.byRoad;
+    }
+    if (target)
+        command->target = static_cast<uint32_t>(target->Id());
+    return command;
+}

@@ -1,0 +1,42 @@
+// The battle view's scripted orders: a text file of one unit command a line, submitted to the
+// running game at its tick as a player's interface would. A line reads
+//   TICK UNIT COMMAND X Y FLAGS TARGET
+// where UNIT and TARGET are unit names (in double quotes when they hold spaces; TARGET "-" for
+// none), COMMAND a name of the command table ("MOVE", "ATTACK", "HOLD", ...), X Y the point,
+// FLAGS "-" or letters of "a" (append to the queue), "f" (forced march), "r" (by road). Blank
+// lines and lines starting with "#" are skipped. Parsing refuses a bad line naming it; names are
+// looked up in the world only when the order's tick comes, so units that arrive later can be
+// named.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CGameWorld;
+class TOD_Command;
+
+namespace BattleView
+{
+struct TScriptedOrder
+{
+    int32_t line = 0;
+    uint32_t tick = 0;
+    std::string unit;
+    uint32_t command = 0;
+    float x = 0.0f, y = 0.0f;
+    uint8_t append = 0, forced = 0, byRoad = 0;
+    std::string target; // empty for none
+};
+
+// Parses the orders' text, in tick order (lines of one tick keep their order); false with
+// `error` naming the first bad line and what is wrong with it.
+bool ParseOrders(const std::string& text, std::vector<TScriptedOrder>& out, std::string& error);
+// Reads the orders' file through the data files (the pack, then loose files), else from the
+// plain path; false with `error` when it cannot be read or does not parse.
+bool LoadOrders(const std::string& path, std::vector<TScriptedOrder>& out, std::string& error);
+// The command for the world's units: the first entity of each name in list order; null with
+// `error` when a name names no entity.
+std::unique_ptr<TOD_Command> MakeCommand(const TScriptedOrder& order, const CGameWorld& world, std::string& error);
+} // namespace BattleView
