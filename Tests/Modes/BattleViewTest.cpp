@@ -1,7 +1,8 @@
 // Runs the developer viewer's battle view on the first battle from the build's run folder,
 // headless: the game's own start fills the world with every kind the battle and its map make,
 // and the hour lines (tick, date, checksum, entity count) come out the same on a second run and
-// on a run with the particles off at another window size.
+// on a run with the particles off at another window size; a battle whose end date passes prints
+// its end once.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -57,5 +58,26 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
         "velmarra-devview", smaller.Path(), std::string(kBattleRun) + " --particles off");
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(HourLines(plain.out), hours);
+}
+
+TEST(BattleViewProgram, ABattleEndsOnPointsOnceItsEndDatePasses)
+{
+    // The first battle with its end an hour after its start, as a loose file of a folder of its own.
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::string battle = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/WORLD/01_FirstLight.BAT");
+    const std::string end = "\"1944/12/16 - 18:00\"";
+    const size_t at = battle.find(end);
+    ASSERT_NE(at, std::string::npos) << "the first battle ends at 18:00";
+    battle.replace(at, end.size(), "\"1944/12/16 - 07:00\"");
+    folder.Write("DATA/WORLD/Short.BAT", battle);
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(),
+        "--view battle --headless --quit-after-frames 1 --battle Short.BAT --game-hours 1.5");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const size_t line = run.out.find("battle ends ");
+    ASSERT_NE(line, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("date 1944/12/16 07:00 by POINTS: winner ", line), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("battle ends ", line + 1), std::string::npos) << "printed once\n" << run.out;
 }
 } // namespace

@@ -79,6 +79,7 @@ void CBattleView::RunHours(float hours)
     {
         now += CGame::kTickSeconds;
         m_game->Tick(now);
+        PrintResultOnce();
         if (m_game->GameTime() >= nextHour)
         {
             PrintHour();
@@ -95,6 +96,20 @@ void CBattleView::PrintHour() const
                 static_cast<unsigned>(date.year), static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),
                 static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute), BattleView::EntitiesChecksum(),
                 count);
+}
+
+void CBattleView::PrintResultOnce()
+{
+    const CGoalsMgr* goals = g_pGameWorld ? g_pGameWorld->goals.get() : nullptr;
+    if (m_resultPrinted || !goals || !goals->Ended())
+        return;
+    m_resultPrinted = true;
+    const TBattleResult& result = goals->Result();
+    const TDate& date = m_game->Date();
+    std::printf("battle ends tick %u date %04u/%02u/%02u %02u:%02u by %s: winner %s result %d balance %.2f\n",
+                m_game->TickCount(), static_cast<unsigned>(date.year), static_cast<unsigned>(date.month),
+                static_cast<unsigned>(date.day), static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute),
+                EndKindName(result.endKind), g_SideNames.Name(result.winner), result.result, result.score.balance);
 }
 
 void CBattleView::Render()

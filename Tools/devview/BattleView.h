@@ -2,7 +2,8 @@
 // ticked back to back at the game's highest speed for a number of game hours. On entry it prints
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, a checksum of every
-// entity in list order and the count of entities. The lines depend only on the battle and the
+// entity in list order and the count of entities, and one line when the battle ends (how, the
+// winner, the result and the balance). The lines depend only on the battle and the
 // hours, never on the window or the particles, so two runs print the same. 1 when the battle
 // does not start.
 #pragma once
@@ -44,8 +45,11 @@ private:
     // Ticks until the game time has gone `hours` game hours further, one line an hour.
     void RunHours(float hours);
     void PrintHour() const;
+    // The line of the battle's end, once, in the tick it ends.
+    void PrintResultOnce();
 
     BattleView::TBattleAsked m_asked;
     std::unique_ptr<CNetClient> m_link;
     std::unique_ptr<CGame> m_game;
+    bool m_resultPrinted = false;
 };
