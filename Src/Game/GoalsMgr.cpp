@@ -125,6 +125,7 @@ int32_t CGoalsMgr::ReadGoals(const char* battleName)
     if (m_error.empty() && !IsSide(battle.offensiveSide))
         m_error = BattleFault(path, FindDtbChild(root, "OFFENSIVE_FACTION", nullptr, false),
                               "OFFENSIVE_FACTION must name Allies or Axis");
+    ResetTickCounters();
     AddWorldScores();
     initialBalance = Lead();
     std::vector<int32_t> names;
@@ -371,7 +372,6 @@ void CGoalsMgr::RegisterStatsEntity(int32_t entityId)
 
 void CGoalsMgr::SampleStats()
 {
-    ++m_sampleCount;
     for (TStatsEntry& entry : m_stats)
     {
         if (entry.gone)

@@ -233,7 +233,6 @@ private:
     CResultBanner m_banner;
     std::vector<TStatsEntry> m_stats;
     float m_nextSample = 0.0f;
-    uint32_t m_sampleCount = 0;
     bool m_listening = false;
     std::string m_error;
 };
