@@ -42,6 +42,8 @@ public:
 
     bool Shown() const { return m_shown; }
     const TBannerKeys& Keys() const { return m_keys; }
+    // The dark panel behind the texts; null until a banner was shown where something draws.
+    const CV2D_NoTexQuad* Panel() const { return m_panel.get(); }
 
 private:
     // The visuals, made on the first Show when a draw-block manager exists.

@@ -4,6 +4,7 @@
 // their faults, and the saved section with its damage.
 #include "Game/GoalsMgr.h"
 
+#include "../Graphics/DrawBlockRecorder.h"
 #include "Base/FrameClock.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
@@ -332,6 +333,34 @@ TEST_F(Goals, AKeyAfterThreeSecondsOrSixtySecondsBringTheVictoryScreen)
     g_frameClock.totalSeconds = 160.0f;
     waiting.Update(1.05f, now);
     EXPECT_TRUE(waiting.Result().victoryDue) << "sixty seconds without a key";
+}
+
+TEST_F(Goals, TheBannerStandsInItsCentredPanelUntilTheVictoryScreen)
+{
+    GraphicsTest::CRecordingDevice recorder;
+    CDrawBlockMgr blocks(
+        recorder, [](int32_t) -> const CFont* { return nullptr; }, nullptr);
+    g_pDrawBlockMgr = &blocks;
+    setup.detail.screenWidth = 1280;
+    setup.detail.screenHeight = 720;
+    {
+        CGoalsMgr surrendered(setup);
+        surrendered.Surrender(SIDE_AXIS);
+        EXPECT_EQ(surrendered.Banner().Panel(), nullptr) << "a surrender goes straight to the victory screen";
+
+        CGoalsMgr beaten(setup);
+        beaten.EndBattle(END_ANNIHILATION, SIDE_ALLIES);
+        const CV2D_NoTexQuad* panel = beaten.Banner().Panel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->Visible());
+        EXPECT_EQ(panel->Color(), 0x5c000000u);
+        EXPECT_EQ(panel->Position().x, (1280 - 450) / 2);
+        EXPECT_EQ(panel->Position().y, (720 - 250) / 2);
+        EXPECT_EQ(std::string(beaten.Banner().Keys().text), "MSG_VICTORY_GREAT");
+        beaten.OpenVictoryScreen();
+        EXPECT_FALSE(panel->Visible());
+    }
+    g_pDrawBlockMgr = nullptr;
 }
 
 TEST_F(Goals, WithoutVictoryAllowedNothingEnds)
