@@ -294,3 +294,11 @@ bool ReadBattleSections(const TDtbNode* root, const std::string& path, TBattleSe
     reader.Units(root, "REINFORCEMENTS", true, out.reinforcements);
     return !reader.Failed();
 }
+
+bool ReadBattleGoals(const TDtbNode* root, const std::string& path, std::vector<int32_t>& out, std::string& error)
+{
+    out.clear();
+    CSectionReader reader(path, error);
+    reader.Goals(root, out);
+    return !reader.Failed();
+}

@@ -65,5 +65,8 @@ inline constexpr int32_t kMaxBattleUnitDepth = 8;
 // Absent sections stay empty. True when all were whole; otherwise false with the first fault in
 // `error`, everything readable still read.
 bool ReadBattleSections(const TDtbNode* root, const std::string& path, TBattleSections& out, std::string& error);
+// Reads only the GOALS section of a battle file's root block: a list of goal names, or the
+// editor's empty block (no goals); absent leaves `out` empty. False with the fault in `error`.
+bool ReadBattleGoals(const TDtbNode* root, const std::string& path, std::vector<int32_t>& out, std::string& error);
 // "<path> line <n>: <what>" for a fault at a node (no line when the node has none).
 std::string BattleFault(const std::string& path, const TDtbNode* node, const std::string& what);

@@ -95,7 +95,8 @@ int32_t CGameWorld::Init()
         shotRules = std::make_unique<CShotRulesPlaceholder>();
         battleGrid = std::make_unique<CBattleGridPlaceholder>();
         projectiles = std::make_unique<CProjectileMgr>();
-        goals = std::make_unique<CGoalsPlaceholder>();
+        goals = std::make_unique<CGoalsMgr>(m_setup);
+        goals->Init();
         result = logicGrid->Init(*terrainMap);
     }
     if (result == 0)
@@ -216,7 +217,13 @@ int32_t CGameWorld::Populate(const TDate& date)
     }
     if (result == 0)
         result = AddBridgeGuardians();
-    // The supply network's stand-in starts ready; the goals' stand-in reads no goals.
+    // The supply network's stand-in starts ready.
+    if (result == 0 && goals && m_setup.dev.battleFile[0])
+    {
+        result = goals->ReadGoals(m_setup.dev.battleFile);
+        if (result != 0)
+            m_error = "The battle cannot start: " + goals->LastError();
+    }
     if (result == 0)
         result = InitStats();
     if (terrainAttr && terrainMap)
@@ -329,6 +336,8 @@ void CGameWorld::Update(const TWorldTick& tick)
     }
     if (supplies)
         supplies->ServeRequests();
+    if (goals)
+        goals->ResetTickCounters();
     UpdateEntities();
     if (corpses && corpses->lastUpdate + kCorpseCheckSeconds <= now)
     {
@@ -362,6 +371,8 @@ void CGameWorld::Update(const TWorldTick& tick)
     }
     if (fortressZones)
         fortressZones->Update(now);
+    if (goals)
+        goals->Update(now, date);
 }
 
 void CGameWorld::UpdateEntities()

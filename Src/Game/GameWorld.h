@@ -2,8 +2,8 @@
 // starts them in a fixed chain, and updates them once a tick in a fixed order, the same on every
 // peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, its
 // terrain attributes, the logic grid, the road network, the strategic brain, the corpse list, the
-// fortress zones, the weather schedule, the timed events and the notices, and the stand-ins of the
-// supply network, the shot rules, the battle grid and the goals; its other managers join
+// fortress zones, the weather schedule, the timed events, the notices and the goals, and the
+// stand-ins of the supply network, the shot rules and the battle grid; its other managers join
 // it as they are built, their steps in
 // the start and the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
 // domination every 300, enemy contacts every 900) run on the first tick after the set-up and
@@ -16,7 +16,7 @@
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/MotorLog.h"
 #include "Game/FortressList.h"
-#include "Game/GoalsPlaceholder.h"
+#include "Game/GoalsMgr.h"
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/ForestGround.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -83,8 +83,8 @@ public:
     // read into it, when it names one; the terrain, the strategic
     // brain's tables, the corpse and fortress lists, the logic grid, the road network of the
     // battle's roads file (none leaves it empty; a damaged one fails), the weather schedule, the
-    // timed events of the set-up's battle file); 0 or the first error code (Error() then says
-    // what failed).
+    // timed events of the set-up's battle file, the goals); 0 or the first error code (Error()
+    // then says what failed).
     int32_t Init();
     // The terrain map and its tiles, in its loading stage, then the terrain attributes over it.
     int32_t InitTerrain();
@@ -178,7 +178,7 @@ public:
     std::unique_ptr<CShotRules> shotRules;
     std::unique_ptr<CBattleGridPlaceholder> battleGrid;
     std::unique_ptr<CProjectileMgr> projectiles;
-    std::unique_ptr<CGoalsPlaceholder> goals;
+    std::unique_ptr<CGoalsMgr> goals;
     // The clock of the tick being run, for the entities' rules.
     float gameTime = 0.0f;
     float gameStep = 0.0f;

@@ -135,7 +135,7 @@ protected:
         world->shotRules = std::move(rules);
         world->battleGrid = std::make_unique<CBattleGridPlaceholder>();
         world->supplies = std::make_unique<CSupplyNetwork>();
-        world->goals = std::make_unique<CGoalsPlaceholder>();
+        world->goals = std::make_unique<CGoalsMgr>(setup);
         world->date.SetDefault();
     }
     ~Battalion() override
@@ -701,15 +701,15 @@ TEST_F(Battalion, ProtectionAndScoreFollowTheWorld)
     CGE_Battalion& unit = Make();
     unit.ownProtection = 0.1f;
     unit.men = 50;
-    unit.flag22 = 1;
+    EXPECT_EQ(unit.flag22, 1) << "a battalion counts for the score from its start";
     Tick(1.0f);
     EXPECT_FLOAT_EQ(unit.fortressValue, 0.5f);
     EXPECT_FLOAT_EQ(unit.protection, 1.1f);
-    // Half its men x the arm's score value 2 x 0.01, each tick it counts.
-    EXPECT_FLOAT_EQ(world->goals->points[SIDE_ALLIES], 0.01f);
+    // Half its men x the arm's score value 2 x 0.01, in the tick it counts.
+    EXPECT_FLOAT_EQ(world->goals->Score().sides[SIDE_ALLIES].unitScore, 0.01f);
     unit.flag22 = 0;
     Tick(1.0f);
-    EXPECT_FLOAT_EQ(world->goals->points[SIDE_ALLIES], 0.01f);
+    EXPECT_FLOAT_EQ(world->goals->Score().sides[SIDE_ALLIES].unitScore, 0.0f);
 }
 
 TEST_F(Battalion, TheStandInsKillByTheShotAndDeliverOnlyToLivingUnits)

@@ -2,7 +2,8 @@
 // headless: the game's own start fills the world with every kind the battle and its map make,
 // and the hour lines (tick, date, checksum, entity count) come out the same on a second run and
 // on a run with the particles off at another window size. The first battle's scripted orders are
-// submitted at their ticks and two runs trace every tick alike; a bad orders file stops the view.
+// submitted at their ticks and two runs trace every tick alike; a bad orders file stops the view;
+// a battle whose end date passes prints its end once.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -232,5 +233,24 @@ TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     }
+TEST(BattleViewProgram, ABattleEndsOnPointsOnceItsEndDatePasses)
+{
+    // The first battle with its end an hour after its start, as a loose file of a folder of its own.
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::string battle = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/WORLD/01_FirstLight.BAT");
+    const std::string end = "\"1944/12/16 - 18:00\"";
+    const size_t at = battle.find(end);
+    ASSERT_NE(at, std::string::npos) << "the first battle ends at 18:00";
+    battle.replace(at, end.size(), "\"1944/12/16 - 07:00\"");
+    folder.Write("DATA/WORLD/Short.BAT", battle);
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(),
+        "--view battle --headless --quit-after-frames 1 --battle Short.BAT --game-hours 1.5");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const size_t line = run.out.find("battle ends ");
+    ASSERT_NE(line, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("date 1944/12/16 07:00 by POINTS: winner ", line), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("battle ends ", line + 1), std::string::npos) << "printed once\n" << run.out;
 }
 } // namespace

@@ -100,6 +100,7 @@ void CBattleView::RunHours(float hours)
         m_game->Tick(now);
         if (m_asked.tickTrace)
             std::printf("tick %u checksum %08x\n", m_game->TickCount(), m_game->WorldChecksum());
+        PrintResultOnce();
         if (m_game->GameTime() >= nextHour)
         {
             PrintHour();
@@ -167,6 +168,20 @@ void CBattleView::Update()
 {
     if (m_game && m_game->GRWorld())
         m_game->GRWorld()->Update();
+}
+
+void CBattleView::PrintResultOnce()
+{
+    const CGoalsMgr* goals = g_pGameWorld ? g_pGameWorld->goals.get() : nullptr;
+    if (m_resultPrinted || !goals || !goals->Ended())
+        return;
+    m_resultPrinted = true;
+    const TBattleResult& result = goals->Result();
+    const TDate& date = m_game->Date();
+    std::printf("battle ends tick %u date %04u/%02u/%02u %02u:%02u by %s: winner %s result %d balance %.2f\n",
+                m_game->TickCount(), static_cast<unsigned>(date.year), static_cast<unsigned>(date.month),
+                static_cast<unsigned>(date.day), static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute),
+                EndKindName(result.endKind), g_SideNames.Name(result.winner), result.result, result.score.balance);
 }
 
 void CBattleView::Render()

@@ -2,12 +2,13 @@
 // ticked back to back at the game's highest speed for a number of game hours. On entry it prints
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, the synchronisation checksum of every
-// entity in list order and the count of entities. Scripted orders (see BattleOrders.h) are
-// submitted through the game when their tick comes, each with a line saying so; with the tick
-// trace every tick prints its number and checksum. The lines depend only on the battle, the
-// orders and the hours, never on the window or the particles, so two runs print the same. With
-// --look-at the camera then looks down at a map point and prints its place. 1 when the battle
-// does not start or the orders do not read.
+// entity in list order and the count of entities, and one line when the battle ends (how, the
+// winner, the result and the balance). Scripted orders (see BattleOrders.h) are submitted through
+// the game when their tick comes, each with a line saying so; with the tick trace every tick
+// prints its number and checksum. The lines depend only on the battle, the orders and the hours,
+// never on the window or the particles, so two runs print the same. With --look-at the camera
+// then looks down at a map point and prints its place. 1 when the battle does not start or the
+// orders do not read.
 #pragma once
 
 #include "BattleOrders.h"
@@ -62,10 +63,13 @@ private:
     int LookAtAsked() const;
     // Submits the scripted orders whose tick the game has reached.
     void SubmitDueOrders();
+    // The line of the battle's end, once, in the tick it ends.
+    void PrintResultOnce();
 
     BattleView::TBattleAsked m_asked;
     std::vector<BattleView::TScriptedOrder> m_orders;
     size_t m_nextOrder = 0;
     std::unique_ptr<CNetClient> m_link;
     std::unique_ptr<CGame> m_game;
+    bool m_resultPrinted = false;
 };

@@ -10,7 +10,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Motor.h"
 #include "Game/GameWorld.h"
-#include "Game/GoalsPlaceholder.h"
+#include "Game/GoalsMgr.h"
 #include "Game/Logistics/SupplyNetworkPlaceholder.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
@@ -113,6 +113,8 @@ int32_t CGE_Battalion::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbRea
     supplies = supplyCapacity;
     if (result == 0)
     {
+        // A battalion counts for its side's score; the world clears this for its garrisons.
+        flag22 = 1;
         UpdateShowRadius(false);
         messages = std::make_unique<CMessageHistory>();
         AddUnitMsg("READY");
@@ -148,7 +150,7 @@ void CGE_Battalion::Update()
     UpdateEffectiveness(now, step);
     RefreshIndicators();
     if (flag22 && g_pGameWorld && g_pGameWorld->goals)
-        g_pGameWorld->goals->AddUnitScore(side, men, maxMen, arm ? arm->resistance : 0.0f);
+        g_pGameWorld->goals->AddUnitScore(*this);
 }
 
 void CGE_Battalion::UpdateShowRadius(bool smooth)

@@ -154,6 +154,9 @@ void CGameEntity::Update()
     const int32_t kind = owner ? owner->kind : ENT_UNKNOWN;
     CReprCtr* looks = owner ? owner->reprCtr.get() : nullptr;
     const bool foreign = IsForeign();
+    // A city, town or village counts for the side holding it, every tick.
+    if (kind >= ENT_CITY && kind <= ENT_VILLAGE && g_pGameWorld && g_pGameWorld->goals)
+        g_pGameWorld->goals->AddCityScore(*owner);
     if (InStandby(owner) || (kind == ENT_EXPLORER && foreign))
         return;
     if (!SpottedOnlyWhileSeen(kind))

@@ -1,0 +1,93 @@
+#include "Game/ResultBanner.h"
+
+#include "Base/NameKey.h"
+#include "Base/StringTables.h"
+#include "Graphics/Visual2D.h"
+
+namespace
+{
+constexpr int32_t kLayer = 20;
+constexpr int32_t kTitleFont = 1;
+constexpr int32_t kTextFont = 0;
+constexpr int32_t kMargin = 20;
+constexpr int32_t kTitleTop = 30;
+constexpr int32_t kTextTop = 90;
+constexpr int32_t kPressKeyTop = 200;
+constexpr int32_t kLineSpacing = 20;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int32_t kSurrender = 4;
+constexpr const char* kVictoryLines[3] = {"MSG_VICTORY_SMALL", "MSG_VICTORY_NORMAL", "MSG_VICTORY_GREAT"};
+constexpr const char* kDefeatLines[3] = {"MSG_DEFEAT_SMALL", "MSG_DEFEAT_NORMAL", "MSG_DEFEAT_GREAT"};
+
+// The key's translation, or the key itself when the tables lack it.
+const char* ShownText(const char* key)
+{
+    const char* text = key ? TranslateString(MakeNameKey(key), nullptr) : nullptr;
+    return text ? text : (key ? key : "");
+}
+
+// Centres a text's line across the panel at height y inside it.
+void CentreIn(CV2D_Text& text, int32_t left, int32_t top, int32_t y)
+{
+    text.SetPosition(left + (CResultBanner::kWidth - text.Bounds().w) / 2, top + y);
+}
+} // namespace
+
+TBannerKeys BannerKeys(int32_t result, int32_t winner, int32_t localSide)
+{
+    if (result == kSurrender)
+        return {"SURRENDER", nullptr};
+    if (winner != 0 && winner != 1)
+        return {"TIE", "MSG_TIE"};
+    if (winner == localSide)
+        return {"VICTORY", result >= 1 && result <= 3 ? kVictoryLines[result - 1] : nullptr};
+    return {"DEFEAT", result >= -3 && result <= -1 ? kDefeatLines[-result - 1] : nullptr};
+}
+
+void CResultBanner::Create()
+{
+    if (!g_pDrawBlockMgr || m_panel)
+        return;
+    const TVisual2DDeleter deleter{g_pDrawBlockMgr};
+    m_panel = TVisual2DPtr<CV2D_NoTexQuad>(g_pDrawBlockMgr->CreateNoTexQuad(kLayer, nullptr), deleter);
+    m_title = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kTitleFont, kLayer + 1, nullptr), deleter);
+    m_text = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kTextFont, kLayer + 1, nullptr), deleter);
+    m_pressKey = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kTextFont, kLayer + 1, nullptr), deleter);
+    m_panel->SetColor(kBackground);
+    m_panel->SetSizeWH(kWidth, kHeight);
+    for (CV2D_Text* text : {m_title.get(), m_text.get(), m_pressKey.get()})
+        text->SetColor(kWhite);
+    m_text->SetWrap(kWidth - 2 * kMargin, kLineSpacing);
+}
+
+std::array<CVisual2D*, 4> CResultBanner::Visuals() const
+{
+    return {m_panel.get(), m_title.get(), m_text.get(), m_pressKey.get()};
+}
+
+void CResultBanner::Show(const TBannerKeys& keys, int32_t screenWidth, int32_t screenHeight)
+{
+    m_keys = keys;
+    m_shown = true;
+    Create();
+    if (!m_panel)
+        return;
+    const int32_t left = (screenWidth - kWidth) / 2, top = (screenHeight - kHeight) / 2;
+    m_panel->SetPosition(left, top);
+    m_title->SetText(ShownText(keys.title));
+    m_text->SetText(keys.text ? ShownText(keys.text) : "");
+    m_pressKey->SetText(ShownText("PRESS_ANY_KEY"));
+    CentreIn(*m_title, left, top, kTitleTop);
+    m_text->SetPosition(left + kMargin, top + kTextTop);
+    CentreIn(*m_pressKey, left, top, kPressKeyTop);
+    for (CVisual2D* visual : Visuals())
+        visual->SetVisible(true);
+}
+
+void CResultBanner::Hide()
+{
+    m_shown = false;
+    for (CVisual2D* visual : Visuals())
+        if (visual)
+            visual->SetVisible(false);
+}
