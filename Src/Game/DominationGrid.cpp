@@ -683,9 +683,12 @@ void CDominationGrid::ShowMarkers()
 {
     if (!g_pGRWorld)
         return;
+    // Items are taken from the graphic world only while the frontier is shown.
     size_t used = 0;
     for (const TFrontierMarker& marker : m_markers)
     {
+        if (!overlayShown)
+            break;
         if (used == m_items.size())
         {
             CVI_Area* made = g_pGRWorld->CreateArea(marker.colour, marker.radius, marker.position, nullptr);
@@ -713,8 +716,7 @@ void CDominationGrid::ShowMarkers()
 void CDominationGrid::SetOverlayShown(bool shown)
 {
     overlayShown = shown ? 1 : 0;
-    for (size_t i = 0; i < m_items.size(); ++i)
-        m_items[i]->visible = overlayShown && i < m_markers.size() ? 1 : 0;
+    ShowMarkers();
 }
 
 void CDominationGrid::PaintColouring(EDominationColouring colouring, uint32_t* texels, int32_t width,

@@ -151,7 +151,7 @@ public:
     // How many cells `side` holds.
     int32_t CellsOfSide(int32_t side) const;
 
-    // Shows or hides the frontier markers.
+    // Shows the frontier markers (their area items made or moved as needed) or hides them.
     void SetOverlayShown(bool shown);
     // Adds real seconds to the time the frontier ages by at its next rebuild.
     void AddOverlayTime(float seconds) { overlayFrameTime += seconds; }
@@ -176,6 +176,8 @@ public:
     TDominationCell* Cell(int32_t column, int32_t row);
     const TDominationWindow& Window() const { return m_window; }
     const std::vector<TFrontierMarker>& FrontierMarkers() const { return m_markers; }
+    // The area items the markers are shown with, taken from the graphic world.
+    const std::vector<CVI_Area*>& OverlayItems() const { return m_items; }
     // The frontier state of a cell: border byte, age, neighbour mask.
     uint8_t Border(int32_t index) const { return m_border[static_cast<size_t>(index)]; }
     float Age(int32_t index) const { return m_age[static_cast<size_t>(index)]; }

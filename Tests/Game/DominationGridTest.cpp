@@ -4,6 +4,7 @@
 // section read back (or refused).
 #include "Game/DominationGrid.h"
 
+#include "../World/RecordingWorldDevice.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
@@ -12,6 +13,9 @@
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/SaveStream.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Visual/VI_Area.h"
+#include "Graphics/World/GRWorld.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -481,6 +485,53 @@ TEST_F(DominationGrid, TheFrontierIsLaidAlongTheAlliedBorderCellsAndAges)
         if (!grid.FrontierMarkers().empty())
             EXPECT_FLOAT_EQ(grid.FrontierMarkers()[0].radius, step.radius);
     }
+}
+
+TEST_F(DominationGrid, ShownMarkersArePooledAreasOfTheGraphicWorld)
+{
+    WorldTest::CRecordingWorldDevice device;
+    CSetup setup;
+    CCamera camera;
+    TCameraHooks hooks;
+    hooks.mapRect = [](TRectF& rect)
+    {
+        rect = kMap;
+        return true;
+    };
+    camera.Init(setup.camera, std::move(hooks));
+    CGRWorld world(device, camera, setup);
+    ASSERT_EQ(world.Init(), 0);
+    const uint32_t before = world.LiveCount(VT_AREA);
+
+    AddBattalions(1, SIDE_ALLIES, 1, 5);
+    AddBattalions(1, SIDE_AXIS, 8, 5);
+    grid.Update(true);
+    const size_t markers = grid.FrontierMarkers().size();
+    ASSERT_GT(markers, 0u);
+    EXPECT_EQ(world.LiveCount(VT_AREA), before) << "hidden: no items taken";
+
+    grid.SetOverlayShown(true);
+    ASSERT_EQ(grid.OverlayItems().size(), markers);
+    EXPECT_EQ(world.LiveCount(VT_AREA), before + markers);
+    const CVI_Area& item = *grid.OverlayItems()[0];
+    EXPECT_EQ(item.visible, 1);
+    EXPECT_FLOAT_EQ(item.radius, 110.0f);
+    EXPECT_FLOAT_EQ(item.CurrentRadius(), 110.0f) << "a full disc";
+    EXPECT_FLOAT_EQ(item.position.x, grid.FrontierMarkers()[0].position.x);
+
+    // The Axis unit moves west: the frontier shortens; the same items serve, the rest hide.
+    grid.SetOverlayShown(false);
+    EXPECT_EQ(item.visible, 0);
+    entities.back()->position = {CentreOf(3, 5).x, CentreOf(3, 5).y, 0.0f};
+    grid.AddOverlayTime(50.0f);
+    grid.Update(true);
+    grid.SetOverlayShown(true);
+    EXPECT_EQ(world.LiveCount(VT_AREA), before + std::max(markers, grid.FrontierMarkers().size()));
+    size_t shown = 0;
+    for (const CVI_Area* area : grid.OverlayItems())
+        shown += area->visible;
+    EXPECT_EQ(shown, grid.FrontierMarkers().size());
+    grid.Release();
 }
 
 TEST_F(DominationGrid, ColouringsPaintOneTexelPerCell)
