@@ -41,6 +41,8 @@ struct TNeighbourBit
 };
 constexpr TNeighbourBit kNeighbourBits[8] = {{-1, -1, 1}, {0, -1, 2},  {1, -1, 4}, {-1, 0, 8},
                                              {1, 0, 16},  {-1, 1, 32}, {0, 1, 64}, {1, 1, 128}};
+// The side the sides' snapshot gives the places around the grid.
+constexpr uint8_t kOutside = 3;
 // The four orthogonal neighbours.
 constexpr int32_t kOrthogonal[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
@@ -140,6 +142,7 @@ void CDominationGrid::Release()
     m_border.clear();
     m_age.clear();
     m_mask.clear();
+    m_sides.clear();
     m_markers.clear();
     for (CVI_Area* item : m_items)
         if (g_pGRWorld)
@@ -538,40 +541,50 @@ void CDominationGrid::ClaimCell(const TDominationSeed& seed, TDominationCell& ce
     cell.axisCountry = leadAxis != kNoCountry ? leadAxis : seedCell.axisCountry;
 }
 
+void CDominationGrid::SnapshotSides()
+{
+    const int32_t stride = m_rows + 2;
+    m_sides.assign(static_cast<size_t>(m_cols + 2) * static_cast<size_t>(stride), kOutside);
+    for (int32_t column = 0; column < m_cols; ++column)
+        for (int32_t row = 0; row < m_rows; ++row)
+            m_sides[static_cast<size_t>((column + 1) * stride + row + 1)] =
+                static_cast<uint8_t>(m_cells[static_cast<size_t>(Index(column, row))].side);
+}
+
 void CDominationGrid::Smooth()
 {
+    // Every decision reads the sides as they stood before any of them is applied.
+    SnapshotSides();
+    const int32_t stride = m_rows + 2;
     for (int32_t column = 0; column < m_cols; ++column)
         for (int32_t row = 0; row < m_rows; ++row)
         {
-            TDominationCell& cell = *Cell(column, row);
-            cell.pendingChange = 0;
+            TDominationCell& cell = m_cells[static_cast<size_t>(Index(column, row))];
             if (cell.alliedUnits != 0 || cell.axisUnits != 0 || cell.side == SIDE_NEUTRAL)
                 continue;
-            int32_t allied = 0, axis = 0, nobody = 0;
+            const uint8_t* centre = &m_sides[static_cast<size_t>((column + 1) * stride + row + 1)];
+            int32_t allied = 0, axis = 0;
             for (const TNeighbourBit& n : kNeighbourBits)
             {
-                const TDominationCell* neighbour = Cell(column + n.column, row + n.row);
-                const int32_t side = neighbour ? neighbour->side : SIDE_NEUTRAL;
+                const uint8_t side = centre[n.column * stride + n.row];
                 allied += side == SIDE_ALLIES;
                 axis += side == SIDE_AXIS;
-                nobody += side == SIDE_NEUTRAL;
             }
+            // Cells of nobody and places outside the grid count alike.
+            const int32_t nobody = 8 - allied - axis;
             if (allied == 0 && axis == 0)
                 continue;
-            if (allied + nobody >= 7 && cell.side == SIDE_AXIS)
-                cell.pendingSide = SIDE_ALLIES;
-            else if (allied + nobody < 7 && nobody + axis >= 7 && cell.side == SIDE_ALLIES)
-                cell.pendingSide = SIDE_AXIS;
+            if (allied + nobody >= 7)
+            {
+                if (cell.side != SIDE_AXIS)
+                    continue;
+                cell.side = SIDE_ALLIES;
+            }
+            else if (nobody + axis >= 7 && cell.side == SIDE_ALLIES)
+                cell.side = SIDE_AXIS;
             else
                 continue;
-            cell.pendingChange = 1;
-        }
-    for (TDominationCell& cell : m_cells)
-        if (cell.pendingChange)
-        {
-            cell.side = cell.pendingSide;
             cell.shownCountry = cell.side == SIDE_ALLIES ? cell.alliedCountry : cell.axisCountry;
-            cell.pendingChange = 0;
         }
 }
 
@@ -602,15 +615,22 @@ void CDominationGrid::ApplyDeployZones()
 
 void CDominationGrid::RebuildFrontier()
 {
+    SnapshotSides();
+    const int32_t stride = m_rows + 2;
     for (int32_t index = 0; index < static_cast<int32_t>(m_cells.size()); ++index)
     {
         const int32_t column = index / m_rows, row = index % m_rows;
-        const TDominationCell& cell = m_cells[static_cast<size_t>(index)];
+        const uint8_t side = static_cast<uint8_t>(m_cells[static_cast<size_t>(index)].side);
+        const uint8_t* centre = &m_sides[static_cast<size_t>((column + 1) * stride + row + 1)];
+        // An Allied cell beside a cell of another side (the map's edge is no frontier).
         uint8_t border = 0;
-        if (cell.side == SIDE_ALLIES)
+        if (side == SIDE_ALLIES)
             for (const auto& offset : kOrthogonal)
-                if (const TDominationCell* n = Cell(column + offset[0], row + offset[1]); n && n->side != SIDE_ALLIES)
+            {
+                const uint8_t other = centre[offset[0] * stride + offset[1]];
+                if (other != SIDE_ALLIES && other != kOutside)
                     border = 1;
+            }
         const size_t i = static_cast<size_t>(index);
         if (border == m_border[i])
             m_age[i] += overlayFrameTime;
@@ -622,8 +642,7 @@ void CDominationGrid::RebuildFrontier()
         uint8_t mask = 0;
         if (border)
             for (const TNeighbourBit& n : kNeighbourBits)
-                if (const TDominationCell* neighbour = Cell(column + n.column, row + n.row);
-                    neighbour && neighbour->side == cell.side)
+                if (centre[n.column * stride + n.row] == side)
                     mask |= n.bit;
         m_mask[i] = mask;
     }

@@ -36,8 +36,6 @@ struct TDominationCell
     int32_t axisUnits = 0;
     float alliedStrength[2] = {0.0f, 0.0f}; // current and next, by the grid's buffer index
     float axisStrength[2] = {0.0f, 0.0f};
-    int32_t pendingSide = 2;
-    uint8_t pendingChange = 0;
 };
 
 // A cell the spreading starts from.
@@ -206,6 +204,9 @@ private:
     bool Visit(const TDominationSeed& seed, int32_t column, int32_t row);
     bool ClaimSeedCell(TDominationCell& cell);
     void ClaimCell(const TDominationSeed& seed, TDominationCell& cell, int32_t column, int32_t row);
+    // Copies every cell's side into a grid with a border of places outside, for the passes that
+    // read neighbours.
+    void SnapshotSides();
     void Smooth();
     void ApplyDeployZones();
     void RebuildFrontier();
@@ -228,6 +229,8 @@ private:
     std::vector<TFrontierMarker> m_markers;
     std::vector<CVI_Area*> m_items;
     TDominationSources m_sources;
+    // The sides with a border of places outside, column by column, (rows + 2) a column.
+    std::vector<uint8_t> m_sides;
     // The rings' offsets, made once as the spreading first reaches them.
     std::vector<std::vector<TDominationOffset>> m_rings;
 };
