@@ -15,6 +15,7 @@
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
+#include "Graphics/World/VisualizationMgr.h"
 
 #include <cmath>
 
@@ -49,6 +50,9 @@ CGameWorld::~CGameWorld()
     goals.reset();
     projectiles.reset();
     battleGrid.reset();
+    if (dominationGrid)
+        dominationGrid->Release();
+    dominationGrid.reset();
     shotRules.reset();
     supplies.reset();
     forestGround.reset();
@@ -93,10 +97,11 @@ int32_t CGameWorld::Init()
         fortressZones = std::make_unique<CFortressList>(logicGrid.get());
         supplies = std::make_unique<CSupplyNetwork>();
         shotRules = std::make_unique<CShotRulesPlaceholder>();
-        battleGrid = std::make_unique<CBattleGridPlaceholder>();
+        battleGrid = std::make_unique<CBattleGrid>(logicGrid.get(), &date, &battleMarkers);
         projectiles = std::make_unique<CProjectileMgr>();
         goals = std::make_unique<CGoalsMgr>(m_setup);
         goals->Init();
+        battleGrid->Init(*terrainMap);
         result = logicGrid->Init(*terrainMap);
     }
     if (result == 0)
@@ -109,6 +114,9 @@ int32_t CGameWorld::Init()
         else
         {
             logicGrid->FileRoadNodes(CRoadLogicSource(*roads));
+            dominationGrid = std::make_unique<CDominationGrid>();
+            dominationGrid->Init(terrainMap->Rect(), PlayingArea());
+            dominationGrid->SetSources({&entities, battle.deployZones, roads.get(), &gameTime});
             forestGround = std::make_unique<CMapForestGround>(
                 *terrainMap, terrainAttr->grid, [this] { return ForestRoadPolylines(*roads, terrainMap.get()); });
         }
@@ -210,10 +218,12 @@ int32_t CGameWorld::Populate(const TDate& date)
         result = CreateMapObjects([this](const TMapObjectEntity& object) { return CreateMapObject(object); });
     if (result == 0 && roads && logicGrid)
     {
-        roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0);
-        // The domination grid that would be rebuilt over the roads comes later; the camera builds
-        // its clipping planes from the map on its own.
+        roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0, dominationGrid.get(),
+                               gameTime);
+        // The camera builds its clipping planes from the map on its own.
         logicGrid->FileRoads(CRoadLogicSource(*roads));
+        if (dominationGrid)
+            dominationGrid->Rebuild(BaseCityEntities());
     }
     if (result == 0)
         result = AddBridgeGuardians();
@@ -352,8 +362,12 @@ void CGameWorld::Update(const TWorldTick& tick)
             ++supplyGenerations;
         nextSupplyGeneration = now + supplyGenerationInterval;
     }
+    if (dominationGrid)
+        ShowDominationOverlay(tick.frameRealMs);
     if (nextDominationUpdate <= now)
     {
+        if (dominationGrid)
+            dominationGrid->Update(false);
         ++dominationUpdates;
         nextDominationUpdate = now + kDominationSeconds;
     }
@@ -363,6 +377,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         ++contactChecks;
         nextContactCheck = now + kContactSeconds;
     }
+    if (battleGrid)
+        battleGrid->Update();
     // The weather follows its schedule; the timed events fire once their firing lands.
     if (weather && tick.date)
     {
@@ -373,6 +389,21 @@ void CGameWorld::Update(const TWorldTick& tick)
         fortressZones->Update(now);
     if (goals)
         goals->Update(now, date);
+}
+
+void CGameWorld::ShowDominationOverlay(int32_t frameRealMs)
+{
+    dominationGrid->changed = 0;
+    dominationGrid->AddOverlayTime(static_cast<float>(frameRealMs) * 0.001f);
+    bool shown = false;
+    if (g_pVisualizationMgr)
+    {
+        static const int kFrontierRow = ParseVisCriteria("DOMINATION_FRONTIER");
+        shown = g_pVisualizationMgr->showDomination && g_pVisualizationMgr->CriteriaResult(kFrontierRow) != 0;
+        dominationGrid->frontierOverlay = g_pVisualizationMgr->dominationSwitch;
+    }
+    if (shown != (dominationGrid->overlayShown != 0))
+        dominationGrid->SetOverlayShown(shown);
 }
 
 void CGameWorld::UpdateEntities()

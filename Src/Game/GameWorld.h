@@ -1,18 +1,19 @@
 // The world of one battle (`CGameWorld`): it owns every entity and the managers the rules run on,
 // starts them in a fixed chain, and updates them once a tick in a fixed order, the same on every
 // peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, its
-// terrain attributes, the logic grid, the road network, the strategic brain, the corpse list, the
-// fortress zones, the weather schedule, the timed events, the notices and the goals, and the
-// stand-ins of the supply network, the shot rules and the battle grid; its other managers join
-// it as they are built, their steps in
-// the start and the tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
-// domination every 300, enemy contacts every 900) run on the first tick after the set-up and
-// are then rescheduled from the tick's game time.
+// terrain attributes, the logic grid, the battle grid, the domination grid, the road network, the
+// strategic brain, the corpse list, the fortress zones, the weather schedule, the timed events,
+// the notices and the goals, and the stand-ins of the supply network and the shot rules; its other
+// managers join it as they are built, their steps in the start and the tick standing where the
+// order puts them. The timed steps (corpses every 60 game seconds, the domination every 300,
+// enemy contacts every 900) run on the first tick after the set-up and are then rescheduled from
+// the tick's game time.
 #pragma once
 
 #include "Base/Date.h"
-#include "Game/BattleGridPlaceholder.h"
+#include "Game/BattleGrid.h"
 #include "Game/CorpseList.h"
+#include "Game/DominationGrid.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/MotorLog.h"
 #include "Game/FortressList.h"
@@ -165,6 +166,7 @@ public:
     std::list<std::unique_ptr<CEnt>> entities;
     std::unique_ptr<CTerrainMap> terrainMap;
     std::unique_ptr<CLogicGrid> logicGrid;
+    std::unique_ptr<CDominationGrid> dominationGrid;
     std::unique_ptr<CRoadNetwork> roads;
     std::unique_ptr<CTerrainAttrMap> terrainAttr;
     // The ground the forest generator plants on while the battle runs.
@@ -176,7 +178,9 @@ public:
     std::unique_ptr<CFortressList> fortressZones;
     std::unique_ptr<CSupplyNetwork> supplies;
     std::unique_ptr<CShotRules> shotRules;
-    std::unique_ptr<CBattleGridPlaceholder> battleGrid;
+    std::unique_ptr<CBattleGrid> battleGrid;
+    // Shows the battle grid's markers until the interface's screen markers take them.
+    CBattleMarkerLog battleMarkers;
     std::unique_ptr<CProjectileMgr> projectiles;
     std::unique_ptr<CGoalsMgr> goals;
     // The clock of the tick being run, for the entities' rules.
@@ -196,7 +200,7 @@ public:
     float supplyGenerationInterval = 0.0f;
     uint8_t isDay = 0;
     uint8_t wasDay = 0;
-    // How often each timed step ran (the steps whose managers are still to come count here).
+    // How often each timed step ran.
     uint32_t dominationUpdates = 0;
     uint32_t contactChecks = 0;
     uint32_t supplyGenerations = 0;
@@ -215,6 +219,9 @@ public:
 private:
     // Tells the map's weather layer the weather in force when it changed.
     void ShowWeatherInForce();
+    // The domination grid's per-tick overlay step: its flags cleared, the frame's real time added
+    // to its frontier's age, its markers shown while the view shows the frontier.
+    void ShowDominationOverlay(int32_t frameRealMs);
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
     void UpdateEntities();
@@ -224,6 +231,8 @@ private:
     int32_t ReadBattleFile();
     // The playing area when the battle has one, else null.
     const TRectF* PlayingArea() const;
+    // The entities of the battle's base cities, which keep the side the battle file gives them.
+    std::vector<const CEnt*> BaseCityEntities() const;
     // A battalion of the arm and country (1, 2, 7) at the free cell nearest `position`, named by
     // the translated key; null, and a log line for another country, when none is made.
     CEnt* CreateCountryBattalion(const char* arm, int32_t country, const TVec2& position, const char* nameKey);

@@ -434,6 +434,15 @@ int32_t CGameWorld::InitCityValuePoints()
     return 0;
 }
 
+std::vector<const CEnt*> CGameWorld::BaseCityEntities() const
+{
+    std::vector<const CEnt*> out;
+    for (const TBaseCity& city : m_setup.battle.baseCities)
+        if (const CEnt* entity = city.country >= 0 ? EntityOfNodeNamed(roads.get(), city.name) : nullptr)
+            out.push_back(entity);
+    return out;
+}
+
 int32_t CGameWorld::ReadBaseCities()
 {
     for (const TBaseCity& city : m_setup.battle.baseCities)

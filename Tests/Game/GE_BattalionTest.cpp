@@ -133,7 +133,8 @@ protected:
         auto rules = std::make_unique<CFakeShotRules>();
         shots = rules.get();
         world->shotRules = std::move(rules);
-        world->battleGrid = std::make_unique<CBattleGridPlaceholder>();
+        world->battleGrid = std::make_unique<CBattleGrid>(world->logicGrid.get(), &world->date);
+        world->battleGrid->Init(TRectF{0.0f, 0.0f, 100000.0f, 100000.0f});
         world->supplies = std::make_unique<CSupplyNetwork>();
         world->goals = std::make_unique<CGoalsMgr>(setup);
         world->date.SetDefault();
@@ -244,8 +245,10 @@ TEST_F(Battalion, AnArmNotInTheTableFailsInitAndEveryRatioIsZero)
     EXPECT_FLOAT_EQ(unit.GetSpeed(), 0.0f);
     shots->casualties[&entity] = 5.0f;
     unit.TakeFire(Shot(0, kRifle, 0.0f, 0.0f));
-    ASSERT_EQ(world->battleGrid->ReportCount(), 1u);
-    EXPECT_FLOAT_EQ(world->battleGrid->Reports().back().share, 0.0f);
+    // The fire from (9000, 8000) opens a battle that the unit's cell joins, with no casualties.
+    ASSERT_EQ(world->battleGrid->ActiveBattles().size(), 1u);
+    EXPECT_FLOAT_EQ(world->battleGrid->Cell(0, 0)->alliedCasualties, 0.0f);
+    EXPECT_FLOAT_EQ(world->battleGrid->Cell(0, 0)->axisCasualties, 0.0f);
     EXPECT_TRUE(std::isfinite(unit.effectiveness));
     EXPECT_TRUE(std::isfinite(unit.supplyCapacity));
 }
@@ -339,11 +342,13 @@ TEST_F(Battalion, AimedFireReportsTellsTheBrainsAndSharesWithTheAdjacentUnits)
     // The neighbour takes half of its own casualties: 2.0 costs 3 men and prepays one.
     EXPECT_EQ(neighbour.men, 97);
     EXPECT_FLOAT_EQ(target.lastAttacked, 50.0f);
-    ASSERT_EQ(world->battleGrid->ReportCount(), 1u);
-    const TBattleReport& report = world->battleGrid->Reports().back();
-    EXPECT_FLOAT_EQ(report.share, 0.022f);
-    EXPECT_FLOAT_EQ(report.origin.x, 9000.0f);
-    EXPECT_EQ(report.side, SIDE_ALLIES);
+    // The shooter's cell (1, 1) opens the battle first; the unit's cell joins it and takes the
+    // casualties as a share of its maximum men.
+    ASSERT_EQ(world->battleGrid->ActiveBattles().size(), 1u);
+    const TBattle& battle = world->battleGrid->ActiveBattles().front();
+    EXPECT_EQ(battle.cells, (std::vector<TBattleCellPos>{{1, 1}, {0, 0}}));
+    EXPECT_FLOAT_EQ(world->battleGrid->Cell(0, 0)->alliedCasualties, 0.022f);
+    EXPECT_FLOAT_EQ(world->battleGrid->Cell(0, 0)->axisCasualties, 0.0f);
     for (const CRecordingBrain* brain : {&targetBrain, &neighbourBrain})
     {
         ASSERT_EQ(brain->attacks.size(), 1u);

@@ -194,8 +194,12 @@ TEST_F(GameWorld, TimedStepsRunOnTheFirstTickThenEveryThreeHundredAndNineHundred
         uint32_t dominations, contacts, supplies;
     } cases[] = {{1, 1, 1, 1},     {6000, 1, 1, 1},  {6001, 2, 1, 1},   {18003, 3, 1, 1},
                  {18004, 3, 2, 1}, {18005, 4, 2, 1}, {71954, 12, 4, 1}, {71955, 12, 4, 2}};
+    // The populated world's domination grid was rebuilt: its cells have sides.
+    ASSERT_NE(w.dominationGrid, nullptr);
+    EXPECT_GT(w.dominationGrid->CellsOfSide(SIDE_ALLIES) + w.dominationGrid->CellsOfSide(SIDE_AXIS), 0);
     uint32_t tick = 0;
     float gameTime = 0.0f;
+    bool ranLast = false;
     for (const TCase& c : cases)
     {
         while (tick < c.tick)
@@ -204,8 +208,12 @@ TEST_F(GameWorld, TimedStepsRunOnTheFirstTickThenEveryThreeHundredAndNineHundred
             gameTime += 0.05f;
             TWorldTick step;
             step.gameTime = gameTime;
+            const uint32_t before = w.dominationUpdates;
             w.Update(step);
+            ranLast = w.dominationUpdates != before;
         }
+        // The grid's changed flag stands for the tick that updated it only.
+        EXPECT_EQ(w.dominationGrid->changed, ranLast ? 1 : 0) << "tick " << c.tick;
         EXPECT_EQ(w.dominationUpdates, c.dominations) << "tick " << c.tick;
         EXPECT_EQ(w.contactChecks, c.contacts) << "tick " << c.tick;
         EXPECT_EQ(w.supplyGenerations, c.supplies) << "tick " << c.tick;

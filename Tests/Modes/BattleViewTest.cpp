@@ -152,6 +152,8 @@ TEST(BattleViewProgram, LookAtRefusesAHalfPointAndAPlaceTheBattleLacks)
         "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --look-at Nowhere");
     EXPECT_NE(nowhere.exitCode, 0);
     EXPECT_NE(nowhere.err.find("--look-at: nothing in the battle is named Nowhere"), std::string::npos) << nowhere.err;
+}
+
 // Two hundredths of a game hour at the view's highest speed: 180 ticks of 0.4 game seconds.
 constexpr const char* kOrdersRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
                                    "--game-hours 0.02 --orders DATA/DEV/01_FirstLight_Orders.txt --tick-trace";
@@ -233,6 +235,8 @@ TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     }
+}
+
 TEST(BattleViewProgram, ABattleEndsOnPointsOnceItsEndDatePasses)
 {
     // The first battle with its end an hour after its start, as a loose file of a folder of its own.

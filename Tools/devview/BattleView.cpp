@@ -127,9 +127,18 @@ void CBattleView::PrintHour() const
 {
     const TDate& date = m_game->Date();
     const size_t count = g_pGameWorld ? g_pGameWorld->entities.size() : 0;
-    std::printf("hour tick %u date %04u/%02u/%02u %02u:%02u checksum %08x entities %zu\n", m_game->TickCount(),
+    std::printf("hour tick %u date %04u/%02u/%02u %02u:%02u checksum %08x entities %zu", m_game->TickCount(),
                 static_cast<unsigned>(date.year), static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),
                 static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute), m_game->WorldChecksum(), count);
+    // The battles open and ended, and the cells each side holds.
+    const CBattleGrid* battles = g_pGameWorld ? g_pGameWorld->battleGrid.get() : nullptr;
+    if (battles)
+        std::printf(" battles %zu ended %zu", battles->ActiveBattles().size(), battles->EndedBattles().size());
+    const CDominationGrid* domination = g_pGameWorld ? g_pGameWorld->dominationGrid.get() : nullptr;
+    if (domination)
+        std::printf(" cells allies %d axis %d", domination->CellsOfSide(SIDE_ALLIES),
+                    domination->CellsOfSide(SIDE_AXIS));
+    std::printf("\n");
 }
 
 int CBattleView::LookAtAsked() const

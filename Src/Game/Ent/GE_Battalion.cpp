@@ -5,7 +5,7 @@
 #include "Base/NameKey.h"
 #include "Base/Node.h"
 #include "Base/StringTables.h"
-#include "Game/BattleGridPlaceholder.h"
+#include "Game/BattleGrid.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Motor.h"
@@ -330,7 +330,7 @@ void CGE_Battalion::TakeFire(const TShotDesc& shot)
     lastAttacked = now;
     const TVec2 position = Position2D();
     if (g_pGameWorld && g_pGameWorld->battleGrid)
-        g_pGameWorld->battleGrid->AddCasualties(position, side, {shot.from[0], shot.from[1]},
+        g_pGameWorld->battleGrid->AddCasualties({shot.from[0], shot.from[1]}, position, side,
                                                 maxMen > 0 ? c / static_cast<float>(maxMen) : 0.0f);
     const float resume = now + g_dataTables.holdFortify.timeToReanudateWhenAttacked;
     if (m_brain)

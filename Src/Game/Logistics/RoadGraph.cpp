@@ -208,9 +208,16 @@ std::unique_ptr<CGWA_Roads> MakeDrawnRoads(const CTerrainHeights* heights)
 }
 } // namespace
 
-int32_t CRoadNetwork::InitRoadNetwork(const CTerrainHeights* heights, bool retrace)
+int32_t CRoadNetwork::InitRoadNetwork(const CTerrainHeights* heights, bool retrace, CRoadDominationSource* domination,
+                                      float now)
 {
     BuildConnections();
+    if (domination)
+    {
+        if (!m_restored)
+            domination->Recompute();
+        UpdateNodeSides(*domination, now);
+    }
     m_initialised = 1;
     BuildCityEdgeLists();
     if (m_edges.empty())

@@ -138,6 +138,8 @@ public:
     virtual ~CRoadDominationSource() = default;
     // The cell holding the point, indices clamped to the grid.
     virtual TRoadDominationCell CellAt(float x, float y) const = 0;
+    // Recomputes the sides before the network's initialisation first takes them.
+    virtual void Recompute() {}
 };
 
 // The squared 2D distance from p to the segment a-b.
@@ -167,10 +169,13 @@ public:
     int32_t Load(const std::string& name, const TRectF* playingArea);
     // Reads the roads file's bytes from an open file; as Load.
     int32_t LoadFrom(TDataFile& file, const TRectF* playingArea);
-    // Completes the network as far as it needs no entities: connections, the initialised flag,
-    // the cities' edge lists and the polylines (the cache, or a trace that writes it; `retrace`
-    // forces the trace) with the drawn roads, which join the running graphic world. 0.
-    int32_t InitRoadNetwork(const CTerrainHeights* heights, bool retrace);
+    // Completes the network: connections, the nodes' sides from `domination` when given (which
+    // recomputes first unless the network was restored from a saved game; changes stamped with
+    // game time `now`), the initialised flag, the cities' edge lists and the polylines (the cache,
+    // or a trace that writes it; `retrace` forces the trace) with the drawn roads, which join the
+    // running graphic world. 0.
+    int32_t InitRoadNetwork(const CTerrainHeights* heights, bool retrace, CRoadDominationSource* domination = nullptr,
+                            float now = 0.0f);
 
     // Traces every edge's polyline over the ground, builds the drawn roads from them when given
     // and writes the cache (with the drawn roads' section); 0, or 1 when the cache cannot be
