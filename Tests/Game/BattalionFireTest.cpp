@@ -63,6 +63,7 @@ protected:
         SetArm(kInfantry, 800, kRifle, false);
         SetArm(kTank, 400, kGun37, true);
         SetArm(kArtillery, 500, kGun155, false);
+        SetArm(CBattalionFire::kGarrisonArm, 600, kRifle, false);
         g_dataTables.armVsArmPreference[kInfantry][kInfantry] = 1.0f;
         g_dataTables.armVsArmPreference[kInfantry][kTank] = -1.0f;
         g_dataTables.armVsArmPreference[kArtillery][kInfantry] = 1.0f;
@@ -74,8 +75,10 @@ protected:
         misc.valFactorSpecifiedObjetive = 1.0f;
         misc.valFactorApVsArmour = 1.0f;
         misc.factorEfficiencyShootNight = 0.5f;
+        g_dataTables.showTimeFire = 120.0f;
         WriteScript("K_TANK", "BATTALION", ".ARM \"Tank\"");
         WriteScript("K_ARTILLERY", "BATTALION", ".ARM \"Artillery\"");
+        WriteScript("K_GARRISON", "BATTALION", ".ARM \"Garrison\"");
         m_world->projectiles = std::make_unique<CProjectileMgr>();
         m_world->gameTime = kNow;
     }
@@ -158,22 +161,27 @@ TEST_F(BattalionFire, AThreatCheckRunsAtMostOnceAMinute)
 TEST_F(BattalionFire, AThreatOutOfReachIsLeftAloneByUnitsThatMayNotPursue)
 {
     CEnt* enemy = Enemy(12000.0f, 10000.0f);
+    // A player's unit never pursues; a held one neither; a computer's free unit leaves the chase
+    // to its strategic brain (no pursuit only while held), unless the way is blocked.
     const struct
     {
         uint8_t computer;
         int32_t holdLevel;
+        uint8_t blocked;
         uint8_t noPursuitAfter;
-    } cases[] = {{0, HOLD_NONE, 0}, {1, HOLD_HELD, 0}, {1, HOLD_NONE, 0}};
+    } cases[] = {{0, HOLD_NONE, 0, 1}, {1, HOLD_HELD, 0, 1}, {1, HOLD_NONE, 0, 0}, {1, HOLD_NONE, 1, 1}};
     for (const auto& c : cases)
     {
+        Terrain(c.blocked ? FL_NOTRANS : FL_PLAIN);
         CEnt* self = Unit("K_BATTALION", 10000.0f, 10000.0f, SIDE_ALLIES);
         CBR_Battalion& brain = Brain(*self);
         Game(*self).aiControlled = c.computer;
         brain.state.holdLevel = c.holdLevel;
+        brain.state.noPursuit = 1;
         EXPECT_FALSE(brain.fire.ThreatCheck(brain));
         EXPECT_EQ(brain.state.state, BST_IDLE);
         EXPECT_EQ(brain.state.target, -1);
-        EXPECT_EQ(brain.state.noPursuit, c.noPursuitAfter);
+        EXPECT_EQ(brain.state.noPursuit, c.noPursuitAfter) << int(c.computer) << " " << int(c.blocked);
         EXPECT_EQ(brain.fire.BestTarget(brain, false), enemy);
     }
 }
@@ -239,6 +247,7 @@ TEST_F(BattalionFire, AWeaponSharesItsShotsAmongItsFourHeaviestTargetsOnly)
         EXPECT_EQ(hits, i < 4 ? 1 : 0) << "enemy " << i;
     }
     // The shooting reveals the unit for the fire time and plays its fire animation once.
+    EXPECT_EQ(Game(*self).firedUntil, kNow + g_dataTables.showTimeFire);
     EXPECT_EQ(brain.state.fireAnimStarted, 1);
     EXPECT_EQ(brain.state.firstShotTime, kNow + CBattalionFire::kFirstShotSeconds);
 }
@@ -344,9 +353,9 @@ protected:
         group->brain = std::move(recorder);
         Terrain(FL_PLAIN);
     }
-    CBR_Battalion& Fighter(float x = 10000.0f, float y = 10000.0f)
+    CBR_Battalion& Fighter(const char* script = "K_BATTALION")
     {
-        CBR_Battalion& brain = Brain(*Unit("K_BATTALION", x, y, SIDE_ALLIES));
+        CBR_Battalion& brain = Brain(*Unit(script, 10000.0f, 10000.0f, SIDE_ALLIES));
         Game(*brain.owner).aiControlled = 1;
         brain.state.target = enemy->Id();
         brain.state.formationMode = FORMATION_REGIMENT;
@@ -415,13 +424,27 @@ TEST_F(CombatManoeuvre, AGoalOffPlainOrCityGroundOrdersNothingButStillGivesTheDe
     EXPECT_EQ(orders->size(), 3u);
 }
 
-TEST_F(CombatManoeuvre, HeldAndGarrisonUnitsDoNotManoeuvre)
+TEST_F(CombatManoeuvre, AnIndependentUnitOrdersItsOwnMove)
 {
     CBR_Battalion& brain = Fighter();
-    brain.state.holdLevel = HOLD_HELD;
-    const TManoeuvreResult r = brain.fire.CombatManoeuvreAt(brain, 7);
-    EXPECT_FALSE(r.ordered);
-    EXPECT_GE(r.delay, 270.0f);
+    brain.state.formationMode = FORMATION_INDEPENDENT;
+    const uint32_t before = g_orderSequence;
+    EXPECT_TRUE(brain.fire.CombatManoeuvreAt(brain, 7).ordered);
+    EXPECT_EQ(g_orderSequence, before + 1);
+    EXPECT_TRUE(orders->empty());
+}
+
+TEST_F(CombatManoeuvre, HeldAndGarrisonUnitsDoNotManoeuvre)
+{
+    CBR_Battalion& held = Fighter();
+    held.state.holdLevel = HOLD_HELD;
+    CBR_Battalion& garrison = Fighter("K_GARRISON");
+    for (CBR_Battalion* brain : {&held, &garrison})
+    {
+        const TManoeuvreResult r = brain->fire.CombatManoeuvreAt(*brain, 7);
+        EXPECT_FALSE(r.ordered);
+        EXPECT_GE(r.delay, 270.0f);
+    }
     EXPECT_TRUE(orders->empty());
 }
 
