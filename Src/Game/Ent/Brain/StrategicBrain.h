@@ -75,8 +75,9 @@ public:
     // that is not a network game. It changes nothing until the goals and their point totals exist.
     void UpdateStrategicFactor();
     // The given side's share (0..1) of the domination strength sampled along the line from
-    // `from` to `to`: every 3375 units and at `to` itself, four cells around each sample. An
-    // even 0.5 where nothing stands, and for a line that is no number or longer than any map.
+    // `from` to `to`: a sample each 3375 units of its length + 500, the last at `to` itself, four
+    // cells around each. An even 0.5 where nothing stands, and for a line that is no number or
+    // longer than any map.
     float ThreatAt(const TVec3& from, const TVec3& to, int32_t side) const;
 
     // A side's table: 0 Allies ("BRAIN_ALLIES"), 1 Axis ("BRAIN_AXIS").
