@@ -9,6 +9,7 @@
 #include "EntFixture.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/ProjectileMgr.h"
@@ -202,6 +203,45 @@ TEST_F(BattalionFire, AnAvoidedArmScoresBelowEveryPreferredOneAndWorseTheFarther
     Enemy(10300.0f, 10000.0f, "K_TANK");
     CEnt* infantry = Enemy(12000.0f, 10000.0f);
     EXPECT_EQ(Brain(*self).fire.BestTarget(Brain(*self), false), infantry);
+}
+
+TEST_F(BattalionFire, ArtilleryChoosesOnlyAmongItsContacts)
+{
+    CEnt* self = Unit("K_ARTILLERY", 10000.0f, 10000.0f, SIDE_ALLIES);
+    CEnt* enemy = Enemy(11000.0f, 10000.0f);
+    CBR_Battalion& brain = Brain(*self);
+    EXPECT_EQ(brain.fire.BestTarget(brain, false), nullptr);
+    brain.state.contacts.push_back(static_cast<uint32_t>(enemy->Id()));
+    EXPECT_EQ(brain.fire.BestTarget(brain, false), enemy);
+}
+
+TEST_F(BattalionFire, TheTargetOfAnAttackOrderIsFiredAtUnspottedAndFirstAmongEquals)
+{
+    CEnt* self = Unit("K_BATTALION", 10000.0f, 10000.0f, SIDE_ALLIES);
+    CEnt* seen = Enemy(10500.0f, 10000.0f);
+    CEnt* ordered = Enemy(10500.0f, 10000.0f);
+    ordered->gameEntity->unspotted = 1;
+    CBR_Battalion& brain = Brain(*self);
+    brain.state.target = ordered->Id();
+    const TWeaponParams& rifle = g_dataTables.weapons[kRifle];
+    std::vector<TFireTarget> list = brain.fire.BuildTargetList(brain, rifle);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].entity, seen);
+
+    if (!brain.commandCtr)
+    {
+        brain.commandCtr = std::make_unique<CCommandCtr>();
+        brain.commandCtr->Attach(brain);
+    }
+    TOD_Command attack;
+    attack.command = CMD_ATTACK;
+    attack.target = static_cast<uint32_t>(ordered->Id());
+    brain.commandCtr->AddCommand(attack);
+    brain.state.target = ordered->Id();
+    list = brain.fire.BuildTargetList(brain, rifle);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].entity, ordered);
+    EXPECT_EQ(list[0].weight, list[1].weight);
 }
 
 TEST_F(BattalionFire, TheShootersFollowTheMenLeft)
