@@ -21,6 +21,7 @@ enum EDebugOption : int32_t
     DBGOPT_FIXED_MODEL_TEXTURE = 1, // model batches draw with one fixed picture
     DBGOPT_TERRAIN_MESH = 5,        // every terrain tile's samples as a line mesh
     DBGOPT_NO_SEA = 7,              // the terrain draws no sea
+    DBGOPT_BRAIN_DRAWING = 20,      // the brains' lines: shot traces, the picked contact
     DBGOPT_VISGRID_MAP = 44,        // the visibility grid's map on the screen
     DBGOPT_VISGRID_CELLS = 45,      // the boxes of the visible cells in the world
     DBGOPT_FOREST_STATS = 47,

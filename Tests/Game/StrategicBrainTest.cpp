@@ -1,11 +1,18 @@
 // The strategic brain's tables: six rows of eleven values per side read from StrategicBrain.DTB,
-// converted as the brain uses them, and the errors that stop the world from starting.
+// converted as the brain uses them, the errors that stop the world from starting, and the threat
+// it samples along a line from the domination strengths.
 #include "Game/Ent/Brain/StrategicBrain.h"
+
+#include "Base/NameTables.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -149,5 +156,77 @@ TEST(StrategicBrain, AFileThatCannotBeReadLeavesTheTablesAndTheTimeUntouched)
     EXPECT_EQ(brain.Init(99.0f), 1);
     EXPECT_EQ(brain.LastError(), "DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB: cannot be read");
     EXPECT_EQ(brain.NextRevaluationTime(), 10.0f);
+}
+
+// Domination strengths by 2500-unit cell, counting the cells asked for.
+class CFakeDomination final : public IDominationSource
+{
+public:
+    void StrengthsAt(float x, float y, int32_t& allies, int32_t& axis) const override
+    {
+        ++asked;
+        const auto it =
+            cells.find({static_cast<int32_t>(std::floor(x / 2500.0f)), static_cast<int32_t>(std::floor(y / 2500.0f))});
+        allies = it == cells.end() ? 0 : it->second.first;
+        axis = it == cells.end() ? 0 : it->second.second;
+    }
+
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> cells;
+    mutable int32_t asked = 0;
+};
+
+class StrategicThreat : public testing::Test
+{
+protected:
+    StrategicThreat()
+    {
+        // The cell west of the origin is the start's alone, the one east of it the end's alone.
+        domination.cells[{-1, 0}] = {0, 50};
+        domination.cells[{0, 0}] = {0, 10};
+        domination.cells[{1, 0}] = {30, 0};
+        brain.domination = &domination;
+    }
+
+    CFakeDomination domination;
+    CStrategicBrain brain;
+};
+
+TEST_F(StrategicThreat, AShortLineSamplesOnlyItsEndFourCells)
+{
+    // 2800 + 500 units of line: one step covers it, so the only sample is the end point.
+    EXPECT_FLOAT_EQ(brain.ThreatAt({0.0f, 0.0f, 0.0f}, {2800.0f, 0.0f, 0.0f}, SIDE_ALLIES), 0.75f);
+    EXPECT_EQ(domination.asked, 4);
+}
+
+TEST_F(StrategicThreat, ALongLineSamplesEveryStepAndTheEnd)
+{
+    // 10500 units: samples at t = 0, 0.32, 0.64 and then the end itself.
+    const float share = brain.ThreatAt({0.0f, 0.0f, 0.0f}, {10000.0f, 0.0f, 0.0f}, SIDE_ALLIES);
+    EXPECT_EQ(domination.asked, 16);
+    // The start's cells now count (Axis 50 + 10), the second sample's (Axis 10, Allies 30) and
+    // the third's (Allies 30); the end's cells are empty.
+    EXPECT_FLOAT_EQ(share, 60.0f / 130.0f);
+}
+
+TEST_F(StrategicThreat, EachSideReadsItsOwnShareAndOtherSidesReadTheAxis)
+{
+    const TVec3 from{0.0f, 0.0f, 0.0f}, to{2800.0f, 0.0f, 0.0f};
+    EXPECT_FLOAT_EQ(brain.ThreatAt(from, to, SIDE_AXIS), 0.25f);
+    EXPECT_FLOAT_EQ(brain.ThreatAt(from, to, SIDE_NEUTRAL), 0.25f);
+}
+
+TEST_F(StrategicThreat, NothingStandingOrNoGridReadsAnEvenShare)
+{
+    EXPECT_FLOAT_EQ(brain.ThreatAt({50000.0f, 50000.0f, 0.0f}, {51000.0f, 50000.0f, 0.0f}, SIDE_ALLIES), 0.5f);
+    brain.domination = nullptr;
+    EXPECT_FLOAT_EQ(brain.ThreatAt({0.0f, 0.0f, 0.0f}, {2800.0f, 0.0f, 0.0f}, SIDE_ALLIES), 0.5f);
+}
+
+TEST_F(StrategicThreat, ALineThatIsNoNumberOrLongerThanAnyMapIsNotSampled)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FLOAT_EQ(brain.ThreatAt({nan, 0.0f, 0.0f}, {2800.0f, 0.0f, 0.0f}, SIDE_ALLIES), 0.5f);
+    EXPECT_FLOAT_EQ(brain.ThreatAt({0.0f, 0.0f, 0.0f}, {1.0e30f, 0.0f, 0.0f}, SIDE_ALLIES), 0.5f);
+    EXPECT_EQ(domination.asked, 0);
 }
 } // namespace

@@ -12,6 +12,13 @@ namespace
 {
 constexpr const char* kFunction = "CStrategicBrain::Init";
 constexpr uint32_t kOrderColumn = 9; // 0-based: the tenth value names the order
+// The threat line: a sample every kThreatStep / (length + kThreatLengthPad) of it, each summing
+// the four domination cells at the sample + (dx, dy), dx and dy in {-kThreatCellOffset, 0}.
+constexpr float kThreatStep = 3375.0f;
+constexpr float kThreatLengthPad = 500.0f;
+constexpr float kThreatCellOffset = 2250.0f;
+// Lines longer than this (or no number) are no line on any map: sampling them would not end.
+constexpr float kMaxThreatLine = 1.0e7f;
 
 // Where each numeric column of a row goes and by what it is scaled.
 struct TNumericColumn
@@ -56,6 +63,36 @@ int CStrategicBrain::InitFromText(std::string_view text, float gameTime)
 
 void CStrategicBrain::UpdateStrategicFactor()
 {
+}
+
+float CStrategicBrain::ThreatAt(const TVec3& from, const TVec3& to, int32_t side) const
+{
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float length = std::sqrt(dx * dx + dy * dy) + kThreatLengthPad;
+    if (!(length <= kMaxThreatLine))
+        return 0.5f;
+    const float step = kThreatStep / length;
+    int64_t totals[2] = {0, 0};
+    for (float t = 0.0f; t <= 1.0f; t += step)
+    {
+        // The last sample is `to` itself.
+        if (t >= 1.0f - step)
+            t = 1.0f;
+        const float x = from.x + dx * t, y = from.y + dy * t;
+        for (const float ox : {-kThreatCellOffset, 0.0f})
+            for (const float oy : {-kThreatCellOffset, 0.0f})
+            {
+                int32_t allies = 0, axis = 0;
+                if (domination)
+                    domination->StrengthsAt(x + ox, y + oy, allies, axis);
+                totals[0] += allies;
+                totals[1] += axis;
+            }
+    }
+    const int64_t total = totals[0] + totals[1];
+    if (total <= 0)
+        return 0.5f;
+    return static_cast<float>(totals[side == SIDE_ALLIES ? 0 : 1]) / static_cast<float>(total);
 }
 
 int CStrategicBrain::Read(const std::string_view* text, float gameTime)

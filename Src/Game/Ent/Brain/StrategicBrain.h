@@ -3,7 +3,11 @@
 // DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB, the strategic factor per side, the next time the
 // towns are re-valued and the holding side. Construction zeroes everything; Init re-reads the
 // tables (a side whose block is absent keeps its table). Plain data: no allocation outside Init.
+// The threat along a line samples the side strengths of the domination cells through
+// `IDominationSource`; without a source every point reads empty (an even share).
 #pragma once
+
+#include "Base/Maths.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +28,16 @@ enum EStrategicCategory : int32_t
     STRATEGIC_OWN_TOWNS = 3,
     STRATEGIC_ENEMY_BRIDGES = 4,
     STRATEGIC_OWN_BRIDGES = 5,
+};
+
+// What the threat sampling reads of the domination grid: the strengths the two sides hold in the
+// domination cell of a point (cells clamped to the grid).
+class IDominationSource
+{
+public:
+    virtual ~IDominationSource() = default;
+    // Side 0's and side 1's strength in the cell of (x, y).
+    virtual void StrengthsAt(float x, float y, int32_t& allies, int32_t& axis) const = 0;
 };
 
 // One target category's weights, converted as read: columns 8 and 9 in tenths, column 10 an
@@ -60,6 +74,11 @@ public:
     // Recomputes the sides' strategic factors; the world calls it first in every tick of a game
     // that is not a network game. It changes nothing until the goals and their point totals exist.
     void UpdateStrategicFactor();
+    // The given side's share (0..1) of the domination strength sampled along the line from
+    // `from` to `to`: a sample each 3375 units of its length + 500, the last at `to` itself, four
+    // cells around each. An even 0.5 where nothing stands, and for a line that is no number or
+    // longer than any map.
+    float ThreatAt(const TVec3& from, const TVec3& to, int32_t side) const;
 
     // A side's table: 0 Allies ("BRAIN_ALLIES"), 1 Axis ("BRAIN_AXIS").
     const TStrategicTable& Table(int32_t side) const { return m_tables[side]; }
@@ -67,6 +86,9 @@ public:
     float NextRevaluationTime() const { return m_nextRevaluation; }
     int32_t HoldingSide() const { return m_holdingSide; }
     const std::string& LastError() const { return m_error; }
+
+    // The domination strengths the threat samples; not owned, null until a grid is given.
+    const IDominationSource* domination = nullptr;
 
 private:
     int Read(const std::string_view* text, float gameTime);
