@@ -99,8 +99,9 @@ void CBR_Battalion::ReceiveMessage(const int32_t* message)
 void CBR_Battalion::ReceiveNodeMessage(TNodeMsg& msg)
 {
     const int32_t words[4] = {msg.scope, msg.kind, msg.param, msg.target};
-    // A sighting carries the entity that saw the unit.
-    const CEnt* seer = msg.kind == MSG_SEENBYENEMY ? static_cast<const CEnt*>(msg.data) : nullptr;
+    // A sighting carries the entity that saw the unit, a contact report the entity reporting it.
+    const bool fromEntity = msg.kind == MSG_SEENBYENEMY || msg.kind == MSG_IEAR_NOTIFY;
+    const CEnt* seer = fromEntity ? static_cast<const CEnt*>(msg.data) : nullptr;
     fire.ReceiveMessage(*this, words, seer ? seer->Id() : -1);
 }
 
@@ -273,8 +274,10 @@ void CBR_Battalion::Update()
     if (!owner || !unit || unit->destroyed)
         return;
     const float now = Now(), step = Step();
+    state.fireAnimStarted = 0;
     fire.UpdateShotTraces(now);
     fire.PruneContacts(*this);
+    fire.DrawContactLine(*this);
     UpdateFleePoint();
     if (Moved(owner->position, state.lastPosition))
         state.lastMovementTime = now;
