@@ -3,34 +3,22 @@
 // battalion whose script shows it by a friend's or a foe's marker, a status model and a group
 // of two models, with the game's aspects read from small files. A load never lists more than 34
 // slots and a failed one leaves the stream's error set.
+#include "../Tests/Game/IdleLink.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
 #include "Game/SaveStream.h"
-#include "Game/TurnLink.h"
 #include "SavedGameInput.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 namespace
 {
-class CAloneLink final : public CTurnLink
-{
-public:
-    bool TurnReady() const override { return true; }
-    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override { return nullptr; }
-    size_t SendTurnOrders(const TOrderList& pending, uint32_t) override { return pending.size(); }
-    bool IsLocalGame() const override { return true; }
-    void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
-    void SendSyncChecksum(uint32_t, uint32_t) override {}
-};
-
 void WriteText(const char* path, const char* text)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -46,7 +34,7 @@ CEnt* Stage()
 {
     static CSetup setup;
     static CNodeRegistry registry;
-    static CAloneLink link;
+    static TestSupport::CIdleLink link;
     static std::unique_ptr<CGame> game;
     static std::unique_ptr<CEnt> owner;
     if (owner)

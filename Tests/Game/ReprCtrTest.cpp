@@ -515,5 +515,13 @@ TEST_F(ReprStage, ADamagedSectionSetsTheStreamsError)
         loaded.Load(in);
         EXPECT_EQ(in.Failed(), &c != cases) << c.name;
     }
+    // A script name that climbs out of the scripts' folder (even back into it) opens nothing.
+    unit->scriptName = "../ENTS/" + unit->scriptName;
+    CSaveStream in;
+    ASSERT_EQ(in.OpenRead("D.DAT"), 0);
+    CReprCtr loaded(unit);
+    loaded.Load(in);
+    EXPECT_TRUE(in.Failed());
+    EXPECT_TRUE(loaded.UsedSlots().empty());
 }
 } // namespace

@@ -17,6 +17,7 @@
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "IdleLink.h"
+#include "MapCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,7 @@ protected:
         ASSERT_EQ(game->StartAspects(), 0);
         m_previousGame = g_pGame;
         g_pGame = game.get();
-        TCameraHooks hooks;
-        hooks.mapRect = [](TRectF& rect)
-        {
-            rect = {0.0f, 0.0f, 400000.0f, 400000.0f};
-            return true;
-        };
-        camera.Init(m_setup.camera, std::move(hooks));
+        TestSupport::InitMapCamera(camera, m_setup);
         graphics = std::make_unique<CGRWorld>(device, camera, m_setup);
         ASSERT_EQ(graphics->Init(), 0);
         view = std::make_unique<CVisualizationMgr>(m_setup);

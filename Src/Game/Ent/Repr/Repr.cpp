@@ -337,19 +337,24 @@ bool CRepr::BaseVisible() const
     return enabled && !(container && container->Hidden()) && ReprCriteriaVisible(criteria);
 }
 
-void CRepr::ShowVisual(CVisual* visual, bool show, bool fadeIt, bool changed) const
+void SwitchVisual(CVisual* visual, bool show, float fadeSeconds)
 {
     if (!visual)
         return;
-    if (fadeIt && changed)
+    if (fadeSeconds > 0.0f)
     {
         if (show)
-            visual->FadeIn(kFadeSeconds);
+            visual->FadeIn(fadeSeconds);
         else
-            visual->FadeOut(kFadeSeconds);
+            visual->FadeOut(fadeSeconds);
     }
     if (!visual->fade.fading)
         visual->visible = show ? 1 : 0;
-    if (show && !fixedScale)
+}
+
+void CRepr::ShowVisual(CVisual* visual, bool show, bool fadeIt, bool changed) const
+{
+    SwitchVisual(visual, show, fadeIt && changed ? kFadeSeconds : 0.0f);
+    if (visual && show && !fixedScale)
         visual->SetScale(ReprZoom());
 }

@@ -99,6 +99,9 @@ bool ReprKindInPlayingAreaOnly(int32_t kind);
 const float* SelectionTint(uint32_t value);
 // Sets a visual's tint to the selection row of the value, tinting on when the value is not 0.
 void ApplySelectionTint(CVisual* visual, uint32_t value);
+// Shows or hides a visual: faded over `fadeSeconds` when above 0, else at once (a visual still
+// fading keeps its shown byte until its fade ends).
+void SwitchVisual(CVisual* visual, bool show, float fadeSeconds);
 
 class CRepr
 {

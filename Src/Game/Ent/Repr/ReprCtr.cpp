@@ -459,7 +459,9 @@ void CReprCtr::Save(CSaveStream& stream) const
 
 int32_t CReprCtr::BuildFromScript(int32_t localSide)
 {
-    if (!owner)
+    // A saved game names the script: a name that would leave the scripts' folder opens nothing.
+    if (!owner || owner->scriptName.empty() || owner->scriptName.find_first_of("/\\:") != std::string::npos ||
+        owner->scriptName.find("..") != std::string::npos)
         return 1;
     std::string file = owner->scriptName + ".DTB";
     file.resize(std::min(file.size(), kMaxScriptPath - std::strlen(CEnt::kScriptFolder)));

@@ -219,22 +219,6 @@ void CRepr_3DGroup::Place()
     }
 }
 
-void CRepr_3DGroup::ShowMember(TMember& member, bool show) const
-{
-    CVI_Obj3D* visual = member.model.Visual();
-    if (!visual)
-        return;
-    if (fadeTime > 0.0f)
-    {
-        if (show)
-            visual->FadeIn(fadeTime);
-        else
-            visual->FadeOut(fadeTime);
-    }
-    if (!visual->fade.fading)
-        visual->visible = show ? 1 : 0;
-}
-
 void CRepr_3DGroup::ApplyVisibility()
 {
     const bool show = BaseVisible();
@@ -242,7 +226,7 @@ void CRepr_3DGroup::ApplyVisibility()
         return;
     visible = show ? 1 : 0;
     for (size_t i = 0; i < m_members.size(); ++i)
-        ShowMember(*m_members[i], show && (!transport || i == 0 || !extraHidden));
+        SwitchVisual(m_members[i]->model.Visual(), show && (!transport || i == 0 || !extraHidden), fadeTime);
     if (owner)
         heading = owner->heading;
     ApplyHeading();

@@ -85,8 +85,6 @@ private:
     int32_t MakeModels(const TDtbNode* models);
     // The scatter: model 0 at the unit, the others between the two radii.
     void Scatter(float radius, float radiusMin);
-    // Shows or hides one model (faded over the fade time when it is above 0).
-    void ShowMember(TMember& member, bool show) const;
     // Every model's yaw at the group's heading.
     void ApplyHeading();
     // The tilt of a vehicle's model to the slope about its point.
