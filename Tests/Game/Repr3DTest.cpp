@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -163,6 +164,7 @@ TEST_F(ReprStage, ATransportGroupShowsItsExtraModelsOnlyWhileItFights)
     CRepr_3DGroup& group = *unit->reprCtr->Group();
     GiveAnimations(group);
     EXPECT_EQ(unit->motor->modelRepr, &group) << "the motor plays on the group";
+    EXPECT_EQ(unit->reprCtr->FrameList(), std::vector<CRepr*>{&group}) << "the group turns every frame";
     EXPECT_EQ(group.extraHidden, 1);
     EXPECT_EQ(group.Member(0).model.Visual()->visible, 1);
     EXPECT_EQ(group.Member(1).model.Visual()->visible, 0) << "put away from the start";

@@ -130,6 +130,7 @@ public:
     virtual void SetEnabled(uint8_t on);
     // The per-frame hook of the kinds that ask for it.
     virtual void UpdateFrame() {}
+    // Whether the kind has a per-frame step (the container lists it in its frame list).
     virtual bool WantsFrameUpdate() const { return false; }
     // Puts the visuals at the owner's current place.
     virtual void Place() = 0;

@@ -257,8 +257,8 @@ void CReprCtr::UpdateByKind()
     UpdateFloatingText();
     if (!dead)
         SwitchByKind();
-    for (int32_t slot : m_used)
-        m_slots[slot]->UpdateFrame();
+    for (CRepr* repr : m_frame)
+        repr->UpdateFrame();
     if (!Hidden())
         for (int32_t slot : m_used)
             m_slots[slot]->ApplyVisibility();

@@ -54,6 +54,7 @@ public:
     static constexpr int32_t kFloatingTextFont = 34;
     static constexpr float kFloatingTextHeight = 1300.0f;
 
+    // An empty container of an owner (its Build or Load fills it).
     explicit CReprCtr(CEnt* owner = nullptr);
     // Deletes the floating text and every representation.
     ~CReprCtr();
@@ -111,8 +112,11 @@ public:
     CRepr_3DGroup* Group() const;
     // Whether the local player must not see the owner (fog of war or a corpse out of sight).
     bool Hidden() const { return shownHidden || corpseHidden; }
+    // The filled slots in creation order.
     const std::vector<int32_t>& UsedSlots() const { return m_used; }
+    // The representations with a per-frame step, in creation order.
     const std::vector<CRepr*>& FrameList() const { return m_frame; }
+    // The floating text while it shows, and the real time it goes at.
     const CV2D_Text* FloatingText() const { return m_text.get(); }
     float FloatingTextExpiry() const { return m_textExpiry; }
     // Why the last Build failed; empty when it did not.

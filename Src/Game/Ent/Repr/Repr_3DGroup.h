@@ -43,6 +43,7 @@ public:
     int32_t Init(const TDtbNode* node) override;
     // Turns toward the owner's heading.
     void UpdateFrame() override;
+    // A group turns every frame.
     bool WantsFrameUpdate() const override { return true; }
     // Every model at the owner plus its offset, on the ground, tilted for vehicle arms.
     void Place() override;
@@ -68,8 +69,10 @@ public:
     // Every model's animation at its last frame, stopped.
     void JumpToAnimationEnd();
 
+    // The models in MODELS order, with their offsets.
     int32_t ModelCount() const { return static_cast<int32_t>(m_members.size()); }
     const TMember& Member(int32_t i) const { return *m_members[static_cast<size_t>(i)]; }
+    // The animation last asked for and its follow-on.
     const TNameKey& Animation() const { return m_animation; }
     const TNameKey& SecondAnimation() const { return m_second; }
 

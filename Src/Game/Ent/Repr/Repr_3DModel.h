@@ -27,6 +27,7 @@ public:
     bool SetSelected(uint32_t value) override;
     // The base record, then two markers.
     void Save(CSaveStream& stream) const override;
+    // Reads what Save wrote.
     void Load(CSaveStream& stream) override;
     // Tints the model (the battalion's supply warning).
     void SetTint(float r, float g, float b, float a);

@@ -53,10 +53,12 @@ public:
     // Reads it and switches to the saved status; a status that is none of 0..3 or 5 is damage.
     void Load(CSaveStream& stream) override;
 
+    // The status shown (kNoStatus: none), its record, and the records read per status.
     int32_t CurrentStatus() const { return m_current; }
     const TStatusRecord* ShownRecord() const { return m_shown; }
     const TStatusRecord* MainRecord(int32_t status) const { return m_main[status].get(); }
     const TStatusRecord* MarkerRecord(int32_t status) const { return m_marker[status].get(); }
+    // The model shown, or null.
     CVI_Obj3D* Visual() const { return m_model.Visual(); }
 
 private:
