@@ -3,6 +3,7 @@
 #include "Base/Checksum.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
@@ -41,6 +42,8 @@ int32_t CGame::Start()
     {
         // The view switches: the file's result does not matter (defaults stay).
         m_vis = std::make_unique<CVisualizationMgr>(m_setup);
+        // A change of the unit-look settings shows every status model and marker again.
+        m_vis->Hooks().refreshUnitLooks = [](bool) { RefreshAllUnitLooks(); };
         m_vis->ClearCriteriaResults();
         m_vis->LoadVisFlags();
         result = StartGameWorld();

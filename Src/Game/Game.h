@@ -102,6 +102,9 @@ public:
     // The battle's aspects, looked up by name by whoever makes visuals; null before the start
     // and after the stop.
     const CAspectMgr* Aspects() const { return m_aspects.get(); }
+    // The start's aspects: the three files in order; 1 naming the first failure (tools and
+    // tests that show looks without a battle read them alone).
+    int32_t StartAspects();
     uint32_t FrameRealMs() const { return m_frameRealMs; }
     uint32_t TotalRealMs() const { return m_totalRealMs; }
     float TotalRealS() const { return m_totalRealS; }
@@ -112,8 +115,6 @@ public:
 
 private:
     void Execute(TOrder& order);
-    // The start's aspects: the three files in order; 1 naming the first failure.
-    int32_t StartAspects();
     // Takes down the graphic world and gives the camera and the pick back their former map.
     void ReleaseGraphicWorld();
     // The start's terrain map: every tile read from its height file; 1 naming the first file that

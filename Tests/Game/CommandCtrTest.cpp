@@ -14,6 +14,7 @@
 #include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
 #include "IdleLink.h"
+#include "MapCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -363,13 +364,7 @@ protected:
     void SetUp() override
     {
         CommandQueue::SetUp();
-        TCameraHooks hooks;
-        hooks.mapRect = [](TRectF& rect)
-        {
-            rect = {0.0f, 0.0f, 400000.0f, 400000.0f};
-            return true;
-        };
-        camera.Init(m_setup.camera, std::move(hooks));
+        TestSupport::InitMapCamera(camera, m_setup);
         graphics = std::make_unique<CGRWorld>(device, camera, m_setup);
         ASSERT_EQ(graphics->Init(), 0);
         queue = Queue({}, COMMANDCTR_PLAYER);

@@ -13,6 +13,7 @@
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
+#include "MapCamera.h"
 #include "MotorWorld.h"
 #include "TestSupport.h"
 
@@ -257,13 +258,7 @@ class VisionCircle : public VisionWorld
 protected:
     VisionCircle()
     {
-        TCameraHooks hooks;
-        hooks.mapRect = [](TRectF& rect)
-        {
-            rect = {0.0f, 0.0f, 400000.0f, 400000.0f};
-            return true;
-        };
-        camera.Init(setup.camera, std::move(hooks));
+        TestSupport::InitMapCamera(camera, setup);
         graphics = std::make_unique<CGRWorld>(device, camera, setup);
         EXPECT_EQ(graphics->Init(), 0);
         view.switch5 = 1;

@@ -310,7 +310,7 @@ int32_t CEnt::CreateComponents(const TDtbNode* root, int32_t entSide, int32_t en
     if (parts.motor)
         motor = CreateMotor(kind == ENT_AIRGROUP ? 1 : 0);
     gameEntity = CGameEntity::Create(kind);
-    reprCtr = std::make_unique<CReprCtr>();
+    reprCtr = std::make_unique<CReprCtr>(this);
     if (parts.brain)
         brain = CreateBrain(kind);
     if (parts.vision)
@@ -334,7 +334,15 @@ int32_t CEnt::CreateComponents(const TDtbNode* root, int32_t entSide, int32_t en
         failed = 1;
     if (kind == ENT_MINEFIELD)
         setFaction();
-    FindDtbChild(root, "REPRESENTATIONS", &ctx, true);
+    const TDtbNode* looks = FindDtbChild(root, "REPRESENTATIONS", &ctx, true);
+    if (looks && reprCtr->Build(this, looks) != 0)
+    {
+        std::fprintf(stderr, "%s: REPRESENTATIONS: %s\n", scriptName.c_str(), reprCtr->Error().c_str());
+        failed = 1;
+    }
+    // The motor plays its walk on the group the representations just made.
+    if (motor)
+        motor->RefreshReprLink();
     if (parts.brain)
     {
         FindDtbChild(root, "BRAIN", &ctx, true);
@@ -596,6 +604,8 @@ void CEnt::RemoveFromWorld(uint8_t keep)
         removed = 1;
         return;
     }
+    if (reprCtr)
+        reprCtr->SetDead();
     if (!g_pGameWorld)
         return;
     if (g_pGameWorld->logicGrid)
@@ -676,7 +686,7 @@ int32_t CEnt::Load(CSaveStream& stream)
         return 1;
     if (stream.ReadU8())
     {
-        reprCtr = std::make_unique<CReprCtr>();
+        reprCtr = std::make_unique<CReprCtr>(this);
         reprCtr->Load(stream);
     }
     if (stream.ReadU8() && !LoadPart(stream, this, brain, CreateBrain(kind)))

@@ -276,6 +276,8 @@ void CGE_Battalion::RefreshIndicators()
             supplyTinted = 1;
         }
     }
+    if (owner && owner->reprCtr)
+        owner->reprCtr->ApplySupplyTint(supplyTinted != 0, supplyTint);
 }
 
 void CGE_Battalion::DestroyStep()

@@ -182,6 +182,8 @@ void CGameEntity::Update()
     if (owner && owner->selected && side != LocalSide())
     {
         owner->selected = 0;
+        if (looks)
+            looks->SetSelected(0);
         RefreshCircle();
     }
 }

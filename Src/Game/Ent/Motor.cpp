@@ -4,6 +4,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/MO_AirGroup.h"
+#include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -64,8 +65,7 @@ int32_t CMotor::AfterInit()
 
 void CMotor::RefreshReprLink()
 {
-    // The representation container holds no 3D-model representation yet: no model plays.
-    modelRepr = nullptr;
+    modelRepr = owner && owner->reprCtr ? owner->reprCtr->Group() : nullptr;
 }
 
 void CMotor::SetStandPoint(float x, float y)

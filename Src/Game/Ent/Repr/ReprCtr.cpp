@@ -1,26 +1,513 @@
 #include "Game/Ent/Repr/ReprCtr.h"
 
+#include "Base/Dtb.h"
+#include "Base/NameTables.h"
+#include "Base/Setup.h"
+#include "Game/CellFlagGrid.h"
+#include "Game/Ent/Brain/BattalionBrainState.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/Repr/ReprEnv.h"
+#include "Game/Ent/Repr/Repr_3DGroup.h"
+#include "Game/Ent/Repr/Repr_3DModel.h"
+#include "Game/Ent/Repr/Repr_3DStatusModel.h"
+#include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Visual2D.h"
+#include "Graphics/World/VisualizationMgr.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr const char* kFoeWrapper = "FOE_REPR";
+constexpr const char* kFriendWrapper = "FRIEND_REPR";
+constexpr size_t kMaxScriptPath = 255;
+
+// Sprite numbers of the status icons.
+enum EStatusSprite : int32_t
+{
+    SPRITE_STATE_REPAIR = 4,
+    SPRITE_STATE_SABOTAGE = 5,
+    SPRITE_TERRAIN_FOREST = 6,
+    SPRITE_TERRAIN_DEEPFOREST = 7,
+    SPRITE_TERRAIN_HILL = 8,
+    SPRITE_TERRAIN_RIVER = 9,
+    SPRITE_MISC_INFORTRESS = 10,
+    SPRITE_MISC_INROAD = 11,
+    SPRITE_MISC_BG = 12,
+    SPRITE_MISC_FLEEING = 13,
+};
+
+// Task codes of the battalion brain that choose icons and status models.
+constexpr uint32_t kTaskHold = 3;
+constexpr uint32_t kTaskFortify = 4;
+constexpr uint32_t kTaskRepair = 7;
+constexpr uint32_t kTaskSabotage = 8;
+
+// The slots a death switches off.
+constexpr int32_t kOffWhenDead[] = {
+    RSLOT_STATUS_MODEL,
+    RSLOT_STATUSICON_BG,
+    RSLOT_STATUSICON_FOREST,
+    RSLOT_STATUSICON_INFORTRESS,
+    RSLOT_STATUSICON_STATE,
+    RSLOT_STATUSICON_TERRAIN,
+    RSLOT_ADJACENCY_ICON,
+    RSLOT_ARM,
+    RSLOT_ARM_NEAR,
+    RSLOT_BAR,
+    RSLOT_FLAG,
+    RSLOT_ICON,
+    RSLOT_ICON_COUNTRY,
+    RSLOT_BAR_FORTIFYING,
+    RSLOT_BAR_HOLDING,
+    RSLOT_MARKER,
+    RSLOT_SUPPLIES_ICON,
+    RSLOT_SUPPLIES_ICON_CROSS,
+    RSLOT_SHOOTABLEICON,
+    RSLOT_BAR_DESTRUCT_TIME,
+    RSLOT_BAR_TASK_TIME,
+    RSLOT_BAR_INTEGRITY,
+    RSLOT_BAR_RELOADINGTIME,
+    RSLOT_MARKER_BATTALION,
+};
+
+// The five battalion status icons, which the view's battalion-icons flag shows.
+constexpr int32_t kStatusIconSlots[] = {RSLOT_STATUSICON_BG, RSLOT_STATUSICON_INFORTRESS, RSLOT_STATUSICON_STATE,
+                                        RSLOT_STATUSICON_TERRAIN, RSLOT_STATUSICON_FOREST};
+
+// The side an owner stands on (neutral without a game entity).
+int32_t SideOf(const CEnt* owner)
+{
+    return owner && owner->gameEntity ? owner->gameEntity->side : SIDE_NEUTRAL;
+}
+
+// Whether the owner stands outside the battle's playing area (never without one).
+bool OutsidePlayingArea(const CEnt* owner)
+{
+    if (!owner || !g_pSetup || !g_pSetup->battle.playingAreaPresent)
+        return false;
+    return !PointInRect(g_pSetup->battle.playingArea, {owner->position.x, owner->position.y});
+}
+} // namespace
+
+TStatusIcons PickStatusIcons(const CEnt& owner, uint32_t task)
+{
+    TStatusIcons icons;
+    if (owner.brain && owner.brain->StateValue() == BST_FLEE)
+    {
+        icons.background = SPRITE_MISC_FLEEING;
+        return icons;
+    }
+    if (owner.motor && owner.motor->onRoute)
+    {
+        icons.background = SPRITE_MISC_INROAD;
+        return icons;
+    }
+    bool showBackground = false;
+    const TVec2 at{owner.position.x, owner.position.y};
+    if (g_pGameWorld && g_pGameWorld->fortressZones && g_pGameWorld->fortressZones->GetValueAt(at) > 0.0f)
+    {
+        icons.inFortress = SPRITE_MISC_INFORTRESS;
+        showBackground = true;
+    }
+    if (task == kTaskRepair || task == kTaskSabotage)
+    {
+        icons.state = task == kTaskRepair ? SPRITE_STATE_REPAIR : SPRITE_STATE_SABOTAGE;
+        showBackground = true;
+    }
+    const uint8_t flags =
+        g_pGameWorld && g_pGameWorld->terrainAttr ? g_pGameWorld->terrainAttr->grid.GetByteAt(at.x, at.y) : 0;
+    if (flags & FL_RIVER_TRANS)
+        icons.terrain = SPRITE_TERRAIN_RIVER;
+    else if (flags & FL_HILL)
+        icons.terrain = SPRITE_TERRAIN_HILL;
+    showBackground = showBackground || icons.terrain != 0;
+    if (flags & FL_FOREST)
+        icons.forest = SPRITE_TERRAIN_FOREST;
+    else if (flags & FL_DEEP_FOREST)
+        icons.forest = SPRITE_TERRAIN_DEEPFOREST;
+    icons.background = icons.forest != 0 || showBackground ? SPRITE_MISC_BG : 0;
+    return icons;
+}
+
+int32_t StatusForTask(uint32_t task, uint8_t fortifyMode, uint8_t holdMode)
+{
+    if (fortifyMode)
+        return 2;
+    if (holdMode || task == kTaskHold)
+        return 3;
+    if (task == kTaskFortify)
+        return 2;
+    return CRepr_3DStatusModel::kNoStatus;
+}
+
+int32_t CountryIconSprite(int32_t country)
+{
+    switch (country)
+    {
+    case 1:
+        return 16;
+    case 2:
+        return 15;
+    case 7:
+        return 14;
+    default:
+        return -1;
+    }
+}
+
+void RefreshAllUnitLooks()
+{
+    if (!g_pGameWorld)
+        return;
+    for (const auto& entity : g_pGameWorld->entities)
+        if (entity && entity->reprCtr)
+            entity->reprCtr->RefreshUnitLooks();
+}
+
+CReprCtr::CReprCtr(CEnt* ownerEnt) : owner(ownerEnt)
+{
+}
+
+CReprCtr::~CReprCtr() = default;
+
+void CReprCtr::Clear()
+{
+    m_frame.clear();
+    m_used.clear();
+    usedCount = 0;
+    for (std::unique_ptr<CRepr>& slot : m_slots)
+        slot.reset();
+}
+
+int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node)
+{
+    return Build(ownerEnt, node, LocalSide());
+}
+
+int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
+{
+    owner = ownerEnt;
+    m_error.clear();
+    const auto fail = [this](const std::string& why)
+    {
+        m_error = why;
+        return 1;
+    };
+    if (!node)
+        return fail("no REPRESENTATIONS block");
+    const bool friendly = SideOf(owner) == localSide;
+    int32_t result = 0;
+    for (uint32_t i = 0; i < node->childCount && result == 0; ++i)
+    {
+        const TDtbNode* entry = node->Child(i);
+        const bool foe = entry->name && std::strcmp(entry->name, kFoeWrapper) == 0;
+        const bool mine = entry->name && std::strcmp(entry->name, kFriendWrapper) == 0;
+        if (foe || mine)
+        {
+            if (foe == friendly || entry->kind != DTB_BLOCK || entry->childCount == 0)
+                continue;
+            entry = entry->Child(0);
+        }
+        if (m_used.size() >= static_cast<size_t>(kReprSlotCount))
+            return fail("more than 34 representations");
+        const int32_t slot = ReprSlotFromName(entry->name);
+        if (slot < 0)
+            return fail(std::string("unknown slot \"") + (entry->name ? entry->name : "") + "\"");
+        if (m_slots[slot])
+            return fail(std::string("slot ") + ReprSlotName(slot) + " is named twice");
+        if (ReprKindInPlayingAreaOnly(ReprEntryKind(slot, entry)) && OutsidePlayingArea(owner))
+            continue;
+        std::string why;
+        std::unique_ptr<CRepr> made = CRepr::Create(owner, entry, &why);
+        if (!made)
+            return fail(why);
+        made->container = this;
+        CRepr& repr = *made;
+        m_slots[slot] = std::move(made);
+        m_used.push_back(slot);
+        usedCount = static_cast<int32_t>(m_used.size());
+        result = repr.Init(entry);
+        if (result != 0)
+            m_error = repr.Error();
+    }
+    for (size_t i = 0; i < m_used.size() && result == 0; ++i)
+    {
+        CRepr& repr = *m_slots[m_used[i]];
+        result = repr.Link(*this);
+        if (result != 0)
+            m_error = std::string(ReprSlotName(repr.slot)) + ": does not link";
+        else if (repr.WantsFrameUpdate())
+            m_frame.push_back(&repr);
+    }
+    return result;
+}
+
+void CReprCtr::Update()
+{
+    ++updates;
+    UpdateByKind();
+}
+
+void CReprCtr::UpdateByKind()
+{
+    UpdateFloatingText();
+    if (!dead)
+        SwitchByKind();
+    for (CRepr* repr : m_frame)
+        repr->UpdateFrame();
+    if (!Hidden())
+        for (int32_t slot : m_used)
+            m_slots[slot]->ApplyVisibility();
+}
+
+void CReprCtr::EnableSlot(int32_t slot, bool on)
+{
+    if (m_slots[slot])
+        m_slots[slot]->SetEnabled(on ? 1 : 0);
+}
+
+void CReprCtr::SwitchByKind()
+{
+    const CVisualizationMgr* view = g_pVisualizationMgr;
+    if (!view || !owner)
+        return;
+    switch (owner->kind)
+    {
+    case ENT_BATTALION:
+        for (int32_t slot : kStatusIconSlots)
+            EnableSlot(slot, view->showBattalionIcons != 0);
+        break;
+    case ENT_TOWN:
+    case ENT_VILLAGE:
+        EnableSlot(RSLOT_NAMEPLATE, view->showTownIcons != 0);
+        break;
+    case ENT_BRIDGE_LIGHT:
+    case ENT_BRIDGE_HEAVY:
+        EnableSlot(RSLOT_STATUSICON_STATE, view->showBridgeIcons != 0);
+        break;
+    case ENT_BUNKER:
+        EnableSlot(RSLOT_STATUSICON_STATE, view->showBunkerIcons != 0);
+        break;
+    case ENT_MINEFIELD:
+        EnableSlot(RSLOT_ICON, view->showMinefieldIcons != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CReprCtr::PlaceAll()
+{
+    ++placements;
+    for (int32_t slot : m_used)
+        m_slots[slot]->Place();
+}
 
 void CReprCtr::RefreshAll(CReprCtr& container)
 {
     ++container.refreshes;
+    for (int32_t slot : container.m_used)
+        container.m_slots[slot]->ApplyVisibility();
+}
+
+void CReprCtr::SetSelected(uint32_t value)
+{
+    selected = value;
+    for (int32_t slot : m_used)
+        m_slots[slot]->SetSelected(value);
+}
+
+void CReprCtr::SetDead()
+{
+    dead = 1;
+    deadState = 1.0f;
+    for (int32_t slot : kOffWhenDead)
+        EnableSlot(slot, false);
+    if (CRepr_3DGroup* group = Group())
+    {
+        group->SetAnimation("DEAD", "");
+        if (!ReprUnitModelsOn())
+            group->JumpToAnimationEnd();
+    }
+}
+
+int32_t CReprCtr::RefreshCountryIcon()
+{
+    if (owner && owner->kind == ENT_EXPLORER && owner->gameEntity && m_slots[RSLOT_ICON_COUNTRY])
+        if (const int32_t sprite = CountryIconSprite(owner->gameEntity->country); sprite >= 0)
+            countryIcon = sprite;
+    return 0;
+}
+
+void CReprCtr::UpdateStatusIcons(uint32_t task)
+{
+    const CRepr* background = m_slots[RSLOT_STATUSICON_BG].get();
+    if (!owner || !background || !background->enabled)
+        return;
+    statusIcons = PickStatusIcons(*owner, task);
+}
+
+void CReprCtr::SetStatusModel(uint32_t task, uint8_t fortifyMode, uint8_t holdMode)
+{
+    CRepr* repr = m_slots[RSLOT_STATUS_MODEL].get();
+    if (repr && repr->kind == RKIND_STATUS_MODEL)
+        static_cast<CRepr_3DStatusModel*>(repr)->SetStatus(StatusForTask(task, fortifyMode, holdMode), false);
+}
+
+void CReprCtr::SetAnimation(const char* animation, const char* second)
+{
+    if (CRepr_3DGroup* group = Group())
+        group->SetAnimation(animation, second);
+}
+
+void CReprCtr::AimAt(const TVec3& target)
+{
+    if (CRepr_3DGroup* group = Group())
+        group->AimAt(target);
+}
+
+void CReprCtr::ApplySupplyTint(bool tinted, const float colour[4])
+{
+    CRepr* repr = m_slots[RSLOT_MARKER].get();
+    if (!repr || repr->kind != RKIND_3DMODEL)
+        return;
+    auto* marker = static_cast<CRepr_3DModel*>(repr);
+    if (tinted)
+        marker->SetTint(colour[0], colour[1], colour[2], colour[3]);
+    else
+        marker->SetSelected(marker->selected);
+}
+
+void CReprCtr::RefreshUnitLooks()
+{
+    CRepr* repr = m_slots[RSLOT_STATUS_MODEL].get();
+    if (repr && repr->kind == RKIND_STATUS_MODEL)
+    {
+        auto* status = static_cast<CRepr_3DStatusModel*>(repr);
+        status->SetStatus(status->CurrentStatus(), true);
+    }
+    for (int32_t slot : m_used)
+        m_slots[slot]->ApplyVisibility();
+}
+
+void CReprCtr::ShowFloatingText(const char* text, uint32_t colour)
+{
+    if (!m_text)
+    {
+        if (!g_pDrawBlockMgr)
+            return;
+        m_text = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kFloatingTextFont, 0, nullptr),
+                                         TVisual2DDeleter{g_pDrawBlockMgr});
+        if (!m_text)
+            return;
+    }
+    if (m_text->Color() != colour)
+        m_text->SetColor(colour);
+    m_text->SetText(text ? text : "");
+    m_textExpiry = ReprNow() + kFloatingTextSeconds;
+    UpdateFloatingText();
+}
+
+void CReprCtr::UpdateFloatingText()
+{
+    if (!m_text)
+        return;
+    if (ReprNow() > m_textExpiry || Hidden())
+    {
+        m_text.reset();
+        return;
+    }
+    const TVec3 base = owner ? owner->position : TVec3{};
+    const TVec3 above{base.x, base.y, base.z + ReprZoom() * kFloatingTextHeight};
+    int32_t x = 0, y = 0;
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->WorldToScreen(above, x, y))
+    {
+        m_text->SetVisible(false);
+        return;
+    }
+    m_text->SetVisible(true);
+    m_text->SetPosition(x, y);
+}
+
+CRepr* CReprCtr::Slot(int32_t slot) const
+{
+    return slot >= 0 && slot < kReprSlotCount ? m_slots[slot].get() : nullptr;
+}
+
+CRepr_3DGroup* CReprCtr::Group() const
+{
+    for (int32_t slot : {RSLOT_GROUP, RSLOT_MODEL_GROUP})
+        if (m_slots[slot] && m_slots[slot]->kind == RKIND_3DGROUP)
+            return static_cast<CRepr_3DGroup*>(m_slots[slot].get());
+    return nullptr;
 }
 
 void CReprCtr::Save(CSaveStream& stream) const
 {
     stream.WriteMarker();
-    stream.WriteU8(shownHidden);
-    stream.WriteU8(corpseHidden);
-    stream.WriteF32(deadState);
+    stream.WriteU32(static_cast<uint32_t>(m_used.size()));
+    stream.WriteU8(static_cast<uint8_t>((shownHidden ? 1 : 0) | (corpseHidden ? 2 : 0)));
+    for (const std::unique_ptr<CRepr>& slot : m_slots)
+        if (slot)
+            slot->Save(stream);
     stream.WriteMarker();
+}
+
+int32_t CReprCtr::BuildFromScript(int32_t localSide)
+{
+    // A saved game names the script: a name that would leave the scripts' folder opens nothing.
+    if (!owner || owner->scriptName.empty() || owner->scriptName.find_first_of("/\\:") != std::string::npos ||
+        owner->scriptName.find("..") != std::string::npos)
+        return 1;
+    std::string file = owner->scriptName + ".DTB";
+    file.resize(std::min(file.size(), kMaxScriptPath - std::strlen(CEnt::kScriptFolder)));
+    CDtbReader reader;
+    if (OpenDtbFileInDir(CEnt::kScriptFolder, reader, file, true) != 0)
+        return 1;
+    return Build(owner, FindDtbChild(reader.Root(), "REPRESENTATIONS", nullptr, false), localSide);
 }
 
 void CReprCtr::Load(CSaveStream& stream)
 {
+    Clear();
+    const int32_t savedSide = stream.side;
+    BuildFromScript(savedSide);
     stream.ReadMarker();
-    shownHidden = stream.ReadU8() != 0 ? 1 : 0;
-    corpseHidden = stream.ReadU8() != 0 ? 1 : 0;
-    deadState = stream.ReadF32();
+    const uint32_t count = stream.ReadU32();
+    const uint8_t hidden = stream.ReadU8();
+    if (stream.Failed())
+        return;
+    // The records follow the slots the script fills: a count that is not theirs cannot be read.
+    if (count > static_cast<uint32_t>(kReprSlotCount) || count != m_used.size() || hidden > 3)
+    {
+        stream.error = 1;
+        return;
+    }
+    shownHidden = hidden & 1;
+    corpseHidden = (hidden >> 1) & 1;
+    for (const std::unique_ptr<CRepr>& slot : m_slots)
+        if (slot && !stream.Failed())
+            slot->Load(stream);
     stream.ReadMarker();
+    if (stream.Failed() || savedSide == LocalSide())
+        return;
+    // Saved by the other side: the looks are those the loading player's side is meant to see.
+    uint8_t enabledBefore[kReprSlotCount] = {};
+    bool filledBefore[kReprSlotCount] = {};
+    for (int32_t slot = 0; slot < kReprSlotCount; ++slot)
+        if (m_slots[slot])
+        {
+            filledBefore[slot] = true;
+            enabledBefore[slot] = m_slots[slot]->enabled;
+        }
+    Clear();
+    BuildFromScript(LocalSide());
+    for (int32_t slot = 0; slot < kReprSlotCount; ++slot)
+        if (filledBefore[slot] && m_slots[slot])
+            m_slots[slot]->SetEnabled(enabledBefore[slot]);
+    RefreshAll(*this);
 }

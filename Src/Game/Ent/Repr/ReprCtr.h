@@ -1,38 +1,160 @@
-// An entity's representation container (`CReprCtr`), in the form the world's lists use until the
-// representations themselves arrive: the corpse-hidden flag, the dead-state value and the
-// shown-hidden byte they read, the refresh that re-applies them to every used representation
-// (none yet), the per-tick update and re-placing after a move, and its saved section.
+// An entity's representation container (`CReprCtr`): builds the entity's representations from
+// the REPRESENTATIONS block of its script into 34 named slots (FRIEND_REPR / FOE_REPR entries
+// only for the side they are meant for; a CITY entry of an entity outside the playing area is
+// dropped), runs them (placing, refreshing, the per-frame step, the switches by entity kind),
+// carries the hidden flags (fog of war, a corpse out of sight), the dead look, the selection, the
+// status model the battalion brain chooses, the floating text over the entity, and saves and
+// loads them. It owns its representations and the floating text. Build and Load report errors
+// (0 ok, 1 error; Error() names the slot or type), and a damaged saved section sets the stream's
+// error without touching a slot past the table. Main thread only.
 #pragma once
 
-#include <cstdint>
+#include "Base/Maths.h"
+#include "Game/Ent/Repr/Repr.h"
+#include "Graphics/DrawBlocks.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEnt;
+class CRepr_3DGroup;
 class CSaveStream;
+class CV2D_Text;
+struct TDtbNode;
+
+// The battalion's five status-icon sprite numbers (0 BLANK), in the order they are set.
+struct TStatusIcons
+{
+    int32_t background = 0;
+    int32_t inFortress = 0;
+    int32_t state = 0;
+    int32_t terrain = 0;
+    int32_t forest = 0;
+
+    bool operator==(const TStatusIcons& other) const = default;
+};
+
+// The status icons of a unit with a task code: fleeing or on a road say only that; otherwise the
+// fortress, repair or sabotage task, river or hill and forest icons, on a background when any is.
+TStatusIcons PickStatusIcons(const CEnt& owner, uint32_t task);
+// The status-model status a task and the fortify and hold modes ask for (5: none).
+int32_t StatusForTask(uint32_t task, uint8_t fortifyMode, uint8_t holdMode);
+// The country-icon sprite of an explorer's country (GER 16, GB 15, USA 14), or -1.
+int32_t CountryIconSprite(int32_t country);
+// The user's unit-look settings changed: every entity's status model shows its status again
+// (its marker variant or model) and its representations re-apply their visibility.
+void RefreshAllUnitLooks();
 
 class CReprCtr
 {
 public:
-    // Re-applies the container's flags to every used representation.
+    static constexpr float kFloatingTextSeconds = 12.0f;
+    static constexpr int32_t kFloatingTextFont = 34;
+    static constexpr float kFloatingTextHeight = 1300.0f;
+
+    // An empty container of an owner (its Build or Load fills it).
+    explicit CReprCtr(CEnt* owner = nullptr);
+    // Deletes the floating text and every representation.
+    ~CReprCtr();
+    CReprCtr(const CReprCtr&) = delete;
+    CReprCtr& operator=(const CReprCtr&) = delete;
+
+    // Builds the representations of a REPRESENTATIONS block for the local player's side; 0, or 1
+    // (what was made stays). A slot named twice is an error naming it.
+    int32_t Build(CEnt* ownerEnt, const TDtbNode* node);
+    // The same for a given local side (a load builds for the side that saved first).
+    int32_t Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide);
+    // The entity's per-tick representation step.
+    void Update();
+    // The floating text, the switches by entity kind (until dead), every frame hook, then the
+    // visibility unless hidden.
+    void UpdateByKind();
+    // Places every representation after the owner moved.
+    void PlaceAll();
+    // Re-applies every representation's visibility (after a hidden flag changed).
     static void RefreshAll(CReprCtr& container);
-    // Puts every representation at the owner's place after a move.
-    void PlaceAll() { ++placements; }
-    // Once per tick: the representations follow their owner.
-    void Update() { ++updates; }
-    // Marker, shown-hidden byte, corpse-hidden byte, dead state, marker.
+    // The player's selection (0..3) on every representation.
+    void SetSelected(uint32_t value);
+    // The owner died: its markers and icons off, the group's DEAD animation (at its end at once
+    // while 3D unit models are off).
+    void SetDead();
+    // An explorer's country icon; always 0.
+    int32_t RefreshCountryIcon();
+    // Picks the battalion's status icons while STATUSICON_BG is enabled (the brain, every tick).
+    void UpdateStatusIcons(uint32_t task);
+    // Switches the status model to what a task and the modes ask for (the brain, every tick).
+    void SetStatusModel(uint32_t task, uint8_t fortifyMode, uint8_t holdMode);
+    // Plays an animation on the group (the brain's attacks and orders; the motor plays WALK and
+    // IDLE through the group itself).
+    void SetAnimation(const char* animation, const char* second);
+    // Turns the group's turrets toward a point (the brain's fire).
+    void AimAt(const TVec3& target);
+    // The battalion's supply warning: the marker model tinted, or its selection tint again.
+    void ApplySupplyTint(bool tinted, const float colour[4]);
+    // The unit-look settings changed: the status model again (forced), then the visibility.
+    void RefreshUnitLooks();
+    // A text over the entity for 12 s of real time, in a colour (ARGB).
+    void ShowFloatingText(const char* text, uint32_t colour);
+    // Retires the floating text when it expired or the entity is hidden, else places it.
+    void UpdateFloatingText();
+    // Marker, used count, hidden byte, each filled slot's record in slot order, marker.
     void Save(CSaveStream& stream) const;
-    // Reads what Save wrote.
+    // Builds from the owner's script for the side of the saved game, reads the records, and
+    // builds again for the local side when that differs (keeping hidden, dead and the enabled
+    // byte of the slots both builds fill).
     void Load(CSaveStream& stream);
 
+    // The representation in a slot, or null.
+    CRepr* Slot(int32_t slot) const;
+    // The group of 3D models (the GROUP slot's, else MODEL_GROUP's), or null.
+    CRepr_3DGroup* Group() const;
+    // Whether the local player must not see the owner (fog of war or a corpse out of sight).
+    bool Hidden() const { return shownHidden || corpseHidden; }
+    // The filled slots in creation order.
+    const std::vector<int32_t>& UsedSlots() const { return m_used; }
+    // The representations with a per-frame step, in creation order.
+    const std::vector<CRepr*>& FrameList() const { return m_frame; }
+    // The floating text while it shows, and the real time it goes at.
+    const CV2D_Text* FloatingText() const { return m_text.get(); }
+    float FloatingTextExpiry() const { return m_textExpiry; }
+    // Why the last Build failed; empty when it did not.
+    const std::string& Error() const { return m_error; }
+
+    CEnt* owner = nullptr;
     int32_t usedCount = 0;
     // 1 while a dead unit's looks are hidden as a corpse.
     uint8_t corpseHidden = 0;
     // 1 while the entity is an enemy the local side has not spotted lately (fog of war).
     uint8_t shownHidden = 0;
+    uint8_t dead = 0;
     // 1.0 once the entity died.
     float deadState = 0.0f;
-    // How many refreshes, placements and updates it had (what the representations will act on).
+    // The selection value the player gave (0 none).
+    uint32_t selected = 0;
+    // The last status icons and country icon picked (shown once the sprite kinds exist).
+    TStatusIcons statusIcons;
+    int32_t countryIcon = -1;
+    // How many refreshes, placements and updates it had.
     uint32_t refreshes = 0;
     uint32_t placements = 0;
     uint32_t updates = 0;
-    // 1 while the player has the entity selected.
-    uint32_t selected = 0;
+
+private:
+    // Deletes every representation.
+    void Clear();
+    // The switches by entity kind from the view flags.
+    void SwitchByKind();
+    // Enables a slot's representation when there is one.
+    void EnableSlot(int32_t slot, bool on);
+    // Opens the owner's script and builds from its REPRESENTATIONS block for a side.
+    int32_t BuildFromScript(int32_t localSide);
+
+    std::unique_ptr<CRepr> m_slots[kReprSlotCount];
+    std::vector<int32_t> m_used;
+    std::vector<CRepr*> m_frame;
+    TVisual2DPtr<CV2D_Text> m_text;
+    float m_textExpiry = 0.0f;
+    std::string m_error;
 };

@@ -1,0 +1,73 @@
+#include "Game/Ent/Repr/ReprEnv.h"
+
+#include "Base/FrameClock.h"
+#include "Base/Setup.h"
+#include "Game/Game.h"
+#include "Game/Logistics/TerrainMap.h"
+#include "Graphics/Camera.h"
+#include "Graphics/World/Aspect.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
+
+namespace
+{
+constexpr int32_t kNoVisibleRow = 1;
+} // namespace
+
+const TAspect* FindReprAspect(const char* name)
+{
+    const CAspectMgr* aspects = g_pGame ? g_pGame->Aspects() : nullptr;
+    return aspects && name ? aspects->Find(name) : nullptr;
+}
+
+CGRWorld* ReprWorld()
+{
+    return g_pGRWorld;
+}
+
+float ReprZoom()
+{
+    return g_pGRWorld ? g_pGRWorld->Camera().ZoomScale() : 1.0f;
+}
+
+void ReprScreenAxes(TVec3& right, TVec3& up)
+{
+    if (g_pGRWorld)
+    {
+        right = g_pGRWorld->Camera().Right();
+        up = g_pGRWorld->Camera().Up();
+        return;
+    }
+    right = {1.0f, 0.0f, 0.0f};
+    up = {0.0f, 0.0f, 1.0f};
+}
+
+bool ReprCriteriaVisible(int32_t row)
+{
+    if (g_pVisualizationMgr)
+        return g_pVisualizationMgr->CriteriaResult(row) != 0;
+    return row != kNoVisibleRow;
+}
+
+bool ReprUnitModelsOn()
+{
+    return !g_pSetup || g_pSetup->profile.models3D != 0;
+}
+
+bool ReprUnitMarkersOn()
+{
+    return g_pSetup && g_pSetup->profile.natoSymbols != 0;
+}
+
+float ReprNow()
+{
+    return g_frameClock.totalSeconds;
+}
+
+float ReprGroundHeight(float x, float y, bool& onMap)
+{
+    uint8_t inside = 0;
+    const float z = g_pTerrainMap ? g_pTerrainMap->GroundHeightAtEx(x, y, inside) : 0.0f;
+    onMap = inside != 0;
+    return onMap ? z : 0.0f;
+}

@@ -1,0 +1,40 @@
+// One model visual a representation shows (`CReprModel`): made from an aspect (and a model name
+// of its own) through the graphic world's factory, carrying its owner's node id and starting at
+// the representation's base scale, with the tank turret controller the aspect asks for. The
+// visual belongs to the graphic world: the handle reads null once the world deleted it, and
+// retiring it only marks it dead. The controller is owned here. Main thread only.
+#pragma once
+
+#include "Graphics/Model/SkeletonCtrl.h"
+#include "Graphics/Visual/Pointed.h"
+
+#include <memory>
+
+class CEnt;
+class CVI_Obj3D;
+struct TAspect;
+
+class CReprModel
+{
+public:
+    CReprModel() = default;
+    // Retires the visual.
+    ~CReprModel();
+    CReprModel(const CReprModel&) = delete;
+    CReprModel& operator=(const CReprModel&) = delete;
+
+    // Retires the visual held, then makes one from the aspect (`modelName` null or empty: the
+    // aspect's own), shown or hidden, at the base scale. The factory's result (0 made without
+    // error), or 1 where no graphic world makes visuals.
+    int Make(const TAspect& aspect, const char* modelName, const CEnt* owner, bool shown, float baseScale);
+    // Marks the visual dead (its pass dirty) and forgets it and its controller.
+    void Retire();
+    // The visual, or null when there is none (never made, retired, or deleted by the world).
+    CVI_Obj3D* Visual() const;
+    // The turret controller, while the visual lives.
+    CSKC_Tank* Tank() const { return Visual() ? m_tank.get() : nullptr; }
+
+private:
+    CGPointer_Visual m_visual;
+    std::unique_ptr<CSKC_Tank> m_tank;
+};
