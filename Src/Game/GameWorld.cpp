@@ -39,9 +39,9 @@ CGameWorld::~CGameWorld()
 {
     entities.clear();
     goals.reset();
-    projectiles.reset();
     battleGrid.reset();
     shotRules.reset();
+    projectiles.reset();
     supplies.reset();
     forestGround.reset();
     timeEvents.reset();
@@ -84,9 +84,9 @@ int32_t CGameWorld::Init()
         logicGrid = std::make_unique<CLogicGrid>();
         fortressZones = std::make_unique<CFortressList>(logicGrid.get());
         supplies = std::make_unique<CSupplyNetwork>();
-        shotRules = std::make_unique<CShotRulesPlaceholder>();
-        battleGrid = std::make_unique<CBattleGridPlaceholder>();
         projectiles = std::make_unique<CProjectileMgr>();
+        shotRules = std::make_unique<CWorldShotRules>(*projectiles);
+        battleGrid = std::make_unique<CBattleGridPlaceholder>();
         goals = std::make_unique<CGoalsPlaceholder>();
         result = logicGrid->Init(*terrainMap);
     }
@@ -305,6 +305,7 @@ void CGameWorld::Update(const TWorldTick& tick)
     const float now = tick.gameTime;
     gameTime = now;
     gameStep = tick.gameStep;
+    this->tick = tick.tick;
     if (tick.date)
         date = *tick.date;
     if (strategicBrain && !tick.network)
@@ -346,6 +347,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         ++contactChecks;
         nextContactCheck = now + kContactSeconds;
     }
+    if (projectiles)
+        projectiles->Update();
     // The weather follows its schedule; the timed events fire once their firing lands.
     if (weather && tick.date)
     {
