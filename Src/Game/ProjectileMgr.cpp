@@ -98,14 +98,9 @@ CVI_ParticleSys* ParticlesAt(const TNameKey& name, const TVec3& at)
     return g_pGRWorld && !name.IsEmpty() ? g_pGRWorld->CreateParticleSys(name.text, at) : nullptr;
 }
 
-bool ProjectileCountFits(CSaveStream& stream, uint32_t& count)
-{
-    // A projectile's record: its two markers, the shot (61 bytes), the type's name (at least its
-    // length), arrived, pos, dx and dy, and five 4-byte values.
-    constexpr uint32_t kMinProjectileBytes = 8 + 61 + 4 + 1 + 12 + 8 + 20;
-    count = stream.ReadCount(kMinProjectileBytes);
-    return !stream.Failed();
-}
+// The fewest bytes of a saved projectile: its two markers, the shot (61 bytes), the type's name
+// (at least its length), arrived, pos, dx and dy, and five 4-byte values.
+constexpr uint32_t kMinProjectileBytes = 8 + 61 + 4 + 1 + 12 + 8 + 20;
 
 void SaveShot(CSaveStream& stream, const TShotDesc& shot)
 {
@@ -213,7 +208,7 @@ void CProjectileMgr::Clear()
 
 void CProjectileMgr::LogRefusal(const TNameKey& name, const char* why)
 {
-    std::fprintf(LogOut(), "CProjectileMgr: projectile \"%s\": %s\n", name.text, why);
+    std::fprintf(LogOut(), "CProjectileMgr: projectile \"%s\": %s; its shots are refused\n", name.text, why);
 }
 
 const TProjInfo* CProjectileMgr::FindProjInfo(const TNameKey& name) const
@@ -650,8 +645,8 @@ void CProjectileMgr::Load(CSaveStream& stream)
         if (!stream.Failed() && !FindProjInfo(name))
             LoadProjInfo(name);
     }
-    uint32_t count = 0;
-    if (!ProjectileCountFits(stream, count))
+    const uint32_t count = stream.ReadCount(kMinProjectileBytes);
+    if (stream.Failed())
         return;
     for (uint32_t i = 0; i < count && !stream.Failed(); ++i)
     {

@@ -5,6 +5,7 @@
 // loose files of a temporary folder.
 #include "Game/ProjectileMgr.h"
 
+#include "../World/RecordingWorldDevice.h"
 #include "Base/DataFile.h"
 #include "Base/Dtb.h"
 #include "Base/NameTables.h"
@@ -17,8 +18,11 @@
 #include "Game/Ent/Motor.h"
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
+#include "Graphics/Camera.h"
 #include "Graphics/Effects/ScriptFX.h"
 #include "Graphics/Model/SkeletonCtrl.h"
+#include "Graphics/Visual/VI_Obj3D.h"
+#include "Graphics/World/GRWorld.h"
 #include "Graphics/World/WorldClock.h"
 #include "ShippedPack.h"
 #include "TestSupport.h"
@@ -741,4 +745,40 @@ TEST_F(Projectiles, TanksAimWithTheBallisticsOfTheWorldsTypes)
     EXPECT_NE(g_pfnFindProjBallistics, nullptr) << "the world's manager still serves";
     world->projectiles.reset();
     EXPECT_EQ(g_pfnFindProjBallistics, nullptr);
+}
+
+TEST_F(Projectiles, TheFlightModelShowsOnTheArcOnlyForTheShotThatShowsEffects)
+{
+    WorldTest::CRecordingWorldDevice device;
+    CCamera camera;
+    TCameraHooks hooks;
+    hooks.mapRect = [](TRectF& rect)
+    {
+        rect = {0.0f, 0.0f, 100000.0f, 100000.0f};
+        return true;
+    };
+    camera.Init(setup.camera, std::move(hooks));
+    CGRWorld graphics(device, camera, setup);
+    ASSERT_EQ(graphics.Init(), 0);
+    WriteType("ROUND", "[ .PROJECTILE { .GRAV 10 .SPEED 100 } .FX { .WHILE { .MODEL3D \"SHELLMODEL\" } } ]");
+    CEnt& target = Make(1000.0f, 0.0f, SIDE_AXIS);
+    const TShotDesc shot = Shot(kGun155, static_cast<uint32_t>(target.Id()), 0.0f, 0.0f, 1000.0f, 0.0f);
+    Manager().Fire(shot, nullptr, "ROUND");
+    Manager().Fire(shot, nullptr, "ROUND");
+    const TProjectile& shown = *Manager().Projectiles().front();
+    const TProjectile& repeated = *Manager().Projectiles().back();
+    auto* model = dynamic_cast<CVI_Obj3D*>(shown.flightModel.Get());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(repeated.flightModel.Get(), nullptr) << "a repeated shot shows nothing";
+    EXPECT_EQ(model->visible, 0) << "hidden until it moves";
+    EXPECT_FLOAT_EQ(model->scale, CProjectileMgr::kFlightModelScale);
+    RunUntil(1.0f);
+    EXPECT_EQ(model->visible, 1);
+    EXPECT_FLOAT_EQ(model->position.x, shown.pos.x);
+    EXPECT_FLOAT_EQ(model->position.z, shown.pos.z);
+    EXPECT_GT(model->position.z, 0.0f) << "on the arc";
+    RunUntil(30.0f);
+    EXPECT_TRUE(Manager().Projectiles().empty());
+    EXPECT_EQ(model->dead, 1) << "killed when the shell lands; the graphic world deletes it";
+    graphics.Update();
 }
