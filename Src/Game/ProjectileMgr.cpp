@@ -10,6 +10,7 @@
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/Motor.h"
+#include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
 #include "Graphics/Effects/ScriptFX.h"
@@ -56,13 +57,19 @@ FILE* LogOut()
     return LogFile() ? LogFile() : stderr;
 }
 
+// The running game's tick and game time (already advanced while its orders run, before the
+// world's update); the world's own clock without a game.
 uint32_t WorldTick()
 {
+    if (g_pGame)
+        return g_pGame->TickCount();
     return g_pGameWorld ? g_pGameWorld->tick : 0;
 }
 
 float WorldTime()
 {
+    if (g_pGame)
+        return g_pGame->GameTime();
     return g_pGameWorld ? g_pGameWorld->gameTime : 0.0f;
 }
 

@@ -5,7 +5,8 @@
 // projectile types read from DATA/SCRIPTS/PROJECTILES/PROJ_<name>.DTB, the projectiles in flight
 // and the floating loss numbers. Lockstep: every draw that changes the world reseeds SimRandom()
 // from the tick and the ids involved; the floating numbers draw only from DisplayRandom(). It
-// reads the tick and game time of g_pGameWorld. Game thread only; errors are return values.
+// reads the tick and game time of the running game (of g_pGameWorld without one). Game thread
+// only; errors are return values.
 #pragma once
 
 #include "Base/Maths.h"
