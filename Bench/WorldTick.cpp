@@ -9,15 +9,16 @@
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
 
+#include "TickShare.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace
 {
 constexpr int kBattalions = 5000;
-constexpr double kTickSeconds = 0.05;
 
 void WorldTickOf5000Battalions(benchmark::State& state)
 {
@@ -57,24 +58,5 @@ BENCHMARK(WorldTickOf5000Battalions)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    struct CShareReporter final : benchmark::ConsoleReporter
-    {
-        void ReportRuns(const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& run : runs)
-                if (!run.error_occurred)
-                    std::printf("A world tick of %d battalions takes %.2f %% of the %.0f ms tick (processor time).\n",
-                                kBattalions,
-                                100.0 * run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) /
-                                    kTickSeconds,
-                                kTickSeconds * 1000.0);
-        }
-    } reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithTickShare(argc, argv, "A world tick of " + std::to_string(kBattalions) + " battalions");
 }

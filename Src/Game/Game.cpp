@@ -172,11 +172,17 @@ void CGame::Frame(const TGameFrameTime& clock)
         map->UpdateDebugMeshes();
     UpdateClocks(clock.frameMs);
     const bool due = m_nextTickTime <= clock.now;
+    CProjectileMgr* projectiles = m_gameWorld ? m_gameWorld->projectiles.get() : nullptr;
     if (!m_paused && due && m_link.TurnReady())
         Tick(clock.now);
+    else if (!m_paused && projectiles)
+        // Between ticks the projectiles in flight show at their interpolated places.
+        projectiles->UpdateVisuals(m_totalRealS - m_lastTickRealS);
     PublishWorldClock();
-    // Between ticks the projectiles in flight are placed at their interpolated positions, and
-    // the world chooses the cursor shape, once those land.
+    // The floating loss numbers rise and fade every frame; the world chooses the cursor shape
+    // once that lands.
+    if (projectiles)
+        projectiles->UpdateFloatingTexts();
 }
 
 void CGame::UpdateClocks(uint32_t frameMs)
@@ -224,6 +230,7 @@ void CGame::Tick(float now)
         TWorldTick step;
         step.gameTime = m_gameTime;
         step.gameStep = m_lastStep;
+        step.tick = m_tick;
         step.date = &m_date;
         step.frameRealMs = static_cast<int32_t>(m_frameRealMs);
         step.network = m_setup.battle.online != 0;

@@ -48,12 +48,12 @@ CGameWorld::~CGameWorld()
 {
     entities.clear();
     goals.reset();
-    projectiles.reset();
     battleGrid.reset();
     if (dominationGrid)
         dominationGrid->Release();
     dominationGrid.reset();
     shotRules.reset();
+    projectiles.reset();
     supplies.reset();
     forestGround.reset();
     timeEvents.reset();
@@ -96,9 +96,9 @@ int32_t CGameWorld::Init()
         logicGrid = std::make_unique<CLogicGrid>();
         fortressZones = std::make_unique<CFortressList>(logicGrid.get());
         supplies = std::make_unique<CSupplyNetwork>();
-        shotRules = std::make_unique<CShotRulesPlaceholder>();
-        battleGrid = std::make_unique<CBattleGrid>(logicGrid.get(), &date, &battleMarkers);
         projectiles = std::make_unique<CProjectileMgr>();
+        shotRules = std::make_unique<CWorldShotRules>(*projectiles);
+        battleGrid = std::make_unique<CBattleGrid>(logicGrid.get(), &date, &battleMarkers);
         goals = std::make_unique<CGoalsMgr>(m_setup);
         goals->Init();
         battleGrid->Init(*terrainMap);
@@ -330,6 +330,7 @@ void CGameWorld::Update(const TWorldTick& tick)
     const float now = tick.gameTime;
     gameTime = now;
     gameStep = tick.gameStep;
+    this->tick = tick.tick;
     if (tick.date)
         date = *tick.date;
     if (strategicBrain && !tick.network)
@@ -377,6 +378,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         ++contactChecks;
         nextContactCheck = now + kContactSeconds;
     }
+    if (projectiles)
+        projectiles->Update();
     if (battleGrid)
         battleGrid->Update();
     // The weather follows its schedule; the timed events fire once their firing lands.

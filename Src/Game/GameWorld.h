@@ -3,11 +3,11 @@
 // peer. One world at a time, reachable through g_pGameWorld. So far it owns the terrain map, its
 // terrain attributes, the logic grid, the battle grid, the domination grid, the road network, the
 // strategic brain, the corpse list, the fortress zones, the weather schedule, the timed events,
-// the notices and the goals, and the stand-ins of the supply network and the shot rules; its other
-// managers join it as they are built, their steps in the start and the tick standing where the
-// order puts them. The timed steps (corpses every 60 game seconds, the domination every 300,
-// enemy contacts every 900) run on the first tick after the set-up and are then rescheduled from
-// the tick's game time.
+// the notices, the goals, the projectile manager with its shot rules, and the stand-in of the
+// supply network; its other managers join it as they are built, their steps in the start and the
+// tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
+// domination every 300, enemy contacts every 900) run on the first tick after the set-up and are
+// then rescheduled from the tick's game time.
 #pragma once
 
 #include "Base/Date.h"
@@ -49,6 +49,7 @@ struct TWorldTick
 {
     float gameTime = 0.0f; // after this tick's advance
     float gameStep = 0.0f; // game seconds this tick advanced
+    uint32_t tick = 0;     // the game's tick counter after this tick's count
     const TDate* date = nullptr;
     int32_t frameRealMs = 0;
     bool network = false;
@@ -184,6 +185,7 @@ public:
     std::unique_ptr<CProjectileMgr> projectiles;
     std::unique_ptr<CGoalsMgr> goals;
     // The clock of the tick being run, for the entities' rules.
+    uint32_t tick = 0;
     float gameTime = 0.0f;
     float gameStep = 0.0f;
     TDate date;

@@ -7,8 +7,10 @@
 
 struct TShotDesc
 {
+    // No weapon, entity or projectile (-1).
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
     // The target id of a shot at an area rather than at one unit.
-    static constexpr uint32_t kAreaTarget = 0xFFFFFFFFu;
+    static constexpr uint32_t kAreaTarget = kNone;
 
     uint32_t weapon = 0;        // index into the weapon table
     float effectiveness = 0.0f; // the shooter's effectiveness value
@@ -21,5 +23,12 @@ struct TShotDesc
     float to[3] = {};           // aim point
     uint32_t mode = 0;          // the shooter's fire mode (used only in seeds)
 
+    // No weapon, shooter or target (all -1), no fire, both points at the origin: the state a
+    // brain starts from before it fills in a shot.
+    void Init()
+    {
+        *this = TShotDesc{};
+        weapon = shooterId = targetId = kNone;
+    }
     bool IsAreaShot() const { return targetId == kAreaTarget; }
 };

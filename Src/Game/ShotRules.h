@@ -1,17 +1,17 @@
 // What a struck unit asks of the projectile and casualty rules (`CShotRules`): how many men one
 // shot kills of it, and the floating count of losses shown above it. The world holds one set of
-// rules; until the projectile manager lands, `CShotRulesPlaceholder` stands in for them.
-// Deterministic: the answers depend only on the shot and the unit, the same on every peer.
+// rules, `CWorldShotRules`: the casualties of ComputeShotCasualties and the floating numbers of
+// its projectile manager. Deterministic: the casualties depend only on the shot, the unit and
+// the tick, the same on every peer.
 #pragma once
 
 #include "Base/Maths.h"
 #include "Game/ShotDesc.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
 
 class CEnt;
+class CProjectileMgr;
 
 // A floating count of losses above a point: kind 0 or 1 for a small or a large loss, 2 or 3 the
 // same under adjacent fire.
@@ -32,20 +32,16 @@ public:
     virtual void ShowLossMarker(const TLossMarker& marker) = 0;
 };
 
-// The stand-in rules: a shot kills its strength x the shooter's effectiveness x the weapon's
-// damage, divided by the struck arm's resistance (when it has one); the last loss markers are
-// kept for whoever shows them.
-class CShotRulesPlaceholder final : public CShotRules
+// The world's rules: ComputeShotCasualties, and the loss markers as the projectile manager's
+// floating numbers (the marker's kind is the number's style).
+class CWorldShotRules final : public CShotRules
 {
 public:
-    static constexpr size_t kKeptMarkers = 32;
+    explicit CWorldShotRules(CProjectileMgr& projectiles) : m_projectiles(projectiles) {}
 
     float ComputeShotCasualties(const CEnt& target, const TShotDesc& shot) const override;
     void ShowLossMarker(const TLossMarker& marker) override;
 
-    // The newest markers, oldest first (at most kKeptMarkers).
-    const std::deque<TLossMarker>& Markers() const { return m_markers; }
-
 private:
-    std::deque<TLossMarker> m_markers;
+    CProjectileMgr& m_projectiles;
 };

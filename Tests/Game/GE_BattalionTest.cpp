@@ -717,18 +717,9 @@ TEST_F(Battalion, ProtectionAndScoreFollowTheWorld)
     EXPECT_FLOAT_EQ(world->goals->Score().sides[SIDE_ALLIES].unitScore, 0.0f);
 }
 
-TEST_F(Battalion, TheStandInsKillByTheShotAndDeliverOnlyToLivingUnits)
+TEST_F(Battalion, TheSupplyStandInDeliversOnlyToLivingUnits)
 {
     CGE_Battalion& unit = Make();
-    TShotDesc shot = Shot(0, kGun37, 0.0f, 0.0f);
-    shot.strength = 3.0f;
-    shot.effectiveness = 0.5f;
-    CShotRulesPlaceholder rules;
-    // 3 x 0.5 x damage 5 over the arm's resistance 2.
-    EXPECT_FLOAT_EQ(rules.ComputeShotCasualties(*unit.owner, shot), 3.75f);
-    shot.weapon = 40;
-    EXPECT_FLOAT_EQ(rules.ComputeShotCasualties(*unit.owner, shot), 0.0f);
-
     unit.deliveryDelayMin = 600.0f;
     unit.deliveryDelayMax = 3600.0f;
     CSupplyNetwork network;
