@@ -21,11 +21,14 @@ CGame::CGame(CSetup& setup, CTurnLink& link, CLoadingScreen* loadingScreen)
     : m_setup(setup), m_link(link), m_paused(setup.dev.startPaused), m_loadingScreen(loadingScreen)
 {
     m_date.SetDefault();
+    g_pGame = this;
 }
 
 CGame::~CGame()
 {
     Stop();
+    if (g_pGame == this)
+        g_pGame = nullptr;
 }
 
 int32_t CGame::Start()

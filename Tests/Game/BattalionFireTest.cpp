@@ -80,6 +80,10 @@ protected:
         WriteScript("K_TANK", "BATTALION", ".ARM \"Tank\"");
         WriteScript("K_ARTILLERY", "BATTALION", ".ARM \"Artillery\"");
         WriteScript("K_GARRISON", "BATTALION", ".ARM \"Garrison\"");
+        // The weapons' projectiles hit at once, so every shot a test fires is one projectile.
+        for (const char* projectile : {"RIFLE", "GUN37", "GUN155"})
+            m_folder.Write(std::string("DATA/SCRIPTS/PROJECTILES/PROJ_") + projectile + ".DTB",
+                           "[\r\n    .PROJECTILE { .INSTANT YES }\r\n    .FX { }\r\n]\r\n");
         m_world->projectiles = std::make_unique<CProjectileMgr>();
         m_world->gameTime = kNow;
     }

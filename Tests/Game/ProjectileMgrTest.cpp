@@ -97,7 +97,6 @@ protected:
         world->battleGrid = std::make_unique<CBattleGrid>(world->logicGrid.get(), &world->date);
         world->battleGrid->Init(TRectF{0.0f, 0.0f, 100000.0f, 100000.0f});
         world->supplies = std::make_unique<CSupplyNetwork>();
-        world->goals = std::make_unique<CGoalsMgr>(setup);
         world->date.SetDefault();
         WriteType("SHELL", kShell);
         WriteType("BULLET", kBullet);

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -169,7 +169,7 @@ TEST(BattleViewProgram, TheFirstBattlesOrdersGoInAtTheirTicksAndTwoRunsTraceAlik
                              "order line 8 tick 1 1st Tank Battalion MOVE: submitted\n",
                              "order line 9 tick 1 1st Panzer Battalion MOVE: submitted\n",
                              "order line 10 tick 1 1st Grenadier Battalion MOVE: submitted\n",
-                             "order line 12 tick 20 1st Pioneer Battalion ATTACK: submitted\n",
+                             "order line 12 tick 20 1st Infantry Battalion ATTACK: submitted\n",
                              "order line 14 tick 20 1st Engineer Battalion HOLD: submitted\n",
                              "order line 16 tick 40 1st Field Artillery Battalion ATTACK_RANGE: submitted\n"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;

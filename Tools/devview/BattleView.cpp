@@ -66,8 +66,6 @@ int CBattleView::Init()
         return 1;
     }
     m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
-    // The running game, as the brains and the queues that submit orders find it.
-    g_pGame = m_game.get();
     if (m_game->Start() != 0)
     {
         std::fprintf(stderr, "velmarra-devview: the battle %s does not start: %s\n", m_asked.battle.c_str(),
@@ -203,8 +201,6 @@ void CBattleView::Exit()
 {
     if (m_game)
         m_game->Stop();
-    if (g_pGame == m_game.get())
-        g_pGame = nullptr;
     m_game.reset();
     m_link.reset();
 }

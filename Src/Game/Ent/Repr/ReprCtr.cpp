@@ -199,6 +199,9 @@ int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
     };
     if (!node)
         return fail("no REPRESENTATIONS block");
+    // A world run without the game's looks (tools, rule tests) gives its entities none.
+    if (!ReprAspectsLoaded())
+        return 0;
     const bool friendly = SideOf(owner) == localSide;
     int32_t result = 0;
     for (uint32_t i = 0; i < node->childCount && result == 0; ++i)

@@ -20,6 +20,11 @@ const TAspect* FindReprAspect(const char* name)
     return aspects && name ? aspects->Find(name) : nullptr;
 }
 
+bool ReprAspectsLoaded()
+{
+    return g_pGame && g_pGame->Aspects();
+}
+
 CGRWorld* ReprWorld()
 {
     return g_pGRWorld;

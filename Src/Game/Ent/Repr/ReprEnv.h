@@ -15,6 +15,8 @@ struct TAspect;
 
 // The running game's aspect of that name, or null.
 const TAspect* FindReprAspect(const char* name);
+// True when the running game has its aspects loaded (a world run without a game has no looks).
+bool ReprAspectsLoaded();
 // The graphic world the visuals are made in, or null where nothing is drawn.
 CGRWorld* ReprWorld();
 // The camera's zoom factor (1 without a camera).
