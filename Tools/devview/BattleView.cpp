@@ -136,6 +136,11 @@ void CBattleView::PrintHour() const
     if (domination)
         std::printf(" cells allies %d axis %d", domination->CellsOfSide(SIDE_ALLIES),
                     domination->CellsOfSide(SIDE_AXIS));
+    // The shots each side has fired.
+    const CProjectileMgr* projectiles = g_pGameWorld ? g_pGameWorld->projectiles.get() : nullptr;
+    if (projectiles)
+        std::printf(" shots allies %u axis %u", projectiles->shotsBySide[SIDE_ALLIES],
+                    projectiles->shotsBySide[SIDE_AXIS]);
     std::printf("\n");
 }
 
