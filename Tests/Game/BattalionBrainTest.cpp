@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
+#include "MapCamera.h"
 
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/RoadsFileFormat.h"
@@ -627,13 +628,7 @@ TEST_F(BattalionWorld, TheFireMarkerLiesOnTheBombedPointBrightOrDimAndGoesWithTh
 {
     WorldTest::CRecordingWorldDevice device;
     CCamera camera;
-    TCameraHooks hooks;
-    hooks.mapRect = [](TRectF& rect)
-    {
-        rect = {0.0f, 0.0f, 400000.0f, 400000.0f};
-        return true;
-    };
-    camera.Init(w.setup.camera, std::move(hooks));
+    TestSupport::InitMapCamera(camera, w.setup);
     CGRWorld graphics(device, camera, w.setup);
     ASSERT_EQ(graphics.Init(), 0);
     CEnt& gun = Unit(50000.0f, 50000.0f, kArtillery);

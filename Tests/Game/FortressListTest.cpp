@@ -11,6 +11,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
+#include "MapCamera.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +74,7 @@ TEST_F(FortressList, ZoneAreasFadeWithTheSwitchAndTheSectionRestoresEveryZone)
     WorldTest::CRecordingWorldDevice device;
     CSetup setup;
     CCamera camera;
-    TCameraHooks hooks;
-    hooks.mapRect = [](TRectF& rect)
-    {
-        rect = {0.0f, 0.0f, 100000.0f, 100000.0f};
-        return true;
-    };
-    camera.Init(setup.camera, std::move(hooks));
+    TestSupport::InitMapCamera(camera, setup, 100000.0f);
     CGRWorld world(device, camera, setup);
     ASSERT_EQ(world.Init(), 0);
     TestSupport::CTempFolder folder;

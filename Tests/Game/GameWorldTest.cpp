@@ -17,6 +17,7 @@
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/RiversFile.h"
+#include "MapCamera.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
 
@@ -287,13 +288,7 @@ TEST_F(GameWorld, TheMapShowsTheWeatherInForce)
     ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
     WorldTest::CRecordingWorldDevice device;
     CCamera camera;
-    TCameraHooks hooks;
-    hooks.mapRect = [](TRectF& rect)
-    {
-        rect = {0.0f, 0.0f, 400000.0f, 400000.0f};
-        return true;
-    };
-    camera.Init(setup.camera, std::move(hooks));
+    TestSupport::InitMapCamera(camera, setup);
     CGRWorld graphic(device, camera, setup);
     ASSERT_EQ(graphic.Init(), 0);
     auto* layer = static_cast<CGWA_Weather*>(graphic.FindAddOn(ADDON_WEATHER));

@@ -24,6 +24,7 @@
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/WorldClock.h"
+#include "MapCamera.h"
 #include "ShippedPack.h"
 #include "TestSupport.h"
 
@@ -751,13 +752,7 @@ TEST_F(Projectiles, TheFlightModelShowsOnTheArcOnlyForTheShotThatShowsEffects)
 {
     WorldTest::CRecordingWorldDevice device;
     CCamera camera;
-    TCameraHooks hooks;
-    hooks.mapRect = [](TRectF& rect)
-    {
-        rect = {0.0f, 0.0f, 100000.0f, 100000.0f};
-        return true;
-    };
-    camera.Init(setup.camera, std::move(hooks));
+    TestSupport::InitMapCamera(camera, setup, 100000.0f);
     CGRWorld graphics(device, camera, setup);
     ASSERT_EQ(graphics.Init(), 0);
     WriteType("ROUND", "[ .PROJECTILE { .GRAV 10 .SPEED 100 } .FX { .WHILE { .MODEL3D \"SHELLMODEL\" } } ]");
