@@ -124,7 +124,8 @@ int32_t CRepr_3DGroup::MakeModels(const TDtbNode* models)
             auto member = std::make_unique<TMember>();
             // A transport group starts with its extra models put away.
             const bool shown = visible && !(extraHidden && !m_members.empty());
-            member->model.Make(*line.aspect, nullptr, owner, shown, scale);
+            // Each model keeps its aspect's size, grown by the group's own SCALE.
+            member->model.Make(*line.aspect, nullptr, owner, shown, scale * line.aspect->scale);
             m_members.push_back(std::move(member));
         }
     }
