@@ -8,7 +8,6 @@
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
-#include "Game/Ent/Motor.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
