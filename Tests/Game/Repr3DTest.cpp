@@ -216,4 +216,24 @@ TEST_F(ReprStage, TheGroupsTanksAimAtATarget)
         EXPECT_NEAR(group.Member(i).model.Tank()->turretYaw, expected, 1e-5f) << i;
     }
 }
+// A group's models keep the size of their own aspect, grown by the group's SCALE: a group entry
+// without SCALE shows each model at its aspect's scale.
+TEST_F(ReprStage, AGroupsModelsTakeTheirAspectsScaleTimesTheGroups)
+{
+    for (const auto& [keys, factor] : {std::pair{"", 1.0f}, std::pair{".SCALE 2.0", 2.0f}})
+    {
+        CEnt* unit = Shown(std::string(".GROUP { .TYPE \"3DGROUP\" ") + keys +
+                           " .MODELS ( ( \"SANDBAGS\" 2 ) ( \"SOLDIER\" 1 ) ) }");
+        ASSERT_NE(unit, nullptr);
+        const CRepr_3DGroup& group = *unit->reprCtr->Group();
+        ASSERT_EQ(group.ModelCount(), 3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const CVI_Obj3D& model = *group.Member(i).model.Visual();
+            const float aspect = i < 2 ? 1.5f : 1.0f;
+            EXPECT_FLOAT_EQ(model.baseScale, aspect * factor) << keys << " model " << i;
+            EXPECT_FLOAT_EQ(model.scale, aspect * factor) << keys << " model " << i;
+        }
+    }
+}
 } // namespace

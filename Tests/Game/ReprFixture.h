@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../World/RecordingWorldDevice.h"
+#include "Base/FrameClock.h"
 #include "EntFixture.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Repr/Repr_3DGroup.h"

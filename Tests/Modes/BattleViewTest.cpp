@@ -3,7 +3,8 @@
 // and the hour lines (tick, date, checksum, entity count) come out the same on a second run and
 // on a run with the particles off at another window size. The first battle's scripted orders are
 // submitted at their ticks and two runs trace every tick alike; a bad orders file stops the view;
-// a battle whose end date passes prints its end once.
+// a battle whose end date passes prints its end once. A road column's tank battalion shows its
+// models at the pixel the view prints for it, and later further along its road.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -256,5 +257,122 @@ TEST(BattleViewProgram, ABattleEndsOnPointsOnceItsEndDatePasses)
     ASSERT_NE(line, std::string::npos) << run.out;
     EXPECT_NE(run.out.find("date 1944/12/16 07:00 by POINTS: winner ", line), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("battle ends ", line + 1), std::string::npos) << "printed once\n" << run.out;
+}
+// A battle view run with the first battle's orders that looks down at a point of the Allied tank
+// column's road and shows where the column's tank battalion stands: its printed places and its
+// screenshot.
+struct TUnitShot
+{
+    TestSupport::TProgramRun run;
+    float at[3] = {};
+    float ground = 0.0f;
+    int32_t screen[2] = {};
+    bool printed = false;
+    TestSupport::TScreenshot shot;
+};
+
+constexpr const char* kColumnLook = "87850 211600";
+constexpr const char* kColumnUnit = "1st Tank Battalion";
+
+TUnitShot ColumnShot(const char* hours)
+{
+    TestSupport::CTempFolder out;
+    const std::string png = out.Path() + "/unit.png";
+    TUnitShot result;
+    result.run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        std::string("--view battle --headless --quit-after-frames 3 --battle 01_FirstLight.BAT --orders "
+                    "DATA/DEV/01_FirstLight_Orders.txt --particles off --game-hours ") +
+            hours + " --look-at " + kColumnLook + " --show-unit '" + kColumnUnit + "' --screenshot '" + png + "'");
+    const std::string line = std::string("unit ") + kColumnUnit + " at ";
+    const size_t at = result.run.out.find(line);
+    result.printed =
+        at != std::string::npos &&
+        std::sscanf(result.run.out.c_str() + at + line.size(), "%f %f %f ground %f screen %d %d", &result.at[0],
+                    &result.at[1], &result.at[2], &result.ground, &result.screen[0], &result.screen[1]) == 6;
+    EXPECT_TRUE(TestSupport::ReadScreenshot(png, result.shot)) << result.run.err;
+    return result;
+}
+
+// The share of the pixels of the square of half side `half` about (x, y) that differ by more
+// than a little between two pictures of one size.
+double ChangedShareAround(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b, int32_t x, int32_t y,
+                          int32_t half)
+{
+    int32_t changed = 0, all = 0;
+    for (int32_t py = y - half; py <= y + half; ++py)
+        for (int32_t px = x - half; px <= x + half; ++px)
+        {
+            if (px < 0 || py < 0 || px >= static_cast<int32_t>(a.width) || py >= static_cast<int32_t>(a.height))
+                continue;
+            ++all;
+            const uint32_t p = a.Rgb(px, py), q = b.Rgb(px, py);
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((p >> shift) & 0xFFu) - static_cast<int>((q >> shift) & 0xFFu)) > 24)
+                {
+                    ++changed;
+                    break;
+                }
+        }
+    return all > 0 ? static_cast<double>(changed) / all : 0.0;
+}
+
+// The Allied tank column, seen from one camera at two game times: the tank battalion stands on
+// the ground at the pixel printed for it and its models are drawn there; later it shows further
+// along its road, and the ground it left shows again. Ground far from both stays as it was.
+TEST(BattleViewProgram, AColumnShowsItsModelsWhereItStandsAndLaterFurtherAlongItsRoad)
+{
+    const TUnitShot early = ColumnShot("0.05");
+    const TUnitShot later = ColumnShot("0.15");
+    for (const TUnitShot* shot : {&early, &later})
+    {
+        ASSERT_EQ(shot->run.exitCode, 0) << shot->run.err;
+        ASSERT_TRUE(shot->printed) << shot->run.out;
+        EXPECT_NEAR(shot->at[2], shot->ground, 1.0f) << "on the ground";
+        ASSERT_EQ(shot->shot.width, early.shot.width);
+        ASSERT_EQ(shot->shot.height, early.shot.height);
+        EXPECT_GE(shot->screen[0], 0);
+        EXPECT_GE(shot->screen[1], 0);
+        EXPECT_LT(shot->screen[0], static_cast<int32_t>(shot->shot.width));
+        EXPECT_LT(shot->screen[1], static_cast<int32_t>(shot->shot.height));
+    }
+    EXPECT_GT(std::hypot(later.at[0] - early.at[0], later.at[1] - early.at[1]), 500.0f) << "the column marched on";
+    EXPECT_GT(std::hypot(later.screen[0] - early.screen[0], later.screen[1] - early.screen[1]), 60.0)
+        << "elsewhere in the picture";
+
+    constexpr int32_t kHalf = 12;
+    EXPECT_GT(ChangedShareAround(early.shot, later.shot, early.screen[0], early.screen[1], kHalf), 0.2)
+        << "the models stood at the first place";
+    EXPECT_GT(ChangedShareAround(early.shot, later.shot, later.screen[0], later.screen[1], kHalf), 0.2)
+        << "the models stand at the second place";
+    // The vehicles' dark paint, at their full size, where they stand and not where they are not.
+    const auto dark = [](const TestSupport::TScreenshot& shot, const int32_t* at)
+    {
+        return shot.Count(at[0] - kHalf, at[1] - kHalf, 2 * kHalf + 1, 2 * kHalf + 1,
+                          [](uint32_t rgb) {
+                              return std::max({(rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu}) < 115u;
+                          });
+    };
+    EXPECT_GE(dark(early.shot, early.screen), 50);
+    EXPECT_LE(dark(later.shot, early.screen), 5);
+    EXPECT_GE(dark(later.shot, later.screen), 50);
+    EXPECT_LE(dark(early.shot, later.screen), 5);
+    // The corner of the picture farthest from both places.
+    const int32_t w = static_cast<int32_t>(early.shot.width), h = static_cast<int32_t>(early.shot.height);
+    int32_t corner[2] = {}, farthest = -1;
+    for (const int32_t x : {3 * kHalf, w - 3 * kHalf})
+        for (const int32_t y : {3 * kHalf, h - 3 * kHalf})
+        {
+            const int32_t apart = std::min(std::abs(x - early.screen[0]) + std::abs(y - early.screen[1]),
+                                           std::abs(x - later.screen[0]) + std::abs(y - later.screen[1]));
+            if (apart > farthest)
+            {
+                farthest = apart;
+                corner[0] = x;
+                corner[1] = y;
+            }
+        }
+    EXPECT_LT(ChangedShareAround(early.shot, later.shot, corner[0], corner[1], kHalf), 0.05)
+        << "the ground away from the column";
 }
 } // namespace

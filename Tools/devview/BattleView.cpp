@@ -3,12 +3,14 @@
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
 #include "Net/NetClient.h"
 
 #include <algorithm>
@@ -81,7 +83,9 @@ int CBattleView::Init()
                 world.garrisons[0], world.garrisons[1], world.bridgeGuardians, world.paratroopers[0],
                 world.paratroopers[1]);
     RunHours(m_asked.gameHours);
-    const int looked = m_asked.lookAt ? LookAtAsked() : 0;
+    int looked = m_asked.lookAt ? LookAtAsked() : 0;
+    if (looked == 0 && !m_asked.showUnit.empty())
+        looked = ShowUnitAsked();
     std::fflush(stdout);
     return looked;
 }
@@ -149,18 +153,15 @@ int CBattleView::LookAtAsked() const
     float x = m_asked.lookAtX, y = m_asked.lookAtY;
     if (!m_asked.lookAtPlace.empty())
     {
-        const auto& entities = m_game->GameWorld()->entities;
-        const auto place = std::find_if(entities.begin(), entities.end(),
-                                        [&](const std::unique_ptr<CEnt>& entity)
-                                        { return strcasecmp(entity->name.c_str(), m_asked.lookAtPlace.c_str()) == 0; });
-        if (place == entities.end())
+        const CEnt* place = Named(m_asked.lookAtPlace);
+        if (!place)
         {
             std::fprintf(stderr, "velmarra-devview: --look-at: nothing in the battle is named %s\n",
                          m_asked.lookAtPlace.c_str());
             return 1;
         }
-        x = (*place)->position.x;
-        y = (*place)->position.y;
+        x = place->position.x;
+        y = place->position.y;
     }
     CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
     const CTerrainMap* map = m_game->TerrainMap();
@@ -176,8 +177,47 @@ int CBattleView::LookAtAsked() const
     return 0;
 }
 
+const CEnt* CBattleView::Named(const std::string& name) const
+{
+    const auto& entities = m_game->GameWorld()->entities;
+    const auto named = std::find_if(entities.begin(), entities.end(),
+                                    [&](const std::unique_ptr<CEnt>& entity)
+                                    { return strcasecmp(entity->name.c_str(), name.c_str()) == 0; });
+    return named == entities.end() ? nullptr : named->get();
+}
+
+int CBattleView::ShowUnitAsked() const
+{
+    const CEnt* unit = Named(m_asked.showUnit);
+    if (!unit)
+    {
+        std::fprintf(stderr, "velmarra-devview: --show-unit: nothing in the battle is named %s\n",
+                     m_asked.showUnit.c_str());
+        return 1;
+    }
+    const TVec3& at = unit->position;
+    const CTerrainMap* map = m_game->TerrainMap();
+    const float ground = map ? map->GroundHeightAt(at.x, at.y) : 0.0f;
+    std::printf("unit %s at %.0f %.0f %.1f ground %.1f", unit->name.c_str(), static_cast<double>(at.x),
+                static_cast<double>(at.y), static_cast<double>(at.z), static_cast<double>(ground));
+    int32_t px = 0, py = 0;
+    if (g_pGraphicsMgr && g_pGraphicsMgr->WorldToScreen(at, px, py))
+        std::printf(" screen %d %d\n", px, py);
+    else
+        std::printf(" screen none\n");
+    return 0;
+}
+
 void CBattleView::Update()
 {
+    // The ticks ran before the camera took its place: as the game's own frame does, the criteria
+    // follow the camera's zoom, and every entity's looks are shown or hidden by them.
+    if (g_pVisualizationMgr)
+        g_pVisualizationMgr->UpdateVisCriteria();
+    if (m_game && m_game->GameWorld())
+        for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
+            if (entity->reprCtr)
+                CReprCtr::RefreshAll(*entity->reprCtr);
     if (m_game && m_game->GRWorld())
         m_game->GRWorld()->Update();
 }

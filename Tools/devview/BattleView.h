@@ -8,7 +8,8 @@
 // prints its number and checksum. The lines depend only on the battle, the orders and the hours,
 // never on the window or the particles, so two runs print the same. With --look-at the camera
 // then looks down at a map point and prints its place. 1 when the battle does not start or the
-// orders do not read.
+// orders do not read. With --show-unit it prints where a named unit stands on the map and on
+// the screen.
 #pragma once
 
 #include "BattleOrders.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class CEnt;
 class CGame;
 class CNetClient;
 
@@ -38,6 +40,9 @@ struct TBattleAsked
     std::string lookAtPlace;
     std::string orders; // the scripted orders' file; none when empty
     bool tickTrace = false;
+    // --show-unit NAME: after the hours and the look, where the named entity stands on the map
+    // and on the screen.
+    std::string showUnit;
 };
 } // namespace BattleView
 
@@ -48,7 +53,8 @@ public:
     ~CBattleView() override;
     // Starts the battle, prints the counts and runs the hours.
     int Init() override;
-    // Brings the graphic world up to the camera (terrain, add-ons, visuals) before it is drawn.
+    // Brings the units' looks and the graphic world up to the camera (criteria, terrain, add-ons,
+    // visuals) before it is drawn.
     void Update() override;
     // Draws the battle's graphic world as the last tick left it.
     void Render() override;
@@ -61,6 +67,11 @@ private:
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;
+    // Prints where the entity asked by --show-unit stands and the pixel it shows at ("screen
+    // none" behind the camera); 1 when no entity has its name.
+    int ShowUnitAsked() const;
+    // The entity of a name (any case), or null.
+    const CEnt* Named(const std::string& name) const;
     // Submits the scripted orders whose tick the game has reached.
     void SubmitDueOrders();
     // The line of the battle's end, once, in the tick it ends.

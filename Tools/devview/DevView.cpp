@@ -12,7 +12,8 @@
 // walking a road route over a river bridge and on off the road, its way printed) or "battle" (with
 // --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
 // an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --orders FILE
-// scripted orders submitted at their ticks and --tick-trace a line a tick), and, for the camera
+// scripted orders submitted at their ticks, --tick-trace a line a tick and --show-unit NAME where a
+// unit stands on the map and the screen), and, for the camera
 // view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "BattleView.h"
@@ -79,7 +80,7 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
 
 constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 to 63";
 constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours a number of hours from 0, "
-                                     "--particles on or off, --orders an orders file";
+                                     "--particles on or off, --orders an orders file, --show-unit a unit's name";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
 // A debug option's id: the whole text a number within the options' range.
@@ -156,7 +157,8 @@ int main(int argc, char** argv)
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (option == "--battle" || option == "--game-hours" || option == "--particles" || option == "--orders")
+        if (option == "--battle" || option == "--game-hours" || option == "--particles" || option == "--orders" ||
+            option == "--show-unit")
         {
             if (i + 1 >= args.size())
                 return Refuse(kBattleUsage);
@@ -165,6 +167,8 @@ int main(int argc, char** argv)
                 battle.battle = value;
             else if (option == "--orders")
                 battle.orders = value;
+            else if (option == "--show-unit")
+                battle.showUnit = value;
             else if (option == "--particles" && (value == "on" || value == "off"))
                 battle.particles = value == "on";
             else if (option != "--game-hours" || !ParseHours(value, battle.gameHours))

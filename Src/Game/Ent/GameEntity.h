@@ -125,7 +125,9 @@ public:
 
     CEnt* owner = nullptr;
     uint8_t destroyed = 0;
-    uint8_t flag2 = 1;
+    // Set while the entity may be shown at all; the brain hands an explorer's sighting to the
+    // looks only then.
+    uint8_t visible = 1;
     int32_t side = SIDE_NEUTRAL;
     int32_t country = 8;
     uint8_t ownSide = 0;

@@ -5,6 +5,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Visual/VI_Area.h"
@@ -35,6 +36,9 @@ constexpr float kFirstShot = -900.0f;
 constexpr int32_t kStyleOwnIndependent = 28;
 constexpr int32_t kStyleOwnFormed = 16;
 constexpr int32_t kStyleOther = 50;
+// The style value of the first representation of a unit in a formation and of any other unit.
+constexpr int32_t kLeadStyleFormed = 14;
+constexpr int32_t kLeadStyleAlone = 27;
 
 bool SuppliesCharged()
 {
@@ -139,6 +143,8 @@ void CBR_Battalion::AfterLoad()
     m_groupId = state.group ? state.group->Id() : -1;
     if (state.state == BST_ATTACK_FIXEDPOS)
         PlaceFireMarker(state.destination);
+    if (state.state == BST_FALLING)
+        HangFallingPieces();
     UpdateMarkerStyle();
 }
 
@@ -244,6 +250,30 @@ void CBR_Battalion::UpdateMarkerStyle()
         m_markerStyle = kStyleOwnIndependent;
     else
         m_markerStyle = kStyleOwnFormed;
+    const bool formed = state.formationMode == FORMATION_REGIMENT || state.formationMode == FORMATION_OTHER_GROUP;
+    if (owner && owner->reprCtr)
+        owner->reprCtr->SetLeadStyle(formed ? kLeadStyleFormed : kLeadStyleAlone);
+}
+
+void CBR_Battalion::ShowActivity() const
+{
+    CReprCtr* looks = owner->reprCtr.get();
+    if (!looks)
+        return;
+    const auto task = static_cast<uint32_t>(state.activity);
+    looks->SetStatusModel(task, state.holdLevel == HOLD_FORTIFIED ? 1 : 0, state.holdLevel == HOLD_HELD ? 1 : 0);
+    looks->UpdateStatusIcons(task);
+}
+
+void CBR_Battalion::HangFallingPieces() const
+{
+    if (!owner || !owner->reprCtr)
+        return;
+    std::vector<TVec3> points;
+    points.reserve(state.fallingPieces.size());
+    for (const TFallingPiece& piece : state.fallingPieces)
+        points.push_back(piece.position);
+    owner->reprCtr->HangGroupAt(points);
 }
 
 float CBR_Battalion::GetTaskProgress() const
@@ -291,6 +321,7 @@ void CBR_Battalion::Update()
     if (commandCtr)
         commandCtr->Update();
     UpdateState(now, step);
+    ShowActivity();
 }
 
 void CBR_Battalion::UpdateHold(float step)
@@ -847,6 +878,7 @@ void CBR_Battalion::UpdateFalling(float step)
         piece.position.z = std::max(ground, piece.position.z - kFallSpeed * step / divisor);
         landed = landed && piece.position.z <= ground;
     }
+    HangFallingPieces();
     if (!landed)
         return;
     Unit()->LimitEffectiveness(g_dataTables.misc.paratroopersInitialEffectiveness);

@@ -169,6 +169,10 @@ private:
     void PlaceFireMarker(const TVec2& point);
     void HideFireMarker();
     void UpdateMarkerStyle();
+    // Hands the activity and the hold and fortify modes to the looks: status model and icons.
+    void ShowActivity() const;
+    // Hangs the group's models at the falling pieces, one model a piece.
+    void HangFallingPieces() const;
     // The brain log line of a state change or an order.
     void Log(const char* text) const;
 

@@ -8,7 +8,7 @@
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
-#include "Game/Ent/Motor.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainAttr.h"
@@ -412,6 +412,8 @@ void CBattalionFire::FireWeapon(CBR_Battalion& unit, int32_t weapon)
     // Tanks aim their turrets (their models' business); the other arms turn to face the enemy.
     if (!AimsTurret(self->armIndex))
         unit.owner->FaceEntity(*first);
+    else if (unit.owner->reprCtr)
+        unit.owner->reprCtr->AimAt(first->position);
 }
 
 CEnt* CBattalionFire::HandOutShots(CBR_Battalion& unit, const TWeaponParams& weapon, std::vector<TFireTarget>& list,
@@ -493,8 +495,8 @@ bool CBattalionFire::Shoot(CBR_Battalion& unit, const TWeaponParams& weapon, int
     if (!s.fireAnimStarted)
     {
         s.fireAnimStarted = 1;
-        if (owner.motor && owner.motor->modelRepr)
-            owner.motor->modelRepr->PlayAnimation(kFireAnimation);
+        if (owner.reprCtr)
+            owner.reprCtr->SetAnimation(kFireAnimation, "");
     }
     self->firedUntil = now + g_dataTables.showTimeFire;
     if (m_traces.size() >= kMaxTraces)
@@ -600,6 +602,11 @@ void CBattalionFire::ReceiveMessage(CBR_Battalion& unit, const int32_t* message,
             self->spottedStamp = now + CGameEntity::kSpottedSeconds;
             self->seenUntil = now + g_dataTables.showTimeSeen;
         }
+        break;
+    case MSG_SEENBYEXPLORER:
+        // Only an entity that may be shown at all is revealed on the map.
+        if (unit.owner && unit.owner->reprCtr && unit.owner->gameEntity && unit.owner->gameEntity->visible)
+            unit.owner->reprCtr->ReceiveMessage(message);
         break;
     case MSG_IEAR_NOTIFY:
     {

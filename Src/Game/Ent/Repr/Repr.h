@@ -174,6 +174,9 @@ public:
     float scale = 1.0f;
     uint8_t fixedScale = 0;
     uint8_t fade = 0;
+    // The marker style the battalion brain gives the entity's first representation (14 while the
+    // unit moves in a formation, 27 otherwise; 0 until a brain sets it).
+    int32_t styleValue = 0;
 
 protected:
     // Notes the first failure of Init; returns 1.

@@ -2,6 +2,7 @@
 
 #include "Base/Dtb.h"
 #include "Base/NameTables.h"
+#include "Base/Node.h"
 #include "Base/Setup.h"
 #include "Game/CellFlagGrid.h"
 #include "Game/Ent/Brain/BattalionBrainState.h"
@@ -371,6 +372,24 @@ void CReprCtr::AimAt(const TVec3& target)
 {
     if (CRepr_3DGroup* group = Group())
         group->AimAt(target);
+}
+
+void CReprCtr::HangGroupAt(const std::vector<TVec3>& points)
+{
+    if (CRepr_3DGroup* group = Group())
+        group->PlaceModelsAt(points);
+}
+
+void CReprCtr::SetLeadStyle(int32_t style)
+{
+    if (!m_used.empty())
+        m_slots[m_used.front()]->styleValue = style;
+}
+
+void CReprCtr::ReceiveMessage(const int32_t* message)
+{
+    if (message && message[1] == MSG_SEENBYEXPLORER)
+        revealed = 1;
 }
 
 void CReprCtr::ApplySupplyTint(bool tinted, const float colour[4])

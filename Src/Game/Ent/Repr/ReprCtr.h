@@ -91,6 +91,12 @@ public:
     void SetAnimation(const char* animation, const char* second);
     // Turns the group's turrets toward a point (the brain's fire).
     void AimAt(const TVec3& target);
+    // Hangs the group's models at the points of a paratroopers' fall, one model a point.
+    void HangGroupAt(const std::vector<TVec3>& points);
+    // The style value of the first representation (the brain, after a formation change).
+    void SetLeadStyle(int32_t style);
+    // An entity message for the looks: an explorer's sighting (8) marks the entity revealed.
+    void ReceiveMessage(const int32_t* message);
     // The battalion's supply warning: the marker model tinted, or its selection tint again.
     void ApplySupplyTint(bool tinted, const float colour[4]);
     // The unit-look settings changed: the status model again (forced), then the visibility.
@@ -129,6 +135,8 @@ public:
     // 1 while the entity is an enemy the local side has not spotted lately (fog of war).
     uint8_t shownHidden = 0;
     uint8_t dead = 0;
+    // 1 once an explorer saw the entity (an explorer reports each entity once).
+    uint8_t revealed = 0;
     // 1.0 once the entity died.
     float deadState = 0.0f;
     // The selection value the player gave (0 none).

@@ -10,6 +10,7 @@
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/Aspect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -123,7 +124,8 @@ int32_t CRepr_3DGroup::MakeModels(const TDtbNode* models)
             auto member = std::make_unique<TMember>();
             // A transport group starts with its extra models put away.
             const bool shown = visible && !(extraHidden && !m_members.empty());
-            member->model.Make(*line.aspect, nullptr, owner, shown, scale);
+            // Each model keeps its aspect's size, grown by the group's own SCALE.
+            member->model.Make(*line.aspect, nullptr, owner, shown, scale * line.aspect->scale);
             m_members.push_back(std::move(member));
         }
     }
@@ -282,6 +284,14 @@ void CRepr_3DGroup::AimAt(const TVec3& target)
     for (const auto& member : m_members)
         if (CSKC_Tank* tank = member->model.Tank())
             tank->AimAt(target.x, target.y, target.z);
+}
+
+void CRepr_3DGroup::PlaceModelsAt(const std::vector<TVec3>& points)
+{
+    const size_t count = std::min(points.size(), m_members.size());
+    for (size_t i = 0; i < count; ++i)
+        if (CVI_Obj3D* visual = m_members[i]->model.Visual())
+            visual->SetPosition(points[i]);
 }
 
 void CRepr_3DGroup::JumpToAnimationEnd()

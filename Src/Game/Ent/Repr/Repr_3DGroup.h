@@ -68,6 +68,9 @@ public:
     void AimAt(const TVec3& target);
     // Every model's animation at its last frame, stopped.
     void JumpToAnimationEnd();
+    // Model i stands at point i, off the ground (a paratrooper piece in its fall); models past the
+    // points keep their place.
+    void PlaceModelsAt(const std::vector<TVec3>& points);
 
     // The models in MODELS order, with their offsets.
     int32_t ModelCount() const { return static_cast<int32_t>(m_members.size()); }
