@@ -246,6 +246,8 @@ private:
     int32_t Fail(CSaveStream& stream, const char* what);
     // The saved entity ids: an empty entity under each, appended to the list.
     int32_t LoadEntityIds(CSaveStream& stream);
+    // A loaded road network's connections, cities' edge lists and polylines.
+    void InitLoadedRoads();
     // The steps after a load that the population would have run.
     void AfterLoad();
 

@@ -139,7 +139,7 @@ public:
     uint32_t NextId() const { return m_nextId; }
 
     // Shots taken since the battle started, by the shooter's side (0 and 1; other sides count in
-    // 2): what the developer views print. Not saved.
+    // 2): what the developer views print. Saved, so a loaded battle counts on.
     uint32_t shotsBySide[3] = {0, 0, 0};
 
 private:

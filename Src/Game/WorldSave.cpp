@@ -148,6 +148,8 @@ int32_t CGameWorld::Load(CSaveStream& stream)
     LoadSelection(stream);
     if (roads->LoadState(stream) != 0)
         return Fail(stream, "a road node names no entity");
+    // The roads take their polylines before the motors that walk them read their places.
+    InitLoadedRoads();
     const CRoadLogicSource roadSource(*roads);
     if (logicGrid->Load(stream, terrainMap->Rect(), &roadSource) != 0)
         return Fail(stream, "the logic grid is damaged");
@@ -182,11 +184,18 @@ int32_t CGameWorld::Load(CSaveStream& stream)
     return 0;
 }
 
+void CGameWorld::InitLoadedRoads()
+{
+    // The node sides stay as saved: no domination is handed over.
+    roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0, nullptr, gameTime);
+}
+
 void CGameWorld::AfterLoad()
 {
-    // The roads take their polylines again (the node state is the saved one), and the grid files
-    // them and every listed entity, as the population did.
-    roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0, dominationGrid.get(), gameTime);
+    // The roads are initialised again now that their places' entities are read (the cities'
+    // edge lists follow them), and the grid files the roads and every listed entity, as the
+    // population did.
+    InitLoadedRoads();
     const CRoadLogicSource roadSource(*roads);
     logicGrid->FileRoads(roadSource);
     for (const std::unique_ptr<CEnt>& entity : entities)
