@@ -8,7 +8,8 @@
 // prints its number and checksum. The lines depend only on the battle, the orders and the hours,
 // never on the window or the particles, so two runs print the same. With --look-at the camera
 // then looks down at a map point and prints its place. 1 when the battle does not start or the
-// orders do not read.
+// orders do not read. With --load the battle is the saved game's and the hours go on from where it
+// was saved; with --save-at the game is saved after the asked hour (a failed save is 1).
 #pragma once
 
 #include "BattleOrders.h"
@@ -38,6 +39,13 @@ struct TBattleAsked
     std::string lookAtPlace;
     std::string orders; // the scripted orders' file; none when empty
     bool tickTrace = false;
+    // --save-at H FILE: the game is saved as SAVED_GAMES/FILE once its game time reaches H hours
+    // (at once when a loaded game is already past it); none when the file is empty.
+    float saveAtHours = 0.0f;
+    std::string saveFile;
+    // --load FILE: the battle comes from SAVED_GAMES/FILE instead of its start; the hours then
+    // count from the battle's start, so a loaded game prints the hours its save had not reached.
+    std::string loadFile;
 };
 } // namespace BattleView
 
@@ -61,6 +69,10 @@ private:
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;
+    // Starts the asked battle, or loads the asked saved game; 0, or 1 with a line saying why.
+    int StartOrLoad();
+    // Saves the game once its time has reached the asked hour; false when the save failed.
+    bool SaveWhenDue();
     // Submits the scripted orders whose tick the game has reached.
     void SubmitDueOrders();
     // The line of the battle's end, once, in the tick it ends.
@@ -72,4 +84,6 @@ private:
     std::unique_ptr<CNetClient> m_link;
     std::unique_ptr<CGame> m_game;
     bool m_resultPrinted = false;
+    bool m_saved = false;
+    bool m_saveFailed = false;
 };
