@@ -693,6 +693,9 @@ void CProjectileMgr::Load(CSaveStream& stream)
     for (uint32_t& shots : shotsBySide)
         shots = stream.ReadU32();
     stream.ReadMarker();
+    // A section cut short keeps nothing it read.
+    if (stream.Failed())
+        Clear();
 }
 
 float ComputeShotCasualties(const TShotDesc& shot, const CEnt& target)
