@@ -1,17 +1,14 @@
 // Saved games of the running game: a battle saved, loaded and saved again is the same file; a
 // damaged saved game is refused cleanly (a bad header or battle file keeps the running battle, a
 // damaged section leaves no half-loaded one); the saved-games list formats its rows.
-#include "AspectFiles.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
-#include "BattleFiles.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
-#include "Game/Logistics/RoadsFileFormat.h"
 #include "IdleLink.h"
+#include "RoadBattleFiles.h"
 #include "ScopedRegistry.h"
-#include "TerrainFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,18 +63,7 @@ protected:
     void SetUp() override
     {
         InitNameTables();
-        ASSERT_TRUE(TestSupport::WriteFlatTerrain());
-        ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
-        ASSERT_TRUE(TestSupport::WriteShippedAspects());
-        const std::vector<uint8_t> roads = EncodeRoadsFile(
-            5, {{{150000.0f, 160000.0f, 0.0f}, "A", "TOWN"}, {{156000.0f, 160000.0f, 0.0f}, "B", "VILLAGE"}}, {{0, 1}});
-        ASSERT_TRUE(TestSupport::WriteWorkingFile("DATA/WORLD/Roads.DAT", std::string(roads.begin(), roads.end())));
-        // The battle file the saved game names holds what the start was given.
-        ASSERT_TRUE(TestSupport::WriteWorkingFile(
-            "DATA/WORLD/TEST.BAT", "[\r\n    .NAME \"Test\"\r\n    .TIME_START \"1944/12/15 - 05:00\"\r\n"
-                                   "    .ROADS_FILE \"Roads.DAT\"\r\n]\r\n"));
-        setup.battle.timeStart = "1944/12/15 - 05:00";
-        setup.battle.roadsFile = "Roads.DAT";
+        ASSERT_TRUE(TestSupport::WriteRoadBattle(setup));
         setup.profile.localSide = 0;
     }
 
