@@ -1,6 +1,7 @@
 #include "Base/Node.h"
 
 #include "Base/DataFile.h"
+#include "Base/RecordStream.h"
 
 CNodeRegistry* g_pNodeRegistry = nullptr;
 
@@ -86,20 +87,73 @@ int CNodeRegistry::Load(TDataFile& file)
     return 0;
 }
 
-void CNodeRegistry::PutBack(CNode& node, int32_t savedId)
+bool CNodeRegistry::PutBack(CNode& node, int32_t savedId)
 {
     if (savedId < 0)
-        return;
-    if (node.m_id != -1)
-        Unregister(node);
+        return false;
     const bool second = savedId >= kSecondRangeBase;
     std::vector<CNode*>& table = second ? m_second : m_first;
     const size_t index = static_cast<size_t>(second ? savedId - kSecondRangeBase : savedId);
+    if (index < table.size() && table[index] && table[index] != &node)
+        return false;
+    if (node.m_id != -1)
+        Unregister(node);
     if (index >= table.size())
         table.resize(index + 1, nullptr);
     table[index] = &node;
     node.m_id = savedId;
     node.m_secondRange = second ? 1 : 0;
+    return true;
+}
+
+void CNodeRegistry::Save(IRecordStream& stream) const
+{
+    stream.WriteMarker();
+    stream.WriteU32(static_cast<uint32_t>(m_first.size()));
+    stream.WriteMarker();
+}
+
+int CNodeRegistry::Load(IRecordStream& stream)
+{
+    stream.ReadMarker();
+    const uint32_t count = stream.ReadU32();
+    stream.ReadMarker();
+    if (count >= static_cast<uint32_t>(kSecondRangeBase))
+        stream.MarkFailed();
+    if (stream.Failed())
+        return 1;
+    std::vector<CNode*> live;
+    for (CNode* node : m_first)
+        if (node)
+            live.push_back(node);
+    m_first.assign(count, nullptr);
+    m_loadedSize = count;
+    for (CNode* node : live)
+    {
+        node->m_id = static_cast<int32_t>(m_first.size());
+        m_first.push_back(node);
+    }
+    return 0;
+}
+
+void CNodeRegistry::SettleLoaded()
+{
+    size_t free = 0;
+    for (size_t index = m_loadedSize; index < m_first.size(); ++index)
+    {
+        CNode* node = m_first[index];
+        if (!node)
+            continue;
+        while (free < m_loadedSize && m_first[free])
+            ++free;
+        if (free == m_loadedSize)
+            break;
+        m_first[free] = node;
+        m_first[index] = nullptr;
+        node->m_id = static_cast<int32_t>(free);
+    }
+    while (m_first.size() > m_loadedSize && !m_first.back())
+        m_first.pop_back();
 }
 
 void SendNodeMessage(int32_t target, int32_t scope, int32_t kind, int32_t param, void* data)

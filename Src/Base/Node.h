@@ -10,6 +10,7 @@
 #include <vector>
 
 struct TDataFile;
+class IRecordStream;
 
 // Who a message is for inside the receiving object.
 enum EMsgScope : int32_t
@@ -129,8 +130,22 @@ public:
     // Sizes the first range to the saved count with every slot null and nulls the second
     // range's slots; a short read sets the file's sticky error flag. 0 on success.
     int Load(TDataFile& file);
-    // Puts a loaded node back under the id it had when saved (its new id is dropped).
-    void PutBack(CNode& node, int32_t savedId);
+    // Puts a loaded node back under the id it had when saved (its new id is dropped); false, and
+    // nothing changed, when another node holds that slot.
+    bool PutBack(CNode& node, int32_t savedId);
+    // The saved-game form of Save: the same three u32 through a record stream.
+    void Save(IRecordStream& stream) const;
+    // Reads what Save wrote: the first range becomes the saved count of empty slots, and the nodes
+    // it held (the new battle's managers) move behind them until SettleLoaded. The second range
+    // (modes and interface objects, which outlive a load) is left as it is. 0, or 1 (nothing
+    // changed) when the stream failed or the count is beyond the first range.
+    int Load(IRecordStream& stream);
+    // Ends a load: nodes registered behind the saved slots move into the empty saved slots, lowest
+    // first, so that the table has its saved size again and new nodes get the ids the saved game
+    // would have given them.
+    void SettleLoaded();
+    // The number of first-range slots the last Load made (ids a saved entity may hold).
+    size_t LoadedSize() const { return m_loadedSize; }
 
     size_t FirstRangeSize() const { return m_first.size(); }
     size_t SecondRangeSize() const { return m_second.size(); }
@@ -139,6 +154,7 @@ private:
     std::vector<CNode*> m_first;
     std::vector<CNode*> m_second;
     uint8_t m_nextInSecondRange = 0;
+    size_t m_loadedSize = 0;
 };
 
 // The program's registry; null until start-up creates it.

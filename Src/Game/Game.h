@@ -24,12 +24,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CCamera;
 class CAspectMgr;
 class CGRWorld;
 class CGRWorldDevice3D;
 class CLoadingScreen;
+class CSaveRecordStream;
+class CSaveStream;
 class CSetup;
 class CGameWorld;
 class CTerrainMap;
@@ -61,6 +64,19 @@ public:
     int32_t Start();
     // Why the last start failed, for the player; empty when it did not fail or failed on the date.
     const std::string& StartError() const { return m_startError; }
+    // Writes the running battle as SAVED_GAMES/<name> (the quick save is "QUICKSAVEGAME.DAT"):
+    // the header, the speed control, the view switches, the camera, the clocks, the date, the node
+    // registry and the world, between two markers. The file is replaced only when every byte was
+    // written; 0, or 1 (an earlier saved game of that name kept) when the battle is not prepared
+    // or a write failed. Call it between frames, never inside a tick.
+    int32_t Save(const char* name);
+    // Rebuilds the battle from SAVED_GAMES/<name>. The header and the battle file it names are
+    // checked first: when either cannot be read the running battle stays as it was and 1 is
+    // returned. Otherwise the battle is torn down and read back section by section; a damaged
+    // section stops the load, leaves no battle and gives 1. LoadError() says why.
+    int32_t Load(const char* name);
+    // Why the last load failed; empty when it did not.
+    const std::string& LoadError() const { return m_loadError; }
     // Tears the battle down and deletes the orders still pending; harmless twice.
     void Stop();
     // The per-frame operation: the graphic world's timed visuals, clocks, then one tick when it
@@ -115,6 +131,12 @@ public:
 
 private:
     void Execute(TOrder& order);
+    // Opens a saved game and checks its header and its battle file; 0 when it can be loaded.
+    int32_t CheckSavedGame(const char* name, CSaveStream& stream);
+    // The load's twelve clock values and the date; the local session restarts at the loaded tick.
+    int32_t LoadClocks(CSaveStream& stream, CSaveRecordStream& record);
+    // The load's node registry and world sections.
+    int32_t LoadWorld(CSaveStream& stream, CSaveRecordStream& record);
     // Takes down the graphic world and gives the camera and the pick back their former map.
     void ReleaseGraphicWorld();
     // The start's terrain map: every tile read from its height file; 1 naming the first file that
@@ -141,6 +163,7 @@ private:
     CLoadingScreen* m_loadingScreen = nullptr;
     std::unique_ptr<CGameWorld> m_gameWorld;
     std::string m_startError;
+    std::string m_loadError;
     CCamera* m_camera = nullptr; // whose map hooks the start replaced
     std::function<bool(TRectF&)> m_previousMapRect;
     std::function<float(float, float)> m_previousGroundHeight;
@@ -158,6 +181,23 @@ private:
     float m_totalGameS = 0.0f;
     uint8_t m_started = 0;
 };
+
+// One row of the saved-games list: the file's last-write time, the battle and side of its header
+// and the save's name.
+struct TSavedGameRow
+{
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    std::string battle; // the battle file's name without its extension
+    std::string side;   // the side's translated name, "<INVALID>" for none
+    std::string name;   // the file's name without its extension
+};
+
+// "%4d-%2d-%2d  %2d:%2d:%2d  (%s %s)  %s": the date and time padded with blanks, then the battle
+// and side in parentheses and the save's name.
+std::string FormatSavedGameRow(const TSavedGameRow& row);
+// The rows of every SAVED_GAMES/*.DAT, in the order the folder yields them; a file whose header
+// cannot be read still gets a row, with no battle and the side "<INVALID>".
+void ListSavedGames(std::vector<std::string>& rows);
 
 // The running game; null outside a battle.
 extern CGame* g_pGame;

@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
+class CSaveStream;
+
 class CGameSpeedPlaceholder
 {
 public:
     static constexpr int32_t kLevelCount = 5;
     static constexpr float kLevels[kLevelCount] = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
     static constexpr int32_t kStartLevel = 1;
+    static constexpr int32_t kBreaksAllowed = 10000;
 
     // Step once per tick (nothing changes on its own yet).
     void Step() {}
@@ -18,6 +21,14 @@ public:
     void ChangeZoom(uint32_t mode);
     // Records a break asked for by slot (-1: none).
     void StartBreak(int32_t slot);
+
+    // The speed control's section of a saved game, in the layout of the full control (manual mode,
+    // the level as the manual index, no pending change, glide, break or notice; the breaks left
+    // out of 10000).
+    void Save(CSaveStream& stream) const;
+    // Reads what Save wrote; 0, or 1 (nothing changed, the stream's error set) when the stream
+    // fails or holds a level or break count the control cannot have.
+    int Load(CSaveStream& stream);
 
     float Factor() const { return kLevels[m_level]; }
     int32_t Level() const { return m_level; }

@@ -39,6 +39,7 @@
 
 class CEnt;
 class CLoadingScreen;
+class CSaveStream;
 class CSetup;
 class CTerrainMap;
 struct TDate;
@@ -161,6 +162,20 @@ public:
     // Starts notice `index` (see CWorldNotices) with its extra line.
     void ShowNotice(int32_t index, const char* text) { notices.Show(index, text); }
 
+    // Whether every manager a saved game holds exists (the world was prepared).
+    bool CanSave() const;
+    // The world's section of a saved game: the entity ids, the selection, the roads' node state,
+    // the logic grid, the projectiles, every entity, the timers, the goals, the battle grid, the
+    // corpses, the fortress zones, the weather, the timed events, the supply grid, the domination
+    // grid, the strategic state, the temporary bridges, the day flags, between two markers.
+    void Save(CSaveStream& stream) const;
+    // Reads what Save wrote into a world Init prepared from the same battle: each entity is made
+    // under its saved id, then every section is read in the order written; afterwards the roads
+    // take their polylines and the logic grid files the roads and the entities again. 0, or 1
+    // with Error() saying what is damaged (an id that cannot be registered, a reference to no
+    // entity, a grid of another size, a short file); the stream's error is then set.
+    int32_t Load(CSaveStream& stream);
+
     const std::string& Error() const { return m_error; }
     CTerrainMap* TerrainMap() const { return terrainMap.get(); }
 
@@ -227,6 +242,14 @@ private:
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
     void UpdateEntities();
+    // A refused load: the stream's error set and Error() naming what is damaged; 1.
+    int32_t Fail(CSaveStream& stream, const char* what);
+    // The saved entity ids: an empty entity under each, appended to the list.
+    int32_t LoadEntityIds(CSaveStream& stream);
+    // A loaded road network's connections, cities' edge lists and polylines.
+    void InitLoadedRoads();
+    // The steps after a load that the population would have run.
+    void AfterLoad();
 
     // Reads the battle file the set-up names into the set-up, keeping the briefing's deployment;
     // nothing without a name.

@@ -636,6 +636,8 @@ void CProjectileMgr::Save(CSaveStream& stream) const
         stream.WriteMarker();
     }
     stream.WriteU32(m_nextId);
+    for (uint32_t shots : shotsBySide)
+        stream.WriteU32(shots);
     stream.WriteMarker();
 }
 
@@ -688,7 +690,12 @@ void CProjectileMgr::Load(CSaveStream& stream)
             m_projectiles.push_back(std::move(p));
     }
     m_nextId = stream.ReadU32();
+    for (uint32_t& shots : shotsBySide)
+        shots = stream.ReadU32();
     stream.ReadMarker();
+    // A section cut short keeps nothing it read.
+    if (stream.Failed())
+        Clear();
 }
 
 float ComputeShotCasualties(const TShotDesc& shot, const CEnt& target)

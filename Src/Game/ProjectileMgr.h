@@ -126,10 +126,11 @@ public:
     // Every frame: the floating numbers rise, jitter, fade and end.
     void UpdateFloatingTexts();
 
-    // The section of saved games: the cached type names, the projectiles, the next id.
+    // The section of saved games: the cached type names, the projectiles, the next id, the shots
+    // by side.
     void Save(CSaveStream& stream) const;
     // Reads what Save wrote in place of everything held; a projectile whose type cannot be read
-    // again, or that a damaged stream cut, is dropped.
+    // again is dropped, and a section a damaged stream cut keeps no projectile.
     void Load(CSaveStream& stream);
 
     const std::list<std::unique_ptr<TProjectile>>& Projectiles() const { return m_projectiles; }
@@ -139,7 +140,7 @@ public:
     uint32_t NextId() const { return m_nextId; }
 
     // Shots taken since the battle started, by the shooter's side (0 and 1; other sides count in
-    // 2): what the developer views print. Not saved.
+    // 2): what the developer views print. Saved, so a loaded battle counts on.
     uint32_t shotsBySide[3] = {0, 0, 0};
 
 private:

@@ -1,6 +1,7 @@
 #include "Game/TimeEventMgr.h"
 
 #include "Base/Dtb.h"
+#include "Game/SaveStream.h"
 #include "Game/WorldDtb.h"
 
 #include <algorithm>
@@ -107,5 +108,33 @@ int CTimeEventMgr::InitReinforcements(const TDtbNode* root, const std::string& b
             return WorldDtbFault(m_error, battlePath, unit, "REINFORCEMENT_TEXT must be a quoted text");
         m_events.push_back(std::move(event));
     }
+    return 0;
+}
+
+void CTimeEventMgr::Save(CSaveStream& stream) const
+{
+    stream.WriteMarker();
+    stream.WriteU32(static_cast<uint32_t>(m_lastFired));
+    m_history.Save(stream);
+    stream.WriteMarker();
+}
+
+int CTimeEventMgr::Load(CSaveStream& stream)
+{
+    stream.ReadMarker();
+    const auto lastFired = static_cast<int32_t>(stream.ReadU32());
+    if (lastFired < -1 || lastFired >= EventCount())
+        stream.error = 1;
+    if (stream.Failed())
+        return 1;
+    if (m_history.Load(stream) != 0)
+    {
+        stream.error = 1;
+        return 1;
+    }
+    stream.ReadMarker();
+    if (stream.Failed())
+        return 1;
+    m_lastFired = lastFired;
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CDtbReader;
+class CSaveStream;
 struct TDtbNode;
 
 enum ETimeEventKind : int32_t
@@ -50,6 +51,14 @@ public:
     int Init(const char* battleName);
     // The same from DTB texts standing for Events.DTB and the battle file (tests, fuzzing).
     int InitFromText(std::string_view events, std::string_view battle);
+
+    // The timeline's section of a saved game: marker, the last event fired, the message history,
+    // marker. The events themselves come again from the files.
+    void Save(CSaveStream& stream) const;
+    // Reads what Save wrote into the timeline Init read, so the events up to the last fired do
+    // not fire again; 0, or 1 (nothing changed, the stream's error set) when the stream fails or
+    // names an event the timeline lacks.
+    int Load(CSaveStream& stream);
 
     int32_t EventCount() const { return static_cast<int32_t>(m_events.size()); }
     const TTimeEvent& Event(int32_t index) const { return m_events[static_cast<size_t>(index)]; }

@@ -40,6 +40,9 @@ public:
     // every tick, also an empty one); returns how many orders it took. Orders beyond one
     // bundle's bytes are left for the next tick.
     virtual size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) = 0;
+    // Starts the session again as a local game from the running game's tick (a loaded game);
+    // 0 on success. A link that has no session to restart does nothing.
+    virtual int RestartLocal() { return 0; }
     // A local game (single player or replay): no synchronisation checks, no order logs.
     virtual bool IsLocalGame() const = 0;
     // The full check: every entity's id, previous position and position.

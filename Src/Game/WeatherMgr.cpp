@@ -2,6 +2,7 @@
 
 #include "Base/Dtb.h"
 #include "Base/NameTables.h"
+#include "Game/SaveRecordStream.h"
 #include "Game/WorldDtb.h"
 #include "Graphics/Shader.h"
 
@@ -70,4 +71,50 @@ int32_t CWeatherMgr::GetCurrentWeather(bool weatherEffectsOn) const
 {
     const int32_t scheduled = m_entries.empty() ? WEATHER_CLEAR : Entry(m_current).weather;
     return ChooseWeatherIndex(weatherEffectsOn, m_started != 0, scheduled);
+}
+
+void CWeatherMgr::Save(CSaveStream& stream) const
+{
+    CSaveRecordStream record(stream);
+    stream.WriteMarker();
+    stream.WriteU32(static_cast<uint32_t>(m_entries.size()));
+    stream.WriteU32(static_cast<uint32_t>(m_current));
+    stream.WriteU32(static_cast<uint32_t>(m_entries.size()));
+    for (const TWeatherEntry& entry : m_entries)
+    {
+        stream.WriteU32(static_cast<uint32_t>(entry.weather));
+        entry.date.Save(record);
+    }
+    stream.WriteMarker();
+}
+
+int CWeatherMgr::Load(CSaveStream& stream)
+{
+    // An entry is a u32 weather and a 36-byte date.
+    constexpr uint32_t kEntryBytes = 40;
+    CSaveRecordStream record(stream);
+    stream.ReadMarker();
+    stream.ReadU32();
+    const auto current = static_cast<int32_t>(stream.ReadU32());
+    const uint32_t count = stream.ReadCount(kEntryBytes);
+    std::vector<TWeatherEntry> entries(count);
+    for (TWeatherEntry& entry : entries)
+    {
+        entry.weather = static_cast<int32_t>(stream.ReadU32());
+        const bool known =
+            (entry.weather >= WEATHER_RAIN && entry.weather <= WEATHER_CLEAR) || entry.weather == WEATHER_NONE;
+        if (entry.date.Load(record) != 0 || !known)
+            stream.error = 1;
+        if (stream.Failed())
+            return 1;
+    }
+    stream.ReadMarker();
+    if (current < 0 || (count > 0 && current >= static_cast<int32_t>(count)))
+        stream.error = 1;
+    if (stream.Failed())
+        return 1;
+    m_entries = std::move(entries);
+    m_current = current;
+    m_started = 0;
+    return 0;
 }

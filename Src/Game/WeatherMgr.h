@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+class CSaveStream;
 struct TDtbNode;
 
 enum EWeather : int32_t
@@ -46,6 +47,14 @@ public:
     // The weather in force: CLEAR when the set-up's weather effects are off, FOG before the
     // first update, else the current entry's.
     int32_t GetCurrentWeather(bool weatherEffectsOn) const;
+
+    // The schedule's section of a saved game: marker, entry count, current index, entry count
+    // again, each entry's weather and date, marker.
+    void Save(CSaveStream& stream) const;
+    // Reads what Save wrote in place of the schedule; 0, or 1 (the schedule kept, the stream's
+    // error set) when the stream fails or holds a weather, count or index no schedule can have.
+    // The started flag is not saved: the first update after a load starts the weather in force.
+    int Load(CSaveStream& stream);
 
     int32_t EntryCount() const { return static_cast<int32_t>(m_entries.size()); }
     const TWeatherEntry& Entry(int32_t index) const { return m_entries[static_cast<size_t>(index)]; }

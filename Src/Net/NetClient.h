@@ -30,6 +30,8 @@ public:
     bool TurnReady() const override;
     std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t tick) override;
     size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) override;
+    // A loaded game goes on as a local game: StartLocal from the loaded tick.
+    int RestartLocal() override { return StartLocal(); }
     bool IsLocalGame() const override { return m_localGame != 0; }
     void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) override;
     void SendSyncChecksum(uint32_t tick, uint32_t checksum) override;

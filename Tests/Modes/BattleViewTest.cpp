@@ -4,7 +4,8 @@
 // on a run with the particles off at another window size. The first battle's scripted orders are
 // submitted at their ticks and two runs trace every tick alike; a bad orders file stops the view;
 // a battle whose end date passes prints its end once. A road column's tank battalion shows its
-// models at the pixel the view prints for it, and later further along its road.
+// models at the pixel the view prints for it, and later further along its road; a game saved
+// after an hour and loaded again goes on as the run that was not stopped.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -374,5 +375,55 @@ TEST(BattleViewProgram, AColumnShowsItsModelsWhereItStandsAndLaterFurtherAlongIt
         }
     EXPECT_LT(ChangedShareAround(early.shot, later.shot, corner[0], corner[1], kHalf), 0.05)
         << "the ground away from the column";
+}
+
+// The first battle with its orders saved after game hour 2 (units on the move, in contact, shells
+// in the air) and loaded in another run: the loaded game prints the hours 3 and 4 as the run that
+// went on did, and saved again before its first tick it is the same file byte for byte.
+TEST(BattleViewProgram, AGameSavedAfterAnHourGoesOnAfterItsLoadAsTheRunThatWasNotStopped)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const TestSupport::TProgramRun whole = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(),
+        std::string(kBattleRun) + " --orders DATA/DEV/01_FirstLight_Orders.txt --save-at 2 S.DAT");
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    ASSERT_NE(whole.out.find("saved S.DAT at tick "), std::string::npos) << whole.out;
+    const std::string saved = TestSupport::ReadFile(folder.Path() + "/SAVED_GAMES/S.DAT");
+    ASSERT_GT(saved.size(), 1000u);
+    EXPECT_EQ(saved.compare(0, 4, "GXRV"), 0);
+
+    const TestSupport::TProgramRun loaded = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(),
+        "--view battle --headless --quit-after-frames 1 --load S.DAT --game-hours 4 --save-at 2 AGAIN.DAT "
+        "--orders DATA/DEV/01_FirstLight_Orders.txt");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
+    EXPECT_EQ(LinesStarting(loaded.out, "order "), "") << "the orders given before the save are not given again";
+    std::string lastHours = HourLines(whole.out);
+    for (int hour = 0; hour < 2; ++hour)
+        lastHours.erase(0, lastHours.find('\n') + 1);
+    EXPECT_EQ(HourLines(loaded.out), lastHours) << whole.out << loaded.out;
+    EXPECT_TRUE(TestSupport::ReadFile(folder.Path() + "/SAVED_GAMES/AGAIN.DAT") == saved)
+        << "a loaded game saved before its first tick is its saved game again";
+}
+
+// A saved game that names a battle the folder lacks, or is no saved game, stops the view with a
+// line saying why.
+TEST(BattleViewProgram, ASavedGameThatCannotLoadStopsTheView)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    folder.Write("SAVED_GAMES/JUNK.DAT", "not a saved game");
+    folder.Write("SAVED_GAMES/GONE.DAT", std::string("GXRV\x07\0\0\0GONE.BA\0\0\0\0", 19));
+    for (const char* name : {"JUNK.DAT", "GONE.DAT", "MISSING.DAT"})
+    {
+        const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+            "velmarra-devview", folder.Path(),
+            std::string("--view battle --headless --quit-after-frames 1 --game-hours 1 --load ") + name);
+        EXPECT_NE(run.exitCode, 0) << name;
+        EXPECT_NE(run.err.find(std::string("the saved game ") + name + " does not load"), std::string::npos) << run.err;
+        EXPECT_EQ(HourLines(run.out), "") << name;
+    }
 }
 } // namespace

@@ -68,6 +68,43 @@ int CBattleView::Init()
         return 1;
     }
     m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
+    if (StartOrLoad() != 0)
+        return 1;
+    DumpEntityCounts(stdout);
+    const CGameWorld& world = *m_game->GameWorld();
+    std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
+                world.garrisons[0], world.garrisons[1], world.bridgeGuardians, world.paratroopers[0],
+                world.paratroopers[1]);
+    if (!SaveWhenDue())
+        return 1;
+    RunHours(m_asked.gameHours);
+    if (!m_saveFailed && !m_asked.saveFile.empty() && !m_saved)
+        std::printf("not saved: the game did not reach hour %g\n", static_cast<double>(m_asked.saveAtHours));
+    if (m_saveFailed)
+        return 1;
+    int looked = m_asked.lookAt ? LookAtAsked() : 0;
+    if (looked == 0 && !m_asked.showUnit.empty())
+        looked = ShowUnitAsked();
+    std::fflush(stdout);
+    return looked;
+}
+
+int CBattleView::StartOrLoad()
+{
+    if (!m_asked.loadFile.empty())
+    {
+        if (m_game->Load(m_asked.loadFile.c_str()) != 0)
+        {
+            std::fprintf(stderr, "velmarra-devview: the saved game %s does not load: %s\n", m_asked.loadFile.c_str(),
+                         m_game->LoadError().c_str());
+            return 1;
+        }
+        // The scripted orders the saved game had already submitted are not given again.
+        while (m_nextOrder < m_orders.size() && m_orders[m_nextOrder].tick < m_game->TickCount())
+            ++m_nextOrder;
+        std::printf("loaded %s at tick %u\n", m_asked.loadFile.c_str(), m_game->TickCount());
+        return 0;
+    }
     if (m_game->Start() != 0)
     {
         std::fprintf(stderr, "velmarra-devview: the battle %s does not start: %s\n", m_asked.battle.c_str(),
@@ -77,25 +114,31 @@ int CBattleView::Init()
     // The ticks run back to back at the highest speed the control offers.
     for (int32_t level = 0; level < CGameSpeedPlaceholder::kLevelCount; ++level)
         m_game->Speed()->ChangeZoom(kSpeedIncrease);
-    DumpEntityCounts(stdout);
-    const CGameWorld& world = *m_game->GameWorld();
-    std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
-                world.garrisons[0], world.garrisons[1], world.bridgeGuardians, world.paratroopers[0],
-                world.paratroopers[1]);
-    RunHours(m_asked.gameHours);
-    int looked = m_asked.lookAt ? LookAtAsked() : 0;
-    if (looked == 0 && !m_asked.showUnit.empty())
-        looked = ShowUnitAsked();
-    std::fflush(stdout);
-    return looked;
+    return 0;
+}
+
+bool CBattleView::SaveWhenDue()
+{
+    if (m_saved || m_asked.saveFile.empty() || m_game->GameTime() < m_asked.saveAtHours * kSecondsPerHour)
+        return true;
+    m_saved = true;
+    if (m_game->Save(m_asked.saveFile.c_str()) != 0)
+    {
+        std::fprintf(stderr, "velmarra-devview: the game cannot be saved as %s\n", m_asked.saveFile.c_str());
+        m_saveFailed = true;
+        return false;
+    }
+    std::printf("saved %s at tick %u\n", m_asked.saveFile.c_str(), m_game->TickCount());
+    return true;
 }
 
 void CBattleView::RunHours(float hours)
 {
-    const float end = m_game->GameTime() + hours * kSecondsPerHour;
-    float nextHour = m_game->GameTime() + kSecondsPerHour;
+    // Hours count from the battle's start, also for a loaded game.
+    const float end = hours * kSecondsPerHour;
+    float nextHour = (std::floor(m_game->GameTime() / kSecondsPerHour) + 1.0f) * kSecondsPerHour;
     float now = 0.0f;
-    while (m_game->GameTime() < end)
+    while (m_game->GameTime() < end && !m_saveFailed)
     {
         now += CGame::kTickSeconds;
         SubmitDueOrders();
@@ -108,6 +151,7 @@ void CBattleView::RunHours(float hours)
             PrintHour();
             nextHour += kSecondsPerHour;
         }
+        SaveWhenDue();
     }
 }
 

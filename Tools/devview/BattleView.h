@@ -9,7 +9,8 @@
 // never on the window or the particles, so two runs print the same. With --look-at the camera
 // then looks down at a map point and prints its place. 1 when the battle does not start or the
 // orders do not read. With --show-unit it prints where a named unit stands on the map and on
-// the screen.
+// the screen. With --load the battle is the saved game's and the hours go on from where it
+// was saved; with --save-at the game is saved after the asked hour (a failed save is 1).
 #pragma once
 
 #include "BattleOrders.h"
@@ -43,6 +44,13 @@ struct TBattleAsked
     // --show-unit NAME: after the hours and the look, where the named entity stands on the map
     // and on the screen.
     std::string showUnit;
+    // --save-at H FILE: the game is saved as SAVED_GAMES/FILE once its game time reaches H hours
+    // (at once when a loaded game is already past it); none when the file is empty.
+    float saveAtHours = 0.0f;
+    std::string saveFile;
+    // --load FILE: the battle comes from SAVED_GAMES/FILE instead of its start; the hours then
+    // count from the battle's start, so a loaded game prints the hours its save had not reached.
+    std::string loadFile;
 };
 } // namespace BattleView
 
@@ -72,6 +80,10 @@ private:
     int ShowUnitAsked() const;
     // The entity of a name (any case), or null.
     const CEnt* Named(const std::string& name) const;
+    // Starts the asked battle, or loads the asked saved game; 0, or 1 with a line saying why.
+    int StartOrLoad();
+    // Saves the game once its time has reached the asked hour; false when the save failed.
+    bool SaveWhenDue();
     // Submits the scripted orders whose tick the game has reached.
     void SubmitDueOrders();
     // The line of the battle's end, once, in the tick it ends.
@@ -83,4 +95,6 @@ private:
     std::unique_ptr<CNetClient> m_link;
     std::unique_ptr<CGame> m_game;
     bool m_resultPrinted = false;
+    bool m_saved = false;
+    bool m_saveFailed = false;
 };

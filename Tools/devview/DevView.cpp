@@ -12,8 +12,9 @@
 // walking a road route over a river bridge and on off the road, its way printed) or "battle" (with
 // --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
 // an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --orders FILE
-// scripted orders submitted at their ticks, --tick-trace a line a tick and --show-unit NAME where a
-// unit stands on the map and the screen), and, for the camera
+// scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME where a
+// unit stands on the map and the screen, --save-at H FILE the game saved after game hour H and
+// --load FILE the battle taken from a saved game), and, for the camera
 // view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "BattleView.h"
@@ -80,7 +81,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
 
 constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 to 63";
 constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours a number of hours from 0, "
-                                     "--particles on or off, --orders an orders file, --show-unit a unit's name";
+                                     "--particles on or off, --orders an orders file, --show-unit a unit's name, "
+                                     "--load a saved game";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
 // A debug option's id: the whole text a number within the options' range.
@@ -150,6 +152,16 @@ int main(int argc, char** argv)
                        args.begin() + static_cast<std::ptrdiff_t>(i) + taken);
             continue;
         }
+        if (option == "--save-at")
+        {
+            if (i + 2 >= args.size() || !ParseHours(args[i + 1], battle.saveAtHours) || args[i + 2].empty())
+                return Refuse("--save-at needs a game hour and a saved game's name: H FILE");
+            battle.saveFile = args[i + 2];
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+            continue;
+        }
         if (option == "--tick-trace")
         {
             battle.tickTrace = true;
@@ -158,7 +170,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (option == "--battle" || option == "--game-hours" || option == "--particles" || option == "--orders" ||
-            option == "--show-unit")
+            option == "--show-unit" || option == "--load")
         {
             if (i + 1 >= args.size())
                 return Refuse(kBattleUsage);
@@ -169,6 +181,8 @@ int main(int argc, char** argv)
                 battle.orders = value;
             else if (option == "--show-unit")
                 battle.showUnit = value;
+            else if (option == "--load")
+                battle.loadFile = value;
             else if (option == "--particles" && (value == "on" || value == "off"))
                 battle.particles = value == "on";
             else if (option != "--game-hours" || !ParseHours(value, battle.gameHours))
@@ -222,8 +236,9 @@ int main(int argc, char** argv)
         return Refuse("--route works with the roadmap view only");
     if (weatherAsked && view != "map")
         return Refuse("--weather works with the map view only");
-    if (battleAsked != (view == "battle") || (view == "battle" && battle.battle.empty()))
-        return Refuse("the battle view needs --battle FILE, and only it takes --battle, --game-hours, --particles, "
+    if (battleAsked != (view == "battle") || (view == "battle" && battle.battle.empty() && battle.loadFile.empty()))
+        return Refuse("the battle view needs --battle FILE or --load FILE, and only it takes --battle, --load, "
+                      "--save-at, --game-hours, --particles, "
                       "--orders, --tick-trace");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));

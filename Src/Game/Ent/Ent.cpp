@@ -633,8 +633,11 @@ void CEnt::Save(CSaveStream& stream) const
     stream.WritePairU32(FloatBits(pairA[0]), FloatBits(pairA[1]));
     stream.WritePairU32(FloatBits(pairB[0]), FloatBits(pairB[1]));
     stream.WriteU8(updateGameEntity);
-    // Kept so that an entity taken out of play stays out after a load.
+    // Kept so that an entity taken out of play stays out after a load, and one that no longer
+    // moves keeps the place it had before its last move (the synchronisation sum reads it).
     stream.WriteU8(removed);
+    const float before[3] = {previousPosition.x, previousPosition.y, previousPosition.z};
+    stream.WriteVec3(before);
     SaveMotorSection(stream, motor.get());
     WriteOptionalPart(stream, gameEntity.get());
     WriteOptionalPart(stream, reprCtr.get());
@@ -673,6 +676,9 @@ int32_t CEnt::Load(CSaveStream& stream)
             pair[i] = BitsFloat(stream.ReadU32());
     updateGameEntity = stream.ReadU8() != 0 ? 1 : 0;
     removed = stream.ReadU8() != 0 ? 1 : 0;
+    float before[3];
+    stream.ReadVec3(before);
+    previousPosition = {before[0], before[1], before[2]};
     if (kind < -1 || kind >= kEntKindCount || stream.Failed())
     {
         stream.error = 1;

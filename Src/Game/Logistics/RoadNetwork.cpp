@@ -654,6 +654,12 @@ int32_t CRoadNetwork::LoadState(CSaveStream& stream)
         if (stream.Failed())
             return 1;
         CNode* entity = g_pNodeRegistry && id != -1 ? g_pNodeRegistry->GetNode(id) : nullptr;
+        // A reference to no entity is damage, not a node without one.
+        if (id != -1 && !dynamic_cast<CEnt*>(entity))
+        {
+            stream.error = 1;
+            return 1;
+        }
         node->entity = dynamic_cast<CEnt*>(entity);
         node->countrySide = countrySide;
         node->country = country;

@@ -214,7 +214,8 @@ public:
 
     // The node state that changes in play: entity, country side, country, kind per node.
     void SaveState(CSaveStream& stream) const;
-    // Reads what SaveState wrote and sets the restored flag; 0, or 1 when the stream failed.
+    // Reads what SaveState wrote and sets the restored flag; 0, or 1 when the stream failed or a
+    // node names an entity no node holds (the stream's error then set).
     int32_t LoadState(CSaveStream& stream);
 
     const std::vector<std::unique_ptr<TRoadNode>>& Nodes() const { return m_nodes; }

@@ -2,6 +2,7 @@
 
 #include "Base/Dtb.h"
 #include "Base/NameTables.h"
+#include "Game/SaveStream.h"
 #include "Game/WorldDtb.h"
 
 #include <cmath>
@@ -174,4 +175,32 @@ void CStrategicBrain::NoteFault(const TDtbNode* node, const std::string& what)
 {
     if (m_error.empty())
         WorldDtbFault(m_error, kStrategicBrainPath, node, what);
+}
+
+void CStrategicBrain::Save(CSaveStream& stream) const
+{
+    stream.WriteMarker();
+    for (float factor : m_factor)
+        stream.WriteF32(factor);
+    stream.WriteF32(m_nextRevaluation);
+    stream.WriteMarker();
+}
+
+int CStrategicBrain::Load(CSaveStream& stream)
+{
+    stream.ReadMarker();
+    float values[4];
+    for (float& value : values)
+    {
+        value = stream.ReadF32();
+        if (!std::isfinite(value))
+            stream.error = 1;
+    }
+    stream.ReadMarker();
+    if (stream.Failed())
+        return 1;
+    for (int side = 0; side < 3; ++side)
+        m_factor[side] = values[side];
+    m_nextRevaluation = values[3];
+    return 0;
 }

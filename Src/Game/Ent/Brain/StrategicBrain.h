@@ -62,6 +62,8 @@ struct TStrategicTable
     TStrategicRow rows[kStrategicRows];
 };
 
+class CSaveStream;
+
 class CStrategicBrain
 {
 public:
@@ -79,6 +81,13 @@ public:
     // cells around each. An even 0.5 where nothing stands, and for a line that is no number or
     // longer than any map.
     float ThreatAt(const TVec3& from, const TVec3& to, int32_t side) const;
+
+    // The brain's section of a saved game: marker, the three sides' factors, the next
+    // re-valuation time, marker. The holding side is recomputed by the next update.
+    void Save(CSaveStream& stream) const;
+    // Reads what Save wrote; 0, or 1 (nothing changed, the stream's error set) when the stream
+    // fails or holds a value that is no number.
+    int Load(CSaveStream& stream);
 
     // A side's table: 0 Allies ("BRAIN_ALLIES"), 1 Axis ("BRAIN_AXIS").
     const TStrategicTable& Table(int32_t side) const { return m_tables[side]; }

@@ -1,0 +1,205 @@
+#include "Game/GameWorld.h"
+
+#include "Base/Node.h"
+#include "Base/Setup.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Logistics/RoadLogicSource.h"
+#include "Game/Logistics/TerrainMap.h"
+#include "Game/SaveStream.h"
+
+namespace
+{
+// The selection's block: the lock count, the leader, the three multi-selection group entities
+// (sides 0, 1, 2) and the 2 x 10 unit groups, all node references. The world has no selection
+// yet: the block stands empty (lock 0, every reference none).
+constexpr uint32_t kSelectionReferences = 1 + 3 + 20;
+
+void SaveSelection(CSaveStream& stream)
+{
+    stream.WriteMarker();
+    stream.WriteU32(0);
+    for (uint32_t i = 0; i < kSelectionReferences; ++i)
+        stream.WriteNodeRef(-1);
+    stream.WriteMarker();
+}
+
+void LoadSelection(CSaveStream& stream)
+{
+    stream.ReadMarker();
+    stream.ReadU32();
+    for (uint32_t i = 0; i < kSelectionReferences; ++i)
+        stream.ReadU32();
+    stream.ReadMarker();
+}
+
+// The supply cell grid's section: its cells (none while supplies need no grid) and the cell size.
+constexpr float kSupplyCellSize = 2000.0f;
+
+void SaveSupplyGrid(CSaveStream& stream)
+{
+    stream.WriteMarker();
+    stream.WriteF32(kSupplyCellSize);
+    stream.WriteMarker();
+}
+
+void LoadSupplyGrid(CSaveStream& stream)
+{
+    stream.ReadMarker();
+    stream.ReadF32();
+    stream.ReadMarker();
+}
+
+// The temporary bridges' section: the slot count and a present byte per slot. No bridge is built
+// yet, so there are no slots.
+void SaveTemporaryBridges(CSaveStream& stream)
+{
+    stream.WriteMarker();
+    stream.WriteU32(0);
+    stream.WriteMarker();
+}
+
+void LoadTemporaryBridges(CSaveStream& stream)
+{
+    stream.ReadMarker();
+    // A slot holding a bridge cannot be rebuilt until bridges are built: damage for now.
+    const uint32_t slots = stream.ReadCount(1);
+    for (uint32_t i = 0; i < slots; ++i)
+        if (stream.ReadU8() != 0)
+            stream.error = 1;
+    stream.ReadMarker();
+}
+} // namespace
+
+bool CGameWorld::CanSave() const
+{
+    return terrainMap && logicGrid && dominationGrid && roads && strategicBrain && weather && timeEvents && corpses &&
+           fortressZones && projectiles && battleGrid && goals;
+}
+
+void CGameWorld::Save(CSaveStream& stream) const
+{
+    if (!CanSave())
+    {
+        stream.error = 1;
+        return;
+    }
+    stream.WriteMarker();
+    stream.WriteU32(static_cast<uint32_t>(entities.size()));
+    for (const std::unique_ptr<CEnt>& entity : entities)
+        stream.WriteNodeRef(entity->Id());
+    SaveSelection(stream);
+    roads->SaveState(stream);
+    logicGrid->Save(stream);
+    projectiles->Save(stream);
+    for (const std::unique_ptr<CEnt>& entity : entities)
+        entity->Save(stream);
+    for (float value : {nextDominationUpdate, nextContactCheck, nextSupplyGeneration, supplyGenerationInterval})
+        stream.WriteF32(value);
+    goals->Save(stream);
+    battleGrid->Save(stream);
+    corpses->Save(stream);
+    fortressZones->Save(stream);
+    weather->Save(stream);
+    timeEvents->Save(stream);
+    SaveSupplyGrid(stream);
+    dominationGrid->Save(stream);
+    strategicBrain->Save(stream);
+    SaveTemporaryBridges(stream);
+    stream.WriteU8(isDay);
+    stream.WriteU8(wasDay);
+    stream.WriteMarker();
+}
+
+int32_t CGameWorld::Fail(CSaveStream& stream, const char* what)
+{
+    stream.error = 1;
+    m_error = std::string("The saved game cannot be loaded: ") + what;
+    return 1;
+}
+
+int32_t CGameWorld::LoadEntityIds(CSaveStream& stream)
+{
+    if (!g_pNodeRegistry)
+        return Fail(stream, "there is no node registry");
+    stream.ReadMarker();
+    const uint32_t count = stream.ReadCount(4);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t id = stream.ReadU32();
+        // Each id must be one of the saved slots and free: a second entity under one id, or an
+        // id the registry never handed out, cannot be registered.
+        if (stream.Failed() || id >= g_pNodeRegistry->LoadedSize() ||
+            g_pNodeRegistry->GetNode(static_cast<int32_t>(id)))
+            return Fail(stream, "an entity id cannot be registered");
+        auto entity = std::make_unique<CEnt>();
+        g_pNodeRegistry->PutBack(*entity, static_cast<int32_t>(id));
+        entities.push_back(std::move(entity));
+    }
+    return stream.Failed() ? Fail(stream, "the entity list is damaged") : 0;
+}
+
+int32_t CGameWorld::Load(CSaveStream& stream)
+{
+    if (!CanSave())
+        return Fail(stream, "the battle was not prepared");
+    entities.clear();
+    if (LoadEntityIds(stream) != 0)
+        return 1;
+    LoadSelection(stream);
+    if (roads->LoadState(stream) != 0)
+        return Fail(stream, "a road node names no entity");
+    // The roads take their polylines before the motors that walk them read their places.
+    InitLoadedRoads();
+    const CRoadLogicSource roadSource(*roads);
+    if (logicGrid->Load(stream, terrainMap->Rect(), &roadSource) != 0)
+        return Fail(stream, "the logic grid is damaged");
+    projectiles->Load(stream);
+    for (const std::unique_ptr<CEnt>& entity : entities)
+        if (entity->Load(stream) != 0)
+            return Fail(stream, "an entity is damaged");
+    for (float* value : {&nextDominationUpdate, &nextContactCheck, &nextSupplyGeneration, &supplyGenerationInterval})
+        *value = stream.ReadF32();
+    if (goals->Load(stream) != 0)
+        return Fail(stream, "the goals are damaged");
+    if (battleGrid->Load(stream, *terrainMap) != 0)
+        return Fail(stream, "the battle grid is damaged or of another size");
+    corpses->Load(stream, m_setup.profile.permanentCorpses);
+    fortressZones->Load(stream);
+    if (weather->Load(stream) != 0)
+        return Fail(stream, "the weather is damaged");
+    if (timeEvents->Load(stream) != 0)
+        return Fail(stream, "the timed events are damaged");
+    LoadSupplyGrid(stream);
+    if (dominationGrid->Load(stream) != 0)
+        return Fail(stream, "the domination grid is damaged");
+    if (strategicBrain->Load(stream) != 0)
+        return Fail(stream, "the strategic state is damaged");
+    LoadTemporaryBridges(stream);
+    isDay = stream.ReadU8() != 0 ? 1 : 0;
+    wasDay = stream.ReadU8() != 0 ? 1 : 0;
+    stream.ReadMarker();
+    if (stream.Failed())
+        return Fail(stream, "the world section is damaged");
+    AfterLoad();
+    return 0;
+}
+
+void CGameWorld::InitLoadedRoads()
+{
+    // The node sides stay as saved: no domination is handed over.
+    roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0, nullptr, gameTime);
+}
+
+void CGameWorld::AfterLoad()
+{
+    // The roads are initialised again now that their places' entities are read (the cities'
+    // edge lists follow them), and the grid files the roads and every listed entity, as the
+    // population did.
+    InitLoadedRoads();
+    const CRoadLogicSource roadSource(*roads);
+    logicGrid->FileRoads(roadSource);
+    for (const std::unique_ptr<CEnt>& entity : entities)
+        logicGrid->UpdateEntity(*entity);
+    shownWeather = -1;
+    ShowWeatherInForce();
+}
