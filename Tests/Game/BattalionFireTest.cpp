@@ -516,6 +516,54 @@ TEST_F(BattalionFire, ContactsStayInTheirOrderOfArrivalWhenPruned)
     EXPECT_FALSE(brain.fire.ContactTest(brain, *contacts[1]));
 }
 
+TEST_F(BattalionFire, TheWorldsContactCheckReportsEachUnitToTheEnemiesItReachesAndArtilleryFiresAtThem)
+{
+    // In list order before the one that should be reported: a quiet unit within reach and a unit
+    // seen but beyond its rifles' reach (1000) of the artillery.
+    CEnt* quiet = Enemy(10500.0f, 10000.0f);
+    CEnt* far = Enemy(12000.0f, 10000.0f);
+    CEnt* near = Enemy(10800.0f, 10000.0f);
+    Game(*quiet).quiet = 1;
+    CEnt* artillery = Unit("K_ARTILLERY", 10000.0f, 10000.0f, SIDE_ALLIES);
+    for (CEnt* unit : {quiet, far, near, artillery})
+        Brain(*unit);
+    m_world->CheckEnemyContacts();
+    EXPECT_EQ(Brain(*artillery).state.contacts, (std::vector<uint32_t>{static_cast<uint32_t>(near->Id())}));
+    EXPECT_FLOAT_EQ(Game(*near).alertStamp, kNow);
+    EXPECT_FLOAT_EQ(Game(*quiet).alertStamp, 0.0f) << "a quiet unit reports nothing";
+    // The artillery reaches all three (5000): each of them knows it now.
+    for (CEnt* enemy : {quiet, far, near})
+        EXPECT_EQ(Brain(*enemy).state.contacts, (std::vector<uint32_t>{static_cast<uint32_t>(artillery->Id())}));
+
+    // A later check finds the far unit no nearer: its old stamp does not make it a contact.
+    Brain(*artillery).state.contacts.clear();
+    Brain(*artillery).state.nextContactTime = 0.0f;
+    near->position.x = 20000.0f;
+    m_world->logicGrid->UpdateEntity(*near);
+    m_world->gameTime = kNow + 900.0f;
+    m_world->CheckEnemyContacts();
+    EXPECT_TRUE(Brain(*artillery).state.contacts.empty());
+
+    // In the running world the artillery, which fires only at what its contacts report, shells the
+    // unit that reported contact within its next threat check (a minute).
+    near->position.x = 10800.0f;
+    m_world->logicGrid->UpdateEntity(*near);
+    std::fill(std::begin(g_dataTables.visionWeather), std::end(g_dataTables.visionWeather), 1.0f);
+    for (CEnt* unit : {quiet, far, near, artillery})
+        unit->vision->baseRadius = 2500.0f;
+    const uint32_t before = Shots();
+    for (int32_t i = 1; i <= 150; ++i)
+    {
+        TWorldTick tick;
+        tick.gameTime = kNow + 1800.0f + 0.5f * static_cast<float>(i);
+        tick.gameStep = 0.5f;
+        tick.tick = static_cast<uint32_t>(i);
+        m_world->Update(tick);
+    }
+    EXPECT_EQ(Brain(*artillery).state.contacts, (std::vector<uint32_t>{static_cast<uint32_t>(near->Id())}));
+    EXPECT_GT(Shots(), before);
+}
+
 TEST_F(BattalionFire, ContactReportsComeOneAnIntervalAndSixAtMost)
 {
     CEnt* self = Unit("K_BATTALION", 10000.0f, 10000.0f, SIDE_ALLIES);

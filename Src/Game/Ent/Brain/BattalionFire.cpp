@@ -124,12 +124,6 @@ float EngagementValue(const CGE_Battalion& unit)
     return static_cast<float>(unit.magnitude);
 }
 
-// Where the reach of a contact ends: its range against soft targets + its radius.
-float ContactReach(const CGE_Battalion& contact)
-{
-    return contact.maxWeaponRange + contact.radius;
-}
-
 float VisionRadius(const CEnt& owner, const CGE_Battalion& unit)
 {
     if (owner.vision)
@@ -579,7 +573,7 @@ void CBattalionFire::PruneContacts(CBR_Battalion& unit)
                       const CGE_Battalion* other = BattalionOf(contact);
                       if (!other || !Alive(*contact) || EngagementValue(*other) != EngagementValue(*self))
                           return true;
-                      const float reach = ContactReach(*other);
+                      const float reach = other->ContactReach();
                       return DistanceSq2D(contact->position, at) > reach * reach;
                   });
 }
