@@ -248,6 +248,63 @@ TEST_F(BattalionFire, TheTargetOfAnAttackOrderIsFiredAtUnspottedAndFirstAmongEqu
     EXPECT_EQ(list[0].weight, list[1].weight);
 }
 
+TEST_F(BattalionFire, ArtilleryFiresBeyondItsSightOnlyAtTheSpottedTargetOfItsRangedAttack)
+{
+    CEnt* self = Unit("K_ARTILLERY", 10000.0f, 10000.0f, SIDE_ALLIES);
+    CEnt* ordered = Enemy(14000.0f, 10000.0f);
+    Enemy(14000.0f, 10100.0f);
+    CBR_Battalion& brain = Brain(*self);
+    self->vision->radius = 1500.0f;
+    const TWeaponParams& gun = g_dataTables.weapons[kGun155];
+    EXPECT_TRUE(brain.fire.BuildTargetList(brain, gun).empty()) << "both beyond its sight, neither a contact";
+    brain.state.target = ordered->Id();
+    brain.state.state = BST_ATTACK_RANGE;
+    std::vector<TFireTarget> list = brain.fire.BuildTargetList(brain, gun);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].entity, ordered);
+    ordered->gameEntity->unspotted = 1;
+    EXPECT_TRUE(brain.fire.BuildTargetList(brain, gun).empty()) << "an unspotted target stays hidden";
+    ordered->gameEntity->unspotted = 0;
+    brain.state.state = BST_AUTOATTACK;
+    EXPECT_TRUE(brain.fire.BuildTargetList(brain, gun).empty()) << "only the ranged attack reaches beyond sight";
+}
+
+TEST_F(BattalionFire, AnOrderThatReplacesTheQueueIsPreparedFromWhereTheUnitStands)
+{
+    // The artillery has a move queued 3000 east; a ranged attack on an enemy 3000 north, in reach
+    // of both points, is fired from where the unit stands unless it is appended behind the move.
+    CEnt* self = Unit("K_ARTILLERY", 10000.0f, 10000.0f, SIDE_ALLIES);
+    CEnt* enemy = Enemy(10000.0f, 13000.0f);
+    CBR_Battalion& brain = Brain(*self);
+    if (!brain.commandCtr)
+    {
+        brain.commandCtr = std::make_unique<CCommandCtr>();
+        brain.commandCtr->Attach(brain);
+    }
+    TOD_Command move;
+    move.command = CMD_MOVE;
+    move.position[0] = 13000.0f;
+    move.position[1] = 10000.0f;
+    move.append = 1;
+    brain.commandCtr->AddCommand(move);
+    ASSERT_EQ(brain.commandCtr->Commands().size(), 1u);
+    const struct
+    {
+        uint8_t append;
+        float x;
+    } cases[] = {{0, 10000.0f}, {1, 13000.0f}};
+    for (const auto& c : cases)
+    {
+        TOD_Command attack;
+        attack.command = CMD_ATTACK_RANGE;
+        attack.target = static_cast<uint32_t>(enemy->Id());
+        attack.append = c.append;
+        ASSERT_FALSE(brain.PrepareOrder(attack)) << int{c.append};
+        EXPECT_FLOAT_EQ(attack.position[0], c.x) << "append " << int{c.append};
+        EXPECT_FLOAT_EQ(attack.position[1], 10000.0f) << "append " << int{c.append};
+    }
+}
+
 TEST_F(BattalionFire, TheShootersFollowTheMenLeft)
 {
     const struct

@@ -348,6 +348,10 @@ bool CBattalionFire::CanSee(const CBR_Battalion& unit, const CGE_Battalion& self
         return false;
     if (self.armIndex != kArtilleryArm)
         return true;
+    // Guns fire beyond their own sight at the spotted target they were ordered to shell: the
+    // ranged attack takes any target for artillery, and would otherwise fire at nothing.
+    if (candidate.Id() == unit.state.target && unit.state.state == BST_ATTACK_RANGE)
+        return true;
     const float sight = VisionRadius(*unit.owner, self);
     return DistanceSq2D(unit.owner->position, candidate.position) <= sight * sight || ContactTest(unit, candidate);
 }
