@@ -270,8 +270,8 @@ void WorldTickWithBrains(benchmark::State& state)
 }
 BENCHMARK(WorldTickWithBrains)->Unit(benchmark::kMillisecond);
 
-// One component's update of every entity, a tick's clock advanced each time.
-template <typename TPart> void PartUpdates(benchmark::State& state, TPart part)
+// One component's update of every entity that has it, a tick's clock advanced each time.
+template <auto TPart> void PartUpdates(benchmark::State& state)
 {
     CBrainWorld brains;
     if (!Started(state, brains))
@@ -280,40 +280,26 @@ template <typename TPart> void PartUpdates(benchmark::State& state, TPart part)
     {
         brains.Next();
         for (const std::unique_ptr<CEnt>& entity : brains.world->entities)
-            part(*entity);
+            if (const auto& part = (*entity).*TPart)
+                part->Update();
     }
 }
 
 void BrainUpdates(benchmark::State& state)
 {
-    PartUpdates(state,
-                [](CEnt& entity)
-                {
-                    if (entity.brain)
-                        entity.brain->Update();
-                });
+    PartUpdates<&CEnt::brain>(state);
 }
 BENCHMARK(BrainUpdates)->Unit(benchmark::kMillisecond);
 
 void MotorUpdates(benchmark::State& state)
 {
-    PartUpdates(state,
-                [](CEnt& entity)
-                {
-                    if (entity.motor)
-                        entity.motor->Update();
-                });
+    PartUpdates<&CEnt::motor>(state);
 }
 BENCHMARK(MotorUpdates)->Unit(benchmark::kMillisecond);
 
 void GameEntityUpdates(benchmark::State& state)
 {
-    PartUpdates(state,
-                [](CEnt& entity)
-                {
-                    if (entity.gameEntity)
-                        entity.gameEntity->Update();
-                });
+    PartUpdates<&CEnt::gameEntity>(state);
 }
 BENCHMARK(GameEntityUpdates)->Unit(benchmark::kMillisecond);
 } // namespace
