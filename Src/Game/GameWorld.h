@@ -146,7 +146,8 @@ public:
     // The battle's statistics entities, registered with the goals.
     int32_t InitStats();
     // Every vision tells the enemy units it sees (node message 7, the seer as data) and finds the
-    // nearest contact's class for the automatic game speed.
+    // nearest contact's class for the automatic game speed; then every battalion that is not quiet
+    // reports itself (node message 9) to the enemy battalions it reaches, so that they know it.
     void CheckEnemyContacts();
     // A mine field's or bunker's entity; a bunker then takes its record's side. A failed creation
     // is left out and the walk goes on (0).

@@ -9,6 +9,7 @@
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 
@@ -472,14 +473,25 @@ int32_t CGameWorld::InitStats()
     return 0;
 }
 
+namespace
+{
+CGE_Battalion* BattalionOf(CEnt& entity)
+{
+    return entity.kind == ENT_BATTALION ? dynamic_cast<CGE_Battalion*>(entity.gameEntity.get()) : nullptr;
+}
+} // namespace
+
 void CGameWorld::CheckEnemyContacts()
 {
+    const float now = gameTime;
     int32_t speedClass = 3;
+    std::vector<CEnt*> reporters;
     for (const std::unique_ptr<CEnt>& seer : entities)
     {
         if (!seer->vision || seer->vision->radius <= 0.0f || seer->kind == ENT_EXPLORER || !seer->gameEntity)
             continue;
         const float r = seer->vision->radius;
+        const CGE_Battalion* seerUnit = BattalionOf(*seer);
         const std::vector<CEnt*> seen = seer->vision->FindEntitiesInRadius();
         for (CEnt* other : seen)
         {
@@ -492,12 +504,33 @@ void CGameWorld::CheckEnemyContacts()
                 continue;
             SendNodeMessage(other->Id(), MSGSC_ALL, MSG_SEENBYENEMY, -1, seer.get());
             const float d = DistanceSq({seer->position.x, seer->position.y}, {other->position.x, other->position.y});
+            // A battalion within a seeing battalion's reach is in contact with it in this check.
+            CGE_Battalion* seenUnit = BattalionOf(*other);
+            const float reach = seerUnit ? seerUnit->ContactReach() : 0.0f;
+            if (seerUnit && seenUnit && d <= reach * reach)
+                seenUnit->contactStamp = now;
             if (d <= r * r / 9.0f)
                 speedClass = 0;
             else if (d <= r * r / 4.0f)
                 speedClass = std::min(speedClass, 1);
             else if (d <= r * r)
                 speedClass = std::min(speedClass, 2);
+        }
+        if (seerUnit && !seerUnit->quiet)
+            reporters.push_back(seer.get());
+    }
+    // Each reporting battalion tells the enemies in its reach that this check put in contact
+    // (node message 9, the reporter as data); their brains keep it as a known contact.
+    for (CEnt* reporter : reporters)
+    {
+        CGE_Battalion* unit = BattalionOf(*reporter);
+        unit->alertStamp = now;
+        const std::vector<CEnt*> reached = reporter->vision->FindEnemiesInRadius(unit->ContactReach());
+        for (CEnt* enemy : reached)
+        {
+            const CGE_Battalion* enemyUnit = BattalionOf(*enemy);
+            if (enemyUnit && enemyUnit->contactStamp == now)
+                SendNodeMessage(enemy->Id(), MSGSC_ALL, MSG_IEAR_NOTIFY, -1, reporter);
         }
     }
     contactSpeedClass = speedClass;

@@ -248,6 +248,63 @@ TEST_F(BattalionFire, TheTargetOfAnAttackOrderIsFiredAtUnspottedAndFirstAmongEqu
     EXPECT_EQ(list[0].weight, list[1].weight);
 }
 
+TEST_F(BattalionFire, ArtilleryFiresBeyondItsSightOnlyAtTheSpottedTargetOfItsRangedAttack)
+{
+    CEnt* self = Unit("K_ARTILLERY", 10000.0f, 10000.0f, SIDE_ALLIES);
+    CEnt* ordered = Enemy(14000.0f, 10000.0f);
+    Enemy(14000.0f, 10100.0f);
+    CBR_Battalion& brain = Brain(*self);
+    self->vision->radius = 1500.0f;
+    const TWeaponParams& gun = g_dataTables.weapons[kGun155];
+    EXPECT_TRUE(brain.fire.BuildTargetList(brain, gun).empty()) << "both beyond its sight, neither a contact";
+    brain.state.target = ordered->Id();
+    brain.state.state = BST_ATTACK_RANGE;
+    std::vector<TFireTarget> list = brain.fire.BuildTargetList(brain, gun);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].entity, ordered);
+    ordered->gameEntity->unspotted = 1;
+    EXPECT_TRUE(brain.fire.BuildTargetList(brain, gun).empty()) << "an unspotted target stays hidden";
+    ordered->gameEntity->unspotted = 0;
+    brain.state.state = BST_AUTOATTACK;
+    EXPECT_TRUE(brain.fire.BuildTargetList(brain, gun).empty()) << "only the ranged attack reaches beyond sight";
+}
+
+TEST_F(BattalionFire, AnOrderThatReplacesTheQueueIsPreparedFromWhereTheUnitStands)
+{
+    // The artillery has a move queued 3000 east; a ranged attack on an enemy 3000 north, in reach
+    // of both points, is fired from where the unit stands unless it is appended behind the move.
+    CEnt* self = Unit("K_ARTILLERY", 10000.0f, 10000.0f, SIDE_ALLIES);
+    CEnt* enemy = Enemy(10000.0f, 13000.0f);
+    CBR_Battalion& brain = Brain(*self);
+    if (!brain.commandCtr)
+    {
+        brain.commandCtr = std::make_unique<CCommandCtr>();
+        brain.commandCtr->Attach(brain);
+    }
+    TOD_Command move;
+    move.command = CMD_MOVE;
+    move.position[0] = 13000.0f;
+    move.position[1] = 10000.0f;
+    move.append = 1;
+    brain.commandCtr->AddCommand(move);
+    ASSERT_EQ(brain.commandCtr->Commands().size(), 1u);
+    const struct
+    {
+        uint8_t append;
+        float x;
+    } cases[] = {{0, 10000.0f}, {1, 13000.0f}};
+    for (const auto& c : cases)
+    {
+        TOD_Command attack;
+        attack.command = CMD_ATTACK_RANGE;
+        attack.target = static_cast<uint32_t>(enemy->Id());
+        attack.append = c.append;
+        ASSERT_FALSE(brain.PrepareOrder(attack)) << int{c.append};
+        EXPECT_FLOAT_EQ(attack.position[0], c.x) << "append " << int{c.append};
+        EXPECT_FLOAT_EQ(attack.position[1], 10000.0f) << "append " << int{c.append};
+    }
+}
+
 TEST_F(BattalionFire, TheShootersFollowTheMenLeft)
 {
     const struct
@@ -514,6 +571,54 @@ TEST_F(BattalionFire, ContactsStayInTheirOrderOfArrivalWhenPruned)
     EXPECT_EQ(brain.state.contacts, expected);
     EXPECT_TRUE(brain.fire.ContactTest(brain, *contacts[0]));
     EXPECT_FALSE(brain.fire.ContactTest(brain, *contacts[1]));
+}
+
+TEST_F(BattalionFire, TheWorldsContactCheckReportsEachUnitToTheEnemiesItReachesAndArtilleryFiresAtThem)
+{
+    // In list order before the one that should be reported: a quiet unit within reach and a unit
+    // seen but beyond its rifles' reach (1000) of the artillery.
+    CEnt* quiet = Enemy(10500.0f, 10000.0f);
+    CEnt* far = Enemy(12000.0f, 10000.0f);
+    CEnt* near = Enemy(10800.0f, 10000.0f);
+    Game(*quiet).quiet = 1;
+    CEnt* artillery = Unit("K_ARTILLERY", 10000.0f, 10000.0f, SIDE_ALLIES);
+    for (CEnt* unit : {quiet, far, near, artillery})
+        Brain(*unit);
+    m_world->CheckEnemyContacts();
+    EXPECT_EQ(Brain(*artillery).state.contacts, (std::vector<uint32_t>{static_cast<uint32_t>(near->Id())}));
+    EXPECT_FLOAT_EQ(Game(*near).alertStamp, kNow);
+    EXPECT_FLOAT_EQ(Game(*quiet).alertStamp, 0.0f) << "a quiet unit reports nothing";
+    // The artillery reaches all three (5000): each of them knows it now.
+    for (CEnt* enemy : {quiet, far, near})
+        EXPECT_EQ(Brain(*enemy).state.contacts, (std::vector<uint32_t>{static_cast<uint32_t>(artillery->Id())}));
+
+    // A later check finds the far unit no nearer: its old stamp does not make it a contact.
+    Brain(*artillery).state.contacts.clear();
+    Brain(*artillery).state.nextContactTime = 0.0f;
+    near->position.x = 20000.0f;
+    m_world->logicGrid->UpdateEntity(*near);
+    m_world->gameTime = kNow + 900.0f;
+    m_world->CheckEnemyContacts();
+    EXPECT_TRUE(Brain(*artillery).state.contacts.empty());
+
+    // In the running world the artillery, which fires only at what its contacts report, shells the
+    // unit that reported contact within its next threat check (a minute).
+    near->position.x = 10800.0f;
+    m_world->logicGrid->UpdateEntity(*near);
+    std::fill(std::begin(g_dataTables.visionWeather), std::end(g_dataTables.visionWeather), 1.0f);
+    for (CEnt* unit : {quiet, far, near, artillery})
+        unit->vision->baseRadius = 2500.0f;
+    const uint32_t before = Shots();
+    for (int32_t i = 1; i <= 150; ++i)
+    {
+        TWorldTick tick;
+        tick.gameTime = kNow + 1800.0f + 0.5f * static_cast<float>(i);
+        tick.gameStep = 0.5f;
+        tick.tick = static_cast<uint32_t>(i);
+        m_world->Update(tick);
+    }
+    EXPECT_EQ(Brain(*artillery).state.contacts, (std::vector<uint32_t>{static_cast<uint32_t>(near->Id())}));
+    EXPECT_GT(Shots(), before);
 }
 
 TEST_F(BattalionFire, ContactReportsComeOneAnIntervalAndSixAtMost)

@@ -219,7 +219,8 @@ TEST_F(WorldPopulate, ASeenEnemyUnitIsToldWhoSawItAndTheNearestContactSetsTheSpe
     foe->brain = std::make_unique<CRecordingBrain>(m_log);
     friendUnit->brain = std::make_unique<CRecordingBrain>(m_log);
     m_world->CheckEnemyContacts();
-    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "brain message " + std::to_string(MSGSC_ALL)), 1)
+    // The foe is told it was seen and, standing within the seer's reach, who is in contact with it.
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "brain message " + std::to_string(MSGSC_ALL)), 2)
         << "only the enemy is told";
     EXPECT_EQ(m_world->contactSpeedClass, 0) << "the foe stands within a third of the radius";
 }

@@ -2,9 +2,10 @@
 // headless: the game's own start fills the world with every kind the battle and its map make,
 // and the hour lines (tick, date, checksum, entity count) come out the same on a second run and
 // on a run with the particles off at another window size. The first battle's scripted orders are
-// submitted at their ticks and two runs trace every tick alike; a bad orders file stops the view;
-// a battle whose end date passes prints its end once. A road column's tank battalion shows its
-// models at the pixel the view prints for it, and later further along its road; a game saved
+// submitted at their ticks and two runs trace every tick alike; over three hours with them both
+// sides fire, and the road columns keep to the roads to the bridge; a bad orders file stops the
+// view; a battle whose end date passes prints its end once. A road column's tank battalion shows
+// its models at the pixel the view prints for it, and later further along its road; a game saved
 // after an hour and loaded again goes on as the run that was not stopped.
 #include "TestSupport.h"
 
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -187,6 +189,106 @@ TEST(BattleViewProgram, TheFirstBattlesOrdersGoInAtTheirTicksAndTwoRunsTraceAlik
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(LinesStarting(second.out, "order "), orders);
     EXPECT_EQ(LinesStarting(second.out, "tick "), ticks);
+}
+
+// Three game hours of the first battle with its scripted orders: the road columns' marches, the
+// Allied attack at the bridge, and both sides' guns shelling the other's units.
+constexpr const char* kOrdersHoursRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
+                                        "--game-hours 3 --orders DATA/DEV/01_FirstLight_Orders.txt";
+
+// What an hour line and a column line say.
+struct THourShots
+{
+    unsigned allies = 0, axis = 0;
+};
+struct TColumnLine
+{
+    std::string name;
+    float x = 0.0f, y = 0.0f, toGo = 0.0f;
+    unsigned offRoad = 0, moving = 0;
+};
+
+std::vector<THourShots> ShotsByHour(const std::string& out)
+{
+    std::vector<THourShots> shots;
+    std::istringstream lines(HourLines(out));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        THourShots hour;
+        const size_t at = line.find(" shots allies ");
+        if (at != std::string::npos)
+            std::sscanf(line.c_str() + at, " shots allies %u axis %u", &hour.allies, &hour.axis);
+        shots.push_back(hour);
+    }
+    return shots;
+}
+
+// The column lines printed after the last hour line.
+std::vector<TColumnLine> LastColumns(const std::string& out)
+{
+    std::vector<TColumnLine> columns;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.rfind("hour ", 0) == 0)
+            columns.clear();
+        if (line.rfind("column \"", 0) != 0)
+            continue;
+        const size_t close = line.find('"', 8);
+        TColumnLine column;
+        column.name = line.substr(8, close - 8);
+        std::sscanf(line.c_str() + close + 1, " at %f %f to go %f off road %u of %u", &column.x, &column.y,
+                    &column.toGo, &column.offRoad, &column.moving);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+TEST(BattleViewProgram, WithTheOrdersBothSidesFireAndTheRoadColumnsKeepToTheRoadsToTheBridge)
+{
+    const TestSupport::TProgramRun first =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersHoursRun);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    // The Axis guns are ordered at the Allied infantry, then at the tanks when the infantry is gone;
+    // the Allied guns at the grenadiers' column, beyond their own sight.
+    for (const char* line : {"order line 18 tick 4500 1st Artillery Battalion ATTACK_RANGE: submitted\n",
+                             "order line 20 tick 18000 1st Artillery Battalion ATTACK_RANGE: submitted\n"})
+        EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
+    const std::vector<THourShots> shots = ShotsByHour(first.out);
+    ASSERT_EQ(shots.size(), 3u) << first.out;
+    for (size_t hour = 1; hour < shots.size(); ++hour)
+    {
+        EXPECT_GT(shots[hour].allies, shots[hour - 1].allies) << "hour " << hour + 1 << "\n" << first.out;
+        EXPECT_GT(shots[hour].axis, shots[hour - 1].axis) << "hour " << hour + 1 << "\n" << first.out;
+    }
+
+    // Two columns a side, each on the roads from the first road it reached to the bridge, within
+    // 1500 of it at the end; the Allied ones (the player's, never turned aside) at their march's end.
+    const std::vector<TColumnLine> columns = LastColumns(first.out);
+    ASSERT_EQ(columns.size(), 4u) << first.out;
+    for (const TColumnLine& column : columns)
+    {
+        EXPECT_GT(column.moving, 20u) << column.name << " marched";
+        EXPECT_LT(std::hypot(column.x - 102366.0f, column.y - 214855.0f), 1500.0f) << column.name;
+        if (column.name == "1st Infantry Battalion" || column.name == "1st Tank Battalion")
+        {
+            EXPECT_EQ(column.offRoad, 0u) << column.name;
+            EXPECT_LT(column.toGo, 300.0f) << column.name;
+        }
+    }
+    // Until the fighting at the bridge turns them aside, the Axis columns keep to the roads too.
+    const size_t secondHour = first.out.find("hour tick 18003 ");
+    ASSERT_NE(secondHour, std::string::npos) << first.out;
+    for (const TColumnLine& column : LastColumns(first.out.substr(0, first.out.find("hour ", secondHour + 1))))
+        EXPECT_EQ(column.offRoad, 0u) << column.name << " by the second hour";
+
+    const TestSupport::TProgramRun second =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersHoursRun);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(HourLines(second.out), HourLines(first.out));
+    EXPECT_EQ(LinesStarting(second.out, "column "), LinesStarting(first.out, "column "));
 }
 
 TEST(BattleViewProgram, AnOrderForAUnitTheWorldDoesNotHoldIsReportedAndTheRunGoesOn)

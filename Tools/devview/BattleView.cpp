@@ -6,6 +6,7 @@
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
@@ -28,6 +29,9 @@ constexpr uint32_t kSpeedIncrease = 1;
 constexpr float kLookAtHeight = 1500.0f;
 constexpr float kLookAtPitchDegrees = 50.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
+// A column is looked at once a game minute; it keeps to the roads while one lies this near.
+constexpr float kColumnLookSeconds = 60.0f;
+constexpr float kColumnRoadTolerance = 150.0f;
 
 // Stands the camera 1500 over the ground point (x, y, ground), facing along `yaw` and looking down
 // at 50 degrees, set back so that the view's centre line meets the ground at the point.
@@ -138,11 +142,17 @@ void CBattleView::RunHours(float hours)
     const float end = hours * kSecondsPerHour;
     float nextHour = (std::floor(m_game->GameTime() / kSecondsPerHour) + 1.0f) * kSecondsPerHour;
     float now = 0.0f;
+    float nextLook = m_game->GameTime() + kColumnLookSeconds;
     while (m_game->GameTime() < end && !m_saveFailed)
     {
         now += CGame::kTickSeconds;
         SubmitDueOrders();
         m_game->Tick(now);
+        if (m_game->GameTime() >= nextLook)
+        {
+            LookAtColumns();
+            nextLook += kColumnLookSeconds;
+        }
         if (m_asked.tickTrace)
             std::printf("tick %u checksum %08x\n", m_game->TickCount(), m_game->WorldChecksum());
         PrintResultOnce();
@@ -164,8 +174,56 @@ void CBattleView::SubmitDueOrders()
         std::unique_ptr<TOD_Command> command = BattleView::MakeCommand(order, *m_game->GameWorld(), error);
         std::printf("order line %d tick %u %s %s: %s\n", order.line, m_game->TickCount(), order.unit.c_str(),
                     g_CommandNames.Name(static_cast<int32_t>(order.command)), command ? "submitted" : error.c_str());
-        if (command)
-            m_game->SubmitOrder(std::move(command));
+        if (!command)
+            continue;
+        if (order.command == CMD_MOVE && order.byRoad)
+        {
+            const CEnt* unit = FindEntityById(command->entity);
+            TColumn column;
+            column.id = command->entity;
+            column.name = order.unit;
+            column.endX = order.x;
+            column.endY = order.y;
+            column.lastX = unit->position.x;
+            column.lastY = unit->position.y;
+            m_columns.push_back(column);
+        }
+        m_game->SubmitOrder(std::move(command));
+    }
+}
+
+void CBattleView::LookAtColumns()
+{
+    const CGameWorld* world = m_game->GameWorld();
+    if (!world->roads || !world->logicGrid)
+        return;
+    for (TColumn& column : m_columns)
+    {
+        const CEnt* unit = FindEntityById(column.id);
+        if (!unit || (unit->position.x == column.lastX && unit->position.y == column.lastY))
+            continue;
+        column.lastX = unit->position.x;
+        column.lastY = unit->position.y;
+        // The way from where the unit stood to its first road is cross-country: not counted.
+        const bool onRoad =
+            world->roads->IsRoadNear(*world->logicGrid, column.lastX, column.lastY, kColumnRoadTolerance);
+        column.reachedRoad = column.reachedRoad || onRoad;
+        if (!column.reachedRoad)
+            continue;
+        ++column.moving;
+        if (!onRoad)
+            ++column.offRoad;
+    }
+}
+
+void CBattleView::PrintColumns() const
+{
+    for (const TColumn& column : m_columns)
+    {
+        const float toGo = std::hypot(column.endX - column.lastX, column.endY - column.lastY);
+        std::printf("column \"%s\" at %.0f %.0f to go %.0f off road %u of %u\n", column.name.c_str(),
+                    static_cast<double>(column.lastX), static_cast<double>(column.lastY), static_cast<double>(toGo),
+                    column.offRoad, column.moving);
     }
 }
 
@@ -190,6 +248,7 @@ void CBattleView::PrintHour() const
         std::printf(" shots allies %u axis %u", projectiles->shotsBySide[SIDE_ALLIES],
                     projectiles->shotsBySide[SIDE_AXIS]);
     std::printf("\n");
+    PrintColumns();
 }
 
 int CBattleView::LookAtAsked() const

@@ -6,7 +6,10 @@
 // winner, the result and the balance). Scripted orders (see BattleOrders.h) are submitted through
 // the game when their tick comes, each with a line saying so; with the tick trace every tick
 // prints its number and checksum. The lines depend only on the battle, the orders and the hours,
-// never on the window or the particles, so two runs print the same. With --look-at the camera
+// never on the window or the particles, so two runs print the same. Each unit sent on a road
+// march by the orders is a column: each hour line is followed by a line a column saying where it
+// stands, how far it still has to its march's end, and of the game minutes it was seen on the
+// move since it first reached a road, how many found it away from every road. With --look-at the camera
 // then looks down at a map point and prints its place. 1 when the battle does not start or the
 // orders do not read. With --show-unit it prints where a named unit stands on the map and on
 // the screen. With --load the battle is the saved game's and the hours go on from where it
@@ -88,6 +91,20 @@ private:
     void SubmitDueOrders();
     // The line of the battle's end, once, in the tick it ends.
     void PrintResultOnce();
+    // Once a game minute: each column that moved since the last look is found on a road or not.
+    void LookAtColumns();
+    void PrintColumns() const;
+
+    // A unit on a road march: where the march ends and how it has kept to the roads so far.
+    struct TColumn
+    {
+        uint32_t id = 0;
+        std::string name;
+        float endX = 0.0f, endY = 0.0f;
+        float lastX = 0.0f, lastY = 0.0f;
+        bool reachedRoad = false;
+        uint32_t moving = 0, offRoad = 0;
+    };
 
     BattleView::TBattleAsked m_asked;
     std::vector<BattleView::TScriptedOrder> m_orders;
@@ -97,4 +114,5 @@ private:
     bool m_resultPrinted = false;
     bool m_saved = false;
     bool m_saveFailed = false;
+    std::vector<TColumn> m_columns;
 };

@@ -475,9 +475,9 @@ void CGE_Battalion::Save(CSaveStream& stream)
     stream.WriteString(remainingTimeText);
     for (float v : {minWeaponRange, maxWeaponRange, antiArmourRange, standingBonus})
         stream.WriteF32(v);
-    stream.WriteU8(brainByte);
+    stream.WriteU8(quiet);
     stream.WriteU8(spottedPulse);
-    for (float v : {spottedStamp, armValue, brainValues2[0], brainValues2[1]})
+    for (float v : {spottedStamp, armValue, contactStamp, alertStamp})
         stream.WriteF32(v);
     stream.WriteU32(static_cast<uint32_t>(firstIndirectWeapon));
     stream.WriteU32(static_cast<uint32_t>(adjacentBattalions.size()));
@@ -535,9 +535,9 @@ void CGE_Battalion::Load(CSaveStream& stream)
         remainingTimeText[0] = 0;
     for (float* v : {&minWeaponRange, &maxWeaponRange, &antiArmourRange, &standingBonus})
         *v = ReadFinite(stream, 0.0f);
-    brainByte = stream.ReadU8();
+    quiet = stream.ReadU8();
     spottedPulse = stream.ReadU8();
-    for (float* v : {&spottedStamp, &armValue, &brainValues2[0], &brainValues2[1]})
+    for (float* v : {&spottedStamp, &armValue, &contactStamp, &alertStamp})
         *v = ReadFinite(stream, 0.0f);
     firstIndirectWeapon = static_cast<int32_t>(stream.ReadU32());
     if (firstIndirectWeapon < -1 || firstIndirectWeapon >= kMaxArmWeapons)

@@ -119,6 +119,9 @@ public:
 
     // men / maximum men; 0 without a maximum.
     float MenShare() const;
+    // How far the unit reaches an enemy: its range against soft targets + its radius. Enemies
+    // within it are in contact with the unit.
+    float ContactReach() const { return maxWeaponRange + radius; }
     // The share of an area shot's casualties a unit `distance` from the hit point takes in a
     // blast of radius `blastRadius`: 1 within half the radius, falling to 0 at the radius,
     // 0 beyond it; 0 for a blast without a radius.
@@ -153,11 +156,12 @@ public:
     float maxWeaponRange = 0.0f;
     float antiArmourRange = 0.0f;
     float standingBonus = 0.0f;
-    uint8_t brainByte = 0; // kept for the brain
+    uint8_t quiet = 0; // 1: the unit reports no enemy contacts to the enemies it reaches
     uint8_t spottedPulse = 0;
     float spottedStamp = 0.0f;
     float armValue = 0.0f;
-    float brainValues2[2] = {0.0f, 0.0f}; // kept for the brain
+    float contactStamp = 0.0f; // game time of the last contact check that found it in an enemy's reach
+    float alertStamp = 0.0f;   // game time of the last contact check in which it reported contacts
     int32_t firstIndirectWeapon = -1;
     uint8_t showRangeCircle = 1; // the weapon-range circle may be shown (kept and saved)
     float firedUntil = 0.0f;

@@ -133,7 +133,8 @@ void CBR_Battalion::OnOrder(const TOD_Command& order)
 bool CBR_Battalion::PrepareOrder(TOD_Command& command)
 {
     const uint32_t code = command.command;
-    const TVec2 start = commandCtr ? commandCtr->GetTargetPosition() : Position();
+    // An appended order starts where the queue ends; any other replaces the queue and starts here.
+    const TVec2 start = commandCtr && command.append ? commandCtr->GetTargetPosition() : Position();
     if (command.prepare && IsMoveCommand(code))
     {
         // Until the route planner cuts long moves, a move with legs is one leg.

@@ -124,12 +124,6 @@ float EngagementValue(const CGE_Battalion& unit)
     return static_cast<float>(unit.magnitude);
 }
 
-// Where the reach of a contact ends: its range against soft targets + its radius.
-float ContactReach(const CGE_Battalion& contact)
-{
-    return contact.maxWeaponRange + contact.radius;
-}
-
 float VisionRadius(const CEnt& owner, const CGE_Battalion& unit)
 {
     if (owner.vision)
@@ -353,6 +347,10 @@ bool CBattalionFire::CanSee(const CBR_Battalion& unit, const CGE_Battalion& self
     if (candidate.gameEntity->unspotted)
         return false;
     if (self.armIndex != kArtilleryArm)
+        return true;
+    // Guns fire beyond their own sight at the spotted target they were ordered to shell: the
+    // ranged attack takes any target for artillery, and would otherwise fire at nothing.
+    if (candidate.Id() == unit.state.target && unit.state.state == BST_ATTACK_RANGE)
         return true;
     const float sight = VisionRadius(*unit.owner, self);
     return DistanceSq2D(unit.owner->position, candidate.position) <= sight * sight || ContactTest(unit, candidate);
@@ -581,7 +579,7 @@ void CBattalionFire::PruneContacts(CBR_Battalion& unit)
                       const CGE_Battalion* other = BattalionOf(contact);
                       if (!other || !Alive(*contact) || EngagementValue(*other) != EngagementValue(*self))
                           return true;
-                      const float reach = ContactReach(*other);
+                      const float reach = other->ContactReach();
                       return DistanceSq2D(contact->position, at) > reach * reach;
                   });
 }

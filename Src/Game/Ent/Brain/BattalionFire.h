@@ -115,7 +115,7 @@ private:
     // shot at, or null.
     CEnt* HandOutShots(CBR_Battalion& unit, const TWeaponParams& weapon, std::vector<TFireTarget>& list, int32_t shots);
     // Whether a candidate of a weapon's list may be fired at: spotted, and for artillery within
-    // its own sight or reported by a contact.
+    // its own sight, reported by a contact or the target it was ordered to fire at.
     bool CanSee(const CBR_Battalion& unit, const CGE_Battalion& self, const CEnt& candidate) const;
 
     std::vector<TShotTrace> m_traces;
