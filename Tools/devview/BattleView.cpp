@@ -126,6 +126,9 @@ bool CBattleView::SaveWhenDue()
     if (m_saved || m_asked.saveFile.empty() || m_game->GameTime() < m_asked.saveAtHours * kSecondsPerHour)
         return true;
     m_saved = true;
+    // The ticks ran back to back: the looks are brought up to the camera, as the game's frames
+    // keep them, so the saved game holds what a player saving here would see.
+    Update();
     if (m_game->Save(m_asked.saveFile.c_str()) != 0)
     {
         std::fprintf(stderr, "velmarra-devview: the game cannot be saved as %s\n", m_asked.saveFile.c_str());
