@@ -193,13 +193,15 @@ void CGameWorld::InitLoadedRoads()
 void CGameWorld::AfterLoad()
 {
     // The roads are initialised again now that their places' entities are read (the cities'
-    // edge lists follow them), and the grid files the roads and every listed entity, as the
-    // population did.
+    // edge lists follow them), and the grid files the roads and every entity still in it: one
+    // destroyed for good left the grid when it was destroyed and stays out of it (only one kept
+    // in the world is still filed).
     InitLoadedRoads();
     const CRoadLogicSource roadSource(*roads);
     logicGrid->FileRoads(roadSource);
     for (const std::unique_ptr<CEnt>& entity : entities)
-        logicGrid->UpdateEntity(*entity);
+        if (!(entity->gameEntity && entity->gameEntity->destroyed) || entity->removed)
+            logicGrid->UpdateEntity(*entity);
     shownWeather = -1;
     ShowWeatherInForce();
 }

@@ -624,6 +624,7 @@ TEST_F(BattalionSave, EveryKeptFieldComesBack)
     unit.showRangeCircle = 0;
     unit.ownProtection = 0.3f;
     unit.lastAttacked = 77.0f;
+    unit.radius = 412.5f; // halfway through easing: a load cannot work it out again
     unit.AddUnitMsg("UNITMSG_MOVING");
     SaveUnit(unit);
 
@@ -649,6 +650,7 @@ TEST_F(BattalionSave, EveryKeptFieldComesBack)
     EXPECT_EQ(loaded.showRangeCircle, 0);
     EXPECT_FLOAT_EQ(loaded.ownProtection, 0.3f);
     EXPECT_FLOAT_EQ(loaded.lastAttacked, 77.0f);
+    EXPECT_FLOAT_EQ(loaded.radius, 412.5f);
     ASSERT_NE(loaded.messages, nullptr);
     EXPECT_EQ(loaded.messages->Next(), unit.messages->Next());
 }

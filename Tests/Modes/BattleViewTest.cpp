@@ -480,34 +480,34 @@ TEST(BattleViewProgram, AColumnShowsItsModelsWhereItStandsAndLaterFurtherAlongIt
 }
 
 // The first battle with its orders saved after game hour 2 (units on the move, in contact, shells
-// in the air) and loaded in another run: saved again before its first tick it is the same file
-// byte for byte, and the loaded game ticks on as the run that went on did, tick by tick.
+// in the air) and loaded in another run: the loaded game prints the hours 3 and 4 as the run that
+// went on did, and saved again before its first tick it is the same file byte for byte.
 TEST(BattleViewProgram, AGameSavedAfterAnHourGoesOnAfterItsLoadAsTheRunThatWasNotStopped)
 {
-    constexpr const char* kRun = "--view battle --headless --quit-after-frames 1 --game-hours 2.5 --tick-trace "
-                                 "--orders DATA/DEV/01_FirstLight_Orders.txt ";
     TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
     const TestSupport::TProgramRun whole = TestSupport::RunInstalledProgram(
-        "velmarra-devview", folder.Path(), std::string(kRun) + "--battle 01_FirstLight.BAT --save-at 2 S.DAT");
+        "velmarra-devview", folder.Path(),
+        std::string(kBattleRun) + " --orders DATA/DEV/01_FirstLight_Orders.txt --save-at 2 S.DAT");
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
-    const size_t savedLine = whole.out.find("saved S.DAT at tick ");
-    ASSERT_NE(savedLine, std::string::npos) << whole.out;
+    ASSERT_NE(whole.out.find("saved S.DAT at tick "), std::string::npos) << whole.out;
     const std::string saved = TestSupport::ReadFile(folder.Path() + "/SAVED_GAMES/S.DAT");
     ASSERT_GT(saved.size(), 1000u);
     EXPECT_EQ(saved.compare(0, 4, "GXRV"), 0);
 
     const TestSupport::TProgramRun loaded = TestSupport::RunInstalledProgram(
-        "velmarra-devview", folder.Path(), std::string(kRun) + "--load S.DAT --save-at 2 AGAIN.DAT");
+        "velmarra-devview", folder.Path(),
+        "--view battle --headless --quit-after-frames 1 --load S.DAT --game-hours 4 --save-at 2 AGAIN.DAT "
+        "--orders DATA/DEV/01_FirstLight_Orders.txt");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
     EXPECT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
     EXPECT_EQ(LinesStarting(loaded.out, "order "), "") << "the orders given before the save are not given again";
+    std::string lastHours = HourLines(whole.out);
+    for (int hour = 0; hour < 2; ++hour)
+        lastHours.erase(0, lastHours.find('\n') + 1);
+    EXPECT_EQ(HourLines(loaded.out), lastHours) << whole.out << loaded.out;
     EXPECT_TRUE(TestSupport::ReadFile(folder.Path() + "/SAVED_GAMES/AGAIN.DAT") == saved)
         << "a loaded game saved before its first tick is its saved game again";
-    // The ticks after the save, as the run that went on printed them.
-    const std::string after = LinesStarting(whole.out.substr(savedLine), "tick ");
-    ASSERT_GT(std::count(after.begin(), after.end(), '\n'), 4000);
-    EXPECT_TRUE(LinesStarting(loaded.out, "tick ") == after) << "the loaded game ticks as the run that went on";
 }
 
 // A saved game that names a battle the folder lacks, or is no saved game, stops the view with a

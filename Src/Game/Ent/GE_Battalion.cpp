@@ -486,6 +486,8 @@ void CGE_Battalion::Save(CSaveStream& stream)
     stream.WriteU8(showRangeCircle);
     for (float v : {firedUntil, seenUntil, protection, fortressValue, ownProtection, lastAttacked})
         stream.WriteF32(v);
+    // The show radius eases towards its target tick by tick: a loaded game needs where it stood.
+    stream.WriteF32(radius);
     if (messages)
         messages->Save(stream);
     else
@@ -559,6 +561,7 @@ void CGE_Battalion::Load(CSaveStream& stream)
     showRangeCircle = stream.ReadU8();
     for (float* v : {&firedUntil, &seenUntil, &protection, &fortressValue, &ownProtection, &lastAttacked})
         *v = ReadFinite(stream, 0.0f);
+    radius = std::max(ReadFinite(stream, 0.0f), 0.0f);
     messages = std::make_unique<CMessageHistory>();
     if (messages->Load(stream) != 0)
         stream.error = 1;
