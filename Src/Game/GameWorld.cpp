@@ -1,7 +1,5 @@
 #include "Game/GameWorld.h"
 
-#include "Game/Ent/Brain/Brain.h"
-
 #include "Base/Date.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
@@ -9,6 +7,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -392,6 +391,17 @@ void CGameWorld::Update(const TWorldTick& tick)
         fortressZones->Update(now);
     if (goals)
         goals->Update(now, date);
+}
+
+void CGameWorld::RefreshRepresentations() const
+{
+    for (const std::unique_ptr<CEnt>& entity : entities)
+    {
+        if (entity->brain)
+            entity->brain->Refresh();
+        if (entity->reprCtr)
+            CReprCtr::RefreshAll(*entity->reprCtr);
+    }
 }
 
 void CGameWorld::ShowDominationOverlay(int32_t frameRealMs)

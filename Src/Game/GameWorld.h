@@ -160,6 +160,9 @@ public:
     void UpdateDayLight(const TDate& date) const;
     // Tells every watcher (node ids) that the units changed: node message 17.
     void NotifyWatchers() const;
+    // When the view asks (its camera or switches moved): every entity's brain refreshes, then
+    // each of its representations shows or hides itself anew.
+    void RefreshRepresentations() const;
     // Starts notice `index` (see CWorldNotices) with its extra line.
     void ShowNotice(int32_t index, const char* text) { notices.Show(index, text); }
 

@@ -3,7 +3,6 @@
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
-#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -321,9 +320,7 @@ void CBattleView::Update()
     if (g_pVisualizationMgr)
         g_pVisualizationMgr->UpdateVisCriteria();
     if (m_game && m_game->GameWorld())
-        for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
-            if (entity->reprCtr)
-                CReprCtr::RefreshAll(*entity->reprCtr);
+        m_game->GameWorld()->RefreshRepresentations();
     if (m_game && m_game->GRWorld())
         m_game->GRWorld()->Update();
 }
