@@ -44,9 +44,7 @@ int32_t CGame::Start()
     if (result == 0)
     {
         // The view switches: the file's result does not matter (defaults stay).
-        m_vis = std::make_unique<CVisualizationMgr>(m_setup);
-        // A change of the unit-look settings shows every status model and marker again.
-        m_vis->Hooks().refreshUnitLooks = [](bool) { RefreshAllUnitLooks(); };
+        MakeVisualization();
         m_vis->ClearCriteriaResults();
         m_vis->LoadVisFlags();
         result = StartGameWorld();
@@ -66,6 +64,13 @@ int32_t CGame::Start()
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;
+}
+
+void CGame::MakeVisualization()
+{
+    m_vis = std::make_unique<CVisualizationMgr>(m_setup);
+    // A change of the unit-look settings shows every status model and marker again.
+    m_vis->Hooks().refreshUnitLooks = [](bool) { RefreshAllUnitLooks(); };
 }
 
 int32_t CGame::StartAspects()

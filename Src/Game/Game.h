@@ -142,6 +142,9 @@ private:
     // The start's terrain map: every tile read from its height file; 1 naming the first file that
     // is missing or short.
     int32_t StartGameWorld();
+    // A new visualisation manager for the battle, its unit-looks hook set to refresh every
+    // entity's representations.
+    void MakeVisualization();
     // The start's graphic world: the map handed to the camera and the pick, the world built on a
     // device of the game's own; 0 where nothing is drawn, else Init's result.
     int32_t StartGraphicWorld();

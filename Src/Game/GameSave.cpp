@@ -6,7 +6,6 @@
 #include "Base/Node.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
-#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
 #include "Game/SaveRecordStream.h"
 #include "Game/SaveStream.h"
@@ -137,8 +136,7 @@ int32_t CGame::Load(const char* name)
     }
     if (result == 0)
     {
-        m_vis = std::make_unique<CVisualizationMgr>(m_setup);
-        m_vis->Hooks().refreshUnitLooks = [](bool) { RefreshAllUnitLooks(); };
+        MakeVisualization();
         result = LoadVisSection(stream, *m_vis);
     }
     if (result == 0)
