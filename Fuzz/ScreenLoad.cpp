@@ -1,13 +1,15 @@
 // Screen files of any text: loaded whole, placed, shown, routed and released, or refused with a
 // message naming the screen's file, and then nothing is kept. Every element of a loaded screen
 // gets pointer and key events and the commands addressed to its name, and every block the
-// ACTIVATE and DEACTIVATE of its own name; the tree is deleted with the list.
+// ACTIVATE and DEACTIVATE of its own name; the tree is deleted with the list, and the click
+// areas and listeners it left with the input manager.
 #include "Base/Node.h"
 #include "FuzzTexBlocks.h"
 #include "Graphics/DrawBlocks.h"
 #include "Input/KeyNames.h"
 #include "Interface/ItfElem.h"
 #include "Interface/ItfEvent.h"
+#include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
 
@@ -91,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_pDrawBlockMgr = &drawBlocks;
     CNodeRegistry registry;
     g_pNodeRegistry = &registry;
+    CItfInputMgr inputMgr;
+    g_pItfInputMgr = &inputMgr;
     {
         COwner owner;
         CItfScreenList list;
@@ -117,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     drawBlocks.FlushDirty();
+    g_pItfInputMgr = nullptr;
     g_pNodeRegistry = nullptr;
     return 0;
 }

@@ -68,7 +68,7 @@ void CIE_Text::Place()
 {
     CItfElem::Place();
     if (m_text)
-        m_text->SetPosition(m_pos.x + m_penOffset.x, m_pos.y + m_penOffset.y);
+        m_text->SetPosition(ItfSaturatingAdd(m_pos.x, m_penOffset.x), ItfSaturatingAdd(m_pos.y, m_penOffset.y));
 }
 
 void CIE_Text::SetVisible(bool visible)
@@ -97,8 +97,8 @@ void CIE_Text::DrawDevMark()
     CItfElem::DrawDevMark();
     if (!IsVisible() || !g_pDebugDrawMgr || !g_pDebugDrawMgr->Option(kItfDevMarkOption))
         return;
-    const int32_t x1 = m_pos.x + m_size.x;
-    const int32_t y1 = m_pos.y + m_size.y;
+    const int32_t x1 = ItfSaturatingAdd(m_pos.x, m_size.x);
+    const int32_t y1 = ItfSaturatingAdd(m_pos.y, m_size.y);
     g_pDebugDrawMgr->AddDebugLine2D(m_pos.x, m_pos.y, x1, m_pos.y, kDevRectColour);
     g_pDebugDrawMgr->AddDebugLine2D(x1, m_pos.y, x1, y1, kDevRectColour);
     g_pDebugDrawMgr->AddDebugLine2D(x1, y1, m_pos.x, y1, kDevRectColour);

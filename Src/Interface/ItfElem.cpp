@@ -6,10 +6,12 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/Visual2D.h"
+#include "Interface/ClickArea.h"
 #include "Interface/IE_Button.h"
 #include "Interface/IE_Image.h"
 #include "Interface/IE_Text.h"
 #include "Interface/ItfEvent.h"
+#include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfReader.h"
 #include "Interface/ItfScreen.h"
@@ -50,6 +52,8 @@ CItfElem::CItfElem() = default;
 
 CItfElem::~CItfElem()
 {
+    if (m_clickArea && m_clickArea->Manager())
+        m_clickArea->Manager()->DeleteClickArea(m_clickArea);
     if (g_pDrawBlockMgr)
     {
         g_pDrawBlockMgr->DeleteVisual(m_helpText);
@@ -98,7 +102,7 @@ int32_t CItfElem::Init(const TDtbNode* node, CItfBlock* block, CItfReader& reade
     m_relPos = {pos[0], pos[1]};
     if (reader.Find(node, "START_HIDDEN", false))
         m_visible = !startHidden && block->IsShown() ? 1 : 0;
-    m_layer += layer;
+    m_layer = ItfSaturatingAdd(m_layer, layer);
     m_filtered = filtered ? 1 : 0;
     int32_t align = m_align;
     if (reader.ReadAlign(node, "ALIGN", align) != 0)
@@ -129,17 +133,27 @@ int32_t CItfElem::Init(const TDtbNode* node, CItfBlock* block, CItfReader& reade
 
 void CItfElem::CreateClickArea()
 {
-    if (!m_useClickArea || m_clickArea)
+    if (!m_useClickArea || m_clickArea || !g_pItfInputMgr)
         return;
+    m_clickArea = g_pItfInputMgr->CreateClickArea(this);
+    UpdateClickAreaBox();
+    m_clickArea->SetEnabled(IsVisible());
 }
 
 void CItfElem::UpdateClickAreaBox()
 {
+    if (m_clickArea)
+        m_clickArea->SetRect(m_pos.x, m_pos.y, m_size.x, m_size.y);
 }
 
 void CItfElem::ListenForKeys(bool on)
 {
-    (void)on;
+    if (!g_pItfInputMgr)
+        return;
+    if (on)
+        g_pItfInputMgr->AddListener(Id());
+    else
+        g_pItfInputMgr->RemoveListener(Id());
 }
 
 void CItfElem::SetSize(int32_t width, int32_t height)
@@ -277,12 +291,14 @@ void CItfElem::DrawDevMark()
         return;
     const int32_t column = m_anchor >= 0 && m_anchor < kItfAlignCount ? m_anchor % 3 : 0;
     const int32_t row = m_anchor >= 0 && m_anchor < kItfAlignCount ? m_anchor / 3 : 0;
-    const int32_t x = m_pos.x + (column == 1 ? m_size.x / 2 : column == 2 ? m_size.x : 0);
-    const int32_t y = m_pos.y + (row == 1 ? m_size.y / 2 : row == 2 ? m_size.y : 0);
-    g_pDebugDrawMgr->AddDebugLine2D(x - kDevMarkHalf, y - kDevMarkHalf, x + kDevMarkHalf, y + kDevMarkHalf,
-                                    kDevMarkColour);
-    g_pDebugDrawMgr->AddDebugLine2D(x - kDevMarkHalf, y + kDevMarkHalf, x + kDevMarkHalf, y - kDevMarkHalf,
-                                    kDevMarkColour);
+    const int32_t x = ItfSaturatingAdd(m_pos.x, column == 1 ? m_size.x / 2 : column == 2 ? m_size.x : 0);
+    const int32_t y = ItfSaturatingAdd(m_pos.y, row == 1 ? m_size.y / 2 : row == 2 ? m_size.y : 0);
+    const int32_t left = ItfSaturatingAdd(x, -kDevMarkHalf);
+    const int32_t right = ItfSaturatingAdd(x, kDevMarkHalf);
+    const int32_t top = ItfSaturatingAdd(y, -kDevMarkHalf);
+    const int32_t bottom = ItfSaturatingAdd(y, kDevMarkHalf);
+    g_pDebugDrawMgr->AddDebugLine2D(left, top, right, bottom, kDevMarkColour);
+    g_pDebugDrawMgr->AddDebugLine2D(left, bottom, right, top, kDevMarkColour);
 }
 
 void CItfElem::Place()
@@ -296,6 +312,8 @@ void CItfElem::Place()
 void CItfElem::SetVisible(bool visible)
 {
     m_visible = visible ? 1 : 0;
+    if (m_clickArea)
+        m_clickArea->SetEnabled(visible);
     if (!visible)
         HideHelp();
 }

@@ -1,5 +1,8 @@
 #include "Interface/ItfNames.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <strings.h>
 
 namespace
@@ -511,6 +514,12 @@ template <typename Row, typename NameOf> int32_t FindIn(const Row* rows, int32_t
     return -1;
 }
 
+int32_t ClampToInt32(int64_t value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 const char* Plain(const char* name)
 {
     return name;
@@ -585,23 +594,40 @@ const char* ItfElemTypeName(int32_t index)
     return NameAt(kElemTypes, kItfElemTypeCount, index, Plain);
 }
 
+int32_t ItfSaturatingAdd(int32_t a, int32_t b)
+{
+    return ClampToInt32(int64_t{a} + int64_t{b});
+}
+
+int32_t ItfScaledPosition(int32_t size, float fraction)
+{
+    const double scaled = std::trunc(static_cast<double>(size) * static_cast<double>(fraction));
+    if (std::isnan(scaled))
+        return 0;
+    return static_cast<int32_t>(std::clamp(scaled, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
 TPointI ItfAlignedPosition(const TPointI& origin, const TPointI& parentSize, const TPointI& rel, int32_t align,
                            int32_t anchor, const TPointI& size)
 {
-    TPointI pos = origin;
+    int64_t x = origin.x;
+    int64_t y = origin.y;
     if (align >= 0 && align < kItfAlignCount)
     {
         const int32_t column = align % 3;
         const int32_t row = align / 3;
-        pos.x += column == 0 ? rel.x : column == 1 ? parentSize.x / 2 + rel.x : parentSize.x - rel.x;
-        pos.y += row == 0 ? rel.y : row == 1 ? parentSize.y / 2 + rel.y : parentSize.y - rel.y;
+        x += column == 0   ? int64_t{rel.x}
+             : column == 1 ? parentSize.x / 2 + int64_t{rel.x}
+                           : int64_t{parentSize.x} - rel.x;
+        y += row == 0 ? int64_t{rel.y} : row == 1 ? parentSize.y / 2 + int64_t{rel.y} : int64_t{parentSize.y} - rel.y;
     }
     if (anchor >= 1 && anchor < kItfAlignCount)
     {
         const int32_t column = anchor % 3;
         const int32_t row = anchor / 3;
-        pos.x -= column == 1 ? size.x / 2 : column == 2 ? size.x : 0;
-        pos.y -= row == 1 ? size.y / 2 : row == 2 ? size.y : 0;
+        x -= column == 1 ? size.x / 2 : column == 2 ? int64_t{size.x} : 0;
+        y -= row == 1 ? size.y / 2 : row == 2 ? int64_t{size.y} : 0;
     }
-    return pos;
+    return {ClampToInt32(x), ClampToInt32(y)};
 }

@@ -111,6 +111,11 @@ int32_t FindItfElemType(const char* name);
 // The TYPE name of an element type index, "<INVALID>" outside 0..19.
 const char* ItfElemTypeName(int32_t index);
 
+// a + b held to the range of int32_t: positions and layers of any screen file stay defined.
+int32_t ItfSaturatingAdd(int32_t a, int32_t b);
+// trunc(size x fraction) held to the range of int32_t (0 for a fraction that is not a number).
+int32_t ItfScaledPosition(int32_t size, float fraction);
+
 // Where a rectangle of `size` lands in a parent at `origin` of `parentSize`: alignment 0..8
 // measures `rel` from that column and row of the parent (inward from a right or bottom edge;
 // halves round toward zero); any other alignment puts it at the origin, `rel` ignored. An anchor

@@ -179,7 +179,7 @@ int32_t CItfBlock::ReadPlacement(const TDtbNode* node, CItfReader& reader)
         return 1;
     // The parent's layer is added after every read, so that layers accumulate down the tree.
     if (m_parent)
-        m_layer += m_parent->m_layer;
+        m_layer = ItfSaturatingAdd(m_layer, m_parent->m_layer);
     return 0;
 }
 
@@ -282,8 +282,7 @@ void CItfBlock::Place()
     const TPointI origin = m_parent ? m_parent->m_pos : TPointI{};
     const TPointI frame = m_parent ? m_parent->m_size : ItfScreenSize();
     if (m_usesPosPerc)
-        m_relPos = {static_cast<int32_t>(std::trunc(static_cast<float>(frame.x) * m_posPerc[0])),
-                    static_cast<int32_t>(std::trunc(static_cast<float>(frame.y) * m_posPerc[1]))};
+        m_relPos = {ItfScaledPosition(frame.x, m_posPerc[0]), ItfScaledPosition(frame.y, m_posPerc[1])};
     m_pos = ItfAlignedPosition(origin, frame, m_relPos, m_align, m_anchor, m_size);
     for (const std::unique_ptr<CItfElem>& elem : m_elems)
         elem->Place();

@@ -1,7 +1,7 @@
 // Shared set-up of the screen tests: a node registry, string tables, a draw-block manager over a
-// recording device (no fonts, no texture blocks), a screen list and an owner node that records
-// the interface commands it receives and answers INFO_TEXT requests. Screen texts are written
-// with "\n" and turned into the CR LF lines of DTB files.
+// recording device (no fonts, no texture blocks), an interface input manager, a screen list and an owner node that
+// records the interface commands it receives and answers INFO_TEXT requests. Screen texts are written with "\n" and
+// turned into the CR LF lines of DTB files.
 #pragma once
 
 #include "../Graphics/DrawBlockRecorder.h"
@@ -9,8 +9,10 @@
 #include "Base/Node.h"
 #include "Base/StringTables.h"
 #include "Graphics/DrawBlocks.h"
+#include "Input/InputManager.h"
 #include "Interface/ItfElem.h"
 #include "Interface/ItfEvent.h"
+#include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
 
@@ -82,6 +84,7 @@ struct TGlobals
         g_pNodeRegistry = &registry;
         g_pStringTables = &strings;
         g_pDrawBlockMgr = &drawBlocks;
+        g_pItfInputMgr = &inputMgr;
         g_frameClock = {};
         strings.ParseTranslatedStrings("HELP_SAVE;Saves the game\r\nLABEL_HELLO;Hello\r\n");
     }
@@ -90,6 +93,7 @@ struct TGlobals
         g_pNodeRegistry = nullptr;
         g_pStringTables = nullptr;
         g_pDrawBlockMgr = nullptr;
+        g_pItfInputMgr = nullptr;
         g_frameClock = {};
     }
 
@@ -97,6 +101,7 @@ struct TGlobals
     CStringTables strings;
     GraphicsTest::CRecordingDevice device;
     CDrawBlockMgr drawBlocks{device, [](int32_t) -> const CFont* { return nullptr; }, nullptr};
+    CItfInputMgr inputMgr;
 };
 
 class ItfFixture : public testing::Test
@@ -132,6 +137,16 @@ public:
     }
 
 protected:
+    // One frame of the input manager with the cursor at `cursor` and raw events {type, key, value}.
+    void Frame(TPointI cursor, std::vector<TRawInputEvent> events = {})
+    {
+        TItfInputFrame frame;
+        frame.events = events.data();
+        frame.eventCount = static_cast<int32_t>(events.size());
+        frame.cursor = cursor;
+        globals.inputMgr.Update();
+        globals.inputMgr.DispatchInput(frame);
+    }
     // Sends a command addressed to an item name to a screen.
     static void Command(CGraphicItf& screen, int32_t command, const char* item)
     {

@@ -199,6 +199,50 @@ TEST_F(ItfFixture, AHeldButtonRepeatsEveryFrameAndAHotKeySends)
     EXPECT_EQ(owner.commands.size(), 3u);
 }
 
+// ---- click areas and the input manager ------------------------------------------------
+
+TEST_F(ItfFixture, ElementsTakePointerInputThroughTheirClickAreasOnlyWhenTheyUseOne)
+{
+    CGraphicItf* screen = Show(WithElements(
+        "{\n.TYPE BUTTON\n.NAME \"ON\"\n.POS (100 100)\n.SIZE (50 20)\n.ORDER OK\n}\n"
+        "{\n.TYPE BUTTON\n.NAME \"OFF\"\n.POS (300 100)\n.SIZE (50 20)\n.ORDER CANCEL\n.USE_CLICKAREA FALSE\n}\n"
+        "{\n.TYPE TEXT\n.NAME \"PLAIN\"\n.IDTEXT \"LABEL_HELLO\"\n}\n"
+        "{\n.TYPE TEXT\n.NAME \"HELPED\"\n.IDTEXT \"LABEL_HELLO\"\n.HELP_TEXT \"HELP_SAVE\"\n}\n"));
+    ASSERT_NE(screen, nullptr);
+    const CCA_2D_Box* area = Elem(*screen, "ON")->ClickArea();
+    ASSERT_NE(area, nullptr) << "USE_CLICKAREA absent: the button has a click area";
+    EXPECT_EQ(area->Rect().x, 100);
+    EXPECT_EQ(area->Rect().w, 50);
+    EXPECT_EQ(area->OwnerId(), Elem(*screen, "ON")->Id());
+    EXPECT_TRUE(area->Enabled());
+    EXPECT_EQ(Elem(*screen, "OFF")->ClickArea(), nullptr);
+    EXPECT_EQ(Elem(*screen, "PLAIN")->ClickArea(), nullptr) << "a text without help takes no pointer input";
+    EXPECT_NE(Elem(*screen, "HELPED")->ClickArea(), nullptr);
+
+    const std::vector<TRawInputEvent> click = {
+        {RAWINPUT_DOWN, KEY_BUTTON_1, 0}, {RAWINPUT_UP, KEY_BUTTON_1, 0}, {RAWINPUT_STROKE, KEY_BUTTON_1, 0}};
+    Frame({110, 105}, click);
+    Frame({310, 105}, click);
+    EXPECT_EQ(owner.commands, (std::vector<int32_t>{ITFCMD_OK})) << "the button without a click area never hears it";
+
+    screen->HideAndDetach();
+    EXPECT_FALSE(area->Enabled());
+    Frame({110, 105}, click);
+    EXPECT_EQ(owner.commands.size(), 1u);
+}
+
+TEST_F(ItfFixture, AShownButtonHearsItsHotKeyThroughTheInputManager)
+{
+    CGraphicItf* screen = Show(ButtonText(".ORDER TOGGLE_PAUSE\n.KEY \"K\"\n"));
+    ASSERT_NE(screen, nullptr);
+    const uint32_t k = static_cast<uint32_t>(FindKeyIndexByName("K"));
+    Frame({700, 500}, {{RAWINPUT_DOWN, k, 0}, {RAWINPUT_UP, k, 0}});
+    EXPECT_EQ(owner.commands, (std::vector<int32_t>{FindItfCommand("TOGGLE_PAUSE")}));
+    Command(*screen, ITFCMD_DISABLE, "B");
+    Frame({700, 500}, {{RAWINPUT_DOWN, k, 0}});
+    EXPECT_EQ(owner.commands.size(), 1u) << "a hidden button stops listening";
+}
+
 // ---- images -------------------------------------------------------------------------------
 
 TEST_F(ItfFixture, AnImageSendsItsOrderOnAClickOrItsHotKeyAndFadesToGrey)
