@@ -1,9 +1,11 @@
 // The game's interface screen files under Data/DATA/INTERFACE: every one parses with the DTB
-// reader, names only fonts, texture-block pictures, sounds, strings and keys that exist, and
+// reader, names only element types, commands, data ids, alignments, fonts, texture-block
+// pictures, sounds, strings and keys that exist, and
 // holds the element and block names, commands and data ids its owner addresses.
 #include "Base/Dtb.h"
 #include "Graphics/Font.h"
 #include "Input/KeyNames.h"
+#include "Interface/ItfNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +101,7 @@ template <typename F> void ForEachItem(const TDtbNode* list, F&& f)
 // What a screen file names, gathered over its blocks, reference blocks and elements.
 struct TScreenNames
 {
-    std::set<std::string> names, orders, dataIds, types, fonts, strings, sounds, keys;
+    std::set<std::string> names, orders, dataIds, types, aligns, fonts, strings, sounds, keys;
     std::set<std::pair<std::string, std::string>> pictures; // texture block, picture
     std::vector<const TDtbNode*> elements;
 };
@@ -152,6 +154,9 @@ void WalkBlock(const TDtbNode* block, const std::string& parentTexblock, TScreen
     for (const char* keyword : {"FONT", "HELP_FONT"})
         if (!ChildValue(block, keyword).empty())
             out.fonts.insert(ChildValue(block, keyword));
+    for (const char* keyword : {"ALIGN", "ANCHOR"})
+        if (!ChildValue(block, keyword).empty())
+            out.aligns.insert(ChildValue(block, keyword));
     ForEachItem(FindDtbChild(block, "SUB_BLOCKS", nullptr, false),
                 [&](const TDtbNode* sub) { WalkBlock(sub, texblock, out); });
     ForEachItem(FindDtbChild(block, "ELEMENTS", nullptr, false),
@@ -238,6 +243,20 @@ TEST_P(ScreenFiles, ParseWithCrLfLineEnds)
     const TScreenFile file = ReadScreen(GetParam());
     ASSERT_TRUE(file.reader) << file.error;
     EXPECT_FALSE(file.names.elements.empty());
+}
+
+TEST_P(ScreenFiles, NameOnlyTypesCommandsDataIdsAndAlignmentsOfTheNameTables)
+{
+    const TScreenFile file = ReadScreen(GetParam());
+    ASSERT_TRUE(file.reader) << file.error;
+    for (const std::string& type : file.names.types)
+        EXPECT_GE(FindItfElemType(type.c_str()), 0) << "TYPE " << type;
+    for (const std::string& order : file.names.orders)
+        EXPECT_GE(FindItfCommand(order.c_str()), 0) << "ORDER " << order;
+    for (const std::string& id : file.names.dataIds)
+        EXPECT_GE(FindDataId(id.c_str()), 0) << "DATAID " << id;
+    for (const std::string& align : file.names.aligns)
+        EXPECT_GE(FindAlignName(align.c_str()), 0) << "alignment " << align;
 }
 
 TEST_P(ScreenFiles, NameOnlyFontsPicturesSoundsStringsAndKeysThatExist)
