@@ -1,17 +1,20 @@
 // The front-end screen files loaded by the game's own screen loader from the build's DATA.PACK on
 // a real device of 1280 x 720 and of 1920 x 1080: each loads with its fonts, strings and pictures,
-// every block and element lands inside the screen, and the backdrop covers the whole screen.
+// every block and element lands inside the screen, and the backdrop covers the whole screen. The
+// generated pictures the screens show keep their sizes and their clear and opaque parts.
 #include "../Graphics/TestDevice3D.h"
 #include "Base/Node.h"
 #include "Base/StringTables.h"
 #include "Graphics/DrawBlockDevice3D.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/TexBlockMgr.h"
 #include "Interface/ItfElem.h"
 #include "Interface/ItfScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -113,6 +116,7 @@ public:
     bool Ready() const { return m_ready; }
     const std::string& Error() const { return m_error; }
     CItfScreenList& Screens() { return *m_list; }
+    CDevice3D& Device() { return *m_device; }
 
 private:
     void* m_window = nullptr;
@@ -153,4 +157,48 @@ TEST_P(ScreenFilesOnScreen, FrontEndScreensLoadAndPlaceInsideTheScreen)
 INSTANTIATE_TEST_SUITE_P(Interface, ScreenFilesOnScreen, ::testing::Values(TPointI{1280, 720}, TPointI{1920, 1080}),
                          [](const ::testing::TestParamInfo<TPointI>& info)
                          { return std::to_string(info.param.x) + "x" + std::to_string(info.param.y); });
+TEST(FrontEndPictures, KeepTheirSizesAndTheirClearAndOpaqueParts)
+{
+    GraphicsTest::CRunFolderPack pack;
+    if (!pack.IsOpen())
+        GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
+    CScreenEnvironment env(64, 48);
+    ASSERT_TRUE(env.Ready()) << env.Error();
+    CTexBlockMgr& blocks = *g_pGraphicsMgr->TexBlocks();
+    struct TPicture
+    {
+        const char* block;
+        const char* picture;
+        uint32_t width, height;
+    };
+    const TPicture pictures[] = {{"FRONTEND", "BACKDROP", 1920, 1080},    {"FRONTEND", "BACKDROP_ALLIES", 960, 540},
+                                 {"FRONTEND", "BACKDROP_AXIS", 960, 540}, {"FRONTEND", "TITLE", 1024, 192},
+                                 {"INTERFACE", "WINDOW_BG", 512, 256},    {"INTERFACE", "PAUSE", 128, 128}};
+    for (const TPicture& p : pictures)
+    {
+        TTexEntry* entry = blocks.GetTexture(MakeNameKey(p.block), MakeNameKey(p.picture));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_STREQ(entry->block->name.text, p.block) << p.picture << " is missing";
+        EXPECT_EQ(entry->width, p.width) << p.picture;
+        EXPECT_EQ(entry->height, p.height) << p.picture;
+        blocks.ReleaseTexture(entry);
+    }
+    // The backdrop is opaque; the title's ground is clear and its letters solid; the pause
+    // picture is a round plate with solid bars, clear in its corners. Each picture is held while
+    // it is sampled, so its block is read back once.
+    TTexEntry* backdrop = blocks.GetTexture(MakeNameKey("FRONTEND"), MakeNameKey("BACKDROP"));
+    TTexEntry* title = blocks.GetTexture(MakeNameKey("FRONTEND"), MakeNameKey("TITLE"));
+    TTexEntry* pause = blocks.GetTexture(MakeNameKey("INTERFACE"), MakeNameKey("PAUSE"));
+    auto alpha = [&](TTexEntry* entry, float x, float y) { return entry->SamplePixel(env.Device(), x, y) >> 24; };
+    EXPECT_EQ(alpha(backdrop, 0.5f, 0.5f), 255u);
+    EXPECT_EQ(alpha(title, 0.01f, 0.02f), 0u);
+    uint32_t letters = 0;
+    for (float x = 0.1f; x < 0.9f; x += 0.005f)
+        letters = std::max(letters, alpha(title, x, 0.45f));
+    EXPECT_GE(letters, 240u);
+    EXPECT_EQ(alpha(pause, 0.0f, 0.0f), 0u);
+    EXPECT_EQ(alpha(pause, 0.39f, 0.5f), 255u);
+    for (TTexEntry* entry : {backdrop, title, pause})
+        blocks.ReleaseTexture(entry);
+}
 } // namespace
