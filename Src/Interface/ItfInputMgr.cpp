@@ -248,20 +248,22 @@ void CItfInputMgr::UpdateHover(const TItfEvent& base)
         return;
     if (CClickArea* old = m_hovered)
     {
-        TItfEvent out = base;
-        out.type = UIE_MOUSE_OUT;
-        SendToNode(old->ownerId, out, old);
-        OfferToSelection(out, old);
+        SendHover(UIE_MOUSE_OUT, base, *old);
         m_hovered = nullptr;
     }
     if (CClickArea* top = m_topArea)
     {
-        TItfEvent in = base;
-        in.type = UIE_MOUSE_IN;
-        SendToNode(top->ownerId, in, top);
-        OfferToSelection(in, top);
+        SendHover(UIE_MOUSE_IN, base, *top);
         m_hovered = top;
     }
+}
+
+void CItfInputMgr::SendHover(int32_t type, const TItfEvent& base, CClickArea& area)
+{
+    TItfEvent event = base;
+    event.type = type;
+    SendToNode(area.ownerId, event, &area);
+    OfferToSelection(event, &area);
 }
 
 void CItfInputMgr::StepDrag(const TItfInputFrame& frame)

@@ -151,6 +151,8 @@ private:
     // Tells a node it no longer holds the keys.
     void SendFocusLost(int32_t nodeId) const;
     void UpdateHover(const TItfEvent& base);
+    // MOUSE_IN or MOUSE_OUT to the area's owner, then offered to the selection.
+    void SendHover(int32_t type, const TItfEvent& base, CClickArea& area);
     void StepDrag(const TItfInputFrame& frame);
     void EndDrag(const TItfInputFrame& frame);
     void DispatchPointer(const TItfEvent& event);
