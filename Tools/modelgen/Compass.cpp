@@ -72,7 +72,7 @@ CMeshBuilder Rose()
 CMeshBuilder Needle()
 {
     CMeshBuilder b;
-    constexpr float kLength = kRadius - 1.5f, kHalfWidth = 0.9f, kLow = 1.0f, kHigh = 1.35f;
+    constexpr float kLength = kRadius - 1.5f, kHalfWidth = 0.9f, kLow = 1.3f, kHigh = 1.65f;
     for (float dir : {1.0f, -1.0f})
     {
         const int cell = dir > 0 ? CELL_MAIN_DARK : CELL_SNOW;
