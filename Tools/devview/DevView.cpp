@@ -50,8 +50,7 @@ template <class TView, class... TArgs> CModeManager::TModeFactory ViewFactory(TA
 }
 
 // The screen of a view name, or an empty factory for a name it does not know.
-CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vector<TKeyPress>& presses,
-                                       const RoadmapView::TRouteAsked& route, int32_t weather,
+CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapView::TRouteAsked& route, int32_t weather,
                                        const BattleView::TBattleAsked& battle)
 {
     if (view == "shapes")
@@ -61,7 +60,7 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
     if (view == "world")
         return ViewFactory<CWorldView>();
     if (view == "camera")
-        return ViewFactory<CCameraView>(presses);
+        return ViewFactory<CCameraView>();
     if (view == "effects")
         return ViewFactory<CEffectsView>();
     if (view == "terrain")
@@ -118,7 +117,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string view = "shapes";
-    std::vector<TKeyPress> presses;
+    std::vector<TInputCommand> presses;
     std::vector<int32_t> debugOptions;
     RoadmapView::TRouteAsked route;
     int32_t weather = WEFFECT_CLEAR;
@@ -226,7 +225,7 @@ int main(int argc, char** argv)
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
-    CModeManager::TModeFactory factory = ViewFactory(view, presses, route, weather, battle);
+    CModeManager::TModeFactory factory = ViewFactory(view, route, weather, battle);
     if (!factory)
         return Refuse("unknown view " + view +
                       " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk or battle)");
@@ -242,5 +241,6 @@ int main(int argc, char** argv)
                       "--orders, --tick-trace");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
+    UseInputCommands(std::move(presses));
     return RunProgram(args, "velmarra-devview");
 }
