@@ -14,6 +14,8 @@
 #include "Graphics/Model/ModelMgr.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/World/Aspect.h"
+#include "Input/InputScript.h"
+#include "Interface/ItfNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +309,16 @@ TEST_F(WidgetData, DevWidgetsHoldsOneOfEveryElementButTheMinimapWithItsPicturesA
         ++types[Upper(type)];
         if (const char* name = OptString(e, "NAME"))
             EXPECT_TRUE(names.insert(Upper(name)).second) << name << " names one element only";
+        // Every name it gives is one of the name tables'.
+        if (const char* id = OptString(e, "DATAID"))
+            EXPECT_GE(FindDataId(id), 0) << type << " DATAID " << id;
+        if (const char* order = OptString(e, "ORDER"))
+            EXPECT_GE(FindItfCommand(order), 0) << type << " ORDER " << order;
+        if (const char* dir = OptString(e, "DIR"))
+            EXPECT_GE(FindBarDirection(dir), 0) << type << " DIR " << dir;
+        for (const char* key : {"ALIGN", "ANCHOR"})
+            if (const char* align = OptString(e, key))
+                EXPECT_GE(FindAlignName(align), 0) << type << " " << key << " " << align;
         if (const char* font = OptString(e, "FONT"))
             EXPECT_GE(FindFontByName(font), 0) << type << " FONT " << font;
         for (const char* key : {"IDTEXT", "HELP_TEXT"})
@@ -353,7 +365,7 @@ TEST_F(WidgetData, DevWidgetsHoldsOneOfEveryElementButTheMinimapWithItsPicturesA
     EXPECT_TRUE(names.count("DEV_LIST_NAMES") && names.count("DEV_LIST_SIZES"));
 }
 
-TEST_F(WidgetData, WidgetScriptPointsOnlyAtElementsOfTheScreen)
+TEST_F(WidgetData, WidgetScriptReadsAndPointsOnlyAtElementsOfTheScreen)
 {
     CDtbReader reader;
     ASSERT_EQ(OpenDtbFile(reader, "DATA/INTERFACE/ITF_DevWidgets.DTB", false, false), 0);
@@ -364,28 +376,31 @@ TEST_F(WidgetData, WidgetScriptPointsOnlyAtElementsOfTheScreen)
         if (const char* name = OptString(e, "NAME"))
             names.insert(name);
 
-    std::ifstream script(std::filesystem::path(TestSupport::SourceDir()) / "Tests/Fixtures/Input/Widgets.txt");
-    ASSERT_TRUE(script.good());
-    std::string line;
-    int shots = 0, moves = 0;
-    bool quits = false;
-    while (std::getline(script, line))
+    std::ifstream file(std::filesystem::path(TestSupport::SourceDir()) / "Tests/Fixtures/Input/Widgets.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<TInputCommand> script;
+    std::string error;
+    ASSERT_TRUE(ReadInputScript(text.str(), script, error)) << error;
+    ASSERT_GT(script.size(), 4u);
+    // A shot before any input and one after all of it, then the end.
+    EXPECT_EQ(script.front().kind, INPUTCMD_SHOT);
+    EXPECT_EQ(script[script.size() - 2].kind, INPUTCMD_SHOT);
+    EXPECT_EQ(script.back().kind, INPUTCMD_QUIT);
+    std::set<std::string> pointedAt;
+    std::set<int> kinds;
+    for (const TInputCommand& c : script)
     {
-        std::istringstream words(line);
-        std::string frame, command, argument;
-        words >> frame >> command >> argument;
-        if (frame.empty() || frame.rfind("//", 0) == 0)
-            continue;
-        shots += command == "shot";
-        quits = quits || command == "quit";
-        if (command == "move" && !argument.empty() && !std::isdigit(static_cast<unsigned char>(argument[0])))
+        kinds.insert(c.kind);
+        if (c.kind == INPUTCMD_MOVE_TO_ELEM)
         {
-            ++moves;
-            EXPECT_EQ(names.count(argument), 1u) << argument << " is not an element of DevWidgets";
+            pointedAt.insert(c.text);
+            EXPECT_EQ(names.count(c.text), 1u) << c.text << " (line " << c.line << ") is not an element of DevWidgets";
         }
     }
-    EXPECT_EQ(shots, 2) << "a shot before and one after";
-    EXPECT_GT(moves, 3);
-    EXPECT_TRUE(quits);
+    EXPECT_EQ(pointedAt,
+              (std::set<std::string>{"DEV_SLIDER", "DEV_CHECKBOX", "DEV_RADIO_50", "DEV_EDIT", "DEV_LIST_NAMES"}));
+    for (EInputCommand kind : {INPUTCMD_MOVE, INPUTCMD_DOWN, INPUTCMD_UP, INPUTCMD_KEY, INPUTCMD_WHEEL, INPUTCMD_TEXT})
+        EXPECT_EQ(kinds.count(kind), 1u) << "the script drags, clicks, types and turns the wheel";
 }
 } // namespace
