@@ -3,12 +3,14 @@
 // block of GRAPHICS/TexBlocks.dtb with the game's own block manager, exactly as a developer's rebuild of all layouts
 // does, and writes each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks that have
 // language versions). The game then only reads them from DATA.PACK. The definitions and pictures are read through a
-// temporary pack of both folders, as the game reads its data. The forests' tree pictures are written with the rest.
+// temporary pack of both folders, as the game reads its data. The forests' tree pictures are written with the rest,
+// and so are the in-game panels' pictures with each panel block's picture list.
 #include "Base/PackFile.h"
 #include "Base/PackWriter.h"
 #include "Cursors.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/TexBlockMgr.h"
+#include "PanelPictures.h"
 #include "Particles.h"
 #include "Sprites.h"
 #include "Trees.h"
@@ -103,6 +105,20 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "mktexblocks: cannot write %s under %s\n", p.path.c_str(), out.c_str());
             return 1;
         }
+    for (TexBlockGen::TPanelBlock& block : TexBlockGen::MakePanelBlocks())
+    {
+        const std::string list = TexBlockGen::MakePanelPictureList(block);
+        bool written =
+            WriteWhole(out / TexBlockGen::PanelPictureListPath(block), std::vector<uint8_t>(list.begin(), list.end()));
+        for (const TexBlockGen::TPicture& p : block.pictures)
+            written = written && WritePicture(out, p);
+        if (!written)
+        {
+            std::fprintf(stderr, "mktexblocks: cannot write the %s block's pictures under %s\n", block.name.c_str(),
+                         out.c_str());
+            return 1;
+        }
+    }
     const std::string cursorList = TexBlockGen::MakeCursorPictureList();
     if (!WriteWhole(out / "GRAPHICS/CURSORS/LTX_CURSORS.DTB",
                     std::vector<uint8_t>(cursorList.begin(), cursorList.end())))

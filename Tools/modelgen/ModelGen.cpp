@@ -98,6 +98,7 @@ int main(int argc, char** argv)
         models.push_back(std::move(m));
     models.push_back(ModelGen::MakeSoldier());
     models.push_back(ModelGen::MakeTableBorder());
+    models.push_back(ModelGen::MakeCompass());
     size_t written = 0;
     for (const ModelGen::TGenModel& model : models)
     {

@@ -45,4 +45,6 @@ TGenModel MakeSoldier();
 // The sandbag ring, the foxholes and the two side pennants.
 std::vector<TGenModel> MakeUnitMarks();
 TGenModel MakeTableBorder();
+// The battle view's compass: a rose with a needle over it.
+TGenModel MakeCompass();
 } // namespace ModelGen
