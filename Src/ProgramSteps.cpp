@@ -11,6 +11,7 @@
 #include "Base/StringTables.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
+#include "Game/Game.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlockDevice3D.h"
 #include "Graphics/DrawBlocks.h"
@@ -18,6 +19,7 @@
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Shader.h"
 #include "Input/InputManager.h"
+#include "Interface/ItfGameClock.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/MessageBox.h"
@@ -323,6 +325,14 @@ void StopDataTables()
 // The factory a developer program gives the mode manager; empty for the game's own screens.
 CModeManager::TModeFactory g_modeFactory;
 
+// The hour the widgets show day or night by: the running game's while the game mode is current.
+int32_t GameModeHour()
+{
+    if (!g_pModeMgr || g_pModeMgr->CurrentModeId() != MODE_GAME || !g_pGame)
+        return -1;
+    return static_cast<int32_t>(g_pGame->Date().hour);
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
@@ -337,6 +347,7 @@ int StartModeManager(std::string& reason)
     g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
     g_appHooks.focusGained = [] { g_pModeMgr->SetFocusGained(); };
     g_appHooks.focusLost = [] { g_pModeMgr->SetFocusLost(); };
+    SetItfGameHourSource(GameModeHour);
     return g_pModeMgr->Start(*g_pSetup, reason);
 }
 
@@ -348,6 +359,7 @@ void StopModeManager()
     g_appHooks.requestQuit = nullptr;
     g_appHooks.focusGained = nullptr;
     g_appHooks.focusLost = nullptr;
+    SetItfGameHourSource(nullptr);
     delete g_pModeMgr;
     g_pModeMgr = nullptr;
 }
