@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CClickArea;
+struct TItfDeployGraph;
 
 // Interface event types; the numbers are fixed (receivers compare them).
 enum EItfEventType : int32_t
@@ -81,6 +82,8 @@ struct TItfMsgData
                 float f;
                 int32_t i;
                 const char* text;
+                const char* const* texts;           // message history: one text per line, newest first
+                const TItfDeployGraph* deployGraph; // a unit's formation (DEPLOY_GRAPH)
             } value;
         } data;
     };
