@@ -1,6 +1,9 @@
 #include "Interface/BarLook.h"
 
+#include "Base/Maths.h"
+
 #include <algorithm>
+#include <cmath>
 
 uint32_t MixColorOpaque(uint32_t a, uint32_t b, float t)
 {
@@ -35,25 +38,25 @@ uint32_t BarColor(const TBarColors& colors, float value, bool gradient)
 
 TScreenRect BarFillRect(const TScreenRect& element, int32_t inset, int32_t direction, float value)
 {
-    const float share = std::clamp(value, 0.0f, 1.0f);
-    const int32_t innerW = std::max(element.w - inset, 0);
-    const int32_t innerH = std::max(element.h - inset, 0);
-    TScreenRect fill{element.x + inset / 2, element.y + inset / 2, innerW, innerH};
+    const double share = std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), 0.0, 1.0);
+    const int32_t innerW = TruncToInt32(std::max(static_cast<double>(element.w) - inset, 0.0));
+    const int32_t innerH = TruncToInt32(std::max(static_cast<double>(element.h) - inset, 0.0));
+    TScreenRect fill{TruncToInt32(element.x + inset / 2.0), TruncToInt32(element.y + inset / 2.0), innerW, innerH};
     switch (direction)
     {
     case BAR_RIGHT:
-        fill.w = static_cast<int32_t>(static_cast<float>(innerW) * share);
+        fill.w = TruncToInt32(innerW * share);
         break;
     case BAR_LEFT:
-        fill.w = static_cast<int32_t>(static_cast<float>(innerW) * share);
-        fill.x += innerW - fill.w;
+        fill.w = TruncToInt32(innerW * share);
+        fill.x = TruncToInt32(static_cast<double>(fill.x) + innerW - fill.w);
         break;
     case BAR_DOWN:
-        fill.h = static_cast<int32_t>(static_cast<float>(innerH) * share);
+        fill.h = TruncToInt32(innerH * share);
         break;
     case BAR_UP:
-        fill.h = static_cast<int32_t>(static_cast<float>(innerH) * share);
-        fill.y += innerH - fill.h;
+        fill.h = TruncToInt32(innerH * share);
+        fill.y = TruncToInt32(static_cast<double>(fill.y) + innerH - fill.h);
         break;
     default:
         break;

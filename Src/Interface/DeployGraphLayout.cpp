@@ -36,7 +36,7 @@ std::vector<TScreenRect> LayoutDeployGraph(const TItfDeployGraph& graph, const T
     {
         const float x = left + (graph.slots[i].y - minRight) * scale;
         const float y = top + (-graph.slots[i].x - minDown) * scale;
-        markers.push_back({static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y)), marker, marker});
+        markers.push_back({TruncToInt32(std::round(x)), TruncToInt32(std::round(y)), marker, marker});
     }
     return markers;
 }

@@ -6,6 +6,13 @@
 #include "Interface/ItfReader.h"
 #include "Interface/WidgetVisuals.h"
 
+#include <algorithm>
+
+namespace
+{
+constexpr int32_t kMaxBorder = 65535;
+}
+
 CIE_Bar::~CIE_Bar()
 {
     DeleteWidgetVisual(m_bar);
@@ -31,11 +38,13 @@ int32_t CIE_Bar::Init(const TDtbNode* node, CItfBlock* block, CItfReader& reader
         if (m_direction < 0)
             return reader.Fail(reader.Find(node, "DIR", false), "DIR", "names no direction");
     }
+    // A border wider than any element is no border width a screen can mean: held to 0 .. 65535.
+    m_border = std::clamp(m_border, 0, kMaxBorder);
     m_inset = 2 * (m_margin + m_border);
     SetSize(size[0], size[1]);
     if (m_border > 0)
-        m_borderQuad = CreateWidgetRect(m_layer + 1, m_borderColour);
-    m_bar = CreateWidgetRect(m_layer + 2, FillColour());
+        m_borderQuad = CreateWidgetRect(ItfSaturatingAdd(m_layer, 1), m_borderColour);
+    m_bar = CreateWidgetRect(ItfSaturatingAdd(m_layer, 2), FillColour());
     Redraw();
     return 0;
 }

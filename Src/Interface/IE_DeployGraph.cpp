@@ -55,7 +55,7 @@ void CIE_DeployGraph::Redraw()
         const bool used = i < m_layout.size();
         if (used)
         {
-            marker->SetPosition(m_pos.x + m_layout[i].x, m_pos.y + m_layout[i].y);
+            marker->SetPosition(ItfSaturatingAdd(m_pos.x, m_layout[i].x), ItfSaturatingAdd(m_pos.y, m_layout[i].y));
             marker->SetSizeWH(m_layout[i].w, m_layout[i].h);
         }
         marker->SetVisible(IsVisible() && used);

@@ -72,7 +72,7 @@ void CIE_RangeText::Place()
     if (!m_text)
         return;
     const TPointI at = ItfAlignedPosition(m_pos, m_size, {0, 0}, m_textAlign, m_textAlign, m_textSize);
-    m_text->SetPosition(at.x + m_penOffset.x, at.y + m_penOffset.y);
+    m_text->SetPosition(ItfSaturatingAdd(at.x, m_penOffset.x), ItfSaturatingAdd(at.y, m_penOffset.y));
 }
 
 void CIE_RangeText::SetVisible(bool visible)

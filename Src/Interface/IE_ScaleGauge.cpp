@@ -1,8 +1,10 @@
 #include "Interface/IE_ScaleGauge.h"
 
+#include "Base/Maths.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Visual2D.h"
+#include "Interface/ItfNames.h"
 #include "Interface/ItfReader.h"
 #include "Interface/ItfScreen.h"
 #include "Interface/ScaleSteps.h"
@@ -74,7 +76,7 @@ void CIE_ScaleGauge::StepFrame(float lengthSquared)
 
 void CIE_ScaleGauge::Redraw()
 {
-    m_barLength = std::clamp(static_cast<int32_t>(std::sqrt(m_lengthSquared)), 0, std::max(m_size.x - 1, 0));
+    m_barLength = std::clamp(TruncToInt32(std::sqrt(m_lengthSquared)), 0, std::max(m_size.x - 1, 0));
     if (m_bar)
     {
         m_bar->Clear();
@@ -83,7 +85,7 @@ void CIE_ScaleGauge::Redraw()
         const int32_t ticks = ScaleStepTicks(m_step);
         for (int32_t i = 0; i <= ticks; ++i)
         {
-            const int32_t x = m_barLength * i / ticks;
+            const int32_t x = static_cast<int32_t>(int64_t{m_barLength} * i / ticks);
             const int32_t height = i == 0 || i == ticks ? 2 * kTickHeight : kTickHeight;
             m_bar->AddLine(m_colour, x, base - height, x, base);
         }
@@ -94,7 +96,7 @@ void CIE_ScaleGauge::Redraw()
     {
         m_label->SetText(ScaleStepLabel(m_step).c_str());
         MeasureText(m_font, m_label->Text().c_str(), &m_penOffset);
-        m_label->SetPosition(m_pos.x + m_penOffset.x, m_pos.y + m_penOffset.y);
+        m_label->SetPosition(ItfSaturatingAdd(m_pos.x, m_penOffset.x), ItfSaturatingAdd(m_pos.y, m_penOffset.y));
         m_label->SetVisible(IsVisible());
     }
 }

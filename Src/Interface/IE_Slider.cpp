@@ -1,6 +1,7 @@
 #include "Interface/IE_Slider.h"
 
 #include "Base/Dtb.h"
+#include "Base/Maths.h"
 #include "Graphics/Cursor.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsMgr.h"
@@ -136,7 +137,7 @@ int32_t CIE_Slider::ReadKnob(const TDtbNode* node, CItfReader& reader)
     if (image && g_pDrawBlockMgr)
     {
         m_knobQuad = g_pDrawBlockMgr->CreateQuadByName(block ? MakeNameKey(block) : m_block->TexBlock(),
-                                                       MakeNameKey(image), m_layer + 1, nullptr);
+                                                       MakeNameKey(image), ItfSaturatingAdd(m_layer, 1), nullptr);
         if (const TTexEntry* entry = m_knobQuad->Entry())
             m_knobSize = {static_cast<int32_t>(entry->width), static_cast<int32_t>(entry->height)};
         m_knobQuad->SetVisible(false);
@@ -147,7 +148,14 @@ int32_t CIE_Slider::ReadKnob(const TDtbNode* node, CItfReader& reader)
 
 TScreenRect CIE_Slider::KnobRect() const
 {
-    return {m_pos.x + m_knob + m_knobOffset.x, m_pos.y + m_knobOffset.y, m_knobSize.x, m_knobSize.y};
+    return {TruncToInt32(static_cast<double>(m_pos.x) + m_knob + m_knobOffset.x),
+            TruncToInt32(static_cast<double>(m_pos.y) + m_knobOffset.y), m_knobSize.x, m_knobSize.y};
+}
+
+int32_t CIE_Slider::ListIndex() const
+{
+    const int32_t index = TruncToInt32(m_value);
+    return index >= 0 && static_cast<size_t>(index) < m_values.size() ? index : -1;
 }
 
 std::string CIE_Slider::ValueText() const
@@ -155,11 +163,11 @@ std::string CIE_Slider::ValueText() const
     char buffer[64];
     if (IsList(m_scale.mode))
     {
-        const size_t index = static_cast<size_t>(m_value);
-        return index < m_values.size() ? m_values[index] : std::string();
+        const int32_t index = ListIndex();
+        return index >= 0 ? m_values[static_cast<size_t>(index)] : std::string();
     }
     if (m_scale.mode == SLIDER_INT_RANGE)
-        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int32_t>(m_value));
+        std::snprintf(buffer, sizeof buffer, "%d", TruncToInt32(m_value));
     else
         std::snprintf(buffer, sizeof buffer, "%0.2f", static_cast<double>(m_value));
     return buffer;
@@ -178,11 +186,12 @@ void CIE_Slider::PlaceKnob()
         m_text->SetText(ValueText().c_str());
         TPointI pen;
         MeasureText(m_textFont, m_text->Text().c_str(), &pen);
-        m_text->SetPosition(m_pos.x + m_textPos.x + pen.x, m_pos.y + m_textPos.y + pen.y);
+        m_text->SetPosition(ItfSaturatingAdd(ItfSaturatingAdd(m_pos.x, m_textPos.x), pen.x),
+                            ItfSaturatingAdd(ItfSaturatingAdd(m_pos.y, m_textPos.y), pen.y));
     }
     if (m_bar)
     {
-        m_bar->SetPosition(m_pos.x, m_pos.y + m_size.y / 3);
+        m_bar->SetPosition(m_pos.x, ItfSaturatingAdd(m_pos.y, m_size.y / 3));
         m_bar->SetSizeWH(m_knob, m_size.y - 2 * (m_size.y / 3));
     }
 }
@@ -195,13 +204,13 @@ void CIE_Slider::SendValue() const
     data.command = m_command;
     data.data.dataId = m_dataId;
     data.data.answered = 1;
-    const size_t index = static_cast<size_t>(m_value);
+    const int32_t index = ListIndex();
     if (m_scale.mode == SLIDER_TEXT_LIST)
-        data.data.value.text = index < m_values.size() ? m_values[index].c_str() : "";
+        data.data.value.text = index >= 0 ? m_values[static_cast<size_t>(index)].c_str() : "";
     else if (m_scale.mode == SLIDER_INT_LIST)
-        data.data.value.i = index < m_values.size() ? std::atoi(m_values[index].c_str()) : 0;
+        data.data.value.i = index >= 0 ? std::atoi(m_values[static_cast<size_t>(index)].c_str()) : 0;
     else if (m_scale.mode == SLIDER_INT_RANGE)
-        data.data.value.i = static_cast<int32_t>(m_value);
+        data.data.value.i = TruncToInt32(m_value);
     else
         data.data.value.f = m_value;
     SendItfMessage(OwnerId(), data);
@@ -227,13 +236,14 @@ void CIE_Slider::DragTo(int32_t cursorX)
 {
     if (!m_dragging)
         return;
-    const int32_t knob = std::clamp(m_dragKnob + cursorX - m_dragStartX, 0, std::max(m_size.x, 0));
+    const int32_t knob =
+        std::clamp(TruncToInt32(static_cast<double>(m_dragKnob) + cursorX - m_dragStartX), 0, std::max(m_size.x, 0));
     ChangeValue(SliderValueFromKnob(m_scale, knob));
 }
 
 void CIE_Slider::ClickAt(int32_t x)
 {
-    const bool raise = x - m_pos.x >= m_knob;
+    const bool raise = static_cast<double>(x) - m_pos.x >= m_knob;
     ChangeValue(SliderStepValue(m_scale, m_value, m_increment, raise));
 }
 

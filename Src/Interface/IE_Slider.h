@@ -73,6 +73,8 @@ private:
     void SendValue() const;
     // The knob's rectangle on the screen.
     TScreenRect KnobRect() const;
+    // The list entry of the value; -1 outside the list.
+    int32_t ListIndex() const;
 
     int32_t m_command = 0;
     int32_t m_dataId = -1;

@@ -97,10 +97,11 @@ void CIE_TextHistoryWindow::Place()
     const int32_t columnX[kColumns] = {0, m_timeX, m_textX};
     for (int32_t line = 0; line < m_layout.lines; ++line)
     {
-        const int32_t y = m_pos.y + m_layout.gap + line * (m_layout.lineHeight + m_layout.gap) + m_penOffset.y;
+        const int32_t y = ItfSaturatingAdd(ItfSaturatingAdd(m_pos.y, m_penOffset.y),
+                                           m_layout.gap + line * (m_layout.lineHeight + m_layout.gap));
         for (int32_t column = 0; column < kColumns; ++column)
             if (CV2D_Text* visual = Column(line, column))
-                visual->SetPosition(m_pos.x + m_penOffset.x + columnX[column], y);
+                visual->SetPosition(ItfSaturatingAdd(ItfSaturatingAdd(m_pos.x, m_penOffset.x), columnX[column]), y);
     }
 }
 

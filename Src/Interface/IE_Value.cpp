@@ -1,5 +1,6 @@
 #include "Interface/IE_Value.h"
 
+#include "Base/Maths.h"
 #include "Graphics/Visual2D.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfNames.h"
@@ -69,13 +70,13 @@ void CIE_Value::SetText(const std::string& text)
         // Each character stands after the ones before it and `distance` pixels per gap.
         for (size_t i = 0; i < m_string.size(); ++i)
         {
-            m_charX.push_back(MeasureText(m_font, m_string.substr(0, i).c_str()).x +
-                              static_cast<int32_t>(i) * m_charDistance);
+            m_charX.push_back(TruncToInt32(MeasureText(m_font, m_string.substr(0, i).c_str()).x +
+                                           static_cast<double>(i) * m_charDistance));
             if (i < m_visuals.size())
                 m_visuals[i]->SetText(m_string.substr(i, 1).c_str());
         }
         if (!m_string.empty())
-            width += static_cast<int32_t>(m_string.size() - 1) * m_charDistance;
+            width = TruncToInt32(width + static_cast<double>(m_string.size() - 1) * m_charDistance);
     }
     else if (!m_visuals.empty())
         m_visuals[0]->SetText(m_string.c_str());
@@ -103,7 +104,8 @@ void CIE_Value::Place()
     for (size_t i = 0; i < m_visuals.size(); ++i)
     {
         const int32_t x = Monospaced() && i < m_charX.size() ? m_charX[i] : 0;
-        m_visuals[i]->SetPosition(m_pos.x + m_penOffset.x + x, m_pos.y + m_penOffset.y);
+        m_visuals[i]->SetPosition(ItfSaturatingAdd(ItfSaturatingAdd(m_pos.x, m_penOffset.x), x),
+                                  ItfSaturatingAdd(m_pos.y, m_penOffset.y));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Interface/SliderScale.h"
 
+#include "Base/Maths.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,52 +13,54 @@ bool IsList(const TSliderScale& scale)
 }
 
 // Pixels between two list entries (integer division, as the knob is placed); 0 for one entry.
-int32_t ListStep(const TSliderScale& scale)
+int64_t ListStep(const TSliderScale& scale)
 {
-    return scale.count > 1 ? scale.width / (scale.count - 1) : 0;
+    return scale.count > 1 ? std::max(scale.width, 0) / (scale.count - 1) : 0;
 }
 
-int32_t IntRange(const TSliderScale& scale)
+int64_t IntRange(const TSliderScale& scale)
 {
-    return static_cast<int32_t>(scale.max) - static_cast<int32_t>(scale.min);
+    return int64_t{TruncToInt32(scale.max)} - TruncToInt32(scale.min);
 }
 } // namespace
 
 int32_t SliderKnobFromValue(const TSliderScale& scale, float value)
 {
-    int32_t knob = 0;
+    double knob = 0.0;
     if (IsList(scale))
-        knob = ListStep(scale) * static_cast<int32_t>(value);
+        knob = static_cast<double>(ListStep(scale) * TruncToInt32(value));
     else if (scale.mode == SLIDER_INT_RANGE)
     {
-        const int32_t range = IntRange(scale);
+        const int64_t range = IntRange(scale);
         if (range > 0)
-            knob = (static_cast<int32_t>(value) - static_cast<int32_t>(scale.min)) * scale.width / range;
+            knob = static_cast<double>((int64_t{TruncToInt32(value)} - TruncToInt32(scale.min)) * scale.width / range);
     }
     else if (scale.max > scale.min)
-        knob = static_cast<int32_t>((value - scale.min) * static_cast<float>(scale.width) / (scale.max - scale.min));
-    return std::clamp(knob, 0, std::max(scale.width, 0));
+        knob = std::trunc((static_cast<double>(value) - scale.min) * scale.width /
+                          (static_cast<double>(scale.max) - scale.min));
+    return std::clamp(TruncToInt32(knob), 0, std::max(scale.width, 0));
 }
 
 float SliderValueFromKnob(const TSliderScale& scale, int32_t knob)
 {
     if (IsList(scale))
     {
-        const int32_t step = ListStep(scale);
+        const int64_t step = ListStep(scale);
         if (step <= 0)
             return 0.0f;
-        const int32_t index = (std::max(knob, 0) + step / 2) / step;
-        return static_cast<float>(std::min(index, scale.count - 1));
+        const int64_t index = (std::max(knob, 0) + step / 2) / step;
+        return static_cast<float>(std::min<int64_t>(index, scale.count - 1));
     }
     if (scale.width <= 0)
-        return scale.mode == SLIDER_INT_RANGE ? std::trunc(scale.min) : scale.min;
-    const float share = static_cast<float>(std::clamp(knob, 0, scale.width)) / static_cast<float>(scale.width);
+        return scale.mode == SLIDER_INT_RANGE ? static_cast<float>(TruncToInt32(scale.min)) : scale.min;
+    const double share = static_cast<double>(std::clamp(knob, 0, scale.width)) / scale.width;
     if (scale.mode == SLIDER_INT_RANGE)
     {
-        const int32_t range = std::max(IntRange(scale), 0);
-        return std::trunc(scale.min) + std::round(share * static_cast<float>(range));
+        const int64_t range = std::max<int64_t>(IntRange(scale), 0);
+        return static_cast<float>(TruncToInt32(scale.min) + std::llround(share * static_cast<double>(range)));
     }
-    return scale.max > scale.min ? scale.min + share * (scale.max - scale.min) : scale.min;
+    return scale.max > scale.min ? static_cast<float>(scale.min + share * (static_cast<double>(scale.max) - scale.min))
+                                 : scale.min;
 }
 
 float SliderStepValue(const TSliderScale& scale, float value, float increment, bool raise)
@@ -66,13 +70,13 @@ float SliderStepValue(const TSliderScale& scale, float value, float increment, b
         const float stepped = raise ? value + increment : value - increment;
         return raise ? std::min(stepped, scale.max) : std::max(stepped, scale.min);
     }
-    const int32_t step = static_cast<int32_t>(increment);
-    const int32_t current = static_cast<int32_t>(value);
+    const int64_t step = TruncToInt32(increment);
+    const int64_t current = TruncToInt32(value);
     if (raise)
     {
-        const int32_t top = IsList(scale) ? std::max(scale.count - 1, 0) : static_cast<int32_t>(scale.max);
+        const int64_t top = IsList(scale) ? std::max(scale.count - 1, 0) : TruncToInt32(scale.max);
         return static_cast<float>(std::min(current + step, top));
     }
-    const int32_t bottom = IsList(scale) ? 0 : static_cast<int32_t>(scale.min);
+    const int64_t bottom = IsList(scale) ? 0 : TruncToInt32(scale.min);
     return static_cast<float>(std::max(current - step, bottom));
 }
