@@ -57,9 +57,7 @@ void CIE_Checkbox::ShowLook()
 void CIE_Checkbox::Update()
 {
     CItfElem::Update();
-    TItfMsgData answer;
-    if (RequestData(m_dataId, answer) && DataIdKind(m_dataId) == DATAKIND_FLAG)
-        m_checked = AnswerFlag(answer) ? 1 : 0;
+    RequestWidgetFlag(*this, m_dataId, m_checked);
     ShowLook();
 }
 
@@ -82,10 +80,7 @@ void CIE_Checkbox::SendState() const
 {
     if (m_command == ITFCMD_NONE)
         return;
-    TItfMsgData data;
-    data.command = m_command;
-    data.data.dataId = m_dataId;
-    data.data.answered = 1;
+    TItfMsgData data = MakeItfValue(m_command, m_dataId);
     data.data.value.i = m_checked;
     SendItfMessage(OwnerId(), data);
 }

@@ -18,10 +18,7 @@ constexpr int32_t kMinGroupButtons = 2;
 // Sends `command` with the value word `value` (of data id `dataId`, -1 for none) to `target`.
 void SendValue(const CItfElem& from, int32_t target, int32_t command, int32_t dataId, int32_t value)
 {
-    TItfMsgData data;
-    data.command = command;
-    data.data.dataId = dataId;
-    data.data.answered = 1;
+    TItfMsgData data = MakeItfValue(command, dataId);
     data.data.value.i = value;
     from.SendItfMessage(target, data);
 }
@@ -59,9 +56,7 @@ void CIE_RadioButton::ShowLook()
 void CIE_RadioButton::Update()
 {
     CItfElem::Update();
-    TItfMsgData answer;
-    if (m_dataId >= 0 && RequestData(m_dataId, answer) && DataIdKind(m_dataId) == DATAKIND_FLAG)
-        m_checked = AnswerFlag(answer) ? 1 : 0;
+    RequestWidgetFlag(*this, m_dataId, m_checked);
     ShowLook();
 }
 

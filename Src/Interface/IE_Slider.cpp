@@ -200,10 +200,7 @@ void CIE_Slider::SendValue() const
 {
     if (m_command == ITFCMD_NONE)
         return;
-    TItfMsgData data;
-    data.command = m_command;
-    data.data.dataId = m_dataId;
-    data.data.answered = 1;
+    TItfMsgData data = MakeItfValue(m_command, m_dataId);
     const int32_t index = ListIndex();
     if (m_scale.mode == SLIDER_TEXT_LIST)
         data.data.value.text = index >= 0 ? m_values[static_cast<size_t>(index)].c_str() : "";

@@ -98,3 +98,5 @@ struct TItfMsgData
 TItfMsgData MakeItfCommand(int32_t command, const char* itemName);
 // A data request for data id `dataId` (command REQUEST_DATA), nothing answered yet.
 TItfMsgData MakeItfDataRequest(int32_t dataId);
+// A command that reports a value of data id `dataId` (-1 for none); the caller fills the value.
+TItfMsgData MakeItfValue(int32_t command, int32_t dataId);

@@ -58,6 +58,15 @@ void PlayWidgetSound(int32_t sound)
         g_pSoundMgr->PlayGlobalSound(sound, {});
 }
 
+bool RequestWidgetFlag(const CItfElem& elem, int32_t dataId, uint8_t& flag)
+{
+    TItfMsgData answer;
+    if (DataIdKind(dataId) != DATAKIND_FLAG || !elem.RequestData(dataId, answer))
+        return false;
+    flag = AnswerFlag(answer) ? 1 : 0;
+    return true;
+}
+
 double AnswerAsNumber(int32_t kind, const TItfMsgData& answer)
 {
     if (kind == DATAKIND_FLAG)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CItfElem;
 class CVisual2D;
 class CV2D_NoTexQuad;
 class CV2D_Text;
@@ -24,6 +25,10 @@ void DrawWidgetDevRect(const TPointI& position, const TPointI& size);
 
 // Plays a global sound by index (-1 or no sound manager: nothing).
 void PlayWidgetSound(int32_t sound);
+
+// Asks `elem`'s block owner for the flag of `dataId` (a flag data id; others are not asked);
+// when answered, `flag` becomes 1 or 0. True when it was answered.
+bool RequestWidgetFlag(const CItfElem& elem, int32_t dataId, uint8_t& flag);
 
 // The answered value as a number: a flag's byte, a real number, or else the integer.
 double AnswerAsNumber(int32_t kind, const TItfMsgData& answer);
