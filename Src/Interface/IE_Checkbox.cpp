@@ -48,30 +48,10 @@ uint32_t CIE_Checkbox::LookColour() const
     return kWhite;
 }
 
-void CIE_Checkbox::ShowLook()
-{
-    m_looks.Show(m_checked != 0, m_pointerInside != 0, LookColour(), m_layer);
-    m_looks.Image().Place(m_pos, m_size);
-}
-
-void CIE_Checkbox::Update()
-{
-    CItfElem::Update();
-    RequestWidgetFlag(*this, m_dataId, m_checked);
-    ShowLook();
-}
-
-void CIE_Checkbox::Place()
-{
-    CItfElem::Place();
-    m_looks.Image().Place(m_pos, m_size);
-}
-
 void CIE_Checkbox::SetVisible(bool visible)
 {
     const bool changed = visible != IsVisible();
-    CItfElem::SetVisible(visible);
-    m_looks.Image().SetVisible(visible);
+    CItfTwoStateElem::SetVisible(visible);
     if (changed && m_hotKey != 0)
         ListenForKeys(visible);
 }
@@ -99,8 +79,7 @@ void CIE_Checkbox::OnInput(const TItfEvent& event)
     {
     case UIE_MOUSE_IN:
     case UIE_MOUSE_OUT:
-        m_pointerInside = event.type == UIE_MOUSE_IN ? 1 : 0;
-        ShowLook();
+        TrackPointer(event.type);
         break;
     case UIE_MOUSE_CLICK:
     case UIE_MOUSE_DOUBLE_CLICK:

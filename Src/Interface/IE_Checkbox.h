@@ -5,14 +5,13 @@
 // looks. ACTIVATE shows and enables it, DEACTIVATE shows it disabled, DISABLE hides it.
 #pragma once
 
-#include "Interface/ItfCheckLooks.h"
-#include "Interface/ItfElem.h"
+#include "Interface/ItfTwoStateElem.h"
 
 #include <cstdint>
 
 struct TItfEvent;
 
-class CIE_Checkbox : public CItfElem
+class CIE_Checkbox : public CItfTwoStateElem
 {
 public:
     static constexpr const char* kDefaultSound = "BUTTON_CLICK_DEFAULT";
@@ -29,38 +28,27 @@ public:
     void ReceiveMessage(TNodeMsg* msg) override;
     // The common keywords, then SOUND, DATAID (required), ORDER, IMAGE (required), SIZE and KEY.
     int32_t Init(const TDtbNode* node, CItfBlock* block, CItfReader& reader) override;
-    // The base update, then the flag from the owner and the look of its state.
-    void Update() override;
-    // Places the element; the picture follows.
-    void Place() override;
     // Shows or hides it with its picture; a hot key is listened for while shown.
     void SetVisible(bool visible) override;
 
     // Toggles the state as a click does: the command with the new state goes to the owner.
     void Toggle();
 
-    bool Checked() const { return m_checked != 0; }
     bool Enabled() const { return m_enabled != 0; }
     int32_t Command() const { return m_command; }
-    int32_t DataId() const { return m_dataId; }
     int32_t HotKey() const { return m_hotKey; }
     int32_t Sound() const { return m_sound; }
-    const CItfCheckLooks& Looks() const { return m_looks; }
-    // The colour the picture takes in the current state.
-    uint32_t LookColour() const;
+    // Grey while disabled; the hover tint while the pointer is on it without pointer looks; a
+    // blue tint when unchecked without an unchecked look; else white.
+    uint32_t LookColour() const override;
 
 private:
     void OnInput(const TItfEvent& event);
     void OnCommand(int32_t command);
     void SendState() const;
-    void ShowLook();
 
     int32_t m_command = 0;
     uint8_t m_enabled = 1;
     int32_t m_hotKey = 0;
-    int32_t m_dataId = -1;
-    uint8_t m_checked = 0;
-    uint8_t m_pointerInside = 0;
-    CItfCheckLooks m_looks;
     int32_t m_sound = -1;
 };

@@ -47,29 +47,9 @@ int32_t CIE_RadioButton::Init(const TDtbNode* node, CItfBlock* block, CItfReader
     return 0;
 }
 
-void CIE_RadioButton::ShowLook()
+uint32_t CIE_RadioButton::LookColour() const
 {
-    m_looks.Show(m_checked != 0, m_pointerInside != 0, m_pointerInside ? kHoverColour : kWhite, m_layer);
-    m_looks.Image().Place(m_pos, m_size);
-}
-
-void CIE_RadioButton::Update()
-{
-    CItfElem::Update();
-    RequestWidgetFlag(*this, m_dataId, m_checked);
-    ShowLook();
-}
-
-void CIE_RadioButton::Place()
-{
-    CItfElem::Place();
-    m_looks.Image().Place(m_pos, m_size);
-}
-
-void CIE_RadioButton::SetVisible(bool visible)
-{
-    CItfElem::SetVisible(visible);
-    m_looks.Image().SetVisible(visible);
+    return m_pointerInside ? kHoverColour : kWhite;
 }
 
 void CIE_RadioButton::SendState() const
@@ -118,10 +98,7 @@ void CIE_RadioButton::ReceiveMessage(TNodeMsg* msg)
     if (!event)
         return;
     if (event->type == UIE_MOUSE_IN || event->type == UIE_MOUSE_OUT)
-    {
-        m_pointerInside = event->type == UIE_MOUSE_IN ? 1 : 0;
-        ShowLook();
-    }
+        TrackPointer(event->type);
     else if ((event->type == UIE_MOUSE_FINAL_DRAG || event->type == UIE_MOUSE_CLICK) && event->key == kPrimaryButton)
         Click();
 }

@@ -5,15 +5,14 @@
 // finds its buttons by name once the whole screen is read.
 #pragma once
 
-#include "Interface/ItfCheckLooks.h"
-#include "Interface/ItfElem.h"
+#include "Interface/ItfTwoStateElem.h"
 
 #include <cstdint>
 #include <vector>
 
 struct TItfEvent;
 
-class CIE_RadioButton : public CItfElem
+class CIE_RadioButton : public CItfTwoStateElem
 {
 public:
     static constexpr const char* kDefaultSound = "BUTTON_CLICK_DEFAULT";
@@ -28,34 +27,22 @@ public:
     void ReceiveMessage(TNodeMsg* msg) override;
     // The common keywords, then SOUND, DATAID, ORDER, IMAGE (required) and SIZE.
     int32_t Init(const TDtbNode* node, CItfBlock* block, CItfReader& reader) override;
-    // The base update, then the flag from the owner and its look.
-    void Update() override;
-    // Places the element; the picture follows.
-    void Place() override;
-    // The picture follows the element's visibility.
-    void SetVisible(bool visible) override;
+    // The hover colour while the pointer is on it, else white.
+    uint32_t LookColour() const override;
 
     // Turns an unchecked button on as a click does; a checked one stays as it is.
     void Click();
     // Turns the button off and sends its command with false.
     void TurnOff();
 
-    bool Checked() const { return m_checked != 0; }
     int32_t GroupId() const { return m_group; }
     int32_t Command() const { return m_command; }
-    int32_t DataId() const { return m_dataId; }
-    const CItfCheckLooks& Looks() const { return m_looks; }
 
 private:
     void SendState() const;
-    void ShowLook();
 
     int32_t m_command = -1;
-    int32_t m_dataId = -1;
-    uint8_t m_checked = 0;
-    uint8_t m_pointerInside = 0;
     int32_t m_group = -1;
-    CItfCheckLooks m_looks;
     int32_t m_sound = -1;
 };
 
