@@ -26,14 +26,9 @@ int32_t CIE_Checkbox::Init(const TDtbNode* node, CItfBlock* block, CItfReader& r
         reader.ReadDataId(node, "DATAID", m_dataId) != 0 || reader.ReadCommand(node, "ORDER", m_command) != 0 ||
         m_looks.Read(node, block->TexBlock(), false, reader) != 0)
         return 1;
-    const TPointI unchecked = m_looks.UncheckedSize();
-    int32_t size[2] = {unchecked.x, unchecked.y};
-    if (reader.ReadInt2(node, "SIZE", size) != 0 || reader.ReadKey(node, "KEY", m_hotKey) != 0)
+    if (ReadSize(node, reader) != 0 || reader.ReadKey(node, "KEY", m_hotKey) != 0)
         return 1;
-    SetSize(size[0], size[1]);
-    ShowLook();
-    m_looks.Image().SetVisible(IsVisible());
-    CreateClickArea();
+    FinishInit();
     return 0;
 }
 

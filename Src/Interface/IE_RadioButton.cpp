@@ -34,16 +34,9 @@ int32_t CIE_RadioButton::Init(const TDtbNode* node, CItfBlock* block, CItfReader
         return 1;
     if (m_command == ITFCMD_INVALID)
         return reader.Fail(reader.Find(node, "ORDER", false), "ORDER", "may not be INVALID");
-    if (m_looks.Read(node, block->TexBlock(), true, reader) != 0)
+    if (m_looks.Read(node, block->TexBlock(), true, reader) != 0 || ReadSize(node, reader) != 0)
         return 1;
-    const TPointI unchecked = m_looks.UncheckedSize();
-    int32_t size[2] = {unchecked.x, unchecked.y};
-    if (reader.ReadInt2(node, "SIZE", size) != 0)
-        return 1;
-    SetSize(size[0], size[1]);
-    ShowLook();
-    m_looks.Image().SetVisible(IsVisible());
-    CreateClickArea();
+    FinishInit();
     return 0;
 }
 

@@ -1,7 +1,25 @@
 #include "Interface/ItfTwoStateElem.h"
 
 #include "Interface/ItfEvent.h"
+#include "Interface/ItfReader.h"
 #include "Interface/WidgetVisuals.h"
+
+int32_t CItfTwoStateElem::ReadSize(const TDtbNode* node, CItfReader& reader)
+{
+    const TPointI unchecked = m_looks.UncheckedSize();
+    int32_t size[2] = {unchecked.x, unchecked.y};
+    if (reader.ReadInt2(node, "SIZE", size) != 0)
+        return 1;
+    SetSize(size[0], size[1]);
+    return 0;
+}
+
+void CItfTwoStateElem::FinishInit()
+{
+    ShowLook();
+    m_looks.Image().SetVisible(IsVisible());
+    CreateClickArea();
+}
 
 void CItfTwoStateElem::ShowLook()
 {

@@ -26,6 +26,10 @@ public:
     const CItfCheckLooks& Looks() const { return m_looks; }
 
 protected:
+    // Reads SIZE, by default the unchecked picture's size; 0, or 1 with the failure in `reader`.
+    int32_t ReadSize(const TDtbNode* node, CItfReader& reader);
+    // The end of Init: the look of the state shown as the element is, and the click area made.
+    void FinishInit();
     // Shows the look of the state in its colour, at the element.
     void ShowLook();
     // Pointer in and out: the pointer looks follow.
