@@ -4,6 +4,7 @@
 
 #include "Graphics/Visual2D.h"
 #include "Input/KeyNames.h"
+#include "Interface/ClickArea.h"
 #include "Interface/IE_Bar.h"
 #include "Interface/IE_Checkbox.h"
 #include "Interface/IE_DeployGraph.h"
@@ -514,4 +515,37 @@ TEST_F(ValueWidgetsFixture, DeployGraphDrawsTheOwnersFormationOrNothing)
     values.Forget("DEPLOY_GRAPH");
     screen->MainBlock()->Update();
     EXPECT_TRUE(graph->Markers().empty());
+}
+
+TEST_F(ValueWidgetsFixture, SliderTakesDragsOfItsKnobAndClicksBesideItAsInputEvents)
+{
+    CGraphicItf* screen = ShowElements(
+        Slider(".DATAID DELAY\n.ORDER SET_MULTIPLAYER_DELAY\n.MIN_VALUE 0\n.MAX_VALUE 10\n.CLICK_INCREMENT 2\n"));
+    ASSERT_NE(screen, nullptr);
+    auto* slider = Get<CIE_Slider>(*screen, "S");
+    const TPointI at = slider->Position();
+    TestInput(*slider, UIE_MOUSE_START_DRAG, KEY_BUTTON_1, at.x, at.y + 5);
+    EXPECT_TRUE(slider->Dragging());
+    // Without a graphics manager's cursor the drag event's x stands for the cursor.
+    TestInput(*slider, UIE_MOUSE_DRAG, KEY_BUTTON_1, at.x + 61, at.y + 5);
+    EXPECT_FLOAT_EQ(slider->Value(), 3.0f) << "61 of 200 pixels is nearest 3";
+    EXPECT_EQ(slider->KnobPosition(), 60);
+    TestInput(*slider, UIE_MOUSE_FINAL_DRAG, KEY_BUTTON_1, at.x, at.y + 5);
+    EXPECT_FALSE(slider->Dragging());
+
+    TestInput(*slider, UIE_MOUSE_CLICK, KEY_BUTTON_1, at.x + 150, at.y + 5);
+    EXPECT_FLOAT_EQ(slider->Value(), 5.0f);
+    TestInput(*slider, UIE_MOUSE_CLICK, KEY_BUTTON_1, at.x + 100, at.y + 5);
+    EXPECT_FLOAT_EQ(slider->Value(), 5.0f) << "a click on the knob is no step";
+    TestInput(*slider, UIE_MOUSE_DOUBLE_CLICK, KEY_BUTTON_1, at.x + 10, at.y + 5);
+    EXPECT_FLOAT_EQ(slider->Value(), 3.0f);
+    ASSERT_EQ(values.sent_.size(), 3u);
+    EXPECT_EQ(values.sent_.back().command, FindItfCommand("SET_MULTIPLAYER_DELAY"));
+    EXPECT_EQ(values.sent_.back().i, 3);
+
+    Command(*screen, ITFCMD_DISABLE, "S");
+    EXPECT_FALSE(slider->IsVisible());
+    EXPECT_FALSE(slider->KnobArea() && slider->KnobArea()->Enabled());
+    Command(*screen, ITFCMD_ACTIVATE, "S");
+    EXPECT_TRUE(slider->IsVisible());
 }
