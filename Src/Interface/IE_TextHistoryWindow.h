@@ -1,6 +1,7 @@
 // The message history (TYPE "MESSAGE_HISTORY"): the game's last messages as up to five dated
 // lines of three columns (date, time, text), asked of its block's owner every frame with
-// HISTORYMESSAGES, newest first. With BLINK_LAST the newest line blinks for 15 seconds after its
+// HISTORYMESSAGES (the request's parameter word says how many lines it shows; the answer is that
+// many texts, newest first). With BLINK_LAST the newest line blinks for 15 seconds after its
 // entry (its age asked with LASTLOGENTRYTIME). It owns its three texts per line.
 #pragma once
 
