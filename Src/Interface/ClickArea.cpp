@@ -5,6 +5,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Image.h"
 #include "Graphics/TexAnim.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
@@ -53,9 +54,15 @@ public:
     {
         auto* sprite = dynamic_cast<CVI_Sprite2D*>(&visual);
         TTexEntry* frame = sprite && sprite->picture ? sprite->picture->GetCurrentFrame() : nullptr;
-        if (!frame || !frame->block || !g_pGraphicsMgr)
+        if (!frame || !frame->block)
             return 0;
-        return frame->SamplePixel(g_pGraphicsMgr->Device(), u, v) >> 24;
+        // The block's pixels are read back from its texture once and kept for later tests.
+        TTexBlock& block = *frame->block;
+        if (!block.image && g_pGraphicsMgr)
+            block.EnsureImage(g_pGraphicsMgr->Device());
+        if (!block.image)
+            return 0;
+        return block.image->SampleWrapped(frame->u0 + u * frame->du, frame->v0 + v * frame->dv) >> 24;
     }
 
 private:
@@ -284,6 +291,12 @@ void CClickArea3D::AttachToVisual(CVisual* visual)
     projectionValid = 0;
 }
 
+void CClickArea3D::FollowOwnerVisual()
+{
+    const CVisual* visual = Visual();
+    depth = ClickAreaView().Depth(visual ? visual->position : position);
+}
+
 bool CClickArea3D::DrawnLastFrame() const
 {
     const CVisual* visual = Visual();
@@ -409,12 +422,6 @@ void CCA_3D_Box::DrawDebugOutline(CDebugDrawMgr& debug) const
         debug.AddDebugRectOutline2D(bounds.x, bounds.y, bounds.w, bounds.h, kOutlineColours[CA_3D_BOX]);
 }
 
-void CCA_3D_Box::FollowOwnerVisual()
-{
-    const CVisual* visual = Visual();
-    depth = ClickAreaView().Depth(visual ? visual->position : position);
-}
-
 // --- CCA_3D_Billboard ---
 
 CCA_3D_Billboard::CCA_3D_Billboard() : CClickArea3D(CA_3D_BILLBOARD, kClickAreaPriorityBillboard)
@@ -465,12 +472,6 @@ void CCA_3D_Billboard::DrawDebugOutline(CDebugDrawMgr& debug) const
 {
     if (projectionValid)
         debug.AddDebugRectOutline2D(rect.x, rect.y, rect.w, rect.h, kOutlineColours[CA_3D_BILLBOARD]);
-}
-
-void CCA_3D_Billboard::FollowOwnerVisual()
-{
-    const CVisual* visual = Visual();
-    depth = ClickAreaView().Depth(visual ? visual->position : position);
 }
 
 // --- CCA_3D_Triangle ---

@@ -94,7 +94,9 @@ public:
     void RemoveListener(int32_t nodeId);
     // The interface manager's receiver lists (null: pointer events no area takes go nowhere).
     void SetPointerReceivers(IItfPointerReceivers* receivers) { m_receivers = receivers; }
-    // The node the selection answers from (-1: no selection, nothing is offered).
+    // The node the selection answers from (-1: no selection, nothing is offered). It is offered
+    // pointer events first, keys before the listeners, and the first frame of every drag: taking
+    // that one makes the drag a box selection whose later frames and end go to it alone.
     void SetSelectionNode(int32_t nodeId) { m_selectionNode = nodeId; }
     int32_t SelectionNode() const { return m_selectionNode; }
     // Offers an event to the selection; true when it consumed it. False while frozen or without one.
@@ -126,6 +128,8 @@ public:
     CClickArea* HoveredArea() const { return m_hovered; }
     int32_t DragOwner() const { return m_dragOwner; }
     bool DragBoxActive() const { return m_dragBoxActive != 0; }
+    // Whether the selection took the drag under way as a box selection.
+    bool BoxSelectionRunning() const { return m_boxSelection != 0; }
     TPointI DragStart() const { return m_dragStart; }
     size_t AreaCount() const { return m_areas.size(); }
     size_t FrameAreaCount() const { return m_frame.size(); }
@@ -142,6 +146,8 @@ public:
     void DrawDebugInfo(CDebugDrawMgr& debug, bool outlines) const;
 
 private:
+    // The enabled areas `holds` takes, each taking its visual's depth, top-most first.
+    template <typename THolds> void CollectAreas(THolds holds, std::vector<CClickArea*>& out);
     void DropDeletedAreas();
     void CompactFrame();
     // Sends a pointer or key event to one node.
@@ -149,6 +155,12 @@ private:
     // Tells a node it no longer holds the keys.
     void SendFocusLost(int32_t nodeId) const;
     void UpdateHover(const TItfEvent& base);
+    // MOUSE_IN or MOUSE_OUT to the area's owner, then offered to the selection.
+    void SendHover(int32_t type, const TItfEvent& base, CClickArea& area);
+    // A drag event of a type and key from the drag's start point.
+    TItfEvent DragEvent(int32_t type, int32_t key, uint32_t modifiers) const;
+    // The drag's first frame (the selection may take it as a box selection, else the first area
+    // under the cursor that accepts it owns it) and its later frames.
     void StepDrag(const TItfInputFrame& frame);
     void EndDrag(const TItfInputFrame& frame);
     void DispatchPointer(const TItfEvent& event);
@@ -169,7 +181,8 @@ private:
     TPointI m_cursor;
     uint8_t m_dragBoxActive = 0;
     int32_t m_dragOwner = -1;
-    int32_t m_dragKey = 0; // the button of the drag under way
+    int32_t m_dragKey = 0;      // the button of the drag under way
+    uint8_t m_boxSelection = 0; // the selection took the drag as a box selection
     uint8_t m_frozen = 0;
     uint8_t m_keysBlocked = 0;
     uint8_t m_focusCaptured = 0;
