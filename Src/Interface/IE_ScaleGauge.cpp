@@ -76,11 +76,13 @@ void CIE_ScaleGauge::StepFrame(float lengthSquared)
 
 void CIE_ScaleGauge::Redraw()
 {
-    m_barLength = std::clamp(TruncToInt32(std::sqrt(m_lengthSquared)), 0, std::max(m_size.x - 1, 0));
+    // Without a SIZE the bar takes the length it measures, under the label.
+    const int32_t longest = m_size.x > 0 ? m_size.x - 1 : kMaxBarLength;
+    m_barLength = std::clamp(TruncToInt32(std::sqrt(m_lengthSquared)), 0, longest);
     if (m_bar)
     {
         m_bar->Clear();
-        const int32_t base = m_size.y - 1;
+        const int32_t base = m_size.y > 0 ? m_size.y - 1 : FontLineHeight(m_font) + 2 * kTickHeight;
         m_bar->AddLine(m_colour, 0, base, m_barLength, base);
         const int32_t ticks = ScaleStepTicks(m_step);
         for (int32_t i = 0; i <= ticks; ++i)

@@ -1,9 +1,9 @@
 // The scale gauge (TYPE "SCALE_GAUGE"): the distance scale of the 3D view. Every frame it
 // measures the screen length of its current step (two ground points a step apart, projected
 // from the screen centre) and moves at most one step towards a length of 100 .. 500 pixels; it
-// draws a bar of that length from its left edge with 10 or 5 ticks and a label ("%.0f mts" or
-// "%.0f kms"). Without a graphics manager or a ground under the centre it keeps its step. It
-// owns its lines and its label.
+// draws a bar of that length from its left edge with 10 or 5 ticks along its bottom (below the
+// label when it has no SIZE) and a label ("%.0f mts" or "%.0f kms") at its top left. Without a graphics manager or a
+// ground under the centre it keeps its step. It owns its lines and its label.
 #pragma once
 
 #include "Interface/ItfElem.h"
@@ -18,6 +18,7 @@ class CIE_ScaleGauge : public CItfElem
 public:
     static constexpr uint32_t kDefaultColour = 0xFFFFFFFFu;
     static constexpr int32_t kTickHeight = 4;
+    static constexpr int32_t kMaxBarLength = 4096;
 
     CIE_ScaleGauge() = default;
     // Deletes the lines and the label.
@@ -42,7 +43,7 @@ public:
     static bool MeasureStep(float metres, float& lengthSquared);
 
     int32_t StepIndex() const { return m_step; }
-    // The bar's length in pixels, held within the element's width.
+    // The bar's length in pixels, held within the element's width when it has a SIZE.
     int32_t BarLength() const { return m_barLength; }
     const CV2D_Lines* Bar() const { return m_bar; }
     const CV2D_Text* Label() const { return m_label; }

@@ -403,6 +403,21 @@ TEST_F(ValueWidgetsFixture, ScaleGaugeMovesOneStepAFrame)
     EXPECT_EQ(scale->Label()->Text(), "1000 mts");
 }
 
+TEST_F(ValueWidgetsFixture, ScaleBarKeepsToItsSizeOrTakesItsLengthWithoutOne)
+{
+    CGraphicItf* screen = ShowElements(ElemText("SCALE_GAUGE", "NARROW", ".SIZE (100 20)\n") +
+                                       ElemText("SCALE_GAUGE", "FREE", ".COLOR (255 228 232 236)\n"));
+    ASSERT_NE(screen, nullptr);
+    auto* narrow = Get<CIE_ScaleGauge>(*screen, "NARROW");
+    auto* free = Get<CIE_ScaleGauge>(*screen, "FREE");
+    narrow->StepFrame(300.0f * 300.0f);
+    free->StepFrame(300.0f * 300.0f);
+    EXPECT_EQ(narrow->StepIndex(), 0) << "300 pixels is in range";
+    EXPECT_EQ(narrow->BarLength(), 99);
+    EXPECT_EQ(free->BarLength(), 300);
+    EXPECT_EQ(free->Bar()->Lines().size(), 12u) << "the bar and 11 ticks of 10 parts";
+}
+
 namespace
 {
 std::string Slider(const std::string& keywords)
