@@ -7,6 +7,7 @@
 #include "FuzzTexBlocks.h"
 #include "Graphics/DrawBlocks.h"
 #include "Input/KeyNames.h"
+#include "Interface/DeployGraphLayout.h"
 #include "Interface/ItfElem.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
@@ -45,7 +46,16 @@ public:
         if (msg->scope == MSGSC_REQUEST_ITFDATA && msg->data)
         {
             TItfMsgData& data = *static_cast<TItfMsgData*>(msg->data);
-            data.data.value.text = "answer";
+            // Pointer answers take the shape their data id's kind promises.
+            static const char* const kLines[5] = {"15/12 05:30 answer", "answer", nullptr, "", "15/12 05:30 "};
+            static TItfDeployGraph graph{0, 3, {{0, 0}, {-275, 0}, {-275, 275}}};
+            const int32_t kind = DataIdKind(data.data.dataId);
+            if (kind == DATAKIND_HISTORY)
+                data.data.value.texts = kLines;
+            else if (kind == DATAKIND_DEPLOY_GRAPH)
+                data.data.value.deployGraph = &graph;
+            else
+                data.data.value.text = "answer";
             data.data.answered = 1;
         }
     }

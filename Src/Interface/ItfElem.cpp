@@ -7,9 +7,19 @@
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/Visual2D.h"
 #include "Interface/ClickArea.h"
+#include "Interface/IE_Bar.h"
 #include "Interface/IE_Button.h"
+#include "Interface/IE_Checkbox.h"
+#include "Interface/IE_DeployGraph.h"
 #include "Interface/IE_Image.h"
+#include "Interface/IE_RadioButton.h"
+#include "Interface/IE_RangeImage.h"
+#include "Interface/IE_RangeText.h"
+#include "Interface/IE_ScaleGauge.h"
+#include "Interface/IE_Slider.h"
 #include "Interface/IE_Text.h"
+#include "Interface/IE_TextHistoryWindow.h"
+#include "Interface/IE_Value.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
@@ -42,6 +52,17 @@ std::array<TItfElemMaker, kItfElemTypeCount>& Makers()
         built[static_cast<size_t>(FindItfElemType("BUTTON"))] = &MakeElem<CIE_Button>;
         built[static_cast<size_t>(FindItfElemType("TEXT"))] = &MakeElem<CIE_Text>;
         built[static_cast<size_t>(FindItfElemType("IMAGE"))] = &MakeElem<CIE_Image>;
+        built[static_cast<size_t>(FindItfElemType("BAR"))] = &MakeElem<CIE_Bar>;
+        built[static_cast<size_t>(FindItfElemType("CHECKBOX"))] = &MakeElem<CIE_Checkbox>;
+        built[static_cast<size_t>(FindItfElemType("VALUE"))] = &MakeElem<CIE_Value>;
+        built[static_cast<size_t>(FindItfElemType("RANGETEXT"))] = &MakeElem<CIE_RangeText>;
+        built[static_cast<size_t>(FindItfElemType("MESSAGE_HISTORY"))] = &MakeElem<CIE_TextHistoryWindow>;
+        built[static_cast<size_t>(FindItfElemType("RADIO_BUTTON"))] = &MakeElem<CIE_RadioButton>;
+        built[static_cast<size_t>(FindItfElemType("RADIO_BUTTONS_GROUP"))] = &MakeElem<CIE_RadioButtonsGroup>;
+        built[static_cast<size_t>(FindItfElemType("RANGEIMAGE"))] = &MakeElem<CIE_RangeImage>;
+        built[static_cast<size_t>(FindItfElemType("SCALE_GAUGE"))] = &MakeElem<CIE_ScaleGauge>;
+        built[static_cast<size_t>(FindItfElemType("SLIDER"))] = &MakeElem<CIE_Slider>;
+        built[static_cast<size_t>(FindItfElemType("DEPLOY_GRAPH"))] = &MakeElem<CIE_DeployGraph>;
         return built;
     }();
     return makers;

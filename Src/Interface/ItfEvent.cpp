@@ -30,6 +30,16 @@ TItfMsgData MakeItfCommand(int32_t command, const char* itemName)
     return data;
 }
 
+TItfMsgData MakeItfValue(int32_t command, int32_t dataId)
+{
+    TItfMsgData data;
+    data.command = command;
+    data.data.dataId = dataId;
+    data.data.answered = 1;
+    data.data.value.i = 0;
+    return data;
+}
+
 TItfMsgData MakeItfDataRequest(int32_t dataId)
 {
     TItfMsgData data;

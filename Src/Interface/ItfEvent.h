@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CClickArea;
+struct TItfDeployGraph;
 
 // Interface event types; the numbers are fixed (receivers compare them).
 enum EItfEventType : int32_t
@@ -81,6 +82,8 @@ struct TItfMsgData
                 float f;
                 int32_t i;
                 const char* text;
+                const char* const* texts;           // message history: one text per line, newest first
+                const TItfDeployGraph* deployGraph; // a unit's formation (DEPLOY_GRAPH)
             } value;
         } data;
     };
@@ -95,3 +98,5 @@ struct TItfMsgData
 TItfMsgData MakeItfCommand(int32_t command, const char* itemName);
 // A data request for data id `dataId` (command REQUEST_DATA), nothing answered yet.
 TItfMsgData MakeItfDataRequest(int32_t dataId);
+// A command that reports a value of data id `dataId` (-1 for none); the caller fills the value.
+TItfMsgData MakeItfValue(int32_t command, int32_t dataId);

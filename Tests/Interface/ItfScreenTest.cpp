@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, RefusedScreen,
     testing::Values(
         TRefusedCase{"UnknownType", WithElement(".TYPE SPINNER\n"), "\"SPINNER\" is no element type", ".TYPE"},
-        TRefusedCase{"TypeNotBuilt", WithElement(".TYPE BAR\n"), "\"BAR\" is an element type this program", ".TYPE"},
+        TRefusedCase{"TypeNotBuilt", WithElement(".TYPE MINIMAP\n"), "\"MINIMAP\" is an element type this program",
+                     ".TYPE"},
         TRefusedCase{"MissingType", WithElement(".NAME \"X\"\n"), "TYPE is required", ".NAME \"X\"", -1},
         TRefusedCase{"UnknownFont", ScreenText(".SIZE (800 600)\n.FONT FNT_COMIC\n"), "FONT \"FNT_COMIC\"", ".FONT"},
         TRefusedCase{"UnknownHelpFont", ScreenText(".SIZE (800 600)\n.HELP_FONT FNT_COMIC\n"), "HELP_FONT",

@@ -3,7 +3,9 @@
 #include "Base/NameTables.h"
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
+#include "Interface/DeployGraphLayout.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace
@@ -115,4 +117,13 @@ TVec2 GetFormationSlotOffset(int32_t formation, int32_t slot, int32_t level)
         return {0.0f, 0.0f};
     const TFormationRow& row = kFormationRows[formation];
     return {row.spacing * row.pairs[pair - 1].x, row.spacing * row.pairs[pair - 1].y};
+}
+
+void FillDeployGraph(int32_t formation, int32_t members, TItfDeployGraph& out)
+{
+    out = TItfDeployGraph{};
+    out.formation = formation;
+    out.count = std::clamp(members, 1, 4);
+    for (int32_t slot = 0; slot < out.count; ++slot)
+        out.slots[slot] = GetFormationSlotOffset(formation, slot, ENT_BATTALION);
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct TItfDeployGraph;
+
 struct TNameArray;
 
 enum EEntKind : int32_t
@@ -82,3 +84,6 @@ int32_t MagnitudeFromName(const char* name);
 // formation (0..5), relative to its leader facing +x; (0, 0) for slot 0, any other level, a slot
 // the level does not have, or a formation without a row.
 TVec2 GetFormationSlotOffset(int32_t formation, int32_t slot, int32_t level);
+// The deploy graph of a regiment of `members` battalions (held within 1..4) in `formation`: the
+// leader's place and each battalion's slot, as a DEPLOY_GRAPH answer carries them.
+void FillDeployGraph(int32_t formation, int32_t members, TItfDeployGraph& out);
