@@ -395,84 +395,85 @@ bool ReadScriptFile(const std::string& path, std::string& error)
     }
     g_scriptCommands.insert(g_scriptCommands.end(), commands.begin(), commands.end());
     return true;
-    // The hour the widgets show day or night by: the running game's while the game mode is current.
-    int32_t GameModeHour()
-    {
-        if (!g_pModeMgr || g_pModeMgr->CurrentModeId() != MODE_GAME || !g_pGame)
-            return -1;
-        return static_cast<int32_t>(g_pGame->Date().hour);
-    }
+}
 
-    int StartModeManager(std::string & reason)
-    {
-        g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
-        if (g_pGraphicsMgr)
-            g_pGraphicsMgr->Hooks().cameraChanged = []
-            {
-                if (CMode* mode = g_pModeMgr->CurrentMode())
-                    mode->OnCameraUpdate();
-            };
-        g_pModeMgr->SetQuitAfterFrames(g_programOptions.quitAfterFrames);
-        g_appHooks.runFrame = RunFrame;
-        g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
-        g_appHooks.focusGained = [] { g_pModeMgr->SetFocusGained(); };
-        g_appHooks.focusLost = [] { g_pModeMgr->SetFocusLost(); };
-        if (const int result = g_pModeMgr->Start(*g_pSetup, reason); result != 0)
-            return result;
-        // The first frame's scripted input waits in the window's queue for the loop's first drain.
-        if (g_scriptCommands.empty())
-            return 0;
-        g_inputScript = std::make_unique<CInputScriptRunner>(g_scriptCommands, g_scriptTarget);
-        if (g_inputScript->SendInput(1))
-            return 0;
-        reason = g_inputScript->Error();
-        return 1;
-        SetItfGameHourSource(GameModeHour);
-        return g_pModeMgr->Start(*g_pSetup, reason);
-    }
+// The hour the widgets show day or night by: the running game's while the game mode is current.
+int32_t GameModeHour()
+{
+    if (!g_pModeMgr || g_pModeMgr->CurrentModeId() != MODE_GAME || !g_pGame)
+        return -1;
+    return static_cast<int32_t>(g_pGame->Date().hour);
+}
 
-    void StopModeManager()
-    {
-        g_inputScript.reset();
-        if (g_pGraphicsMgr)
-            g_pGraphicsMgr->Hooks().cameraChanged = nullptr;
-        g_appHooks.runFrame = nullptr;
-        g_appHooks.requestQuit = nullptr;
-        g_appHooks.focusGained = nullptr;
-        g_appHooks.focusLost = nullptr;
-        SetItfGameHourSource(nullptr);
-        delete g_pModeMgr;
-        g_pModeMgr = nullptr;
-    }
+int StartModeManager(std::string& reason)
+{
+    g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
+    if (g_pGraphicsMgr)
+        g_pGraphicsMgr->Hooks().cameraChanged = []
+        {
+            if (CMode* mode = g_pModeMgr->CurrentMode())
+                mode->OnCameraUpdate();
+        };
+    g_pModeMgr->SetQuitAfterFrames(g_programOptions.quitAfterFrames);
+    g_appHooks.runFrame = RunFrame;
+    g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
+    g_appHooks.focusGained = [] { g_pModeMgr->SetFocusGained(); };
+    g_appHooks.focusLost = [] { g_pModeMgr->SetFocusLost(); };
+    SetItfGameHourSource(GameModeHour);
+    if (const int result = g_pModeMgr->Start(*g_pSetup, reason); result != 0)
+        return result;
+    // The first frame's scripted input waits in the window's queue for the loop's first drain.
+    if (g_scriptCommands.empty())
+        return 0;
+    g_inputScript = std::make_unique<CInputScriptRunner>(g_scriptCommands, g_scriptTarget);
+    if (g_inputScript->SendInput(1))
+        return 0;
+    reason = g_inputScript->Error();
+    return 1;
+}
 
-    TAppSteps MakeProgramSteps()
-    {
-        TAppSteps steps;
-        steps[APPSTEP_CLOCK] = {StartHiResClock, StopHiResClock};
-        steps[APPSTEP_PERF_METERS] = {NotBuiltYet, nullptr};
-        steps[APPSTEP_WORKING_FOLDER] = {StartWorkingFolder, nullptr};
-        steps[APPSTEP_FILE_LAYER] = {StartFileLayer, StopFileLayer};
-        steps[APPSTEP_SETUP] = {StartSetup, StopSetup};
-        steps[APPSTEP_LOG_OUTPUTS] = {StartLogs, CloseLogOutputs};
-        steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
-        steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
-        steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
-        steps[APPSTEP_INPUT] = {StartInput, StopInput};
-        steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
-        steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};
-        steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
-        steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
-        steps[APPSTEP_DRAW_BLOCKS] = {StartDrawBlocks, StopDrawBlocks};
-        steps[APPSTEP_ITF_INPUT] = {StartItfInput, StopItfInput};
-        steps[APPSTEP_DEBUG_DRAW] = {StartDebugDraw, StopDebugDraw};
-        steps[APPSTEP_SOUND] = {StartSound, StopSound};
-        steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};
-        steps[APPSTEP_ITF_MANAGER] = {NotBuiltYet, nullptr};
-        steps[APPSTEP_MSG_PANEL] = {NotBuiltYet, nullptr};
-        steps[APPSTEP_DATA_TABLES] = {StartDataTables, StopDataTables};
-        steps[APPSTEP_MODES] = {StartModeManager, StopModeManager};
-        return steps;
-    }
+void StopModeManager()
+{
+    g_inputScript.reset();
+    if (g_pGraphicsMgr)
+        g_pGraphicsMgr->Hooks().cameraChanged = nullptr;
+    g_appHooks.runFrame = nullptr;
+    g_appHooks.requestQuit = nullptr;
+    g_appHooks.focusGained = nullptr;
+    g_appHooks.focusLost = nullptr;
+    SetItfGameHourSource(nullptr);
+    delete g_pModeMgr;
+    g_pModeMgr = nullptr;
+}
+
+TAppSteps MakeProgramSteps()
+{
+    TAppSteps steps;
+    steps[APPSTEP_CLOCK] = {StartHiResClock, StopHiResClock};
+    steps[APPSTEP_PERF_METERS] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_WORKING_FOLDER] = {StartWorkingFolder, nullptr};
+    steps[APPSTEP_FILE_LAYER] = {StartFileLayer, StopFileLayer};
+    steps[APPSTEP_SETUP] = {StartSetup, StopSetup};
+    steps[APPSTEP_LOG_OUTPUTS] = {StartLogs, CloseLogOutputs};
+    steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
+    steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
+    steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
+    steps[APPSTEP_INPUT] = {StartInput, StopInput};
+    steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
+    steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};
+    steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
+    steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
+    steps[APPSTEP_DRAW_BLOCKS] = {StartDrawBlocks, StopDrawBlocks};
+    steps[APPSTEP_ITF_INPUT] = {StartItfInput, StopItfInput};
+    steps[APPSTEP_DEBUG_DRAW] = {StartDebugDraw, StopDebugDraw};
+    steps[APPSTEP_SOUND] = {StartSound, StopSound};
+    steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};
+    steps[APPSTEP_ITF_MANAGER] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_MSG_PANEL] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_DATA_TABLES] = {StartDataTables, StopDataTables};
+    steps[APPSTEP_MODES] = {StartModeManager, StopModeManager};
+    return steps;
+}
 } // namespace
 
 const TAppSteps& ProgramSteps()
