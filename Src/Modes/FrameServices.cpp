@@ -7,6 +7,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Input/InputManager.h"
+#include "Interface/ItfManager.h"
 #include "Net/NetClient.h"
 #include "Sound/SoundMgr.h"
 
@@ -67,6 +68,12 @@ void CProgramFrameServices::PollInput()
 {
     if (g_pInputMgr)
         g_pInputMgr->Poll();
+}
+
+void CProgramFrameServices::UpdateInterface()
+{
+    if (g_pItfManager)
+        g_pItfManager->Update();
 }
 
 void CProgramFrameServices::UpdateNetwork(float totalSeconds)

@@ -5,6 +5,7 @@
 #include "Base/PackFile.h"
 #include "Base/Setup.h"
 #include "Input/KeyNames.h"
+#include "Interface/ItfManager.h"
 #include "Platform/SoundOutput.h"
 #include "Sound/SoundMgr.h"
 #include "TestSupport.h"
@@ -73,6 +74,7 @@ public:
     void UpdateSound(float, uint32_t frame) override { m_log.push_back("sound, frame " + std::to_string(frame)); }
     void UpdateCursor() override { m_log.push_back("cursor"); }
     void PollInput() override { m_log.push_back("input"); }
+    void UpdateInterface() override { m_log.push_back("interface"); }
     void UpdateNetwork(float) override { m_log.push_back("network"); }
     void FlushDrawBlocks() override { m_log.push_back("2D rebuilt"); }
     void BeginScene() override { m_log.push_back("scene begun"); }
@@ -195,6 +197,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "sound, frame 1",
         "cursor",
         "input",
+        "interface",
         "network",
         "SPLASH Update",
         "SPLASH PreRender",
@@ -213,6 +216,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "sound, frame 2",
         "cursor",
         "input",
+        "interface",
         "network",
         "MAIN_MENU Update",
         "MAIN_MENU PreRender",
@@ -409,6 +413,12 @@ TEST_F(ModeManager, SplashGivesWayToTheMainMenuWhichStartsTheMusic)
     TMusicState music;
     CSoundMgr* previousSound = std::exchange(g_pSoundMgr, &sound);
     TMusicState* previousMusic = std::exchange(g_pMusicState, &music);
+    // The modes show their screen files through the interface manager's screen list.
+    CNodeRegistry registry;
+    g_pNodeRegistry = &registry;
+    CItfManager itf;
+    itf.CreateScreenList();
+    g_pItfManager = &itf;
 
     CModeManager manager(m_clock);
     CSetup setup;
@@ -427,6 +437,8 @@ TEST_F(ModeManager, SplashGivesWayToTheMainMenuWhichStartsTheMusic)
     EXPECT_GE(music.index, 0);
     EXPECT_EQ(music.state, TMusicState::kPlaying);
 
+    g_pItfManager = nullptr;
+    g_pNodeRegistry = nullptr;
     g_pMusicState = previousMusic;
     sound.StopMusic(music);
     g_pSoundMgr = previousSound;
