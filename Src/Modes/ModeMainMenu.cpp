@@ -12,6 +12,7 @@
 #include "Net/NetClient.h"
 #include "Sound/SoundMgr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -93,7 +94,9 @@ void CModeMainMenu::ShowVersion()
     m_version->SetTextF(kVersionFormat, version, static_cast<int>(m_manager.BuildNumber()));
     m_version->SetColor(kVersionColour);
     const TPointI screen = ItfScreenSize();
-    m_version->SetPosition(screen.x - 140, screen.y - 10);
+    // 140 pixels from the right edge, or further left when a long build number would run off it.
+    const int32_t width = m_version->Bounds().w;
+    m_version->SetPosition(std::min(screen.x - 140, screen.x - width - 4), screen.y - 10);
 }
 
 bool CModeMainMenu::SetUpQuickStart()
