@@ -18,6 +18,7 @@
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Shader.h"
 #include "Input/InputManager.h"
+#include "Input/InputScriptRunner.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfManager.h"
 #include "Interface/MsgPanel.h"
@@ -28,9 +29,12 @@
 #include "Platform/Window.h"
 #include "Sound/SoundMgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -326,18 +330,21 @@ void StopDataTables()
 }
 
 // The interface manager with its screen list; the pointer events no click area takes go to its
-// receivers.
+// receivers, and an input script's `move NAME` finds its element on the shown screens.
 int StartItfManager(std::string&)
 {
     g_pItfManager = new CItfManager;
     g_pItfManager->CreateScreenList();
     if (g_pItfInputMgr)
         g_pItfInputMgr->SetPointerReceivers(g_pItfManager);
+    SetItfElemLocator([](std::string_view name, int32_t& x, int32_t& y)
+                      { return g_pItfManager->FindShownElemCentre(name, x, y); });
     return 0;
 }
 
 void StopItfManager()
 {
+    SetItfElemLocator({});
     if (g_pItfInputMgr)
         g_pItfInputMgr->SetPointerReceivers(nullptr);
     delete g_pItfManager;
@@ -364,6 +371,52 @@ void StopMsgPanel()
 // The factory a developer program gives the mode manager; empty for the game's own screens.
 CModeManager::TModeFactory g_modeFactory;
 
+// The run's scripted input: the commands of --input-script and those a developer program adds,
+// sent as real window events; the runner exists from the first frame to shutdown.
+std::vector<TInputCommand> g_scriptCommands;
+CWindowEventTarget g_scriptTarget;
+std::unique_ptr<CInputScriptRunner> g_inputScript;
+
+// One frame of the mode manager, then the script's end of that frame (its screenshots, its quit)
+// and the input of the next one, queued for the next drain of the window messages. A script that
+// fails is reported and ends the program unsuccessfully.
+int RunFrame()
+{
+    const int quit = g_pModeMgr->Tick();
+    if (!g_inputScript)
+        return quit;
+    const uint32_t frame = g_pModeMgr->FrameCounter();
+    if (!g_inputScript->FinishFrame(frame) || !g_inputScript->SendInput(frame + 1))
+    {
+        ReportAppFailure(g_inputScript->Error());
+        g_pModeMgr->RequestQuit();
+    }
+    else if (g_inputScript->QuitAsked())
+        g_pModeMgr->RequestQuit();
+    return g_pModeMgr->QuitFlag();
+}
+
+// Reads the script file into the run's commands; false with the file, line and reason.
+bool ReadScriptFile(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file)
+    {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    std::vector<TInputCommand> commands;
+    if (!ReadInputScript(text.str(), commands, error))
+    {
+        error = "input script " + path + ", " + error;
+        return false;
+    }
+    g_scriptCommands.insert(g_scriptCommands.end(), commands.begin(), commands.end());
+    return true;
+}
+
 int StartModeManager(std::string& reason)
 {
     g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
@@ -376,15 +429,25 @@ int StartModeManager(std::string& reason)
     g_pModeMgr->SetQuitAfterFrames(g_programOptions.quitAfterFrames);
     if (g_programOptions.logInput)
         g_pModeMgr->SetModeLog(stdout);
-    g_appHooks.runFrame = [] { return g_pModeMgr->Tick(); };
+    g_appHooks.runFrame = RunFrame;
     g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
     g_appHooks.focusGained = [] { g_pModeMgr->SetFocusGained(); };
     g_appHooks.focusLost = [] { g_pModeMgr->SetFocusLost(); };
-    return g_pModeMgr->Start(*g_pSetup, reason);
+    if (const int result = g_pModeMgr->Start(*g_pSetup, reason); result != 0)
+        return result;
+    // The first frame's scripted input waits in the window's queue for the loop's first drain.
+    if (g_scriptCommands.empty())
+        return 0;
+    g_inputScript = std::make_unique<CInputScriptRunner>(g_scriptCommands, g_scriptTarget);
+    if (g_inputScript->SendInput(1))
+        return 0;
+    reason = g_inputScript->Error();
+    return 1;
 }
 
 void StopModeManager()
 {
+    g_inputScript.reset();
     if (g_pGraphicsMgr)
         g_pGraphicsMgr->Hooks().cameraChanged = nullptr;
     g_appHooks.runFrame = nullptr;
@@ -441,6 +504,11 @@ void UseDebugOptions(std::vector<int32_t> ids)
     g_debugOptions = std::move(ids);
 }
 
+void UseInputCommands(std::vector<TInputCommand> commands)
+{
+    g_scriptCommands = std::move(commands);
+}
+
 int RunProgram(const std::vector<std::string>& args, const char* programName)
 {
     std::string error;
@@ -448,10 +516,19 @@ int RunProgram(const std::vector<std::string>& args, const char* programName)
     {
         std::fprintf(stderr,
                      "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
-                     "--log-input\n",
+                     "--log-input, --input-script FILE\n",
                      programName, error.c_str());
         return 2;
     }
+    // The script is read from where the program was started, before it moves to its data folder.
+    if (!g_programOptions.inputScript.empty() && !ReadScriptFile(g_programOptions.inputScript, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
+        return 2;
+    }
+    // The commands of a developer program and of the file, merged by frame.
+    std::stable_sort(g_scriptCommands.begin(), g_scriptCommands.end(),
+                     [](const TInputCommand& a, const TInputCommand& b) { return a.frame < b.frame; });
     Platform::SetHeadless(g_programOptions.headless);
     if (!g_programOptions.dataDir.empty())
     {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Base/Application.h"
+#include "Input/InputScript.h"
 #include "Modes/ModeManager.h"
 
 #include <cstdint>
@@ -21,7 +22,11 @@ void UseModeFactory(CModeManager::TModeFactory factory);
 // program's views show their traces this way); call before the program starts.
 void UseDebugOptions(std::vector<int32_t> ids);
 
-// The whole program after its name's arguments: reads the automation options (a bad one is
-// reported as `programName: reason` with exit code 2), moves to the data folder when one is
+// Scripted input of a developer program's own options, run as the commands of an input script
+// are (merged with --input-script's by frame); call before the program starts.
+void UseInputCommands(std::vector<TInputCommand> commands);
+
+// The whole program after its name's arguments: reads the automation options and the input
+// script (a bad one is reported as `programName: reason` with exit code 2), moves to the data folder when one is
 // given, then runs start-up, the loop and shutdown; the exit code.
 int RunProgram(const std::vector<std::string>& args, const char* programName);

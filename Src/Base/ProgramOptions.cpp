@@ -19,7 +19,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             options.logInput = true;
             continue;
         }
-        if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot")
+        if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script")
         {
             error = "unknown option " + arg;
             return false;
@@ -38,6 +38,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
         if (arg == "--screenshot")
         {
             options.screenshot = value;
+            continue;
+        }
+        if (arg == "--input-script")
+        {
+            options.inputScript = value;
             continue;
         }
         uint32_t frames = 0;

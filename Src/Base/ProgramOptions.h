@@ -1,8 +1,9 @@
 // The automation options of the game program's command line: --headless (no visible window, no
 // sound device), --quit-after-frames N (end after N frames), --data-dir DIR (the folder to run
 // in), --screenshot FILE (the last frame as a PNG), --log-input (every raw input event of a
-// frame as a line on standard output). Without options the program runs exactly as it does for
-// a player.
+// frame as a line on standard output), --input-script FILE (scripted mouse and keyboard input,
+// screenshots and the end of the run, by frame). Without options the program runs exactly as it
+// does for a player.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ struct TProgramOptions
     std::string dataDir;          // empty: the current folder
     std::string screenshot;       // empty: none; else a PNG of the last frame is written there
     bool logInput = false;        // raw input events as lines on standard output
+    std::string inputScript;      // empty: none; else the input script file to run
 };
 
 // The options of the running program, as the entry point parsed them.

@@ -346,6 +346,51 @@ bool Push(SDL_Event& event)
 {
     return EventsRunning() && SDL_PushEvent(&event) == 1;
 }
+
+// Where the pointer is as far as the window's events told: the last motion the pump or synthetic
+// input saw, else SDL's own idea of it. Pushed events never move SDL's pointer, so synthetic
+// motion is counted from here.
+struct TPointer
+{
+    bool known = false;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+TPointer g_pointer;
+
+void PointerPosition(int32_t& x, int32_t& y)
+{
+    x = g_pointer.x;
+    y = g_pointer.y;
+    if (!g_pointer.known && EventsRunning())
+        SDL_GetMouseState(&x, &y);
+}
+
+bool PushMotion(int32_t x, int32_t y, int32_t dx, int32_t dy)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = MainWindowId();
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    if (!Push(event))
+        return false;
+    g_pointer = {true, x, y};
+    return true;
+}
+
+// The length of the longest start of `text` that fits `room` bytes without cutting a character.
+size_t WholeCharacters(const char* text, size_t length, size_t room)
+{
+    if (length <= room)
+        return length;
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut > 0 ? cut : room;
+}
 } // namespace
 
 std::unique_ptr<IInputDevice> CreateInputDevice(EInputDeviceKind kind, uint32_t bufferSize, std::string* error)
@@ -377,6 +422,7 @@ void FeedInputDevices(const SDL_Event& event)
                         event.key.timestamp);
         break;
     case SDL_MOUSEMOTION:
+        g_pointer = {true, event.motion.x, event.motion.y};
         if (event.motion.xrel != 0)
             FeedAll(EInputDeviceKind::Mouse, MOUSE_OFFSET_X, static_cast<uint32_t>(event.motion.xrel),
                     event.motion.timestamp);
@@ -432,21 +478,23 @@ bool PushSyntheticMouseButton(uint32_t button, bool down)
     event.button.button = SdlButtonOf(button);
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
+    PointerPosition(event.button.x, event.button.y);
     return Push(event);
 }
 
 bool PushSyntheticMouseMove(int32_t dx, int32_t dy)
 {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = MainWindowId();
+    int32_t x = 0, y = 0;
     if (EventsRunning())
-        SDL_GetMouseState(&event.motion.x, &event.motion.y);
-    event.motion.x += dx;
-    event.motion.y += dy;
-    event.motion.xrel = dx;
-    event.motion.yrel = dy;
-    return Push(event);
+        SDL_GetMouseState(&x, &y);
+    return PushMotion(x + dx, y + dy, dx, dy);
+}
+
+bool PushSyntheticMouseMoveTo(int32_t x, int32_t y)
+{
+    int32_t fromX = 0, fromY = 0;
+    PointerPosition(fromX, fromY);
+    return PushMotion(x, y, x - fromX, y - fromY);
 }
 
 bool PushSyntheticWheel(int32_t notches)
@@ -461,11 +509,26 @@ bool PushSyntheticWheel(int32_t notches)
 
 bool PushSyntheticText(const char* utf8)
 {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = MainWindowId();
-    std::strncpy(event.text.text, utf8 ? utf8 : "", sizeof(event.text.text) - 1);
-    return Push(event);
+    const char* rest = utf8 ? utf8 : "";
+    size_t length = std::strlen(rest);
+    do
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = MainWindowId();
+        const size_t part = WholeCharacters(rest, length, sizeof(event.text.text) - 1);
+        std::memcpy(event.text.text, rest, part);
+        if (!Push(event))
+            return false;
+        rest += part;
+        length -= part;
+    } while (length > 0);
+    return true;
+}
+
+bool HasSyntheticKey(EKeyCode key)
+{
+    return ScancodeOfKey(key) != SDL_SCANCODE_UNKNOWN;
 }
 
 bool PushSyntheticFocus(bool gained)

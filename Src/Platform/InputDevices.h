@@ -84,8 +84,13 @@ bool PushSyntheticKey(EKeyCode key, bool down);
 // Button 0 is the left, 1 the right, 2 the middle one, 3..7 the others.
 bool PushSyntheticMouseButton(uint32_t button, bool down);
 bool PushSyntheticMouseMove(int32_t dx, int32_t dy);
+// The pointer to window pixel (x, y), its motion counted from where the pump last saw it.
+bool PushSyntheticMouseMoveTo(int32_t x, int32_t y);
 bool PushSyntheticWheel(int32_t notches);
+// Text longer than one SDL text event holds goes as several events, cut between characters.
 bool PushSyntheticText(const char* utf8);
+// Whether synthetic input can press the key (the system has a key for it).
+bool HasSyntheticKey(EKeyCode key);
 // The window gaining or losing the keyboard focus.
 bool PushSyntheticFocus(bool gained);
 } // namespace Platform

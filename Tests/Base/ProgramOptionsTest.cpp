@@ -9,13 +9,15 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
 {
     TProgramOptions options;
     std::string error;
-    ASSERT_TRUE(ParseProgramOptions(
-        {"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run", "--log-input"}, options, error))
+    ASSERT_TRUE(ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run",
+                                     "--log-input", "--input-script", "s.txt"},
+                                    options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.logInput);
     EXPECT_EQ(options.quitAfterFrames, 120u);
     EXPECT_EQ(options.dataDir, "/tmp/run");
+    EXPECT_EQ(options.inputScript, "s.txt");
 
     TProgramOptions none;
     ASSERT_TRUE(ParseProgramOptions({}, none, error));
@@ -23,6 +25,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_FALSE(none.logInput);
     EXPECT_EQ(none.quitAfterFrames, 0u);
     EXPECT_TRUE(none.dataDir.empty());
+    EXPECT_TRUE(none.inputScript.empty());
 }
 
 TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
@@ -37,6 +40,7 @@ TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
         {"--quit-after-frames", "99999999999"},
         {"--data-dir"},
         {"--data-dir", ""},
+        {"--input-script"},
     };
     for (const auto& args : cases)
     {

@@ -5,7 +5,6 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Input/CameraKeys.h"
 #include "Input/InputManager.h"
-#include "Modes/ModeManager.h"
 
 #include <utility>
 
@@ -24,10 +23,6 @@ struct TGroundVertex // XYZ + DIFFUSE
     uint32_t colour;
 };
 } // namespace
-
-CCameraView::CCameraView(std::vector<TKeyPress> presses) : m_script(std::move(presses))
-{
-}
 
 CCameraView::~CCameraView()
 {
@@ -83,8 +78,6 @@ void CCameraView::BuildGround()
 
 void CCameraView::Update()
 {
-    if (g_pModeMgr)
-        m_script.Step(g_pModeMgr->FrameCounter());
     if (!m_camera || !g_pInputMgr)
         return;
     const CInputManager& input = *g_pInputMgr;

@@ -6,11 +6,8 @@
 #pragma once
 
 #include "Base/Maths.h"
-#include "KeyScript.h"
 #include "Modes/Mode.h"
 #include "Platform/RenderDevice.h"
-
-#include <vector>
 
 class CCamera;
 
@@ -27,11 +24,10 @@ inline constexpr float kStartPitch = -0.6981317f;
 class CCameraView final : public CMode
 {
 public:
-    // `presses` are scripted key presses (see CKeyScript), stepped every frame.
-    explicit CCameraView(std::vector<TKeyPress> presses = {});
+    CCameraView() = default;
     ~CCameraView() override;
     int Init() override;
-    // Steps the key script, then moves and zooms the camera by the arrow keys and the wheel.
+    // Moves and zooms the camera by the arrow keys and the wheel.
     void Update() override;
     // The ground, then the camera's overlay (which reads the overlay's keys).
     void Render() override;
@@ -44,7 +40,6 @@ private:
     // Gives back what the camera was lent and frees the ground.
     void Release();
 
-    CKeyScript m_script;
     CCamera* m_camera = nullptr;
     Platform::CRenderVertexBuffer* m_ground = nullptr;
     uint32_t m_groundTriangles = 0;

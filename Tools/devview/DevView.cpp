@@ -53,8 +53,7 @@ template <class TView, class... TArgs> CModeManager::TModeFactory ViewFactory(TA
 }
 
 // The screen of a view name, or an empty factory for a name it does not know.
-CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vector<TKeyPress>& presses,
-                                       const RoadmapView::TRouteAsked& route, int32_t weather,
+CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapView::TRouteAsked& route, int32_t weather,
                                        const BattleView::TBattleAsked& battle, const ScreenView::TScreenAsked& screen)
 {
     if (view == "shapes")
@@ -64,7 +63,7 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const std::vecto
     if (view == "world")
         return ViewFactory<CWorldView>();
     if (view == "camera")
-        return ViewFactory<CCameraView>(presses);
+        return ViewFactory<CCameraView>();
     if (view == "effects")
         return ViewFactory<CEffectsView>();
     if (view == "terrain")
@@ -124,7 +123,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string view = "shapes";
-    std::vector<TKeyPress> presses;
+    std::vector<TInputCommand> presses;
     std::vector<int32_t> debugOptions;
     RoadmapView::TRouteAsked route;
     int32_t weather = WEFFECT_CLEAR;
@@ -246,7 +245,7 @@ int main(int argc, char** argv)
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
-    CModeManager::TModeFactory factory = ViewFactory(view, presses, route, weather, battle, screen);
+    CModeManager::TModeFactory factory = ViewFactory(view, route, weather, battle, screen);
     if (!factory)
         return Refuse("unknown view " + view +
                       " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk, battle or screen)");
@@ -264,5 +263,6 @@ int main(int argc, char** argv)
                       "--orders, --tick-trace");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
+    UseInputCommands(std::move(presses));
     return RunProgram(args, "velmarra-devview");
 }

@@ -1,11 +1,12 @@
 #include "KeyScript.h"
 
 #include "Input/KeyNames.h"
-#include "Platform/InputDevices.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 
-bool ParseKeyPresses(const std::string& text, std::vector<TKeyPress>& out, std::string& error)
+bool ParseKeyPresses(const std::string& text, std::vector<TInputCommand>& out, std::string& error)
 {
     size_t start = 0;
     while (start <= text.size())
@@ -36,19 +37,20 @@ bool ParseKeyPresses(const std::string& text, std::vector<TKeyPress>& out, std::
                 "--press: the frame of " + name + " must be a whole number from 1, not '" + item.substr(at + 1) + "'";
             return false;
         }
-        out.push_back({key, frame});
+        if (frame == UINT32_MAX)
+        {
+            error = "--press: the frame of " + name + " leaves no frame for the key to come up";
+            return false;
+        }
+        TInputCommand down;
+        down.frame = frame;
+        down.kind = INPUTCMD_DOWN;
+        down.key = key;
+        TInputCommand up = down;
+        up.frame = frame + 1;
+        up.kind = INPUTCMD_UP;
+        out.push_back(down);
+        out.push_back(up);
     }
     return true;
-}
-
-void CKeyScript::Step(uint32_t frame) const
-{
-    for (const TKeyPress& press : m_presses)
-    {
-        const auto code = static_cast<Platform::EKeyCode>(KeyNameRow(press.key).code);
-        if (press.frame == frame)
-            Platform::PushSyntheticKey(code, true);
-        else if (press.frame + 1 == frame)
-            Platform::PushSyntheticKey(code, false);
-    }
 }

@@ -1,0 +1,44 @@
+// The input script of whole-program runs (--input-script FILE): lines `FRAME COMMAND ARGS` that
+// say what the mouse and keyboard do in which frame, read into a list of commands. The reader is
+// a pure function of the text: it allocates only the commands it returns, touches no device, and
+// reports the first bad line by its number and what is wrong with it. It never throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum EInputCommand : uint8_t
+{
+    INPUTCMD_MOVE,         // the pointer to window pixel (x, y)
+    INPUTCMD_MOVE_TO_ELEM, // the pointer to the centre of the interface element `text`
+    INPUTCMD_DOWN,         // key (or mouse button) `key` goes down
+    INPUTCMD_UP,           // key `key` comes up
+    INPUTCMD_KEY,          // key `key` goes down, then up, in the same frame
+    INPUTCMD_WHEEL,        // the wheel turns `notches` (positive: away from the player)
+    INPUTCMD_TEXT,         // the characters of `text` (UTF-8) are typed
+    INPUTCMD_SHOT,         // the frame is written as the PNG picture `text`
+    INPUTCMD_QUIT,         // the program ends after the frame
+};
+
+struct TInputCommand
+{
+    uint32_t frame = 0; // from 1, the frame whose input poll sees it (shot, quit: at its end)
+    EInputCommand kind = INPUTCMD_QUIT;
+    int key = 0;         // key index of the key-name table (down, up, key)
+    int32_t x = 0;       // window pixels (move)
+    int32_t y = 0;       //
+    int32_t notches = 0; // wheel
+    std::string text;    // typed text, element name or picture file
+    uint32_t line = 0;   // the script's line, from 1, for reports at run time; 0: not from a file
+};
+
+// Limits of the values a script may give.
+inline constexpr int32_t kInputScriptMaxPixel = 32767;
+inline constexpr int32_t kInputScriptMaxNotches = 100;
+
+// Reads a whole script: blank lines and `//` comments are skipped, frame numbers must not go
+// back, and nothing may follow the frame of a quit. True with every command in script order;
+// false with "line N: what is wrong" and `out` left empty.
+bool ReadInputScript(std::string_view text, std::vector<TInputCommand>& out, std::string& error);

@@ -1,0 +1,81 @@
+// The runner of an input script (InputScript.h) in a running program: before each frame's window
+// messages are drained it sends that frame's input to its target, and after the frame it takes
+// the frame's screenshots and says whether the script ends the program. The program's target
+// pushes real window events (the platform's synthetic input), so the input devices read them
+// exactly as a player's. The first failure stops the script and is kept as its error, naming the
+// script's line. Main thread only.
+#pragma once
+
+#include "Input/InputScript.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a script's commands land.
+class IInputScriptTarget
+{
+public:
+    virtual ~IInputScriptTarget() = default;
+    // Moves the pointer to window pixel (x, y); false when the event could not be sent.
+    virtual bool MovePointer(int32_t x, int32_t y) = 0;
+    // A key or mouse button (key index) goes down or up.
+    virtual bool SetKey(int key, bool down) = 0;
+    virtual bool TurnWheel(int32_t notches) = 0;
+    // Types UTF-8 text.
+    virtual bool TypeText(const std::string& utf8) = 0;
+    // The centre of a named interface element on a shown screen, in window pixels; false with a
+    // reason when there is none.
+    virtual bool LocateElem(const std::string& name, int32_t& x, int32_t& y, std::string& reason) = 0;
+    // Writes the last shown frame as a PNG file.
+    virtual bool SaveShot(const std::string& file) = 0;
+};
+
+// Finds the centre of a named element on the interface screens shown now, in window pixels; the
+// interface installs one while it runs.
+using TItfElemLocator = std::function<bool(std::string_view name, int32_t& x, int32_t& y)>;
+// Installs the locator that `move NAME` asks (an empty one removes it).
+void SetItfElemLocator(TItfElemLocator locator);
+
+// The program's target: synthetic window events, the installed locator and the drawing device's
+// last presented frame.
+class CWindowEventTarget final : public IInputScriptTarget
+{
+public:
+    bool MovePointer(int32_t x, int32_t y) override;
+    bool SetKey(int key, bool down) override;
+    bool TurnWheel(int32_t notches) override;
+    bool TypeText(const std::string& utf8) override;
+    bool LocateElem(const std::string& name, int32_t& x, int32_t& y, std::string& reason) override;
+    bool SaveShot(const std::string& file) override;
+};
+
+class CInputScriptRunner
+{
+public:
+    // `commands` in script order (frames never going back); `target` outlives the runner.
+    CInputScriptRunner(std::vector<TInputCommand> commands, IInputScriptTarget& target);
+
+    // Sends the input of every command up to frame `frame` not sent yet; false on a failure.
+    bool SendInput(uint32_t frame);
+    // After frame `frame`: writes its screenshots and notes its quit; false on a failure.
+    bool FinishFrame(uint32_t frame);
+    // Whether a quit of the script has come.
+    bool QuitAsked() const { return m_quit; }
+    // What failed, naming the script's line; empty while all went well.
+    const std::string& Error() const { return m_error; }
+
+private:
+    // Sends one command's input; false with the error set.
+    bool Send(const TInputCommand& command);
+    bool Fail(const TInputCommand& command, const std::string& what);
+
+    std::vector<TInputCommand> m_commands;
+    IInputScriptTarget& m_target;
+    size_t m_nextInput = 0;  // the first command whose input is not sent yet
+    size_t m_nextFinish = 0; // the first command whose frame has not ended yet
+    bool m_quit = false;
+    std::string m_error;
+};

@@ -1,0 +1,273 @@
+// The input script: its reader (lines accepted and refused, with the line named) and its runner
+// (what reaches the target in which frame, and how a failure ends the script).
+#include "Input/InputScript.h"
+#include "Input/InputScriptRunner.h"
+#include "Input/KeyNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<TInputCommand> Read(const std::string& text)
+{
+    std::vector<TInputCommand> commands;
+    std::string error;
+    EXPECT_TRUE(ReadInputScript(text, commands, error)) << text << ": " << error;
+    return commands;
+}
+
+TEST(InputScriptReader, AcceptsEveryCommandWithItsArguments)
+{
+    struct TCase
+    {
+        const char* line;
+        EInputCommand kind;
+        int key;
+        int32_t x, y, notches;
+        const char* text;
+    } cases[] = {
+        {"1 move 0 0", INPUTCMD_MOVE, 0, 0, 0, 0, ""},
+        {"3 move 640 32767", INPUTCMD_MOVE, 0, 640, 32767, 0, ""},
+        {"2 move MAIN_MENU_QUIT", INPUTCMD_MOVE_TO_ELEM, 0, 0, 0, 0, "MAIN_MENU_QUIT"},
+        {"4 down A", INPUTCMD_DOWN, 11, 0, 0, 0, ""},
+        {"4 up LSHIFT", INPUTCMD_UP, FindKeyIndexByName("LSHIFT"), 0, 0, 0, ""},
+        {"5 key BUTTON_2", INPUTCMD_KEY, KEY_BUTTON_2, 0, 0, 0, ""},
+        {"5 key RETURN", INPUTCMD_KEY, FindKeyIndexByName("RETURN"), 0, 0, 0, ""},
+        {"6 wheel -3", INPUTCMD_WHEEL, 0, 0, 0, -3, ""},
+        {"6 wheel 100", INPUTCMD_WHEEL, 0, 0, 0, 100, ""},
+        {"7 text \"Hello, world\"", INPUTCMD_TEXT, 0, 0, 0, 0, "Hello, world"},
+        {"7 text \"say \\\"hi\\\" \\\\ // not a comment\"", INPUTCMD_TEXT, 0, 0, 0, 0,
+         "say \"hi\" \\ // not a comment"},
+        {"8 shot out/first.png", INPUTCMD_SHOT, 0, 0, 0, 0, "out/first.png"},
+        {"8 shot \"with space.PNG\"", INPUTCMD_SHOT, 0, 0, 0, 0, "with space.PNG"},
+        {"9 quit", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
+        {"\t4294967295   quit   // the last frame there is\r", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
+    };
+    for (const TCase& c : cases)
+    {
+        const std::vector<TInputCommand> commands = Read(c.line);
+        ASSERT_EQ(commands.size(), 1u) << c.line;
+        const TInputCommand& command = commands[0];
+        EXPECT_EQ(command.kind, c.kind) << c.line;
+        EXPECT_EQ(command.key, c.key) << c.line;
+        EXPECT_EQ(command.x, c.x) << c.line;
+        EXPECT_EQ(command.y, c.y) << c.line;
+        EXPECT_EQ(command.notches, c.notches) << c.line;
+        EXPECT_EQ(command.text, c.text) << c.line;
+        EXPECT_EQ(command.line, 1u) << c.line;
+    }
+}
+
+TEST(InputScriptReader, SkipsBlankLinesAndCommentsAndKeepsLineNumbersAndOrder)
+{
+    const std::vector<TInputCommand> commands = Read("// a script\r\n"
+                                                     "\r\n"
+                                                     "2 key A\r\n"
+                                                     "   \t\n"
+                                                     "2 move 5 6 // to the corner\n"
+                                                     "7 quit");
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].line, 3u);
+    EXPECT_EQ(commands[0].frame, 2u);
+    EXPECT_EQ(commands[1].line, 5u);
+    EXPECT_EQ(commands[1].kind, INPUTCMD_MOVE);
+    EXPECT_EQ(commands[2].line, 6u);
+    EXPECT_EQ(commands[2].frame, 7u);
+    EXPECT_TRUE(Read("").empty());
+}
+
+TEST(InputScriptReader, RefusesABadLineNamingItAndWhatIsWrong)
+{
+    struct TCase
+    {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"0 quit", "line 1: a line starts with its frame, a whole number from 1, not '0'"},
+        {"-1 quit", "line 1: a line starts with its frame"},
+        {"4294967296 quit", "line 1: a line starts with its frame"},
+        {"x2 quit", "line 1: a line starts with its frame, a whole number from 1, not 'x2'"},
+        {"\"3\" quit", "line 1: a line starts with its frame"},
+        {"3", "line 1: the frame needs a command"},
+        {"3 jump", "line 1: unknown command 'jump'"},
+        {"3 MOVE 1 2", "line 1: unknown command 'MOVE'"},
+        {"3 move", "line 1: move needs X Y"},
+        {"3 move 10", "line 1: move needs X Y"},
+        {"3 move 10 20 30", "line 1: move needs X Y"},
+        {"3 move -1 20", "line 1: move needs X Y"},
+        {"3 move 10 32768", "line 1: move needs X Y"},
+        {"3 move 1.5 2", "line 1: move needs X Y"},
+        {"3 move \"NAME\"", "line 1: move needs X Y"},
+        {"3 down", "line 1: down needs one key name"},
+        {"3 down A B", "line 1: down needs one key name"},
+        {"3 down a", "line 1: 'a' is not a key name"},
+        {"3 up NOPE", "line 1: 'NOPE' is not a key name"},
+        {"3 key <NO_KEY>", "line 1: '<NO_KEY>' is not a key name"},
+        {"3 key ------", "line 1: '------' is not a key name"},
+        {"3 key AX", "line 1: the key AX cannot be pressed by scripted input"},
+        {"3 key \"A\"", "line 1: key names go without quotes"},
+        {"3 wheel", "line 1: wheel needs a whole number of notches"},
+        {"3 wheel 0", "line 1: wheel needs a whole number of notches"},
+        {"3 wheel 101", "line 1: wheel needs a whole number of notches"},
+        {"3 wheel 2147483647", "line 1: wheel needs a whole number of notches"},
+        {"3 text hello", "line 1: text needs one \"text in quotes\""},
+        {"3 text \"\"", "line 1: text needs one \"text in quotes\""},
+        {"3 text \"a\" \"b\"", "line 1: text needs one \"text in quotes\""},
+        {"3 text \"tab\there\"", "line 1: text needs printable characters only"},
+        {"3 text \"open", "line 1: the quote is not closed"},
+        {"3 text \"bad \\n escape\"", "line 1: a backslash in quotes stands only before"},
+        {"3 text \"a\"b", "line 1: a space must follow the closing quote"},
+        {"3 text a\"b\"", "line 1: a quote may only open a word"},
+        {"3 shot", "line 1: shot needs one picture file ending in .png"},
+        {"3 shot picture.jpg", "line 1: shot needs one picture file ending in .png"},
+        {"3 shot .png", "line 1: shot needs one picture file ending in .png"},
+        {"3 quit now", "line 1: quit needs nothing after it"},
+        {"5 key A\n// fine\n4 key B", "line 3: frame 4 comes after frame 5 (frames must not go back)"},
+        {"5 quit\n5 shot end.png\n6 key A", "line 3: nothing runs after the quit of frame 5"},
+        {"5 quit\n5 quit", "line 2: nothing runs after the quit of frame 5"},
+    };
+    for (const TCase& c : cases)
+    {
+        std::vector<TInputCommand> commands(1);
+        std::string error;
+        EXPECT_FALSE(ReadInputScript(c.script, commands, error)) << c.script;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " gave: " << error;
+        EXPECT_TRUE(commands.empty()) << c.script;
+    }
+}
+
+// A target that writes down what reaches it, as "frame: what".
+class CRecordingTarget final : public IInputScriptTarget
+{
+public:
+    bool MovePointer(int32_t x, int32_t y) override
+    {
+        return Note("move " + std::to_string(x) + " " + std::to_string(y));
+    }
+    bool SetKey(int key, bool down) override { return Note((down ? "down " : "up ") + std::string(KeyIndexName(key))); }
+    bool TurnWheel(int32_t notches) override { return Note("wheel " + std::to_string(notches)); }
+    bool TypeText(const std::string& utf8) override { return Note("text " + utf8); }
+    bool LocateElem(const std::string& name, int32_t& x, int32_t& y, std::string& reason) override
+    {
+        if (name != "BUTTON_OK")
+        {
+            reason = "no element " + name;
+            return false;
+        }
+        x = 100;
+        y = 200;
+        return true;
+    }
+    bool SaveShot(const std::string& file) override { return Note("shot " + file) && file != "unwritable.png"; }
+
+    bool Note(const std::string& what)
+    {
+        log.push_back(std::to_string(frame) + ": " + what);
+        return true;
+    }
+
+    uint32_t frame = 0;
+    std::vector<std::string> log;
+};
+
+// Runs the script as the program does: the first frame's input before it, then after each frame
+// its end and the next frame's input; the frames run until the script quits or fails.
+struct TScriptRun
+{
+    std::vector<std::string> log;
+    uint32_t lastFrame = 0;
+    bool quit = false;
+    std::string error;
+};
+TScriptRun RunScript(const std::string& text, uint32_t frames)
+{
+    CRecordingTarget target;
+    CInputScriptRunner runner(Read(text), target);
+    TScriptRun run;
+    target.frame = 1;
+    bool ok = runner.SendInput(1);
+    for (uint32_t frame = 1; ok && frame <= frames && !runner.QuitAsked(); ++frame)
+    {
+        run.lastFrame = frame;
+        target.frame = frame;
+        ok = runner.FinishFrame(frame);
+        target.frame = frame + 1;
+        ok = ok && runner.SendInput(frame + 1);
+    }
+    run.log = target.log;
+    run.quit = runner.QuitAsked();
+    run.error = runner.Error();
+    return run;
+}
+
+TEST(InputScriptRunner, SendsEachFramesInputBeforeItAndItsShotsAndQuitAfterIt)
+{
+    const TScriptRun run = RunScript("1 move 10 20\n"
+                                     "1 key A\n"
+                                     "3 down BUTTON_1\n"
+                                     "3 shot a.png\n"
+                                     "3 move BUTTON_OK\n"
+                                     "3 up BUTTON_1\n"
+                                     "4 wheel -2\n"
+                                     "4 text \"ok\"\n"
+                                     "6 quit\n",
+                                     100);
+    const std::vector<std::string> expected = {
+        "1: move 10 20",  "1: down A",     "1: up A",     "3: down BUTTON_1", "3: move 100 200",
+        "3: up BUTTON_1", "3: shot a.png", "4: wheel -2", "4: text ok",
+    };
+    EXPECT_EQ(run.log, expected);
+    EXPECT_TRUE(run.quit);
+    EXPECT_EQ(run.lastFrame, 6u);
+    EXPECT_TRUE(run.error.empty()) << run.error;
+}
+
+TEST(InputScriptRunner, AFailureStopsTheScriptNamingItsLineAndFrame)
+{
+    struct TCase
+    {
+        const char* script;
+        const char* error;
+        size_t sent; // what reached the target before the failure
+    } cases[] = {
+        {"2 key A\n4 move NO_SUCH_ELEM\n4 key B\n9 quit", "input script line 2 (frame 4): no element NO_SUCH_ELEM", 2},
+        {"1 key A\n\n3 shot unwritable.png\n5 key B\n9 quit",
+         "input script line 3 (frame 3): the screenshot unwritable.png could not be written", 3},
+    };
+    for (const TCase& c : cases)
+    {
+        const TScriptRun run = RunScript(c.script, 100);
+        EXPECT_EQ(run.error, c.error) << c.script;
+        EXPECT_EQ(run.log.size(), c.sent) << c.script;
+        EXPECT_FALSE(run.quit) << c.script;
+        EXPECT_LT(run.lastFrame, 5u) << c.script;
+    }
+}
+
+TEST(InputScriptRunner, TheProgramsTargetReportsANameWithoutALocatorAndAsksTheInstalledOne)
+{
+    CWindowEventTarget target;
+    int32_t x = -1, y = -1;
+    std::string reason;
+    SetItfElemLocator({});
+    EXPECT_FALSE(target.LocateElem("QUIT", x, y, reason));
+    EXPECT_NE(reason.find("QUIT"), std::string::npos) << reason;
+
+    SetItfElemLocator(
+        [](std::string_view name, int32_t& at, int32_t& down)
+        {
+            at = 7;
+            down = 9;
+            return name == "QUIT";
+        });
+    EXPECT_TRUE(target.LocateElem("QUIT", x, y, reason));
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(y, 9);
+    EXPECT_FALSE(target.LocateElem("OTHER", x, y, reason));
+    EXPECT_EQ(reason, "no interface element named OTHER is on a shown screen");
+    SetItfElemLocator({});
+}
+} // namespace
