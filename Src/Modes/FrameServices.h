@@ -18,6 +18,8 @@ public:
     virtual void UpdateCursor() = 0;
     // The input devices' poll: this frame's queue of raw events.
     virtual void PollInput() = 0;
+    // The interface input manager: this frame's events to the selection, click areas and listeners.
+    virtual void UpdateInterfaceInput() = 0;
     // The interface manager: the shown screens' widgets and the in-game controllers.
     virtual void UpdateInterface() = 0;
     // The network client: received messages, pings, and a replay's orders.
@@ -46,6 +48,7 @@ public:
     void UpdateSound(float totalSeconds, uint32_t frame) override;
     void UpdateCursor() override;
     void PollInput() override;
+    void UpdateInterfaceInput() override;
     void UpdateInterface() override;
     void UpdateNetwork(float totalSeconds) override;
     void FlushDrawBlocks() override;

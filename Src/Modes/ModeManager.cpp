@@ -81,9 +81,11 @@ int CModeManager::Tick()
     CFrameServices& services = *m_services;
     services.UpdateSound(g_frameClock.totalSeconds, g_frameClock.frameNumber);
     // The cursor takes the mouse's position before the input devices' poll; the interface
-    // input follows as its manager lands, then the interface manager and the network client.
+    // The cursor takes the mouse's position before the input devices' poll; the interface input
+    // manager dispatches what the poll read, then the interface manager and the network client.
     services.UpdateCursor();
     services.PollInput();
+    services.UpdateInterfaceInput();
     services.UpdateInterface();
     services.UpdateNetwork(g_frameClock.totalSeconds);
     CMode* mode = CurrentMode();

@@ -74,6 +74,7 @@ public:
     void UpdateSound(float, uint32_t frame) override { m_log.push_back("sound, frame " + std::to_string(frame)); }
     void UpdateCursor() override { m_log.push_back("cursor"); }
     void PollInput() override { m_log.push_back("input"); }
+    void UpdateInterfaceInput() override { m_log.push_back("interface input"); }
     void UpdateInterface() override { m_log.push_back("interface"); }
     void UpdateNetwork(float) override { m_log.push_back("network"); }
     void FlushDrawBlocks() override { m_log.push_back("2D rebuilt"); }
@@ -197,6 +198,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "sound, frame 1",
         "cursor",
         "input",
+        "interface input",
         "interface",
         "network",
         "SPLASH Update",
@@ -216,6 +218,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "sound, frame 2",
         "cursor",
         "input",
+        "interface input",
         "interface",
         "network",
         "MAIN_MENU Update",
