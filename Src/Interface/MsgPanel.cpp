@@ -96,39 +96,33 @@ void CMsgPanel::SetOwner(const CNode& node)
 
 void CMsgPanel::Show(int32_t font, const char* key, int32_t kind)
 {
-    SetLine(0, font, Translated(key));
-    m_lineCount = 1;
-    PlaceLines(kind);
-    Layout(kind);
+    ShowLines({{font, Translated(key)}}, kind);
 }
 
 void CMsgPanel::ShowTwoLines(const char* key1, const char* key2, int32_t kind, int32_t font)
 {
-    SetLine(0, font, Translated(key1));
-    SetLine(1, kFont, Translated(key2));
-    m_lineCount = 2;
-    PlaceLines(kind);
-    Layout(kind);
+    ShowLines({{font, Translated(key1)}, {kFont, Translated(key2)}}, kind);
 }
 
 void CMsgPanel::ShowThreeLines(const char* key1, const char* key2, const char* key3)
 {
-    SetLine(0, kTitleFont, Translated(key1));
-    SetLine(1, kFont, Translated(key2));
-    SetLine(2, kFont, Translated(key3));
-    m_lineCount = 3;
-    PlaceLines(MSGPANEL_INFORMATION);
-    Layout(MSGPANEL_INFORMATION);
+    ShowLines({{kTitleFont, Translated(key1)}, {kFont, Translated(key2)}, {kFont, Translated(key3)}},
+              MSGPANEL_INFORMATION);
 }
 
 void CMsgPanel::ShowThreeTexts(const char* text1, const char* text2, const char* text3)
 {
-    SetLine(0, kFont, text1 ? text1 : "");
-    SetLine(1, kFont, text2 ? text2 : "");
-    SetLine(2, kFont, text3 ? text3 : "");
-    m_lineCount = 3;
-    PlaceLines(MSGPANEL_INFORMATION);
-    Layout(MSGPANEL_INFORMATION);
+    ShowLines({{kFont, text1 ? text1 : ""}, {kFont, text2 ? text2 : ""}, {kFont, text3 ? text3 : ""}},
+              MSGPANEL_INFORMATION);
+}
+
+void CMsgPanel::ShowLines(std::initializer_list<TLineText> lines, int32_t kind)
+{
+    m_lineCount = 0;
+    for (const TLineText& line : lines)
+        SetLine(m_lineCount++, line.font, line.text);
+    PlaceLines(kind);
+    Layout(kind);
 }
 
 void CMsgPanel::Layout(int32_t kind)

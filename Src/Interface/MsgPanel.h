@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 class CGraphicItf;
 class CNode;
@@ -82,6 +83,13 @@ public:
     CV2D_Text* Line(int32_t index) const { return m_lines[index].get(); }
 
 private:
+    struct TLineText
+    {
+        int32_t font;
+        const char* text;
+    };
+    // Sets the lines in use (at most three) to these texts, places them and lays out the kind.
+    void ShowLines(std::initializer_list<TLineText> lines, int32_t kind);
     // Sets line `index` to `text` in `font`, made visible; the caller places it.
     CV2D_Text* SetLine(int32_t index, int32_t font, const char* text);
     // Places the lines in use in the background's text area for `kind`.

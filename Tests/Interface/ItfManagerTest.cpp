@@ -1,5 +1,8 @@
 #include "Interface/ItfManager.h"
 
+#include "Input/KeyNames.h"
+#include "ItfFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -167,5 +170,45 @@ TEST_F(ItfManager, DestroyedControllersLeaveEveryListAndReceiversGetEventsWithou
     manager.Update();
     manager.SendInputToScreens(click);
     EXPECT_TRUE(m_log.empty());
+}
+// A node that writes the commands of its screen into the controllers' log.
+class CLoggingOwner final : public CNode
+{
+public:
+    explicit CLoggingOwner(std::vector<std::string>& log) : m_log(log) {}
+    void ReceiveMessage(TNodeMsg* msg) override
+    {
+        if (msg->kind == MSG_INTERFACE && msg->scope == MSGSC_INTERFACE)
+            m_log.push_back(std::string("owner ") + ItfCommandName(static_cast<TItfMsgData*>(msg->data)->command));
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+// The shown screens' widgets update before the controllers: a held button repeats its command
+// in the screen update, ahead of the controllers of the update list.
+TEST(ItfManagerFrame, ShownScreensUpdateBeforeTheControllers)
+{
+    ItfTest::TGlobals globals;
+    std::vector<std::string> log;
+    CLoggingOwner owner(log);
+    CItfManager manager([&log](int32_t id) { return std::make_unique<CRecordingCtr>(id, log, 0); });
+    g_pItfManager = &manager;
+    manager.CreateScreenList();
+    CGraphicItf* screen = manager.ScreenList()->LoadScreenFromText(
+        "HOLD", ItfTest::ScreenText(".SIZE (800 600)\n.ELEMENTS\n(\n{\n.TYPE BUTTON\n.NAME \"B\"\n.SIZE (50 20)\n"
+                                    ".ORDER GO_CREDITS\n.ALLOW_MOUSEHOLD TRUE\n}\n)\n"));
+    ASSERT_NE(screen, nullptr) << manager.ScreenList()->LastError();
+    screen->ShowWithOwner(owner.Id());
+    ASSERT_EQ(manager.CreateControllers(), 0);
+    manager.AddToUpdateList(*manager.FindController(ITFCTR_CAMERA));
+    ItfTest::ItfFixture::TestInput(*screen->MainBlock()->FindElem(MakeNameKey("B")), UIE_KEY_DOWN, KEY_BUTTON_1);
+    log.clear();
+
+    manager.Update();
+    EXPECT_EQ(log, (std::vector<std::string>{"owner GO_CREDITS", "0 Update"}));
+    manager.DestroyControllers();
+    g_pItfManager = nullptr;
 }
 } // namespace

@@ -3,7 +3,10 @@
 #include "Base/HiResClock.h"
 #include "Base/PackFile.h"
 #include "Base/Setup.h"
+#include "Base/StringTables.h"
+#include "Graphics/Visual2D.h"
 #include "Input/KeyNames.h"
+#include "Interface/IE_Button.h"
 #include "Interface/ItfElem.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfManager.h"
@@ -15,6 +18,7 @@
 #include "Modes/ModeSplash.h"
 #include "TestSupport.h"
 
+#include "../Graphics/DrawBlockRecorder.h"
 #include "../Input/FakeInputDevice.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +41,12 @@ protected:
         ASSERT_EQ(m_pack.Open((TestSupport::RunDir() + "/DATA.PACK").c_str()), 0) << m_pack.LastError();
         m_previousPack = std::exchange(g_pPackFile, &m_pack);
         g_pNodeRegistry = &m_registry;
+        ASSERT_EQ(m_strings.LoadTranslatedStrings(), 0);
+        ASSERT_EQ(m_strings.LoadStringsDtb(), 0);
+        g_pStringTables = &m_strings;
+        g_pDrawBlockMgr = &m_drawBlocks;
         g_pItfInputMgr = &m_input;
-        m_itf.CreateScreenList();
+        m_itfOwned->CreateScreenList();
         g_pItfManager = &m_itf;
         ASSERT_EQ(m_panel.Init(), 0);
         g_pMsgPanel = &m_panel;
@@ -50,11 +58,16 @@ protected:
     }
     void TearDown() override
     {
+        // The screens' visuals go back to the draw-block manager before it leaves.
         m_manager.reset();
+        m_panelOwned.reset();
+        m_itfOwned.reset();
         g_pSetup = nullptr;
         g_pMsgPanel = nullptr;
         g_pItfManager = nullptr;
         g_pItfInputMgr = nullptr;
+        g_pDrawBlockMgr = nullptr;
+        g_pStringTables = nullptr;
         g_pNodeRegistry = nullptr;
         g_pPackFile = m_previousPack;
     }
@@ -109,9 +122,14 @@ protected:
     CPackFile m_pack;
     CPackFile* m_previousPack = nullptr;
     CNodeRegistry m_registry;
+    CStringTables m_strings;
+    GraphicsTest::CRecordingDevice m_device;
+    CDrawBlockMgr m_drawBlocks{m_device, [](int32_t) -> const CFont* { return nullptr; }, nullptr};
     CItfInputMgr m_input;
-    CItfManager m_itf;
-    CMsgPanel m_panel;
+    std::unique_ptr<CItfManager> m_itfOwned = std::make_unique<CItfManager>();
+    std::unique_ptr<CMsgPanel> m_panelOwned = std::make_unique<CMsgPanel>();
+    CItfManager& m_itf = *m_itfOwned;
+    CMsgPanel& m_panel = *m_panelOwned;
     CSetup m_setup;
     THiResClock m_clock;
     std::unique_ptr<CModeManager> m_manager;
@@ -142,25 +160,21 @@ TEST_F(FrontEnd, SplashShowsItsScreenAndGivesWayAfterFiveThousandMilliseconds)
 
 TEST_F(FrontEnd, HeldMouseButtonSkipsTheSplashOnlyOnceReleased)
 {
-    TFakeDevices fakes;
-    CInputManager input(fakes.Factory(), fakes.Reporter());
-    std::string reason;
-    ASSERT_EQ(input.CreateDevices(false, reason), 0) << reason;
-    input.AcquireDevices();
-    CInputManager* previous = std::exchange(g_pInputMgr, &input);
+    TScopedFakeInput devices;
+    ASSERT_EQ(devices.created, 0) << devices.reason;
+    CFakeInputDevice& mouse = *devices.fakes.mouse;
     CModeManager& manager = Start(MODE_SPLASH);
     const uint32_t left = KeyNameRow(KEY_BUTTON_1).code;
 
-    fakes.mouse->Key(left, true, 10);
+    mouse.Key(left, true, 10);
     for (int frame = 0; frame < 5; ++frame)
         Frame(10);
     EXPECT_EQ(manager.CurrentModeId(), MODE_SPLASH);
     EXPECT_EQ(manager.NextModeId(), MODE_NONE);
-    fakes.mouse->Key(left, false, 70);
+    mouse.Key(left, false, 70);
     Frame(10);
     Frame(10);
     EXPECT_EQ(manager.CurrentModeId(), MODE_MAIN_MENU);
-    g_pInputMgr = previous;
 }
 
 TEST_F(FrontEnd, KeysOnTheSplashAndTheCredits)
@@ -250,10 +264,18 @@ TEST_F(FrontEnd, MenuShowsItsVersionAndDimsTheQuickStartWithoutSavedGames)
     std::snprintf(m_setup.dev.version, sizeof(m_setup.dev.version), "%s", "1.4");
     CModeManager& manager = Start(MODE_MAIN_MENU);
     auto* menu = static_cast<CModeMainMenu*>(manager.CurrentMode());
+    const CV2D_Text* version = menu->VersionText();
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->Text(), "Version 1.4 Build " + std::to_string(manager.BuildNumber()));
+    EXPECT_EQ(version->Color(), CModeMainMenu::kVersionColour);
+    // 140 pixels from the right edge of the 800 x 600 screen of a run without a device.
+    EXPECT_EQ(version->Position().x, 660);
+    EXPECT_EQ(version->Position().y, 590);
     EXPECT_TRUE(menu->QuickStartGame().empty());
-    const CItfElem* quickStart = menu->Screen().FindElem(CModeMainMenu::kQuickStartItem);
+    const auto* quickStart = static_cast<const CIE_Button*>(menu->Screen().FindElem(CModeMainMenu::kQuickStartItem));
     ASSERT_NE(quickStart, nullptr);
     EXPECT_TRUE(quickStart->IsVisible());
+    EXPECT_FALSE(quickStart->Enabled());
     EXPECT_FLOAT_EQ(quickStart->Fade(), 0.5f);
     Command("GO_QUICKLOADGAME");
     EXPECT_FALSE(m_panel.IsOpen());
@@ -268,6 +290,11 @@ TEST_F(FrontEnd, QuickLoadReportsTheSavedGameItCannotLoadYetAndOkClosesIt)
     EXPECT_FALSE(menu->QuickStartGame().empty());
     Command("GO_QUICKLOADGAME");
     EXPECT_TRUE(m_panel.IsOpen());
+    ASSERT_NE(m_panel.Line(0), nullptr);
+    const char* text = TranslateString(MakeNameKey("MSGWIN_SAVEFILE_LOAD_ERROR"), nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(m_panel.Line(0)->Text(), text);
+    EXPECT_TRUE(m_panel.Line(0)->Visible());
     EXPECT_EQ(manager.NextModeId(), MODE_NONE);
     Command("OK");
     EXPECT_FALSE(m_panel.IsOpen());
@@ -295,6 +322,10 @@ TEST_F(FrontEnd, MessageWindowKindsShowTheirElementsOnly)
         EXPECT_TRUE(m_panel.IsOpen());
         EXPECT_EQ(m_panel.LineCount(), 1);
         EXPECT_EQ(shown(), expected[kind]) << "kind " << kind;
+        // The line shows with the window, empty for an empty key, and never over the pause image.
+        ASSERT_NE(m_panel.Line(0), nullptr);
+        EXPECT_EQ(m_panel.Line(0)->Visible(), kind != MSGPANEL_PAUSE) << "kind " << kind;
+        EXPECT_EQ(m_panel.Line(0)->Text().empty(), kind == 1) << "kind " << kind;
     }
     // A kind out of range sends nothing: the elements keep the last kind's states.
     m_panel.Show(CMsgPanel::kFont, "MSGWIN_QUIT_GAME", 5);
@@ -302,6 +333,7 @@ TEST_F(FrontEnd, MessageWindowKindsShowTheirElementsOnly)
     m_panel.Close();
     EXPECT_FALSE(m_panel.IsOpen());
     EXPECT_FALSE(window.IsShown());
+    EXPECT_FALSE(m_panel.Line(0)->Visible());
 }
 
 // Modes that write down the interface commands they get.

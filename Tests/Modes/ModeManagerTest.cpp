@@ -240,18 +240,13 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
 // poll takes a key pressed on the keyboard.
 TEST_F(ModeManager, ProgramServicesReachTheProgramsManagers)
 {
-    TFakeDevices fakes;
-    CInputManager input(fakes.Factory(), fakes.Reporter());
-    std::string reason;
-    ASSERT_EQ(input.CreateDevices(false, reason), 0) << reason;
-    input.AcquireDevices();
-    CInputManager* previous = std::exchange(g_pInputMgr, &input);
+    TScopedFakeInput devices;
+    ASSERT_EQ(devices.created, 0) << devices.reason;
     auto manager = Started(MODE_MAIN_MENU);
     const int keyA = CInputManager::FindKeyByName("A");
-    fakes.keyboard->Key(KeyNameRow(keyA).code, true, 10);
+    devices.fakes.keyboard->Key(KeyNameRow(keyA).code, true, 10);
     manager->Tick();
-    EXPECT_TRUE(input.IsKeyDown(keyA));
-    g_pInputMgr = previous;
+    EXPECT_TRUE(devices.input.IsKeyDown(keyA));
 }
 
 // The developer file's start mode, by name in any case, through the set-up to the first mode.
