@@ -2,7 +2,10 @@
 // node of the second id range, so the network session and the interface address it by its node
 // id; it unregisters when it is deleted. The mode manager creates a mode by id, enters it at the
 // start of a frame (which builds it with Init), calls its frame operations while it is current,
-// and deletes it when another mode takes over. Also the small routines the modes share.
+// and deletes it when another mode takes over. A mode may own one interface screen, shown with the
+// mode as owner (its widgets' commands and data requests arrive in ProcessMessage) and released
+// when the mode is deleted, and may listen to the keys until then. Also the small routines the
+// modes share.
 #pragma once
 
 #include "Base/Maths.h"
