@@ -1,9 +1,11 @@
 // The game's interface screen files under Data/DATA/INTERFACE: every one parses with the DTB
-// reader, names only fonts, texture-block pictures, sounds, strings and keys that exist, and
+// reader, names only element types, commands, data ids, alignments, fonts, texture-block
+// pictures, sounds, strings and keys that exist, and
 // holds the element and block names, commands and data ids its owner addresses.
 #include "Base/Dtb.h"
 #include "Graphics/Font.h"
 #include "Input/KeyNames.h"
+#include "Interface/ItfNames.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +101,7 @@ template <typename F> void ForEachItem(const TDtbNode* list, F&& f)
 // What a screen file names, gathered over its blocks, reference blocks and elements.
 struct TScreenNames
 {
-    std::set<std::string> names, orders, dataIds, types, fonts, strings, sounds, keys;
+    std::set<std::string> names, orders, dataIds, types, aligns, fonts, strings, sounds, keys;
     std::set<std::pair<std::string, std::string>> pictures; // texture block, picture
     std::vector<const TDtbNode*> elements;
 };
@@ -152,6 +154,9 @@ void WalkBlock(const TDtbNode* block, const std::string& parentTexblock, TScreen
     for (const char* keyword : {"FONT", "HELP_FONT"})
         if (!ChildValue(block, keyword).empty())
             out.fonts.insert(ChildValue(block, keyword));
+    for (const char* keyword : {"ALIGN", "ANCHOR"})
+        if (!ChildValue(block, keyword).empty())
+            out.aligns.insert(ChildValue(block, keyword));
     ForEachItem(FindDtbChild(block, "SUB_BLOCKS", nullptr, false),
                 [&](const TDtbNode* sub) { WalkBlock(sub, texblock, out); });
     ForEachItem(FindDtbChild(block, "ELEMENTS", nullptr, false),
@@ -240,6 +245,20 @@ TEST_P(ScreenFiles, ParseWithCrLfLineEnds)
     EXPECT_FALSE(file.names.elements.empty());
 }
 
+TEST_P(ScreenFiles, NameOnlyTypesCommandsDataIdsAndAlignmentsOfTheNameTables)
+{
+    const TScreenFile file = ReadScreen(GetParam());
+    ASSERT_TRUE(file.reader) << file.error;
+    for (const std::string& type : file.names.types)
+        EXPECT_GE(FindItfElemType(type.c_str()), 0) << "TYPE " << type;
+    for (const std::string& order : file.names.orders)
+        EXPECT_GE(FindItfCommand(order.c_str()), 0) << "ORDER " << order;
+    for (const std::string& id : file.names.dataIds)
+        EXPECT_GE(FindDataId(id.c_str()), 0) << "DATAID " << id;
+    for (const std::string& align : file.names.aligns)
+        EXPECT_GE(FindAlignName(align.c_str()), 0) << "alignment " << align;
+}
+
 TEST_P(ScreenFiles, NameOnlyFontsPicturesSoundsStringsAndKeysThatExist)
 {
     const TScreenFile file = ReadScreen(GetParam());
@@ -265,6 +284,105 @@ TEST_P(ScreenFiles, NameOnlyFontsPicturesSoundsStringsAndKeysThatExist)
         EXPECT_NE(FindKeyIndexByName(key.c_str()), kNoKeyIndex) << "key " << key;
     for (const std::string& name : file.names.names)
         EXPECT_LE(name.size(), 31u) << "name " << name << " is longer than a name key";
+}
+
+// Where the blocks and the sized elements of a screen file land on a screen, worked out from the
+// file alone by the placement rule of the loader: every one lies inside the screen, except the
+// backdrops that cover it. (Texts size themselves from their font and are left to the load test.)
+class CStaticPlacement
+{
+public:
+    CStaticPlacement(const TDtbNode* root, TPointI screen) : m_root(root), m_screen(screen) {}
+
+    void Check(const TDtbNode* main) { Block(main, {0, 0}, m_screen, 0); }
+
+private:
+    static TPointI Pair(const TDtbNode* node)
+    {
+        int32_t v[2] = {0, 0};
+        if (node)
+            GetDtbInt2(node, nullptr, v);
+        return {v[0], v[1]};
+    }
+
+    // The size, position and alignment of a block or element node, a reference block's first.
+    struct TPlace
+    {
+        TPointI size, pos;
+        int32_t align = 0, anchor = 0;
+        bool sized = false;
+    };
+
+    void Read(const TDtbNode* node, TPlace& p, int depth)
+    {
+        const std::string ref = ChildValue(node, "REF_BLOCK");
+        if (!ref.empty() && depth < 5)
+            ForEachItem(FindDtbChild(m_root, "REF_BLOCKS", nullptr, false),
+                        [&](const TDtbNode* entry)
+                        {
+                            if (strcasecmp(ChildValue(entry, "NAME").c_str(), ref.c_str()) == 0)
+                                Read(entry, p, depth + 1);
+                        });
+        if (const TDtbNode* size = FindDtbChild(node, "SIZE", nullptr, false))
+        {
+            p.size = Pair(size);
+            p.sized = true;
+        }
+        if (const TDtbNode* pos = FindDtbChild(node, "POS", nullptr, false))
+            p.pos = Pair(pos);
+        if (!ChildValue(node, "ALIGN").empty())
+            p.align = p.anchor = FindAlignName(ChildValue(node, "ALIGN").c_str());
+        if (!ChildValue(node, "ANCHOR").empty())
+            p.anchor = FindAlignName(ChildValue(node, "ANCHOR").c_str());
+    }
+
+    void Block(const TDtbNode* node, TPointI origin, TPointI parentSize, int depth)
+    {
+        TPlace p;
+        Read(node, p, 0);
+        const TPointI at = ItfAlignedPosition(origin, parentSize, p.pos, p.align, p.anchor, p.size);
+        Expect("block " + ChildValue(node, "NAME"), at, p.size, false);
+        ForEachItem(FindDtbChild(node, "ELEMENTS", nullptr, false),
+                    [&](const TDtbNode* e)
+                    {
+                        TPlace ep;
+                        Read(e, ep, 0);
+                        if (ep.sized)
+                            Expect("element " + ChildValue(e, "NAME"),
+                                   ItfAlignedPosition(at, p.size, ep.pos, ep.align, ep.anchor, ep.size), ep.size,
+                                   ChildValue(e, "NAME").rfind("_BACK", 0) == 0);
+                    });
+        if (depth < 16)
+            ForEachItem(FindDtbChild(node, "SUB_BLOCKS", nullptr, false),
+                        [&](const TDtbNode* sub) { Block(sub, at, p.size, depth + 1); });
+    }
+
+    void Expect(const std::string& what, TPointI at, TPointI size, bool backdrop)
+    {
+        const std::string where = what + " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") size " +
+                                  std::to_string(size.x) + " x " + std::to_string(size.y);
+        if (backdrop)
+            EXPECT_TRUE(at.x <= 0 && at.y <= 0 && at.x + size.x >= m_screen.x && at.y + size.y >= m_screen.y)
+                << where << " leaves part of the screen bare";
+        else
+            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= m_screen.x && at.y + size.y <= m_screen.y)
+                << where << " leaves the " << m_screen.x << " x " << m_screen.y << " screen";
+    }
+
+    const TDtbNode* m_root;
+    TPointI m_screen;
+};
+
+TEST_P(ScreenFiles, BlocksAndSizedElementsLieInsideTheScreenFrom1280x720Up)
+{
+    const TScreenFile file = ReadScreen(GetParam());
+    ASSERT_TRUE(file.reader) << file.error;
+    const TDtbNode* root = file.reader->Root();
+    for (const TPointI screen : {TPointI{1280, 720}, TPointI{1920, 1080}})
+    {
+        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+        CStaticPlacement(root, screen).Check(FindDtbChild(root, "MAINBLOCK", nullptr, false));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Interface, ScreenFiles, ::testing::ValuesIn(kScreens),

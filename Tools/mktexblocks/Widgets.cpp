@@ -234,6 +234,20 @@ TPicture SmallButton(const std::string& name, int lift, bool pressed, bool disab
     return p;
 }
 
+// A rule of 256 x 4 under a window's text: a steel line over a dark one, fading out at both ends.
+TPicture Rule()
+{
+    TPicture p = Blank("GRAPHICS/INTERFACE/WIDGETS/Rule.bmp", 256, 4, true);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+        {
+            const float fromEnd = static_cast<float>(std::min(x, 255 - x)) / 48.0f;
+            const int a = static_cast<int>(std::min(fromEnd, 1.0f) * (y == 0 || y == 3 ? 90.0f : 230.0f));
+            Put(p.image, x, y, Argb(a, y < 2 ? kSteel : TRgb{10, 12, 14}));
+        }
+    return p;
+}
+
 // The pause picture of 128 x 128: two snow bars on a dark round plate with a steel ring.
 TPicture Pause()
 {
@@ -276,7 +290,7 @@ std::vector<TPicture> MakeWidgetPictures()
             SmallButton("ArrowDownOver", 18, false, false, 1),
             Frame(),
             WindowBackground(),
-            Sunken("TextFrame", 64, 64, 170),
+            Sunken("TextFrame", 512, 128, 170),
             Sunken("EditFrame", 64, 24, 230),
             CheckBox("CheckBox", false, false),
             CheckBox("CheckBoxOn", true, false),
@@ -288,6 +302,7 @@ std::vector<TPicture> MakeWidgetPictures()
             Radio("RadioOnOver", true, true),
             Knob("Knob", 14, 24),
             Knob("ScrollKnob", 12, 40),
+            Rule(),
             Pause()};
 }
 
