@@ -25,6 +25,8 @@ int CSaveStream::OpenWrite(const char* name, const char* battleText, int32_t loc
     m_writing = true;
     m_target = JoinDataPath(kFolder, name ? name : "");
     m_temp = m_target + kTempSuffix;
+    m_pending.clear();
+    m_pending.reserve(kWriteBufferBytes);
     // The file layer creates a missing SAVED_GAMES/ folder on the way.
     folderMade = std::filesystem::is_directory(Platform::ResolveLoosePath("SAVED_GAMES")) ? 0 : 1;
     if (OpenDataFileForWrite(m_temp.c_str(), m_file) != 0)
@@ -84,6 +86,7 @@ int CSaveStream::Close()
 
 void CSaveStream::FinishSave()
 {
+    WritePending();
     m_writing = false;
     // Every byte must be on the disk before the saved game is replaced: a write that failed only
     // when the buffer was flushed, or a failed close, fails the save too.
@@ -100,10 +103,28 @@ void CSaveStream::FinishSave()
 
 void CSaveStream::Write(const void* bytes, size_t n)
 {
-    if (!m_writing || WriteDataFile(m_file, n, bytes) != 0)
+    if (!m_writing)
+    {
         error = 1;
+        return;
+    }
+    if (m_pending.size() + n > kWriteBufferBytes)
+        WritePending();
+    if (n >= kWriteBufferBytes)
+    {
+        if (WriteDataFile(m_file, n, bytes) != 0)
+            error = 1;
+    }
     else
-        m_position += n;
+        m_pending.insert(m_pending.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + n);
+    m_position += n;
+}
+
+void CSaveStream::WritePending()
+{
+    if (!m_pending.empty() && WriteDataFile(m_file, m_pending.size(), m_pending.data()) != 0)
+        error = 1;
+    m_pending.clear();
 }
 
 bool CSaveStream::Available(uint64_t n)

@@ -6,6 +6,8 @@
 // A save is safe: its bytes go to a temporary file beside the saved game, which takes the saved
 // game's place only when every write, the flush and the close succeeded; otherwise the earlier
 // saved game stays as it was, the temporary file is deleted and Close reports the failure.
+// Writes gather in a buffer of 64 KiB that goes to the file whole, so a save costs one file
+// write per buffer, not one per value.
 #pragma once
 
 #include "Base/DataFile.h"
@@ -89,6 +91,8 @@ private:
     // Ends a save: the temporary file replaces the saved game, or is deleted when anything failed.
     void FinishSave();
     void Write(const void* bytes, size_t n);
+    // Hands the gathered bytes to the file.
+    void WritePending();
     bool Read(void* bytes, size_t n);
     // Whether n more bytes can be read from the file; sets the error when not.
     bool Available(uint64_t n);
@@ -99,6 +103,8 @@ private:
     uint64_t m_position = 0;
     uint64_t m_size = 0;
     bool m_writing = false;
+    static constexpr size_t kWriteBufferBytes = 65536;
+    std::vector<uint8_t> m_pending; // written bytes not handed to the file yet
 };
 
 // Writes an optional part of a saved game: its u8 present flag, then (when present) its own Save.

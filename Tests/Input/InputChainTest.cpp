@@ -107,6 +107,32 @@ TEST_F(InputChainTest, KeysClicksWheelAndTextArriveAsRawEvents)
     manager.SetTextEntry(false);
 }
 
+// What input scripts send: pointer moves to window pixels, counted from the last one, and text
+// longer than one window event holds, cut between characters and arriving whole.
+TEST_F(InputChainTest, MovesToPixelsCountTheirMotionAndLongTextArrivesWhole)
+{
+    ASSERT_TRUE(Platform::PushSyntheticMouseMoveTo(100, 50));
+    Drain();
+    manager.Poll();
+    ASSERT_TRUE(Platform::PushSyntheticMouseMoveTo(110, 45));
+    ASSERT_TRUE(Platform::PushSyntheticMouseMoveTo(107, 45));
+    Drain();
+    manager.Poll();
+    EXPECT_EQ(manager.MouseDx(), 7);
+    EXPECT_EQ(manager.MouseDy(), -5);
+
+    manager.SetTextEntry(true);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += i % 2 == 0 ? "a" : "\xC3\xA9"; // a and e acute: 60 bytes of UTF-8, 40 characters
+    ASSERT_TRUE(Platform::PushSyntheticText(text.c_str()));
+    Drain();
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(manager.PopTypedChar(), i % 2 == 0 ? 'a' : 0xE9) << i;
+    EXPECT_EQ(manager.PopTypedChar(), 0);
+    manager.SetTextEntry(false);
+}
+
 TEST_F(InputChainTest, WhileTheFocusIsAwayNothingArrivesAndItsReturnResynchronises)
 {
     ASSERT_TRUE(Platform::PushSyntheticMouseButton(0, true));
