@@ -23,6 +23,8 @@
 #include "Input/InputScriptRunner.h"
 #include "Interface/ItfGameClock.h"
 #include "Interface/ItfInputMgr.h"
+#include "Interface/ItfManager.h"
+#include "Interface/MsgPanel.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/MessageBox.h"
@@ -95,6 +97,8 @@ int StartSound(std::string& reason)
         return cam ? TSoundVec{cam->Position().x, cam->Position().y, cam->Position().z} : TSoundVec{};
     };
     const int result = g_pSoundMgr->Init(setup, Platform::OpenSoundOutput(), camera);
+    if (g_programOptions.logInput)
+        g_pSoundMgr->SetPlayLog(stdout);
     if (result != 0)
         reason = "the sound manager could not read DATA/SOUND/GlobalSounds.DTB or its sounds";
     return result;
@@ -348,6 +352,45 @@ void StopDataTables()
     CDataTables::Release();
 }
 
+// The interface manager with its screen list; the pointer events no click area takes go to its
+// receivers, and an input script's `move NAME` finds its element on the shown screens.
+int StartItfManager(std::string&)
+{
+    g_pItfManager = new CItfManager;
+    g_pItfManager->CreateScreenList();
+    if (g_pItfInputMgr)
+        g_pItfInputMgr->SetPointerReceivers(g_pItfManager);
+    SetItfElemLocator([](std::string_view name, int32_t& x, int32_t& y)
+                      { return g_pItfManager->FindShownElemCentre(name, x, y); });
+    return 0;
+}
+
+void StopItfManager()
+{
+    SetItfElemLocator({});
+    if (g_pItfInputMgr)
+        g_pItfInputMgr->SetPointerReceivers(nullptr);
+    delete g_pItfManager;
+    g_pItfManager = nullptr;
+}
+
+// The message window on its screen "MsgPanel"; a broken screen file stops start-up.
+int StartMsgPanel(std::string& reason)
+{
+    g_pMsgPanel = new CMsgPanel;
+    const int32_t result = g_pMsgPanel->Init();
+    if (result != 0)
+        reason = "the message window's screen DATA/INTERFACE/ITF_MsgPanel.DTB could not be loaded (error " +
+                 std::to_string(result) + ")";
+    return result;
+}
+
+void StopMsgPanel()
+{
+    delete g_pMsgPanel;
+    g_pMsgPanel = nullptr;
+}
+
 // The factory a developer program gives the mode manager; empty for the game's own screens.
 CModeManager::TModeFactory g_modeFactory;
 
@@ -415,6 +458,8 @@ int StartModeManager(std::string& reason)
                 mode->OnCameraUpdate();
         };
     g_pModeMgr->SetQuitAfterFrames(g_programOptions.quitAfterFrames);
+    if (g_programOptions.logInput)
+        g_pModeMgr->SetModeLog(stdout);
     g_appHooks.runFrame = RunFrame;
     g_appHooks.requestQuit = [] { g_pModeMgr->RequestQuit(); };
     g_appHooks.focusGained = [] { g_pModeMgr->SetFocusGained(); };
@@ -468,8 +513,8 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_DEBUG_DRAW] = {StartDebugDraw, StopDebugDraw};
     steps[APPSTEP_SOUND] = {StartSound, StopSound};
     steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};
-    steps[APPSTEP_ITF_MANAGER] = {NotBuiltYet, nullptr};
-    steps[APPSTEP_MSG_PANEL] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_ITF_MANAGER] = {StartItfManager, StopItfManager};
+    steps[APPSTEP_MSG_PANEL] = {StartMsgPanel, StopMsgPanel};
     steps[APPSTEP_DATA_TABLES] = {StartDataTables, StopDataTables};
     steps[APPSTEP_MODES] = {StartModeManager, StopModeManager};
     return steps;

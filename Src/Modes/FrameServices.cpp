@@ -8,6 +8,7 @@
 #include "Graphics/World/VisualizationMgr.h"
 #include "Input/InputManager.h"
 #include "Interface/ItfInputMgr.h"
+#include "Interface/ItfManager.h"
 #include "Net/NetClient.h"
 #include "Sound/SoundMgr.h"
 
@@ -74,6 +75,12 @@ void CProgramFrameServices::UpdateInterfaceInput()
 {
     if (g_pItfInputMgr)
         g_pItfInputMgr->Update();
+}
+
+void CProgramFrameServices::UpdateInterface()
+{
+    if (g_pItfManager)
+        g_pItfManager->Update();
 }
 
 void CProgramFrameServices::UpdateNetwork(float totalSeconds)

@@ -1,5 +1,5 @@
 // The program-wide work of one frame that the mode manager runs around the current mode: the
-// per-frame updates of sound, cursor, input devices and network client before the mode's Update,
+// per-frame updates of sound, cursor, input devices, interface and network client before the mode's Update,
 // and the scene's begin, 2D draw lists, debug drawing, cursor and present around its Render. The manager reaches
 // them only through this door: the program's door reaches the managers it has made (a manager
 // not made is skipped); a test's door records the order.
@@ -20,6 +20,8 @@ public:
     virtual void PollInput() = 0;
     // The interface input manager: this frame's events to the selection, click areas and listeners.
     virtual void UpdateInterfaceInput() = 0;
+    // The interface manager: the shown screens' widgets and the in-game controllers.
+    virtual void UpdateInterface() = 0;
     // The network client: received messages, pings, and a replay's orders.
     virtual void UpdateNetwork(float totalSeconds) = 0;
     // Rebuilds the 2D draw blocks that changed, before the scene begins.
@@ -47,6 +49,7 @@ public:
     void UpdateCursor() override;
     void PollInput() override;
     void UpdateInterfaceInput() override;
+    void UpdateInterface() override;
     void UpdateNetwork(float totalSeconds) override;
     void FlushDrawBlocks() override;
     void BeginScene() override;

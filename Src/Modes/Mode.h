@@ -2,18 +2,25 @@
 // node of the second id range, so the network session and the interface address it by its node
 // id; it unregisters when it is deleted. The mode manager creates a mode by id, enters it at the
 // start of a frame (which builds it with Init), calls its frame operations while it is current,
-// and deletes it when another mode takes over. Also the small routines the modes share.
+// and deletes it when another mode takes over. A mode may own one interface screen, shown with the
+// mode as owner (its widgets' commands and data requests arrive in ProcessMessage) and released
+// when the mode is deleted, and may listen to the keys until then. Also the small routines the
+// modes share.
 #pragma once
 
 #include "Base/Maths.h"
 #include "Base/ModeNames.h"
 #include "Base/Node.h"
+#include "Interface/ItfEvent.h"
+#include "Interface/ItfScreenRef.h"
 
 #include <cstdint>
 
 class CMode : public CNode
 {
 public:
+    // Releases the mode's screen and leaves the key listeners when it joined them.
+    ~CMode() override;
     // Builds the mode's screen and state; 0 on success, else an error code.
     int32_t Init() override { return 0; }
     // Receives what is sent to the mode's id: raw input, interface commands, network events.
@@ -45,15 +52,38 @@ public:
     int32_t ModeId() const { return m_modeId; }
     // Set by the manager's factory right after construction.
     void SetModeId(int32_t id) { m_modeId = id; }
+    // The interface screen the mode owns (none until OpenScreen).
+    const CItfScreenRef& Screen() const { return m_screen; }
+
+protected:
+    // Acquires the screen `name` and shows it with this mode as its owner, so that its widgets'
+    // commands and data requests reach ProcessMessage; 0, or the screen loader's error code.
+    int32_t OpenScreen(const char* name);
+    // Joins the interface input manager's key listeners (left again when the mode is deleted).
+    void ListenToKeys();
 
 private:
     int32_t m_modeId = MODE_NONE;
+    CItfScreenRef m_screen;
+    uint8_t m_listening = 0;
 };
 
 // A screen that is not built yet: it shows nothing and waits for the player to close the window.
 class CModeWaiting final : public CMode
 {
 };
+
+// The key index of ESCAPE, which leaves screens (and from the splash, the program).
+inline constexpr int32_t kKeyEscape = 36;
+
+// The interface event of a raw input message (kind MSG_INPUT_EVENT), or null.
+const TItfEvent* ItfInputEvent(const TNodeMsg& msg);
+// The command of an interface message (kind MSG_INTERFACE, not a data request), or -1.
+int32_t ItfCommand(const TNodeMsg& msg);
+// Whether the message is the stroke of key index `key` (UIE_KEY_STROKE).
+bool IsKeyStroke(const TNodeMsg& msg, int32_t key);
+// The cursor becomes the default arrow (the menus' cursor).
+void SetDefaultCursor();
 
 // An integer rectangle of x, y, width and height (screen areas and map cells).
 struct TRectI

@@ -4,7 +4,10 @@
 #include "Base/HiResClock.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
+#include "Interface/MsgPanel.h"
 #include "Modes/DataChecksum.h"
+#include "Modes/ModeCredits.h"
+#include "Modes/ModeMainMenu.h"
 #include "Modes/ModeSplash.h"
 #include "Platform/ProgramFile.h"
 
@@ -27,7 +30,9 @@ std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
     case MODE_SPLASH:
         return std::make_unique<CModeSplash>(manager);
     case MODE_MAIN_MENU:
-        return std::make_unique<CModeMainMenu>();
+        return std::make_unique<CModeMainMenu>(manager);
+    case MODE_CREDITS:
+        return std::make_unique<CModeCredits>(manager);
     default:
         return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
     }
@@ -57,8 +62,8 @@ int CModeManager::Start(const CSetup& setup, std::string& reason)
         reason = "the first screen (mode " + std::to_string(id) + ") does not exist";
         return 1;
     }
-    m_messageWindowOwner = mode;
-    if (const int result = mode->Enter(); result != 0)
+    GiveMessageWindow(mode);
+    if (const int result = EnterMode(*mode); result != 0)
     {
         reason = ModeFailure(id, result);
         return 1;
@@ -76,11 +81,12 @@ int CModeManager::Tick()
     CFrameServices& services = *m_services;
     services.UpdateSound(g_frameClock.totalSeconds, g_frameClock.frameNumber);
     // The cursor takes the mouse's position before the input devices' poll; the interface
-    // input manager dispatches what the poll read, the interface update follows as its manager
-    // lands, then the network client's update.
+    // The cursor takes the mouse's position before the input devices' poll; the interface input
+    // manager dispatches what the poll read, then the interface manager and the network client.
     services.UpdateCursor();
     services.PollInput();
     services.UpdateInterfaceInput();
+    services.UpdateInterface();
     services.UpdateNetwork(g_frameClock.totalSeconds);
     CMode* mode = CurrentMode();
     mode->Update();
@@ -101,6 +107,11 @@ int CModeManager::Tick()
     m_focusLost = 0;
     if (m_quitAfterFrames != 0 && g_frameClock.frameNumber >= m_quitAfterFrames)
         m_quit = 1;
+    if (m_quit && m_modeLog)
+    {
+        std::fprintf(m_modeLog, "quit: frame %u\n", g_frameClock.frameNumber);
+        std::fflush(m_modeLog);
+    }
     return m_quit;
 }
 
@@ -114,7 +125,25 @@ void CModeManager::ChangeMode(int32_t id)
             CreateMode(id);
         m_next = id;
     }
-    m_messageWindowOwner = m_modes[id].get();
+    GiveMessageWindow(m_modes[id].get());
+}
+
+int CModeManager::EnterMode(CMode& mode)
+{
+    if (m_modeLog)
+    {
+        const char* name = ModeName(mode.ModeId());
+        std::fprintf(m_modeLog, "mode: %s\n", name ? name : "?");
+        std::fflush(m_modeLog);
+    }
+    return mode.Enter();
+}
+
+void CModeManager::GiveMessageWindow(CMode* mode)
+{
+    m_messageWindowOwner = mode;
+    if (mode && g_pMsgPanel)
+        g_pMsgPanel->SetOwner(*mode);
 }
 
 CMode* CModeManager::CreateMode(int32_t id)
@@ -156,7 +185,7 @@ bool CModeManager::SwitchToNextMode()
     // Cleared before entering, so a switch that the new mode's Init asks for is kept.
     m_next = MODE_NONE;
     CMode* entering = CurrentMode();
-    const int result = entering ? entering->Enter() : 1;
+    const int result = entering ? EnterMode(*entering) : 1;
     if (result == 0)
         return true;
     // A screen that failed to build is never run: the program ends unsuccessfully.

@@ -12,6 +12,7 @@
 #include "Modes/Mode.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ public:
     void RequestQuit() { m_quit = 1; }
     // Sets the quit flag at the end of frame `frames` (0: never).
     void SetQuitAfterFrames(uint32_t frames) { m_quitAfterFrames = frames; }
+    // Writes a line ("mode: MODE_SPLASH") for every mode entered and one ("quit: frame N") when
+    // the loop ends (null: none).
+    void SetModeLog(FILE* file) { m_modeLog = file; }
     // Window focus, seen by the modes during the next frame and cleared at its end.
     void SetFocusGained() { m_focusGained = 1; }
     void SetFocusLost() { m_focusLost = 1; }
@@ -84,6 +88,10 @@ public:
 private:
     // Leaves the current mode and enters the pending one; false when its Init failed.
     bool SwitchToNextMode();
+    // Enters `mode`; its Init's result. The entry is logged.
+    int EnterMode(CMode& mode);
+    // The message window answers `mode` from now on.
+    void GiveMessageWindow(CMode* mode);
     // Why a mode could not start.
     static std::string ModeFailure(int32_t id, int result);
     // Advances the frame clock by the counter time since the last frame.
@@ -105,11 +113,12 @@ private:
     uint32_t m_buildNumber = 0;
     CMode* m_messageWindowOwner = nullptr;
     uint32_t m_quitAfterFrames = 0;
+    FILE* m_modeLog = nullptr;
 };
 
 // The program's mode manager; null until start-up creates it.
 extern CModeManager* g_pModeMgr;
 
-// The factory of the mode table: the splash screen and the main menu, and a waiting mode for
-// every screen not built yet.
+// The factory of the mode table: the splash screen, the main menu and the credits, and a waiting
+// mode for every screen not built yet.
 std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager);

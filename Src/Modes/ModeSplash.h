@@ -1,11 +1,9 @@
-// The first screens of the game until their interface screens land: the splash screen (the
-// title over a winter landscape), which gives way to the main menu after five seconds, and the
-// main menu (the title and its entries), which starts the menu music "WAR" when no music is
-// playing. Both belong to the mode manager like every mode and own the visuals they show.
+// The splash screen (mode 3, the default first mode): the screen "Game_Splash", which gives way
+// to the main menu after five seconds of the mode manager's clock, at a mouse click (a press and
+// its release) or at any key; ESCAPE ends the program instead.
 #pragma once
 
 #include "Modes/Mode.h"
-#include "Modes/TitleScreen.h"
 
 #include <cstdint>
 
@@ -15,29 +13,20 @@ class CModeSplash final : public CMode
 {
 public:
     explicit CModeSplash(CModeManager& manager) : m_manager(manager) {}
+    // Shows the screen, starts the five seconds and listens to the keys; the screen's error code
+    // when it cannot be shown.
     int Init() override;
-    // Switches to the main menu once the splash time is over.
+    // Switches to the main menu once the time is over or a click was pressed and released.
     void Update() override;
+    // ESCAPE ends the program; any other key goes to the main menu.
+    void ProcessMessage(TNodeMsg& msg) override;
 
     static constexpr int32_t kShowMilliseconds = 5000;
-    static constexpr const char* kFooter = "An operational game of the Second World War";
+    static constexpr const char* kScreenName = "Game_Splash";
 
 private:
     CModeManager& m_manager;
     int32_t m_endTime = 0;
-    CTitleScreen m_screen;
-};
-
-class CModeMainMenu final : public CMode
-{
-public:
-    // Shows the menu and starts the menu music when no music is playing.
-    int Init() override;
-
-    // The entries of the menu, top to bottom.
-    static constexpr const char* kEntries[] = {"Campaign",  "Single Battle", "Multiplayer", "Battle Editor",
-                                               "Load Game", "Settings",      "Credits",     "Quit"};
-
-private:
-    CTitleScreen m_screen;
+    // A mouse button was seen down: its release skips the splash.
+    uint8_t m_clickSeen = 0;
 };

@@ -135,6 +135,11 @@ TSoundHandle CSoundMgr::PlayGlobalSound(int32_t index, const TSoundVec& pos)
         sound.lastPlayFrame = m_frame;
         sound.playsInFrame = 1;
     }
+    if (m_playLog)
+    {
+        std::fprintf(m_playLog, "sound: %.31s\n", sound.name.text);
+        std::fflush(m_playLog);
+    }
     return m_engine.Play(sound.engineIndex, pos);
 }
 

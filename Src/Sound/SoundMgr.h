@@ -11,6 +11,7 @@
 #include "Sound/SoundEngine.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ public:
     // Once per frame, before input: the frame number (for the play limit) and the frame clock.
     void Update(float seconds, int32_t frame);
     void SetListener(TListenerFn listener) { m_engine.SetListener(std::move(listener)); }
+    // Writes a line ("sound: NAME") for every global sound that starts playing (null: none).
+    void SetPlayLog(FILE* file) { m_playLog = file; }
     // The developer page of sound.
     void DrawDebugText(const TDebugTextFn& text) const { m_engine.DrawDebugText(text); }
     // Deletes the global sounds and releases every play and buffer; the manager is silent afterwards.
@@ -126,6 +129,7 @@ private:
     std::vector<std::unique_ptr<TGlobalSound>> m_sounds;
     TSoundSetup m_setup;
     int32_t m_frame = 0;
+    FILE* m_playLog = nullptr;
 };
 
 // The program's sound manager and music state; null until start-up makes them.

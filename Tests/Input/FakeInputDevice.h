@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFakeInputDevice final : public Platform::IInputDevice
@@ -105,4 +106,21 @@ struct TFakeDevices
     {
         return [this](std::string_view text) { reports.emplace_back(text); };
     }
+};
+
+// An input manager on fake devices, installed as the program's (g_pInputMgr) for its lifetime.
+struct TScopedFakeInput
+{
+    TFakeDevices fakes;
+    CInputManager input{fakes.Factory(), fakes.Reporter()};
+    CInputManager* previous = nullptr;
+    std::string reason;
+    int created = input.CreateDevices(false, reason);
+
+    TScopedFakeInput()
+    {
+        input.AcquireDevices();
+        previous = std::exchange(g_pInputMgr, &input);
+    }
+    ~TScopedFakeInput() { g_pInputMgr = previous; }
 };

@@ -5,6 +5,7 @@
 #include "Base/PackFile.h"
 #include "Base/Setup.h"
 #include "Input/KeyNames.h"
+#include "Interface/ItfManager.h"
 #include "Platform/SoundOutput.h"
 #include "Sound/SoundMgr.h"
 #include "TestSupport.h"
@@ -74,6 +75,7 @@ public:
     void UpdateCursor() override { m_log.push_back("cursor"); }
     void PollInput() override { m_log.push_back("input"); }
     void UpdateInterfaceInput() override { m_log.push_back("interface input"); }
+    void UpdateInterface() override { m_log.push_back("interface"); }
     void UpdateNetwork(float) override { m_log.push_back("network"); }
     void FlushDrawBlocks() override { m_log.push_back("2D rebuilt"); }
     void BeginScene() override { m_log.push_back("scene begun"); }
@@ -197,6 +199,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "cursor",
         "input",
         "interface input",
+        "interface",
         "network",
         "SPLASH Update",
         "SPLASH PreRender",
@@ -216,6 +219,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "cursor",
         "input",
         "interface input",
+        "interface",
         "network",
         "MAIN_MENU Update",
         "MAIN_MENU PreRender",
@@ -236,18 +240,13 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
 // poll takes a key pressed on the keyboard.
 TEST_F(ModeManager, ProgramServicesReachTheProgramsManagers)
 {
-    TFakeDevices fakes;
-    CInputManager input(fakes.Factory(), fakes.Reporter());
-    std::string reason;
-    ASSERT_EQ(input.CreateDevices(false, reason), 0) << reason;
-    input.AcquireDevices();
-    CInputManager* previous = std::exchange(g_pInputMgr, &input);
+    TScopedFakeInput devices;
+    ASSERT_EQ(devices.created, 0) << devices.reason;
     auto manager = Started(MODE_MAIN_MENU);
     const int keyA = CInputManager::FindKeyByName("A");
-    fakes.keyboard->Key(KeyNameRow(keyA).code, true, 10);
+    devices.fakes.keyboard->Key(KeyNameRow(keyA).code, true, 10);
     manager->Tick();
-    EXPECT_TRUE(input.IsKeyDown(keyA));
-    g_pInputMgr = previous;
+    EXPECT_TRUE(devices.input.IsKeyDown(keyA));
 }
 
 // The developer file's start mode, by name in any case, through the set-up to the first mode.
@@ -412,6 +411,12 @@ TEST_F(ModeManager, SplashGivesWayToTheMainMenuWhichStartsTheMusic)
     TMusicState music;
     CSoundMgr* previousSound = std::exchange(g_pSoundMgr, &sound);
     TMusicState* previousMusic = std::exchange(g_pMusicState, &music);
+    // The modes show their screen files through the interface manager's screen list.
+    CNodeRegistry registry;
+    g_pNodeRegistry = &registry;
+    CItfManager itf;
+    itf.CreateScreenList();
+    g_pItfManager = &itf;
 
     CModeManager manager(m_clock);
     CSetup setup;
@@ -430,6 +435,8 @@ TEST_F(ModeManager, SplashGivesWayToTheMainMenuWhichStartsTheMusic)
     EXPECT_GE(music.index, 0);
     EXPECT_EQ(music.state, TMusicState::kPlaying);
 
+    g_pItfManager = nullptr;
+    g_pNodeRegistry = nullptr;
     g_pMusicState = previousMusic;
     sound.StopMusic(music);
     g_pSoundMgr = previousSound;

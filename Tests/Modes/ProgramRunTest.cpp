@@ -1,10 +1,8 @@
 // Runs the real game program from the build's run folder, headless, and checks how it ends.
-#include "Modes/TitleScreen.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -24,41 +22,6 @@ TEST(GameProgram, RunsFramesInTheRunFolderAndExitsCleanly)
         const TRun run = RunGame(TestSupport::RunDir(), arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
     }
-}
-
-TEST(GameProgram, ScreenshotShowsTheTitleScreenWithItsTextAndScenery)
-{
-    TestSupport::CTempFolder out;
-    const std::string png = out.Path() + "/s.png";
-    const TRun run = RunGame(TestSupport::RunDir(), "--headless --quit-after-frames 30 --screenshot '" + png + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    TestSupport::TScreenshot shot;
-    ASSERT_TRUE(TestSupport::ReadScreenshot(png, shot));
-    ASSERT_EQ(shot.width, 1280u);
-    ASSERT_EQ(shot.height, 720u);
-    const TTitleLayout layout = MakeTitleLayout(1280, 720);
-    auto at = [&](int32_t x, int32_t y) { return shot.Rgb(x, y); };
-    // Pixels of a rectangle whose every channel is above (or, for dark text, below) a level.
-    auto count = [&](const TScreenRect& r, bool bright, uint32_t level)
-    {
-        return shot.Count(r.x, r.y, r.w, r.h,
-                          [&](uint32_t p)
-                          {
-                              const uint32_t lo = std::min({p >> 16, (p >> 8) & 0xFFu, p & 0xFFu});
-                              const uint32_t hi = std::max({p >> 16, (p >> 8) & 0xFFu, p & 0xFFu});
-                              return bright ? lo > level : hi < level;
-                          });
-    };
-    EXPECT_EQ(at(5, 2), TitleColours::kSkyTop & 0xFFFFFFu);   // the top of the sky
-    EXPECT_EQ(at(640, 715), TitleColours::kSnow & 0xFFFFFFu); // the snowfield below the footer
-    // The title's white letters stand in its box on the plate, and nowhere in the sky beside it.
-    EXPECT_GT(count(layout.title, true, 0xE0), 300);
-    EXPECT_EQ(count({20, layout.title.y, layout.plate.x - 40, layout.title.h}, true, 0xE0), 0);
-    // The subtitle's paler letters and the rule between them.
-    EXPECT_GT(count(layout.subtitle, true, 0xA0), 200);
-    EXPECT_EQ(at(layout.plate.x + 100, layout.ruleY), TitleColours::kRule & 0xFFFFFFu);
-    // The footer's dark letters on the snow.
-    EXPECT_GT(count(layout.footer, false, 0x60), 100);
 }
 
 // A folder that holds the game's data as loose files (no pack), with one effect file broken.

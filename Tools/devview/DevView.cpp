@@ -14,8 +14,10 @@
 // an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --orders FILE
 // scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME where a
 // unit stands on the map and the screen, --hover X Y the top click area at that pixel, --save-at H
-// FILE the game saved after game hour H and --load FILE the battle taken from a saved game), and,
-// for the camera
+// FILE the game saved after game hour H and --load FILE the battle taken from a saved game) or
+// "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
+// the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
+// message window over it), and, for the camera
 // view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "BattleView.h"
@@ -29,6 +31,7 @@
 #include "ModelsView.h"
 #include "ProgramSteps.h"
 #include "RoadmapView.h"
+#include "ScreenView.h"
 #include "ShapesView.h"
 #include "TerrainView.h"
 #include "WalkView.h"
@@ -52,7 +55,7 @@ template <class TView, class... TArgs> CModeManager::TModeFactory ViewFactory(TA
 
 // The screen of a view name, or an empty factory for a name it does not know.
 CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapView::TRouteAsked& route, int32_t weather,
-                                       const BattleView::TBattleAsked& battle)
+                                       const BattleView::TBattleAsked& battle, const ScreenView::TScreenAsked& screen)
 {
     if (view == "shapes")
         return ViewFactory<CShapesView>();
@@ -76,6 +79,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapVie
         return ViewFactory<CWalkView>();
     if (view == "battle")
         return ViewFactory<CBattleView>(battle);
+    if (view == "screen")
+        return ViewFactory<CScreenView>(screen);
     return {};
 }
 
@@ -83,6 +88,7 @@ constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 
 constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours a number of hours from 0, "
                                      "--particles on or off, --orders an orders file, --show-unit a unit's name, "
                                      "--load a saved game";
+constexpr const char* kScreenUsage = "--screen needs a screen's name, --msgwin a text key and a kind: KEY,KIND";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
 // A debug option's id: the whole text a number within the options' range.
@@ -133,9 +139,23 @@ int main(int argc, char** argv)
     bool weatherAsked = false;
     BattleView::TBattleAsked battle;
     bool battleAsked = false;
+    ScreenView::TScreenAsked screen;
+    bool screenAsked = false;
     for (size_t i = 0; i < args.size();)
     {
         const std::string& option = args[i];
+        if (option == "--screen" || option == "--msgwin")
+        {
+            if (i + 1 >= args.size() || (option == "--screen" && args[i + 1].empty()) ||
+                (option == "--msgwin" && !ScreenView::ParseMsgWin(args[i + 1], screen)))
+                return Refuse(kScreenUsage);
+            if (option == "--screen")
+                screen.screen = args[i + 1];
+            screenAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            continue;
+        }
         if (option == "--route")
         {
             if (i + 2 >= args.size())
@@ -218,7 +238,7 @@ int main(int argc, char** argv)
         }
         if (i + 1 >= args.size())
             return Refuse(option == "--view" ? "--view needs a value: shapes, models, camera, world, effects, terrain, "
-                                               "roadmap, map, ents, walk or battle"
+                                               "roadmap, map, ents, walk, battle or screen"
                           : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                           : option == "--weather" ? kWeatherUsage
                                                   : kDebugOptionUsage);
@@ -245,10 +265,12 @@ int main(int argc, char** argv)
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
-    CModeManager::TModeFactory factory = ViewFactory(view, route, weather, battle);
+    CModeManager::TModeFactory factory = ViewFactory(view, route, weather, battle, screen);
     if (!factory)
         return Refuse("unknown view " + view +
-                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk or battle)");
+                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk, battle or screen)");
+    if (screenAsked != (view == "screen") || (view == "screen" && screen.screen.empty()))
+        return Refuse("the screen view needs --screen NAME, and only it takes --screen and --msgwin");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");
     if (!route.from.empty() && view != "roadmap")
