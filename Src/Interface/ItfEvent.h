@@ -85,6 +85,9 @@ struct TItfMsgData
         } data;
     };
 
+    // The text a command addressed by name carries (CHANGE_TEXT), beside the item name.
+    const char* text = nullptr;
+
     TItfMsgData() : name() {}
 };
 

@@ -1,0 +1,50 @@
+// The image (TYPE "IMAGE"): a picture of a texture block. A click or its hot key sends its
+// command to the owner of its block as a button does; ACTIVATE shows it, DISABLE hides it, and
+// the fade level greys it. Without SIZE it takes the size of its picture. Only the static kind is
+// built here; the kinds that show a unit's arm or photo are refused by name.
+#pragma once
+
+#include "Interface/ItfElem.h"
+#include "Interface/ItfImageQuad.h"
+
+#include <cstdint>
+
+struct TTexEntry;
+
+class CIE_Image : public CItfElem
+{
+public:
+    CIE_Image() = default;
+    // Stops listening for its hot key.
+    ~CIE_Image() override;
+
+    // A click or the hot key sends the command; ACTIVATE shows, DISABLE hides.
+    void ReceiveMessage(TNodeMsg* msg) override;
+    // The common keywords, then SUBTYPE or TEXBLOCK and IMAGE, then SIZE, ORDER and KEY.
+    int32_t Init(const TDtbNode* node, CItfBlock* block, CItfReader& reader) override;
+    void Place() override;
+    // Shows or hides the picture; listens for the hot key while shown.
+    void SetVisible(bool visible) override;
+    // Opaque grey with each channel 1 - fade; 0 gives white.
+    void SetFade(float fade) override;
+
+    // Shows picture `picture` of texture block `block` (the block's default picture when it is
+    // missing); an image that takes its size from its picture is resized to it.
+    void SetImage(const TNameKey& block, const TNameKey& picture);
+
+    int32_t Command() const { return m_command; }
+    int32_t HotKey() const { return m_hotKey; }
+    const TNameKey& TexBlockName() const { return m_texBlock; }
+    const TNameKey& PictureName() const { return m_picture; }
+    bool SizeFromPicture() const { return m_sizeFromPicture != 0; }
+    const CItfImageQuad& Image() const { return m_image; }
+
+private:
+    TNameKey m_texBlock;
+    TNameKey m_picture;
+    TTexEntry* m_entry = nullptr; // the picture shown
+    int32_t m_command = 0;
+    int32_t m_hotKey = 0;
+    uint8_t m_sizeFromPicture = 1;
+    CItfImageQuad m_image;
+};
