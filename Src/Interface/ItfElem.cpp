@@ -8,7 +8,11 @@
 #include "Graphics/Visual2D.h"
 #include "Interface/ClickArea.h"
 #include "Interface/IE_Button.h"
+#include "Interface/IE_ChatWindow.h"
+#include "Interface/IE_EditText.h"
+#include "Interface/IE_FadingText.h"
 #include "Interface/IE_Image.h"
+#include "Interface/IE_List.h"
 #include "Interface/IE_Text.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
@@ -42,6 +46,10 @@ std::array<TItfElemMaker, kItfElemTypeCount>& Makers()
         built[static_cast<size_t>(FindItfElemType("BUTTON"))] = &MakeElem<CIE_Button>;
         built[static_cast<size_t>(FindItfElemType("TEXT"))] = &MakeElem<CIE_Text>;
         built[static_cast<size_t>(FindItfElemType("IMAGE"))] = &MakeElem<CIE_Image>;
+        built[static_cast<size_t>(FindItfElemType("EDIT_TEXT"))] = &MakeElem<CIE_EditText>;
+        built[static_cast<size_t>(FindItfElemType("CHAT_WINDOW"))] = &MakeElem<CIE_ChatWindow>;
+        built[static_cast<size_t>(FindItfElemType("FADINGTEXT"))] = &MakeElem<CIE_FadingText>;
+        built[static_cast<size_t>(FindItfElemType("LIST"))] = &MakeElem<CIE_List>;
         return built;
     }();
     return makers;
