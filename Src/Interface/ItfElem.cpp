@@ -9,6 +9,7 @@
 #include "Interface/ClickArea.h"
 #include "Interface/IE_Button.h"
 #include "Interface/IE_ChatWindow.h"
+#include "Interface/IE_Compass.h"
 #include "Interface/IE_EditText.h"
 #include "Interface/IE_FadingText.h"
 #include "Interface/IE_Image.h"
@@ -50,6 +51,7 @@ std::array<TItfElemMaker, kItfElemTypeCount>& Makers()
         built[static_cast<size_t>(FindItfElemType("CHAT_WINDOW"))] = &MakeElem<CIE_ChatWindow>;
         built[static_cast<size_t>(FindItfElemType("FADINGTEXT"))] = &MakeElem<CIE_FadingText>;
         built[static_cast<size_t>(FindItfElemType("LIST"))] = &MakeElem<CIE_List>;
+        built[static_cast<size_t>(FindItfElemType("COMPASS"))] = &MakeElem<CIE_Compass>;
         return built;
     }();
     return makers;

@@ -8,6 +8,7 @@
 #include "Interface/ChatChannel.h"
 #include "Interface/EditText.h"
 #include "Interface/IE_ChatWindow.h"
+#include "Interface/IE_Compass.h"
 #include "Interface/IE_EditText.h"
 #include "Interface/IE_FadingText.h"
 #include "Interface/IE_Image.h"
@@ -359,6 +360,30 @@ TEST(FadingText, AlphaFollowsTheCounter)
     EXPECT_FLOAT_EQ(CIE_FadingText::AlphaOf(30), 1.0f);
     EXPECT_FLOAT_EQ(CIE_FadingText::AlphaOf(15), 0.5f);
     EXPECT_FLOAT_EQ(CIE_FadingText::AlphaOf(-3), 0.0f);
+}
+
+// ---- compass ----------------------------------------------------------------------------------
+
+TEST_F(CWidgetTest, ACompassWithoutItsAspectStaysEmptyAndIgnoresThePointer)
+{
+    CGraphicItf* screen = Show(ScreenWith("{\n.TYPE COMPASS\n.NAME \"C\"\n.ASPECT \"COMPASS\"\n}\n"));
+    ASSERT_NE(screen, nullptr);
+    auto* compass = Elem<CIE_Compass>(*screen, "C");
+    EXPECT_EQ(compass->Aspect(), MakeNameKey("COMPASS"));
+    compass->Update();
+    EXPECT_EQ(compass->Model(), nullptr);
+    Input(*compass, Event(UIE_MOUSE_IN));
+    EXPECT_FALSE(compass->PointerInside());
+    Command(*compass, ITFCMD_DEACTIVATE);
+    EXPECT_FALSE(compass->IsVisible());
+}
+
+TEST(Compass, TheModelHangsAheadOfTheCameraAndBelowItsCentre)
+{
+    const TVec3 at = CIE_Compass::ModelPosition({100.0f, 200.0f, 300.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    EXPECT_FLOAT_EQ(at.x, 100.0f);
+    EXPECT_FLOAT_EQ(at.y, 600.0f);
+    EXPECT_FLOAT_EQ(at.z, 155.0f);
 }
 
 // ---- unit images ------------------------------------------------------------------------------
