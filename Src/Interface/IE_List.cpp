@@ -70,15 +70,18 @@ CVisual2D* TListRow::Visual() const
     return image ? static_cast<CVisual2D*>(image) : static_cast<CVisual2D*>(text);
 }
 
-int32_t TListRow::Height(int32_t font) const
+void TListRow::MeasureHeight(int32_t font)
 {
+    height = 0;
     if (image)
-        return image->Bounds().h;
+    {
+        height = image->Bounds().h;
+        return;
+    }
     const CFont* face = g_pDrawBlockMgr ? g_pDrawBlockMgr->Font(font) : nullptr;
-    int32_t w = 0, h = 0;
+    int32_t w = 0;
     if (face && text)
-        face->MeasureText(text->Text(), w, h);
-    return h;
+        face->MeasureText(text->Text(), w, height);
 }
 
 CIE_List::CIE_List() : m_nextRow(kListFirstRowOffset)
@@ -270,7 +273,8 @@ int32_t CIE_List::AddItem(const char* text)
         row.text->SetText(text);
         row.text->SetColor(m_textColour);
     }
-    RowAdded(m_itemHeight != -1 ? m_itemHeight : row.Height(m_font));
+    row.MeasureHeight(m_font);
+    RowAdded(m_itemHeight != -1 ? m_itemHeight : row.height);
     return RowCount() - 1;
 }
 
@@ -286,6 +290,7 @@ int32_t CIE_List::AddImageRow(int32_t image)
         if (row.image)
             row.image->SetVisible(false);
     }
+    row.MeasureHeight(m_font);
     RowAdded(m_itemHeight);
     return RowCount() - 1;
 }
@@ -299,6 +304,7 @@ void CIE_List::SetRowImage(int32_t image)
     row.imageIndex = image;
     if (row.image)
         row.image->SetTextureByKey(m_images[static_cast<size_t>(image)]);
+    row.MeasureHeight(m_font);
 }
 
 void CIE_List::SetRowId(int32_t index, uint32_t id)
@@ -359,26 +365,24 @@ void CIE_List::SwapRows(int32_t a, int32_t b)
 void CIE_List::LayoutRows()
 {
     m_rowsAbove = m_rowsBelow = 0;
+    const CFont* face = g_pDrawBlockMgr ? g_pDrawBlockMgr->Font(m_font) : nullptr;
+    const int32_t ascent = face ? face->MaxAscent() : 0;
     for (const auto& rowPtr : m_rows)
     {
         TListRow& row = *rowPtr;
-        CVisual2D* visual = row.Visual();
         const int32_t x = m_origin.x + row.offset.x, y = m_origin.y + row.offset.y;
-        const int32_t h = row.Height(m_font);
-        if (row.text)
-        {
-            const CFont* face = g_pDrawBlockMgr ? g_pDrawBlockMgr->Font(m_font) : nullptr;
-            row.text->SetPosition(x, y + (face ? face->MaxAscent() : 0));
-        }
-        else if (row.image)
-            row.image->SetPosition(x, y);
-        const TListRowFit fit = FitListRow(y, h, row.clip);
+        const TListRowFit fit = FitListRow(y, row.height, row.clip);
         if (fit.place == LISTROW_ABOVE)
             ++m_rowsAbove;
         else if (fit.place == LISTROW_BELOW)
             ++m_rowsBelow;
         const bool shown = fit.place == LISTROW_VISIBLE && m_visible;
-        if (visual)
+        // Only the rows on show are moved: a long list's hidden rows cost no layout.
+        if (shown && row.text)
+            row.text->SetPosition(x, y + ascent);
+        else if (shown && row.image)
+            row.image->SetPosition(x, y);
+        if (CVisual2D* visual = row.Visual())
             visual->SetVisible(shown);
         if (!row.clickArea)
             continue;

@@ -36,10 +36,11 @@ struct TListRow
     TScreenRect clip;
     int32_t imageIndex = -1;
     uint32_t id = 0;
+    int32_t height = 0; // the picture's, or that of the text in the list's font
     // The text or the picture.
     CVisual2D* Visual() const;
-    // The row's height: the picture's, or the height of its text in the list's font.
-    int32_t Height(int32_t font) const;
+    // Measures the height again (after the text or the picture changed).
+    void MeasureHeight(int32_t font);
 };
 
 class CIE_List final : public CItfElem

@@ -117,7 +117,7 @@ TEST_F(ListTest, ARowHalfAboveTheClipTakesClicksFromTheClipTop)
     CIE_List* list = ShowList(".ITEM_HEIGHT 20\n");
     ASSERT_NE(list, nullptr);
     AddRows(*list, 10);
-    const int32_t rowHeight = list->Row(1).Height(list->Font());
+    const int32_t rowHeight = list->Row(1).height;
     // Row 1 stands at 50 + 27 - scrolled: scroll it to start 5 pixels above the clip top.
     Command(*list, kChangePos, -32);
     const CCA_2D_Box* area = list->Row(1).clickArea;
