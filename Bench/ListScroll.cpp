@@ -9,6 +9,7 @@
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfScreen.h"
+#include "MemoryDrawDevice.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -22,38 +23,6 @@
 namespace
 {
 constexpr int kRows = 2000;
-
-class CMemoryBuffer final : public CDrawBlockBuffer
-{
-public:
-    bool Lost() const override { return false; }
-    std::vector<uint8_t> bytes;
-};
-
-// Uploads into memory; draws nothing.
-class CMemoryDevice final : public CDrawBlockDevice
-{
-public:
-    std::unique_ptr<CDrawBlockBuffer> CreateBuffer(const TDrawBlock&, uint32_t vertices, uint32_t stride,
-                                                   uint32_t) override
-    {
-        auto buffer = std::make_unique<CMemoryBuffer>();
-        buffer->bytes.resize(size_t{vertices} * stride);
-        return buffer;
-    }
-    int Fill(const TDrawBlock&, CDrawBlockBuffer& buffer, const void* data, uint32_t bytes) override
-    {
-        std::memcpy(static_cast<CMemoryBuffer&>(buffer).bytes.data(), data, bytes);
-        return 0;
-    }
-    int ReserveQuads(int32_t) override { return 0; }
-    void BeginBlocks() override {}
-    void EndBlocks() override {}
-    int SetClip(const TClipGroup*) override { return 0; }
-    void SetFiltering(bool) override {}
-    void RestoreTexture(TTexBlock&) override {}
-    int Draw(const TDrawBlock&, EDrawBlockPrimitive, Platform::CRenderTexture*) override { return 0; }
-};
 
 // A font made in code: every character 7 x 12 pixels.
 std::unique_ptr<CFont> MakeFont()

@@ -25,6 +25,8 @@ bool IsSpace(char c)
 
 // --- TEditField ---
 
+TEditField::TEditField() = default;
+
 TEditField::~TEditField() = default;
 
 void TEditField::CreateField(CDrawBlockMgr* manager, int32_t capacity, int32_t font, const TPointI& position,

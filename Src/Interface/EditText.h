@@ -38,7 +38,7 @@ inline constexpr int32_t kEditBoxMaxWord = 28;
 class TEditField
 {
 public:
-    TEditField() = default;
+    TEditField();
     virtual ~TEditField();
     TEditField(const TEditField&) = delete;
     TEditField& operator=(const TEditField&) = delete;
