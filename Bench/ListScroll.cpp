@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -114,10 +115,10 @@ void ListWheelLayout(benchmark::State& state)
     int32_t direction = -1;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         scene.Wheel(direction);
-        state.PauseTiming();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         scene.blocks.FlushDirty();
-        state.ResumeTiming();
     }
     state.counters["rows"] = kRows;
 }
@@ -134,20 +135,21 @@ void FlushAfterWheel(benchmark::State& state)
     int32_t direction = -1;
     for (auto _ : state)
     {
-        state.PauseTiming();
         scene.Wheel(direction);
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         scene.blocks.FlushDirty();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
 } // namespace
 
-BENCHMARK(ListWheelLayout);
-BENCHMARK(FlushAfterWheel);
+// Each frame times only its own part: the other part runs untimed beside it.
+BENCHMARK(ListWheelLayout)->UseManualTime();
+BENCHMARK(FlushAfterWheel)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithSummary(argc, argv, "ListWheelLayout", "FlushAfterWheel",
+    return RunBenchmarksWithSummary(argc, argv, "ListWheelLayout/manual_time", "FlushAfterWheel/manual_time",
                                     [](double layout, double flush)
                                     {
                                         std::printf("layout of a wheel step: %.3f of the flush after it (%s)\n",
