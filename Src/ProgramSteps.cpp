@@ -11,6 +11,7 @@
 #include "Base/StringTables.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/Ent.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlockDevice3D.h"
 #include "Graphics/DrawBlocks.h"
@@ -18,6 +19,7 @@
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Shader.h"
 #include "Input/InputManager.h"
+#include "Interface/ItfInputMgr.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Platform/MessageBox.h"
@@ -282,6 +284,26 @@ void StopDrawBlocks()
     g_drawBlockDevice.reset();
 }
 
+// The interface input manager: click areas, hover, drags, focus and listeners. Its overlay
+// names the entity that owns the top click area.
+int StartItfInput(std::string&)
+{
+    g_pItfInputMgr = new CItfInputMgr;
+    g_pItfInputMgr->SetOwnerNameLookup(
+        [](int32_t nodeId) -> const char*
+        {
+            const CEnt* ent = g_pNodeRegistry ? dynamic_cast<const CEnt*>(g_pNodeRegistry->GetNode(nodeId)) : nullptr;
+            return ent ? ent->name.c_str() : nullptr;
+        });
+    return 0;
+}
+
+void StopItfInput()
+{
+    delete g_pItfInputMgr;
+    g_pItfInputMgr = nullptr;
+}
+
 // The debug options a developer program asked for, switched on when the manager is made.
 std::vector<int32_t> g_debugOptions;
 
@@ -370,7 +392,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_NODE_REGISTRY] = {StartNodeRegistry, StopNodeRegistry};
     steps[APPSTEP_GRAPHICS] = {StartGraphics, StopGraphics};
     steps[APPSTEP_DRAW_BLOCKS] = {StartDrawBlocks, StopDrawBlocks};
-    steps[APPSTEP_ITF_INPUT] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_ITF_INPUT] = {StartItfInput, StopItfInput};
     steps[APPSTEP_DEBUG_DRAW] = {StartDebugDraw, StopDebugDraw};
     steps[APPSTEP_SOUND] = {StartSound, StopSound};
     steps[APPSTEP_MUSIC] = {StartMusicState, StopMusicState};

@@ -30,6 +30,7 @@ enum EDebugOption : int32_t
     DBGOPT_PARTICLES = 50, // the particle manager's trace page
     DBGOPT_WORLD_STATS = 51,
     DBGOPT_VISUALIZATION = 52, // the visualisation manager's page: table border and light
+    DBGOPT_INTERFACE = 53,     // the interface input page: the top click area and every area's outline
 };
 inline constexpr int32_t kDebugOptionCount = 64;
 // Bytes of a formatted debug line, terminator included.

@@ -284,6 +284,12 @@ void CClickArea3D::AttachToVisual(CVisual* visual)
     projectionValid = 0;
 }
 
+void CClickArea3D::FollowOwnerVisual()
+{
+    const CVisual* visual = Visual();
+    depth = ClickAreaView().Depth(visual ? visual->position : position);
+}
+
 bool CClickArea3D::DrawnLastFrame() const
 {
     const CVisual* visual = Visual();
@@ -409,12 +415,6 @@ void CCA_3D_Box::DrawDebugOutline(CDebugDrawMgr& debug) const
         debug.AddDebugRectOutline2D(bounds.x, bounds.y, bounds.w, bounds.h, kOutlineColours[CA_3D_BOX]);
 }
 
-void CCA_3D_Box::FollowOwnerVisual()
-{
-    const CVisual* visual = Visual();
-    depth = ClickAreaView().Depth(visual ? visual->position : position);
-}
-
 // --- CCA_3D_Billboard ---
 
 CCA_3D_Billboard::CCA_3D_Billboard() : CClickArea3D(CA_3D_BILLBOARD, kClickAreaPriorityBillboard)
@@ -465,12 +465,6 @@ void CCA_3D_Billboard::DrawDebugOutline(CDebugDrawMgr& debug) const
 {
     if (projectionValid)
         debug.AddDebugRectOutline2D(rect.x, rect.y, rect.w, rect.h, kOutlineColours[CA_3D_BILLBOARD]);
-}
-
-void CCA_3D_Billboard::FollowOwnerVisual()
-{
-    const CVisual* visual = Visual();
-    depth = ClickAreaView().Depth(visual ? visual->position : position);
 }
 
 // --- CCA_3D_Triangle ---

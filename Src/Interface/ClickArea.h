@@ -187,6 +187,8 @@ public:
     bool Is3D() const override { return true; }
     void SetPosition(const TVec3& at) override;
     void AttachToVisual(CVisual* visual) override;
+    // The depth of the visual it follows (of its own position without one).
+    void FollowOwnerVisual() override;
     // The visual it follows, null when none or when the world deleted it.
     CVisual* Visual() const { return m_visual.Get(); }
     // Whether the followed visual was drawn in the previous frame (true without a visual).
@@ -217,7 +219,6 @@ public:
     // A followed model takes its world matrix; the eight corners are projected.
     void Project() override;
     void DrawDebugOutline(CDebugDrawMgr& debug) const override;
-    void FollowOwnerVisual() override;
     // The transform's translation follows the position.
     void SetPosition(const TVec3& at) override;
     // A model visual also hands over its world matrix and its box.
@@ -254,7 +255,6 @@ public:
     // The visual's screen rectangle {x0, y0, x1, y1} becomes x, y, w = x1 - x0 + 1, h = y1 - y0 + 1.
     void Project() override;
     void DrawDebugOutline(CDebugDrawMgr& debug) const override;
-    void FollowOwnerVisual() override;
 
     TClickRect rect;
 };
@@ -269,6 +269,8 @@ public:
     // The visual's three points are projected.
     void Project() override;
     void DrawDebugOutline(CDebugDrawMgr& debug) const override;
+    // Triangles keep the depth they have.
+    void FollowOwnerVisual() override {}
 
     TPointI points[3];
     TPointI grown[3];

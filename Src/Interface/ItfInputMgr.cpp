@@ -161,14 +161,14 @@ void CItfInputMgr::CompactFrame()
     m_vectorDirty = 0;
 }
 
-void CItfInputMgr::CollectAreasAt(const TPointI& point, std::vector<CClickArea*>& out)
+template <typename THolds> void CItfInputMgr::CollectAreas(THolds holds, std::vector<CClickArea*>& out)
 {
     out.clear();
     if (m_frozen)
         return;
     for (CClickArea* area : m_frame)
     {
-        if (!area->enabled || area->deleted || !area->ContainsPoint(point))
+        if (!area->enabled || area->deleted || !holds(*area))
             continue;
         area->FollowOwnerVisual();
         out.push_back(area);
@@ -176,19 +176,14 @@ void CItfInputMgr::CollectAreasAt(const TPointI& point, std::vector<CClickArea*>
     SortTopMostFirst(out);
 }
 
+void CItfInputMgr::CollectAreasAt(const TPointI& point, std::vector<CClickArea*>& out)
+{
+    CollectAreas([&point](CClickArea& area) { return area.ContainsPoint(point); }, out);
+}
+
 void CItfInputMgr::CollectAreasInRect(const TClickRect& rect, std::vector<CClickArea*>& out)
 {
-    out.clear();
-    if (m_frozen)
-        return;
-    for (CClickArea* area : m_frame)
-    {
-        if (!area->enabled || area->deleted || !area->IntersectsRect(rect))
-            continue;
-        area->FollowOwnerVisual();
-        out.push_back(area);
-    }
-    SortTopMostFirst(out);
+    CollectAreas([&rect](CClickArea& area) { return area.IntersectsRect(rect); }, out);
 }
 
 // --- the frame ---

@@ -142,6 +142,8 @@ public:
     void DrawDebugInfo(CDebugDrawMgr& debug, bool outlines) const;
 
 private:
+    // The enabled areas `holds` takes, each taking its visual's depth, top-most first.
+    template <typename THolds> void CollectAreas(THolds holds, std::vector<CClickArea*>& out);
     void DropDeletedAreas();
     void CompactFrame();
     // Sends a pointer or key event to one node.

@@ -7,6 +7,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Input/InputManager.h"
+#include "Interface/ItfInputMgr.h"
 #include "Net/NetClient.h"
 #include "Sound/SoundMgr.h"
 
@@ -69,6 +70,12 @@ void CProgramFrameServices::PollInput()
         g_pInputMgr->Poll();
 }
 
+void CProgramFrameServices::UpdateInterfaceInput()
+{
+    if (g_pItfInputMgr)
+        g_pItfInputMgr->Update();
+}
+
 void CProgramFrameServices::UpdateNetwork(float totalSeconds)
 {
     if (g_pNetClient)
@@ -101,6 +108,8 @@ void CProgramFrameServices::DrawDebugScreen()
         ShowParticleTrace(*g_pDebugDrawMgr, *particles, TraceKeyPressed);
     if (g_pVisualizationMgr && g_pDebugDrawMgr->Option(DBGOPT_VISUALIZATION))
         g_pVisualizationMgr->TraceVisualization(*g_pDebugDrawMgr, VisualizationTraceKeys());
+    if (g_pItfInputMgr && g_pDebugDrawMgr->Option(DBGOPT_INTERFACE))
+        g_pItfInputMgr->DrawDebugInfo(*g_pDebugDrawMgr, true);
     if (g_pGraphicsMgr && g_pDevice3D && g_pDevice3D->InScene())
         g_pDebugDrawMgr->DrawScreen(*g_pGraphicsMgr);
     g_pDebugDrawMgr->ClearFrame();

@@ -18,6 +18,8 @@ public:
     virtual void UpdateCursor() = 0;
     // The input devices' poll: this frame's queue of raw events.
     virtual void PollInput() = 0;
+    // The interface input manager: this frame's events to the selection, click areas and listeners.
+    virtual void UpdateInterfaceInput() = 0;
     // The network client: received messages, pings, and a replay's orders.
     virtual void UpdateNetwork(float totalSeconds) = 0;
     // Rebuilds the 2D draw blocks that changed, before the scene begins.
@@ -44,6 +46,7 @@ public:
     void UpdateSound(float totalSeconds, uint32_t frame) override;
     void UpdateCursor() override;
     void PollInput() override;
+    void UpdateInterfaceInput() override;
     void UpdateNetwork(float totalSeconds) override;
     void FlushDrawBlocks() override;
     void BeginScene() override;

@@ -76,10 +76,11 @@ int CModeManager::Tick()
     CFrameServices& services = *m_services;
     services.UpdateSound(g_frameClock.totalSeconds, g_frameClock.frameNumber);
     // The cursor takes the mouse's position before the input devices' poll; the interface
-    // input and interface updates follow in that order as their managers land, then the
-    // network client's update.
+    // input manager dispatches what the poll read, the interface update follows as its manager
+    // lands, then the network client's update.
     services.UpdateCursor();
     services.PollInput();
+    services.UpdateInterfaceInput();
     services.UpdateNetwork(g_frameClock.totalSeconds);
     CMode* mode = CurrentMode();
     mode->Update();

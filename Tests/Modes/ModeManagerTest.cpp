@@ -73,6 +73,7 @@ public:
     void UpdateSound(float, uint32_t frame) override { m_log.push_back("sound, frame " + std::to_string(frame)); }
     void UpdateCursor() override { m_log.push_back("cursor"); }
     void PollInput() override { m_log.push_back("input"); }
+    void UpdateInterfaceInput() override { m_log.push_back("interface input"); }
     void UpdateNetwork(float) override { m_log.push_back("network"); }
     void FlushDrawBlocks() override { m_log.push_back("2D rebuilt"); }
     void BeginScene() override { m_log.push_back("scene begun"); }
@@ -195,6 +196,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "sound, frame 1",
         "cursor",
         "input",
+        "interface input",
         "network",
         "SPLASH Update",
         "SPLASH PreRender",
@@ -213,6 +215,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "sound, frame 2",
         "cursor",
         "input",
+        "interface input",
         "network",
         "MAIN_MENU Update",
         "MAIN_MENU PreRender",

@@ -1,16 +1,20 @@
 #include "BattleView.h"
 
+#include "Base/FrameClock.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Cursor.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
+#include "Interface/ItfInputMgr.h"
 #include "Net/NetClient.h"
 
 #include <algorithm>
@@ -31,6 +35,8 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // A column is looked at once a game minute; it keeps to the roads while one lies this near.
 constexpr float kColumnLookSeconds = 60.0f;
 constexpr float kColumnRoadTolerance = 150.0f;
+// The frame whose interface input first sees the map drawn: the first frame draws it.
+constexpr uint32_t kHoverFrame = 2;
 
 // Stands the camera 1500 over the ground point (x, y, ground), facing along `yaw` and looking down
 // at 50 degrees, set back so that the view's centre line meets the ground at the point.
@@ -88,6 +94,8 @@ int CBattleView::Init()
     int looked = m_asked.lookAt ? LookAtAsked() : 0;
     if (looked == 0 && !m_asked.showUnit.empty())
         looked = ShowUnitAsked();
+    if (m_asked.hover)
+        HoverAsked();
     std::fflush(stdout);
     return looked;
 }
@@ -323,6 +331,26 @@ void CBattleView::Update()
         m_game->GameWorld()->RefreshRepresentations();
     if (m_game && m_game->GRWorld())
         m_game->GRWorld()->Update();
+    if (m_asked.hover)
+        HoverAsked();
+}
+
+void CBattleView::HoverAsked()
+{
+    // The cursor takes the pixel at each frame's cursor update, ahead of the mouse.
+    if (CCursor* cursor = g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr)
+        cursor->ForcePosition(m_asked.hoverX, m_asked.hoverY);
+    if (!g_pItfInputMgr)
+        return;
+    if (g_pDebugDrawMgr)
+        g_pItfInputMgr->DrawDebugInfo(*g_pDebugDrawMgr, true);
+    if (m_hoverPrinted || g_frameClock.frameNumber < kHoverFrame)
+        return;
+    m_hoverPrinted = true;
+    std::printf("hover %d %d\n", m_asked.hoverX, m_asked.hoverY);
+    for (const std::string& line : g_pItfInputMgr->DebugInfoLines())
+        std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
 }
 
 void CBattleView::PrintResultOnce()

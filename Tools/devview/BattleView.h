@@ -13,7 +13,9 @@
 // then looks down at a map point and prints its place. 1 when the battle does not start or the
 // orders do not read. With --show-unit it prints where a named unit stands on the map and on
 // the screen. With --load the battle is the saved game's and the hours go on from where it
-// was saved; with --save-at the game is saved after the asked hour (a failed save is 1).
+// was saved; with --save-at the game is saved after the asked hour (a failed save is 1). With
+// --hover the cursor stands at a screen pixel and, once the map has been drawn, the interface's
+// overlay lines about the top click area there are printed (its type and its owner's name).
 #pragma once
 
 #include "BattleOrders.h"
@@ -54,6 +56,10 @@ struct TBattleAsked
     // --load FILE: the battle comes from SAVED_GAMES/FILE instead of its start; the hours then
     // count from the battle's start, so a loaded game prints the hours its save had not reached.
     std::string loadFile;
+    // --hover X Y: the cursor stands at that pixel; the second frame prints the interface
+    // overlay's lines about the top click area under it, and every frame draws the overlay.
+    bool hover = false;
+    int32_t hoverX = 0, hoverY = 0;
 };
 } // namespace BattleView
 
@@ -94,6 +100,8 @@ private:
     // Once a game minute: each column that moved since the last look is found on a road or not.
     void LookAtColumns();
     void PrintColumns() const;
+    // Keeps the cursor at the asked pixel; prints the overlay's lines once the map was drawn.
+    void HoverAsked();
 
     // A unit on a road march: where the march ends and how it has kept to the roads so far.
     struct TColumn
@@ -114,5 +122,6 @@ private:
     bool m_resultPrinted = false;
     bool m_saved = false;
     bool m_saveFailed = false;
+    bool m_hoverPrinted = false;
     std::vector<TColumn> m_columns;
 };

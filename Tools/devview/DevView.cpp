@@ -13,8 +13,9 @@
 // --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
 // an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --orders FILE
 // scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME where a
-// unit stands on the map and the screen, --save-at H FILE the game saved after game hour H and
-// --load FILE the battle taken from a saved game), and, for the camera
+// unit stands on the map and the screen, --hover X Y the top click area at that pixel, --save-at H
+// FILE the game saved after game hour H and --load FILE the battle taken from a saved game), and,
+// for the camera
 // view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "BattleView.h"
@@ -101,6 +102,14 @@ bool ParseNumber(const std::string& text, float& number)
     return error == std::errc() && last == end;
 }
 
+// A screen pixel's coordinate: the whole text a whole number from 0.
+bool ParsePixel(const std::string& text, int32_t& pixel)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, pixel);
+    return error == std::errc() && last == end && pixel >= 0;
+}
+
 // A number of game hours: the whole text a number from 0.
 bool ParseHours(const std::string& text, float& hours)
 {
@@ -150,6 +159,17 @@ int main(int argc, char** argv)
             const std::ptrdiff_t taken = point ? 3 : 2;
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                        args.begin() + static_cast<std::ptrdiff_t>(i) + taken);
+            continue;
+        }
+        if (option == "--hover")
+        {
+            if (i + 2 >= args.size() || !ParsePixel(args[i + 1], battle.hoverX) ||
+                !ParsePixel(args[i + 2], battle.hoverY))
+                return Refuse("--hover needs a screen pixel X Y");
+            battle.hover = true;
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             continue;
         }
         if (option == "--save-at")
@@ -239,7 +259,7 @@ int main(int argc, char** argv)
     if (battleAsked != (view == "battle") || (view == "battle" && battle.battle.empty() && battle.loadFile.empty()))
         return Refuse("the battle view needs --battle FILE or --load FILE, and only it takes --battle, --load, "
                       "--save-at, --game-hours, --particles, "
-                      "--orders, --tick-trace");
+                      "--orders, --tick-trace, --hover");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     return RunProgram(args, "velmarra-devview");

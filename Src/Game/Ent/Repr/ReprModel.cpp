@@ -5,6 +5,7 @@
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
+#include "Interface/ItfInputMgr.h"
 
 namespace
 {
@@ -34,11 +35,28 @@ int CReprModel::Make(const TAspect& aspect, const char* modelName, const CEnt* o
     m_visual.Set(visual);
     if (aspect.skeletonCtrl == kTankCtrlCode)
         m_tank = CSKC_Tank::Create(&visual->host);
+    // Units are picked on the map by a box that follows the model, owned by the entity.
+    if (aspect.useClickArea && owner && g_pItfInputMgr)
+    {
+        m_area = g_pItfInputMgr->CreateClickAreaOfType(CA_3D_BOX, CA_OWNER_WORLD, owner);
+        m_area->AttachToVisual(visual);
+        m_area->selectable = 1;
+        m_area->SetEnabled(shown);
+    }
     return result;
+}
+
+void CReprModel::SetClickable(bool shown)
+{
+    if (m_area)
+        m_area->SetEnabled(shown && Visual());
 }
 
 void CReprModel::Retire()
 {
+    if (m_area && g_pItfInputMgr)
+        g_pItfInputMgr->DeleteClickArea(m_area);
+    m_area = nullptr;
     KillVisual(m_visual.Get());
     m_visual.Set(nullptr);
     m_tank.reset();

@@ -1,8 +1,11 @@
 // One model visual a representation shows (`CReprModel`): made from an aspect (and a model name
 // of its own) through the graphic world's factory, carrying its owner's node id and starting at
-// the representation's base scale, with the tank turret controller the aspect asks for. The
-// visual belongs to the graphic world: the handle reads null once the world deleted it, and
-// retiring it only marks it dead. The controller is owned here. Main thread only.
+// the representation's base scale, with the tank turret controller the aspect asks for. When the
+// aspect asks for a click area, a world box of the interface input manager follows the model
+// for its owner entity, enabled while the model is shown. The visual belongs to the graphic
+// world: the handle reads null once the world deleted it, and retiring it only marks it dead.
+// The controller is owned here; the click area is the input manager's, given back on retiring.
+// Main thread only.
 #pragma once
 
 #include "Graphics/Model/SkeletonCtrl.h"
@@ -10,6 +13,7 @@
 
 #include <memory>
 
+class CClickArea;
 class CEnt;
 class CVI_Obj3D;
 struct TAspect;
@@ -27,8 +31,12 @@ public:
     // aspect's own), shown or hidden, at the base scale. The factory's result (0 made without
     // error), or 1 where no graphic world makes visuals.
     int Make(const TAspect& aspect, const char* modelName, const CEnt* owner, bool shown, float baseScale);
-    // Marks the visual dead (its pass dirty) and forgets it and its controller.
+    // Marks the visual dead (its pass dirty) and forgets it, its controller and its click area.
     void Retire();
+    // The click area follows the model's showing: enabled while shown (nothing without one).
+    void SetClickable(bool shown);
+    // The click area, null when the aspect asks for none or no input manager exists.
+    CClickArea* ClickArea() const { return m_area; }
     // The visual, or null when there is none (never made, retired, or deleted by the world).
     CVI_Obj3D* Visual() const;
     // The turret controller, while the visual lives.
@@ -37,4 +45,5 @@ public:
 private:
     CGPointer_Visual m_visual;
     std::unique_ptr<CSKC_Tank> m_tank;
+    CClickArea* m_area = nullptr;
 };

@@ -228,7 +228,11 @@ void CRepr_3DGroup::ApplyVisibility()
         return;
     visible = show ? 1 : 0;
     for (size_t i = 0; i < m_members.size(); ++i)
-        SwitchVisual(m_members[i]->model.Visual(), show && (!transport || i == 0 || !extraHidden), fadeTime);
+    {
+        const bool shown = show && (!transport || i == 0 || !extraHidden);
+        SwitchVisual(m_members[i]->model.Visual(), shown, fadeTime);
+        m_members[i]->model.SetClickable(shown);
+    }
     if (owner)
         heading = owner->heading;
     ApplyHeading();

@@ -65,6 +65,7 @@ void CRepr_3DModel::ApplyVisibility()
     const bool changed = (show ? 1 : 0) != visible;
     visible = show ? 1 : 0;
     ShowVisual(model.Visual(), show, fade != 0, changed);
+    model.SetClickable(show);
 }
 
 bool CRepr_3DModel::SetSelected(uint32_t value)

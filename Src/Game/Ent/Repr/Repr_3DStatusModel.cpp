@@ -155,6 +155,7 @@ void CRepr_3DStatusModel::ApplyVisibility()
     const bool changed = (show ? 1 : 0) != visible;
     visible = show ? 1 : 0;
     ShowVisual(m_model.Visual(), show, true, changed);
+    m_model.SetClickable(show);
 }
 
 bool CRepr_3DStatusModel::SetSelected(uint32_t value)
