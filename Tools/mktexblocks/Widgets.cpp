@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,6 +21,7 @@ constexpr TRgb kSteelDark{74, 82, 88};
 constexpr TRgb kOlive{92, 100, 80};
 constexpr TRgb kOliveDark{58, 64, 50};
 constexpr TRgb kSnow{228, 232, 236};
+constexpr TRgb kAmber{230, 196, 120};
 
 TRgb Mix(TRgb a, TRgb b, float t)
 {
@@ -74,22 +76,31 @@ TPicture Panel()
     return p;
 }
 
-// A button of 128 x 32: a vertical gradient with a one-texel bevel, rounded corners.
-TPicture Button(const char* name, int lift, bool pressed)
+// A button of w x h: a vertical gradient with a one-texel bevel, rounded corners. A disabled
+// button is flat and washed out toward the slate.
+TPicture Button(const std::string& name, uint32_t w, uint32_t h, int lift, bool pressed, bool disabled = false)
 {
-    TPicture p = Blank(std::string("GRAPHICS/INTERFACE/WIDGETS/") + name + ".bmp", 128, 32, true);
-    const TRgb top = Shade(pressed ? kOliveDark : kOlive, lift), bottom = Shade(pressed ? kOlive : kOliveDark, lift);
-    const TRgb light = Shade(kSteel, lift), dark = Shade({24, 27, 22}, lift / 2);
-    for (uint32_t y = 0; y < 32; ++y)
-        for (uint32_t x = 0; x < 128; ++x)
+    TPicture p = Blank("GRAPHICS/INTERFACE/WIDGETS/" + name + ".bmp", w, h, true);
+    TRgb top = Shade(pressed ? kOliveDark : kOlive, lift), bottom = Shade(pressed ? kOlive : kOliveDark, lift);
+    if (disabled)
+        top = bottom = Mix(kOliveDark, kSlate, 0.6f);
+    const TRgb light = disabled ? kSteelDark : Shade(kSteel, lift), dark = Shade({24, 27, 22}, lift / 2);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
         {
-            TRgb c = Shade(Mix(top, bottom, static_cast<float>(y) / 31.0f), Grain(x, y, 2) / 2);
-            const bool topLeft = x == 0 || y == 0, bottomRight = x == 127 || y == 31;
+            TRgb c = Shade(Mix(top, bottom, static_cast<float>(y) / static_cast<float>(h - 1)), Grain(x, y, 2) / 2);
+            const bool topLeft = x == 0 || y == 0, bottomRight = x == w - 1 || y == h - 1;
             if (topLeft || bottomRight)
                 c = (topLeft != pressed) ? light : dark;
-            Put(p.image, x, y, Argb(CornerAlpha(x, y, 128, 32, 3), c));
+            Put(p.image, x, y, Argb(CornerAlpha(x, y, w, h, 3), c));
         }
     return p;
+}
+
+// How far a pixel lies inside a w x h picture: 0 on its outer row and column.
+uint32_t EdgeDistance(uint32_t x, uint32_t y, uint32_t w, uint32_t h)
+{
+    return std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
 }
 
 // A frame of 64 x 64: a steel border four texels wide with an inner shadow, clear inside.
@@ -99,7 +110,7 @@ TPicture Frame()
     for (uint32_t y = 0; y < 64; ++y)
         for (uint32_t x = 0; x < 64; ++x)
         {
-            const uint32_t edge = std::min(std::min(x, y), std::min(63 - x, 63 - y));
+            const uint32_t edge = EdgeDistance(x, y, 64, 64);
             if (edge < 4)
                 Put(p.image, x, y, Argb(255, edge == 0 ? kSteelDark : edge == 3 ? kSteelDark : kSteel));
             else if (edge < 6)
@@ -108,19 +119,148 @@ TPicture Frame()
     return p;
 }
 
-// A check box of 16 x 16, with a snow-white cross when ticked.
-TPicture CheckBox(const char* name, bool ticked)
+// A check box of 16 x 16, with a snow-white cross when ticked; the pointer look has a lit border.
+TPicture CheckBox(const char* name, bool ticked, bool lit)
 {
     TPicture p = Blank(std::string("GRAPHICS/INTERFACE/WIDGETS/") + name + ".bmp", 16, 16, false);
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; ++x)
         {
             const bool border = x == 0 || y == 0 || x == 15 || y == 15;
-            TRgb c = border ? kSteel : Shade(kSlate, -8);
+            TRgb c = border ? (lit ? kAmber : kSteel) : Shade(kSlate, lit ? 6 : -8);
             const int d = static_cast<int>(x) - static_cast<int>(y), s = static_cast<int>(x + y) - 15;
             if (ticked && x >= 3 && x <= 12 && y >= 3 && y <= 12 && (std::abs(d) <= 1 || std::abs(s) <= 1))
                 c = kSnow;
             Put(p.image, x, y, Argb(255, c));
+        }
+    return p;
+}
+
+// Coverage of a disc of radius r centred in a square of side `side` at pixel (x, y), 0..1.
+float Disc(uint32_t x, uint32_t y, uint32_t side, float r)
+{
+    const float c = static_cast<float>(side) / 2.0f;
+    const float dx = static_cast<float>(x) + 0.5f - c, dy = static_cast<float>(y) + 0.5f - c;
+    return std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+}
+
+// A radio mark of 16 x 16: a steel ring around a slate well, a snow dot when on; the pointer look
+// has a lit ring.
+TPicture Radio(const char* name, bool on, bool lit)
+{
+    TPicture p = Blank(std::string("GRAPHICS/INTERFACE/WIDGETS/") + name + ".bmp", 16, 16, true);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+        {
+            const float outer = Disc(x, y, 16, 7.5f), inner = Disc(x, y, 16, 6.0f), dot = Disc(x, y, 16, 3.2f);
+            TRgb c = Mix(lit ? kAmber : kSteel, Shade(kSlate, lit ? 6 : -8), inner);
+            if (on)
+                c = Mix(c, kSnow, dot);
+            Put(p.image, x, y, Argb(static_cast<int>(outer * 255.0f), c));
+        }
+    return p;
+}
+
+// A slider knob of 14 x 24 or a scroll-bar knob of 12 x 40: a steel bar with grip lines.
+TPicture Knob(const char* name, uint32_t w, uint32_t h)
+{
+    TPicture p = Blank(std::string("GRAPHICS/INTERFACE/WIDGETS/") + name + ".bmp", w, h, true);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+        {
+            TRgb c = Shade(Mix(kSteel, kSteelDark, static_cast<float>(x) / static_cast<float>(w - 1)), Grain(x, y, 5));
+            if (x == 0 || y == 0)
+                c = kSnow;
+            else if (x == w - 1 || y == h - 1)
+                c = {24, 27, 22};
+            else if (y >= h / 2 - 4 && y <= h / 2 + 4 && y % 3 == 0 && x > 2 && x < w - 3)
+                c = kSteelDark;
+            Put(p.image, x, y, Argb(CornerAlpha(x, y, w, h, 2), c));
+        }
+    return p;
+}
+
+// A window background of 512 x 256: translucent slate darkening toward the bottom, where the
+// buttons stand, with a steel border three texels wide and rounded corners.
+TPicture WindowBackground()
+{
+    TPicture p = Blank("GRAPHICS/INTERFACE/WIDGETS/WindowBg.bmp", 512, 256, true);
+    for (uint32_t y = 0; y < 256; ++y)
+        for (uint32_t x = 0; x < 512; ++x)
+        {
+            const uint32_t edge = EdgeDistance(x, y, 512, 256);
+            TRgb c = Shade(Mix(kSlate, Shade(kSlate, -14), static_cast<float>(y) / 255.0f), Grain(x, y, 6));
+            int a = 236;
+            if (edge < 3)
+            {
+                c = edge == 1 ? kSteel : kSteelDark;
+                a = 255;
+            }
+            Put(p.image, x, y, Argb(std::min(a, CornerAlpha(x, y, 512, 256, 4)), c));
+        }
+    return p;
+}
+
+// A sunken field of w x h: darker than the panels, a shadowed top and left edge, translucent;
+// the text frame behind message texts and the frame of edit fields.
+TPicture Sunken(const char* name, uint32_t w, uint32_t h, int alpha)
+{
+    TPicture p = Blank(std::string("GRAPHICS/INTERFACE/WIDGETS/") + name + ".bmp", w, h, true);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+        {
+            TRgb c = Shade(kSlate, -18 + Grain(x, y, 7) / 2);
+            if (x == 0 || y == 0)
+                c = {10, 12, 14};
+            else if (x == w - 1 || y == h - 1)
+                c = kSteelDark;
+            Put(p.image, x, y, Argb(x == 0 || y == 0 || x == w - 1 || y == h - 1 ? 255 : alpha, c));
+        }
+    return p;
+}
+
+// A small square button of 32 x 32 with an arrow (up or down) or none.
+TPicture SmallButton(const std::string& name, int lift, bool pressed, bool disabled, int arrow)
+{
+    TPicture p = Button(name, 32, 32, lift, pressed, disabled);
+    if (arrow == 0)
+        return p;
+    for (uint32_t y = 10; y < 22; ++y)
+    {
+        const int row = arrow < 0 ? static_cast<int>(y) - 10 : 21 - static_cast<int>(y);
+        for (int x = 16 - row / 2 - 1; x <= 15 + row / 2 + 1; ++x)
+            Put(p.image, static_cast<uint32_t>(x), y, Argb(255, disabled ? kSteelDark : kSnow));
+    }
+    return p;
+}
+
+// A rule of 256 x 4 under a window's text: a steel line over a dark one, fading out at both ends.
+TPicture Rule()
+{
+    TPicture p = Blank("GRAPHICS/INTERFACE/WIDGETS/Rule.bmp", 256, 4, true);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 256; ++x)
+        {
+            const float fromEnd = static_cast<float>(std::min(x, 255 - x)) / 48.0f;
+            const int a = static_cast<int>(std::min(fromEnd, 1.0f) * (y == 0 || y == 3 ? 90.0f : 230.0f));
+            Put(p.image, x, y, Argb(a, y < 2 ? kSteel : TRgb{10, 12, 14}));
+        }
+    return p;
+}
+
+// The pause picture of 128 x 128: two snow bars on a dark round plate with a steel ring.
+TPicture Pause()
+{
+    TPicture p = Blank("GRAPHICS/INTERFACE/WIDGETS/Pause.bmp", 128, 128, true);
+    for (uint32_t y = 0; y < 128; ++y)
+        for (uint32_t x = 0; x < 128; ++x)
+        {
+            const float plate = Disc(x, y, 128, 62.0f), inner = Disc(x, y, 128, 57.0f);
+            TRgb c = Mix(kSteel, Shade(kSlate, -10), inner);
+            const bool bar = y >= 36 && y < 92 && ((x >= 42 && x < 58) || (x >= 70 && x < 86));
+            if (bar)
+                c = kSnow;
+            Put(p.image, x, y, Argb(static_cast<int>(plate * (bar ? 255.0f : 220.0f)), c));
         }
     return p;
 }
@@ -135,8 +275,35 @@ TPicture Flat(const char* name, TRgb c)
 
 std::vector<TPicture> MakeWidgetPictures()
 {
-    return {Panel(), Button("Button", 0, false),  Button("ButtonOver", 18, false), Button("ButtonDown", -6, true),
-            Frame(), CheckBox("CheckBox", false), CheckBox("CheckBoxOn", true)};
+    return {Panel(),
+            Button("Button", 128, 32, 0, false),
+            Button("ButtonOver", 128, 32, 18, false),
+            Button("ButtonDown", 128, 32, -6, true),
+            Button("ButtonDisabled", 128, 32, 0, false, true),
+            SmallButton("ButtonSmall", 0, false, false, 0),
+            SmallButton("ButtonSmallOver", 18, false, false, 0),
+            SmallButton("ButtonSmallDown", -6, true, false, 0),
+            SmallButton("ButtonSmallDisabled", 0, false, true, 0),
+            SmallButton("ArrowUp", 0, false, false, -1),
+            SmallButton("ArrowUpOver", 18, false, false, -1),
+            SmallButton("ArrowDown", 0, false, false, 1),
+            SmallButton("ArrowDownOver", 18, false, false, 1),
+            Frame(),
+            WindowBackground(),
+            Sunken("TextFrame", 512, 128, 170),
+            Sunken("EditFrame", 64, 24, 230),
+            CheckBox("CheckBox", false, false),
+            CheckBox("CheckBoxOn", true, false),
+            CheckBox("CheckBoxOver", false, true),
+            CheckBox("CheckBoxOnOver", true, true),
+            Radio("Radio", false, false),
+            Radio("RadioOn", true, false),
+            Radio("RadioOver", false, true),
+            Radio("RadioOnOver", true, true),
+            Knob("Knob", 14, 24),
+            Knob("ScrollKnob", 12, 40),
+            Rule(),
+            Pause()};
 }
 
 std::vector<TPicture> MakeNeutralTextures()

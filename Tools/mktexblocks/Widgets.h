@@ -1,6 +1,8 @@
-// The interface widget pictures and neutral textures of the generated data: panels, buttons in
-// three states, a frame and check boxes in the winter palette of the interface (slate panels,
-// steel borders, olive-grey buttons), plus the flat bump, white colour and black specular
+// The interface widget pictures and neutral textures of the generated data, in the winter palette
+// of the interface (slate panels, steel borders, olive-grey buttons, snow marks): panels, buttons
+// in four states and small square ones (plain and with arrows), a frame, the window background,
+// sunken text and edit frames, a rule, check and radio marks with their pointer looks, slider and
+// scroll-bar knobs and the pause picture; plus the flat bump, white colour and black specular
 // textures. Each picture is ARGB, top row first; the alpha goes to a "_Mask.bmp" companion.
 #pragma once
 

@@ -1,9 +1,12 @@
-// Paints the pictures shown before the game runs: the start-up image and the loading-screen
-// backgrounds of both sides, 24-bit BMP files of 1280 x 720. Each is a winter landscape at dusk
-// (layered ridges, snow fields, pine forests, falling snow) under the game's title; the loading
-// backgrounds are tinted toward their side's colour (Allied olive, Axis field grey) and keep the
-// bottom band dark for the progress bar and the tip. Everything comes from fixed seeds, so the
-// same pictures are made every time.
+// Paints the pictures shown before the game runs and behind the front-end screens: the start-up
+// image and the loading-screen backgrounds of both sides, 24-bit BMP files of 1280 x 720; the
+// front-end backdrop, 1920 x 1080 (FRONTEND/Backdrop.bmp), the sides' victory backgrounds,
+// 960 x 540 (FRONTEND/BackdropAllies.bmp, BackdropAxis.bmp); and the title lettering with its alpha
+// (FRONTEND/Title.bmp and Title_Mask.bmp) that the screens lay over the backdrop. Each landscape
+// is a winter scene at dusk (layered ridges, snow fields, pine forests, falling snow); the
+// start-up and loading pictures carry the title, the loading backgrounds are tinted toward their
+// side's colour (Allied olive, Axis field grey) and keep the bottom band dark for the progress
+// bar and the tip. Everything comes from fixed seeds, so the same pictures are made every time.
 //   screenart OUTPUT_FOLDER TITLE_FONT.ttf
 #include "Base/DataFile.h"
 #include "Graphics/ImageCodecs.h"
@@ -19,9 +22,7 @@
 
 namespace
 {
-constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kScale = 2; // painted at twice the size, then averaged down for smooth edges
-constexpr int kW = kWidth * kScale, kH = kHeight * kScale;
 
 struct TRgb
 {
@@ -73,15 +74,32 @@ float Ridge(float x, int seed, int octaves)
     return sum;
 }
 
+// A picture being painted at kScale times its size; its coverage is kept for pictures with alpha.
 struct TCanvas
 {
-    std::vector<TRgb> pixels = std::vector<TRgb>(static_cast<size_t>(kW) * kH);
+    TCanvas(int width, int height)
+        : w(width * kScale), h(height * kScale), pixels(static_cast<size_t>(w) * h),
+          coverage(static_cast<size_t>(w) * h, 1.0f)
+    {
+    }
 
-    TRgb& At(int x, int y) { return pixels[static_cast<size_t>(y) * kW + static_cast<size_t>(x)]; }
+    int w, h;
+    // Lengths in 1280-pixel-wide units become pixels of this picture by this factor.
+    float unit() const { return static_cast<float>(w) / (1280.0f * kScale); }
+    std::vector<TRgb> pixels;
+    std::vector<float> coverage;
+
+    TRgb& At(int x, int y) { return pixels[static_cast<size_t>(y) * w + static_cast<size_t>(x)]; }
     void Blend(int x, int y, TRgb c, float a)
     {
-        if (x >= 0 && y >= 0 && x < kW && y < kH && a > 0.0f)
-            At(x, y) = Mix(At(x, y), c, std::min(a, 1.0f));
+        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0.0f)
+            return;
+        a = std::min(a, 1.0f);
+        const size_t i = static_cast<size_t>(y) * w + static_cast<size_t>(x);
+        // Over a clear pixel the colour is taken whole, so the lettering keeps its own colour.
+        const float under = coverage[i];
+        pixels[i] = under > 0.0f ? Mix(pixels[i], c, a / (a + under * (1.0f - a))) : c;
+        coverage[i] = a + under * (1.0f - a);
     }
 };
 
@@ -108,13 +126,13 @@ TPalette MakePalette(int side)
 
 void PaintSky(TCanvas& c, const TPalette& p)
 {
-    const float sunX = 0.68f * kW, sunY = 0.56f * kH;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    const float sunX = 0.68f * c.w, sunY = 0.56f * c.h;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
         {
-            const float t = Smooth(0.0f, 0.62f, static_cast<float>(y) / kH);
+            const float t = Smooth(0.0f, 0.62f, static_cast<float>(y) / c.h);
             TRgb sky = Mix(p.skyTop, p.skyHorizon, t);
-            const float dx = (x - sunX) / kW, dy = (y - sunY) / kH * 1.8f;
+            const float dx = (x - sunX) / c.w, dy = (y - sunY) / c.h * 1.8f;
             const float glow = std::exp(-(dx * dx + dy * dy) * 9.0f) * 0.55f;
             c.At(x, y) = Mix(sky, p.glow, glow);
         }
@@ -125,18 +143,18 @@ void PaintRidge(TCanvas& c, float baseline, float height, int seed, float freque
                 const TPalette& p, std::vector<float>* profile)
 {
     if (profile)
-        profile->assign(kW, 0.0f);
-    for (int x = 0; x < kW; ++x)
+        profile->assign(c.w, 0.0f);
+    for (int x = 0; x < c.w; ++x)
     {
-        const float u = static_cast<float>(x) / kW;
-        const float ridge = baseline * kH - Ridge(u * frequency, seed, 6) * height * kH;
+        const float u = static_cast<float>(x) / c.w;
+        const float ridge = baseline * c.h - Ridge(u * frequency, seed, 6) * height * c.h;
         if (profile)
             (*profile)[static_cast<size_t>(x)] = ridge;
         // Light falls on the slopes facing the glow: the broad shape only, so no streaks show.
         const float slope = Ridge(u * frequency + 0.02f, seed, 3) - Ridge(u * frequency - 0.02f, seed, 3);
-        for (int y = std::max(0, static_cast<int>(ridge)); y < kH; ++y)
+        for (int y = std::max(0, static_cast<int>(ridge)); y < c.h; ++y)
         {
-            const float depth = (y - ridge) / (kH * 0.25f);
+            const float depth = (y - ridge) / (c.h * 0.25f);
             TRgb ground = Mix(top, shade, std::clamp(0.35f + slope * 4.0f + depth * 0.6f, 0.0f, 1.0f));
             ground = Mix(ground, p.skyHorizon, haze);
             const float edge = std::clamp(static_cast<float>(y) - ridge + 1.0f, 0.0f, 1.0f);
@@ -178,13 +196,13 @@ void PaintForest(TCanvas& c, const std::vector<float>& ridge, float density, flo
     const TRgb hazed = Mix(colour, p.skyHorizon, haze);
     const TRgb snowHazed = Mix(snow, p.skyHorizon, haze * 0.7f);
     int n = 0;
-    for (float x = 0; x < kW; x += (4.0f + 10.0f * Hash(n, seed)) * kScale / density, ++n)
+    for (float x = 0; x < c.w; x += (4.0f + 10.0f * Hash(n, seed)) * kScale * c.unit() / density, ++n)
     {
         // Forests gather in belts along the ridge rather than everywhere.
-        if (Noise1(x / kW * 9.0f, seed + 3) < 0.42f)
+        if (Noise1(x / c.w * 9.0f, seed + 3) < 0.42f)
             continue;
-        const float h = (minHeight + (maxHeight - minHeight) * Hash(n, seed + 1)) * kScale;
-        const float foot = ridge[static_cast<size_t>(std::clamp(static_cast<int>(x), 0, kW - 1))] + h * 0.18f;
+        const float h = (minHeight + (maxHeight - minHeight) * Hash(n, seed + 1)) * kScale * c.unit();
+        const float foot = ridge[static_cast<size_t>(std::clamp(static_cast<int>(x), 0, c.w - 1))] + h * 0.18f;
         PaintPine(c, x, foot, h, hazed, snowHazed, 0.55f);
     }
 }
@@ -193,8 +211,8 @@ void PaintSnowfall(TCanvas& c, int seed, int flakes)
 {
     for (int i = 0; i < flakes; ++i)
     {
-        const float x = Hash(i, seed) * kW, y = Hash(i, seed + 1) * kH;
-        const float radius = (0.6f + 1.6f * Hash(i, seed + 2) * Hash(i, seed + 2)) * kScale;
+        const float x = Hash(i, seed) * c.w, y = Hash(i, seed + 1) * c.h;
+        const float radius = (0.6f + 1.6f * Hash(i, seed + 2) * Hash(i, seed + 2)) * kScale * c.unit();
         const float alpha = 0.35f + 0.5f * Hash(i, seed + 3);
         for (int dy = -3 * kScale; dy <= 3 * kScale; ++dy)
             for (int dx = -3 * kScale; dx <= 3 * kScale; ++dx)
@@ -209,22 +227,22 @@ void PaintSnowfall(TCanvas& c, int seed, int flakes)
 // Darkens a band from y0 to y1 (fractions of the height) toward its lower edge.
 void PaintShadeBand(TCanvas& c, float y0, float y1, float strength, bool downward)
 {
-    for (int y = static_cast<int>(y0 * kH); y < static_cast<int>(y1 * kH) && y < kH; ++y)
+    for (int y = static_cast<int>(y0 * c.h); y < static_cast<int>(y1 * c.h) && y < c.h; ++y)
     {
-        const float f = (static_cast<float>(y) / kH - y0) / (y1 - y0);
+        const float f = (static_cast<float>(y) / c.h - y0) / (y1 - y0);
         const float a = strength * (downward ? Smooth(0.0f, 1.0f, f) : std::sin(f * 3.14159f));
-        for (int x = 0; x < kW; ++x)
+        for (int x = 0; x < c.w; ++x)
             c.Blend(x, y, Hex(0x070A0E), a);
     }
 }
 
 void PaintVignette(TCanvas& c)
 {
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
         {
-            const float dx = (static_cast<float>(x) / kW - 0.5f) * 1.6f,
-                        dy = (static_cast<float>(y) / kH - 0.5f) * 1.4f;
+            const float dx = (static_cast<float>(x) / c.w - 0.5f) * 1.6f,
+                        dy = (static_cast<float>(y) / c.h - 0.5f) * 1.4f;
             c.Blend(x, y, Hex(0x05070A), Smooth(0.55f, 1.25f, std::sqrt(dx * dx + dy * dy)) * 0.55f);
         }
 }
@@ -285,11 +303,39 @@ private:
     bool m_ok = false;
 };
 
-// side -1: the start-up image; 0 allies, 1 axis: the loading backgrounds.
-TDecodedImage Paint(int side, CTitleWriter& title)
+// The canvas averaged down to its picture; with alpha the coverage becomes the alpha byte.
+TDecodedImage Resolve(const TCanvas& c, bool withAlpha)
 {
-    const TPalette p = MakePalette(side);
-    TCanvas c;
+    TDecodedImage out;
+    out.width = static_cast<uint32_t>(c.w / kScale);
+    out.height = static_cast<uint32_t>(c.h / kScale);
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+    auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x)
+        {
+            TRgb sum;
+            float cover = 0.0f, weight = 0.0f;
+            for (int sy = 0; sy < kScale; ++sy)
+                for (int sx = 0; sx < kScale; ++sx)
+                {
+                    const size_t i = static_cast<size_t>(y * kScale + sy) * c.w + x * kScale + sx;
+                    const float a = withAlpha ? c.coverage[i] : 1.0f;
+                    sum.r += c.pixels[i].r * a, sum.g += c.pixels[i].g * a, sum.b += c.pixels[i].b * a;
+                    cover += c.coverage[i];
+                    weight += a;
+                }
+            const float k = weight > 0.0f ? 1.0f / weight : 0.0f;
+            const uint32_t alpha = withAlpha ? channel(cover / (kScale * kScale)) : 255u;
+            out.pixels[static_cast<size_t>(y) * out.width + x] =
+                alpha << 24 | channel(sum.r * k) << 16 | channel(sum.g * k) << 8 | channel(sum.b * k);
+        }
+    return out;
+}
+
+// The winter landscape of a side's palette at width x height; side -1 is the neutral one.
+void PaintLandscape(TCanvas& c, const TPalette& p, int side)
+{
     PaintSky(c, p);
     const int seed = 40 + side * 11;
     std::vector<float> far, mid, near;
@@ -299,9 +345,18 @@ TDecodedImage Paint(int side, CTitleWriter& title)
     PaintForest(c, mid, 1.4f, 16.0f, 30.0f, seed + 3, p.forest, p.midSnow, 0.2f, p);
     PaintRidge(c, 0.83f, 0.06f, seed + 4, 1.3f, p.nearSnow, p.nearShade, 0.0f, p, &near);
     PaintForest(c, near, 0.45f, 60.0f, 120.0f, seed + 5, p.forest, p.nearSnow, 0.0f, p);
-    PaintSnowfall(c, seed + 6, 900);
+    PaintSnowfall(c, seed + 6, static_cast<int>(900.0f * c.unit() * c.unit()));
     PaintShadeBand(c, 0.08f, 0.34f, 0.42f, false);
     PaintVignette(c);
+}
+
+// side -1: the start-up image; 0 allies, 1 axis: the loading backgrounds; 1280 x 720 with the title.
+TDecodedImage Paint(int side, CTitleWriter& title)
+{
+    constexpr int kWidth = 1280, kHeight = 720;
+    const TPalette p = MakePalette(side);
+    TCanvas c(kWidth, kHeight);
+    PaintLandscape(c, p, side);
     if (side >= 0)
         PaintShadeBand(c, 0.86f, 1.0f, 0.85f, true);
     const float titleLine = side < 0 ? 0.27f : 0.22f;
@@ -309,27 +364,41 @@ TDecodedImage Paint(int side, CTitleWriter& title)
                 p.title);
     const char* subtitle = side < 0 ? "THE WINTER FRONT  1944 - 1945" : side == 0 ? "ALLIED FORCES" : "AXIS FORCES";
     title.Write(c, subtitle, 26, kWidth / 2.0f, titleLine * kHeight + 52.0f, 6.0f, p.subtitle);
+    return Resolve(c, false);
+}
 
-    TDecodedImage out;
-    out.width = kWidth;
-    out.height = kHeight;
-    out.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-    auto channel = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-        {
-            TRgb sum;
-            for (int sy = 0; sy < kScale; ++sy)
-                for (int sx = 0; sx < kScale; ++sx)
-                {
-                    const TRgb& s = c.At(x * kScale + sx, y * kScale + sy);
-                    sum.r += s.r, sum.g += s.g, sum.b += s.b;
-                }
-            const float k = 1.0f / (kScale * kScale);
-            out.pixels[static_cast<size_t>(y) * kWidth + x] =
-                0xFF000000u | channel(sum.r * k) << 16 | channel(sum.g * k) << 8 | channel(sum.b * k);
-        }
-    return out;
+// The front-end backdrop: the neutral landscape at 1920 x 1080 without lettering, darkened a
+// little more at the top where the title lies and at the bottom where buttons stand.
+TDecodedImage PaintBackdrop()
+{
+    const TPalette p = MakePalette(-1);
+    TCanvas c(1920, 1080);
+    PaintLandscape(c, p, -1);
+    PaintShadeBand(c, 0.0f, 0.22f, 0.35f, false);
+    PaintShadeBand(c, 0.9f, 1.0f, 0.5f, true);
+    return Resolve(c, false);
+}
+
+// A side's victory background: its tinted landscape at 960 x 540 without lettering (shown
+// stretched behind the result panel, so its detail may be coarse).
+TDecodedImage PaintSideBackdrop(int side)
+{
+    const TPalette p = MakePalette(side);
+    TCanvas c(960, 540);
+    PaintLandscape(c, p, side);
+    return Resolve(c, false);
+}
+
+// The title lettering of 1024 x 192 on a clear ground: the name and the subtitle with their
+// soft shadow; the alpha follows the letters.
+TDecodedImage PaintTitle(CTitleWriter& title)
+{
+    const TPalette p = MakePalette(-1);
+    TCanvas c(1024, 192);
+    std::fill(c.coverage.begin(), c.coverage.end(), 0.0f);
+    title.Write(c, "VELMARRA", 128, 512.0f, 124.0f, 14.0f, p.title);
+    title.Write(c, "THE WINTER FRONT  1944 - 1945", 26, 512.0f, 172.0f, 6.0f, p.subtitle);
+    return Resolve(c, true);
 }
 
 // Writes a whole file, making its folders.
@@ -340,6 +409,21 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes)
         OpenDataFileForWrite(path.c_str(), file) == 0 && WriteDataFile(file, bytes.size(), bytes.data()) == 0;
     CloseDataFile(file);
     return ok;
+}
+// The picture as a 24-bit BMP and, when asked, its alpha as a grey "_Mask.bmp" beside it.
+bool WritePicture(const std::string& path, const TDecodedImage& picture, bool withMask)
+{
+    if (!WriteWhole(path, EncodeBmp24(picture)))
+        return false;
+    if (!withMask)
+        return true;
+    TDecodedImage mask = picture;
+    for (uint32_t& pixel : mask.pixels)
+    {
+        const uint32_t a = pixel >> 24;
+        pixel = 0xFF000000u | a << 16 | a << 8 | a;
+    }
+    return WriteWhole(path.substr(0, path.size() - 4) + "_Mask.bmp", EncodeBmp24(mask));
 }
 } // namespace
 
@@ -359,11 +443,18 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     const struct
     {
-        int side;
         const char* name;
-    } pictures[] = {{-1, "StartupImage.bmp"}, {0, "LoadingBackground_allies.bmp"}, {1, "LoadingBackground_axis.bmp"}};
+        TDecodedImage picture;
+        bool withMask;
+    } pictures[] = {{"StartupImage.bmp", Paint(-1, title), false},
+                    {"LoadingBackground_allies.bmp", Paint(0, title), false},
+                    {"LoadingBackground_axis.bmp", Paint(1, title), false},
+                    {"FRONTEND/Backdrop.bmp", PaintBackdrop(), false},
+                    {"FRONTEND/BackdropAllies.bmp", PaintSideBackdrop(0), false},
+                    {"FRONTEND/BackdropAxis.bmp", PaintSideBackdrop(1), false},
+                    {"FRONTEND/Title.bmp", PaintTitle(title), true}};
     for (const auto& picture : pictures)
-        if (!WriteWhole(folder + "/" + picture.name, EncodeBmp24(Paint(picture.side, title))))
+        if (!WritePicture(folder + "/" + picture.name, picture.picture, picture.withMask))
         {
             std::fprintf(stderr, "screenart: cannot write %s/%s\n", folder.c_str(), picture.name);
             return 1;
