@@ -103,8 +103,9 @@ struct TListScene
     }
 };
 
-// The list's work of a frame: one wheel step and the layout of every row.
-void ListWheelLayout(benchmark::State& state)
+// One frame: a wheel step with the layout of every row, then the draw-block flush; only the
+// part named by `layout` is timed.
+void WheelFrames(benchmark::State& state, bool layout)
 {
     TListScene scene;
     if (!scene.list)
@@ -113,33 +114,32 @@ void ListWheelLayout(benchmark::State& state)
         return;
     }
     int32_t direction = -1;
+    double seconds = 0.0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         scene.Wheel(direction);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (layout)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
         scene.blocks.FlushDirty();
+        if (!layout)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
     }
     state.counters["rows"] = kRows;
+}
+
+// The list's work of a frame: one wheel step and the layout of every row.
+void ListWheelLayout(benchmark::State& state)
+{
+    WheelFrames(state, true);
 }
 
 // The draw-block flush the same frame needs after the step.
 void FlushAfterWheel(benchmark::State& state)
 {
-    TListScene scene;
-    if (!scene.list)
-    {
-        state.SkipWithError("the list did not load");
-        return;
-    }
-    int32_t direction = -1;
-    for (auto _ : state)
-    {
-        scene.Wheel(direction);
-        const auto start = std::chrono::steady_clock::now();
-        scene.blocks.FlushDirty();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    WheelFrames(state, false);
 }
 } // namespace
 

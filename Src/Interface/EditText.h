@@ -131,7 +131,6 @@ public:
     void SetStyle(int32_t style) { m_style = style; }
     // Whether Enter empties the line.
     void SetResetOnEnter(bool reset) { m_resetOnEnter = reset ? 1 : 0; }
-    int32_t FieldWidth() const { return m_fieldWidth; }
 
 private:
     void InsertChar(uint8_t c) override;

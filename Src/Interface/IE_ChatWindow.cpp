@@ -70,6 +70,13 @@ int32_t CIE_ChatWindow::Init(const TDtbNode* node, CItfBlock* block, CItfReader&
     return 0;
 }
 
+void CIE_ChatWindow::Update()
+{
+    CItfElem::Update();
+    if (m_hearing && g_pItfChatChannel && g_pItfChatChannel->ChatReceiver() != Id())
+        g_pItfChatChannel->SetChatReceiver(Id());
+}
+
 void CIE_ChatWindow::Place()
 {
     CItfElem::Place();

@@ -41,6 +41,8 @@ public:
     void ReceiveMessage(TNodeMsg* msg) override;
     // Reads the window's keywords (all required) after the common ones; 0 or 1.
     int32_t Init(const TDtbNode* node, CItfBlock* block, CItfReader& reader) override;
+    // A session that started after the window was shown hears it from now on.
+    void Update() override;
     // The input line and the output lines follow the element's position.
     void Place() override;
     // Shown: it hears the keys, the typed text and the chat; hidden: it hears none of them.

@@ -38,9 +38,6 @@ public:
 
     bool Focused() const { return m_focused != 0; }
     bool Enabled() const { return m_enabled != 0; }
-    int32_t Command() const { return m_command; }
-    int32_t DataId() const { return m_dataId; }
-    bool KeepsFocus() const { return m_keepFocus != 0; }
     TEditField* Editor() const { return m_editor.get(); }
     const CV2D_Lines* Border() const { return m_border; }
     const CV2D_NoTexQuad* Background() const { return m_background; }

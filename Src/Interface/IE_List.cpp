@@ -100,11 +100,6 @@ CIE_List::~CIE_List()
     DeleteArea(m_listArea);
 }
 
-const TScreenRect* CIE_List::ClipRect() const
-{
-    return m_clip ? &m_clip->rect : nullptr;
-}
-
 int32_t CIE_List::ReadKeywords(const TDtbNode* node, CItfReader& reader)
 {
     bool useImages = false, selectable = true;

@@ -101,9 +101,6 @@ public:
     int32_t Scrolled() const { return m_pos.y - m_origin.y; }
     int32_t KnobTravel() const { return m_knobTravel; }
     bool Dragging() const { return m_dragging != 0; }
-    int32_t ListId() const { return m_listId; }
-    int32_t Font() const { return m_font; }
-    const TScreenRect* ClipRect() const;
     const CV2D_Quad* Knob() const { return m_knob; }
     const CCA_2D_Box* KnobArea() const { return m_knobArea; }
     const CCA_2D_Box* ListArea() const { return m_listArea; }
@@ -122,7 +119,6 @@ private:
     void HandleCommand(int32_t command, int32_t value, const char* text);
     // Scrolls by a command and tells the linked lists, moves the knob and lays out.
     void Scroll(int32_t command);
-    void ScrollTo(int32_t scrolled);
     void PlaceKnob(int32_t y);
     void TellLinkedLists(int32_t command, int32_t value);
     // Colours the rows for the selection of `index`.

@@ -311,6 +311,9 @@ TEST_F(ChatWindowTest, EnterSendsTheTypedLineWhileShownAndTheWindowHearsTheChatO
     EXPECT_FALSE(chat->Input().TextVisual()->Visible());
     Command(*chat, ITFCMD_ACTIVATE);
     EXPECT_EQ(m_channel.receiver, chat->Id());
+    m_channel.receiver = -1;
+    chat->Update();
+    EXPECT_EQ(m_channel.receiver, chat->Id()) << "a session that starts later hears the shown window";
 }
 
 TEST_F(ChatWindowTest, EveryKeywordIsRequired)

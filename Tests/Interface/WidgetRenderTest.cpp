@@ -17,22 +17,12 @@ namespace
 constexpr uint32_t kClear = 0xFF080B0Au;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 
-class WidgetRenderTest : public GraphicsTest::CDeviceTest
+class WidgetRenderTest : public GraphicsTest::CDrawBlocksOnDeviceTest
 {
 protected:
     void SetUp() override
     {
-        CDeviceTest::SetUp();
-        GraphicsTest::WriteFixtureFonts();
-        GraphicsTest::WriteGameShaders();
-        GraphicsTest::WriteText("DATA/INTERFACE/Cursors.DTB", GraphicsTest::CursorSetText());
-        GraphicsTest::WriteText("DATA/GRAPHICS/TexBlocks.dtb", GraphicsTest::kPinkyOnlyBlocks);
-        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
-        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
-        m_blockDevice = std::make_unique<CDrawBlockDevice3D>(*m_graphics);
-        m_mgr = std::make_unique<CDrawBlockMgr>(
-            *m_blockDevice, [this](int32_t slot) -> const CFont* { return m_graphics->Font(slot); },
-            m_graphics->TexBlocks());
+        CDrawBlocksOnDeviceTest::SetUp();
         g_pNodeRegistry = &m_registry;
         g_pDrawBlockMgr = m_mgr.get();
         g_pItfInputMgr = &m_itfInput;
@@ -46,24 +36,10 @@ protected:
         g_pNodeRegistry = nullptr;
         g_pDrawBlockMgr = nullptr;
         g_pItfInputMgr = nullptr;
-        m_mgr.reset();
-        m_blockDevice.reset();
-        m_graphics.reset();
-        CDeviceTest::TearDown();
-    }
-    std::vector<uint32_t> DrawFrame()
-    {
-        m_mgr->FlushDirty();
-        m_device->BeginFrame();
-        m_mgr->Render();
-        m_device->EndFrame();
-        return Shown();
+        CDrawBlocksOnDeviceTest::TearDown();
     }
     const CFont& Font() const { return *m_graphics->Font(kDefaultFontSlot); }
 
-    std::unique_ptr<CGraphicsMgr> m_graphics;
-    std::unique_ptr<CDrawBlockDevice3D> m_blockDevice;
-    std::unique_ptr<CDrawBlockMgr> m_mgr;
     CNodeRegistry m_registry;
     CItfInputMgr m_itfInput;
     std::unique_ptr<CNode> m_owner;
