@@ -109,10 +109,16 @@ private:
     CItfInputMgr m_mgr;
 };
 
+// One scene for both benchmarks, so that both walk the same areas in the same memory.
+CDispatchScene& Scene()
+{
+    static CDispatchScene scene;
+    return scene;
+}
+
 void DispatchFrame(benchmark::State& state)
 {
-    CDispatchScene scene;
-    CItfInputMgr& mgr = scene.Manager();
+    CItfInputMgr& mgr = Scene().Manager();
     const TRawInputEvent events[] = {{RAWINPUT_MOUSE_MOVED, 0, 0}, {RAWINPUT_STROKE, 146, 0}};
     TItfInputFrame frame;
     frame.events = events;
@@ -131,8 +137,7 @@ BENCHMARK(DispatchFrame)->Unit(benchmark::kMicrosecond);
 
 void BareContainsPoint(benchmark::State& state)
 {
-    CDispatchScene scene;
-    const std::vector<CClickArea*> areas = scene.Manager().FrameAreas();
+    const std::vector<CClickArea*> areas = Scene().Manager().FrameAreas();
     size_t spot = 0;
     int64_t hits = 0;
     for (auto _ : state)

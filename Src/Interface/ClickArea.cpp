@@ -5,6 +5,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Image.h"
 #include "Graphics/TexAnim.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
@@ -53,9 +54,15 @@ public:
     {
         auto* sprite = dynamic_cast<CVI_Sprite2D*>(&visual);
         TTexEntry* frame = sprite && sprite->picture ? sprite->picture->GetCurrentFrame() : nullptr;
-        if (!frame || !frame->block || !g_pGraphicsMgr)
+        if (!frame || !frame->block)
             return 0;
-        return frame->SamplePixel(g_pGraphicsMgr->Device(), u, v) >> 24;
+        // The block's pixels are read back from its texture once and kept for later tests.
+        TTexBlock& block = *frame->block;
+        if (!block.image && g_pGraphicsMgr)
+            block.EnsureImage(g_pGraphicsMgr->Device());
+        if (!block.image)
+            return 0;
+        return block.image->SampleWrapped(frame->u0 + u * frame->du, frame->v0 + v * frame->dv) >> 24;
     }
 
 private:

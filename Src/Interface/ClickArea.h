@@ -100,6 +100,7 @@ public:
     virtual bool ContainsPoint(const TPointI& point) = 0;
     // Whether the area meets a screen rectangle (box selection); false for kinds that cannot tell.
     virtual bool IntersectsRect(const TClickRect& rect);
+    // The type code (0..3), as the overlay names it.
     int32_t GetType() const { return type; }
     // True for the areas that follow the 3D world.
     virtual bool Is3D() const { return false; }
@@ -116,14 +117,17 @@ public:
 
     // Registers the area for the frame when it comes on, unregisters it when it goes off.
     void SetEnabled(bool on);
+    // Whether the area takes part in the frame.
     bool Enabled() const { return enabled != 0; }
     // Whether an event at this area goes past it to the interface manager's receivers.
     bool PassesThrough(const TItfEvent& event) const;
     // Whether the area takes an event of this type and key itself (the inverse of PassesThrough).
     bool Accepts(const TItfEvent& event) const;
 
+    // Who gets the area's events: the owner's node id and kind.
     int32_t OwnerId() const { return ownerId; }
     int32_t OwnerKind() const { return ownerKind; }
+    // The manager that owns the area; null for one made alone.
     CItfInputMgr* Manager() const { return manager; }
 
     int32_t type = CA_2D_BOX;
@@ -161,7 +165,9 @@ public:
 
     // x <= px < x + w and y <= py < y + h, then the filter's answer when one is set.
     bool ContainsPoint(const TPointI& point) override;
+    // The rectangle.
     void DrawDebugOutline(CDebugDrawMgr& debug) const override;
+    // Moves the rectangle's corner to (x, y).
     void SetPosition(const TVec3& position) override;
     // The rectangle in pixels.
     void SetRect(int32_t x, int32_t y, int32_t w, int32_t h);
@@ -213,11 +219,13 @@ class CCA_3D_Box final : public CClickArea3D
 public:
     CCA_3D_Box();
 
+    // Inside the projection's bounding rectangle (half-open), then inside the corners' outline.
     bool ContainsPoint(const TPointI& point) override;
     // The bounding rectangle of the projection meets the rectangle, edges included.
     bool IntersectsRect(const TClickRect& rect) override;
     // A followed model takes its world matrix; the eight corners are projected.
     void Project() override;
+    // The corners' outline, or the bounding rectangle before one was needed.
     void DrawDebugOutline(CDebugDrawMgr& debug) const override;
     // The transform's translation follows the position.
     void SetPosition(const TVec3& at) override;
@@ -250,10 +258,13 @@ class CCA_3D_Billboard final : public CClickArea3D
 public:
     CCA_3D_Billboard();
 
+    // Inside the rectangle (half-open) and, over a sprite, on a texel of alpha above 32.
     bool ContainsPoint(const TPointI& point) override;
+    // The rectangle meets the rectangle, edges included.
     bool IntersectsRect(const TClickRect& rect) override;
     // The visual's screen rectangle {x0, y0, x1, y1} becomes x, y, w = x1 - x0 + 1, h = y1 - y0 + 1.
     void Project() override;
+    // The rectangle.
     void DrawDebugOutline(CDebugDrawMgr& debug) const override;
 
     TClickRect rect;
@@ -265,9 +276,11 @@ class CCA_3D_Triangle final : public CClickArea3D
 public:
     CCA_3D_Triangle();
 
+    // Inside or on the projected triangle grown by 1.2 about its centroid.
     bool ContainsPoint(const TPointI& point) override;
     // The visual's three points are projected.
     void Project() override;
+    // The grown triangle.
     void DrawDebugOutline(CDebugDrawMgr& debug) const override;
     // Triangles keep the depth they have.
     void FollowOwnerVisual() override {}

@@ -248,45 +248,63 @@ void CItfInputMgr::UpdateHover(const TItfEvent& base)
         return;
     if (CClickArea* old = m_hovered)
     {
-        TItfEvent out = base;
-        out.type = UIE_MOUSE_OUT;
-        SendToNode(old->ownerId, out, old);
-        OfferToSelection(out, old);
+        SendHover(UIE_MOUSE_OUT, base, *old);
         m_hovered = nullptr;
     }
     if (CClickArea* top = m_topArea)
     {
-        TItfEvent in = base;
-        in.type = UIE_MOUSE_IN;
-        SendToNode(top->ownerId, in, top);
-        OfferToSelection(in, top);
+        SendHover(UIE_MOUSE_IN, base, *top);
         m_hovered = top;
     }
 }
 
-void CItfInputMgr::StepDrag(const TItfInputFrame& frame)
+void CItfInputMgr::SendHover(int32_t type, const TItfEvent& base, CClickArea& area)
+{
+    TItfEvent event = base;
+    event.type = type;
+    SendToNode(area.ownerId, event, &area);
+    OfferToSelection(event, &area);
+}
+
+TItfEvent CItfInputMgr::DragEvent(int32_t type, int32_t key, uint32_t modifiers) const
 {
     TItfEvent event;
-    event.modifiers = frame.modifiers;
-    event.key = frame.dragButton;
+    event.type = type;
+    event.key = key;
+    event.modifiers = modifiers;
     event.x = m_dragStart.x;
     event.y = m_dragStart.y;
+    return event;
+}
+
+void CItfInputMgr::StepDrag(const TItfInputFrame& frame)
+{
     if (!m_dragBoxActive)
     {
-        event.type = UIE_MOUSE_START_DRAG;
+        const TItfEvent event = DragEvent(UIE_MOUSE_START_DRAG, frame.dragButton, frame.modifiers);
         m_dragBoxActive = 1;
         m_dragKey = frame.dragButton;
         m_dragOwner = -1;
+        // The selection may take the drag as a box selection: then the whole drag is its.
+        m_boxSelection = OfferToSelection(event, nullptr) ? 1 : 0;
+        if (m_boxSelection)
+            return;
         for (CClickArea* area : m_hits)
             if (area->Accepts(event))
             {
                 m_dragOwner = area->ownerId;
                 break;
             }
+        if (m_dragOwner != -1)
+            SendToNode(m_dragOwner, event, nullptr);
+        else
+            SendDragToScreens(event);
+        return;
     }
-    else
-        event.type = UIE_MOUSE_DRAG;
-    if (m_dragOwner != -1)
+    const TItfEvent event = DragEvent(UIE_MOUSE_DRAG, m_dragKey, frame.modifiers);
+    if (m_boxSelection)
+        OfferToSelection(event, nullptr);
+    else if (m_dragOwner != -1)
         SendToNode(m_dragOwner, event, nullptr);
     else if (!OfferToSelection(event, nullptr))
         SendDragToScreens(event);
@@ -294,16 +312,15 @@ void CItfInputMgr::StepDrag(const TItfInputFrame& frame)
 
 void CItfInputMgr::EndDrag(const TItfInputFrame& frame)
 {
-    TItfEvent event;
-    event.type = UIE_MOUSE_FINAL_DRAG;
-    event.modifiers = frame.modifiers;
-    event.key = m_dragKey;
-    event.x = m_dragStart.x;
-    event.y = m_dragStart.y;
+    const TItfEvent event = DragEvent(UIE_MOUSE_FINAL_DRAG, m_dragKey, frame.modifiers);
     const int32_t owner = m_dragOwner;
+    const bool box = m_boxSelection != 0;
     m_dragBoxActive = 0;
+    m_boxSelection = 0;
     m_dragOwner = -1;
-    if (owner != -1)
+    if (box)
+        OfferToSelection(event, nullptr);
+    else if (owner != -1)
         SendToNode(owner, event, nullptr);
     else if (!OfferToSelection(event, nullptr))
         SendDragToScreens(event);

@@ -94,8 +94,11 @@ public:
     void RemoveListener(int32_t nodeId);
     // The interface manager's receiver lists (null: pointer events no area takes go nowhere).
     void SetPointerReceivers(IItfPointerReceivers* receivers) { m_receivers = receivers; }
-    // The node the selection answers from (-1: no selection, nothing is offered).
+    // The node the selection answers from (-1: no selection, nothing is offered). It is offered
+    // pointer events first, keys before the listeners, and the first frame of every drag: taking
+    // that one makes the drag a box selection whose later frames and end go to it alone.
     void SetSelectionNode(int32_t nodeId) { m_selectionNode = nodeId; }
+    // The selection's node, -1 without one.
     int32_t SelectionNode() const { return m_selectionNode; }
     // Offers an event to the selection; true when it consumed it. False while frozen or without one.
     bool OfferToSelection(const TItfEvent& event, CClickArea* area);
@@ -104,29 +107,40 @@ public:
     // On: every node of the focus list is told it lost the keys, the list empties, keys go only
     // to the focus list from now on. Off: clears the flag only.
     void SetFocusCaptured(bool on);
+    // Whether keys go to the focus list alone.
     bool FocusCaptured() const { return m_focusCaptured != 0; }
     // Joins or leaves the focus list (the nodes keys go to while the focus is captured).
     void AddFocus(int32_t nodeId);
     void RemoveFocus(int32_t nodeId);
+    // Whether a node is in the focus list.
     bool HasFocus(int32_t nodeId) const;
     // The element that holds the keyboard (-1 none); a left click anywhere makes it give it up.
     void SetFocusedElem(int32_t nodeId) { m_focusedElem = nodeId; }
+    // The element holding the keyboard, -1 none.
     int32_t FocusedElem() const { return m_focusedElem; }
 
     // --- switches ---
     // Frozen: no hit tests and nothing offered to the selection.
     void SetFrozen(bool on) { m_frozen = on ? 1 : 0; }
+    // Whether input is frozen.
     bool Frozen() const { return m_frozen != 0; }
     // Keys blocked: keyboard events go nowhere.
     void SetKeysBlocked(bool on) { m_keysBlocked = on ? 1 : 0; }
+    // Whether keyboard events are blocked.
     bool KeysBlocked() const { return m_keysBlocked != 0; }
 
     // --- what the frame left ---
+    // The top area under the cursor in the last dispatch, and the area the cursor is over.
     CClickArea* TopArea() const { return m_topArea; }
     CClickArea* HoveredArea() const { return m_hovered; }
+    // The node that owns the drag under way (-1 none), and whether a drag is under way.
     int32_t DragOwner() const { return m_dragOwner; }
     bool DragBoxActive() const { return m_dragBoxActive != 0; }
+    // Whether the selection took the drag under way as a box selection.
+    bool BoxSelectionRunning() const { return m_boxSelection != 0; }
+    // Where the cursor stood when a mouse button last went down.
     TPointI DragStart() const { return m_dragStart; }
+    // The areas owned (deleted ones until the next Update), and the frame's vector of them.
     size_t AreaCount() const { return m_areas.size(); }
     size_t FrameAreaCount() const { return m_frame.size(); }
     const std::vector<CClickArea*>& FrameAreas() const { return m_frame; }
@@ -144,17 +158,32 @@ public:
 private:
     // The enabled areas `holds` takes, each taking its visual's depth, top-most first.
     template <typename THolds> void CollectAreas(THolds holds, std::vector<CClickArea*>& out);
+    // Frees the deleted areas (the frame's vector lets go of them first; hover and top forget them).
     void DropDeletedAreas();
+    // Keeps in the frame's vector only the areas that are on and not deleted, in their order.
     void CompactFrame();
     // Sends a pointer or key event to one node.
     void SendToNode(int32_t nodeId, const TItfEvent& event, CClickArea* area) const;
     // Tells a node it no longer holds the keys.
     void SendFocusLost(int32_t nodeId) const;
+    // Out to the hovered area, then in to the top one, when they differ.
     void UpdateHover(const TItfEvent& base);
+    // MOUSE_IN or MOUSE_OUT to the area's owner, then offered to the selection.
+    void SendHover(int32_t type, const TItfEvent& base, CClickArea& area);
+    // A drag event of a type and key from the drag's start point.
+    TItfEvent DragEvent(int32_t type, int32_t key, uint32_t modifiers) const;
+    // The drag's first frame (the selection may take it as a box selection, else the first area
+    // under the cursor that accepts it owns it) and its later frames.
     void StepDrag(const TItfInputFrame& frame);
+    // The drag ended: FINAL_DRAG to the box selection, the drag owner, or the selection and then
+    // the drag receivers.
     void EndDrag(const TItfInputFrame& frame);
+    // A left button gives up the keyboard focus; then the selection, else the top area's owner
+    // (or the input receivers when there is none or the event passes through it).
     void DispatchPointer(const TItfEvent& event);
+    // Unless blocked: the focus list alone while captured, else the selection and the listeners.
     void DispatchKey(const TItfEvent& event);
+    // The interface manager's receivers, when set.
     void SendInputToScreens(const TItfEvent& event) const;
     void SendDragToScreens(const TItfEvent& event) const;
 
@@ -171,7 +200,8 @@ private:
     TPointI m_cursor;
     uint8_t m_dragBoxActive = 0;
     int32_t m_dragOwner = -1;
-    int32_t m_dragKey = 0; // the button of the drag under way
+    int32_t m_dragKey = 0;      // the button of the drag under way
+    uint8_t m_boxSelection = 0; // the selection took the drag as a box selection
     uint8_t m_frozen = 0;
     uint8_t m_keysBlocked = 0;
     uint8_t m_focusCaptured = 0;

@@ -1,10 +1,16 @@
 #include "Interface/ClickArea.h"
+#include "Base/FrameClock.h"
 #include "ClickAreaFakes.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "Graphics/Image.h"
+#include "Graphics/TexAnim.h"
+#include "Graphics/TexBlockMgr.h"
+#include "Graphics/Visual/VI_Sprite2D.h"
 #include "Interface/ItfEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -321,4 +327,42 @@ TEST(ClickArea, OutlinesAreDrawnInTheDebugOverlay)
     debug.ClearFrame();
     turned.area->DrawDebugOutline(debug);
     EXPECT_GE(debug.Lines2D().size(), 4u);
+}
+
+// The program's view reads a sprite's texel from the CPU copy of its texture block, at the
+// picture's place in the block: a billboard over a sprite whose picture is clear on its left half
+// and opaque on its right takes the cursor only on the right.
+TEST(ClickArea, ProgramViewReadsASpritesTexelsFromItsBlocksCopy)
+{
+    TTexBlock block;
+    block.image = std::make_unique<TImage>();
+    block.image->Allocate(8, 4, 0xFF000000);
+    for (uint32_t row = 0; row < 4; ++row)
+        for (uint32_t column = 4; column < 6; ++column)
+            block.image->pixels[row * 8 + column] = 0x20FFFFFF; // alpha 32: clear
+    TTexEntry entry;
+    entry.block = &block;
+    entry.u0 = 0.5f; // the picture is the block's right half
+    entry.du = 0.5f;
+    entry.dv = 1.0f;
+    CVI_Sprite2D sprite;
+    sprite.typeCode = VT_SPRITE2D;
+    sprite.picture = std::make_unique<TTexAnim>();
+    sprite.picture->frames.push_back({&entry, 0});
+    sprite.picture->sequenceLength = 1;
+    const int32_t rect[4] = {100, 100, 139, 119};
+    std::copy(rect, rect + 4, sprite.screenRect);
+
+    const TFrameClock saved = g_frameClock;
+    g_frameClock.frameNumber = 7;
+    sprite.lastPreparedFrame = 6;
+    std::unique_ptr<CClickArea> area = CClickArea::Create(CA_3D_BILLBOARD);
+    area->AttachToVisual(&sprite);
+    EXPECT_FALSE(area->ContainsPoint({105, 110})) << "the clear half";
+    EXPECT_TRUE(area->ContainsPoint({135, 110})) << "the opaque half";
+    EXPECT_EQ(ClickAreaView().SpriteAlpha(sprite, 0.75f, 0.5f), 255u);
+    g_frameClock.frameNumber = 9;
+    EXPECT_FALSE(area->ContainsPoint({135, 110})) << "not drawn in the frame before";
+    g_frameClock = saved;
+    sprite.picture.reset();
 }

@@ -293,6 +293,34 @@ TEST_F(ItfInputMgr, TheSelectionIsOfferedPointerEventsFirstAndMayTakeThem)
                            "screens:UIE_MOUSE_CLICK"}));
 }
 
+TEST_F(ItfInputMgr, ASelectionTakingADragsStartKeepsTheWholeDragAsABoxSelection)
+{
+    CRecorderNode& selection = Node("S");
+    m_mgr.SetSelectionNode(selection.Id());
+    CRecorderNode& a = Node("A");
+    Box(a, 0, 0, 10, 10);
+    Frame({5, 5}, {}, false, true);
+    m_log.clear();
+    // Without the selection taking it, the drag belongs to the area's owner.
+    Frame({7, 5}, {}, true);
+    Frame({8, 5}, {}, true);
+    Frame({8, 5});
+    EXPECT_EQ(m_log, (TLog{"S:offered UIE_MOUSE_START_DRAG", "A:UIE_MOUSE_START_DRAG", "A:UIE_MOUSE_DRAG",
+                           "A:UIE_MOUSE_FINAL_DRAG"}));
+
+    m_log.clear();
+    selection.consume = [](const TItfEvent& e) { return e.type == UIE_MOUSE_START_DRAG; };
+    Frame({5, 5}, {}, false, true);
+    Frame({7, 5}, {}, true);
+    EXPECT_TRUE(m_mgr.BoxSelectionRunning());
+    Frame({50, 50}, {}, true);
+    Frame({50, 50});
+    EXPECT_EQ(m_log, (TLog{"S:offered UIE_MOUSE_START_DRAG", "S:offered UIE_MOUSE_DRAG",
+                           "S:offered UIE_MOUSE_FINAL_DRAG", "A:UIE_MOUSE_OUT", "S:offered UIE_MOUSE_OUT"}));
+    EXPECT_FALSE(m_mgr.BoxSelectionRunning());
+    EXPECT_EQ(m_mgr.DragOwner(), -1);
+}
+
 TEST_F(ItfInputMgr, FrozenInputHitsNothingAndOffersNothing)
 {
     CRecorderNode& selection = Node("S");
