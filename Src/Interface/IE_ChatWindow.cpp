@@ -10,6 +10,7 @@
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfReader.h"
+#include "Interface/ListLayout.h"
 
 #include <algorithm>
 
@@ -18,6 +19,8 @@ namespace
 // The longest chat text the network carries.
 constexpr int32_t kInputCapacity = 511;
 constexpr int32_t kInputMargin = 2;
+// The most output lines a window shows, whatever OUT_WINDOW_LINES says.
+constexpr int32_t kMaxOutputLines = 256;
 } // namespace
 
 CIE_ChatWindow::~CIE_ChatWindow()
@@ -44,9 +47,11 @@ int32_t CIE_ChatWindow::ReadKeywords(const TDtbNode* node, CItfReader& reader)
         reader.ReadInt2(node, "INP_WINDOW_POS", inpPos) != 0 ||
         reader.ReadInt(node, "INP_WINDOW_WIDTH", m_inpWidth) != 0 || reader.ReadFont(node, "FONT", m_font) != 0)
         return 1;
-    m_outPos = {outPos[0], outPos[1]};
-    m_inpPos = {inpPos[0], inpPos[1]};
-    m_outLineCount = std::max(m_outLineCount, 0);
+    m_outPos = ClampWidgetPoint({outPos[0], outPos[1]});
+    m_inpPos = ClampWidgetPoint({inpPos[0], inpPos[1]});
+    m_outWidth = ClampWidgetPixels(m_outWidth);
+    m_inpWidth = ClampWidgetPixels(m_inpWidth);
+    m_outLineCount = std::clamp(m_outLineCount, 0, kMaxOutputLines);
     return 0;
 }
 
@@ -80,6 +85,7 @@ void CIE_ChatWindow::Update()
 void CIE_ChatWindow::Place()
 {
     CItfElem::Place();
+    m_pos = ClampWidgetPoint(m_pos);
     m_input.SetPosition(m_pos.x + m_inpPos.x + kInputMargin, m_pos.y + m_inpPos.y + kInputMargin);
     ShowLines();
 }

@@ -9,12 +9,15 @@
 #include "Interface/ItfNames.h"
 #include "Interface/ItfReader.h"
 #include "Interface/ItfScreen.h"
+#include "Interface/ListLayout.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr int32_t kFieldMargin = 2;
+// The most characters a field holds, whatever NUM_CHARS says.
+constexpr int32_t kMaxCapacity = 1 << 16;
 } // namespace
 
 CIE_EditText::~CIE_EditText()
@@ -50,6 +53,11 @@ int32_t CIE_EditText::ReadKeywords(const TDtbNode* node, CItfReader& reader)
         reader.ReadColor(node, "BACKGROUND_COLOR", backgroundColour) != 0 ||
         reader.ReadString(node, "EDIT_STYLE", style) != 0)
         return 1;
+    // Pixel values and the capacity stay within what the arithmetic below can hold.
+    capacity = std::clamp(capacity, 0, kMaxCapacity);
+    sizeX = sizeX < 0 ? sizeX : ClampWidgetPixels(sizeX);
+    sizeY = sizeY < 0 ? sizeY : ClampWidgetPixels(sizeY);
+    lines = std::min(lines, kWidgetPixelLimit);
     m_resetOnEnter = resetOnEnter ? 1 : 0;
     m_keepFocus = keepFocus ? 1 : 0;
     const CFont* face = g_pDrawBlockMgr ? g_pDrawBlockMgr->Font(font) : nullptr;
@@ -217,6 +225,7 @@ void CIE_EditText::Update()
 void CIE_EditText::Place()
 {
     CItfElem::Place();
+    m_pos = ClampWidgetPoint(m_pos);
     if (m_editor)
         m_editor->SetPosition(m_pos.x, m_pos.y);
     const TScreenRect around{m_pos.x - kFieldMargin, m_pos.y - kFieldMargin, m_size.x + 2 * kFieldMargin,

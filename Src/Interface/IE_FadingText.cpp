@@ -7,6 +7,7 @@
 #include "Interface/ItfNames.h"
 #include "Interface/ItfReader.h"
 #include "Interface/ItfScreen.h"
+#include "Interface/ListLayout.h"
 
 #include <algorithm>
 
@@ -63,6 +64,7 @@ void CIE_FadingText::Update()
 void CIE_FadingText::Place()
 {
     CItfElem::Place();
+    m_pos = ClampWidgetPoint(m_pos);
     const CFont* face = g_pDrawBlockMgr ? g_pDrawBlockMgr->Font(m_font) : nullptr;
     if (m_text)
         m_text->SetPosition(m_pos.x, m_pos.y + (face ? face->MaxAscent() : 0));

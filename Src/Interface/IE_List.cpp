@@ -130,9 +130,12 @@ int32_t CIE_List::ReadKeywords(const TDtbNode* node, CItfReader& reader)
     m_selectable = selectable ? 1 : 0;
     if (texBlock)
         m_texBlock = MakeNameKey(texBlock);
-    SetSize(size[0], size[1]);
-    m_clipSize = clipSize[0] >= 0 ? TPointI{clipSize[0], clipSize[1]} : m_size;
-    m_barOffset = {static_cast<int32_t>(barOffset[0]), static_cast<int32_t>(barOffset[1])};
+    SetSize(ClampWidgetPixels(size[0]), ClampWidgetPixels(size[1]));
+    m_clipSize = clipSize[0] >= 0 ? ClampWidgetPoint({clipSize[0], clipSize[1]}) : m_size;
+    m_barOffset = ClampWidgetPoint({static_cast<int32_t>(std::clamp(barOffset[0], -1e7f, 1e7f)),
+                                    static_cast<int32_t>(std::clamp(barOffset[1], -1e7f, 1e7f))});
+    m_barHeight = ClampWidgetPixels(m_barHeight);
+    m_itemHeight = ClampWidgetPixels(m_itemHeight);
     if (barBlock && barImage && g_pDrawBlockMgr)
     {
         m_knob = g_pDrawBlockMgr->CreateQuadByName(MakeNameKey(barBlock), MakeNameKey(barImage), m_layer, nullptr);
@@ -155,6 +158,7 @@ int32_t CIE_List::Init(const TDtbNode* node, CItfBlock* block, CItfReader& reade
 
 void CIE_List::BuildVisuals()
 {
+    m_pos = ClampWidgetPoint(m_pos);
     if (g_pItfInputMgr)
     {
         m_listArea = g_pItfInputMgr->CreateClickArea(this);
@@ -186,6 +190,7 @@ void CIE_List::BuildVisuals()
 void CIE_List::Place()
 {
     CItfElem::Place();
+    m_pos = ClampWidgetPoint(m_pos);
     if (m_clip)
         m_clip->rect = {m_pos.x, m_pos.y, m_clip->rect.w, m_clip->rect.h};
     if (m_background)

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+int32_t ClampWidgetPixels(int32_t value)
+{
+    return std::clamp(value, -kWidgetPixelLimit, kWidgetPixelLimit);
+}
+
+TPointI ClampWidgetPoint(const TPointI& point)
+{
+    return {ClampWidgetPixels(point.x), ClampWidgetPixels(point.y)};
+}
+
 TListRowFit FitListRow(int32_t y, int32_t h, const TScreenRect& clip)
 {
     TListRowFit fit;

@@ -9,6 +9,15 @@
 
 #include <cstdint>
 
+// The widgets keep every pixel value a screen file gives them (sizes, offsets, positions) within
+// this distance of the origin, so that their sums stay defined whatever the file says.
+inline constexpr int32_t kWidgetPixelLimit = 1 << 20;
+
+// A pixel value held to +-kWidgetPixelLimit.
+int32_t ClampWidgetPixels(int32_t value);
+// Both coordinates held so.
+TPointI ClampWidgetPoint(const TPointI& point);
+
 // The distance between two rows, whatever their height.
 inline constexpr int32_t kListRowSpacing = 25;
 // Where the first row stands from the row origin.

@@ -336,3 +336,19 @@ TEST_F(ListTest, AnUnknownFontFailsTheScreen)
     EXPECT_NE(LoadError(ScreenWith(ListElement("L", ".IMAGES 5\n"))).find("IMAGES"), std::string::npos);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ListTest, PixelValuesOfAnyFileStayDefined)
+{
+    CIE_List* list = ShowList(".CLIPAREA_SIZE (2147483647 5)\n"
+                              ".SCROLLBAR_OFFSET (1e30 -1e30)\n.SCROLLBAR_HEIGHT -2147483647\n"
+                              ".SCROLLBAR_TEXBLOCK \"LISTS\"\n.SCROLLBAR_IMAGE \"KNOB\"\n.ITEM_HEIGHT 2147483647\n");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->KnobTravel(), -kWidgetPixelLimit - 20);
+    AddRows(*list, 3);
+    EXPECT_EQ(list->ContentHeight(), 52 + kWidgetPixelLimit);
+    Command(*list, kListUpWheel);
+    EXPECT_GE(list->ScrollRange(), 0);
+}
+} // namespace
