@@ -76,6 +76,7 @@ void CGame::MakeVisualization()
 int32_t CGame::StartAspects()
 {
     m_aspects = std::make_unique<CAspectMgr>();
+    g_pAspectMgr = m_aspects.get();
     if (LoadAspectFiles(*m_aspects) == 0)
         return 0;
     m_startError = "The battle cannot start: " + m_aspects->LastError();
@@ -161,6 +162,8 @@ void CGame::Stop()
     RestoreCameraMap();
     // The battle's world goes once the graphic world and the camera no longer read its map.
     m_gameWorld.reset();
+    if (g_pAspectMgr == m_aspects.get())
+        g_pAspectMgr = nullptr;
     m_aspects.reset();
     m_speed.reset();
     m_pendingOrders.clear();

@@ -7,12 +7,7 @@
 #include "Interface/ItfNames.h"
 #include "Interface/ItfReader.h"
 #include "Interface/ItfScreen.h"
-
-namespace
-{
-constexpr const char* kStaticKind = "STATIC";
-constexpr const char* kUnbuiltKinds[] = {"ARM", "PHOTO"};
-} // namespace
+#include "Interface/UnitImage.h"
 
 CIE_Image::~CIE_Image()
 {
@@ -30,16 +25,14 @@ int32_t CIE_Image::Init(const TDtbNode* node, CItfBlock* block, CItfReader& read
     const char* picture = nullptr;
     if (reader.ReadString(node, "SUBTYPE", kind) != 0)
         return 1;
-    if (kind && !StringsEqual(kind, kStaticKind))
-    {
-        const TDtbNode* kindNode = reader.Find(node, "SUBTYPE", false);
-        for (const char* unbuilt : kUnbuiltKinds)
-            if (StringsEqual(kind, unbuilt))
-                return reader.Fail(kindNode, "SUBTYPE",
-                                   "\"" + std::string(kind) + "\" is an image kind this program does not build");
-        return reader.Fail(kindNode, "SUBTYPE", "\"" + std::string(kind) + "\" is no image kind");
-    }
-    if (reader.ReadString(node, "TEXBLOCK", texBlock) != 0 || reader.ReadString(node, "IMAGE", picture) != 0)
+    m_kind = kind ? FindImageKind(kind) : IMAGEKIND_STATIC;
+    if (m_kind < 0)
+        return reader.Fail(reader.Find(node, "SUBTYPE", false), "SUBTYPE",
+                           "\"" + std::string(kind) + "\" is no image kind");
+    // The unit pictures come from their own block; their picture follows the owner's unit.
+    if (m_kind != IMAGEKIND_STATIC)
+        texBlock = kUnitImageTexBlock;
+    else if (reader.ReadString(node, "TEXBLOCK", texBlock) != 0 || reader.ReadString(node, "IMAGE", picture) != 0)
         return 1;
     int32_t size[2] = {0, 0};
     if (reader.ReadInt2(node, "SIZE", size) != 0 || reader.ReadCommand(node, "ORDER", m_command) != 0 ||
@@ -68,6 +61,14 @@ void CIE_Image::SetImage(const TNameKey& block, const TNameKey& picture)
     if (m_sizeFromPicture && entry)
         SetSize(static_cast<int32_t>(entry->width), static_cast<int32_t>(entry->height));
     Place();
+}
+
+void CIE_Image::Update()
+{
+    CItfElem::Update();
+    TNameKey picture;
+    if (m_kind != IMAGEKIND_STATIC && AskUnitPicture(*this, m_kind, picture) && !(picture == m_picture))
+        SetImage(MakeNameKey(kUnitImageTexBlock), picture);
 }
 
 void CIE_Image::ReceiveMessage(TNodeMsg* msg)

@@ -9,9 +9,14 @@
 #include "Interface/ClickArea.h"
 #include "Interface/IE_Bar.h"
 #include "Interface/IE_Button.h"
+#include "Interface/IE_ChatWindow.h"
 #include "Interface/IE_Checkbox.h"
+#include "Interface/IE_Compass.h"
 #include "Interface/IE_DeployGraph.h"
+#include "Interface/IE_EditText.h"
+#include "Interface/IE_FadingText.h"
 #include "Interface/IE_Image.h"
+#include "Interface/IE_List.h"
 #include "Interface/IE_RadioButton.h"
 #include "Interface/IE_RangeImage.h"
 #include "Interface/IE_RangeText.h"
@@ -63,6 +68,11 @@ std::array<TItfElemMaker, kItfElemTypeCount>& Makers()
         built[static_cast<size_t>(FindItfElemType("SCALE_GAUGE"))] = &MakeElem<CIE_ScaleGauge>;
         built[static_cast<size_t>(FindItfElemType("SLIDER"))] = &MakeElem<CIE_Slider>;
         built[static_cast<size_t>(FindItfElemType("DEPLOY_GRAPH"))] = &MakeElem<CIE_DeployGraph>;
+        built[static_cast<size_t>(FindItfElemType("EDIT_TEXT"))] = &MakeElem<CIE_EditText>;
+        built[static_cast<size_t>(FindItfElemType("CHAT_WINDOW"))] = &MakeElem<CIE_ChatWindow>;
+        built[static_cast<size_t>(FindItfElemType("FADINGTEXT"))] = &MakeElem<CIE_FadingText>;
+        built[static_cast<size_t>(FindItfElemType("LIST"))] = &MakeElem<CIE_List>;
+        built[static_cast<size_t>(FindItfElemType("COMPASS"))] = &MakeElem<CIE_Compass>;
         return built;
     }();
     return makers;

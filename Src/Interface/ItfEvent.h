@@ -90,6 +90,13 @@ struct TItfMsgData
 
     // The text a command addressed by name carries (CHANGE_TEXT), beside the item name.
     const char* text = nullptr;
+    // The value word of a command beside its item name (SELECT_ITEM's row, CHANGE_POS's offset,
+    // SET_FOCUS's flag) and of a list's reports (the row's index).
+    int32_t value = 0;
+    // What a list reports with LISTITEM_CLICK and LISTITEM_DOUBLECLICK after the row's index:
+    // the id its owner gave the row and the list's LIST_ID.
+    uint32_t rowId = 0;
+    int32_t listId = -1;
 
     TItfMsgData() : name() {}
 };

@@ -21,12 +21,15 @@ CNetSession::CNetSession(TNetSettings& settings, std::unique_ptr<CNetTransport> 
       m_orderDelay(m_transport ? kOnlineOrderDelay : kLocalOrderDelay)
 {
     g_pNetSession = this;
+    g_pItfChatChannel = this;
 }
 
 CNetSession::~CNetSession()
 {
     if (g_pNetSession == this)
         g_pNetSession = nullptr;
+    if (g_pItfChatChannel == this)
+        g_pItfChatChannel = nullptr;
 }
 
 void CNetSession::SendMsg(std::unique_ptr<TNetMsg> msg)
@@ -45,6 +48,11 @@ void CNetSession::SendMsg(std::unique_ptr<TNetMsg> msg)
 void CNetSession::Notify(int32_t kind, void* data)
 {
     SendNodeMessageData(m_listener, kind, data);
+}
+
+int32_t CNetSession::PlayerSide(uint32_t playerIndex) const
+{
+    return playerIndex < static_cast<uint32_t>(kMaxPlayers) ? static_cast<int32_t>(m_players[playerIndex].slot) : -1;
 }
 
 TNetPlayer* CNetSession::PlayerAt(uint32_t index)
@@ -83,8 +91,15 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         OnPingAnswer();
         break;
     case NETMSG_CHAT:
+    {
         Notify(MSG_NEV_CHAT, msg.get());
+        const auto& chat = static_cast<const TNM_Chat&>(*msg);
+        TItfChatNotice notice{chat.playerIndex, chat.nick.c_str(), chat.text.c_str()};
+        // The listener has the message itself; the chat window hears the line in the interface's terms.
+        if (m_chatReceiver != m_listener)
+            SendNodeMessageData(m_chatReceiver, MSG_NEV_CHAT, &notice);
         break;
+    }
     case NETMSG_CONNECTED:
         Notify(MSG_NEV_CONNECTED);
         break;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Base/Setup.h"
+#include "Interface/ChatChannel.h"
 #include "Net/NetFrame.h"
 #include "Net/NetMsg.h"
 #include "Net/TurnQueue.h"
@@ -47,7 +48,7 @@ struct TNetPlayer
     uint32_t ping = 0;      // last reported, milliseconds
 };
 
-class CNetSession
+class CNetSession final : public IItfChatChannel
 {
 public:
     static constexpr int32_t kMaxPlayers = 16;
@@ -59,7 +60,7 @@ public:
 
     // A local session when transport is null. Becomes the current session (g_pNetSession).
     CNetSession(TNetSettings& settings, std::unique_ptr<CNetTransport> transport);
-    ~CNetSession();
+    ~CNetSession() override;
     CNetSession(const CNetSession&) = delete;
     CNetSession& operator=(const CNetSession&) = delete;
 
@@ -89,7 +90,12 @@ public:
     void SendWantToJoinGame(uint32_t gameId);
     void SendStartGame();
     void SendPing();
-    void SendChat(const std::string& text);
+    void SendChat(const std::string& text) override;
+    // The chat window shown now hears received chat lines beside the listener (-1: none).
+    void SetChatReceiver(int32_t nodeId) override { m_chatReceiver = nodeId; }
+    int32_t ChatReceiver() const override { return m_chatReceiver; }
+    // The slot value of player record `playerIndex`; -1 beyond the 16 records.
+    int32_t PlayerSide(uint32_t playerIndex) const override;
 
     bool IsLocal() const { return !m_transport; }
     bool Connected() const { return m_connected != 0; }
@@ -131,6 +137,7 @@ private:
     int32_t m_nextTurn = 0;
     int32_t m_roomValue = 0;
     int32_t m_listener = -1;
+    int32_t m_chatReceiver = -1;
     uint8_t m_inRoom = 0;
     uint8_t m_connected = 0;
     uint8_t m_gameRunning = 0;

@@ -13,15 +13,11 @@ using GraphicsTest::Solid;
 
 constexpr uint32_t kClear = 0xFF080B0Au;
 
-class DrawBlocksRenderTest : public GraphicsTest::CDeviceTest
+class DrawBlocksRenderTest : public GraphicsTest::CDrawBlocksOnDeviceTest
 {
 protected:
-    void SetUp() override
+    void WriteData() override
     {
-        CDeviceTest::SetUp();
-        GraphicsTest::WriteFixtureFonts();
-        GraphicsTest::WriteGameShaders();
-        GraphicsTest::WriteText("DATA/INTERFACE/Cursors.DTB", GraphicsTest::CursorSetText());
         GraphicsTest::WriteBytes("DATA/GRAPHICS/Flag.bmp", EncodeBmp24(Solid(4, 6, 0xFFFF0000u)));
         GraphicsTest::WriteText(
             "DATA/GRAPHICS/TexBlocks.dtb",
@@ -29,21 +25,12 @@ protected:
             ".TEXLIST { .TEX { .FILE \"PINKY.BMP\" .NAME \"PINKY\" } } } "
             ".BLOCK { .NAME \"ICONS\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS .FORMAT A8R8G8B8 "
             ".TEXLIST { .TEX { .FILE \"Flag.bmp\" .NAME \"FLAG\" .HOTSPOT ( 2 3 ) } } } ]");
-        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
-        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
-        m_blockDevice = std::make_unique<CDrawBlockDevice3D>(*m_graphics);
-        m_mgr = std::make_unique<CDrawBlockMgr>(
-            *m_blockDevice, [this](int32_t slot) -> const CFont* { return m_graphics->Font(slot); },
-            m_graphics->TexBlocks());
     }
     void TearDown() override
     {
         for (CVisual2D* v : m_made)
             m_mgr->DeleteVisual(v);
-        m_mgr.reset();
-        m_blockDevice.reset();
-        m_graphics.reset();
-        CDeviceTest::TearDown();
+        CDrawBlocksOnDeviceTest::TearDown();
     }
 
     CV2D_NoTexQuad* Rect(int32_t layer, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour,
@@ -56,18 +43,6 @@ protected:
         q->SetColor(colour);
         return q;
     }
-    std::vector<uint32_t> DrawFrame()
-    {
-        m_mgr->FlushDirty();
-        m_device->BeginFrame();
-        m_mgr->Render();
-        m_device->EndFrame();
-        return Shown();
-    }
-
-    std::unique_ptr<CGraphicsMgr> m_graphics;
-    std::unique_ptr<CDrawBlockDevice3D> m_blockDevice;
-    std::unique_ptr<CDrawBlockMgr> m_mgr;
     std::vector<CVisual2D*> m_made;
 };
 } // namespace

@@ -6,6 +6,8 @@
 #include "Base/PackFile.h"
 #include "Graphics/Cursor.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/DrawBlockDevice3D.h"
+#include "Graphics/DrawBlocks.h"
 #include "Graphics/Font.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Image.h"
@@ -293,5 +295,46 @@ protected:
     }
 
     std::unique_ptr<CGraphicsMgr> m_graphics;
+};
+
+// The same with a draw-block manager drawing through the graphics manager on the device: the
+// data of WriteGraphicsMgrData, with whatever WriteData adds or writes over.
+class CDrawBlocksOnDeviceTest : public CDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        CDeviceTest::SetUp();
+        WriteGraphicsMgrData();
+        WriteData();
+        m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
+        ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
+        m_blockDevice = std::make_unique<CDrawBlockDevice3D>(*m_graphics);
+        m_mgr = std::make_unique<CDrawBlockMgr>(
+            *m_blockDevice, [this](int32_t slot) -> const CFont* { return m_graphics->Font(slot); },
+            m_graphics->TexBlocks());
+    }
+    void TearDown() override
+    {
+        m_mgr.reset();
+        m_blockDevice.reset();
+        m_graphics.reset();
+        CDeviceTest::TearDown();
+    }
+    // Data a suite needs beyond the graphics manager's, written before it starts.
+    virtual void WriteData() {}
+    // One frame: the flush, the blocks drawn, and the pixels shown.
+    std::vector<uint32_t> DrawFrame()
+    {
+        m_mgr->FlushDirty();
+        m_device->BeginFrame();
+        m_mgr->Render();
+        m_device->EndFrame();
+        return Shown();
+    }
+
+    std::unique_ptr<CGraphicsMgr> m_graphics;
+    std::unique_ptr<CDrawBlockDevice3D> m_blockDevice;
+    std::unique_ptr<CDrawBlockMgr> m_mgr;
 };
 } // namespace GraphicsTest

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -304,5 +305,52 @@ TEST_F(NetSessionFixture, ReplayingSendsNothing)
     client.SendTurnOrders(pending, 1);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(client.Session()->QueuedTurns(), 1);
+}
+} // namespace
+
+namespace
+{
+// Copies the chat lines it hears as the chat window would.
+class CChatProbe final : public CNode
+{
+public:
+    void ReceiveMessage(TNodeMsg* msg) override
+    {
+        if (msg->kind != MSG_NEV_CHAT || !msg->data)
+            return;
+        const auto& notice = *static_cast<const TItfChatNotice*>(msg->data);
+        lines.push_back(std::to_string(notice.playerIndex) + " " + notice.name + ": " + notice.text);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(NetSessionFixture, AChatLineReachesTheChatReceiverBesideTheListener)
+{
+    auto session = Online();
+    EXPECT_EQ(g_pItfChatChannel, session.get());
+    CChatProbe window;
+    session->SetChatReceiver(window.Id());
+    TNM_Chat chat;
+    chat.playerIndex = 1;
+    chat.nick = "Anna";
+    chat.text = "hello";
+    Receive(*session, chat);
+    EXPECT_EQ(Heard(), std::vector<int32_t>{MSG_NEV_CHAT});
+    EXPECT_EQ(window.lines, std::vector<std::string>{"1 Anna: hello"});
+
+    session->SetChatReceiver(-1);
+    Receive(*session, chat);
+    EXPECT_EQ(window.lines.size(), 1u);
+    session.reset();
+    EXPECT_EQ(g_pItfChatChannel, nullptr);
+}
+
+TEST_F(NetSessionFixture, ASenderBeyondThePlayerRecordsHasNoSide)
+{
+    auto session = Online();
+    EXPECT_EQ(session->PlayerSide(0), 2);
+    EXPECT_EQ(session->PlayerSide(15), 2);
+    EXPECT_EQ(session->PlayerSide(16), -1);
+    EXPECT_EQ(session->PlayerSide(0xFFFFFFFFu), -1);
 }
 } // namespace

@@ -169,6 +169,8 @@ void TAspect::Release()
     anim2D.reset();
 }
 
+const CAspectMgr* g_pAspectMgr = nullptr;
+
 CAspectMgr::CAspectMgr() = default;
 
 CAspectMgr::~CAspectMgr()

@@ -111,6 +111,10 @@ private:
     std::string m_error;
 };
 
+// The running battle's aspects, for what is made outside the world (the interface's compass);
+// null while no battle runs.
+extern const CAspectMgr* g_pAspectMgr;
+
 // Parses DATA/SCRIPTS/ASPECTS/<fileName> (the pack first) and adds its aspects; 0, or 1 when the
 // file is missing, empty or does not parse, or an aspect fails (with the manager's LastError()).
 int LoadAspectFile(CAspectMgr& manager, const char* fileName);

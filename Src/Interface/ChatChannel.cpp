@@ -1,0 +1,3 @@
+#include "Interface/ChatChannel.h"
+
+IItfChatChannel* g_pItfChatChannel = nullptr;
