@@ -131,6 +131,12 @@ int StartSetup(std::string& reason)
     const int result = g_pSetup->Load();
     if (result != 0)
         reason = "DATA/SETUP/SetupDev.DTB is missing or lacks a required keyword";
+    // A window size asked on the command line stands for the set-up's screen size.
+    if (g_programOptions.windowWidth > 0)
+    {
+        g_pSetup->detail.screenWidth = g_programOptions.windowWidth;
+        g_pSetup->detail.screenHeight = g_programOptions.windowHeight;
+    }
     return result;
 }
 
@@ -549,7 +555,7 @@ int RunProgram(const std::vector<std::string>& args, const char* programName)
     {
         std::fprintf(stderr,
                      "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
-                     "--log-input, --input-script FILE\n",
+                     "--log-input, --input-script FILE, --window-size WxH\n",
                      programName, error.c_str());
         return 2;
     }

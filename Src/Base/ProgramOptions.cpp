@@ -4,6 +4,20 @@
 
 TProgramOptions g_programOptions;
 
+namespace
+{
+// "WxH": two whole numbers from 1, nothing else.
+bool ParseWindowSize(const std::string& text, int32_t& width, int32_t& height)
+{
+    const char* end = text.data() + text.size();
+    const auto [x, widthError] = std::from_chars(text.data(), end, width);
+    if (widthError != std::errc() || x == end || *x != 'x')
+        return false;
+    const auto [last, heightError] = std::from_chars(x + 1, end, height);
+    return heightError == std::errc() && last == end && width > 0 && height > 0;
+}
+} // namespace
+
 bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& options, std::string& error)
 {
     for (size_t i = 0; i < args.size(); ++i)
@@ -19,7 +33,8 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             options.logInput = true;
             continue;
         }
-        if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script")
+        if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script" &&
+            arg != "--window-size")
         {
             error = "unknown option " + arg;
             return false;
@@ -43,6 +58,15 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
         if (arg == "--input-script")
         {
             options.inputScript = value;
+            continue;
+        }
+        if (arg == "--window-size")
+        {
+            if (!ParseWindowSize(value, options.windowWidth, options.windowHeight))
+            {
+                error = "--window-size needs a width and a height in pixels: WxH, not " + value;
+                return false;
+            }
             continue;
         }
         uint32_t frames = 0;

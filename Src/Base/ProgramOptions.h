@@ -2,8 +2,8 @@
 // sound device), --quit-after-frames N (end after N frames), --data-dir DIR (the folder to run
 // in), --screenshot FILE (the last frame as a PNG), --log-input (every raw input event of a
 // frame as a line on standard output), --input-script FILE (scripted mouse and keyboard input,
-// screenshots and the end of the run, by frame). Without options the program runs exactly as it
-// does for a player.
+// screenshots and the end of the run, by frame), --window-size WxH (the window and drawing size in
+// place of the set-up's). Without options the program runs exactly as it does for a player.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ struct TProgramOptions
     std::string screenshot;       // empty: none; else a PNG of the last frame is written there
     bool logInput = false;        // raw input events as lines on standard output
     std::string inputScript;      // empty: none; else the input script file to run
+    int32_t windowWidth = 0;      // 0: the set-up's screen size; else the window's width and height
+    int32_t windowHeight = 0;
 };
 
 // The options of the running program, as the entry point parsed them.

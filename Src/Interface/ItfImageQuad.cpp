@@ -49,17 +49,26 @@ void CItfImageQuad::Show(int32_t look, TTexEntry* entry, int32_t layer)
             return;
         m_quad->SetColor(m_colour);
         m_quad->SetVisible(Visible());
-        return;
     }
-    m_quad->SetTextureIfOther(entry);
+    else
+        m_quad->SetTextureIfOther(entry);
+    ApplyPlace();
 }
 
 void CItfImageQuad::Place(const TPointI& position, const TPointI& size)
 {
-    if (!m_quad)
+    m_position = position;
+    m_size = size;
+    m_placed = 1;
+    ApplyPlace();
+}
+
+void CItfImageQuad::ApplyPlace()
+{
+    if (!m_quad || !m_placed)
         return;
-    m_quad->SetPosition(position.x, position.y);
-    m_quad->SetSize(size);
+    m_quad->SetPosition(m_position.x, m_position.y);
+    m_quad->SetSize(m_size);
 }
 
 void CItfImageQuad::SetVisible(bool visible)

@@ -10,7 +10,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     TProgramOptions options;
     std::string error;
     ASSERT_TRUE(ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run",
-                                     "--log-input", "--input-script", "s.txt"},
+                                     "--log-input", "--input-script", "s.txt", "--window-size", "1920x1080"},
                                     options, error))
         << error;
     EXPECT_TRUE(options.headless);
@@ -18,6 +18,8 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_EQ(options.quitAfterFrames, 120u);
     EXPECT_EQ(options.dataDir, "/tmp/run");
     EXPECT_EQ(options.inputScript, "s.txt");
+    EXPECT_EQ(options.windowWidth, 1920);
+    EXPECT_EQ(options.windowHeight, 1080);
 
     TProgramOptions none;
     ASSERT_TRUE(ParseProgramOptions({}, none, error));
@@ -26,6 +28,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_EQ(none.quitAfterFrames, 0u);
     EXPECT_TRUE(none.dataDir.empty());
     EXPECT_TRUE(none.inputScript.empty());
+    EXPECT_EQ(none.windowWidth, 0) << "the set-up's screen size";
 }
 
 TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
@@ -41,6 +44,14 @@ TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
         {"--data-dir"},
         {"--data-dir", ""},
         {"--input-script"},
+        {"--window-size"},
+        {"--window-size", "1920"},
+        {"--window-size", "1920x"},
+        {"--window-size", "x1080"},
+        {"--window-size", "0x1080"},
+        {"--window-size", "1920x-1"},
+        {"--window-size", "1920x1080x"},
+        {"--window-size", "1920X1080"},
     };
     for (const auto& args : cases)
     {

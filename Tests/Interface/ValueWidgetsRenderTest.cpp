@@ -1,4 +1,5 @@
-// The value widgets on the real device: the pixels a bar and a check box leave on the screen.
+// The value widgets on the real device: the pixels a bar, a check box and the pictures of buttons,
+// radio buttons and images leave on the screen.
 #include "../Graphics/GraphicsFixture.h"
 #include "Base/Node.h"
 #include "Graphics/DrawBlockDevice3D.h"
@@ -12,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 using GraphicsTest::Solid;
 
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kClear = 0xFF080B0Au;
 
 // Answers HEALTH_PERC with `share` and SHOWMINIMAP with `flag`.
@@ -53,12 +57,14 @@ protected:
         GraphicsTest::WriteText("DATA/INTERFACE/Cursors.DTB", GraphicsTest::CursorSetText());
         GraphicsTest::WriteBytes("DATA/GRAPHICS/On.bmp", EncodeBmp24(Solid(8, 8, kGreen)));
         GraphicsTest::WriteBytes("DATA/GRAPHICS/Off.bmp", EncodeBmp24(Solid(8, 8, kRed)));
+        GraphicsTest::WriteBytes("DATA/GRAPHICS/Dim.bmp", EncodeBmp24(Solid(8, 8, kBlue)));
         GraphicsTest::WriteText(
             "DATA/GRAPHICS/TexBlocks.dtb",
             "[ .BLOCK { .NAME \"PINKY\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS .FORMAT A8R8G8B8 "
             ".TEXLIST { .TEX { .FILE \"PINKY.BMP\" .NAME \"PINKY\" } } } "
             ".BLOCK { .NAME \"BOXES\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS .FORMAT A8R8G8B8 "
-            ".TEXLIST { .TEX { .FILE \"On.bmp\" .NAME \"ON\" } .TEX { .FILE \"Off.bmp\" .NAME \"OFF\" } } } ]");
+            ".TEXLIST { .TEX { .FILE \"On.bmp\" .NAME \"ON\" } .TEX { .FILE \"Off.bmp\" .NAME \"OFF\" } "
+            ".TEX { .FILE \"Dim.bmp\" .NAME \"DIM\" } } } ]");
         m_graphics = std::make_unique<CGraphicsMgr>(*m_device);
         ASSERT_EQ(m_graphics->Init(TTexBlockOptions{}), 0);
         m_blockDevice = std::make_unique<CDrawBlockDevice3D>(*m_graphics);
@@ -150,4 +156,83 @@ TEST_F(ValueWidgetsRenderTest, CheckBoxShowsItsOtherPictureAfterAClick)
     EXPECT_EQ(At(frame, 7, 11), kClear);
     ASSERT_EQ(m_owner->commands.size(), 1u);
     EXPECT_EQ(m_owner->commands[0], ITFCMD_SET_CHECKBOX);
+}
+
+namespace
+{
+// A widget of 40 x 12 at (8, 8) whose pictures are 8 x 8, the input that brings up one of its
+// looks, and the colour of that look's picture (before the widget's tint).
+struct TLookCase
+{
+    const char* what;
+    const char* element;
+    int32_t eventType;
+    int32_t command;
+    uint32_t picture;
+};
+
+constexpr const char* kButton = "{\r\n.TYPE BUTTON\r\n.NAME \"W\"\r\n.POS (8 8)\r\n.SIZE (40 12)\r\n.IMAGE\r\n{\r\n"
+                                ".TEXBLOCK \"BOXES\"\r\n.IDLE \"OFF\"\r\n.MOUSEIN \"ON\"\r\n.PRESSED \"DIM\"\r\n"
+                                ".DISABLED \"DIM\"\r\n}\r\n}\r\n";
+constexpr const char* kCheckBox =
+    "{\r\n.TYPE CHECKBOX\r\n.NAME \"W\"\r\n.DATAID GET_CHECKBOX\r\n.POS (8 8)\r\n"
+    ".SIZE (40 12)\r\n.IMAGE\r\n{\r\n.TEXBLOCK \"BOXES\"\r\n.CHECKED \"ON\"\r\n"
+    ".UNCHECKED \"OFF\"\r\n.CHECKED_MOUSEIN \"ON\"\r\n.UNCHECKED_MOUSEIN \"DIM\"\r\n}\r\n}\r\n";
+constexpr const char* kRadio =
+    "{\r\n.TYPE RADIO_BUTTON\r\n.NAME \"W\"\r\n.DATAID GET_CHECKBOX\r\n.POS (8 8)\r\n"
+    ".SIZE (40 12)\r\n.IMAGE\r\n{\r\n.TEXBLOCK \"BOXES\"\r\n.CHECKED \"ON\"\r\n"
+    ".UNCHECKED \"OFF\"\r\n.CHECKED_MOUSEIN \"ON\"\r\n.UNCHECKED_MOUSEIN \"DIM\"\r\n}\r\n}\r\n";
+constexpr const char* kImage = "{\r\n.TYPE IMAGE\r\n.NAME \"W\"\r\n.POS (8 8)\r\n.SIZE (40 12)\r\n"
+                               ".TEXBLOCK \"BOXES\"\r\n.IMAGE \"ON\"\r\n}\r\n";
+
+// The picture's colour under a tint: each channel scaled by the tint's.
+uint32_t Tinted(uint32_t picture, uint32_t tint)
+{
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= ((((picture >> shift) & 0xFFu) * ((tint >> shift) & 0xFFu) + 127) / 255) << shift;
+    return out;
+}
+} // namespace
+
+TEST_F(ValueWidgetsRenderTest, EveryLookOfAPictureWidgetCoversTheWholeElement)
+{
+    const TLookCase cases[] = {
+        {"idle button", kButton, -1, 0, kRed},
+        {"hovered button", kButton, UIE_MOUSE_IN, 0, kGreen},
+        {"pressed button", kButton, UIE_KEY_DOWN, 0, Tinted(kBlue, 0xFFC0C0FFu)},
+        {"deactivated button", kButton, -1, ITFCMD_DEACTIVATE, kBlue},
+        {"hovered check box", kCheckBox, UIE_MOUSE_IN, 0, kBlue},
+        {"hovered radio button", kRadio, UIE_MOUSE_IN, 0, Tinted(kBlue, 0xFFFFFF80u)},
+        {"image", kImage, -1, 0, kGreen},
+    };
+    for (const TLookCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_list = std::make_unique<CItfScreenList>();
+        CGraphicItf* screen = Show(c.element);
+        ASSERT_NE(screen, nullptr);
+        const CItfElem* widget = screen->MainBlock()->FindElem(MakeNameKey("W"));
+        ASSERT_NE(widget, nullptr);
+        if (c.eventType >= 0)
+        {
+            TItfEvent event;
+            event.type = c.eventType;
+            event.key = KEY_BUTTON_1;
+            TItfInputData input{&event, nullptr};
+            SendNodeMessage(widget->Id(), MSGSC_INTERFACE, MSG_INPUT_EVENT, -1, &input);
+        }
+        if (c.command != 0)
+        {
+            TItfMsgData command;
+            command.command = c.command;
+            SendNodeMessage(widget->Id(), MSGSC_INTERFACE, MSG_INTERFACE, -1, &command);
+        }
+        const std::vector<uint32_t> frame = DrawFrame(*screen);
+        // The picture is 8 x 8; the look must be stretched over all 40 x 12 pixels.
+        for (const auto& [x, y] : {std::pair{8, 8}, std::pair{47, 8}, std::pair{47, 19}, std::pair{27, 14}})
+            EXPECT_EQ(At(frame, x, y), c.picture) << "at " << x << ", " << y;
+        EXPECT_EQ(At(frame, 48, 14), kClear) << "right of the element";
+        EXPECT_EQ(At(frame, 27, 20), kClear) << "below the element";
+    }
 }
