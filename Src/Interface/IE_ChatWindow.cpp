@@ -134,7 +134,10 @@ void CIE_ChatWindow::ReceiveMessage(TNodeMsg* msg)
     if (msg->kind == MSG_INPUT_EVENT)
     {
         const TItfEvent* event = static_cast<const TItfInputData*>(msg->data)->event;
-        if (event && (event->type == UIE_KEY_STROKE || event->type == UIE_TEXT) && g_pInputMgr)
+        // An edit field of the screen that holds the focus takes the keys and the typed text.
+        const bool otherFocused =
+            g_pItfInputMgr && g_pItfInputMgr->FocusedElem() >= 0 && g_pItfInputMgr->FocusedElem() != Id();
+        if (event && (event->type == UIE_KEY_STROKE || event->type == UIE_TEXT) && g_pInputMgr && !otherFocused)
         {
             m_input.HandleInput(*event, *g_pInputMgr);
             m_lastTyping = g_frameClock.totalSeconds;

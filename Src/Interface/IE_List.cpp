@@ -2,8 +2,10 @@
 
 #include "Base/Dtb.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "Graphics/Cursor.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/Font.h"
+#include "Graphics/GraphicsMgr.h"
 #include "Graphics/Visual2D.h"
 #include "Input/KeyNames.h"
 #include "Interface/ClickArea.h"
@@ -445,7 +447,10 @@ void CIE_List::HandleInput(const TItfEvent& event, CCA_2D_Box* area)
     case UIE_MOUSE_DRAG:
         if (m_dragging && m_knob)
         {
-            const int32_t knobY = ListDragKnobY(event.y, m_grab.y, m_barTop.y, m_barHeight, m_knob->Bounds().h);
+            // Drag events carry where the drag began: the knob follows the cursor itself.
+            const CCursor* cursor = g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr;
+            const int32_t knobY =
+                ListDragKnobY(cursor ? cursor->Y() : event.y, m_grab.y, m_barTop.y, m_barHeight, m_knob->Bounds().h);
             PlaceKnob(knobY);
             m_origin = {m_pos.x, m_pos.y - ListScrolledByKnob(knobY, m_barTop.y, m_scrollRange, m_knobTravel)};
             LayoutRows();

@@ -289,14 +289,17 @@ void CItfInputMgr::StepDrag(const TItfInputFrame& frame)
         m_boxSelection = OfferToSelection(event, nullptr) ? 1 : 0;
         if (m_boxSelection)
             return;
+        // The owner hears which of its areas the drag started on (a list's knob or its rows).
+        CClickArea* dragArea = nullptr;
         for (CClickArea* area : m_hits)
             if (area->Accepts(event))
             {
                 m_dragOwner = area->ownerId;
+                dragArea = area;
                 break;
             }
         if (m_dragOwner != -1)
-            SendToNode(m_dragOwner, event, nullptr);
+            SendToNode(m_dragOwner, event, dragArea);
         else
             SendDragToScreens(event);
         return;

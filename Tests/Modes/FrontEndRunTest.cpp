@@ -2,6 +2,7 @@
 // Tests/Fixtures/Input/FrontEnd.txt and checks the screens it went through, the pictures it shot,
 // the click it played and how it ended; and the developer viewer's screen view with the message
 // window open over it.
+#include "ShotCompare.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,7 @@ int32_t CountBright(const TestSupport::TScreenshot& shot, int32_t x, int32_t y, 
                       });
 }
 
-// Pixels of a rectangle that differ between two pictures.
-int32_t CountChanged(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b, int32_t x, int32_t y,
-                     int32_t w, int32_t h)
-{
-    int32_t changed = 0;
-    for (int32_t row = y; row < y + h; ++row)
-        for (int32_t column = x; column < x + w; ++column)
-            changed += a.Rgb(column, row) != b.Rgb(column, row) ? 1 : 0;
-    return changed;
-}
+using TestSupport::CountChanged;
 
 TEST(FrontEndRun, ScriptGoesFromTheSplashThroughTheCreditsAndQuitsFromTheMenu)
 {

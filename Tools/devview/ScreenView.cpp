@@ -1,6 +1,8 @@
 #include "ScreenView.h"
 
+#include "Interface/IE_List.h"
 #include "Interface/ItfNames.h"
+#include "Interface/ItfScreen.h"
 #include "Interface/MsgPanel.h"
 
 #include <charconv>
@@ -8,33 +10,22 @@
 
 namespace
 {
-// Sample answers, one per value kind.
-constexpr float kSampleReal = 0.5f;
-constexpr int32_t kSampleInt = 42;
-constexpr const char* kSampleText = "Sample";
-
-void AnswerWithSample(TItfMsgData& data)
+// Sample rows of the lists, by list name: the columns of one table of units and their strengths.
+struct TListSample
 {
-    switch (DataIdKind(data.data.dataId))
-    {
-    case DATAKIND_FLAG:
-    case DATAKIND_ENUM:
-        data.data.value.i = 1;
-        break;
-    case DATAKIND_REAL:
-        data.data.value.f = kSampleReal;
-        break;
-    case DATAKIND_INT:
-        data.data.value.i = kSampleInt;
-        break;
-    case DATAKIND_TEXT:
-        data.data.value.text = kSampleText;
-        break;
-    default:
-        return;
-    }
-    data.data.answered = 1;
-}
+    const char* list;
+    std::vector<const char*> rows;
+};
+
+const TListSample kListSamples[] = {
+    {"DEV_LIST_NAMES",
+     {"1st Grenadier Battalion", "2nd Grenadier Battalion", "3rd Grenadier Battalion", "Panzer Battalion 21",
+      "Reconnaissance Company", "Anti-Tank Company", "Field Artillery Battery", "Heavy Mortar Company",
+      "Engineer Company", "Signals Platoon", "Supply Column", "Field Hospital"}},
+    {"DEV_LIST_SIZES",
+     {"812 men", "790 men", "845 men", "54 tanks", "126 men", "9 guns", "4 guns", "12 mortars", "180 men", "46 men",
+      "30 trucks", "64 men"}},
+};
 } // namespace
 
 bool ScreenView::ParseMsgWin(const std::string& text, TScreenAsked& asked)
@@ -62,6 +53,7 @@ int CScreenView::Init()
         return 1;
     }
     ListenToKeys();
+    FillLists();
     std::printf("screen %s shown\n", m_asked.screen.c_str());
     if (!m_asked.msgKey.empty() && g_pMsgPanel)
     {
@@ -72,6 +64,27 @@ int CScreenView::Init()
     return 0;
 }
 
+void CScreenView::FillLists()
+{
+    const CGraphicItf* screen = Screen().Get();
+    const int32_t addItem = FindItfCommand("LIST_ADDITEM");
+    for (const TListSample& sample : kListSamples)
+    {
+        if (!screen || !dynamic_cast<const CIE_List*>(Screen().FindElem(sample.list)))
+            continue;
+        for (const char* row : sample.rows)
+        {
+            TItfMsgData data = MakeItfCommand(addItem, sample.list);
+            data.text = row;
+            SendNodeMessage(screen->Id(), MSGSC_INTERFACE, MSG_INTERFACE, -1, &data);
+        }
+        // Back at the top: the rows are laid out and shown.
+        TItfMsgData top = MakeItfCommand(FindItfCommand("CHANGE_POS"), sample.list);
+        SendNodeMessage(screen->Id(), MSGSC_INTERFACE, MSG_INTERFACE, -1, &top);
+        m_lists.push_back({sample.list, 0});
+    }
+}
+
 void CScreenView::ProcessMessage(TNodeMsg& msg)
 {
     if (msg.kind != MSG_INTERFACE || !msg.data)
@@ -79,10 +92,27 @@ void CScreenView::ProcessMessage(TNodeMsg& msg)
     auto& data = *static_cast<TItfMsgData*>(msg.data);
     if (msg.scope == MSGSC_REQUEST_ITFDATA)
     {
-        AnswerWithSample(data);
+        m_samples.Answer(data);
         std::printf("request %s\n", DataIdName(data.data.dataId));
     }
     else
-        std::printf("command %s %.31s\n", ItfCommandName(data.command), data.name.text);
+    {
+        std::printf("command %s %s\n", ItfCommandName(data.command), CWidgetSamples::Describe(data).c_str());
+        m_samples.Keep(data);
+    }
     std::fflush(stdout);
+}
+
+void CScreenView::Update()
+{
+    m_chat.Update();
+    for (TWatchedList& watched : m_lists)
+    {
+        const auto* list = dynamic_cast<const CIE_List*>(Screen().FindElem(watched.name.c_str()));
+        if (!list || list->Scrolled() == watched.scrolled)
+            continue;
+        watched.scrolled = list->Scrolled();
+        std::printf("list %s scrolled %d\n", watched.name.c_str(), watched.scrolled);
+        std::fflush(stdout);
+    }
 }

@@ -1,14 +1,19 @@
 // The screen view: one interface screen, owned by the view as a mode owns its screen. It answers
-// every data request of the screen's widgets with a sample value of the data id's kind and prints
-// each command it receives ("command NAME ITEM", "request DATAID") so that a run shows what the
-// widgets send; with a message window asked for, the window opens over the screen with a key
-// and a kind. 1 when the screen cannot be loaded.
+// every data request of the screen's widgets with a sample (CWidgetSamples), keeps the values
+// the widgets send, fills the lists it knows with sample rows, stands in for the chat's network
+// session (CSampleChat) and prints each command it receives with its value ("command NAME
+// WORDS", "request DATAID") and each scroll of a list it filled ("list NAME scrolled PIXELS"), so
+// that a run shows what the widgets send; with a message window asked for, the window opens over
+// the screen with a key and a kind. 1 when the screen cannot be loaded.
 #pragma once
 
 #include "Modes/Mode.h"
+#include "SampleChat.h"
+#include "WidgetSamples.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ScreenView
 {
@@ -30,7 +35,22 @@ public:
     int Init() override;
     // Answers data requests with samples and prints every message it gets.
     void ProcessMessage(TNodeMsg& msg) override;
+    // Delivers the sample chat and prints the lists' scrolls.
+    void Update() override;
 
 private:
+    // A list the view filled, and how far it was scrolled when last looked at.
+    struct TWatchedList
+    {
+        std::string name;
+        int32_t scrolled = 0;
+    };
+
+    // Appends the sample rows to the lists of the screen that have them.
+    void FillLists();
+
     ScreenView::TScreenAsked m_asked;
+    CWidgetSamples m_samples;
+    CSampleChat m_chat;
+    std::vector<TWatchedList> m_lists;
 };
