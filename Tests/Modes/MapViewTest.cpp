@@ -171,11 +171,13 @@ TEST_F(MapViewProgram, SnowChangesThePictureAndTheGroundStillShows)
     EXPECT_GT(changed, w * h / 20) << "the snow covers a good part of the picture";
 }
 
+// Read on the clear-weather picture: the snow's flakes fall by real time, so where they lie in a
+// shot depends on the machine's speed; the places are the same in both runs.
 TEST_F(MapViewProgram, TheRiverTheRoadAndTheForestShowWhereTheViewPutsThem)
 {
-    const TScreenshot& snow = s_snow->shot;
-    ASSERT_FALSE(snow.argb.empty());
-    const std::map<std::string, TPoint> places = ReadPlaces(s_snow->run.out);
+    const TScreenshot& clear = s_clear->shot;
+    ASSERT_FALSE(clear.argb.empty());
+    const std::map<std::string, TPoint> places = ReadPlaces(s_clear->run.out);
     const struct
     {
         const char* kind;
@@ -190,17 +192,17 @@ TEST_F(MapViewProgram, TheRiverTheRoadAndTheForestShowWhereTheViewPutsThem)
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.kind);
-        ASSERT_EQ(places.count(c.kind), 1u) << s_snow->run.out;
+        ASSERT_EQ(places.count(c.kind), 1u) << s_clear->run.out;
         const TPoint point = places.at(c.kind);
         ASSERT_GE(point.x, 0) << "no " << c.kind << " place in sight";
-        ASSERT_LT(point.x, static_cast<int32_t>(snow.width));
+        ASSERT_LT(point.x, static_cast<int32_t>(clear.width));
         ASSERT_GE(point.y, 0);
-        ASSERT_LT(point.y, static_cast<int32_t>(snow.height));
-        EXPECT_GE(ShareAbout(snow, point, c.colour), c.share)
-            << c.what << " at " << point.x << " " << point.y << " (pixel " << std::hex << snow.Rgb(point.x, point.y)
+        ASSERT_LT(point.y, static_cast<int32_t>(clear.height));
+        EXPECT_GE(ShareAbout(clear, point, c.colour), c.share)
+            << c.what << " at " << point.x << " " << point.y << " (pixel " << std::hex << clear.Rgb(point.x, point.y)
             << ")";
     }
-    EXPECT_EQ(ReadPlaces(s_clear->run.out).at("river").x, places.at("river").x) << "the same camera in clear weather";
+    EXPECT_EQ(ReadPlaces(s_snow->run.out).at("river").x, places.at("river").x) << "the same camera in snow";
 }
 
 TEST_F(MapViewProgram, TheSnowChangesTheSkyAndTheHaze)
