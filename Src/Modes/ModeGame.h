@@ -124,7 +124,7 @@ private:
     void HandleSaveLoadMessage(TNodeMsg& msg);
     // The score detail screen's commands and data requests (pop-up state 2).
     void HandleScoreDetailMessage(TNodeMsg& msg);
-    // One of the network events 26, 27, 34 and 36.
+    // The network events 26, 27, 34 and 36; other kinds are ignored.
     void HandleNetEvent(int32_t kind);
     // Close the message window, keys enabled, the pause image when the game is paused.
     void CloseAndResume();
