@@ -405,7 +405,8 @@ bool CModeGame::CanQuickSave()
 
 void CModeGame::QuickLoad()
 {
-    if (m_popupState != GAMEPOPUP_NONE)
+    // A network game is never loaded: the peers would run different battles.
+    if (m_popupState != GAMEPOPUP_NONE || NetworkGame())
         return;
     if (CheckSavedGame(kQuickSaveName) == 0)
     {

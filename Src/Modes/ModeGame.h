@@ -86,10 +86,11 @@ public:
     void OpenSaveLoadWindow();
     // Opens the score detail screen (refused under a message window or another pop-up).
     void OpenScoreDetail();
-    // Schedules the load of the quick save, or shows the load error when it cannot be loaded.
+    // Schedules the load of the quick save, or shows the load error when it cannot be loaded;
+    // nothing while a pop-up is open or in a network game.
     void QuickLoad();
-    // Schedules a quick save ("QUICKSAVEGAME.DAT") for the end of this frame; false when
-    // CanQuickSave refuses.
+    // Schedules a quick save ("QUICKSAVEGAME.DAT") for the end of this frame; false without a
+    // battle, in a network game or when CanQuickSave refuses.
     bool RequestQuickSave();
     // Schedules a save as SAVED_GAMES/`name` for the end of this frame.
     void RequestSave(const std::string& name);

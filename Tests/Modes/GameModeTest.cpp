@@ -398,6 +398,49 @@ TEST_F(GameMode, QuickLoadWithoutAQuickSaveShowsTheLoadError)
     EXPECT_TRUE(Mode().HasBattle());
 }
 
+TEST_F(GameMode, ANetworkGameNeitherQuickSavesNorQuickLoads)
+{
+    ASSERT_EQ(Start(), 0) << m_reason;
+    ASSERT_TRUE(Mode().RequestQuickSave());
+    Frame();
+    ASSERT_EQ(Start(1), 0) << m_reason;
+    EXPECT_FALSE(Mode().RequestQuickSave());
+    Mode().QuickLoad();
+    EXPECT_FALSE(Mode().LoadRequested());
+    EXPECT_FALSE(WindowOpen());
+}
+
+// A save asked by the save/load screen: the window for the frame, then the battle as it was; a
+// save that cannot be written says so and OK brings the battle back.
+TEST_F(GameMode, ASaveRunsAfterItsFrameAndAFailedOneIsReported)
+{
+    struct TCase
+    {
+        const char* name;
+        bool written;
+    };
+    // A folder of that name stands where the second saved game would be written.
+    const TCase cases[] = {{"MINE.DAT", true}, {"BLOCKED.DAT", false}};
+    std::filesystem::create_directories("SAVED_GAMES/BLOCKED.DAT/INSIDE");
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Start(), 0) << m_reason;
+        Frame();
+        Mode().RequestSave(c.name);
+        Frame();
+        EXPECT_FALSE(Mode().SaveRequested());
+        EXPECT_EQ(std::filesystem::is_regular_file(std::string("SAVED_GAMES/") + c.name), c.written);
+        EXPECT_EQ(WindowOpen(), !c.written);
+        EXPECT_EQ(Mode().KeysEnabled(), c.written);
+        EXPECT_EQ(Mode().QuestionState(), c.written ? GAMEQ_NONE : GAMEQ_LOAD_ERROR);
+        Command(ITFCMD_OK);
+        EXPECT_FALSE(WindowOpen());
+        EXPECT_TRUE(Mode().KeysEnabled());
+        EXPECT_FALSE(Game().Paused());
+    }
+}
+
 TEST_F(GameMode, ALoadRefusedBeforeTheTeardownLeavesTheBattleRunning)
 {
     ASSERT_EQ(Start(), 0) << m_reason;
