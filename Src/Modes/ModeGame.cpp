@@ -1,6 +1,5 @@
 #include "Modes/ModeGame.h"
 
-#include "Base/Application.h"
 #include "Base/Setup.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"

@@ -246,7 +246,7 @@ TEST_F(FrontEnd, MenuShowsItsVersionAndDimsTheQuickStartWithoutSavedGames)
     EXPECT_EQ(manager.NextModeId(), MODE_NONE);
 }
 
-TEST_F(FrontEnd, QuickLoadReportsTheSavedGameItCannotLoadYetAndOkClosesIt)
+TEST_F(FrontEnd, QuickLoadReportsAQuickSaveItCannotLoadAndOkClosesIt)
 {
     m_folder.Write("SAVED_GAMES/First.DAT", "not a saved game");
     CModeManager& manager = Start(MODE_MAIN_MENU);
