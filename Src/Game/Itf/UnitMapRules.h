@@ -1,0 +1,87 @@
+// The rules the unit panel's map input decides by, apart from the panel itself: which sides are
+// enemies, how far the second button must drag before the unit is turned, whether a bombing point
+// lies in range, and where a unit works on a bridge (the nearest reachable road point beside it, by a free straight segment or
+// by road). Pure functions over the caller's values; the running world's answers (segments of
+// the attribute map, road routes) come through `CWorldWorkReach`, so every choice can be tested
+// on a map of the test's own. Nothing here draws random numbers or changes the world.
+#pragma once
+
+#include "Base/Maths.h"
+
+#include <cstdint>
+#include <vector>
+
+class CEnt;
+class CGameWorld;
+struct TRoadEdge;
+
+// A unit nearer a bridge than this works on it where it stands.
+inline constexpr float kWorkDistance = 1500.0f;
+// How far from a bridge (or a unit's target) its road point may lie.
+inline constexpr float kBridgeRoadRadius = 350.0f;
+// How far from a unit its road may lie when it goes to work by road (as far as a road move reaches).
+inline constexpr float kUnitRoadRadius = 5000.0f;
+// The second button turns the unit once the pointer is this many pixels from the press.
+inline constexpr int32_t kOrientationDragPixels = 20;
+// The best distance a work position must beat: farther than any map is wide.
+inline constexpr float kNoWorkDistance = 4000000.0f;
+
+// Whether two sides fight each other: the Allies (0) and the Axis (1); no other pair.
+bool AreEnemySides(int32_t a, int32_t b);
+// BRIDGE_LIGHT and BRIDGE_HEAVY.
+bool IsBridgeKind(int32_t kind);
+// Whether the pointer at `now` is at least kOrientationDragPixels from the press point.
+bool DragPastThreshold(const TPointI& press, const TPointI& now);
+// Whether a bombing point `distance` away is in reach: from the minimum range up to the maximum
+// range plus the bonus, both ends included.
+bool InBombingRange(float distance, float minRange, float maxRange, float bonus);
+// The heading (radians, as entities face) of an arrow drawn from one ground point to another.
+float OrientationHeading(const TVec2& from, const TVec2& to);
+// The 2D distance between two points.
+float Distance2D(const TVec2& a, const TVec2& b);
+
+// How a unit reaches a point: the straight segment, or the road.
+class IWorkReach
+{
+public:
+    virtual ~IWorkReach() = default;
+    // Whether the unit may walk the straight segment.
+    virtual bool SegmentFree(const TVec2& from, const TVec2& to) = 0;
+    // The length of the way by road from one point to the other; negative or kNoWorkDistance and
+    // more when there is none.
+    virtual float RoadDistance(const TVec2& from, const TVec2& to) = 0;
+};
+
+// The work position chosen: found, its point, whether the unit must go by road, its distance.
+struct TWorkPosition
+{
+    uint8_t found = 0;
+    TVec2 point;
+    uint8_t byRoad = 0;
+    float distance = kNoWorkDistance;
+};
+
+// The nearest reachable candidate from `start`: each is measured by the straight distance when
+// the segment to it is free, else by road; only a distance below the best so far (starting from
+// kNoWorkDistance) wins, so the first of two equal candidates stays.
+TWorkPosition ChooseWorkPosition(const TVec2& start, const std::vector<TVec2>& candidates, IWorkReach& reach);
+// The road points beside point `index` of an edge's polyline: the one before and the one after,
+// only one at either end of the road, none for an index off the polyline.
+std::vector<TVec2> WorkCandidatesBeside(const TRoadEdge& edge, int32_t index);
+
+// The running world's reach for one unit: straight segments on the attribute map with the
+// unit's terrain mask, ways by road from the road points nearest either end.
+class CWorldWorkReach final : public IWorkReach
+{
+public:
+    CWorldWorkReach(CGameWorld& world, uint32_t terrainMask) : m_world(world), m_mask(terrainMask) {}
+
+    // False without an attribute map.
+    bool SegmentFree(const TVec2& from, const TVec2& to) override;
+    // The straight way to the road, then the road route; negative without roads or a route.
+    float RoadDistance(const TVec2& from, const TVec2& to) override;
+
+private:
+    CGameWorld& m_world;
+    uint32_t m_mask;
+};
