@@ -5,6 +5,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
@@ -260,7 +261,11 @@ void CGame::ExecuteOrders()
     if (!turn)
         return;
     for (std::unique_ptr<TOrder>& order : turn->orders)
+    {
         Execute(*order);
+        if (g_pMultiSelection)
+            g_pMultiSelection->OrderExecuted(*order);
+    }
 }
 
 void CGame::Execute(TOrder& order)
@@ -325,8 +330,12 @@ uint32_t CGame::WorldChecksum() const
 
 void CGame::SubmitOrder(std::unique_ptr<TOrder> order)
 {
-    if (order)
-        m_pendingOrders.push_back(std::move(order));
+    if (!order)
+        return;
+    // The selection counts its leader's orders until they execute.
+    if (g_pMultiSelection)
+        g_pMultiSelection->OrderSubmitted(*order);
+    m_pendingOrders.push_back(std::move(order));
 }
 
 void SubmitOrder(std::unique_ptr<TOrder> order)
