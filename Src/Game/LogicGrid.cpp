@@ -423,8 +423,7 @@ bool CLogicGrid::FindNearestRoadPoint(float x, float y, float radius, TRoadPos& 
 bool CLogicGrid::PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out) const
 {
     TVec3 ground, beside;
-    if (!g_pGraphicsMgr ||
-        !g_pGraphicsMgr->ScreenToGround(static_cast<float>(x), static_cast<float>(y), ground) ||
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->ScreenToGround(static_cast<float>(x), static_cast<float>(y), ground) ||
         !g_pGraphicsMgr->ScreenToGround(static_cast<float>(x + kRoadPickPixels), static_cast<float>(y), beside))
         return false;
     const float radius = std::hypot(beside.x - ground.x, beside.y - ground.y);

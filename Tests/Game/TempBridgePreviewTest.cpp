@@ -29,12 +29,10 @@ const TRectF kBounds{0.0f, 0.0f, 1000.0f, 1000.0f};
 TEST(TempBridgePreview, ABridgeFromTheBankAcrossTheRiverEndsOnTheFarBank)
 {
     const auto grid = RiverGrid(100.0f, 200.0f);
-    TTempBridgePlacement placement;
-    EXPECT_TRUE(PreviewTemporaryBridge(*grid, kBounds, {100.0f, 50.0f}, {3.0f, 0.0f}, 20.0f, 300.0f, placement));
-    EXPECT_EQ(placement.valid, 1);
-    EXPECT_FLOAT_EQ(placement.start.x, 100.0f);
-    EXPECT_FLOAT_EQ(placement.end.x, 200.0f) << "the first land sample";
-    EXPECT_FLOAT_EQ(placement.end.y, 50.0f);
+    TVec2 end;
+    EXPECT_TRUE(PreviewTemporaryBridge(*grid, kBounds, {100.0f, 50.0f}, {3.0f, 0.0f}, 20.0f, 300.0f, end));
+    EXPECT_FLOAT_EQ(end.x, 200.0f) << "the first land sample";
+    EXPECT_FLOAT_EQ(end.y, 50.0f);
 }
 
 TEST(TempBridgePreview, RefusedPlacements)
@@ -49,29 +47,40 @@ TEST(TempBridgePreview, RefusedPlacements)
     } cases[] = {
         {"a river wider than the longest bridge", 100.0f, 500.0f, kFlagNoTrans, {100.0f, 50.0f}, {1, 0}, 20.0f, 300.0f},
         {"a crossing already there", 100.0f, 200.0f, kFlagRiverTrans, {100.0f, 50.0f}, {1, 0}, 20.0f, 300.0f},
-        {"a river narrower than the shortest bridge", 100.0f, 110.0f, kFlagNoTrans, {100.0f, 50.0f}, {1, 0}, 20.0f,
+        {"a river narrower than the shortest bridge",
+         100.0f,
+         110.0f,
+         kFlagNoTrans,
+         {100.0f, 50.0f},
+         {1, 0},
+         20.0f,
          300.0f},
         {"the walk leaves the bounds", 900.0f, 1000.0f, kFlagNoTrans, {950.0f, 50.0f}, {1, 0}, 20.0f, 300.0f},
         {"no direction", 100.0f, 200.0f, kFlagNoTrans, {100.0f, 50.0f}, {0, 0}, 20.0f, 300.0f},
-        {"a limit that is no number", 100.0f, 200.0f, kFlagNoTrans, {100.0f, 50.0f}, {1, 0}, 20.0f,
+        {"a limit that is no number",
+         100.0f,
+         200.0f,
+         kFlagNoTrans,
+         {100.0f, 50.0f},
+         {1, 0},
+         20.0f,
          std::numeric_limits<float>::quiet_NaN()},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const auto grid = RiverGrid(c.riverFrom, c.riverTo, c.flags);
-        TTempBridgePlacement placement;
-        EXPECT_FALSE(PreviewTemporaryBridge(*grid, kBounds, c.start, c.direction, c.minLength, c.maxLength, placement));
-        EXPECT_EQ(placement.valid, 0);
+        TVec2 end;
+        EXPECT_FALSE(PreviewTemporaryBridge(*grid, kBounds, c.start, c.direction, c.minLength, c.maxLength, end));
     }
 }
 
 TEST(TempBridgePreview, AStartOnLandStopsAtTheSecondLandSample)
 {
     const auto grid = RiverGrid(500.0f, 600.0f);
-    TTempBridgePlacement placement;
-    EXPECT_FALSE(PreviewTemporaryBridge(*grid, kBounds, {100.0f, 50.0f}, {0.0f, 1.0f}, 20.0f, 300.0f, placement));
-    EXPECT_FLOAT_EQ(placement.end.y, 55.0f) << "two samples: 10 units walked, short of 20";
-    EXPECT_TRUE(PreviewTemporaryBridge(*grid, kBounds, {100.0f, 50.0f}, {0.0f, 1.0f}, 10.0f, 300.0f, placement));
+    TVec2 end;
+    EXPECT_FALSE(PreviewTemporaryBridge(*grid, kBounds, {100.0f, 50.0f}, {0.0f, 1.0f}, 20.0f, 300.0f, end));
+    EXPECT_FLOAT_EQ(end.y, 55.0f) << "two samples: 10 units walked, short of 20";
+    EXPECT_TRUE(PreviewTemporaryBridge(*grid, kBounds, {100.0f, 50.0f}, {0.0f, 1.0f}, 10.0f, 300.0f, end));
 }
 } // namespace

@@ -38,8 +38,8 @@ TEST(UnitMapRules, OnlyTheAlliesAndTheAxisAreEnemies)
         int32_t a, b;
         bool enemies;
     } cases[] = {
-        {SIDE_ALLIES, SIDE_AXIS, true},     {SIDE_AXIS, SIDE_ALLIES, true},   {SIDE_ALLIES, SIDE_ALLIES, false},
-        {SIDE_AXIS, SIDE_AXIS, false},      {SIDE_NEUTRAL, SIDE_AXIS, false}, {SIDE_ALLIES, SIDE_NEUTRAL, false},
+        {SIDE_ALLIES, SIDE_AXIS, true},      {SIDE_AXIS, SIDE_ALLIES, true},   {SIDE_ALLIES, SIDE_ALLIES, false},
+        {SIDE_AXIS, SIDE_AXIS, false},       {SIDE_NEUTRAL, SIDE_AXIS, false}, {SIDE_ALLIES, SIDE_NEUTRAL, false},
         {SIDE_NEUTRAL, SIDE_NEUTRAL, false}, {-1, SIDE_AXIS, false},           {SIDE_AXIS, 3, false},
     };
     for (const auto& c : cases)

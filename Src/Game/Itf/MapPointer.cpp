@@ -21,7 +21,8 @@ public:
     }
     bool RoadAt(const TPointI& pixel, TRoadPos& out) const override
     {
-        return g_pGameWorld && g_pGameWorld->logicGrid && g_pGameWorld->logicGrid->PickRoadAtScreen(pixel.x, pixel.y, out);
+        return g_pGameWorld && g_pGameWorld->logicGrid &&
+               g_pGameWorld->logicGrid->PickRoadAtScreen(pixel.x, pixel.y, out);
     }
 };
 

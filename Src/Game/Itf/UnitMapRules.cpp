@@ -1,6 +1,9 @@
 #include "Game/Itf/UnitMapRules.h"
 
 #include "Base/NameTables.h"
+#include "Base/Node.h"
+#include "Game/Ent/Brain/CommandCtr.h"
+#include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
@@ -9,6 +12,8 @@
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/Route.h"
+#include "Interface/ClickArea.h"
+#include "Interface/ItfElem.h"
 
 #include <cmath>
 
@@ -41,6 +46,44 @@ float OrientationHeading(const TVec2& from, const TVec2& to)
 float Distance2D(const TVec2& a, const TVec2& b)
 {
     return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+TVec2 PositionOf(const CEnt& entity)
+{
+    return {entity.position.x, entity.position.y};
+}
+
+TVec2 UnitTargetPosition(const CEnt& unit)
+{
+    if (unit.kind == ENT_BATTALION && unit.brain && unit.brain->commandCtr)
+        return unit.brain->commandCtr->GetTargetPosition();
+    return PositionOf(unit);
+}
+
+uint8_t TerrainMaskOf(const CEnt& unit)
+{
+    return unit.gameEntity ? static_cast<uint8_t>(unit.gameEntity->GetTerrainMask()) : 0;
+}
+
+CEnt* EntityOfArea(const CClickArea* area)
+{
+    if (!area || area->OwnerId() < 0)
+        return nullptr;
+    if (area->OwnerKind() == CA_OWNER_WORLD)
+        return FindEntityById(static_cast<uint32_t>(area->OwnerId()));
+    // An element of a panel block stands for the unit its block is bound to.
+    const auto* elem =
+        g_pNodeRegistry ? dynamic_cast<const CItfElem*>(g_pNodeRegistry->GetNode(area->OwnerId())) : nullptr;
+    const int32_t unit = elem ? elem->OwnerId() : -1;
+    return unit >= 0 ? FindEntityById(static_cast<uint32_t>(unit)) : nullptr;
+}
+
+TVec2 RoadPointOf(const TRoadPos& road)
+{
+    if (!road.edge || road.index < 0 || static_cast<size_t>(road.index) >= road.edge->points.size())
+        return {};
+    const TVec3& point = road.edge->points[static_cast<size_t>(road.index)];
+    return {point.x, point.y};
 }
 
 TWorkPosition ChooseWorkPosition(const TVec2& start, const std::vector<TVec2>& candidates, IWorkReach& reach)
@@ -80,7 +123,7 @@ bool CWorldWorkReach::SegmentFree(const TVec2& from, const TVec2& to)
 {
     if (!m_world.terrainAttr)
         return false;
-    return m_world.terrainAttr->IsSegmentFree(from, to, static_cast<uint8_t>(m_mask), false, nullptr);
+    return m_world.terrainAttr->IsSegmentFree(from, to, m_mask, false, nullptr);
 }
 
 float CWorldWorkReach::RoadDistance(const TVec2& from, const TVec2& to)

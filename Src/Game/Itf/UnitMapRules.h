@@ -1,9 +1,9 @@
 // The rules the unit panel's map input decides by, apart from the panel itself: which sides are
 // enemies, how far the second button must drag before the unit is turned, whether a bombing point
-// lies in range, and where a unit works on a bridge (the nearest reachable road point beside it, by a free straight segment or
-// by road). Pure functions over the caller's values; the running world's answers (segments of
-// the attribute map, road routes) come through `CWorldWorkReach`, so every choice can be tested
-// on a map of the test's own. Nothing here draws random numbers or changes the world.
+// lies in range, and where a unit works on a bridge (the nearest reachable road point beside it, by a free straight
+// segment or by road). Pure functions over the caller's values; the running world's answers (segments of the attribute
+// map, road routes) come through `CWorldWorkReach`, so every choice can be tested on a map of the test's own. Nothing
+// here draws random numbers or changes the world.
 #pragma once
 
 #include "Base/Maths.h"
@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+class CClickArea;
 class CEnt;
 class CGameWorld;
 struct TRoadEdge;
+struct TRoadPos;
 
 // A unit nearer a bridge than this works on it where it stands.
 inline constexpr float kWorkDistance = 1500.0f;
@@ -39,6 +41,19 @@ bool InBombingRange(float distance, float minRange, float maxRange, float bonus)
 float OrientationHeading(const TVec2& from, const TVec2& to);
 // The 2D distance between two points.
 float Distance2D(const TVec2& a, const TVec2& b);
+
+// The 2D position of an entity.
+TVec2 PositionOf(const CEnt& entity);
+// Where a unit's next order starts: the end of a battalion's queued commands, else where the
+// unit stands.
+TVec2 UnitTargetPosition(const CEnt& unit);
+// The terrain attribute flags the unit may not cross (none without a game entity).
+uint8_t TerrainMaskOf(const CEnt& unit);
+// The entity a click area stands for: a world area's owner, or the unit an interface element's
+// block is bound to; null for none.
+CEnt* EntityOfArea(const CClickArea* area);
+// The point of a road position, on the map plane (the origin for none).
+TVec2 RoadPointOf(const TRoadPos& road);
 
 // How a unit reaches a point: the straight segment, or the road.
 class IWorkReach
@@ -74,7 +89,7 @@ std::vector<TVec2> WorkCandidatesBeside(const TRoadEdge& edge, int32_t index);
 class CWorldWorkReach final : public IWorkReach
 {
 public:
-    CWorldWorkReach(CGameWorld& world, uint32_t terrainMask) : m_world(world), m_mask(terrainMask) {}
+    CWorldWorkReach(CGameWorld& world, uint8_t terrainMask) : m_world(world), m_mask(terrainMask) {}
 
     // False without an attribute map.
     bool SegmentFree(const TVec2& from, const TVec2& to) override;
@@ -83,5 +98,5 @@ public:
 
 private:
     CGameWorld& m_world;
-    uint32_t m_mask;
+    uint8_t m_mask;
 };

@@ -13,11 +13,9 @@ bool OutOfBounds(const TRectF& bounds, const TVec2& point)
 } // namespace
 
 bool PreviewTemporaryBridge(const TCellFlagGrid& cells, const TRectF& bounds, const TVec2& start,
-                            const TVec2& direction, float minLength, float maxLength, TTempBridgePlacement& placement)
+                            const TVec2& direction, float minLength, float maxLength, TVec2& end)
 {
-    placement.start = start;
-    placement.end = start;
-    placement.valid = 0;
+    end = start;
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     if (!(length > kMathEpsilon) || !std::isfinite(length) || !std::isfinite(start.x) || !std::isfinite(start.y))
         return false;
@@ -27,7 +25,7 @@ bool PreviewTemporaryBridge(const TCellFlagGrid& cells, const TRectF& bounds, co
     int32_t steps = 0, models = 0;
     for (;;)
     {
-        placement.end = point;
+        end = point;
         modelSpan += kBridgePreviewStep;
         if (modelSpan >= kBridgeModelSpacing)
         {
@@ -44,8 +42,7 @@ bool PreviewTemporaryBridge(const TCellFlagGrid& cells, const TRectF& bounds, co
             return false;
         if (steps > 1 && !(byte & kFlagNoTrans))
         {
-            placement.valid = walked >= minLength ? 1 : 0;
-            return placement.valid != 0;
+            return walked >= minLength;
         }
         // A limit that is not a number refuses at once rather than walking without end.
         if (!(walked <= maxLength) || models >= kBridgePreviewModels)

@@ -19,18 +19,10 @@ inline constexpr float kBridgePreviewStep = 5.0f;
 inline constexpr float kBridgeModelSpacing = 80.0f;
 inline constexpr int32_t kBridgePreviewModels = 20;
 
-// Where a temporary bridge would stand: its start, its end and whether it may be built there.
-struct TTempBridgePlacement
-{
-    TVec2 start;
-    TVec2 end;
-    uint8_t valid = 0;
-};
-
-// Walks from `start` along `direction` (any length; none refuses) in steps of 5, the placement's
-// end following the walk. Refused: a cell that already has a crossing, leaving `bounds`, a walk
-// longer than `maxLength` or needing more than 20 models. The first cell after the first step
-// that is not impassable water is the far bank: valid when the walk is at least `minLength` long.
-// The placement's start is `start`; returns its validity.
+// Whether a temporary bridge may stand from `start` along `direction` (any length; none refuses):
+// walks in steps of 5, `end` following the walk. Refused: a cell that already has a crossing,
+// leaving `bounds`, a walk longer than `maxLength` or needing more than 20 models. The first cell
+// after the first step that is not impassable water is the far bank: valid when the walk is at
+// least `minLength` long.
 bool PreviewTemporaryBridge(const TCellFlagGrid& cells, const TRectF& bounds, const TVec2& start,
-                            const TVec2& direction, float minLength, float maxLength, TTempBridgePlacement& placement);
+                            const TVec2& direction, float minLength, float maxLength, TVec2& end);
