@@ -1,9 +1,10 @@
 // The rules the unit panel's map input decides by, apart from the panel itself: which sides are
-// enemies, how far the second button must drag before the unit is turned, whether a bombing point
-// lies in range, and where a unit works on a bridge (the nearest reachable road point beside it, by a free straight
-// segment or by road). Pure functions over the caller's values; the running world's answers (segments of the attribute
-// map, road routes) come through `CWorldWorkReach`, so every choice can be tested on a map of the test's own. Nothing
-// here draws random numbers or changes the world.
+// enemies, how far the second button must drag before the unit is turned, whether a bombing
+// point lies in range, and where a unit works on a bridge (the nearest reachable road point
+// beside it, by a free straight segment or by road). Pure functions over the caller's values;
+// the running world's answers (segments of the attribute map, road routes) come through
+// `CWorldWorkReach`, so every choice can be tested on a map of the test's own. Nothing here
+// draws random numbers or changes the world.
 #pragma once
 
 #include "Base/Maths.h"
