@@ -372,20 +372,9 @@ CEnt* CMultiSelection::UnitGroup(int32_t side, int32_t index) const
 
 bool CMultiSelection::InGroupSlot(const CEnt& entity) const
 {
-    return entity.Id() >= 0 && entity.Id() == m_groupEntities[std::clamp(m_localSide, 0, 2)];
-}
-
-// --- offered events ---
-
-void CMultiSelection::ReceiveMessage(TNodeMsg* msg)
-{
-    if (msg && msg->scope == MSGSC_INTERFACE && msg->kind == MSG_INPUT_EVENT_SELECTED && msg->data)
-        OnOfferedEvent(*static_cast<TItfSelectionData*>(msg->data));
-}
-
-void CMultiSelection::OnOfferedEvent(TItfSelectionData& data)
-{
-    (void)data;
+    // Every peer skips the same three entities, whichever side it plays.
+    return entity.Id() >= 0 &&
+           std::find(m_groupEntities.begin(), m_groupEntities.end(), entity.Id()) != m_groupEntities.end();
 }
 
 // --- the selection of the running battle ---
@@ -404,7 +393,20 @@ CMultiSelection* ResetSelection(int32_t localSide)
     g_selection = std::make_unique<CMultiSelection>(localSide);
     g_pMultiSelection = g_selection.get();
     if (g_pItfInputMgr)
+    {
         g_pItfInputMgr->SetSelectionNode(g_selection->Id());
+        g_pItfInputMgr->SetSelectionFrameHooks(
+            []
+            {
+                if (g_pMultiSelection)
+                    g_pMultiSelection->BeginFrameDispatch();
+            },
+            []
+            {
+                if (g_pMultiSelection)
+                    g_pMultiSelection->UpdateMessage(g_frameClock.totalSeconds);
+            });
+    }
     return g_pMultiSelection;
 }
 
@@ -419,7 +421,10 @@ void ReleaseSelection()
     if (!g_selection)
         return;
     if (g_pItfInputMgr && g_pItfInputMgr->SelectionNode() == g_selection->Id())
+    {
         g_pItfInputMgr->SetSelectionNode(-1);
+        g_pItfInputMgr->SetSelectionFrameHooks({}, {});
+    }
     g_selection.reset();
     g_pMultiSelection = nullptr;
 }
