@@ -3,6 +3,7 @@
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Interface/ItfInputMgr.h"
 
 namespace
 {
@@ -11,6 +12,9 @@ class CProgramMapPointer final : public IMapPointer
 public:
     TPointI Cursor() const override
     {
+        // The input manager's cursor is the one its events were dispatched at.
+        if (g_pItfInputMgr)
+            return g_pItfInputMgr->Cursor();
         const CCursor* cursor = g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr;
         return cursor ? TPointI{cursor->X(), cursor->Y()} : TPointI{};
     }
