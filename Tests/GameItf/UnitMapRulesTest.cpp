@@ -49,12 +49,12 @@ TEST(UnitMapRules, OnlyTheAlliesAndTheAxisAreEnemies)
 TEST(UnitMapRules, TheDragTurnsTheUnitFromTwentyPixels)
 {
     const TPointI press{100, 100};
-    EXPECT_FALSE(DragPastThreshold(press, {119, 100}));
-    EXPECT_TRUE(DragPastThreshold(press, {120, 100}));
-    EXPECT_TRUE(DragPastThreshold(press, {100, 80}));
-    EXPECT_TRUE(DragPastThreshold(press, {112, 116})) << "12-16-20: exactly twenty";
-    EXPECT_FALSE(DragPastThreshold(press, {112, 115}));
-    EXPECT_FALSE(DragPastThreshold(press, press));
+    EXPECT_FALSE(DragPastThreshold(press, {119, 100}, 400));
+    EXPECT_TRUE(DragPastThreshold(press, {120, 100}, 400));
+    EXPECT_TRUE(DragPastThreshold(press, {100, 80}, 400));
+    EXPECT_TRUE(DragPastThreshold(press, {112, 116}, 400)) << "12-16-20: exactly twenty";
+    EXPECT_FALSE(DragPastThreshold(press, {112, 115}, 400));
+    EXPECT_FALSE(DragPastThreshold(press, press, 400));
 }
 
 TEST(UnitMapRules, BombingReachesFromTheMinimumToTheMaximumPlusTheBonus)

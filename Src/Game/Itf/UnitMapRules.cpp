@@ -15,6 +15,7 @@
 #include "Interface/ClickArea.h"
 #include "Interface/ItfElem.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool AreEnemySides(int32_t a, int32_t b)
@@ -27,10 +28,15 @@ bool IsBridgeKind(int32_t kind)
     return kind == ENT_BRIDGE_LIGHT || kind == ENT_BRIDGE_HEAVY;
 }
 
-bool DragPastThreshold(const TPointI& press, const TPointI& now)
+bool IsUsableBridge(const CEnt& bridge)
+{
+    return IsBridgeKind(bridge.kind) && bridge.gameEntity && bridge.gameEntity->IsDestroyed();
+}
+
+bool DragPastThreshold(const TPointI& press, const TPointI& now, int32_t pixelsSq)
 {
     const int64_t dx = int64_t{now.x} - press.x, dy = int64_t{now.y} - press.y;
-    return dx * dx + dy * dy >= int64_t{kOrientationDragPixels} * kOrientationDragPixels;
+    return dx * dx + dy * dy >= pixelsSq;
 }
 
 bool InBombingRange(float distance, float minRange, float maxRange, float bonus)
@@ -46,6 +52,21 @@ float OrientationHeading(const TVec2& from, const TVec2& to)
 float Distance2D(const TVec2& a, const TVec2& b)
 {
     return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+bool IsOutOfPlay(const CEnt& entity)
+{
+    return entity.removed || entity.dead || (entity.gameEntity && entity.gameEntity->destroyed);
+}
+
+CEnt* SuperiorOf(const CEnt& entity)
+{
+    if (!g_pGameWorld)
+        return nullptr;
+    for (const std::unique_ptr<CEnt>& other : g_pGameWorld->entities)
+        if (std::find(other->childIds.begin(), other->childIds.end(), entity.Id()) != other->childIds.end())
+            return other.get();
+    return nullptr;
 }
 
 TVec2 PositionOf(const CEnt& entity)

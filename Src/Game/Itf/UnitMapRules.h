@@ -18,14 +18,10 @@ class CGameWorld;
 struct TRoadEdge;
 struct TRoadPos;
 
-// A unit nearer a bridge than this works on it where it stands.
-inline constexpr float kWorkDistance = 1500.0f;
 // How far from a bridge (or a unit's target) its road point may lie.
 inline constexpr float kBridgeRoadRadius = 350.0f;
 // How far from a unit its road may lie when it goes to work by road (as far as a road move reaches).
 inline constexpr float kUnitRoadRadius = 5000.0f;
-// The second button turns the unit once the pointer is this many pixels from the press.
-inline constexpr int32_t kOrientationDragPixels = 20;
 // The best distance a work position must beat: farther than any map is wide.
 inline constexpr float kNoWorkDistance = 4000000.0f;
 
@@ -33,8 +29,11 @@ inline constexpr float kNoWorkDistance = 4000000.0f;
 bool AreEnemySides(int32_t a, int32_t b);
 // BRIDGE_LIGHT and BRIDGE_HEAVY.
 bool IsBridgeKind(int32_t kind);
-// Whether the pointer at `now` is at least kOrientationDragPixels from the press point.
-bool DragPastThreshold(const TPointI& press, const TPointI& now);
+// Whether a bridge can be crossed: standing and its brain at rest (a bridge's game entity answers
+// the destroyed query with this).
+bool IsUsableBridge(const CEnt& bridge);
+// Whether the pointer at `now` lies at least sqrt(`pixelsSq`) pixels from the press point.
+bool DragPastThreshold(const TPointI& press, const TPointI& now, int32_t pixelsSq);
 // Whether a bombing point `distance` away is in reach: from the minimum range up to the maximum
 // range plus the bonus, both ends included.
 bool InBombingRange(float distance, float minRange, float maxRange, float bonus);
@@ -43,6 +42,10 @@ float OrientationHeading(const TVec2& from, const TVec2& to);
 // The 2D distance between two points.
 float Distance2D(const TVec2& a, const TVec2& b);
 
+// Whether an entity has left play: removed from the world or destroyed.
+bool IsOutOfPlay(const CEnt& entity);
+// The unit whose child list holds the entity, or null.
+CEnt* SuperiorOf(const CEnt& entity);
 // The 2D position of an entity.
 TVec2 PositionOf(const CEnt& entity);
 // Where a unit's next order starts: the end of a battalion's queued commands, else where the
