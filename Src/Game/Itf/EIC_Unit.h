@@ -180,6 +180,8 @@ private:
     void SelectSuperior();
     // The explorer deploys along its route: the mode ends and the explorer button is disabled.
     void DeployExplorer();
+    // The explorer-route mode ends; the explorer button gets the command.
+    void EndExplorerRoute(int32_t buttonCommand);
 
     // --- the orders of map clicks (EIC_UnitOrders.cpp) ---
     // Whether the entity is a unit of the owner's enemy.

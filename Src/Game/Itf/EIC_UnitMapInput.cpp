@@ -222,7 +222,8 @@ void CEIC_Unit::OnMapLeave(CEnt* entity)
         return;
     }
     SetCursorMode(pointingMode);
-    if (armed && entity)
+    // Only the enemy the hover marked loses its mark: a selected unit keeps the selection's.
+    if (armed && entity && IsEnemyUnit(*entity))
         MarkHovered(*entity, false);
 }
 
@@ -495,11 +496,17 @@ void CEIC_Unit::OnMapModeClick(const TItfEvent& event, CClickArea* area)
 void CEIC_Unit::DeployExplorer()
 {
     SubmitPanelOrder(NewCmdDeployExplorer(static_cast<uint32_t>(m_owner->Id())), 1);
+    EndExplorerRoute(ITFCMD_DISABLE);
+}
+
+void CEIC_Unit::EndExplorerRoute(int32_t buttonCommand)
+{
     EndPointingMode();
     explorerRoutePoints = 0;
+    // The selection leaves this frame's input to the panel.
     if (g_pMultiSelection)
         g_pMultiSelection->SetPanelHandled(true);
-    SendItemCommand(m_screen, kExplorerButton, ITFCMD_DISABLE);
+    SendItemCommand(m_screen, kExplorerButton, buttonCommand);
 }
 
 void CEIC_Unit::OnMapKey(const TItfEvent& event)
@@ -507,11 +514,7 @@ void CEIC_Unit::OnMapKey(const TItfEvent& event)
     if (event.key == kKeyEscape && pointingMode == PM_EXPLORER_ROUTE)
     {
         SubmitPanelOrder(NewCmdCancelExplorer(static_cast<uint32_t>(m_owner->Id())), 1);
-        EndPointingMode();
-        explorerRoutePoints = 0;
-        if (g_pMultiSelection)
-            g_pMultiSelection->SetPanelHandled(true);
-        SendItemCommand(m_screen, kExplorerButton, ITFCMD_ACTIVATE);
+        EndExplorerRoute(ITFCMD_ACTIVATE);
     }
     HidePanelAwayFromCursor(event);
 }
