@@ -247,7 +247,7 @@ void CMultiSelection::Refresh()
 
 // --- eligibility ---
 
-const char* CMultiSelection::EligibilityError(const CEnt* entity) const
+const char* CMultiSelection::UnitError(const CEnt* entity) const
 {
     if (!entity || entity->kind != ENT_BATTALION || entity->dead || entity->removed || !entity->gameEntity ||
         entity->gameEntity->IsDestroyed())
@@ -258,16 +258,17 @@ const char* CMultiSelection::EligibilityError(const CEnt* entity) const
         return kErrMultiselParatrooper;
     if (SpecialArm(entity->gameEntity->UnitType()))
         return kErrMultiselSpecialArms;
+    return nullptr;
+}
+
+const char* CMultiSelection::EligibilityError(const CEnt* entity) const
+{
+    if (const char* key = UnitError(entity))
+        return key;
+    // The one unit selected now must be able to lead a multiple selection too.
     if (m_ids.size() == 1)
-    {
-        const CEnt* current = EntityOf(m_ids.front());
-        if (current != entity &&
-            (!current || current->kind != ENT_BATTALION || current->dead || current->removed || !current->gameEntity ||
-             current->gameEntity->IsDestroyed() || SideOf(*current) != m_localSide ||
-             (current->brain && current->brain->StateValue() == BST_FALLING) ||
-             SpecialArm(current->gameEntity->UnitType())))
+        if (const CEnt* current = EntityOf(m_ids.front()); current != entity && UnitError(current))
             return kErrMultiselCurrent;
-    }
     return nullptr;
 }
 
@@ -281,20 +282,16 @@ bool CMultiSelection::WithinGroupRadius(const TVec3& reference, const CEnt& enti
 
 bool CMultiSelection::ReferencePoint(TVec3& out) const
 {
+    // The group the leader walks with, else the first selected unit.
+    if (m_ids.empty())
+        return false;
     const CEnt* leader = Leader();
-    if (leader && leader->kind == ENT_GROUP && m_ids.size() > 1)
-        if (const CEnt* first = EntityOf(m_ids.front()))
-        {
-            out = first->position;
-            return true;
-        }
-    for (int32_t id : m_ids)
-        if (const CEnt* entity = EntityOf(id))
-        {
-            out = entity->position;
-            return true;
-        }
-    return false;
+    const CEnt* reference = leader && leader->brain ? leader->brain->FormationGroup() : nullptr;
+    for (size_t i = 0; !reference && i < m_ids.size(); ++i)
+        reference = EntityOf(m_ids[i]);
+    if (reference)
+        out = reference->position;
+    return reference != nullptr;
 }
 
 // --- order counter and lock ---

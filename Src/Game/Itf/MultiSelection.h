@@ -182,6 +182,9 @@ private:
     void Refresh();
     // The single unit is told it leaves its single-selection panel.
     void UnselectSingle();
+    // The key of the first of the unit's own tests it fails (alive battalion, side, paratrooper,
+    // arm), null when it passes them.
+    const char* UnitError(const CEnt* entity) const;
     // The reference point of the distance test: the group leader, else the first selected unit.
     bool ReferencePoint(TVec3& out) const;
     // Box selection: start, each frame, end.

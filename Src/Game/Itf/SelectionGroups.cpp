@@ -43,7 +43,7 @@ void CMultiSelection::CreateGroupEntities(CGameWorld& world)
         m_groupEntities[static_cast<size_t>(side)] = group ? group->Id() : -1;
         if (!group)
             continue;
-        group->scriptName = "Group_0";
+        group->shortName = "Group_0";
         std::snprintf(name, sizeof name, "%s %s %s", Word("GROUP_WORD").c_str(), Word("MULTISEL_WORD").c_str(),
                       Word(kSideWords[side]).c_str());
         group->name = name;
@@ -56,12 +56,12 @@ void CMultiSelection::CreateGroupEntities(CGameWorld& world)
             if (!group)
                 continue;
             std::snprintf(name, sizeof name, "Group_%i", index + 1);
-            group->scriptName = name;
+            group->shortName = name;
             std::snprintf(name, sizeof name, "%s %s %i", Word("GROUP_WORD").c_str(), Word(kSideWords[side]).c_str(),
                           index + 1);
             group->name = name;
             std::snprintf(name, sizeof name, "%s %i", Word("GROUP_WORD").c_str(), index + 1);
-            group->shortName = name;
+            group->ordinalText = name;
         }
 }
 

@@ -71,15 +71,9 @@ void CMultiSelection::OnOfferedEvent(TItfSelectionData& data)
     // The selected entity (or the group entity) hears the event first, unless it is on its own area.
     if (CEnt* target = m_ids.empty() ? nullptr : Leader(); target && !(area && area->ownerId == target->Id()))
     {
-        TItfSelectionData forwarded;
-        forwarded.event = data.event;
-        forwarded.area = area;
-        SendNodeMessage(target->Id(), MSGSC_INTERFACE, MSG_INPUT_EVENT_SELECTED, -1, &forwarded);
-        if (forwarded.consumed)
-        {
-            data.consumed = 1;
+        SendNodeMessage(target->Id(), MSGSC_INTERFACE, MSG_INPUT_EVENT_SELECTED, -1, &data);
+        if (data.consumed)
             return;
-        }
     }
     if (SelectByClick(event, area))
         data.consumed = 1;
@@ -140,14 +134,10 @@ void CMultiSelection::EndBox(const TItfEvent& event, const TPointI& cursor)
     if (!kept)
         Clear();
     m_groupLeader = -1;
+    // Distances count from the kept unit's group or the kept unit, else from the ground under the cursor.
     TVec3 reference;
-    bool hasReference = false;
-    if (kept)
-    {
-        reference = kept->position;
-        hasReference = true;
-    }
-    else
+    bool hasReference = ReferencePoint(reference);
+    if (!hasReference)
         hasReference = m_groundPick ? m_groundPick(cursor, reference) : PickGround(cursor, reference);
     if (hasReference)
         SelectInBox(BoxRect(m_boxStart, cursor), reference);

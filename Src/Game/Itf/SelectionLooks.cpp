@@ -25,9 +25,7 @@ public:
             return nullptr;
         m_found = TMarkerTarget{};
         m_found.kind = entity->kind;
-        // The marker lies on the ground under the unit.
         m_found.position = entity->position;
-        m_found.position.z -= kMarkerDrop;
         if (const auto* unit = dynamic_cast<const CGE_Battalion*>(entity->gameEntity.get()))
         {
             m_found.strength = unit->men;
@@ -37,7 +35,6 @@ public:
     }
 
 private:
-    static constexpr float kMarkerDrop = 15.0f;
     TMarkerTarget m_found;
 };
 
@@ -107,8 +104,12 @@ void CSelectionLooks::MarkUnit(int32_t nodeId, bool on)
     }
     if (!slot->marker && world)
         slot->marker = world->CreateSelectionMarker();
-    if (slot->marker)
-        slot->marker->SetTarget(nodeId);
+    if (!slot->marker)
+        return;
+    slot->marker->SetTarget(nodeId);
+    // Filed where its unit stands, so that the world's grid lists it from the next frame on.
+    if (const TMarkerTarget* unit = g_entMarkerTargets.Find(nodeId))
+        slot->marker->SetPosition(unit->position);
 }
 
 size_t CSelectionLooks::MarkedCount() const
