@@ -620,3 +620,71 @@ TEST_F(PanelDoubleClick, OnlyTheFirstButtonOutsideTheChangeOfCommanderSelects)
     EXPECT_EQ(selection->GetSingleEntity(), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MapOrders, APanelOfTheOtherSideIgnoresEveryClick)
+{
+    WriteScript("AXIS_BATTALION", "BATTALION", ".FACTION \"Axis\"");
+    CEnt* theirs = Place("AXIS_BATTALION", 20000.0f, 20000.0f, SIDE_AXIS);
+    ASSERT_NE(theirs, nullptr);
+    panel = dynamic_cast<CEIC_Unit*>(theirs->itfCtr.get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->shown, 0);
+    panel->armed = 1;
+    EXPECT_FALSE(Offer(UIE_MOUSE_CLICK, kButton2, kClick));
+    panel->SetPointingMode(PM_MOVE);
+    EXPECT_FALSE(Offer(UIE_MOUSE_CLICK, kButton1, kClick));
+    EXPECT_TRUE(Orders().empty());
+}
+
+TEST_F(MapOrders, HoveringAnEnemyMarksItUntilThePointerLeaves)
+{
+    CEnt* foe = Place("K_BATTALION", 15000.0f, 12000.0f, SIDE_AXIS);
+    CEnt* friendly = Place("K_BATTALION", 16000.0f, 12000.0f, SIDE_ALLIES);
+    ASSERT_TRUE(foe && friendly);
+    foe->gameEntity->SetFaction(SIDE_AXIS);
+    friendly->gameEntity->SetFaction(SIDE_ALLIES);
+    friendly->reprCtr->SetSelected(1);
+    Offer(UIE_MOUSE_IN, 0, kClick, AreaOf(foe));
+    EXPECT_EQ(panel->cursorMode, PM_ATTACK);
+    EXPECT_EQ(foe->reprCtr->selected, 2u);
+    Offer(UIE_MOUSE_OUT, 0, kClick, AreaOf(foe));
+    EXPECT_EQ(panel->cursorMode, PM_NONE);
+    EXPECT_EQ(foe->reprCtr->selected, 0u);
+    Offer(UIE_MOUSE_IN, 0, kClick, AreaOf(friendly));
+    Offer(UIE_MOUSE_OUT, 0, kClick, AreaOf(friendly));
+    EXPECT_EQ(panel->cursorMode, PM_NONE);
+    EXPECT_EQ(friendly->reprCtr->selected, 1u) << "a friend keeps the selection's mark";
+}
+
+TEST_F(SabotageRoad, AMoveToARoadPointGoesByRoadOnlyWhereThePreviewFoundTheRoute)
+{
+    // The road point at (25000, 20000) lies under pixel (2500, 2000).
+    TRoadPos roadPoint;
+    roadPoint.edge = m_world->roads->Edges().front().get();
+    roadPoint.index = 20;
+    pointer.roads[{2500, 2000}] = roadPoint;
+
+    // A unit more than 350 from any road: the preview finds no route, the click sends nothing.
+    Offer(UIE_MOUSE_MOVE, 0, {2500, 2000});
+    EXPECT_EQ(panel->roadRouteValid, 0);
+    EXPECT_EQ(panel->cursorMode, PM_ROAD_POINT);
+    EXPECT_TRUE(Offer(UIE_MOUSE_CLICK, kButton2, {2500, 2000}));
+    EXPECT_TRUE(Orders().empty());
+
+    // Beside the road the route is found: MOVE by road to the road point.
+    unit->SetPositionOnGround(10000.0f, 20200.0f);
+    Offer(UIE_MOUSE_MOVE, 0, {2500, 2000});
+    EXPECT_EQ(panel->roadRouteValid, 1);
+    Offer(UIE_MOUSE_CLICK, kButton2, {2500, 2000});
+    ASSERT_EQ(Orders().size(), 1u);
+    const TOD_Command move = Orders()[0];
+    EXPECT_EQ(move.command, static_cast<uint32_t>(CMD_MOVE));
+    EXPECT_FLOAT_EQ(move.position[0], 25000.0f);
+    EXPECT_FLOAT_EQ(move.position[1], 20000.0f);
+    EXPECT_EQ(move.byRoad, 1);
+    EXPECT_EQ(move.forced, 1);
+    EXPECT_EQ(move.append, 1);
+}
+} // namespace
