@@ -7,6 +7,8 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
+#include "Game/Itf/SelectionLooks.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
@@ -333,6 +335,12 @@ void CBattleView::Update()
         m_game->GRWorld()->Update();
     if (m_asked.hover)
         HoverAsked();
+    if (m_asked.play && m_game)
+    {
+        // One tick a frame: the game's frame finds its next tick due at once.
+        m_game->Frame(TGameFrameTime{m_game->NextTickTime(), static_cast<uint32_t>(CGame::kTickSeconds * 1000.0f)});
+        ++m_ticksPlayed;
+    }
 }
 
 void CBattleView::HoverAsked()
@@ -373,8 +381,28 @@ void CBattleView::Render()
         m_game->GRWorld()->Render();
 }
 
+void CBattleView::PrintSelection() const
+{
+    if (!g_pMultiSelection || g_pMultiSelection->Count() == 0)
+        return;
+    std::printf("selected %zu markers %zu:", g_pMultiSelection->Count(), g_pMultiSelection->Looks().MarkedCount());
+    for (int32_t id : g_pMultiSelection->Ids())
+        if (const CEnt* unit = FindEntityById(static_cast<uint32_t>(id)))
+            std::printf(" %s,", unit->name.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 void CBattleView::Exit()
 {
+    PrintSelection();
+    if (m_asked.play && m_game)
+    {
+        std::printf("played %u ticks\n", m_ticksPlayed);
+        if (!m_asked.showUnit.empty())
+            ShowUnitAsked();
+        std::fflush(stdout);
+    }
     if (m_game)
         m_game->Stop();
     m_game.reset();
