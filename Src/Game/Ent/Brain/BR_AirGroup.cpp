@@ -5,6 +5,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/EntItfCtr.h"
 #include "Game/Order.h"
 #include "Game/SaveStream.h"
 #include "Interface/ItfEvent.h"
@@ -93,6 +94,9 @@ void CBR_AirGroup::AttachToAirfield(CEnt& airfield, int32_t number)
     groupNumber = number;
     if (!owner)
         return;
+    // The group's panel (made with the entity, before it joined an airfield) links the airfield.
+    if (owner->itfCtr)
+        owner->itfCtr->linkedId = homeAirfieldId;
     owner->SetPositionOnGround(airfield.position.x, airfield.position.y);
     if (owner->gameEntity && airfield.gameEntity)
     {
