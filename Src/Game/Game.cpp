@@ -37,6 +37,7 @@ int32_t CGame::Start()
 {
     g_orderSequence = 0;
     m_startError.clear();
+    ReleaseSelection();
     // A battle started again: its former manager kills its visuals in the former graphic world,
     // which then goes (with the map's hooks) before the former aspects its visuals point into.
     m_vis.reset();
@@ -63,6 +64,12 @@ int32_t CGame::Start()
         result = m_gameWorld->Populate(m_date);
     if (result == 0)
         m_vis->ApplyStoredOptions();
+    // The player's selection starts empty, with the group entities of every side.
+    if (result == 0)
+    {
+        ResetSelection(m_setup.profile.localSide);
+        CreateGroupEntities(*m_gameWorld);
+    }
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;
@@ -152,6 +159,8 @@ void CGame::RestoreCameraMap()
 
 void CGame::Stop()
 {
+    // The selection's markers go before the graphic world they stand in.
+    ReleaseSelection();
     // The switches are written while the terrain add-on can still give its own; the manager's
     // visuals go before the graphic world does.
     if (m_vis)
@@ -327,7 +336,7 @@ uint32_t CGame::WorldChecksum() const
     TChecksum acc;
     if (m_gameWorld)
         for (const std::unique_ptr<CEnt>& e : m_gameWorld->entities)
-            e->SyncChecksum(acc);
+            e->SyncChecksum(acc, g_pMultiSelection && g_pMultiSelection->InGroupSlot(*e));
     return acc.sum;
 }
 

@@ -247,7 +247,7 @@ void CMultiSelection::Refresh()
 
 // --- eligibility ---
 
-const char* CMultiSelection::EligibilityError(const CEnt* entity) const
+const char* CMultiSelection::UnitError(const CEnt* entity) const
 {
     if (!entity || entity->kind != ENT_BATTALION || entity->dead || entity->removed || !entity->gameEntity ||
         entity->gameEntity->IsDestroyed())
@@ -258,16 +258,17 @@ const char* CMultiSelection::EligibilityError(const CEnt* entity) const
         return kErrMultiselParatrooper;
     if (SpecialArm(entity->gameEntity->UnitType()))
         return kErrMultiselSpecialArms;
+    return nullptr;
+}
+
+const char* CMultiSelection::EligibilityError(const CEnt* entity) const
+{
+    if (const char* key = UnitError(entity))
+        return key;
+    // The one unit selected now must be able to lead a multiple selection too.
     if (m_ids.size() == 1)
-    {
-        const CEnt* current = EntityOf(m_ids.front());
-        if (current != entity &&
-            (!current || current->kind != ENT_BATTALION || current->dead || current->removed || !current->gameEntity ||
-             current->gameEntity->IsDestroyed() || SideOf(*current) != m_localSide ||
-             (current->brain && current->brain->StateValue() == BST_FALLING) ||
-             SpecialArm(current->gameEntity->UnitType())))
+        if (const CEnt* current = EntityOf(m_ids.front()); current != entity && UnitError(current))
             return kErrMultiselCurrent;
-    }
     return nullptr;
 }
 
@@ -281,20 +282,16 @@ bool CMultiSelection::WithinGroupRadius(const TVec3& reference, const CEnt& enti
 
 bool CMultiSelection::ReferencePoint(TVec3& out) const
 {
+    // The group the leader walks with, else the first selected unit.
+    if (m_ids.empty())
+        return false;
     const CEnt* leader = Leader();
-    if (leader && leader->kind == ENT_GROUP && m_ids.size() > 1)
-        if (const CEnt* first = EntityOf(m_ids.front()))
-        {
-            out = first->position;
-            return true;
-        }
-    for (int32_t id : m_ids)
-        if (const CEnt* entity = EntityOf(id))
-        {
-            out = entity->position;
-            return true;
-        }
-    return false;
+    const CEnt* reference = leader && leader->brain ? leader->brain->FormationGroup() : nullptr;
+    for (size_t i = 0; !reference && i < m_ids.size(); ++i)
+        reference = EntityOf(m_ids[i]);
+    if (reference)
+        out = reference->position;
+    return reference != nullptr;
 }
 
 // --- order counter and lock ---
@@ -372,20 +369,9 @@ CEnt* CMultiSelection::UnitGroup(int32_t side, int32_t index) const
 
 bool CMultiSelection::InGroupSlot(const CEnt& entity) const
 {
-    return entity.Id() >= 0 && entity.Id() == m_groupEntities[std::clamp(m_localSide, 0, 2)];
-}
-
-// --- offered events ---
-
-void CMultiSelection::ReceiveMessage(TNodeMsg* msg)
-{
-    if (msg && msg->scope == MSGSC_INTERFACE && msg->kind == MSG_INPUT_EVENT_SELECTED && msg->data)
-        OnOfferedEvent(*static_cast<TItfSelectionData*>(msg->data));
-}
-
-void CMultiSelection::OnOfferedEvent(TItfSelectionData& data)
-{
-    (void)data;
+    // Every peer skips the same three entities, whichever side it plays.
+    return entity.Id() >= 0 &&
+           std::find(m_groupEntities.begin(), m_groupEntities.end(), entity.Id()) != m_groupEntities.end();
 }
 
 // --- the selection of the running battle ---
@@ -404,7 +390,20 @@ CMultiSelection* ResetSelection(int32_t localSide)
     g_selection = std::make_unique<CMultiSelection>(localSide);
     g_pMultiSelection = g_selection.get();
     if (g_pItfInputMgr)
+    {
         g_pItfInputMgr->SetSelectionNode(g_selection->Id());
+        g_pItfInputMgr->SetSelectionFrameHooks(
+            []
+            {
+                if (g_pMultiSelection)
+                    g_pMultiSelection->BeginFrameDispatch();
+            },
+            []
+            {
+                if (g_pMultiSelection)
+                    g_pMultiSelection->UpdateMessage(g_frameClock.totalSeconds);
+            });
+    }
     return g_pMultiSelection;
 }
 
@@ -419,7 +418,10 @@ void ReleaseSelection()
     if (!g_selection)
         return;
     if (g_pItfInputMgr && g_pItfInputMgr->SelectionNode() == g_selection->Id())
+    {
         g_pItfInputMgr->SetSelectionNode(-1);
+        g_pItfInputMgr->SetSelectionFrameHooks({}, {});
+    }
     g_selection.reset();
     g_pMultiSelection = nullptr;
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,22 @@ inline constexpr const char* kErrMultiselSpecialArms = "ERR_MULTISEL_SPECIAL_ARM
 inline constexpr const char* kErrMultiselCurrent = "ERR_MULTISEL_CURRENT";
 inline constexpr const char* kErrMultiselTooFar = "ERR_MULTISEL_TOO_FAR";
 inline constexpr const char* kErrMultiselSomeTooFar = "ERR_MULTISEL_SOME_TOO_FAR";
+
+// The selection's block of the saved game as it stands in the file: node ids, 0xFFFFFFFF for none.
+struct TSelectionBlock
+{
+    static constexpr uint32_t kNone = 0xFFFFFFFFu;
+    uint32_t lock = 0;
+    uint32_t leader = kNone;
+    std::array<uint32_t, 3> groupEntities = {kNone, kNone, kNone};
+    std::array<uint32_t, 20> unitGroups = {kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+                                           kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+
+    // Writes marker, lock, leader, the 3 group entities, the 20 unit groups, marker (u32 each).
+    void Write(CSaveStream& stream) const;
+    // Reads what Write wrote (the markers are not compared); false when the stream failed.
+    bool Read(CSaveStream& stream);
+};
 
 class CMultiSelection : public CNode
 {
@@ -122,13 +139,21 @@ public:
     bool BoxSelectionRunning() const { return m_boxRunning != 0; }
     // The box spanned by the start corner and the cursor: smaller corner, |d| + 1 wide and high.
     static TClickRect BoxRect(const TPointI& start, const TPointI& cursor);
+    // Where a box selection measures distances from when no battalion stays selected: the ground
+    // point under a screen point. The graphics manager's pick unless replaced (a view without
+    // a camera); false where the point meets no ground.
+    using TGroundPick = std::function<bool(const TPointI& point, TVec3& out)>;
+    void SetGroundPick(TGroundPick pick) { m_groundPick = std::move(pick); }
+    // What the selection shows: markers, the box and the message line.
+    const CSelectionLooks& Looks() const { return *m_looks; }
 
     // --- group entities ---
     // The multiselection group entity of a side (0..2), null without one.
     CEnt* GroupEntity(int32_t side) const;
     // Unit group `index` (0..9) of side 0 or 1, null without one.
     CEnt* UnitGroup(int32_t side, int32_t index) const;
-    // Whether an entity is held in one of the local side's group slots (the checksum skips it).
+    // Whether an entity is one of the multiselection group entities (the checksum skips all three:
+    // what a group holds is each player's own, and every peer must skip the same entities).
     bool InGroupSlot(const CEnt& entity) const;
     // Makes "Group_0" (MULTISELECTION) for each side and "Group_%i" for the unit groups.
     void CreateGroupEntities(CGameWorld& world);
@@ -136,9 +161,14 @@ public:
     // --- saved game ---
     // The selection block: marker, lock, leader, 3 group entities, 20 unit groups, marker.
     void SaveGroups(CSaveStream& stream) const;
-    // Reads what SaveGroups wrote; an id naming no entity of the expected kind gives null.
-    // 0, or 1 when the stream failed (nothing kept from it).
+    // Reads what SaveGroups wrote and resolves it; an id naming no entity of the expected kind
+    // gives null. The lock starts at 0: the order that would drop it was not saved. 0, or 1 when
+    // the stream failed (the selection is left as it was).
     int32_t LoadGroups(CSaveStream& stream);
+    // Resolves the loaded block again once the saved entities have their kinds (the world's load
+    // reads the block before its entities): the groups, the leader and the units it led, marked
+    // again; the leader hears it is selected.
+    void ResolveLoadedGroups();
 
 private:
     friend class CSelectionLooks;
@@ -152,6 +182,9 @@ private:
     void Refresh();
     // The single unit is told it leaves its single-selection panel.
     void UnselectSingle();
+    // The key of the first of the unit's own tests it fails (alive battalion, side, paratrooper,
+    // arm), null when it passes them.
+    const char* UnitError(const CEnt* entity) const;
     // The reference point of the distance test: the group leader, else the first selected unit.
     bool ReferencePoint(TVec3& out) const;
     // Box selection: start, each frame, end.
@@ -179,6 +212,8 @@ private:
     float m_messageHideAt = 0.0f;
     std::vector<int32_t> m_pending; // entity ids of the counted commands not yet executed
     std::unique_ptr<CSelectionLooks> m_looks;
+    TGroundPick m_groundPick;
+    TSelectionBlock m_loaded; // the last block LoadGroups read
 };
 
 // The running battle's selection; null outside a battle.
@@ -191,3 +226,7 @@ CMultiSelection* ResetSelection(int32_t localSide);
 void CreateGroupEntities(CGameWorld& world);
 // Deletes the selection and takes it back from the input manager (the battle stops).
 void ReleaseSelection();
+// The saved world's selection block: the running selection's, or an empty one without a selection.
+void SaveSelectionBlock(CSaveStream& stream);
+// Reads the block into the running selection, or past it without one; false when the stream failed.
+bool LoadSelectionBlock(CSaveStream& stream);

@@ -1,11 +1,13 @@
 #include "Game/Itf/SelectionLooks.h"
 
+#include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Graphics/Visual/MarkerTargets.h"
 #include "Graphics/Visual/VI_SelectionMarker.h"
+#include "Graphics/Visual2D.h"
 #include "Graphics/World/GRWorld.h"
 
 #include <algorithm>
@@ -23,9 +25,7 @@ public:
             return nullptr;
         m_found = TMarkerTarget{};
         m_found.kind = entity->kind;
-        // The marker lies on the ground under the unit.
         m_found.position = entity->position;
-        m_found.position.z -= kMarkerDrop;
         if (const auto* unit = dynamic_cast<const CGE_Battalion*>(entity->gameEntity.get()))
         {
             m_found.strength = unit->men;
@@ -35,7 +35,6 @@ public:
     }
 
 private:
-    static constexpr float kMarkerDrop = 15.0f;
     TMarkerTarget m_found;
 };
 
@@ -105,8 +104,12 @@ void CSelectionLooks::MarkUnit(int32_t nodeId, bool on)
     }
     if (!slot->marker && world)
         slot->marker = world->CreateSelectionMarker();
-    if (slot->marker)
-        slot->marker->SetTarget(nodeId);
+    if (!slot->marker)
+        return;
+    slot->marker->SetTarget(nodeId);
+    // Filed where its unit stands, so that the world's grid lists it from the next frame on.
+    if (const TMarkerTarget* unit = g_entMarkerTargets.Find(nodeId))
+        slot->marker->SetPosition(unit->position);
 }
 
 size_t CSelectionLooks::MarkedCount() const
@@ -123,28 +126,64 @@ bool CSelectionLooks::IsMarked(int32_t nodeId) const
                        [nodeId](const std::unique_ptr<TMarkerSlot>& slot) { return slot->nodeId == nodeId; });
 }
 
+bool CSelectionLooks::MakeScreenVisuals()
+{
+    if (m_fillQuad)
+        return true;
+    if (!g_pDrawBlockMgr)
+        return false;
+    const TVisual2DDeleter deleter{g_pDrawBlockMgr};
+    m_fillQuad = TVisual2DPtr<CV2D_NoTexQuad>(g_pDrawBlockMgr->CreateNoTexQuad(kBoxDrawOrder, nullptr), deleter);
+    m_outlineLines = TVisual2DPtr<CV2D_Lines>(g_pDrawBlockMgr->CreateLines(kBoxDrawOrder, nullptr), deleter);
+    m_textLine = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kTextFont, kTextDrawOrder, nullptr), deleter);
+    m_fillQuad->SetColor(m_fill);
+    m_textLine->SetColor(kTextColour);
+    m_fillQuad->SetVisible(false);
+    m_outlineLines->SetVisible(false);
+    m_textLine->SetVisible(false);
+    return true;
+}
+
 void CSelectionLooks::ShowBox(const TClickRect& rect)
 {
     m_box = rect;
     m_boxShown = 1;
+    if (!MakeScreenVisuals())
+        return;
+    m_fillQuad->SetPosition(rect.x, rect.y);
+    m_fillQuad->SetSizeWH(rect.w, rect.h);
+    m_fillQuad->SetVisible(true);
+    m_outlineLines->Clear();
+    m_outlineLines->AddBox(TScreenRect{rect.x, rect.y, rect.w, rect.h}, m_outline);
+    m_outlineLines->SetVisible(true);
 }
 
 void CSelectionLooks::HideBox()
 {
     m_boxShown = 0;
+    if (!m_fillQuad)
+        return;
+    m_fillQuad->SetVisible(false);
+    m_outlineLines->SetVisible(false);
 }
 
 void CSelectionLooks::ShowText(const std::string& text)
 {
     m_text = text;
     m_textShown = 1;
+    if (!MakeScreenVisuals())
+        return;
+    m_textLine->SetText(text.c_str());
+    // The line stands centred across the screen, a third of the way down.
+    const int32_t width = g_pSetup ? g_pSetup->detail.screenWidth : 0;
+    const int32_t height = g_pSetup ? g_pSetup->detail.screenHeight : 0;
+    m_textLine->SetPosition((width - m_textLine->Bounds().w) / 2, height / 3);
+    m_textLine->SetVisible(true);
 }
 
 void CSelectionLooks::HideText()
 {
     m_textShown = 0;
-}
-
-void CSelectionLooks::Draw2D() const
-{
+    if (m_textLine)
+        m_textLine->SetVisible(false);
 }

@@ -1,9 +1,11 @@
-// What the selection shows in the battle's graphic world: a selection marker under each selected
-// unit (made on demand, reused, hidden when its unit leaves), the box of a box selection (a filled
-// quad and four outline lines) and the transient message line. Without a graphic world (tests,
-// servers) it draws nothing but still answers what it would show. Owned by the selection.
+// What the selection shows: a selection marker in the battle's graphic world under each selected
+// unit (made on demand, reused, hidden when its unit leaves), and on the screen the box of a box
+// selection (a filled quad and its four outline lines) and the transient message line. Without a
+// graphic world or a draw-block manager (tests, servers) it draws nothing but still answers what
+// it would show. Owned by the selection; its visuals go with it.
 #pragma once
 
+#include "Graphics/DrawBlocks.h"
 #include "Interface/ClickArea.h"
 
 #include <cstdint>
@@ -12,6 +14,9 @@
 #include <vector>
 
 class CGRWorld;
+class CV2D_Lines;
+class CV2D_NoTexQuad;
+class CV2D_Text;
 
 class CSelectionLooks
 {
@@ -49,14 +54,15 @@ public:
     // The message line: shown with a text, or hidden.
     void ShowText(const std::string& text);
     void HideText();
-
-    // Draws the box and the message line on the screen (the frame's 2D pass).
-    void Draw2D() const;
+    bool TextShown() const { return m_textShown != 0; }
+    const std::string& Text() const { return m_text; }
 
 private:
     struct TMarkerSlot;
     // The graphic world of the running battle, null without one.
     static CGRWorld* World();
+    // Makes the screen visuals once a draw-block manager exists; false without one.
+    bool MakeScreenVisuals();
 
     std::vector<std::unique_ptr<TMarkerSlot>> m_markers;
     uint8_t m_boxShown = 0;
@@ -65,4 +71,7 @@ private:
     uint32_t m_outline = kOutlineSide0;
     uint8_t m_textShown = 0;
     std::string m_text;
+    TVisual2DPtr<CV2D_NoTexQuad> m_fillQuad;
+    TVisual2DPtr<CV2D_Lines> m_outlineLines;
+    TVisual2DPtr<CV2D_Text> m_textLine;
 };
