@@ -18,8 +18,8 @@
 #include "Modes/ModeSplash.h"
 #include "TestSupport.h"
 
-#include "../Graphics/DrawBlockRecorder.h"
 #include "../Input/FakeInputDevice.h"
+#include "ItfGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -41,15 +41,7 @@ protected:
         ASSERT_EQ(m_pack.Open((TestSupport::RunDir() + "/DATA.PACK").c_str()), 0) << m_pack.LastError();
         m_previousPack = std::exchange(g_pPackFile, &m_pack);
         g_pNodeRegistry = &m_registry;
-        ASSERT_EQ(m_strings.LoadTranslatedStrings(), 0);
-        ASSERT_EQ(m_strings.LoadStringsDtb(), 0);
-        g_pStringTables = &m_strings;
-        g_pDrawBlockMgr = &m_drawBlocks;
-        g_pItfInputMgr = &m_input;
-        m_itfOwned->CreateScreenList();
-        g_pItfManager = &m_itf;
-        ASSERT_EQ(m_panel.Init(), 0);
-        g_pMsgPanel = &m_panel;
+        ASSERT_TRUE(m_stage.Install());
         g_pSetup = &m_setup;
         g_counter = 1000;
         m_clock.frequency = 1000;
@@ -58,16 +50,9 @@ protected:
     }
     void TearDown() override
     {
-        // The screens' visuals go back to the draw-block manager before it leaves.
         m_manager.reset();
-        m_panelOwned.reset();
-        m_itfOwned.reset();
+        m_stage.Uninstall();
         g_pSetup = nullptr;
-        g_pMsgPanel = nullptr;
-        g_pItfManager = nullptr;
-        g_pItfInputMgr = nullptr;
-        g_pDrawBlockMgr = nullptr;
-        g_pStringTables = nullptr;
         g_pNodeRegistry = nullptr;
         g_pPackFile = m_previousPack;
     }
@@ -122,14 +107,10 @@ protected:
     CPackFile m_pack;
     CPackFile* m_previousPack = nullptr;
     CNodeRegistry m_registry;
-    CStringTables m_strings;
-    GraphicsTest::CRecordingDevice m_device;
-    CDrawBlockMgr m_drawBlocks{m_device, [](int32_t) -> const CFont* { return nullptr; }, nullptr};
-    CItfInputMgr m_input;
-    std::unique_ptr<CItfManager> m_itfOwned = std::make_unique<CItfManager>();
-    std::unique_ptr<CMsgPanel> m_panelOwned = std::make_unique<CMsgPanel>();
-    CItfManager& m_itf = *m_itfOwned;
-    CMsgPanel& m_panel = *m_panelOwned;
+    TestSupport::CItfGlobals m_stage;
+    CItfManager& m_itf = *m_stage.itf;
+    CMsgPanel& m_panel = *m_stage.panel;
+    CItfInputMgr& m_input = m_stage.input;
     CSetup m_setup;
     THiResClock m_clock;
     std::unique_ptr<CModeManager> m_manager;
