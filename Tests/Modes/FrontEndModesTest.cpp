@@ -13,13 +13,14 @@
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
 #include "Interface/MsgPanel.h"
+#include "ItfStage.h"
 #include "Modes/ModeMainMenu.h"
 #include "Modes/ModeManager.h"
 #include "Modes/ModeSplash.h"
 #include "TestSupport.h"
 
+#include "../Graphics/DrawBlockRecorder.h"
 #include "../Input/FakeInputDevice.h"
-#include "ItfGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -31,30 +32,20 @@
 
 namespace
 {
-uint64_t g_counter = 0;
-
-class FrontEnd : public testing::Test
+class FrontEnd : public CItfStageTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(m_pack.Open((TestSupport::RunDir() + "/DATA.PACK").c_str()), 0) << m_pack.LastError();
-        m_previousPack = std::exchange(g_pPackFile, &m_pack);
-        g_pNodeRegistry = &m_registry;
-        ASSERT_TRUE(m_stage.Install());
+        SetUpStage();
+        ASSERT_FALSE(HasFatalFailure());
         g_pSetup = &m_setup;
-        g_counter = 1000;
-        m_clock.frequency = 1000;
-        m_clock.frequencyF = 1000.0f;
-        m_clock.readCounter = [] { return g_counter; };
     }
     void TearDown() override
     {
         m_manager.reset();
-        m_stage.Uninstall();
+        TearDownStage();
         g_pSetup = nullptr;
-        g_pNodeRegistry = nullptr;
-        g_pPackFile = m_previousPack;
     }
 
     CModeManager& Start(int32_t mode)
@@ -70,7 +61,7 @@ protected:
     // One frame after `ms` milliseconds.
     void Frame(uint64_t ms)
     {
-        g_counter += ms;
+        Counter() += ms;
         m_manager->Tick();
     }
     // A key stroke dispatched by the interface input manager, as a frame's raw event.
@@ -104,15 +95,7 @@ protected:
     // Saved games are looked for in the working folder.
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
-    CPackFile m_pack;
-    CPackFile* m_previousPack = nullptr;
-    CNodeRegistry m_registry;
-    TestSupport::CItfGlobals m_stage;
-    CItfManager& m_itf = *m_stage.itf;
-    CMsgPanel& m_panel = *m_stage.panel;
-    CItfInputMgr& m_input = m_stage.input;
     CSetup m_setup;
-    THiResClock m_clock;
     std::unique_ptr<CModeManager> m_manager;
 };
 
@@ -263,7 +246,7 @@ TEST_F(FrontEnd, MenuShowsItsVersionAndDimsTheQuickStartWithoutSavedGames)
     EXPECT_EQ(manager.NextModeId(), MODE_NONE);
 }
 
-TEST_F(FrontEnd, QuickLoadReportsTheSavedGameItCannotLoadYetAndOkClosesIt)
+TEST_F(FrontEnd, QuickLoadReportsAQuickSaveItCannotLoadAndOkClosesIt)
 {
     m_folder.Write("SAVED_GAMES/First.DAT", "not a saved game");
     CModeManager& manager = Start(MODE_MAIN_MENU);

@@ -5,9 +5,11 @@
 // report a network game sends.
 #include "Base/ByteBuffer.h"
 #include "Base/HiResClock.h"
+#include "Base/Maths.h"
 #include "Base/NameKey.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "Game/DataTables.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Interface/IE_List.h"
@@ -23,8 +25,7 @@
 #include "TestSupport.h"
 
 #include "IdleLink.h"
-#include "ItfGlobals.h"
-#include "RoadBattleFiles.h"
+#include "ItfStage.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,9 @@
 namespace
 {
 // A saved game's header: the magic, the battle file's name and the local side.
+// The first demo battle's file, which the saved games name.
+constexpr char kBattle[] = "01_FirstLight.BAT";
+
 std::string SavedGameHeader(const std::string& battle)
 {
     std::string bytes = "GXRV";
@@ -67,26 +71,22 @@ private:
     std::vector<std::vector<uint8_t>>& m_sent;
 };
 
-// A small battle played by the game mode, in a folder of its own holding the shipped screens
-// and strings the pop-ups and the message window read.
-class GamePopups : public testing::Test
+// The first demo battle of the shipped data played by the game mode, with the shipped screens
+// and strings the pop-ups and the message window read; saved games in a folder of its own.
+class GamePopups : public CItfStageTest
 {
 protected:
     void SetUp() override
     {
+        SetUpStage();
+        ASSERT_FALSE(HasFatalFailure());
         InitNameTables();
-        ASSERT_TRUE(TestSupport::WriteRoadBattle(m_setup));
-        for (const char* file :
-             {"DATA/INTERFACE/ITF_InGame_SaveLoad.DTB", "DATA/INTERFACE/ITF_InGame_ScoreDetail.DTB",
-              "DATA/INTERFACE/ITF_MsgPanel.DTB", "DATA/INTERFACE/Strings.DTB", "DATA/INTERFACE/TranslatedStrings.CSV"})
-            ASSERT_TRUE(TestSupport::CopyShippedFile(file)) << file;
-        // The goals are the manager's own: the test battle's file names none.
-        m_setup.dev.battleFile[0] = '\0';
+        ASSERT_EQ(CDataTables::Init(), 0);
+        ASSERT_EQ(m_setup.Load(), 0);
         m_setup.profile.localSide = SIDE_ALLIES;
-        m_setup.battle.offensiveSide = SIDE_AXIS;
+        m_setup.dev.startMode = MODE_MAIN_MENU;
+        m_setup.dev.startPaused = 0;
         g_pSetup = &m_setup;
-        g_pNodeRegistry = &m_registry;
-        ASSERT_TRUE(m_stage.Install());
         m_manager = std::make_unique<CModeManager>(
             m_clock,
             [this](int32_t id) -> std::unique_ptr<CMode>
@@ -96,9 +96,9 @@ protected:
     {
         m_manager.reset();
         m_session.reset();
-        m_stage.Uninstall();
-        g_pNodeRegistry = nullptr;
+        CDataTables::Release();
         g_pSetup = nullptr;
+        TearDownStage();
     }
 
     // The game mode with its battle started, as game type `gameType` (0 single player, 1 online).
@@ -107,7 +107,7 @@ protected:
         m_manager->SetGameType(gameType);
         auto* mode = static_cast<CModeGame*>(m_manager->CreateMode(MODE_GAME));
         EXPECT_NE(mode, nullptr);
-        m_stage.panel->SetOwner(*mode);
+        m_panel.SetOwner(*mode);
         EXPECT_EQ(mode->Init(), 0);
         EXPECT_TRUE(mode->HasBattle());
         return *mode;
@@ -127,9 +127,9 @@ protected:
     // The line the message window shows first, or "" when it is closed.
     std::string WindowLine() const
     {
-        if (!m_stage.panel->IsOpen() || !m_stage.panel->Line(0) || !m_stage.panel->Line(0)->Visible())
+        if (!m_panel.IsOpen() || !m_panel.Line(0) || !m_panel.Line(0)->Visible())
             return "";
-        return m_stage.panel->Line(0)->Text();
+        return m_panel.Line(0)->Text();
     }
     // An online session whose local player is player 1; what it sends lands in m_sent.
     CNetSession& OnlineSession()
@@ -149,7 +149,7 @@ protected:
     // The shown screen of that name, or null.
     CGraphicItf* ShownScreen(const char* name) const
     {
-        CGraphicItf* screen = m_stage.itf->ScreenList()->FindScreen(name);
+        CGraphicItf* screen = m_itf.ScreenList()->FindScreen(name);
         return screen && screen->IsShown() ? screen : nullptr;
     }
     static bool ElemShown(CGraphicItf& screen, const char* name)
@@ -174,9 +174,6 @@ protected:
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
     CSetup m_setup;
-    CNodeRegistry m_registry;
-    TestSupport::CItfGlobals m_stage;
-    THiResClock m_clock;
     TestSupport::CIdleLink m_link;
     TNetSettings m_netSettings;
     std::vector<std::vector<uint8_t>> m_sent;
@@ -186,7 +183,7 @@ protected:
 
 TEST_F(GamePopups, TheSaveLoadScreenPausesTheGameAndListsTheSavedGames)
 {
-    m_folder.Write("SAVED_GAMES/EVENING.DAT", SavedGameHeader("TEST.BAT"));
+    m_folder.Write("SAVED_GAMES/EVENING.DAT", SavedGameHeader(kBattle));
     m_folder.Write("SAVED_GAMES/LOST.DAT", SavedGameHeader("MISSING.BAT"));
     CModeGame& mode = StartGame();
     ASSERT_FALSE(mode.Game()->Paused());
@@ -209,8 +206,8 @@ TEST_F(GamePopups, TheSaveLoadScreenPausesTheGameAndListsTheSavedGames)
     for (int32_t i = 0; i < list->RowCount(); ++i)
         rows.push_back(list->Row(i).text ? list->Row(i).text->Text() : "");
     std::sort(rows.begin(), rows.end());
-    EXPECT_NE(rows[0].find("(MISSING Allies)  LOST"), std::string::npos) << rows[0];
-    EXPECT_NE(rows[1].find("(TEST Allies)  EVENING"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[0].find("(01_FirstLight Allies)  EVENING"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find("(MISSING Allies)  LOST"), std::string::npos) << rows[1];
 }
 
 TEST_F(GamePopups, TheSaveLoadScreenIsRefusedOnline)
@@ -254,17 +251,17 @@ TEST_F(GamePopups, ThePauseImageGivesWayToTheScreenAndComesBackAfterCancel)
 {
     CModeGame& mode = StartGame();
     mode.Game()->SetPaused(true);
-    m_stage.panel->Show(CMsgPanel::kFont, "", MSGPANEL_PAUSE);
+    m_panel.Show(CMsgPanel::kFont, "", MSGPANEL_PAUSE);
     ASSERT_TRUE(mode.KeysEnabled());
 
     mode.OpenSaveLoadWindow();
     ASSERT_EQ(mode.PopupState(), GAMEPOPUP_SAVELOAD);
-    EXPECT_FALSE(m_stage.panel->IsOpen());
+    EXPECT_FALSE(m_panel.IsOpen());
     Command(mode, ITFCMD_CANCEL);
     EXPECT_EQ(mode.PopupState(), GAMEPOPUP_NONE);
     EXPECT_TRUE(mode.Game()->Paused());
     EXPECT_TRUE(mode.KeysEnabled());
-    EXPECT_TRUE(m_stage.panel->IsOpen()) << "the pause image again";
+    EXPECT_TRUE(m_panel.IsOpen()) << "the pause image again";
 }
 
 TEST_F(GamePopups, CancelGivesBackThePausedFlagOfBeforeTheScreen)
@@ -281,7 +278,7 @@ TEST_F(GamePopups, CancelGivesBackThePausedFlagOfBeforeTheScreen)
     EXPECT_EQ(mode.PopupState(), GAMEPOPUP_NONE);
     EXPECT_FALSE(mode.Game()->Paused());
     EXPECT_TRUE(mode.KeysEnabled());
-    EXPECT_FALSE(m_stage.panel->IsOpen());
+    EXPECT_FALSE(m_panel.IsOpen());
     // The next frame hides the screen; then a quick save may come.
     mode.Update();
     EXPECT_EQ(ShownScreen(CModeGame::kSaveLoadScreen), nullptr);
@@ -306,14 +303,14 @@ TEST_F(GamePopups, ASavedGameWhoseBattleFileIsMissingIsNotAskedToLoad)
     EXPECT_EQ(ShownScreen(CModeGame::kSaveLoadScreen), nullptr);
     // OK gives the battle back as it was before the screen.
     Command(mode, ITFCMD_OK);
-    EXPECT_FALSE(m_stage.panel->IsOpen());
+    EXPECT_FALSE(m_panel.IsOpen());
     EXPECT_FALSE(mode.Game()->Paused());
     EXPECT_TRUE(mode.KeysEnabled());
 }
 
 TEST_F(GamePopups, ASoundSavedGameIsAskedToLoadByLoadOrADoubleClick)
 {
-    m_folder.Write("SAVED_GAMES/EVENING.DAT", SavedGameHeader("TEST.BAT"));
+    m_folder.Write("SAVED_GAMES/EVENING.DAT", SavedGameHeader(kBattle));
     CModeGame& mode = StartGame();
     mode.OpenSaveLoadWindow();
     Command(mode, ITFCMD_LISTITEM_CLICK, 0);
@@ -326,7 +323,7 @@ TEST_F(GamePopups, ASoundSavedGameIsAskedToLoadByLoadOrADoubleClick)
 
 TEST_F(GamePopups, ADoubleClickedSavedGameIsAskedToLoad)
 {
-    m_folder.Write("SAVED_GAMES/EVENING.DAT", SavedGameHeader("TEST.BAT"));
+    m_folder.Write("SAVED_GAMES/EVENING.DAT", SavedGameHeader(kBattle));
     CModeGame& mode = StartGame();
     mode.OpenSaveLoadWindow();
     Command(mode, ITFCMD_LISTITEM_DOUBLECLICK, 0);
@@ -371,7 +368,7 @@ TEST_F(GamePopups, ATypedNameSavesOnlyWhenItStaysAPlainFileOfTheSavedGames)
         EXPECT_FALSE(Translated(c.refusal).empty());
         // OK closes the word; the screen stays for another name.
         Command(mode, ITFCMD_OK);
-        EXPECT_FALSE(m_stage.panel->IsOpen());
+        EXPECT_FALSE(m_panel.IsOpen());
         EXPECT_EQ(mode.PopupState(), GAMEPOPUP_SAVELOAD);
     }
 
@@ -381,16 +378,24 @@ TEST_F(GamePopups, ATypedNameSavesOnlyWhenItStaysAPlainFileOfTheSavedGames)
     EXPECT_TRUE(mode.SaveRequested());
     EXPECT_EQ(mode.SaveLoadName(), longest + ".DAT");
     EXPECT_EQ(mode.PopupState(), GAMEPOPUP_NONE);
-    EXPECT_FALSE(m_stage.panel->IsOpen());
+    EXPECT_FALSE(m_panel.IsOpen());
+}
+
+// The integer of a score value as the screen prints it.
+std::string Printed(float value)
+{
+    return std::to_string(TruncToInt32(value));
 }
 
 TEST_F(GamePopups, TheScoreDetailShowsTheAttackersCaptionAndTheGoalsValues)
 {
     CModeGame& mode = StartGame();
-    CGoalsMgr& goals = *mode.Game()->GameWorld()->goals;
-    goals.objectivePoints = 40.0f;
-    goals.offensivePoints = 120.0f;
-    goals.defensivePoints = -120.0f;
+    // One tick counts both sides' units and places.
+    mode.Game()->Tick(CGame::kTickSeconds);
+    const CGoalsMgr& goals = *mode.Game()->GameWorld()->goals;
+    const TGoalsScore& score = goals.Score();
+    ASSERT_GT(score.sides[SIDE_ALLIES].unitCount, 0);
+    ASSERT_EQ(m_setup.battle.offensiveSide, SIDE_AXIS);
 
     mode.OpenScoreDetail();
     EXPECT_EQ(mode.PopupState(), GAMEPOPUP_SCORE);
@@ -398,15 +403,17 @@ TEST_F(GamePopups, TheScoreDetailShowsTheAttackersCaptionAndTheGoalsValues)
     EXPECT_FALSE(mode.CanQuickSave());
     CGraphicItf* screen = ShownScreen(CModeGame::kScoreScreen);
     ASSERT_NE(screen, nullptr);
-    // The Axis attack in this battle.
     EXPECT_TRUE(ElemShown(*screen, "___OFFENSIVE_CAPTION_AXIS"));
     EXPECT_FALSE(ElemShown(*screen, "___OFFENSIVE_CAPTION_ALLIES"));
-    EXPECT_EQ(ShownValue("SCORE_OBJETIVE"), "40");
-    EXPECT_EQ(ShownValue("SCORE_AXIS_DIRECT_VICTORY"), "120");
-    EXPECT_EQ(ShownValue("SCORE_ALLIES_DIRECT_VICTORY"), "-120");
-    EXPECT_EQ(ShownValue("SCORE_ALLIES_TANKS"), "0");
-    EXPECT_EQ(ShownValue("SCORE_AXIS_TANKS"), "0");
-    EXPECT_EQ(ShownValue("SCORE_ALLIES_TOWNS_PROP"), "0 / 0");
+    EXPECT_EQ(ShownValue("SCORE_OBJETIVE"), Printed(goals.objectivePoints));
+    EXPECT_EQ(ShownValue("SCORE_AXIS_DIRECT_VICTORY"), Printed(goals.offensivePoints));
+    EXPECT_EQ(ShownValue("SCORE_ALLIES_DIRECT_VICTORY"), Printed(goals.defensivePoints));
+    EXPECT_EQ(ShownValue("SCORE_ALLIES"), Printed(score.sides[SIDE_ALLIES].totalScore));
+    EXPECT_EQ(ShownValue("SCORE_ALLIES_INFANTRY"), Printed(score.sides[SIDE_ALLIES].classScore[1]));
+    EXPECT_EQ(ShownValue("SCORE_AXIS_TANKS"), Printed(score.sides[SIDE_AXIS].classScore[3]));
+    EXPECT_EQ(ShownValue("SCORE_AXIS_TOWNS"), std::to_string(score.sides[SIDE_AXIS].townCount));
+    EXPECT_EQ(ShownValue("SCORE_ALLIES_TOWNS_PROP"),
+              std::to_string(score.sides[SIDE_ALLIES].townCount) + " / " + std::to_string(score.townsTotal));
 
     Command(mode, ITFCMD_CANCEL);
     EXPECT_EQ(mode.PopupState(), GAMEPOPUP_NONE);
@@ -418,12 +425,14 @@ TEST_F(GamePopups, TheScoreDetailShowsTheAttackersCaptionAndTheGoalsValues)
 TEST_F(GamePopups, OnlineTheScoreDetailHidesTheOtherSidesUnits)
 {
     CModeGame& mode = StartGame(1);
+    mode.Game()->Tick(CGame::kTickSeconds);
+    const TGoalsScore& score = mode.Game()->GameWorld()->goals->Score();
     mode.OpenScoreDetail();
     ASSERT_EQ(mode.PopupState(), GAMEPOPUP_SCORE);
     for (const char* id : {"SCORE_AXIS_INFANTRY", "SCORE_AXIS_ARTILLERY", "SCORE_AXIS_TANKS"})
         EXPECT_EQ(ShownValue(id), "???") << id;
-    EXPECT_EQ(ShownValue("SCORE_ALLIES_INFANTRY"), "0");
-    EXPECT_EQ(ShownValue("SCORE_AXIS"), "0");
+    EXPECT_EQ(ShownValue("SCORE_ALLIES_INFANTRY"), Printed(score.sides[SIDE_ALLIES].classScore[1]));
+    EXPECT_EQ(ShownValue("SCORE_AXIS"), Printed(score.sides[SIDE_AXIS].totalScore));
 }
 
 TEST_F(GamePopups, TheScoreDetailIsRefusedUnderAQuestion)
@@ -446,22 +455,23 @@ TEST_F(GamePopups, ASinglePlayerBattleReportsNoEnd)
 TEST_F(GamePopups, ANetworkBattleReportsItsEndToTheServer)
 {
     CNetSession& session = OnlineSession();
+    CModeGame& mode = StartGame(1);
     std::snprintf(m_setup.dev.version, sizeof m_setup.dev.version, "1.0");
     m_setup.battle.timeStart = "1944/12/16 - 06:30";
-    CModeGame& mode = StartGame(1);
     float now = 0.0f;
     for (int i = 0; i < 30; ++i)
         mode.Game()->Tick(now += CGame::kTickSeconds);
+    const TGoalsScore& score = mode.Game()->GameWorld()->goals->Score();
     mode.SendEndBattleInfo(0);
     ASSERT_EQ(m_sent.size(), 1u);
 
     CByteBuffer expected;
     expected.WriteU32(NETMSG_END_BATTLE_INFO);
-    expected.WriteU32(1);      // the player
-    expected.WriteFloat(0.0f); // the Allies' score
-    expected.WriteFloat(0.0f); // the Axis' score
-    expected.WriteU32(0);      // the opponent disconnected
-    expected.WriteU32(0);      // the player commands his own side only
+    expected.WriteU32(1); // the player
+    expected.WriteFloat(score.sides[SIDE_ALLIES].totalScore);
+    expected.WriteFloat(score.sides[SIDE_AXIS].totalScore);
+    expected.WriteU32(0); // the opponent disconnected
+    expected.WriteU32(m_setup.dev.canControlEnemies);
     for (uint32_t v : {16u, 12u, 1944u, 0u, 30u, 6u})
         expected.WriteU32(v);
     expected.WriteFloat(23400.0f);
