@@ -1,11 +1,12 @@
 // Runs the developer viewer's battle view on the first battle, headless, looking down at the
 // Allied tank battalion, and plays a CONTROL drag around it from an input script: while the drag
 // runs its box is drawn (the outline's green along the box's top edge), and at the release the
-// battalion is selected with a marker under it. A drag without CONTROL selects nothing.
+// battalion is selected with a marker under it, which tints the ground. A drag without CONTROL selects nothing.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -29,17 +30,22 @@ std::string DragScript(const TestSupport::CTempFolder& folder, const char* modif
                                         folder.Make("after.png") + "\n15 quit\n");
 }
 
-// Blue pixels of the ground around the tank battalion (its marker's ring is blue).
-int32_t BlueAroundTheBattalion(const TestSupport::TScreenshot& shot)
+// Tinted pixels around the tank battalion: the snow and the unpicked tanks are near grey, while a
+// selected battalion's marker, ring and highlight colour the ground under it.
+int32_t TintedAroundTheBattalion(const TestSupport::TScreenshot& shot)
 {
     return shot.Count(kUnitX - 60, kUnitY - 40, 120, 80,
                       [](uint32_t rgb)
                       {
                           const int32_t r = static_cast<int32_t>((rgb >> 16) & 0xFF);
+                          const int32_t g = static_cast<int32_t>((rgb >> 8) & 0xFF);
                           const int32_t b = static_cast<int32_t>(rgb & 0xFF);
-                          return b - r > 16;
+                          return std::max({r, g, b}) - std::min({r, g, b}) > 40;
                       });
 }
+// Selected, a few hundred pixels are tinted; unselected, a handful.
+constexpr int32_t kSelectedTint = 300;
+constexpr int32_t kUnselectedTint = 100;
 
 // Pixels of the box's top edge that are green rather than grey.
 int32_t GreenOnTopEdge(const TestSupport::TScreenshot& shot)
@@ -66,7 +72,7 @@ TEST(BattleSelectProgram, AControlDragDrawsItsBoxAndSelectsTheTankBattalionWithA
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("after.png"), after));
     EXPECT_GT(GreenOnTopEdge(drag), (kRight - kLeft) / 2) << "the outline follows the drag";
     EXPECT_EQ(GreenOnTopEdge(after), 0) << "the box goes at the release";
-    EXPECT_GT(BlueAroundTheBattalion(after), 5 * BlueAroundTheBattalion(drag) + 40) << "its marker is drawn";
+    EXPECT_GT(TintedAroundTheBattalion(after), kSelectedTint) << "its marker is drawn";
 }
 
 TEST(BattleSelectProgram, ADragWithoutControlSelectsNothing)
@@ -77,5 +83,8 @@ TEST(BattleSelectProgram, ADragWithoutControlSelectsNothing)
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kRun + script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.find("selected "), std::string::npos) << run.out;
+    TestSupport::TScreenshot after;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("after.png"), after));
+    EXPECT_LT(TintedAroundTheBattalion(after), kUnselectedTint) << "no marker is drawn";
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
+#include "Game/Itf/UnitMapRules.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/Order.h"
 #include "Graphics/Cursor.h"
@@ -75,19 +76,6 @@ bool PlayerCommands(const CEnt& ent)
     if (g_pSetup && g_pSetup->dev.canControlEnemies)
         return true;
     return ent.gameEntity && ent.gameEntity->side == LocalSide();
-}
-
-// The unit whose child list holds the entity, or null.
-CEnt* SuperiorOf(const CEnt& ent)
-{
-    if (!g_pGameWorld)
-        return nullptr;
-    const auto id = ent.Id();
-    for (const std::unique_ptr<CEnt>& other : g_pGameWorld->entities)
-        for (int32_t child : other->childIds)
-            if (child == id)
-                return other.get();
-    return nullptr;
 }
 
 // The units of the entity's child list of a kind, in order.

@@ -5,6 +5,7 @@
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/UnitMapRules.h"
 #include "Graphics/Visual/MarkerTargets.h"
 #include "Graphics/Visual/VI_SelectionMarker.h"
 #include "Graphics/Visual2D.h"
@@ -26,6 +27,9 @@ public:
         m_found = TMarkerTarget{};
         m_found.kind = entity->kind;
         m_found.position = entity->position;
+        // A battalion's marker takes the colour of its formation.
+        if (const CEnt* superior = entity->kind == ENT_BATTALION ? SuperiorOf(*entity) : nullptr)
+            m_found.parentId = static_cast<int32_t>(superior->Id());
         if (const auto* unit = dynamic_cast<const CGE_Battalion*>(entity->gameEntity.get()))
         {
             m_found.strength = unit->men;
