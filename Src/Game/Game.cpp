@@ -5,6 +5,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/Aspect.h"
@@ -35,6 +36,7 @@ int32_t CGame::Start()
 {
     g_orderSequence = 0;
     m_startError.clear();
+    ReleaseSelection();
     // A battle started again: its former manager kills its visuals in the former graphic world,
     // which then goes (with the map's hooks) before the former aspects its visuals point into.
     m_vis.reset();
@@ -61,6 +63,12 @@ int32_t CGame::Start()
         result = m_gameWorld->Populate(m_date);
     if (result == 0)
         m_vis->ApplyStoredOptions();
+    // The player's selection starts empty, with the group entities of every side.
+    if (result == 0)
+    {
+        ResetSelection(m_setup.profile.localSide);
+        CreateGroupEntities(*m_gameWorld);
+    }
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;
@@ -150,6 +158,8 @@ void CGame::RestoreCameraMap()
 
 void CGame::Stop()
 {
+    // The selection's markers go before the graphic world they stand in.
+    ReleaseSelection();
     // The switches are written while the terrain add-on can still give its own; the manager's
     // visuals go before the graphic world does.
     if (m_vis)
@@ -257,7 +267,11 @@ void CGame::ExecuteOrders()
     if (!turn)
         return;
     for (std::unique_ptr<TOrder>& order : turn->orders)
+    {
         Execute(*order);
+        if (g_pMultiSelection)
+            g_pMultiSelection->OrderExecuted(*order);
+    }
 }
 
 void CGame::Execute(TOrder& order)
@@ -316,14 +330,18 @@ uint32_t CGame::WorldChecksum() const
     TChecksum acc;
     if (m_gameWorld)
         for (const std::unique_ptr<CEnt>& e : m_gameWorld->entities)
-            e->SyncChecksum(acc);
+            e->SyncChecksum(acc, g_pMultiSelection && g_pMultiSelection->InGroupSlot(*e));
     return acc.sum;
 }
 
 void CGame::SubmitOrder(std::unique_ptr<TOrder> order)
 {
-    if (order)
-        m_pendingOrders.push_back(std::move(order));
+    if (!order)
+        return;
+    // The selection counts its leader's orders until they execute.
+    if (g_pMultiSelection)
+        g_pMultiSelection->OrderSubmitted(*order);
+    m_pendingOrders.push_back(std::move(order));
 }
 
 void SubmitOrder(std::unique_ptr<TOrder> order)

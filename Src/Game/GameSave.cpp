@@ -7,6 +7,7 @@
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/SaveRecordStream.h"
 #include "Game/SaveStream.h"
 #include "Game/VisSaveSection.h"
@@ -117,7 +118,9 @@ int32_t CGame::Load(const char* name)
         stream.Close();
         return 1;
     }
-    // The running battle goes: its visuals before the graphic world, the world with them.
+    // The running battle goes: its visuals before the graphic world, the world with them. The
+    // selection starts again empty and takes the saved one from the world's section.
+    ResetSelection(stream.side);
     m_vis.reset();
     ReleaseGraphicWorld();
     m_gameWorld.reset();
@@ -154,6 +157,8 @@ int32_t CGame::Load(const char* name)
         result = LoadClocks(stream, record);
     if (result == 0)
         result = LoadWorld(stream, record);
+    if (result == 0 && g_pMultiSelection)
+        g_pMultiSelection->ResolveLoadedGroups();
     if (result == 0 && m_grWorld)
         result = m_vis->CreateVisuals(*m_grWorld);
     if (result == 0)

@@ -3,35 +3,13 @@
 #include "Base/Node.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
 
 namespace
 {
-// The selection's block: the lock count, the leader, the three multi-selection group entities
-// (sides 0, 1, 2) and the 2 x 10 unit groups, all node references. The world has no selection
-// yet: the block stands empty (lock 0, every reference none).
-constexpr uint32_t kSelectionReferences = 1 + 3 + 20;
-
-void SaveSelection(CSaveStream& stream)
-{
-    stream.WriteMarker();
-    stream.WriteU32(0);
-    for (uint32_t i = 0; i < kSelectionReferences; ++i)
-        stream.WriteNodeRef(-1);
-    stream.WriteMarker();
-}
-
-void LoadSelection(CSaveStream& stream)
-{
-    stream.ReadMarker();
-    stream.ReadU32();
-    for (uint32_t i = 0; i < kSelectionReferences; ++i)
-        stream.ReadU32();
-    stream.ReadMarker();
-}
-
 // The supply cell grid's section: its cells (none while supplies need no grid) and the cell size.
 constexpr float kSupplyCellSize = 2000.0f;
 
@@ -87,7 +65,7 @@ void CGameWorld::Save(CSaveStream& stream) const
     stream.WriteU32(static_cast<uint32_t>(entities.size()));
     for (const std::unique_ptr<CEnt>& entity : entities)
         stream.WriteNodeRef(entity->Id());
-    SaveSelection(stream);
+    SaveSelectionBlock(stream);
     roads->SaveState(stream);
     logicGrid->Save(stream);
     projectiles->Save(stream);
@@ -145,7 +123,7 @@ int32_t CGameWorld::Load(CSaveStream& stream)
     entities.clear();
     if (LoadEntityIds(stream) != 0)
         return 1;
-    LoadSelection(stream);
+    LoadSelectionBlock(stream);
     if (roads->LoadState(stream) != 0)
         return Fail(stream, "a road node names no entity");
     // The roads take their polylines before the motors that walk them read their places.

@@ -207,11 +207,15 @@ void CItfInputMgr::Update()
     if (const CCursor* cursor = g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr)
         frame.cursor = {cursor->X(), cursor->Y()};
     DispatchInput(frame);
+    if (m_selectionAfterUpdate)
+        m_selectionAfterUpdate();
 }
 
 void CItfInputMgr::DispatchInput(const TItfInputFrame& frame)
 {
     m_cursor = frame.cursor;
+    if (m_selectionDispatchStart)
+        m_selectionDispatchStart();
     if (!m_focusCaptured)
         m_focus.clear();
     CollectAreasAt(frame.cursor, m_hits);

@@ -102,6 +102,13 @@ public:
     int32_t SelectionNode() const { return m_selectionNode; }
     // Offers an event to the selection; true when it consumed it. False while frozen or without one.
     bool OfferToSelection(const TItfEvent& event, CClickArea* area);
+    // The selection's steps of each frame: as a dispatch starts, and after Update's dispatch
+    // (empty: none). The selection sets them while a battle runs.
+    void SetSelectionFrameHooks(std::function<void()> dispatchStart, std::function<void()> afterUpdate)
+    {
+        m_selectionDispatchStart = std::move(dispatchStart);
+        m_selectionAfterUpdate = std::move(afterUpdate);
+    }
 
     // --- focus ---
     // On: every node of the focus list is told it lost the keys, the list empties, keys go only
@@ -140,6 +147,8 @@ public:
     bool BoxSelectionRunning() const { return m_boxSelection != 0; }
     // Where the cursor stood when a mouse button last went down.
     TPointI DragStart() const { return m_dragStart; }
+    // The cursor of the last dispatch.
+    TPointI Cursor() const { return m_cursor; }
     // The areas owned (deleted ones until the next Update), and the frame's vector of them.
     size_t AreaCount() const { return m_areas.size(); }
     size_t FrameAreaCount() const { return m_frame.size(); }
@@ -209,6 +218,8 @@ private:
     CClickArea* m_topArea = nullptr;
     std::vector<CClickArea*> m_hits;
     std::function<const char*(int32_t)> m_ownerName;
+    std::function<void()> m_selectionDispatchStart;
+    std::function<void()> m_selectionAfterUpdate;
 };
 
 // The program's interface input manager; null until start-up creates it.

@@ -7,6 +7,8 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
+#include "Game/Itf/SelectionLooks.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
@@ -373,8 +375,21 @@ void CBattleView::Render()
         m_game->GRWorld()->Render();
 }
 
+void CBattleView::PrintSelection() const
+{
+    if (!g_pMultiSelection || g_pMultiSelection->Count() == 0)
+        return;
+    std::printf("selected %zu markers %zu:", g_pMultiSelection->Count(), g_pMultiSelection->Looks().MarkedCount());
+    for (int32_t id : g_pMultiSelection->Ids())
+        if (const CEnt* unit = FindEntityById(static_cast<uint32_t>(id)))
+            std::printf(" %s,", unit->name.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 void CBattleView::Exit()
 {
+    PrintSelection();
     if (m_game)
         m_game->Stop();
     m_game.reset();

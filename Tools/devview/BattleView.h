@@ -16,6 +16,8 @@
 // was saved; with --save-at the game is saved after the asked hour (a failed save is 1). With
 // --hover the cursor stands at a screen pixel and, once the map has been drawn, the interface's
 // overlay lines about the top click area there are printed (its type and its owner's name).
+// When the view ends with units selected (clicks and box selections of --input-script), it prints
+// how many, how many markers stand under them and their names.
 #pragma once
 
 #include "BattleOrders.h"
@@ -102,6 +104,8 @@ private:
     void PrintColumns() const;
     // Keeps the cursor at the asked pixel; prints the overlay's lines once the map was drawn.
     void HoverAsked();
+    // "selected N markers M: name, name ..." when units are selected.
+    void PrintSelection() const;
 
     // A unit on a road march: where the march ends and how it has kept to the roads so far.
     struct TColumn

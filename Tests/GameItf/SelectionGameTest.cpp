@@ -1,0 +1,171 @@
+// The selection with the game around it: the game counts the leader's orders and unlocks the
+// selection when the group's SET_MULTISEL comes back executed; the groups go into a saved game
+// and come back, with ids that name no entity of the expected kind resolving to nothing.
+#include "Base/Setup.h"
+#include "Game/Game.h"
+#include "Game/Order.h"
+#include "Game/SaveStream.h"
+#include "SelectionFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using SelectionTest::SelectionStage;
+
+namespace
+{
+// A local session whose every turn comes back one tick later with the orders sent for it.
+class CLoopLink final : public CTurnLink
+{
+public:
+    bool TurnReady() const override { return true; }
+    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override
+    {
+        if (m_turns.empty())
+            return nullptr;
+        std::unique_ptr<TTurnOrders> turn = std::move(m_turns.front());
+        m_turns.pop_front();
+        return turn;
+    }
+    size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) override
+    {
+        auto turn = std::make_unique<TTurnOrders>();
+        turn->turn = tick;
+        for (const std::unique_ptr<TOrder>& order : pending)
+            turn->orders.push_back(order->Clone());
+        m_turns.push_back(std::move(turn));
+        return pending.size();
+    }
+    bool IsLocalGame() const override { return true; }
+    void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
+    void SendSyncChecksum(uint32_t, uint32_t) override {}
+
+private:
+    std::deque<std::unique_ptr<TTurnOrders>> m_turns;
+};
+
+class SelectionInGame : public SelectionStage
+{
+protected:
+    void SetUp() override
+    {
+        SelectionStage::SetUp();
+        m_game = std::make_unique<CGame>(m_setup, m_link);
+        // The fixture's selection is the running one.
+        g_pMultiSelection = selection.get();
+    }
+    void TearDown() override
+    {
+        g_pMultiSelection = nullptr;
+        m_game.reset();
+        SelectionStage::TearDown();
+    }
+
+    // One tick of the game: the oldest turn's orders execute and the pending ones go out.
+    void Tick() { m_game->Tick(0.0f); }
+
+    CLoopLink m_link;
+    std::unique_ptr<CGame> m_game;
+};
+} // namespace
+
+TEST_F(SelectionInGame, TheGroupsOrderLocksTheSelectionUntilItExecutes)
+{
+    CEnt* a = Battalion(0.0f, 0.0f);
+    CEnt* b = Battalion(10.0f, 0.0f);
+    CEnt* c = Battalion(20.0f, 0.0f);
+    selection->AddToMultiSelection(a);
+    selection->AddToMultiSelection(b);
+    EXPECT_EQ(selection->LockCount(), 1);
+    EXPECT_EQ(selection->PendingOrders(), 1) << "the game counted the group's order";
+    EXPECT_EQ(m_game->PendingOrders(), 1u);
+    Tick();
+    selection->AddToMultiSelection(c);
+    EXPECT_EQ(selection->Count(), 2u) << "the order is on its way";
+    Tick();
+    EXPECT_EQ(selection->LockCount(), 0);
+    EXPECT_EQ(selection->PendingOrders(), 0);
+    selection->AddToMultiSelection(c);
+    EXPECT_EQ(selection->Count(), 3u);
+}
+
+TEST_F(SelectionInGame, TheLeadersOrdersAreCountedUntilEachExecutes)
+{
+    CEnt* unit = Battalion(0.0f, 0.0f);
+    CEnt* other = Battalion(500.0f, 0.0f);
+    selection->SelectEntity(unit);
+    SubmitOrder(NewCmd(static_cast<uint32_t>(unit->Id()), CMD_STOP));
+    SubmitOrder(NewCmd(static_cast<uint32_t>(other->Id()), CMD_STOP));
+    SubmitOrder(NewCmd(static_cast<uint32_t>(unit->Id()), CMD_HOLD));
+    EXPECT_EQ(selection->PendingOrders(), 2);
+    Tick();
+    EXPECT_EQ(selection->PendingOrders(), 2);
+    Tick();
+    EXPECT_EQ(selection->PendingOrders(), 0);
+    Tick();
+    EXPECT_EQ(selection->PendingOrders(), 0);
+}
+
+TEST_F(SelectionStage, GroupsAreSavedAndLoadedWithIdsOfTheWrongKindResolvingToNothing)
+{
+    CEnt* a = Battalion(0.0f, 0.0f);
+    CEnt* b = Battalion(10.0f, 0.0f);
+    selection->AddToMultiSelection(a);
+    selection->AddToMultiSelection(b);
+    ASSERT_EQ(selection->LockCount(), 1);
+    const CEnt* group = selection->GroupEntity(SIDE_ALLIES);
+    {
+        CSaveStream out;
+        ASSERT_EQ(out.OpenWrite("Groups.DAT", nullptr, SIDE_ALLIES), 0);
+        selection->SaveGroups(out);
+        // A block naming a battalion and an unknown id where groups belong, and a leader that is no entity.
+        TSelectionBlock damaged;
+        damaged.leader = static_cast<uint32_t>(selection->Id());
+        damaged.groupEntities = {static_cast<uint32_t>(a->Id()), 123456u, TSelectionBlock::kNone};
+        damaged.unitGroups[0] = static_cast<uint32_t>(selection->UnitGroup(1, 9)->Id());
+        damaged.Write(out);
+        out.WriteU32(0xFEEDu);
+        ASSERT_EQ(out.Close(), 0);
+    }
+    CSaveStream in;
+    ASSERT_EQ(in.OpenRead("Groups.DAT"), 0);
+    CMultiSelection loaded(SIDE_ALLIES);
+    ASSERT_EQ(loaded.LoadGroups(in), 0);
+    EXPECT_EQ(loaded.Leader(), group);
+    EXPECT_EQ(loaded.Ids(), selection->Ids()) << "the units the group stood for";
+    EXPECT_EQ(loaded.LockCount(), 0) << "no order in flight could drop a saved lock";
+    for (int32_t side = 0; side < 3; ++side)
+        EXPECT_EQ(loaded.GroupEntity(side), selection->GroupEntity(side));
+    for (int32_t index = 0; index < CMultiSelection::kGroupsPerSide; ++index)
+        EXPECT_EQ(loaded.UnitGroup(1, index), selection->UnitGroup(1, index));
+
+    ASSERT_EQ(loaded.LoadGroups(in), 0);
+    EXPECT_EQ(loaded.Leader(), nullptr);
+    EXPECT_EQ(loaded.Count(), 0u);
+    EXPECT_EQ(loaded.GroupEntity(0), nullptr) << "a battalion is no group";
+    EXPECT_EQ(loaded.GroupEntity(1), nullptr) << "no entity holds the id";
+    EXPECT_EQ(loaded.UnitGroup(0, 0), selection->UnitGroup(1, 9));
+    EXPECT_EQ(loaded.UnitGroup(0, 1), nullptr);
+    EXPECT_EQ(in.ReadU32(), 0xFEEDu) << "the block's size is fixed";
+
+    // A short block fails and changes nothing.
+    CMultiSelection untouched(SIDE_ALLIES);
+    EXPECT_NE(untouched.LoadGroups(in), 0);
+    EXPECT_EQ(untouched.GroupEntity(0), nullptr);
+}
+
+TEST_F(SelectionStage, GroupEntitiesAreNamedFromTranslatedWords)
+{
+    m_strings.ParseTranslatedStrings("GROUP_WORD;Group\r\nMULTISEL_WORD;selection:\r\nAXIS;Axis\r\n");
+    CMultiSelection named(SIDE_ALLIES);
+    named.CreateGroupEntities(*m_world);
+    EXPECT_EQ(named.GroupEntity(SIDE_AXIS)->name, "Group selection: Axis");
+    EXPECT_EQ(named.GroupEntity(SIDE_AXIS)->shortName, "Group_0");
+    EXPECT_EQ(named.GroupEntity(SIDE_ALLIES)->name, "Group selection: <INVALID>");
+    EXPECT_EQ(named.UnitGroup(1, 2)->name, "Group Axis 3");
+    EXPECT_EQ(named.UnitGroup(1, 2)->ordinalText, "Group 3");
+    EXPECT_EQ(named.UnitGroup(1, 2)->shortName, "Group_3");
+    EXPECT_EQ(named.UnitGroup(1, 2)->kind, ENT_GROUP);
+    EXPECT_EQ(named.UnitGroup(1, 2)->gameEntity->side, SIDE_AXIS);
+}
