@@ -5,6 +5,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/EntItfCtr.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
@@ -204,6 +205,11 @@ void CGame::Frame(const TGameFrameTime& clock)
     // once that lands.
     if (projectiles)
         projectiles->UpdateFloatingTexts();
+    // The entity panels follow their units every frame, paused or not.
+    if (m_gameWorld)
+        for (const std::unique_ptr<CEnt>& ent : m_gameWorld->entities)
+            if (ent->itfCtr)
+                ent->itfCtr->Refresh();
 }
 
 void CGame::UpdateClocks(uint32_t frameMs)

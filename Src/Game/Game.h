@@ -107,6 +107,8 @@ public:
     TDate& Date() { return m_date; }
     bool Started() const { return m_started != 0; }
     size_t PendingOrders() const { return m_pendingOrders.size(); }
+    // The orders submitted since the last tick, oldest first.
+    const TOrderList& PendingOrderList() const { return m_pendingOrders; }
     CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
     // The battle's terrain map; null before the start and after the stop.
     CTerrainMap* TerrainMap() const;

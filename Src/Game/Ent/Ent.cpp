@@ -173,6 +173,7 @@ void ResetUnitNumbering()
 
 CEnt::~CEnt()
 {
+    itfCtr.reset();
     motor.reset();
     brain.reset();
     vision.reset();
@@ -359,6 +360,7 @@ int32_t CEnt::CreateComponents(const TDtbNode* root, int32_t entSide, int32_t en
     }
     if (kind == ENT_EXPLORER)
         setFaction();
+    CreateItfCtr();
     if (gameEntity->AfterInit() != 0)
         failed = 1;
     if (motor && motor->AfterInit() != 0)
@@ -514,15 +516,26 @@ void CEnt::ReceiveMessage(TNodeMsg* msg)
         ProcessMessage(*msg);
 }
 
+void CEnt::CreateItfCtr()
+{
+    itfCtr.reset();
+    itfCtr = CreateEntItfCtr(kind);
+    if (itfCtr)
+        itfCtr->Open(this);
+}
+
 void CEnt::ProcessMessage(TNodeMsg& msg)
 {
-    // No panel exists yet: the panel's classes reach nobody.
     switch (msg.scope)
     {
     case MSGSC_ALL:
     case MSGSC_BRAIN:
         if (brain)
             brain->ReceiveNodeMessage(msg);
+        break;
+    case MSGSC_INTERFACE:
+        if (itfCtr && panelEnabled)
+            itfCtr->HandleMessage(msg);
         break;
     case MSGSC_REQUEST_ITFDATA:
         if (gameEntity)
@@ -648,6 +661,7 @@ void CEnt::Save(CSaveStream& stream) const
 
 int32_t CEnt::Load(CSaveStream& stream)
 {
+    itfCtr.reset();
     motor.reset();
     brain.reset();
     vision.reset();
@@ -707,6 +721,7 @@ int32_t CEnt::Load(CSaveStream& stream)
         brain->AfterLoad();
     if (gameEntity)
         gameEntity->AfterLoad();
+    CreateItfCtr();
     return 0;
 }
 

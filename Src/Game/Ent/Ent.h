@@ -16,6 +16,7 @@
 #include "Game/Ent/Motor.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Vision.h"
+#include "Game/Itf/EntItfCtr.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -81,9 +82,12 @@ public:
 
     // Delivered node messages go to ProcessMessage.
     void ReceiveMessage(TNodeMsg* msg) override;
-    // Routes a message by its class: 0 brain (then panel), 1 brain, 2 panel, 3 game entity then
-    // brain; others are ignored.
+    // Routes a message by its class: 0 and 1 brain, 2 (interface) panel, 3 game entity then
+    // brain; others are ignored. The panel hears nothing while panelEnabled is clear.
     void ProcessMessage(TNodeMsg& msg);
+    // Makes the panel of the entity's kind into the panel slot and opens it (none for the kinds
+    // without a panel); an earlier panel goes first.
+    void CreateItfCtr();
     // Once per tick: vision, brain, previous position, motor, representations, game entity.
     // Nothing while the game entity is destroyed.
     void Update();
@@ -115,6 +119,8 @@ public:
     std::unique_ptr<CVision> vision;
     std::unique_ptr<CGameEntity> gameEntity;
     std::unique_ptr<CReprCtr> reprCtr;
+    // The entity's panel: made with the entity, deleted before its components.
+    std::unique_ptr<CEntItfCtr> itfCtr;
     uint8_t updateGameEntity = 1;
     int32_t scriptId = 0;
     uint8_t dead = 0;

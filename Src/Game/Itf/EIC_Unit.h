@@ -1,0 +1,171 @@
+// The unit panel (`CEIC_Unit`): the panel of groups, divisions, regiments, battalions and
+// explorers. It holds the pointing mode (the next map click completes an order), shows the unit's
+// data and its multiselection blocks on the panel screen (PANEL_UNIT for the three unit kinds,
+// PANEL_MULTISELECT for the others) and the flee flag on the map, and turns command buttons and
+// map clicks into orders handed to the running game. A panel that is not shown (the owner is
+// not the local player's and the set-up does not let the player command every side) ignores all
+// input; so does the panel of an inactive unit, and of a battalion that is falling, building or
+// paused. It never changes the world itself.
+#pragma once
+
+#include "Base/Maths.h"
+#include "Game/Itf/EntItfCtr.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CClickArea;
+class CGRWorld;
+class CItfInputMgr;
+class CVI_Sprite2D;
+struct TItfEvent;
+
+// The pointing modes of the unit panel: the order the next map click completes.
+enum EPointingMode : uint32_t
+{
+    PM_NONE = 0,
+    PM_ATTACK = 1,
+    PM_ASSAULT = 2,
+    PM_MOVE = 3,
+    PM_LAY_MINES = 4,
+    PM_CLEAR_MINES = 5,
+    PM_SABOTAGE = 6,
+    PM_REPAIR = 7,
+    PM_ROAD_POINT = 8, // cursor only: a road point under the cursor with no mode
+    PM_EXPLORER_ROUTE = 9,
+    PM_ARTILLERY_BOMB = 10,
+    PM_OUT_OF_RANGE = 11, // cursor only
+    PM_ARTILLERY_COVER = 12,
+    PM_BUILD_BRIDGE = 13,
+    PM_CHANGE_COMMANDER = 14,
+};
+inline constexpr uint32_t kPointingModeCount = 15;
+
+// The cursor id a pointing mode shows; the default arrow outside the table.
+int32_t PointingModeCursor(uint32_t mode);
+
+// Where a temporary bridge would be laid: from the bank the unit stands on to the other one.
+struct TBridgePlacement
+{
+    TVec2 from;
+    TVec2 to;
+};
+
+// One interface command the data block sends to an item of the panel screen.
+struct TPanelItemCommand
+{
+    std::string item;
+    int32_t command = 0;
+
+    bool operator==(const TPanelItemCommand& other) const = default;
+};
+
+class CEIC_Unit final : public CEntItfCtr
+{
+public:
+    // The work distance of sabotage and repair: a bridge closer than this is worked at directly.
+    static constexpr float kWorkDistance = 1500.0f;
+    // Pixels (squared) the pointer must move with the second button down before an orientation
+    // drag shows.
+    static constexpr int32_t kOrientationDragPixelsSq = 400;
+
+    CEIC_Unit();
+    // Releases both screens, the flee flag sprite and its click area.
+    ~CEIC_Unit() override;
+
+    // Stores the owner, obtains the panel and mini screens, decides whether the panel is shown
+    // and makes the flee flag for a shown panel.
+    void Open(CEnt* ownerEnt) override;
+    // Once a frame: the mini screen, the flee flag's place, the data block of the single
+    // selected entity.
+    void Refresh() override;
+    // Sub-ids 0 panel input, 1 map input, 2 selected, 3 deselected, 4 panel command, 10 stop and
+    // attack, 11 stop and move, 14 explorer button on; while paused only 0, 2, 3 and 4.
+    bool HandleMessage(TNodeMsg& msg) override;
+    // Pointing and cursor mode back to 0, the default cursor.
+    void EndPointingMode() override;
+
+    // A command button of the panel (an interface command code).
+    void OnPanelCommand(int32_t command);
+    // The map input the selection offers the selected unit; true when it was consumed.
+    bool OnMapInput(const TItfEvent& event, CClickArea* area);
+    // The input on the panel's own areas (the flee-flag drag, the double click that selects a
+    // superior); true when it was consumed.
+    bool OnPanelInput(const TItfEvent& event, CClickArea* area);
+    // Attack on click: an enemy unit's click area gives ATTACK_RANGE (or ASSAULT); true when an
+    // order was made.
+    bool OrderAttackClicked(CClickArea* area, bool assault);
+    // MOVE to the road point or the ground under the cursor; true when an order was made.
+    bool OrderMoveToCursor();
+    // MOVE_SABOTAGE to the nearest reachable work position of the bridge, then SABOTAGE; true
+    // when the orders were made.
+    bool IssueSabotageOrder(CEnt* bridge);
+    // The same with MOVE_REPAIR and REPAIR.
+    bool IssueRepairOrder(CEnt* bridge);
+    // Enters a pointing mode and shows its cursor.
+    void SetPointingMode(uint32_t mode);
+    // Shows a mode's cursor without changing the pointing mode (previews).
+    void SetCursorMode(uint32_t mode);
+    // Highlights the panel (a battalion's player command queue asks it while selected).
+    void SetHighlight(bool on);
+    // Sends the data block: the blocks and buttons that fit the owner, then its values.
+    void RefreshDataBlock();
+    // Binds the multiselection blocks of the panel screen to the owner's units.
+    void RefreshMultiSelectionBlock();
+    // Whether panel commands and map input may act: shown, the owner active, and for a
+    // battalion not falling, not building and the game not paused.
+    bool GuardPasses() const;
+
+    // The commands the data block sends for an owner (none without an owner).
+    std::vector<TPanelItemCommand> DataBlockCommands() const;
+
+    CGraphicItf* PanelScreen() const { return m_screen; }
+    CGraphicItf* MiniScreen() const { return m_miniScreen; }
+    CVI_Sprite2D* FleeFlag() const { return m_fleeFlag; }
+    CClickArea* FleeFlagArea() const { return m_fleeFlagArea; }
+
+    uint32_t pointingMode = PM_NONE;
+    uint32_t cursorMode = PM_NONE;
+    uint8_t armed = 0;
+    uint8_t justEntered = 0;
+    uint8_t fleeFlagShown = 0;
+    uint8_t dragInProgress = 0;
+    uint8_t orientationShown = 0;
+    uint8_t selectSuperior = 0;
+    uint8_t shown = 0;
+    uint8_t fixedTarget = 0;
+    TVec3 fixedTargetPoint;
+    uint8_t fixedRoadTarget = 0;
+    int32_t fixedRoad = -1;
+    int32_t fixedRoadPoint = -1;
+    uint8_t flagDrag = 0;
+    uint8_t roadRouteValid = 0;
+    TBridgePlacement bridgePlacement;
+    uint8_t bridgePlacementValid = 0;
+    uint8_t highlighted = 0;
+
+private:
+    // Sub-ids 2 and 3.
+    void OnSelected();
+    void OnDeselected();
+    // Sub-ids 10 and 11: STOP, then the carried order.
+    void StopAndAttack(int32_t target);
+    void StopAndMove(const TVec2& at);
+    // Ends the explorer route: STOP for the owner and the route markers cleared.
+    void CancelExplorerRoute();
+    // Makes the flee flag sprite and its click area (a shown panel only).
+    void MakeFleeFlag();
+    // Shows or hides the flee flag sprite and its click area.
+    void ShowFleeFlag(bool on);
+    // Where the flee flag stands: the battalion's flee position, else the owner's place.
+    TVec2 FleePoint() const;
+
+    CGraphicItf* m_screen = nullptr;
+    CGraphicItf* m_miniScreen = nullptr;
+    CVI_Sprite2D* m_fleeFlag = nullptr;
+    CClickArea* m_fleeFlagArea = nullptr;
+    // The graphic world and input manager the flag was made in: one that has gone took it along.
+    const CGRWorld* m_flagWorld = nullptr;
+    const CItfInputMgr* m_areaMgr = nullptr;
+};

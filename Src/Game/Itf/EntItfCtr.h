@@ -1,0 +1,130 @@
+// Entity panels (`CEntItfCtr`): every entity of a battle owns at most one panel, made by
+// CreateEntItfCtr for its kind when the entity is made and deleted with it. The panel is the
+// entity's face in the interface: it opens its screen when the entity is selected, shows its
+// data and turns buttons and map clicks into game orders handed to the running game; it never
+// changes the world itself. Screens are taken from the interface manager's screen list and given
+// back by the destructor; without a screen list (tests, tools) a panel simply has no screen.
+// Every message naming no entity, or an entity of another kind, is ignored.
+#pragma once
+
+#include "Base/Node.h"
+
+#include <cstdint>
+#include <memory>
+
+class CEnt;
+class CGraphicItf;
+class TOD_Command;
+
+// The panel classes' kind codes.
+enum EEntItfCtrKind : int32_t
+{
+    EIC_NONE = 0,
+    EIC_UNIT = 1,
+    EIC_AIRFIELD = 2,
+    EIC_BRIDGE = 3,
+    EIC_CITY = 4,
+    EIC_MINEFIELD = 5,
+    EIC_BUNKER = 6,
+    EIC_AIRGROUP = 7,
+};
+
+// The interface commands of the panels' buttons (their numbers in the interface command table).
+enum EPanelCommand : int32_t
+{
+    ITFCMD_ATTACK = 8,
+    ITFCMD_ASSAULT = 9,
+    ITFCMD_MOVE = 10,
+    ITFCMD_STOP = 11,
+    ITFCMD_HOLD = 12,
+    ITFCMD_FORTIFY = 13,
+    ITFCMD_GROUP_UNGROUP = 14,
+    ITFCMD_CHANGE_COMMANDER = 15,
+    ITFCMD_MINE = 16,
+    ITFCMD_SELECT = 17,
+    ITFCMD_REUNIFY = 18,
+    ITFCMD_SABOTAGE = 19,
+    ITFCMD_REPAIR = 20,
+    ITFCMD_EXPLORER_SETROUTE = 21,
+    ITFCMD_EXPLORER_DEPLOY = 22,
+    ITFCMD_ARTILLERY_BOMB = 23,
+    ITFCMD_ARTILLERY_DEFEND = 24,
+    ITFCMD_ARTILLERY_COVER = 25,
+    ITFCMD_FLEE = 26,
+    ITFCMD_BUILD_BRIDGE = 27,
+    ITFCMD_DEPLOY_SQUARE = 28,
+    ITFCMD_DEPLOY_DEFENSE = 29,
+    ITFCMD_DEPLOY_OFFENSE = 30,
+    ITFCMD_DEPLOY_COLUMN = 31,
+    ITFCMD_DEPLOY_VANGUARD = 32,
+    ITFCMD_DEPLOY_SUPPORT = 33,
+    ITFCMD_LAUNCH = 39,
+};
+
+// The mouse button key indices the panels read.
+inline constexpr int32_t kButton1 = 146;
+inline constexpr int32_t kButton2 = 147;
+// The colour every cursor change of a panel sets: opaque white.
+inline constexpr uint32_t kPanelCursorColour = 0xFFFFFFFFu;
+
+class CEntItfCtr
+{
+public:
+    explicit CEntItfCtr(int32_t kindCode) : m_kindCode(kindCode) {}
+    virtual ~CEntItfCtr() = default;
+    CEntItfCtr(const CEntItfCtr&) = delete;
+    CEntItfCtr& operator=(const CEntItfCtr&) = delete;
+
+    // Stores the owner entity; each class also obtains its screen here.
+    virtual void Open(CEnt* ownerEnt);
+    // Once a frame while the owner lives; the base does nothing.
+    virtual void Refresh() {}
+    // A scope-MSGSC_INTERFACE message the owner forwards (msg.kind is the sub-id); true when it
+    // was handled.
+    virtual bool HandleMessage(TNodeMsg& msg) = 0;
+    // The developer drawing of the panel; nothing in any class yet.
+    virtual void DebugDraw() {}
+    // Ends any pointing mode: the cursor goes back to the default arrow in opaque white.
+    virtual void EndPointingMode();
+
+    int32_t KindCode() const { return m_kindCode; }
+    CEnt* Owner() const { return m_owner; }
+    // The owner's node id, -1 without an owner.
+    int32_t OwnerId() const;
+
+    // The entity the panel is linked to (an air group's airfield), -1 for none.
+    int32_t linkedId = -1;
+
+protected:
+    // The loaded screen of that name with one more reference, else a newly loaded one; null
+    // without a screen list or when its file fails.
+    static CGraphicItf* ObtainScreen(const char* name);
+    // Gives a screen back: when the owner still holds it its owner id becomes -1 and it is
+    // hidden, then one reference is dropped; the pointer becomes null.
+    void ReleaseScreen(CGraphicItf*& screen) const;
+    // Shows the screen for the owner (owner id set through its tree).
+    void ShowScreen(CGraphicItf* screen) const;
+    // Hides the screen and forgets its owner when the owner holds it.
+    void HideScreen(CGraphicItf* screen) const;
+    // Sends an interface command (ACTIVATE, DEACTIVATE, DISABLE..) to the named block or element
+    // of a screen; nothing without a screen.
+    static void SendItemCommand(CGraphicItf* screen, const char* item, int32_t command);
+    // Sets the graphics manager's cursor and its colour, when the program draws one.
+    static void SetCursor(int32_t cursorId, uint32_t colour = kPanelCursorColour);
+
+    CEnt* m_owner = nullptr;
+
+private:
+    int32_t m_kindCode = EIC_NONE;
+};
+
+// Hands a panel's order to the running game (dropped without one); an order of the selection's
+// leading unit also counts in the selection's order counter.
+void SubmitPanelOrder(std::unique_ptr<TOD_Command> order);
+// The same with the order's append byte set first.
+void SubmitPanelOrder(std::unique_ptr<TOD_Command> order, uint8_t append);
+// The panel of an entity kind (0..20), not yet opened; null for the kinds that have none.
+std::unique_ptr<CEntItfCtr> CreateEntItfCtr(int32_t entKind);
+// The entity of a node id when it is of one of the unit kinds (DIVISION, REGIMENT, BATTALION),
+// else null.
+CEnt* UnitOfId(int32_t id);
