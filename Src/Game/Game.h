@@ -204,6 +204,10 @@ std::string FormatSavedGameRow(const TSavedGameRow& row);
 // cannot be read still gets a row, with no battle and the side "<INVALID>".
 void ListSavedGames(std::vector<std::string>& rows);
 
+// Opens SAVED_GAMES/<name> for reading and checks its header and the battle file it names (in
+// "DATA/WORLD/", packed or loose); 0 when it can be loaded, else 1 with `error` saying why.
+int32_t CheckSavedGameFile(const char* name, CSaveStream& stream, std::string& error);
+
 // The running game; null outside a battle.
 extern CGame* g_pGame;
 

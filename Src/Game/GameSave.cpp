@@ -91,22 +91,27 @@ int32_t CGame::Save(const char* name)
     return stream.Close();
 }
 
-int32_t CGame::CheckSavedGame(const char* name, CSaveStream& stream)
+int32_t CheckSavedGameFile(const char* name, CSaveStream& stream, std::string& error)
 {
-    m_loadError.clear();
+    error.clear();
     if (stream.OpenRead(name) != 0 || stream.Failed())
     {
-        m_loadError = std::string("The saved game ") + (name ? name : "") + " cannot be read";
+        error = std::string("The saved game ") + (name ? name : "") + " cannot be read";
         return 1;
     }
     // The battle file must be there and read as a DTB file before the running battle goes.
     CDtbReader reader;
     if (stream.text[0] == 0 || OpenDtbFileInDir("DATA/WORLD/", reader, stream.text, true) != 0)
     {
-        m_loadError = std::string("The saved game's battle file ") + stream.text + " cannot be read";
+        error = std::string("The saved game's battle file ") + stream.text + " cannot be read";
         return 1;
     }
     return 0;
+}
+
+int32_t CGame::CheckSavedGame(const char* name, CSaveStream& stream)
+{
+    return CheckSavedGameFile(name, stream, m_loadError);
 }
 
 int32_t CGame::Load(const char* name)

@@ -7,6 +7,7 @@
 #include "Interface/MsgPanel.h"
 #include "Modes/DataChecksum.h"
 #include "Modes/ModeCredits.h"
+#include "Modes/ModeGame.h"
 #include "Modes/ModeMainMenu.h"
 #include "Modes/ModeSplash.h"
 #include "Platform/ProgramFile.h"
@@ -33,6 +34,8 @@ std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
         return std::make_unique<CModeMainMenu>(manager);
     case MODE_CREDITS:
         return std::make_unique<CModeCredits>(manager);
+    case MODE_GAME:
+        return std::make_unique<CModeGame>(manager);
     default:
         return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
     }
