@@ -131,6 +131,9 @@ int StartSetup(std::string& reason)
     const int result = g_pSetup->Load();
     if (result != 0)
         reason = "DATA/SETUP/SetupDev.DTB is missing or lacks a required keyword";
+    // A first screen asked on the command line stands for the set-up's MODO_INICIAL.
+    if (g_programOptions.startMode >= 0)
+        g_pSetup->dev.startMode = g_programOptions.startMode;
     // A window size asked on the command line stands for the set-up's screen size.
     if (g_programOptions.windowWidth > 0)
     {
@@ -555,7 +558,7 @@ int RunProgram(const std::vector<std::string>& args, const char* programName)
     {
         std::fprintf(stderr,
                      "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
-                     "--log-input, --input-script FILE, --window-size WxH\n",
+                     "--log-input, --input-script FILE, --window-size WxH, --start-mode NAME\n",
                      programName, error.c_str());
         return 2;
     }

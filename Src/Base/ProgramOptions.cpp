@@ -1,5 +1,7 @@
 #include "Base/ProgramOptions.h"
 
+#include "Base/ModeNames.h"
+
 #include <charconv>
 
 TProgramOptions g_programOptions;
@@ -34,7 +36,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             continue;
         }
         if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script" &&
-            arg != "--window-size")
+            arg != "--window-size" && arg != "--start-mode")
         {
             error = "unknown option " + arg;
             return false;
@@ -65,6 +67,16 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             if (!ParseWindowSize(value, options.windowWidth, options.windowHeight))
             {
                 error = "--window-size needs a width and a height in pixels: WxH, not " + value;
+                return false;
+            }
+            continue;
+        }
+        if (arg == "--start-mode")
+        {
+            options.startMode = FindModeName(value);
+            if (options.startMode < 0)
+            {
+                error = "--start-mode needs the name of a screen (MODE_MAIN_MENU, MODE_GAME ...), not " + value;
                 return false;
             }
             continue;

@@ -3,7 +3,8 @@
 // in), --screenshot FILE (the last frame as a PNG), --log-input (every raw input event of a
 // frame as a line on standard output), --input-script FILE (scripted mouse and keyboard input,
 // screenshots and the end of the run, by frame), --window-size WxH (the window and drawing size in
-// place of the set-up's). Without options the program runs exactly as it does for a player.
+// place of the set-up's), --start-mode NAME (the first screen, a "MODE_" name, in place of the
+// set-up's). Without options the program runs exactly as it does for a player.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct TProgramOptions
     std::string inputScript;      // empty: none; else the input script file to run
     int32_t windowWidth = 0;      // 0: the set-up's screen size; else the window's width and height
     int32_t windowHeight = 0;
+    int32_t startMode = -1; // -1: the set-up's start mode; else the mode id of --start-mode
 };
 
 // The options of the running program, as the entry point parsed them.

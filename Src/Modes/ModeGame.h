@@ -16,6 +16,7 @@
 #include <vector>
 
 class CGame;
+class CGoalsMgr;
 class CModeManager;
 class CNetClient;
 class CTurnLink;
@@ -129,18 +130,30 @@ private:
     void CloseAndResume();
     // Shows the pause image when the game is paused and the set-up asks for it.
     void ShowPauseImageWhenPaused();
-    // The battle ends (a surrender of `side`, or by an end kind) unless the program started
-    // through the skip-menus mode, which then ends.
-    void EndBattleBySurrender(int32_t side);
-    void EndBattleByKind(int32_t endKind);
+    // OK of a message window, by the question state.
+    void HandleOk();
+    // The battle ends by the last network event, or else as a surrender of `side`, unless the
+    // program started through the skip-menus mode, which then ends instead.
+    void EndBattle(bool byNetEvent, int32_t side);
+    // Sends the local player's surrender (message 33) through the session.
+    static void SendSurrender();
+    // The running battle's goals manager, or null.
+    CGoalsMgr* Goals() const;
+    // The set-up's local side.
+    static int32_t LocalSide();
     // Whether the set-up's start mode is the skip-menus mode.
     static bool SkipMenusStart();
+    // Whether the program went into the battle without menus (skip-menus or game start mode):
+    // a battle that does not start then ends the program.
+    static bool StartsWithoutMenus();
     // Whether this is a network game (game type 1 or 2).
     bool NetworkGame() const;
     // A failed start or a load that left no battle: the game stops and the window says so.
     void ReportNoBattle(const char* key);
-    // The camera stands where the set-up's camera start puts it over the battle's map.
-    void PlaceCamera();
+    // Saves the battle as the request's file name; 0, else 1 and the failure's window is shown.
+    int32_t SaveBattle();
+    // Loads the request's file name into the running game; a refused load keeps the battle.
+    void LoadBattle();
     // The message window, shown with one line or two.
     static void ShowWindow(const char* key, int32_t kind, int32_t font);
     static void ShowWindow(const char* key1, const char* key2, int32_t kind, int32_t font);
@@ -150,6 +163,7 @@ private:
     CModeManager& m_manager;
     CTurnLink* m_link = nullptr;
     std::unique_ptr<CGame> m_game;
+    uint8_t m_battleRunning = 0; // the last start or load built a battle
     int32_t m_popupState = GAMEPOPUP_NONE;
     uint8_t m_updated = 0;
     uint8_t m_desyncShown = 0;

@@ -8,6 +8,7 @@
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
 #include "Interface/MsgPanel.h"
+#include "Modes/ModeGame.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 #include "Sound/SoundMgr.h"
@@ -129,6 +130,21 @@ void CModeMainMenu::PlayMultiplayer(int32_t gameType)
         m_manager.ChangeMode(MODE_INPUTPLAYERNAME);
 }
 
+void CModeMainMenu::LoadQuickSave()
+{
+    // The game mode loads the pending saved game as it starts, on a local session.
+    if (PrepareSavedGameLoad(CModeGame::kQuickSaveName) == 0 &&
+        (!g_pNetClient || g_pNetClient->Started() || g_pNetClient->StartLocal() == 0))
+    {
+        m_manager.SetGameType(0);
+        m_manager.ChangeMode(MODE_GAME);
+        return;
+    }
+    ClearPendingLoad();
+    if (g_pMsgPanel)
+        g_pMsgPanel->Show(CMsgPanel::kFont, "MSGWIN_SAVEFILE_LOAD_ERROR", MSGPANEL_INFORMATION);
+}
+
 void CModeMainMenu::ProcessMessage(TNodeMsg& msg)
 {
     EMenuAction action = MENU_QUIT;
@@ -153,9 +169,8 @@ void CModeMainMenu::ProcessMessage(TNodeMsg& msg)
         m_manager.ChangeMode(MODE_LOADGAME);
         break;
     case MENU_QUICKLOADGAME:
-        // A saved game is loaded by the game mode; until it can, the load reports its failure.
-        if (!m_quickStartGame.empty() && g_pMsgPanel)
-            g_pMsgPanel->Show(CMsgPanel::kFont, "MSGWIN_SAVEFILE_LOAD_ERROR", MSGPANEL_INFORMATION);
+        if (!m_quickStartGame.empty())
+            LoadQuickSave();
         break;
     case MENU_BATTLE_EDITOR:
         m_manager.ChangeMode(MODE_BATTLE_EDITOR);

@@ -42,6 +42,9 @@ private:
     // Multiplayer as the creating (1) or joining (2) player: the battle selection once the
     // player's data was entered, else the player-name screen first.
     void PlayMultiplayer(int32_t gameType);
+    // The quick start: the quick save loaded by the game mode on a local session, or the load
+    // error's window when it cannot be loaded.
+    void LoadQuickSave();
 
     CModeManager& m_manager;
     TVisual2DPtr<CV2D_Text> m_version;

@@ -9,6 +9,7 @@
 #include "Modes/ModeCredits.h"
 #include "Modes/ModeGame.h"
 #include "Modes/ModeMainMenu.h"
+#include "Modes/ModeSkipMenus.h"
 #include "Modes/ModeSplash.h"
 #include "Platform/ProgramFile.h"
 
@@ -36,6 +37,8 @@ std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
         return std::make_unique<CModeCredits>(manager);
     case MODE_GAME:
         return std::make_unique<CModeGame>(manager);
+    case MODE_SKIP_MENUS:
+        return std::make_unique<CModeSkipMenus>(manager);
     default:
         return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
     }

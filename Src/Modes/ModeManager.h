@@ -119,6 +119,7 @@ private:
 // The program's mode manager; null until start-up creates it.
 extern CModeManager* g_pModeMgr;
 
-// The factory of the mode table: the splash screen, the main menu, the game and the credits, and a waiting
+// The factory of the mode table: the splash screen, the main menu, the game, the skip-menus start and the
+// credits, and a waiting
 // mode for every screen not built yet.
 std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager);

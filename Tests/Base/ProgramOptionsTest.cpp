@@ -1,5 +1,6 @@
 #include "Base/ProgramOptions.h"
 #include "Base/HiResClock.h"
+#include "Base/ModeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,10 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
 {
     TProgramOptions options;
     std::string error;
-    ASSERT_TRUE(ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run",
-                                     "--log-input", "--input-script", "s.txt", "--window-size", "1920x1080"},
-                                    options, error))
+    ASSERT_TRUE(
+        ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run", "--log-input",
+                             "--input-script", "s.txt", "--window-size", "1920x1080", "--start-mode", "MODE_GAME"},
+                            options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.logInput);
@@ -20,6 +22,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_EQ(options.inputScript, "s.txt");
     EXPECT_EQ(options.windowWidth, 1920);
     EXPECT_EQ(options.windowHeight, 1080);
+    EXPECT_EQ(options.startMode, MODE_GAME);
 
     TProgramOptions none;
     ASSERT_TRUE(ParseProgramOptions({}, none, error));
@@ -29,6 +32,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_TRUE(none.dataDir.empty());
     EXPECT_TRUE(none.inputScript.empty());
     EXPECT_EQ(none.windowWidth, 0) << "the set-up's screen size";
+    EXPECT_EQ(none.startMode, -1) << "the set-up's start mode";
 }
 
 TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
@@ -52,6 +56,9 @@ TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
         {"--window-size", "1920x-1"},
         {"--window-size", "1920x1080x"},
         {"--window-size", "1920X1080"},
+        {"--start-mode"},
+        {"--start-mode", "GAME"},
+        {"--start-mode", "MODE_NOWHERE"},
     };
     for (const auto& args : cases)
     {
