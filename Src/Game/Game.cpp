@@ -5,7 +5,6 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
-#include "Game/Itf/EntItfCtr.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"

@@ -8,6 +8,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/Order.h"
 #include "Graphics/Cursor.h"
@@ -174,16 +175,27 @@ void CEIC_Unit::Open(CEnt* ownerEnt)
         return;
     m_screen = ObtainScreen(IsUnitKind(ownerEnt->kind) ? "PANEL_UNIT" : "PANEL_MULTISELECT");
     m_miniScreen = ObtainScreen("PANELUNITMINI_PLAYER");
-    shown = PlayerCommands(*ownerEnt) ? 1 : 0;
-    const CBR_Battalion* brain = BattalionBrain(*ownerEnt);
-    const bool building = brain && brain->state.activity == ACT_BUILDING;
-    const bool deploying = ownerEnt->brain && ownerEnt->brain->StateValue() == kNoFleeFlagState;
-    if (shown && !building && !deploying)
-        MakeFleeFlag();
+    if (m_miniScreen)
+    {
+        // The mini screen names the unit but stays hidden until something shows it.
+        m_miniScreen->ShowWithOwner(ownerEnt->Id());
+        m_miniScreen->SetShown(false);
+    }
+    UpdateShown();
+}
+
+void CEIC_Unit::UpdateShown()
+{
+    shown = m_owner && PlayerCommands(*m_owner) ? 1 : 0;
 }
 
 void CEIC_Unit::MakeFleeFlag()
 {
+    const CBR_Battalion* brain = BattalionBrain(*m_owner);
+    const bool building = brain && brain->state.activity == ACT_BUILDING;
+    const bool deploying = m_owner->brain && m_owner->brain->StateValue() == kNoFleeFlagState;
+    if (m_fleeFlag || !shown || building || deploying)
+        return;
     if (!g_pGRWorld || !g_pGame || !g_pGame->Aspects() || !m_owner->gameEntity)
         return;
     char aspectName[64];
@@ -212,6 +224,8 @@ void CEIC_Unit::MakeFleeFlag()
 
 void CEIC_Unit::ShowFleeFlag(bool on)
 {
+    if (on)
+        MakeFleeFlag();
     fleeFlagShown = on && m_fleeFlag ? 1 : 0;
     if (m_fleeFlag)
         m_fleeFlag->visible = fleeFlagShown;
@@ -246,6 +260,7 @@ bool CEIC_Unit::HandleMessage(TNodeMsg& msg)
 {
     if (!m_owner)
         return false;
+    UpdateShown();
     const bool pausedGate = msg.kind != MSG_INPUT_EVENT && msg.kind != MSG_SELECTED && msg.kind != MSG_UNSELECTED &&
                             msg.kind != MSG_INTERFACE;
     if (pausedGate && g_pGame && g_pGame->Paused())
@@ -385,6 +400,8 @@ void CEIC_Unit::OnPanelCommand(int32_t command)
         return;
     if (pointingMode == PM_EXPLORER_ROUTE && command != ITFCMD_EXPLORER_SETROUTE && command != ITFCMD_EXPLORER_DEPLOY)
         CancelExplorerRoute();
+    if (command == ITFCMD_SELECT && g_pMultiSelection)
+        g_pMultiSelection->SelectEntity(m_owner);
     if (!GuardPasses())
         return;
     const auto ownerId = static_cast<uint32_t>(m_owner->Id());
@@ -432,14 +449,18 @@ void CEIC_Unit::OnPanelCommand(int32_t command)
     case ITFCMD_FLEE:
         return order(NewCmd(ownerId, CMD_FLEE), 0);
     case ITFCMD_CHANGE_COMMANDER:
+        if (g_pMultiSelection && !(g_pMultiSelection->Leader() == m_owner && g_pMultiSelection->Count() >= 2))
+            g_pMultiSelection->SelectEntity(m_owner);
         return enter(PM_CHANGE_COMMANDER, false);
     case ITFCMD_EXPLORER_SETROUTE:
         if (pointingMode == PM_EXPLORER_ROUTE)
         {
             order(NewCmdDeployExplorer(ownerId), 0);
+            SetPanelHandled(true);
             SendItemCommand(m_screen, "___PANELBUTTON_EXPLORER", ITFCMD_DISABLE);
             return;
         }
+        SetPanelHandled(false);
         return enter(PM_EXPLORER_ROUTE, false);
     case ITFCMD_ARTILLERY_BOMB:
         enter(PM_ARTILLERY_BOMB, false);
@@ -468,6 +489,8 @@ void CEIC_Unit::Refresh()
         const CTerrainMap* map = g_pGame ? g_pGame->TerrainMap() : nullptr;
         m_fleeFlag->SetPosition({at.x, at.y, map ? map->GroundHeightAt(at.x, at.y) : m_owner->position.z});
     }
+    if (g_pMultiSelection && g_pMultiSelection->GetSingleEntity() == m_owner)
+        RefreshDataBlock();
 }
 
 std::vector<TPanelItemCommand> CEIC_Unit::DataBlockCommands() const

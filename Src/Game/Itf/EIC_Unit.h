@@ -74,8 +74,8 @@ public:
     // Releases both screens, the flee flag sprite and its click area.
     ~CEIC_Unit() override;
 
-    // Stores the owner, obtains the panel and mini screens, decides whether the panel is shown
-    // and makes the flee flag for a shown panel.
+    // Stores the owner, obtains the panel and mini screens and decides whether the panel is
+    // shown (again at every message); the flee flag is made when the unit is first selected.
     void Open(CEnt* ownerEnt) override;
     // Once a frame: the mini screen, the flee flag's place, the data block of the single
     // selected entity.
@@ -154,7 +154,11 @@ private:
     void StopAndMove(const TVec2& at);
     // Ends the explorer route: STOP for the owner and the route markers cleared.
     void CancelExplorerRoute();
-    // Makes the flee flag sprite and its click area (a shown panel only).
+    // Whether the local player commands the owner: sides change after the panel opens (the
+    // battle file's armies get theirs after their units are made, cities change hands).
+    void UpdateShown();
+    // Makes the flee flag sprite and its click area once, for a shown panel whose battalion is
+    // neither building nor deploying.
     void MakeFleeFlag();
     // Shows or hides the flee flag sprite and its click area.
     void ShowFleeFlag(bool on);

@@ -4,6 +4,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/Itf/EIC_Unit.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Order.h"
 #include "Graphics/Cursor.h"
 #include "Graphics/GraphicsMgr.h"
@@ -76,6 +77,12 @@ void CEntItfCtr::SetCursor(int32_t cursorId, uint32_t colour)
         return;
     cursor->current = cursorId;
     cursor->colour = colour;
+}
+
+void CEntItfCtr::SetPanelHandled(bool on)
+{
+    if (g_pMultiSelection)
+        g_pMultiSelection->SetPanelHandled(on);
 }
 
 void SubmitPanelOrder(std::unique_ptr<TOD_Command> order)

@@ -111,6 +111,8 @@ protected:
     static void SendItemCommand(CGraphicItf* screen, const char* item, int32_t command);
     // Sets the graphics manager's cursor and its colour, when the program draws one.
     static void SetCursor(int32_t cursorId, uint32_t colour = kPanelCursorColour);
+    // Sets or clears the running selection's panel-handled flag (a panel took this frame's input).
+    static void SetPanelHandled(bool on);
 
     CEnt* m_owner = nullptr;
 
@@ -118,8 +120,8 @@ private:
     int32_t m_kindCode = EIC_NONE;
 };
 
-// Hands a panel's order to the running game (dropped without one); an order of the selection's
-// leading unit also counts in the selection's order counter.
+// Hands a panel's order to the running game (dropped without one); the game counts an order of
+// the selection's leading unit in the selection's order counter.
 void SubmitPanelOrder(std::unique_ptr<TOD_Command> order);
 // The same with the order's append byte set first.
 void SubmitPanelOrder(std::unique_ptr<TOD_Command> order, uint8_t append);
