@@ -6,6 +6,7 @@
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
+#include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/Aspect.h"
@@ -79,6 +80,8 @@ void CGame::MakeVisualization()
     m_vis = std::make_unique<CVisualizationMgr>(m_setup);
     // A change of the unit-look settings shows every status model and marker again.
     m_vis->Hooks().refreshUnitLooks = [](bool) { RefreshAllUnitLooks(); };
+    // The order preview's road arrow follows the route between its two road points.
+    m_vis->Hooks().findRoute = FindRoadArrowRoute;
 }
 
 int32_t CGame::StartAspects()

@@ -5,12 +5,14 @@
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
+#include "Graphics/GraphicsMgr.h"
 #include "Graphics/Image.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/World/GRWorldDevice.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <new>
 
 namespace
@@ -416,4 +418,14 @@ bool CLogicGrid::FindNearestRoadPoint(float x, float y, float radius, TRoadPos& 
     if (distanceSq != nullptr)
         *distanceSq = best;
     return found;
+}
+
+bool CLogicGrid::PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out) const
+{
+    TVec3 ground, beside;
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->ScreenToGround(static_cast<float>(x), static_cast<float>(y), ground) ||
+        !g_pGraphicsMgr->ScreenToGround(static_cast<float>(x + kRoadPickPixels), static_cast<float>(y), beside))
+        return false;
+    const float radius = std::hypot(beside.x - ground.x, beside.y - ground.y);
+    return radius > 0.0f && FindNearestRoadPoint(ground.x, ground.y, radius, out);
 }

@@ -109,6 +109,8 @@ public:
     static constexpr float kConstructionSearchRadius = 400000.0f;
     // The share of ADJACENCY_RADIUS a computer-controlled battalion looks within.
     static constexpr float kComputerAdjacencyFactor = 0.6f;
+    // How near the cursor, in pixels, a road point counts as under it.
+    static constexpr int32_t kRoadPickPixels = 6;
 
     CLogicGrid() = default;
     CLogicGrid(const CLogicGrid&) = delete;
@@ -172,6 +174,10 @@ public:
     // index) wins a tie. `distanceSq` (when given) receives the best squared distance, radius²
     // when nothing was found; `out` is written only when something was.
     bool FindNearestRoadPoint(float x, float y, float radius, TRoadPos& out, float* distanceSq = nullptr) const;
+    // The road point under a screen pixel: FindNearestRoadPoint about the ground under the pixel,
+    // within the ground that kRoadPickPixels pixels beside it span there. False without the
+    // graphics manager, when the pixel is not over the ground or when no road is that near.
+    bool PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out) const;
 
     // Refills every battalion's list of adjacent friendly battalions, in the entities' order
     // (any range of CEnt pointers or owning pointers): those within ADJACENCY_RADIUS of the unit

@@ -144,8 +144,60 @@ public:
     TBridgePlacement bridgePlacement;
     uint8_t bridgePlacementValid = 0;
     uint8_t highlighted = 0;
+    // The heading the orientation arrow shows while the second button drags.
+    float orientationHeading = 0.0f;
+    // The route points given in the explorer-route mode since it was entered.
+    uint32_t explorerRoutePoints = 0;
 
 private:
+    // --- map input (EIC_UnitMapInput.cpp) ---
+    // Events over an interface element's click area.
+    bool OnInterfaceAreaInput(const TItfEvent& event, CClickArea* area);
+    // Events 0 to 10 over the map.
+    bool OnMapHover(CEnt* entity);
+    void OnMapLeave(CEnt* entity);
+    void OnMapMove(const TItfEvent& event);
+    bool OnMapDragStart(const TItfEvent& event, CClickArea* area);
+    bool OnMapDrag(const TItfEvent& event);
+    bool OnMapDragEnd();
+    bool OnMapClick(const TItfEvent& event, CClickArea* area);
+    void OnMapModeClick(const TItfEvent& event, CClickArea* area);
+    void OnMapKey(const TItfEvent& event);
+    // ESCAPE with the cursor away from the panel screen closes it.
+    void HidePanelAwayFromCursor(const TItfEvent& event);
+    // The road point nearest a bridge becomes the fixed target.
+    void FixRoadTarget(const CEnt& bridge);
+    // The point the pointer aims at (the fixed target, a road point or the ground); false off
+    // the ground.
+    bool PointerTarget(const TPointI& pixel, TVec2& point, bool& onRoad) const;
+    // The previews of an order toward a point: the road route, the direct or blocked arrow, the
+    // bridge placement.
+    void PreviewOrder(const TVec2& point, bool onRoad);
+    void PreviewBridge(const TVec2& start, const TVec2& point, const TVec2& bank);
+    // The flee flag follows the ground under a pixel during its drag.
+    void MoveFleeFlagTo(const TPointI& pixel);
+    // The double click on the panel: the superior (or the owner) selected.
+    void SelectSuperior();
+    // The explorer deploys along its route: the mode ends and the explorer button is disabled.
+    void DeployExplorer();
+    // The explorer-route mode ends; the explorer button gets the command.
+    void EndExplorerRoute(int32_t buttonCommand);
+
+    // --- the orders of map clicks (EIC_UnitOrders.cpp) ---
+    // Whether the entity is a unit of the owner's enemy.
+    bool IsEnemyUnit(const CEnt& entity) const;
+    bool OrderChangeCommander(CEnt* entity);
+    bool OrderLayMines(const TVec2& point);
+    bool OrderClearMines(CEnt* field);
+    void OrderExplorerPoint(const TVec2& point);
+    // Whether the owner's guns reach a bombing point.
+    bool BombingPointInRange(const TVec2& point) const;
+    bool OrderBombing(const TVec2& point);
+    bool OrderCover(CEnt* unit);
+    bool OrderBuildBridge();
+    // MOVE_SABOTAGE (or MOVE_REPAIR) to the nearest reachable work position, then the work.
+    bool IssueWorkOrder(CEnt* target, bool sabotage);
+
     // Sub-ids 2 and 3.
     void OnSelected();
     void OnDeselected();
@@ -172,4 +224,6 @@ private:
     // The graphic world and input manager the flag was made in: one that has gone took it along.
     const CGRWorld* m_flagWorld = nullptr;
     const CItfInputMgr* m_areaMgr = nullptr;
+    // Where the flee flag is dragged to.
+    TVec2 m_fleeDragPoint;
 };

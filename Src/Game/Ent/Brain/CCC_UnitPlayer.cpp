@@ -4,6 +4,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
@@ -41,31 +42,6 @@ float GroundUnder(const TVec2& point)
 TVec3 OnGround(const TVec2& point)
 {
     return {point.x, point.y, GroundUnder(point)};
-}
-
-// A command's route as the road arrow walks it.
-TRoadArrowRoute ArrowRouteOf(const TRoute& route)
-{
-    TRoadArrowRoute out;
-    const CRoadNetwork* roads = g_pGameWorld ? g_pGameWorld->roads.get() : nullptr;
-    if (!roads)
-        return out;
-    for (size_t i = 0; i < route.edges.size(); ++i)
-    {
-        if (route.edges[i] >= roads->Edges().size())
-            return TRoadArrowRoute{};
-        TRoadArrowSegment segment;
-        segment.points = roads->Edges()[route.edges[i]]->points;
-        segment.forward = i < route.directions.size() ? route.directions[i] : 1;
-        out.segments.push_back(std::move(segment));
-    }
-    for (uint32_t node : route.nodes)
-        if (node < roads->Nodes().size())
-            out.waypoints.push_back({roads->Nodes()[node]->position.x, roads->Nodes()[node]->position.y});
-    out.startIndex = route.startIndex;
-    out.endIndex = route.endIndex;
-    out.valid = out.segments.empty() ? 0 : 1;
-    return out;
 }
 
 // The point a flag ends at.
