@@ -3,6 +3,8 @@
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
+#include "Game/Itf/EIC_Airfield.h"
+#include "Game/Itf/EIC_Places.h"
 #include "Game/Itf/EIC_Unit.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Order.h"
@@ -109,6 +111,22 @@ std::unique_ptr<CEntItfCtr> CreateEntItfCtr(int32_t entKind)
     case ENT_BATTALION:
     case ENT_EXPLORER:
         return std::make_unique<CEIC_Unit>();
+    case ENT_AIRFIELD:
+        return std::make_unique<CEIC_Airfield>();
+    case ENT_AIRGROUP:
+        return std::make_unique<CEIC_Airgroup>();
+    case ENT_BRIDGE_LIGHT:
+    case ENT_BRIDGE_HEAVY:
+        return std::make_unique<CEIC_Bridge>();
+    case ENT_BUNKER:
+        return std::make_unique<CEIC_Bunker>();
+    // Towns and villages are settlements like cities: the city panel shows any of the three.
+    case ENT_CITY:
+    case ENT_TOWN:
+    case ENT_VILLAGE:
+        return std::make_unique<CEIC_City>();
+    case ENT_MINEFIELD:
+        return std::make_unique<CEIC_Minefield>();
     default:
         return nullptr;
     }

@@ -2,6 +2,8 @@
 
 #include "Base/Node.h"
 #include "Base/Setup.h"
+#include "Game/Ent/Brain/BR_AirGroup.h"
+#include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
@@ -67,6 +69,10 @@ std::unique_ptr<CBrain> CreateBrain(int32_t kind)
         return std::make_unique<CBR_Battalion>();
     if (kind == ENT_SUPPLY_PARCEL)
         return std::make_unique<CBR_SupplyParcel>();
+    if (kind == ENT_AIRFIELD)
+        return std::make_unique<CBR_Airfield>();
+    if (kind == ENT_AIRGROUP)
+        return std::make_unique<CBR_AirGroup>();
     return nullptr;
 }
 

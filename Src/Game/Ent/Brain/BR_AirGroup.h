@@ -1,0 +1,61 @@
+// The brain of an air group (`CBR_AirGroup`), so far the part its panel needs: the airfield it
+// belongs to and its group number there, its mission (0 attack, 1 supplies, 2 paratroopers), the
+// target the player chose, and the link to the airfield panel's sub-panel block that shows it.
+// The mission and the target change only by executed orders (COMM_SET_VALUE 7, AIR_ATTACK), so
+// every peer agrees; the panel's commands only submit those orders. The sub-panel link belongs
+// to the interface: it is a block's node id (a block that is gone is skipped), never saved and
+// never part of the simulation. The flights, planes and cargo are still to come.
+#pragma once
+
+#include "Game/Ent/Brain/Brain.h"
+
+#include <cstdint>
+
+class CBR_AirGroup final : public CBrain
+{
+public:
+    enum EMission : int32_t
+    {
+        MISSION_ATTACK = 0,
+        MISSION_SUPPLIES = 1,
+        MISSION_PARATROOPERS = 2,
+    };
+    static constexpr int32_t kMissionCount = 3;
+    // The value index of the value orders that names the mission.
+    static constexpr uint32_t kValueMission = 7;
+
+    CBR_AirGroup();
+
+    // Executed orders go straight to StartCommand: an air group has no command queue.
+    void ReceiveOrder(const TOD_Command& command) override;
+    // AIR_ATTACK sets the target; COMM_SET_VALUE 7 changes the mission; others are ignored.
+    void StartCommand(const TOD_Command& command) override;
+    // Interface messages of its sub-panel: a mission toggle becomes a COMM_SET_VALUE order, and
+    // the mission flags and the group number are answered; the rest goes to the base.
+    void ReceiveNodeMessage(TNodeMsg& msg) override;
+    // The base section, then mission, airfield, group number and target.
+    void Save(CSaveStream& stream) override;
+    // Reads what Save wrote; a mission outside 0..2 is damage and fails the stream.
+    void Load(CSaveStream& stream) override;
+
+    // Joins `airfield` as its group `number`: the group stands where the airfield is and takes
+    // its side and country.
+    void AttachToAirfield(CEnt& airfield, int32_t number);
+    // The airfield the group belongs to while it is an airfield entity; else null.
+    CEnt* HomeAirfield() const;
+    // Links the sub-panel block of node id `blockId` (-1 for none) and marks the mission on it.
+    void SetPanelBlock(int32_t blockId);
+    // Activates the linked sub-panel's block of the current mission and deactivates the other
+    // two ("___BLOCK_MISSION_ATTACK", "___BLOCK_MISSION_SUPPLIES", "___BLOCK_MISSION_PARATROOPERS");
+    // nothing without a link.
+    void UpdateMissionButtons() const;
+    // Takes mission `value` (0..2; other values are ignored) and marks it on the sub-panel.
+    void ChangeMission(int32_t value);
+
+    int32_t mission = MISSION_ATTACK;
+    int32_t homeAirfieldId = -1;
+    int32_t groupNumber = 0;
+    float missionTarget[2] = {0.0f, 0.0f};
+    uint8_t targetSet = 0;
+    int32_t panelBlockId = -1;
+};
