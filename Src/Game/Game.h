@@ -201,8 +201,9 @@ struct TSavedGameRow
 // and side in parentheses and the save's name.
 std::string FormatSavedGameRow(const TSavedGameRow& row);
 // The rows of every SAVED_GAMES/*.DAT, in the order the folder yields them; a file whose header
-// cannot be read still gets a row, with no battle and the side "<INVALID>".
-void ListSavedGames(std::vector<std::string>& rows);
+// cannot be read still gets a row, with no battle and the side "<INVALID>". With `files`, each
+// row's file name (".DAT" included) goes there at the same index.
+void ListSavedGames(std::vector<std::string>& rows, std::vector<std::string>* files = nullptr);
 
 // Opens SAVED_GAMES/<name> for reading and checks its header and the battle file it names (in
 // "DATA/WORLD/", packed or loose); 0 when it can be loaded, else 1 with `error` saying why.

@@ -249,10 +249,12 @@ std::string SideText(int32_t side)
 }
 } // namespace
 
-void ListSavedGames(std::vector<std::string>& rows)
+void ListSavedGames(std::vector<std::string>& rows, std::vector<std::string>* files)
 {
     namespace fs = std::filesystem;
     rows.clear();
+    if (files)
+        files->clear();
     std::error_code ec;
     const fs::path folder = Platform::ResolveLoosePath("SAVED_GAMES");
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
@@ -283,5 +285,7 @@ void ListSavedGames(std::vector<std::string>& rows)
         stream.Close();
         row.name = UpToDot(file);
         rows.push_back(FormatSavedGameRow(row));
+        if (files)
+            files->push_back(file);
     }
 }

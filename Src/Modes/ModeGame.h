@@ -9,6 +9,7 @@
 
 #include "Interface/ItfScreenRef.h"
 #include "Modes/Mode.h"
+#include "Modes/ScoreAnswers.h"
 
 #include <cstdint>
 #include <memory>
@@ -184,6 +185,8 @@ private:
     uint8_t m_textEntryActive = 0;
     uint8_t m_pausedBeforePopup = 0;
     uint8_t m_listShown = 0;
+    // The score detail's answers, whose texts the screen's widgets read after asking.
+    CScoreAnswers m_scoreAnswers;
 };
 
 // The load-pending saved game: set by the main menu's quick start or the load-game screen, read

@@ -57,7 +57,6 @@ template <class FWord, class FText> void ForEachField(const char* layout, FWord 
 
 // Fields of pass-through messages.
 constexpr const char* kInitDeployChangeLayout = "5w";
-constexpr const char* kEndBattleInfoLayout = "17w s11 2w";
 constexpr const char* kCheckUserLayout = "s8 s8 s21 w";
 constexpr const char* kUserCheckedLayout = "b w";
 constexpr const char* kBattleReportLayout = "16w s11 2w s255 s63 s19 s19 s8 s8 s32 s32 13w s31 s31";
@@ -333,6 +332,43 @@ bool TNM_CheckSynq::Read(CByteBuffer& in)
     return !in.Failed();
 }
 
+void TNM_EndBattleInfo::Write(CByteBuffer& out) const
+{
+    out.WriteU32(playerIndex);
+    out.WriteFloat(scores[0]);
+    out.WriteFloat(scores[1]);
+    out.WriteU32(result);
+    out.WriteU32(flag);
+    for (uint32_t v :
+         {startDate.day, startDate.month, startDate.year, startDate.second, startDate.minute, startDate.hour})
+        out.WriteU32(v);
+    out.WriteFloat(startDate.secondsOfDay);
+    for (uint32_t v : reserved)
+        out.WriteU32(v);
+    out.WriteString(version);
+    out.WriteU32(turnCount);
+    out.WriteU32(gameSeconds);
+}
+
+bool TNM_EndBattleInfo::Read(CByteBuffer& in)
+{
+    playerIndex = in.ReadU32();
+    scores[0] = in.ReadFloat();
+    scores[1] = in.ReadFloat();
+    result = in.ReadU32();
+    flag = in.ReadU32();
+    for (uint32_t* v :
+         {&startDate.day, &startDate.month, &startDate.year, &startDate.second, &startDate.minute, &startDate.hour})
+        *v = in.ReadU32();
+    startDate.secondsOfDay = in.ReadFloat();
+    for (uint32_t& v : reserved)
+        v = in.ReadU32();
+    ReadNetString(in, version, kVersionChars);
+    turnCount = in.ReadU32();
+    gameSeconds = in.ReadU32();
+    return !in.Failed();
+}
+
 TNM_PassThrough::TNM_PassThrough(uint32_t msgId, const char* fields) : TNetMsg(msgId), layout(fields)
 {
     size_t wordCount = 0, textCount = 0;
@@ -435,7 +471,7 @@ std::unique_ptr<TNetMsg> CreateNetMsg(uint32_t id)
     case NETMSG_OPPONENT_DISCONNECTED:
         return std::make_unique<TNM_OpponentDisconnected>();
     case NETMSG_END_BATTLE_INFO:
-        return std::make_unique<TNM_PassThrough>(id, kEndBattleInfoLayout);
+        return std::make_unique<TNM_EndBattleInfo>();
     case NETMSG_CHECK_USER:
         return std::make_unique<TNM_PassThrough>(id, kCheckUserLayout);
     case NETMSG_USER_CHECKED:

@@ -4,6 +4,7 @@
 // are short or a count claims more than the bytes hold, and texts longer than their field are cut.
 #pragma once
 
+#include "Base/Date.h"
 #include "Game/Order.h"
 #include "Game/TurnLink.h"
 
@@ -317,6 +318,33 @@ public:
 
     uint32_t turn = 0;
     std::vector<TSyncRecord> records;
+};
+
+// The end of a network battle, reported to the server (id 35): the player, both sides' scores,
+// the result code (0 the opponent disconnected, 2 the opponent surrendered), a flag of the
+// set-up, the battle's start date, the program's version text, the session's turn count and the
+// game time in whole seconds. The date is sent as its seven values (day, month, year, second,
+// minute, hour, then the seconds of the day as a float); five reserved words follow it, sent as 0.
+class TNM_EndBattleInfo final : public TNetMsg
+{
+public:
+    static constexpr size_t kReservedWords = 5;
+    // The longest version text the receiving field holds.
+    static constexpr size_t kVersionChars = 11;
+
+    TNM_EndBattleInfo() : TNetMsg(NETMSG_END_BATTLE_INFO) {}
+    void Write(CByteBuffer& out) const override;
+    bool Read(CByteBuffer& in) override;
+
+    uint32_t playerIndex = 0;
+    float scores[2] = {0.0f, 0.0f}; // Allies, Axis
+    uint32_t result = 0;
+    uint32_t flag = 0;
+    TDate startDate;
+    std::array<uint32_t, kReservedWords> reserved{};
+    std::string version;
+    uint32_t turnCount = 0;
+    uint32_t gameSeconds = 0;
 };
 
 // Messages the client only passes through: a fixed sequence of 32-bit words, bytes and texts.

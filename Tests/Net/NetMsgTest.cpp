@@ -53,6 +53,13 @@ std::unique_ptr<TNetMsg> Sample(uint32_t id)
         m->orderDelay = 4, m->settings = {1, 0, 1, 2, 3, 1.5f, 4};
     else if (auto* m = dynamic_cast<TNM_CheckSynq*>(msg.get()))
         m->turn = 3, m->records = {{7, {1, 2, 3}, {4, 5, 6}}};
+    else if (auto* m = dynamic_cast<TNM_EndBattleInfo*>(msg.get()))
+    {
+        m->playerIndex = 1, m->scores[0] = 12.5f, m->scores[1] = -3.0f, m->result = 2, m->flag = 1;
+        m->startDate.SetDefault();
+        m->reserved = {1, 2, 3, 4, 5};
+        m->version = "1.2", m->turnCount = 900, m->gameSeconds = 45;
+    }
     else if (auto* m = dynamic_cast<TNM_PassThrough*>(msg.get()))
     {
         for (size_t i = 0; i < m->words.size(); ++i)
@@ -142,6 +149,44 @@ TEST(NetMessages, FrameSizesAreThoseOfTheWire)
     // The battle report: 31 words and 11 texts, every text empty.
     EXPECT_EQ(FrameOf(*CreateNetMsg(NETMSG_BATTLE_REPORT)).size(), 6u + 31u * 4u + 11u * 2u);
     EXPECT_EQ(FrameOf(*CreateNetMsg(NETMSG_USER_CHECKED)).size(), 6u + 1u + 4u);
+}
+
+TEST(NetMessages, EndBattleInfoIsSeventeenWordsTheVersionAndTwoWords)
+{
+    TNM_EndBattleInfo info;
+    info.playerIndex = 1;
+    info.scores[0] = 1.5f;
+    info.scores[1] = -2.0f;
+    info.result = 2;
+    info.flag = 1;
+    info.startDate.SetDefault();
+    info.version = "1.0";
+    info.turnCount = 0x01020304;
+    info.gameSeconds = 61;
+    const std::vector<uint8_t> frame = FrameOf(info);
+    ASSERT_EQ(frame.size(), 6u + 17u * 4u + 2u + 3u + 2u * 4u);
+    CByteBuffer in = CByteBuffer::View(frame.data() + 6, static_cast<int32_t>(frame.size() - 6));
+    std::vector<uint32_t> words;
+    for (int i = 0; i < 17; ++i)
+        words.push_back(in.ReadU32());
+    const uint32_t kOneAndHalf = 0x3FC00000u, kMinusTwo = 0xC0000000u, k18000 = 0x468CA000u;
+    EXPECT_EQ(words,
+              (std::vector<uint32_t>{1, kOneAndHalf, kMinusTwo, 2, 1, 15, 12, 1944, 0, 0, 5, k18000, 0, 0, 0, 0, 0}));
+    std::string version;
+    ASSERT_TRUE(in.ReadString(version));
+    EXPECT_EQ(version, "1.0");
+    EXPECT_EQ(in.ReadU32(), 0x01020304u);
+    EXPECT_EQ(in.ReadU32(), 61u);
+    EXPECT_FALSE(in.Failed());
+
+    // A version longer than the server's field is cut on reading; a short message is refused.
+    info.version = std::string(20, 'v');
+    TReadResult back = ReadBytes(FrameOf(info));
+    ASSERT_EQ(back.messages.size(), 1u);
+    EXPECT_EQ(static_cast<const TNM_EndBattleInfo&>(*back.messages[0]).version, std::string(11, 'v'));
+    TNM_EndBattleInfo shortRead;
+    CByteBuffer cut = CByteBuffer::View(frame.data() + 6, 20);
+    EXPECT_FALSE(shortRead.Read(cut));
 }
 
 TEST(NetFrames, AFullTurnBundleFillsTheLongestFrameExactly)

@@ -10,7 +10,8 @@
 
 namespace
 {
-// Sample rows of the lists, by list name: the columns of one table of units and their strengths.
+// Sample rows of the lists, by list name: the columns of one table of units and their strengths,
+// and the saved games of the save/load screen.
 struct TListSample
 {
     const char* list;
@@ -25,6 +26,10 @@ const TListSample kListSamples[] = {
     {"DEV_LIST_SIZES",
      {"812 men", "790 men", "845 men", "54 tanks", "126 men", "9 guns", "4 guns", "12 mortars", "180 men", "46 men",
       "30 trucks", "64 men"}},
+    {"___SAVEDGAMES_LIST",
+     {"2026-12-13   6: 5: 0  (01_FirstLight Allies)  RIDGE_AT_DAWN",
+      "2026-12-13   6:40:12  (01_FirstLight Allies)  QUICKSAVEGAME",
+      "2026-12-13   7: 2:31  (01_FirstLight Axis)  BRIDGEHEAD"}},
 };
 } // namespace
 
