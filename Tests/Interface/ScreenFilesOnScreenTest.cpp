@@ -140,26 +140,36 @@ private:
     bool m_ready = false;
 };
 
-class ScreenFilesOnScreen : public ::testing::TestWithParam<TPointI>
+// The build's pack and the program's managers on a device of the parameter's size.
+class OnScreen : public ::testing::TestWithParam<TPointI>
+{
+protected:
+    void SetUp() override
+    {
+        if (!pack.IsOpen())
+            GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
+        env = std::make_unique<CScreenEnvironment>(GetParam().x, GetParam().y);
+        ASSERT_TRUE(env->Ready()) << env->Error();
+    }
+
+    GraphicsTest::CRunFolderPack pack;
+    std::unique_ptr<CScreenEnvironment> env;
+};
+
+class ScreenFilesOnScreen : public OnScreen
 {
 };
 
 TEST_P(ScreenFilesOnScreen, FrontEndScreensLoadAndPlaceInsideTheScreen)
 {
-    GraphicsTest::CRunFolderPack pack;
-    if (!pack.IsOpen())
-        GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
-    const TPointI size = GetParam();
-    CScreenEnvironment env(size.x, size.y);
-    ASSERT_TRUE(env.Ready()) << env.Error();
     for (const char* name : kLoadableScreens)
     {
         SCOPED_TRACE(name);
-        CGraphicItf* screen = env.Screens().AcquireScreen(name);
-        ASSERT_NE(screen, nullptr) << env.Screens().LastError();
+        CGraphicItf* screen = env->Screens().AcquireScreen(name);
+        ASSERT_NE(screen, nullptr) << env->Screens().LastError();
         ASSERT_NE(screen->MainBlock(), nullptr);
-        ExpectPlacedInside(*screen->MainBlock(), size);
-        env.Screens().ReleaseScreen(screen);
+        ExpectPlacedInside(*screen->MainBlock(), GetParam());
+        env->Screens().ReleaseScreen(screen);
     }
 }
 
@@ -185,7 +195,7 @@ std::vector<std::string> NumberedNames(const char* prefix, int first, int last)
     return out;
 }
 
-class PanelScreensOnScreen : public ::testing::TestWithParam<TPointI>
+class PanelScreensOnScreen : public OnScreen
 {
 };
 
@@ -195,12 +205,6 @@ class PanelScreensOnScreen : public ::testing::TestWithParam<TPointI>
 // with their launch buttons.
 TEST_P(PanelScreensOnScreen, LoadPlaceAndHoldWhatThePanelsFind)
 {
-    GraphicsTest::CRunFolderPack pack;
-    if (!pack.IsOpen())
-        GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
-    const TPointI size = GetParam();
-    CScreenEnvironment env(size.x, size.y);
-    ASSERT_TRUE(env.Ready()) << env.Error();
     const std::vector<TFoundNames> screens = {
         {"PANEL_UNIT",
          {"_SELECT_REGIMENT", "_SELECT_DIVISION", "_REUNIFY", "_BATALLION", "_DEPLOY_BUTTONS_BLOCK",
@@ -225,11 +229,11 @@ TEST_P(PanelScreensOnScreen, LoadPlaceAndHoldWhatThePanelsFind)
     for (const TFoundNames& want : screens)
     {
         SCOPED_TRACE(want.screen);
-        CGraphicItf* screen = env.Screens().AcquireScreen(want.screen);
-        ASSERT_NE(screen, nullptr) << env.Screens().LastError();
+        CGraphicItf* screen = env->Screens().AcquireScreen(want.screen);
+        ASSERT_NE(screen, nullptr) << env->Screens().LastError();
         CItfBlock* main = screen->MainBlock();
         ASSERT_NE(main, nullptr);
-        ExpectPlacedInside(*main, size, true);
+        ExpectPlacedInside(*main, GetParam(), true);
         for (const std::string& name : want.blocks)
             EXPECT_NE(main->FindBlock(MakeNameKey(name.c_str())), nullptr) << name;
         for (const std::string& outer : want.inEachOf)
@@ -245,7 +249,7 @@ TEST_P(PanelScreensOnScreen, LoadPlaceAndHoldWhatThePanelsFind)
                 EXPECT_NE(mission->FindElem(MakeNameKey(elem.c_str())), nullptr) << inner << " / " << elem;
             }
         }
-        env.Screens().ReleaseScreen(screen);
+        env->Screens().ReleaseScreen(screen);
     }
 }
 

@@ -9,24 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
 constexpr const char* kBattalion = "1st Infantry Battalion";
-
-// The program's lines that begin with "order: ".
-std::vector<std::string> OrderLines(const std::string& out)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(out);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind("order: ", 0) == 0)
-            lines.push_back(line);
-    return lines;
-}
 
 // The order's point of a line "order: COMMAND UNIT at X Y to X Y"; false when it is not one of
 // `command` for `unit`.
@@ -87,7 +75,7 @@ TEST(OrdersRun, ABattalionIsSelectedMovedTurnedGroupedAndTheBridgePanelOpens)
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // MOVE to the clicked ground, the right drag's MOVE and facing, then the group's order.
-    const std::vector<std::string> orders = OrderLines(run.out);
+    const std::vector<std::string> orders = TestSupport::LinesStarting(run.out, "order: ");
     ASSERT_EQ(orders.size(), 4u) << run.out;
     float x = 0.0f, y = 0.0f;
     ASSERT_TRUE(OrderPoint(orders[0], "MOVE", kBattalion, x, y)) << orders[0];
