@@ -1,6 +1,5 @@
 #include "Modes/ModeGame.h"
 
-#include "Base/Application.h"
 #include "Base/Setup.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
@@ -22,6 +21,24 @@
 namespace
 {
 std::string g_pendingLoad;
+
+// The window of a network event, the question state it leaves and the end-of-battle result
+// reported to the server (-1: none).
+struct TNetEventWindow
+{
+    int32_t kind;
+    const char* key1;
+    const char* key2;
+    int32_t question;
+    int32_t endResult;
+};
+
+constexpr TNetEventWindow kNetEventWindows[] = {
+    {MSG_NEV_CONNECTION_LOST, "MSGWIN_CONNECTION_LOST", nullptr, GAMEQ_CONNECTION, -1},
+    {MSG_NEV_GAME_TERMINATED, "MSGWIN_GAME_TERMINATED", nullptr, GAMEQ_CONNECTION, -1},
+    {MSG_NEV_PLAYER_SURRENDERED, "MSGWIN_OPPONENT_SURRENDERED", nullptr, GAMEQ_SURRENDER, 2},
+    {MSG_NEV_OPPONENT_DISCONNECTED, "MSGWIN_OPPONENT_DISCONECTED", "MSG_VICTORY_NORMAL", GAMEQ_SURRENDER, 0},
+};
 } // namespace
 
 void SetPendingLoad(const std::string& name)
@@ -120,69 +137,41 @@ int CModeGame::Init()
 
 void CModeGame::ProcessMessage(TNodeMsg& msg)
 {
-    switch (msg.kind)
+    if (msg.kind != MSG_INTERFACE)
     {
-    case MSG_INTERFACE:
-        if (msg.scope == MSGSC_REQUEST_ITFDATA)
-        {
-            if (m_popupState == GAMEPOPUP_SCORE)
-                HandleScoreDetailMessage(msg);
-            else if (m_popupState == GAMEPOPUP_SAVELOAD)
-                HandleSaveLoadMessage(msg);
-            return;
-        }
-        if (m_popupState == GAMEPOPUP_SAVELOAD)
-            HandleSaveLoadMessage(msg);
-        else if (m_popupState == GAMEPOPUP_SCORE)
-            HandleScoreDetailMessage(msg);
-        else
-            HandleQuestion(ItfCommand(msg));
-        return;
-    case MSG_NEV_CONNECTION_LOST:
-    case MSG_NEV_GAME_TERMINATED:
-    case MSG_NEV_PLAYER_SURRENDERED:
-    case MSG_NEV_OPPONENT_DISCONNECTED:
         HandleNetEvent(msg.kind);
         return;
-    default:
-        return;
     }
+    // Commands and data requests go to the pop-up screen that is open, else to the questions.
+    if (m_popupState == GAMEPOPUP_SAVELOAD)
+        HandleSaveLoadMessage(msg);
+    else if (m_popupState == GAMEPOPUP_SCORE)
+        HandleScoreDetailMessage(msg);
+    else
+        HandleQuestion(ItfCommand(msg));
 }
 
 void CModeGame::HandleNetEvent(int32_t kind)
 {
-    switch (kind)
-    {
-    case MSG_NEV_CONNECTION_LOST:
-        ShowWindow("MSGWIN_CONNECTION_LOST", MSGPANEL_INFORMATION, CMsgPanel::kFont);
-        m_questionState = GAMEQ_CONNECTION;
-        m_keysEnabled = 0;
-        break;
-    case MSG_NEV_GAME_TERMINATED:
-        // The result of the opponent's surrender or departure stays on screen.
-        if (m_questionState != GAMEQ_SURRENDER)
-        {
-            ShowWindow("MSGWIN_GAME_TERMINATED", MSGPANEL_INFORMATION, CMsgPanel::kFont);
-            m_questionState = GAMEQ_CONNECTION;
-            m_keysEnabled = 0;
-        }
-        break;
-    case MSG_NEV_PLAYER_SURRENDERED:
-        SendEndBattleInfo(2);
-        ShowWindow("MSGWIN_OPPONENT_SURRENDERED", MSGPANEL_INFORMATION, CMsgPanel::kFont);
-        m_questionState = GAMEQ_SURRENDER;
-        m_keysEnabled = 0;
-        break;
-    case MSG_NEV_OPPONENT_DISCONNECTED:
-        SendEndBattleInfo(0);
-        ShowWindow("MSGWIN_OPPONENT_DISCONECTED", "MSG_VICTORY_NORMAL", MSGPANEL_INFORMATION, CMsgPanel::kFont);
-        m_questionState = GAMEQ_SURRENDER;
-        m_keysEnabled = 0;
-        break;
-    default:
+    // Kinds without a window (every other node message) are ignored.
+    const TNetEventWindow* row = nullptr;
+    for (const TNetEventWindow& entry : kNetEventWindows)
+        if (entry.kind == kind)
+            row = &entry;
+    if (!row)
         return;
-    }
     m_lastNetEvent = kind;
+    // The result of the opponent's surrender or departure stays on screen.
+    if (kind == MSG_NEV_GAME_TERMINATED && m_questionState == GAMEQ_SURRENDER)
+        return;
+    if (row->endResult >= 0)
+        SendEndBattleInfo(row->endResult);
+    if (row->key2)
+        ShowWindow(row->key1, row->key2, MSGPANEL_INFORMATION, CMsgPanel::kFont);
+    else
+        ShowWindow(row->key1, MSGPANEL_INFORMATION, CMsgPanel::kFont);
+    m_questionState = row->question;
+    m_keysEnabled = 0;
 }
 
 void CModeGame::HandleQuestion(int32_t command)
@@ -415,7 +404,8 @@ bool CModeGame::CanQuickSave()
 
 void CModeGame::QuickLoad()
 {
-    if (m_popupState != GAMEPOPUP_NONE)
+    // A network game is never loaded: the peers would run different battles.
+    if (m_popupState != GAMEPOPUP_NONE || NetworkGame())
         return;
     if (CheckSavedGame(kQuickSaveName) == 0)
     {

@@ -87,10 +87,11 @@ public:
     void OpenSaveLoadWindow();
     // Opens the score detail screen (refused under a message window or another pop-up).
     void OpenScoreDetail();
-    // Schedules the load of the quick save, or shows the load error when it cannot be loaded.
+    // Schedules the load of the quick save, or shows the load error when it cannot be loaded;
+    // nothing while a pop-up is open or in a network game.
     void QuickLoad();
-    // Schedules a quick save ("QUICKSAVEGAME.DAT") for the end of this frame; false when
-    // CanQuickSave refuses.
+    // Schedules a quick save ("QUICKSAVEGAME.DAT") for the end of this frame; false without a
+    // battle, in a network game or when CanQuickSave refuses.
     bool RequestQuickSave();
     // Schedules a save as SAVED_GAMES/`name` for the end of this frame.
     void RequestSave(const std::string& name);
@@ -125,7 +126,7 @@ private:
     void HandleSaveLoadMessage(TNodeMsg& msg);
     // The score detail screen's commands and data requests (pop-up state 2).
     void HandleScoreDetailMessage(TNodeMsg& msg);
-    // One of the network events 26, 27, 34 and 36.
+    // The network events 26, 27, 34 and 36; other kinds are ignored.
     void HandleNetEvent(int32_t kind);
     // Close the message window, keys enabled, the pause image when the game is paused.
     void CloseAndResume();

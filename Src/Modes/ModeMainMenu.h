@@ -1,7 +1,8 @@
 // The main menu (mode 0): the screen "Game_MainMenu", the hub from which every other screen is
 // reached. Entering it plays the music "WAR" when none plays, stops any network session, shows
 // the version and build at the bottom right and dims the quick start when there is no saved
-// game. The screen's commands set the game type and switch modes; EXIT and BACK end the program.
+// game. The screen's commands set the game type and switch modes (the quick start has the game
+// mode load the quick save); EXIT and BACK end the program.
 #pragma once
 
 #include "Graphics/DrawBlocks.h"

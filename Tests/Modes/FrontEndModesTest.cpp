@@ -13,6 +13,7 @@
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
 #include "Interface/MsgPanel.h"
+#include "ItfStage.h"
 #include "Modes/ModeMainMenu.h"
 #include "Modes/ModeManager.h"
 #include "Modes/ModeSplash.h"
@@ -31,45 +32,20 @@
 
 namespace
 {
-uint64_t g_counter = 0;
-
-class FrontEnd : public testing::Test
+class FrontEnd : public CItfStageTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(m_pack.Open((TestSupport::RunDir() + "/DATA.PACK").c_str()), 0) << m_pack.LastError();
-        m_previousPack = std::exchange(g_pPackFile, &m_pack);
-        g_pNodeRegistry = &m_registry;
-        ASSERT_EQ(m_strings.LoadTranslatedStrings(), 0);
-        ASSERT_EQ(m_strings.LoadStringsDtb(), 0);
-        g_pStringTables = &m_strings;
-        g_pDrawBlockMgr = &m_drawBlocks;
-        g_pItfInputMgr = &m_input;
-        m_itfOwned->CreateScreenList();
-        g_pItfManager = &m_itf;
-        ASSERT_EQ(m_panel.Init(), 0);
-        g_pMsgPanel = &m_panel;
+        SetUpStage();
+        ASSERT_FALSE(HasFatalFailure());
         g_pSetup = &m_setup;
-        g_counter = 1000;
-        m_clock.frequency = 1000;
-        m_clock.frequencyF = 1000.0f;
-        m_clock.readCounter = [] { return g_counter; };
     }
     void TearDown() override
     {
-        // The screens' visuals go back to the draw-block manager before it leaves.
         m_manager.reset();
-        m_panelOwned.reset();
-        m_itfOwned.reset();
+        TearDownStage();
         g_pSetup = nullptr;
-        g_pMsgPanel = nullptr;
-        g_pItfManager = nullptr;
-        g_pItfInputMgr = nullptr;
-        g_pDrawBlockMgr = nullptr;
-        g_pStringTables = nullptr;
-        g_pNodeRegistry = nullptr;
-        g_pPackFile = m_previousPack;
     }
 
     CModeManager& Start(int32_t mode)
@@ -85,7 +61,7 @@ protected:
     // One frame after `ms` milliseconds.
     void Frame(uint64_t ms)
     {
-        g_counter += ms;
+        Counter() += ms;
         m_manager->Tick();
     }
     // A key stroke dispatched by the interface input manager, as a frame's raw event.
@@ -119,19 +95,7 @@ protected:
     // Saved games are looked for in the working folder.
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
-    CPackFile m_pack;
-    CPackFile* m_previousPack = nullptr;
-    CNodeRegistry m_registry;
-    CStringTables m_strings;
-    GraphicsTest::CRecordingDevice m_device;
-    CDrawBlockMgr m_drawBlocks{m_device, [](int32_t) -> const CFont* { return nullptr; }, nullptr};
-    CItfInputMgr m_input;
-    std::unique_ptr<CItfManager> m_itfOwned = std::make_unique<CItfManager>();
-    std::unique_ptr<CMsgPanel> m_panelOwned = std::make_unique<CMsgPanel>();
-    CItfManager& m_itf = *m_itfOwned;
-    CMsgPanel& m_panel = *m_panelOwned;
     CSetup m_setup;
-    THiResClock m_clock;
     std::unique_ptr<CModeManager> m_manager;
 };
 
@@ -282,7 +246,7 @@ TEST_F(FrontEnd, MenuShowsItsVersionAndDimsTheQuickStartWithoutSavedGames)
     EXPECT_EQ(manager.NextModeId(), MODE_NONE);
 }
 
-TEST_F(FrontEnd, QuickLoadReportsTheSavedGameItCannotLoadYetAndOkClosesIt)
+TEST_F(FrontEnd, QuickLoadReportsAQuickSaveItCannotLoadAndOkClosesIt)
 {
     m_folder.Write("SAVED_GAMES/First.DAT", "not a saved game");
     CModeManager& manager = Start(MODE_MAIN_MENU);

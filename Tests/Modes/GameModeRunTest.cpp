@@ -1,5 +1,5 @@
-// Runs the real game program straight into the set-up's battle with --start-mode MODE_GAME and
-// checks that it entered the game mode alone, ended cleanly and drew the battle's map.
+// Runs the real game program straight into the set-up's battle with --start-mode MODE_GAME (or
+// MODE_SKIP_MENUS) and checks the modes it entered, that it ended cleanly and drew the battle's map.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +22,10 @@ std::vector<std::string> ModeLines(const std::string& out)
     return lines;
 }
 
-TEST(GameModeRun, StartModeGameShowsTheFirstDemoBattlesMap)
+// The middle of the screen holds many colours of ground, not the one colour of a cleared screen,
+// and is not mostly black.
+void ExpectTheMapShown(const TestSupport::TScreenshot& picture)
 {
-    const std::string shot = TestSupport::RunDir() + "/OUTPUT/GameMode_Start.png";
-    std::remove(shot.c_str());
-    const TestSupport::TProgramRun run =
-        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
-                                         "--headless --log-input --start-mode MODE_GAME --quit-after-frames 60 "
-                                         "--screenshot '" +
-                                             shot + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(ModeLines(run.out), std::vector<std::string>{"mode: MODE_GAME"}) << run.out;
-
-    TestSupport::TScreenshot picture;
-    ASSERT_TRUE(TestSupport::ReadScreenshot(shot, picture));
-    // The map fills the view: the middle of the screen holds many colours of ground, not the
-    // one colour of a cleared screen, and is not black.
     const int32_t w = static_cast<int32_t>(picture.width), h = static_cast<int32_t>(picture.height);
     std::set<uint32_t> colours;
     int32_t dark = 0, pixels = 0;
@@ -52,6 +40,35 @@ TEST(GameModeRun, StartModeGameShowsTheFirstDemoBattlesMap)
         }
     EXPECT_GT(colours.size(), 200u) << "a blank or flat picture";
     EXPECT_LT(dark, pixels / 4) << "mostly black";
+}
+
+// Straight into the battle, or through the skip-menus start, which enters the game mode itself.
+TEST(GameModeRun, AStartWithoutMenusShowsTheFirstDemoBattlesMap)
+{
+    struct TCase
+    {
+        const char* startMode;
+        std::vector<std::string> modes;
+    };
+    const TCase cases[] = {
+        {"MODE_GAME", {"mode: MODE_GAME"}},
+        {"MODE_SKIP_MENUS", {"mode: MODE_SKIP_MENUS", "mode: MODE_GAME"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.startMode);
+        const std::string shot = TestSupport::RunDir() + "/OUTPUT/GameMode_" + c.startMode + ".png";
+        std::remove(shot.c_str());
+        const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+            "velmarra", TestSupport::RunDir(),
+            std::string("--headless --log-input --quit-after-frames 60 --start-mode ") + c.startMode +
+                " --screenshot '" + shot + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ModeLines(run.out), c.modes) << run.out;
+        TestSupport::TScreenshot picture;
+        ASSERT_TRUE(TestSupport::ReadScreenshot(shot, picture));
+        ExpectTheMapShown(picture);
+    }
 }
 
 TEST(GameModeRun, AnUnknownStartModeStopsTheProgramWithAReason)

@@ -1,26 +1,21 @@
-// The game mode over a small battle in a folder of its own, driven through the mode manager with a
-// scripted clock: the question and network windows walked command by command, the desync window,
-// the quick save's timed window, the loads that fail before or after the battle was torn down,
-// a start that fails, and a quick save loaded back that runs on exactly as the saved battle did.
-#include "Base/HiResClock.h"
+// The game mode over the first demo battle, in a working folder of its own, driven through the mode
+// manager with a scripted clock: the question and network windows walked command by command, the
+// desync window, the quick save's timed window, the loads that fail before or after the battle was
+// torn down, a start that fails, and a quick save loaded back that runs on as the saved battle did.
 #include "Base/NameTables.h"
-#include "Base/PackFile.h"
 #include "Base/Setup.h"
-#include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/GoalsMgr.h"
-#include "Interface/ItfInputMgr.h"
-#include "Interface/ItfManager.h"
 #include "Interface/ItfNames.h"
 #include "Interface/MsgPanel.h"
+#include "ItfStage.h"
 #include "Modes/ModeGame.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetSession.h"
 #include "TestSupport.h"
 
-#include "../Graphics/DrawBlockRecorder.h"
 #include "IdleLink.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +29,6 @@
 
 namespace
 {
-uint64_t g_counter = 0;
-
 // The connection to the server as a list of the messages sent: their ids and one-value payloads.
 class CSentMessages final : public CNetTransport
 {
@@ -52,23 +45,13 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>>& m_sent;
 };
 
-class GameMode : public testing::Test
+class GameMode : public CItfStageTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(m_pack.Open((TestSupport::RunDir() + "/DATA.PACK").c_str()), 0) << m_pack.LastError();
-        m_previousPack = std::exchange(g_pPackFile, &m_pack);
-        g_pNodeRegistry = &m_registry;
-        ASSERT_EQ(m_strings.LoadTranslatedStrings(), 0);
-        ASSERT_EQ(m_strings.LoadStringsDtb(), 0);
-        g_pStringTables = &m_strings;
-        g_pDrawBlockMgr = &m_drawBlocks;
-        g_pItfInputMgr = &m_input;
-        m_itfOwned->CreateScreenList();
-        g_pItfManager = m_itfOwned.get();
-        ASSERT_EQ(m_panelOwned->Init(), 0);
-        g_pMsgPanel = m_panelOwned.get();
+        SetUpStage();
+        ASSERT_FALSE(HasFatalFailure());
         InitNameTables();
         ASSERT_EQ(CDataTables::Init(), 0);
         // The set-up of the shipped data: its first demo battle, with both sides' units.
@@ -77,10 +60,6 @@ protected:
         m_setup.dev.startMode = MODE_MAIN_MENU;
         m_setup.dev.startPaused = 0;
         g_pSetup = &m_setup;
-        g_counter = 1000;
-        m_clock.frequency = 1000;
-        m_clock.frequencyF = 1000.0f;
-        m_clock.readCounter = [] { return g_counter; };
     }
     void TearDown() override
     {
@@ -88,17 +67,9 @@ protected:
         g_pModeMgr = nullptr;
         m_session.reset();
         ClearPendingLoad();
-        m_panelOwned.reset();
-        m_itfOwned.reset();
         CDataTables::Release();
         g_pSetup = nullptr;
-        g_pMsgPanel = nullptr;
-        g_pItfManager = nullptr;
-        g_pItfInputMgr = nullptr;
-        g_pDrawBlockMgr = nullptr;
-        g_pStringTables = nullptr;
-        g_pNodeRegistry = nullptr;
-        g_pPackFile = m_previousPack;
+        TearDownStage();
     }
 
     // A manager whose first mode is the game mode on the idle link; 0, or the start's result.
@@ -124,7 +95,7 @@ protected:
     // One frame after `ms` milliseconds.
     void Frame(uint64_t ms = 50)
     {
-        g_counter += ms;
+        Counter() += ms;
         m_manager->Tick();
     }
     // An interface command sent to the current mode.
@@ -134,7 +105,7 @@ protected:
         SendNodeMessage(m_manager->CurrentMode()->Id(), MSGSC_INTERFACE, MSG_INTERFACE, -1, &data);
     }
     void NetEvent(int32_t kind) { SendNodeMessage(Mode().Id(), MSGSC_ALL, kind, -1, nullptr); }
-    bool WindowOpen() const { return m_panelOwned->IsOpen(); }
+    bool WindowOpen() const { return m_panel.IsOpen(); }
     // An online session whose sent messages land in m_sent.
     void StartOnlineSession()
     {
@@ -155,17 +126,7 @@ protected:
 
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
-    CPackFile m_pack;
-    CPackFile* m_previousPack = nullptr;
-    CNodeRegistry m_registry;
-    CStringTables m_strings;
-    GraphicsTest::CRecordingDevice m_device;
-    CDrawBlockMgr m_drawBlocks{m_device, [](int32_t) -> const CFont* { return nullptr; }, nullptr};
-    CItfInputMgr m_input;
-    std::unique_ptr<CItfManager> m_itfOwned = std::make_unique<CItfManager>();
-    std::unique_ptr<CMsgPanel> m_panelOwned = std::make_unique<CMsgPanel>();
     CSetup m_setup;
-    THiResClock m_clock;
     TestSupport::CIdleLink m_link;
     TNetSettings m_netSettings;
     std::vector<std::pair<uint32_t, uint32_t>> m_sent;
@@ -224,176 +185,41 @@ struct TWalkCase
 TEST_F(GameMode, QuestionAndNetworkWindowsWalk)
 {
     const int32_t none = -1;
+    // clang-format off
     const std::vector<TWalkCase> cases = {
-        {"quit twice opens and closes the question",
-         0,
-         MODE_MAIN_MENU,
-         {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_QUIT)},
-         GAMEQ_NONE,
-         0,
-         true,
-         false,
-         false,
-         none,
-         none,
-         {}},
-        {"quit then no",
-         0,
-         MODE_MAIN_MENU,
-         {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_NO)},
-         GAMEQ_NONE,
-         0,
-         true,
-         false,
-         false,
-         none,
-         none,
-         {}},
-        {"cancel leaves the question up",
-         0,
-         MODE_MAIN_MENU,
-         {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_CANCEL)},
-         GAMEQ_QUIT,
-         0,
-         false,
-         true,
-         false,
-         none,
-         none,
-         {}},
-        {"quit then yes: the local side surrenders",
-         0,
-         MODE_MAIN_MENU,
-         {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
-         GAMEQ_QUIT,
-         0,
-         false,
-         true,
-         false,
-         END_SURRENDER,
-         1,
-         {}},
-        {"skip-menus quit ends the program",
-         0,
-         MODE_SKIP_MENUS,
-         {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
-         GAMEQ_QUIT,
-         0,
-         false,
-         true,
-         true,
-         none,
-         none,
-         {}},
-        {"surrender online sends message 33",
-         1,
-         MODE_MAIN_MENU,
-         {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
-         GAMEQ_SURRENDER,
-         0,
-         false,
-         true,
-         false,
-         END_SURRENDER,
-         1,
-         {NETMSG_OPPONENT_SURRENDERED}},
-        {"surrender online, no",
-         1,
-         MODE_MAIN_MENU,
-         {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_NO)},
-         GAMEQ_NONE,
-         0,
-         true,
-         false,
-         false,
-         none,
-         none,
-         {}},
-        {"OK after 26 ends by the lost connection",
-         1,
-         MODE_MAIN_MENU,
-         {Nev(MSG_NEV_CONNECTION_LOST), Cmd(ITFCMD_OK)},
-         GAMEQ_CONNECTION,
-         26,
-         false,
-         false,
-         false,
-         END_CONNECTION_LOST,
-         1,
-         {}},
-        {"OK after 27 ends by the terminated game",
-         1,
-         MODE_MAIN_MENU,
-         {Nev(MSG_NEV_GAME_TERMINATED), Cmd(ITFCMD_OK)},
-         GAMEQ_CONNECTION,
-         27,
-         false,
-         false,
-         false,
-         END_GAME_TERMINATED,
-         0,
-         {}},
-        {"OK after 34: the other side surrendered",
-         1,
-         MODE_MAIN_MENU,
-         {Nev(MSG_NEV_PLAYER_SURRENDERED), Cmd(ITFCMD_OK)},
-         GAMEQ_SURRENDER,
-         34,
-         false,
-         false,
-         false,
-         END_SURRENDER,
-         0,
-         {}},
-        {"OK after 36: the other side left",
-         1,
-         MODE_MAIN_MENU,
-         {Nev(MSG_NEV_OPPONENT_DISCONNECTED), Cmd(ITFCMD_OK)},
-         GAMEQ_SURRENDER,
-         36,
-         false,
-         false,
-         false,
-         END_SURRENDER,
-         0,
-         {}},
-        {"27 under the surrender result changes only the last event",
-         1,
-         MODE_MAIN_MENU,
+        // name, game type, set-up's start mode, steps,
+        //   question state, last event, keys, window shown, quit flag, end kind, winner, messages sent
+        {"quit twice opens and closes the question", 0, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_QUIT)},
+         GAMEQ_NONE, 0, true, false, false, none, none, {}},
+        {"quit then no", 0, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_NO)},
+         GAMEQ_NONE, 0, true, false, false, none, none, {}},
+        {"cancel leaves the question up", 0, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_CANCEL)},
+         GAMEQ_QUIT, 0, false, true, false, none, none, {}},
+        {"quit then yes: the local side surrenders", 0, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
+         GAMEQ_QUIT, 0, false, true, false, END_SURRENDER, 1, {}},
+        {"skip-menus quit ends the program", 0, MODE_SKIP_MENUS, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
+         GAMEQ_QUIT, 0, false, true, true, none, none, {}},
+        {"surrender online sends message 33", 1, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
+         GAMEQ_SURRENDER, 0, false, true, false, END_SURRENDER, 1, {NETMSG_OPPONENT_SURRENDERED}},
+        {"surrender online, no", 1, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_NO)},
+         GAMEQ_NONE, 0, true, false, false, none, none, {}},
+        {"OK after 26 ends by the lost connection", 1, MODE_MAIN_MENU, {Nev(MSG_NEV_CONNECTION_LOST), Cmd(ITFCMD_OK)},
+         GAMEQ_CONNECTION, 26, false, false, false, END_CONNECTION_LOST, 1, {}},
+        {"OK after 27 ends by the terminated game", 1, MODE_MAIN_MENU, {Nev(MSG_NEV_GAME_TERMINATED), Cmd(ITFCMD_OK)},
+         GAMEQ_CONNECTION, 27, false, false, false, END_GAME_TERMINATED, 0, {}},
+        {"OK after 34: the other side gave up", 1, MODE_MAIN_MENU, {Nev(MSG_NEV_PLAYER_SURRENDERED), Cmd(ITFCMD_OK)},
+         GAMEQ_SURRENDER, 34, false, false, false, END_SURRENDER, 0, {}},
+        {"OK after 36: the other side left", 1, MODE_MAIN_MENU, {Nev(MSG_NEV_OPPONENT_DISCONNECTED), Cmd(ITFCMD_OK)},
+         GAMEQ_SURRENDER, 36, false, false, false, END_SURRENDER, 0, {}},
+        {"27 under the surrender result changes only the last event", 1, MODE_MAIN_MENU,
          {Nev(MSG_NEV_PLAYER_SURRENDERED), Nev(MSG_NEV_GAME_TERMINATED)},
-         GAMEQ_SURRENDER,
-         27,
-         false,
-         true,
-         false,
-         none,
-         none,
-         {}},
-        {"skip-menus OK after 26 ends the program",
-         1,
-         MODE_SKIP_MENUS,
-         {Nev(MSG_NEV_CONNECTION_LOST), Cmd(ITFCMD_OK)},
-         GAMEQ_CONNECTION,
-         26,
-         false,
-         false,
-         true,
-         none,
-         none,
-         {}},
-        {"other events are ignored",
-         0,
-         MODE_MAIN_MENU,
-         {Nev(MSG_NEV_CHAT), Cmd(ITFCMD_SAVE)},
-         GAMEQ_NONE,
-         0,
-         true,
-         false,
-         false,
-         none,
-         none,
-         {}},
+         GAMEQ_SURRENDER, 27, false, true, false, none, none, {}},
+        {"skip-menus OK after 26 ends the program", 1, MODE_SKIP_MENUS, {Nev(MSG_NEV_CONNECTION_LOST), Cmd(ITFCMD_OK)},
+         GAMEQ_CONNECTION, 26, false, false, true, none, none, {}},
+        {"other events are ignored", 0, MODE_MAIN_MENU, {Nev(MSG_NEV_CHAT), Cmd(ITFCMD_SAVE)},
+         GAMEQ_NONE, 0, true, false, false, none, none, {}},
     };
+    // clang-format on
     for (const TWalkCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -451,7 +277,7 @@ TEST_F(GameMode, AWindowClosedWhilePausedBringsThePauseImageBackOnlyWhenTheSetUp
         Command(ITFCMD_QUIT);
         EXPECT_EQ(WindowOpen(), show != 0);
         if (show)
-            EXPECT_EQ(m_panelOwned->LineCount(), 1);
+            EXPECT_EQ(m_panel.LineCount(), 1);
         EXPECT_TRUE(Mode().KeysEnabled());
     }
 }
@@ -470,7 +296,7 @@ TEST_F(GameMode, TheDesyncWindowShowsOncePerBattle)
     Command(ITFCMD_OK);
     EXPECT_TRUE(Mode().KeysEnabled());
     Game().SetPaused(false);
-    m_panelOwned->Close();
+    m_panel.Close();
     m_session->DispatchMsg(std::make_unique<TNM_SyncLost>());
     Frame();
     Frame();
@@ -492,7 +318,7 @@ TEST_F(GameMode, AQuickSaveShowsItsWindowForThreeSecondsThenThePausedStateComesB
         EXPECT_FALSE(Mode().QuickSaveRequested());
         EXPECT_TRUE(Mode().TimedMessagePending());
         EXPECT_TRUE(WindowOpen());
-        EXPECT_EQ(m_panelOwned->LineCount(), 2);
+        EXPECT_EQ(m_panel.LineCount(), 2);
         EXPECT_TRUE(Game().Paused()) << "the battle waits under the window";
         EXPECT_FALSE(Mode().KeysEnabled());
         const uint32_t ticks = Game().TickCount();
@@ -570,6 +396,49 @@ TEST_F(GameMode, QuickLoadWithoutAQuickSaveShowsTheLoadError)
     Command(ITFCMD_OK);
     EXPECT_FALSE(WindowOpen());
     EXPECT_TRUE(Mode().HasBattle());
+}
+
+TEST_F(GameMode, ANetworkGameNeitherQuickSavesNorQuickLoads)
+{
+    ASSERT_EQ(Start(), 0) << m_reason;
+    ASSERT_TRUE(Mode().RequestQuickSave());
+    Frame();
+    ASSERT_EQ(Start(1), 0) << m_reason;
+    EXPECT_FALSE(Mode().RequestQuickSave());
+    Mode().QuickLoad();
+    EXPECT_FALSE(Mode().LoadRequested());
+    EXPECT_FALSE(WindowOpen());
+}
+
+// A save asked by the save/load screen: the window for the frame, then the battle as it was; a
+// save that cannot be written says so and OK brings the battle back.
+TEST_F(GameMode, ASaveRunsAfterItsFrameAndAFailedOneIsReported)
+{
+    struct TCase
+    {
+        const char* name;
+        bool written;
+    };
+    // A folder of that name stands where the second saved game would be written.
+    const TCase cases[] = {{"MINE.DAT", true}, {"BLOCKED.DAT", false}};
+    std::filesystem::create_directories("SAVED_GAMES/BLOCKED.DAT/INSIDE");
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Start(), 0) << m_reason;
+        Frame();
+        Mode().RequestSave(c.name);
+        Frame();
+        EXPECT_FALSE(Mode().SaveRequested());
+        EXPECT_EQ(std::filesystem::is_regular_file(std::string("SAVED_GAMES/") + c.name), c.written);
+        EXPECT_EQ(WindowOpen(), !c.written);
+        EXPECT_EQ(Mode().KeysEnabled(), c.written);
+        EXPECT_EQ(Mode().QuestionState(), c.written ? GAMEQ_NONE : GAMEQ_LOAD_ERROR);
+        Command(ITFCMD_OK);
+        EXPECT_FALSE(WindowOpen());
+        EXPECT_TRUE(Mode().KeysEnabled());
+        EXPECT_FALSE(Game().Paused());
+    }
 }
 
 TEST_F(GameMode, ALoadRefusedBeforeTheTeardownLeavesTheBattleRunning)
