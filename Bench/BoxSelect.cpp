@@ -15,6 +15,7 @@
 #include "Interface/ItfInputMgr.h"
 
 #include "RatioReporter.h"
+#include "TopDownClickView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,22 +32,6 @@ constexpr TPointI kBoxStart = {300, 200};
 constexpr TPointI kBoxEnd = {700, 420};
 constexpr int32_t kScreenW = 1280, kScreenH = 720;
 
-// A view from straight above, one pixel a map unit.
-class CTopView final : public IClickAreaView
-{
-public:
-    bool WorldToScreen(const TVec3& p, int32_t& x, int32_t& y) const override
-    {
-        x = static_cast<int32_t>(p.x);
-        y = static_cast<int32_t>(p.y);
-        return true;
-    }
-    uint32_t CameraStamp() const override { return 1; }
-    uint32_t FrameNumber() const override { return 1; }
-    float Depth(const TVec3& p) const override { return p.z; }
-    uint32_t SpriteAlpha(CVisual&, float, float) const override { return 255; }
-};
-
 // The scene: a registry, 2,000 Allied infantry battalions each with a 3D box click area over it,
 // laid out by the game's own generator so that every run sees the same, and the selection.
 class CBoxScene
@@ -56,7 +41,6 @@ public:
     {
         g_pNodeRegistry = &m_registry;
         g_pItfInputMgr = &m_mgr;
-        UseClickAreaView(&m_view);
         g_dataTables.command.commandRadiusGroup = 100000.0f;
         uint32_t state = 4242;
         auto next = [&state](uint32_t range)
@@ -96,7 +80,6 @@ public:
     ~CBoxScene()
     {
         m_selection.reset();
-        UseClickAreaView(nullptr);
         g_pItfInputMgr = nullptr;
     }
     CBoxScene(const CBoxScene&) = delete;
@@ -107,7 +90,7 @@ public:
 
 private:
     CNodeRegistry m_registry;
-    CTopView m_view;
+    TestSupport::CTopDownClickView m_view;
     CItfInputMgr m_mgr;
     std::vector<std::unique_ptr<CEnt>> m_units;
     std::unique_ptr<CMultiSelection> m_selection;

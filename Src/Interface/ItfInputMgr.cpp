@@ -8,7 +8,9 @@
 #include "Input/KeyNames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 CItfInputMgr* g_pItfInputMgr = nullptr;
 
@@ -63,6 +65,13 @@ bool IsPointerEvent(const TItfEvent& event)
            (event.key >= KEY_BUTTON_1 && event.key <= KEY_BUTTON_8);
 }
 
+// The depth an area is sorted by: a NaN depth counts as the farthest, so that the order stays
+// strict and weak whatever the depths.
+float SortDepth(const CClickArea& area)
+{
+    return std::isnan(area.depth) ? std::numeric_limits<float>::infinity() : area.depth;
+}
+
 // The top-most first: higher owner kind, then higher priority, then the nearer.
 bool StandsBefore(const CClickArea& a, const CClickArea& b)
 {
@@ -70,16 +79,15 @@ bool StandsBefore(const CClickArea& a, const CClickArea& b)
         return a.ownerKind > b.ownerKind;
     if (a.priority != b.priority)
         return a.priority > b.priority;
-    return a.depth < b.depth;
+    return SortDepth(a) < SortDepth(b);
 }
 
-// A stable exchange sort: an area moves in front only past one it stands before, so equal keys
-// keep the vector's order (and a NaN depth never breaks the walk).
+// A stable sort: equal keys keep the vector's order. A merge sort, so that a box selection that
+// meets hundreds of areas does not pay an exchange sort's square.
 void SortTopMostFirst(std::vector<CClickArea*>& areas)
 {
-    for (size_t i = 1; i < areas.size(); ++i)
-        for (size_t j = i; j > 0 && StandsBefore(*areas[j], *areas[j - 1]); --j)
-            std::swap(areas[j], areas[j - 1]);
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const CClickArea* a, const CClickArea* b) { return StandsBefore(*a, *b); });
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Input/InputManager.h"
 #include "Input/KeyNames.h"
 #include "Interface/ItfInputMgr.h"
+#include "TopDownClickView.h"
 
 #include <memory>
 #include <string>
@@ -19,27 +20,6 @@
 namespace SelectionTest
 {
 inline constexpr float kGroupRadius = 5000.0f;
-
-// The view the units' 3D click areas are seen through: world x and y are screen pixels.
-class CFlatView final : public IClickAreaView
-{
-public:
-    CFlatView() { UseClickAreaView(this); }
-    ~CFlatView() override { UseClickAreaView(nullptr); }
-    CFlatView(const CFlatView&) = delete;
-    CFlatView& operator=(const CFlatView&) = delete;
-
-    bool WorldToScreen(const TVec3& p, int32_t& x, int32_t& y) const override
-    {
-        x = static_cast<int32_t>(p.x);
-        y = static_cast<int32_t>(p.y);
-        return true;
-    }
-    uint32_t CameraStamp() const override { return 1; }
-    uint32_t FrameNumber() const override { return 1; }
-    float Depth(const TVec3& p) const override { return p.z; }
-    uint32_t SpriteAlpha(CVisual&, float, float) const override { return 255; }
-};
 
 // An entity that records the interface messages it hears and takes offered events when told.
 class CListeningEnt final : public CEnt
@@ -168,7 +148,7 @@ public:
         selection->OrderExecuted(*NewCmdSetMultisel(static_cast<uint32_t>(group->Id()), {}));
     }
 
-    CFlatView view;
+    TestSupport::CTopDownClickView view;
     CItfInputMgr input;
     std::unique_ptr<CMultiSelection> selection;
 

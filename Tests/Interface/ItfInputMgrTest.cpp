@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using TestSupport::CFakeClickAreaView;
@@ -484,6 +486,23 @@ TEST_F(ItfInputMgr, BoxSelectionWalkFindsTheAreasInARectangle)
     EXPECT_EQ(hits.size(), 1u);
     m_mgr.CollectAreasInRect({0, 0, 400, 400}, hits);
     EXPECT_EQ(hits.size(), 2u);
+}
+
+TEST_F(ItfInputMgr, AWalkOverManyAreasSortsThemNearestFirstWithEqualDepthsInTheirOrder)
+{
+    CRecorderNode& owner = Node("A");
+    std::vector<std::pair<float, CClickArea*>> expected;
+    for (int32_t i = 0; i < 300; ++i)
+    {
+        const float depth = static_cast<float>((i * 37) % 50);
+        expected.push_back({depth, WorldBox(owner, 100, 100, depth)});
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CClickArea*> hits;
+    m_mgr.CollectAreasInRect({95, 95, 10, 10}, hits);
+    ASSERT_EQ(hits.size(), expected.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+        ASSERT_EQ(hits[i], expected[i].second) << i;
 }
 
 TEST_F(ItfInputMgr, DebugInfoNamesTheTopAreaAndItsOwner)

@@ -1,7 +1,6 @@
 #include "Game/Itf/MultiSelection.h"
 
 #include "Base/FrameClock.h"
-#include "Base/LittleEndian.h"
 #include "Base/NameKey.h"
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
@@ -26,12 +25,6 @@ namespace
 bool SpecialArm(int32_t arm)
 {
     return arm == 0 || arm == 2 || arm == 12;
-}
-
-// The entity of a node id, null when none (or the id is no entity of the battle).
-CEnt* EntityOf(int32_t id)
-{
-    return id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr;
 }
 
 // Whether an entity stands for others: its marks go to its children too.
@@ -63,6 +56,11 @@ CMultiSelection::~CMultiSelection()
 }
 
 // --- what is selected ---
+
+CEnt* CMultiSelection::EntityOf(int32_t id)
+{
+    return id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr;
+}
 
 CEnt* CMultiSelection::GetSingleEntity() const
 {
@@ -217,7 +215,7 @@ void CMultiSelection::UnselectSingle()
 void CMultiSelection::Refresh()
 {
     if (m_ids.empty())
-        m_leaderId = -1;
+        m_groupLeader = m_leaderId = -1;
     else if (m_groupLeader >= 0)
         m_leaderId = m_groupLeader;
     else if (m_ids.size() == 1)

@@ -171,7 +171,8 @@ public:
     void ResolveLoadedGroups();
 
 private:
-    friend class CSelectionLooks;
+    // The entity of a node id, null when none (or the id names no entity of the battle).
+    static CEnt* EntityOf(int32_t id);
     // Adds the entity to the list with its marks (children of a group too).
     void AddEntity(CEnt& entity);
     // Takes an entity off the list with its marks.

@@ -17,12 +17,10 @@ constexpr const char* kSideWords[3] = {"ALLIES", "AXIS", "NEUTRAL"};
 // Group entities belong to no country.
 constexpr int32_t kNoCountry = 8;
 
-// The entity of a saved id when it is a group entity, else -1.
+// The id of the entity a saved reference names when it is a group entity, else -1.
 int32_t GroupIdOf(uint32_t saved)
 {
-    if (saved == 0xFFFFFFFFu)
-        return -1;
-    const CEnt* entity = FindEntityById(saved);
+    const CEnt* entity = saved == TSelectionBlock::kNone ? nullptr : FindEntityById(saved);
     return entity && entity->kind == ENT_GROUP ? entity->Id() : -1;
 }
 
@@ -135,8 +133,7 @@ void CMultiSelection::ResolveLoadedGroups()
     if (leader->kind == ENT_GROUP)
     {
         for (int32_t childId : leader->childIds)
-            if (CEnt* child = FindEntityById(static_cast<uint32_t>(std::max(childId, 0)));
-                child && childId >= 0 && child->kind == ENT_BATTALION && m_ids.size() < kMaxUnits)
+            if (CEnt* child = EntityOf(childId); child && child->kind == ENT_BATTALION && m_ids.size() < kMaxUnits)
                 AddEntity(*child);
         m_multiselectMode = m_ids.size() > 1 ? 1 : 0;
         if (leader->Id() != m_groupEntities[std::clamp(m_localSide, 0, 2)])

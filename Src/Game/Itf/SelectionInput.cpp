@@ -13,11 +13,6 @@
 
 namespace
 {
-CEnt* EntityOf(int32_t id)
-{
-    return id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr;
-}
-
 // The graphics manager's ground point under a screen point.
 bool PickGround(const TPointI& point, TVec3& out)
 {
