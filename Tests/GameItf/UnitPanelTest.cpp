@@ -4,6 +4,7 @@
 // states and the multiselection blocks bound to the owner's units. Messages naming no entity or
 // an entity of another kind make nothing.
 #include "Game/Ent/Brain/BattalionBrainState.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Order.h"
 #include "Graphics/Cursor.h"
@@ -425,4 +426,33 @@ TEST_F(UnitPanelStage, AGroupBindsItsUnitsToTheBattalionBlocks)
         EXPECT_EQ(block->OwnerId(), i < 3 ? ids[static_cast<size_t>(i)] : -1) << i;
         EXPECT_EQ(block->IsShown(), i < 3) << i;
     }
+}
+
+// The panel screens' elements ask the unit for their values: the panel answers from the unit's
+// panel texts by the data id's kind; an id the unit has no value for stays unanswered. The
+// entity's own info request (naming no element) still reaches the game entity.
+TEST_F(UnitPanelStage, TheScreensDataRequestsAreAnsweredFromTheUnitsValues)
+{
+    CEnt* unit = Unit("K_BATTALION", 1000.0f, 1000.0f);
+    unit->name = "1st Rifles";
+    dynamic_cast<CGE_Battalion&>(*unit->gameEntity).effectiveness = 0.625f;
+    constexpr int32_t kElement = 77;
+    const auto ask = [&](const char* dataId)
+    {
+        TItfMsgData request = MakeItfDataRequest(FindDataId(dataId));
+        SendNodeMessage(unit->Id(), MSGSC_REQUEST_ITFDATA, MSG_INTERFACE, kElement, &request);
+        return request;
+    };
+    const TItfMsgData effectiveness = ask("EFECTIVENESS_PERC");
+    EXPECT_EQ(effectiveness.data.answered, 1);
+    EXPECT_FLOAT_EQ(effectiveness.data.value.f, 0.625f);
+    const TItfMsgData name = ask("NAME");
+    ASSERT_EQ(name.data.answered, 1);
+    EXPECT_STREQ(name.data.value.text, "1st Rifles");
+    EXPECT_EQ(ask("MAX_UNITS").data.answered, 1);
+    EXPECT_EQ(ask("GAME_NAME").data.answered, 0);
+
+    TInfoTextRequest info;
+    SendNodeMessage(unit->Id(), MSGSC_REQUEST_ITFDATA, MSG_INTERFACE, -1, &info);
+    EXPECT_STREQ(info.text, "1st Rifles");
 }

@@ -14,6 +14,7 @@
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/Order.h"
 #include "Game/SaveStream.h"
+#include "Interface/ItfEvent.h"
 
 #include <cmath>
 #include <cstring>
@@ -538,7 +539,14 @@ void CEnt::ProcessMessage(TNodeMsg& msg)
             itfCtr->HandleMessage(msg);
         break;
     case MSGSC_REQUEST_ITFDATA:
-        if (gameEntity)
+        // A screen element's request (it names itself in the parameter) carries the screens'
+        // data record, which only the panel reads; the game entity's info request names nobody.
+        if (msg.param >= 0)
+        {
+            if (itfCtr && msg.kind == MSG_INTERFACE && msg.data)
+                itfCtr->AnswerDataRequest(*static_cast<TItfMsgData*>(msg.data));
+        }
+        else if (gameEntity)
             gameEntity->HandleNodeMessage(msg);
         if (brain)
             brain->ReceiveNodeMessage(msg);

@@ -2,6 +2,7 @@
 
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/Game.h"
 #include "Game/Itf/EIC_Airfield.h"
 #include "Game/Itf/EIC_Places.h"
@@ -12,11 +13,91 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfManager.h"
+#include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
+
+#include <cstdlib>
+#include <cstring>
 
 void CEntItfCtr::Open(CEnt* ownerEnt)
 {
     m_owner = ownerEnt;
+}
+
+namespace
+{
+// The screens' data ids the entities answer, with the item of the entity's panel texts that holds
+// the value.
+struct TDataItem
+{
+    const char* dataId;
+    int32_t item;
+};
+constexpr TDataItem kDataItems[] = {
+    {"NAME", CGameEntity::INFO_NAME},
+    {"OFFICER", CGameEntity::INFO_OFFICER},
+    {"FACTION", CGameEntity::INFO_SIDE},
+    {"COUNTRY", CGameEntity::INFO_COUNTRY},
+    {"NUM_UNITS", INFO_NUM_UNITS},
+    {"NUM_UNITS_PERC", INFO_NUM_UNITS_PERC},
+    {"MAX_UNITS", INFO_MAX_UNITS},
+    {"UNITS_PROPORTION_STR", INFO_UNITS_PROPORTION_STR},
+    {"ARM", INFO_ARM},
+    {"EFECTIVENESS_PERC", INFO_EFECTIVENESS_PERC},
+    {"VELOCITY_PERC", INFO_VELOCITY_PERC},
+    {"SUPPLYRATE_PERC", INFO_SUPPLYRATE_PERC},
+    {"SUPPLIES_PERC", INFO_SUPPLIES_PERC},
+    {"SUPPLIES_REMAININGTIME", INFO_SUPPLIES_REMAININGTIME},
+    {"WEAPON_1_NAME", INFO_WEAPON_1_NAME},
+    {"WEAPON_2_NAME", INFO_WEAPON_2_NAME},
+    {"WEAPON_1_RANGE", INFO_WEAPON_1_RANGE},
+    {"WEAPON_2_RANGE", INFO_WEAPON_2_RANGE},
+    {"WEAPON_1_DAMAGE", INFO_WEAPON_1_DAMAGE},
+    {"WEAPON_2_DAMAGE", INFO_WEAPON_2_DAMAGE},
+    {"WEAPON_1_AP", INFO_WEAPON_1_AP},
+    {"WEAPON_2_AP", INFO_WEAPON_2_AP},
+    {"SPEED_STR", INFO_SPEED_STR},
+    {"DISPLAY_NAME", INFO_DISPLAY_NAME},
+    {"DISPLAY_NAME_DETAIL", INFO_DISPLAY_NAME_DETAIL},
+};
+
+// The panel-text item of a data id, -1 for the ids the entities do not answer.
+int32_t ItemOfDataId(int32_t dataId)
+{
+    const char* name = DataIdName(dataId);
+    for (const TDataItem& row : kDataItems)
+        if (std::strcmp(row.dataId, name) == 0)
+            return row.item;
+    return -1;
+}
+} // namespace
+
+void CEntItfCtr::AnswerDataRequest(TItfMsgData& request)
+{
+    if (request.command != ITFCMD_REQUEST_DATA || !m_owner || !m_owner->gameEntity)
+        return;
+    TInfoTextRequest info;
+    info.item = ItemOfDataId(request.data.dataId);
+    if (info.item < 0 || m_owner->gameEntity->GetInfoText(info) == 0)
+        return;
+    switch (DataIdKind(request.data.dataId))
+    {
+    case DATAKIND_REAL:
+        request.data.value.f = std::strtof(info.text, nullptr);
+        break;
+    case DATAKIND_INT:
+    case DATAKIND_ENUM:
+    case DATAKIND_FLAG:
+        request.data.value.i = info.text[0] ? static_cast<int32_t>(std::strtol(info.text, nullptr, 10)) : info.value;
+        break;
+    case DATAKIND_TEXT:
+        m_answerText = info.text;
+        request.data.value.text = m_answerText.c_str();
+        break;
+    default:
+        return;
+    }
+    request.data.answered = 1;
 }
 
 void CEntItfCtr::EndPointingMode()

@@ -11,10 +11,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CEnt;
 class CGraphicItf;
 class TOD_Command;
+struct TItfMsgData;
 
 // The panel classes' kind codes.
 enum EEntItfCtrKind : int32_t
@@ -86,6 +88,9 @@ public:
     virtual void DebugDraw() {}
     // Ends any pointing mode: the cursor goes back to the default arrow in opaque white.
     virtual void EndPointingMode();
+    // Answers a data request of an element of the owner's screens (REQUEST_DATA with a data id)
+    // from the owner's panel values; an id the owner has no value for stays unanswered.
+    virtual void AnswerDataRequest(TItfMsgData& request);
 
     int32_t KindCode() const { return m_kindCode; }
     CEnt* Owner() const { return m_owner; }
@@ -118,6 +123,8 @@ protected:
 
 private:
     int32_t m_kindCode = EIC_NONE;
+    // The last text answer: the asking element copies it before the next request.
+    std::string m_answerText;
 };
 
 // Hands a panel's order to the running game (dropped without one); the game counts an order of

@@ -1,0 +1,50 @@
+// Runs the developer viewer's battle view on the first battle, headless, looking down at the
+// Allied tank battalion, and clicks it from an input script: the battalion is selected and its
+// panel opens the unit screen in the bottom left corner, which the map showed before the click.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+constexpr const char* kRun = "--view battle --headless --battle 01_FirstLight.BAT --particles off --look-at 87850 "
+                             "211600 --input-script ";
+// The tank battalion stands near this pixel at this look.
+constexpr int32_t kUnitX = 695, kUnitY = 188;
+// Where the unit screen stands at 1280 x 720: the bottom left corner.
+constexpr int32_t kPanelLeft = 20, kPanelTop = 400, kPanelWidth = 620, kPanelHeight = 300;
+
+// Pixels of the panel's corner that are the panel's dark grey rather than the snowy map.
+int32_t PanelGrey(const TestSupport::TScreenshot& shot)
+{
+    return shot.Count(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight,
+                      [](uint32_t rgb)
+                      {
+                          const int32_t r = static_cast<int32_t>((rgb >> 16) & 0xFF);
+                          const int32_t g = static_cast<int32_t>((rgb >> 8) & 0xFF);
+                          const int32_t b = static_cast<int32_t>(rgb & 0xFF);
+                          return r < 150 && g < 150 && b < 160 && r > 60;
+                      });
+}
+
+TEST(UnitPanelProgram, ClickingAnOwnBattalionOpensItsUnitPanel)
+{
+    TestSupport::CTempFolder folder;
+    const std::string script =
+        folder.Write("click.txt", "3 move " + std::to_string(kUnitX) + " " + std::to_string(kUnitY) + "\n4 shot " +
+                                      folder.Make("before.png") + "\n5 key BUTTON_1\n12 shot " +
+                                      folder.Make("after.png") + "\n13 quit\n");
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kRun + script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("selected 1 markers 1: 1st Tank Battalion,\n"), std::string::npos) << run.out;
+    TestSupport::TScreenshot before, after;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("before.png"), before));
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("after.png"), after));
+    const int32_t area = kPanelWidth * kPanelHeight;
+    EXPECT_LT(PanelGrey(before), area / 10) << "no panel before the click";
+    EXPECT_GT(PanelGrey(after), area / 2) << "the unit screen covers the corner";
+}
+} // namespace
