@@ -118,44 +118,48 @@ protected:
         return m_areas.back().get();
     }
 
-    // Offers the panel an event as the selection does; whether it was consumed.
-    bool Offer(int32_t type, int32_t key, TPointI at, CClickArea* area = nullptr)
+    // An event of a type and key at a pixel (drag events carry their press point there).
+    static TItfEvent Event(int32_t type, int32_t key, TPointI at)
     {
-        pointer.cursor = at;
         TItfEvent event;
         event.type = type;
         event.key = key;
         event.x = at.x;
         event.y = at.y;
-        TItfSelectionData data;
-        data.event = &event;
-        data.area = area;
-        TNodeMsg msg;
-        msg.scope = MSGSC_INTERFACE;
-        msg.kind = MSG_INPUT_EVENT_SELECTED;
-        msg.data = &data;
-        panel->HandleMessage(msg);
-        return data.consumed != 0;
+        return event;
     }
 
-    // A drag event as the selection offers it: the press point rides in the event, the cursor
-    // is where the pointer is now.
-    bool OfferDrag(int32_t type, TPointI press, TPointI cursor)
+    // Offers a panel an event as the selection does (sub-id 1, map input) or as the owner of the
+    // click area under the cursor does (sub-id 0, panel input); whether it was consumed.
+    static bool OfferTo(CEIC_Unit& to, const TItfEvent& event, CClickArea* area, bool panelInput = false)
     {
-        TItfEvent event;
-        event.type = type;
-        event.key = kButton2;
-        event.x = press.x;
-        event.y = press.y;
-        pointer.cursor = cursor;
-        TItfSelectionData data;
-        data.event = &event;
+        TItfSelectionData offered;
+        offered.event = &event;
+        offered.area = area;
+        TItfInputData input;
+        input.event = &event;
+        input.area = area;
         TNodeMsg msg;
         msg.scope = MSGSC_INTERFACE;
-        msg.kind = MSG_INPUT_EVENT_SELECTED;
-        msg.data = &data;
-        panel->HandleMessage(msg);
-        return data.consumed != 0;
+        msg.kind = panelInput ? MSG_INPUT_EVENT : MSG_INPUT_EVENT_SELECTED;
+        msg.data = panelInput ? static_cast<void*>(&input) : static_cast<void*>(&offered);
+        const bool handled = to.HandleMessage(msg);
+        return panelInput ? handled : offered.consumed != 0;
+    }
+
+    // Offers the unit's panel a map event with the cursor at its pixel.
+    bool Offer(int32_t type, int32_t key, TPointI at, CClickArea* area = nullptr)
+    {
+        pointer.cursor = at;
+        return OfferTo(*panel, Event(type, key, at), area);
+    }
+
+    // A second-button drag event: the press point rides in the event, the cursor is where the
+    // pointer is now.
+    bool OfferDrag(int32_t type, TPointI press, TPointI cursor)
+    {
+        pointer.cursor = cursor;
+        return OfferTo(*panel, Event(type, kButton2, press), nullptr);
     }
 
     // The commands given to the game so far, in order.

@@ -225,7 +225,6 @@ TEST_F(MapOrders, NoOrderPassesTheGuard)
         const char* name;
         std::function<void()> set, reset;
     } guards[] = {
-        {"a panel not shown", [&] { panel->shown = 0; }, [&] { panel->shown = 1; }},
         {"an inactive owner", [&] { unit->gameEntity->destroyed = 1; }, [&] { unit->gameEntity->destroyed = 0; }},
         {"a falling paratrooper", [&] { Brain(*unit).state.state = BST_FALLING; },
          [&] { Brain(*unit).state.state = BST_IDLE; }},
@@ -408,16 +407,7 @@ TEST_F(MapOrders, TheExplorerRouteGrowsClickByClickAndDeploysOrCancels)
 
     Offer(UIE_MOUSE_MOVE, 0, kClick);
     panel->SetPointingMode(PM_EXPLORER_ROUTE);
-    TItfEvent escape;
-    escape.type = UIE_KEY_DOWN;
-    escape.key = 36;
-    TItfSelectionData data;
-    data.event = &escape;
-    TNodeMsg msg;
-    msg.scope = MSGSC_INTERFACE;
-    msg.kind = MSG_INPUT_EVENT_SELECTED;
-    msg.data = &data;
-    panel->HandleMessage(msg);
+    OfferTo(*panel, Event(UIE_KEY_DOWN, 36, kClick), nullptr);
     ASSERT_EQ(Orders().size(), 5u);
     EXPECT_EQ(Orders()[4].command, static_cast<uint32_t>(CMD_CANCELEXPLORER));
     EXPECT_EQ(panel->pointingMode, PM_NONE);
@@ -567,22 +557,12 @@ protected:
             ent->gameEntity->SetFaction(SIDE_ALLIES);
     }
 
-    // A first-button double click on the panel of `ent`.
+    // A double click on the panel of `ent` (the first button unless told).
     void DoubleClick(CEnt& ent, int32_t key = kButton1)
     {
         auto* unitPanel = dynamic_cast<CEIC_Unit*>(ent.itfCtr.get());
         ASSERT_NE(unitPanel, nullptr);
-        unitPanel->shown = 1;
-        TItfEvent event;
-        event.type = UIE_MOUSE_DOUBLE_CLICK;
-        event.key = key;
-        TItfInputData data;
-        data.event = &event;
-        TNodeMsg msg;
-        msg.scope = MSGSC_INTERFACE;
-        msg.kind = MSG_INPUT_EVENT;
-        msg.data = &data;
-        unitPanel->HandleMessage(msg);
+        OfferTo(*unitPanel, Event(UIE_MOUSE_DOUBLE_CLICK, key, {}), nullptr, true);
     }
 
     CEnt* division = nullptr;

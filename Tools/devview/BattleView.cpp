@@ -335,6 +335,12 @@ void CBattleView::Update()
         m_game->GRWorld()->Update();
     if (m_asked.hover)
         HoverAsked();
+    if (m_asked.play && m_game)
+    {
+        // One tick a frame: the game's frame finds its next tick due at once.
+        m_game->Frame(TGameFrameTime{m_game->NextTickTime(), static_cast<uint32_t>(CGame::kTickSeconds * 1000.0f)});
+        ++m_ticksPlayed;
+    }
 }
 
 void CBattleView::HoverAsked()
@@ -390,6 +396,13 @@ void CBattleView::PrintSelection() const
 void CBattleView::Exit()
 {
     PrintSelection();
+    if (m_asked.play && m_game)
+    {
+        std::printf("played %u ticks\n", m_ticksPlayed);
+        if (!m_asked.showUnit.empty())
+            ShowUnitAsked();
+        std::fflush(stdout);
+    }
     if (m_game)
         m_game->Stop();
     m_game.reset();

@@ -17,7 +17,8 @@
 // --hover the cursor stands at a screen pixel and, once the map has been drawn, the interface's
 // overlay lines about the top click area there are printed (its type and its owner's name).
 // When the view ends with units selected (clicks and box selections of --input-script), it prints
-// how many, how many markers stand under them and their names.
+// how many, how many markers stand under them and their names. With --play the battle goes on a
+// tick a drawn frame, so the orders the script's clicks give are carried out.
 #pragma once
 
 #include "BattleOrders.h"
@@ -62,6 +63,10 @@ struct TBattleAsked
     // overlay's lines about the top click area under it, and every frame draws the overlay.
     bool hover = false;
     int32_t hoverX = 0, hoverY = 0;
+    // --play: every drawn frame runs the game's frame with one tick in it, so orders given by
+    // --input-script are carried out; at the end the ticks played are printed, and where the
+    // --show-unit entity then stands.
+    bool play = false;
 };
 } // namespace BattleView
 
@@ -127,5 +132,6 @@ private:
     bool m_saved = false;
     bool m_saveFailed = false;
     bool m_hoverPrinted = false;
+    uint32_t m_ticksPlayed = 0;
     std::vector<TColumn> m_columns;
 };

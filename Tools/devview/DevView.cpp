@@ -14,7 +14,8 @@
 // an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --orders FILE
 // scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME where a
 // unit stands on the map and the screen, --hover X Y the top click area at that pixel, --save-at H
-// FILE the game saved after game hour H and --load FILE the battle taken from a saved game) or
+// FILE the game saved after game hour H, --load FILE the battle taken from a saved game and
+// --play a tick in every drawn frame) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
 // the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
 // message window over it), and, for the camera
@@ -201,6 +202,13 @@ int main(int argc, char** argv)
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             continue;
         }
+        if (option == "--play")
+        {
+            battle.play = true;
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         if (option == "--tick-trace")
         {
             battle.tickTrace = true;
@@ -280,7 +288,7 @@ int main(int argc, char** argv)
     if (battleAsked != (view == "battle") || (view == "battle" && battle.battle.empty() && battle.loadFile.empty()))
         return Refuse("the battle view needs --battle FILE or --load FILE, and only it takes --battle, --load, "
                       "--save-at, --game-hours, --particles, "
-                      "--orders, --tick-trace, --hover");
+                      "--orders, --tick-trace, --hover, --play");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     UseInputCommands(std::move(presses));

@@ -504,8 +504,7 @@ void CEIC_Unit::EndExplorerRoute(int32_t buttonCommand)
     EndPointingMode();
     explorerRoutePoints = 0;
     // The selection leaves this frame's input to the panel.
-    if (g_pMultiSelection)
-        g_pMultiSelection->SetPanelHandled(true);
+    SetPanelHandled(true);
     SendItemCommand(m_screen, kExplorerButton, buttonCommand);
 }
 
