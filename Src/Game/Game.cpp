@@ -7,7 +7,6 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
-#include "Game/Itf/EntItfCtr.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/TerrainMap.h"

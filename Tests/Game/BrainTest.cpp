@@ -4,6 +4,8 @@
 #include "Game/Ent/Brain/Brain.h"
 
 #include "BrainFixture.h"
+#include "Game/Ent/Brain/BR_AirGroup.h"
+#include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
@@ -35,6 +37,15 @@ TEST(BrainFactory, OnlyKindsWithABrainGetOneWithItsTypeCode)
     {
         SCOPED_TRACE(kind);
         std::unique_ptr<CBrain> brain = CreateBrain(kind);
+        if (kind == ENT_AIRFIELD || kind == ENT_AIRGROUP)
+        {
+            ASSERT_NE(brain, nullptr);
+            const bool airfield = kind == ENT_AIRFIELD;
+            EXPECT_EQ(brain->typeCode, airfield ? BRAIN_AIRFIELD : BRAIN_AIRGROUP);
+            EXPECT_EQ(dynamic_cast<CBR_Airfield*>(brain.get()) != nullptr, airfield);
+            EXPECT_EQ(dynamic_cast<CBR_AirGroup*>(brain.get()) != nullptr, !airfield);
+            continue;
+        }
         if (kind != ENT_SUPPLY_PARCEL && kind != ENT_BATTALION)
         {
             EXPECT_EQ(brain, nullptr) << "none, or a brain still to come";

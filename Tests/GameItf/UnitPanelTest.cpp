@@ -48,7 +48,7 @@ TEST_F(UnitPanelStage, EveryUnitKindGetsTheUnitPanelAndPlacesGetNoneYet)
     }
     EXPECT_EQ(Panel(*Unit("K_BATTALION")).PanelScreen(), unitScreen);
     EXPECT_EQ(Panel(*Unit("K_GROUP")).PanelScreen(), multiScreen);
-    EXPECT_EQ(CreateEntItfCtr(ENT_CITY), nullptr);
+    EXPECT_EQ(CreateEntItfCtr(ENT_SUPPLY_DEPOT), nullptr);
     EXPECT_EQ(CreateEntItfCtr(-1), nullptr);
     EXPECT_EQ(CreateEntItfCtr(kEntKindCount), nullptr);
 }
@@ -280,7 +280,8 @@ TEST_F(UnitPanelStage, MessagesNamingNoUnitMakeNothing)
 {
     CEnt* unit = Unit("K_BATTALION", 1000.0f, 1000.0f);
     CEnt* city = Unit("K_CITY", 2000.0f, 1000.0f, SIDE_AXIS);
-    ASSERT_NE(city, nullptr);
+    CEnt* depot = Unit("K_SUPPLY_DEPOT", 3000.0f, 1000.0f, SIDE_AXIS);
+    ASSERT_TRUE(city && depot);
     const TItfEvent event{UIE_MOUSE_MOVE, 0, 0, 10, 10, 0};
     TItfSelectionData noEvent{7, nullptr, nullptr};
     TItfInputData noInput{nullptr, nullptr};
@@ -294,7 +295,7 @@ TEST_F(UnitPanelStage, MessagesNamingNoUnitMakeNothing)
     Send(unit->Id(), MSG_INPUT_EVENT, &noInput);
     Send(999999, MSG_INTERFACE, nullptr);
     TItfSelectionData offered{7, &event, nullptr};
-    Send(city->Id(), MSG_INPUT_EVENT_SELECTED, &offered);
+    Send(depot->Id(), MSG_INPUT_EVENT_SELECTED, &offered);
     EXPECT_EQ(noEvent.consumed, 7);
     EXPECT_EQ(offered.consumed, 7) << "an entity without a panel hears nothing";
     EXPECT_TRUE(Orders().empty());

@@ -1,0 +1,56 @@
+// Fuzzes the airfield's and the air group's saved sections: any bytes as the saved game (its
+// header, then sections in turn), read alternately as an airfield brain's section and as an air
+// group brain's. A sound airfield section lists at most kMaxSavedAirGroups groups, none of which
+// resolves to an entity here (no entity holds the ids); a sound air group section holds a mission
+// of 0..2 and no sub-panel link. A damaged section fails the stream.
+#include "Base/NameTables.h"
+#include "Base/Setup.h"
+#include "Game/Ent/Brain/BR_AirGroup.h"
+#include "Game/Ent/Brain/BR_Airfield.h"
+#include "Game/SaveStream.h"
+#include "SavedGameInput.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CSetup setup;
+    static const bool ready = []
+    {
+        InitNameTables();
+        setup.profile.localSide = SIDE_ALLIES;
+        g_pSetup = &setup;
+        return true;
+    }();
+    (void)ready;
+    if (!WriteSavedGameInput("airbrains", data, size))
+        return 0;
+    CSaveStream in;
+    if (in.OpenRead("F.DAT") != 0)
+        return 0;
+    for (int section = 0; !in.Failed(); ++section)
+    {
+        if (section % 2 == 0)
+        {
+            CBR_Airfield airfield;
+            airfield.Load(in);
+            if (in.Failed())
+                break;
+            if (airfield.airGroupIds.size() > CBR_Airfield::kMaxSavedAirGroups)
+                __builtin_trap();
+            for (int32_t number = -1; number <= airfield.AirGroupCount(); ++number)
+                if (airfield.AirGroup(number))
+                    __builtin_trap();
+            continue;
+        }
+        CBR_AirGroup group;
+        group.Load(in);
+        if (in.Failed())
+            break;
+        if (group.mission < 0 || group.mission >= CBR_AirGroup::kMissionCount || group.panelBlockId != -1 ||
+            group.HomeAirfield())
+            __builtin_trap();
+        group.UpdateMissionButtons();
+    }
+    return 0;
+}
