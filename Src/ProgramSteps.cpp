@@ -558,7 +558,7 @@ int RunProgram(const std::vector<std::string>& args, const char* programName)
     {
         std::fprintf(stderr,
                      "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
-                     "--log-input, --input-script FILE, --window-size WxH, --start-mode NAME\n",
+                     "--log-input, --log-orders, --input-script FILE, --window-size WxH, --start-mode NAME\n",
                      programName, error.c_str());
         return 2;
     }

@@ -35,6 +35,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             options.logInput = true;
             continue;
         }
+        if (arg == "--log-orders")
+        {
+            options.logOrders = true;
+            continue;
+        }
         if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script" &&
             arg != "--window-size" && arg != "--start-mode")
         {

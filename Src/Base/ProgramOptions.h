@@ -4,7 +4,8 @@
 // frame as a line on standard output), --input-script FILE (scripted mouse and keyboard input,
 // screenshots and the end of the run, by frame), --window-size WxH (the window and drawing size in
 // place of the set-up's), --start-mode NAME (the first screen, a "MODE_" name, in place of the
-// set-up's). Without options the program runs exactly as it does for a player.
+// set-up's), --log-orders (every order the game executes as a line on standard output). Without
+// options the program runs exactly as it does for a player.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct TProgramOptions
     std::string dataDir;          // empty: the current folder
     std::string screenshot;       // empty: none; else a PNG of the last frame is written there
     bool logInput = false;        // raw input events as lines on standard output
+    bool logOrders = false;       // executed orders as lines on standard output
     std::string inputScript;      // empty: none; else the input script file to run
     int32_t windowWidth = 0;      // 0: the set-up's screen size; else the window's width and height
     int32_t windowHeight = 0;

@@ -1,6 +1,8 @@
 #include "Game/Game.h"
 
 #include "Base/Checksum.h"
+#include "Base/NameTables.h"
+#include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
@@ -18,6 +20,25 @@
 #include <cstdio>
 
 CGame* g_pGame = nullptr;
+
+namespace
+{
+// One line of --log-orders: the command, the unit and where it stands as the order reaches it,
+// and the order's point.
+void PrintCommand(const TOD_Command& command, const CEnt* entity)
+{
+    const char* name = command.command < static_cast<uint32_t>(kCommandCount)
+                           ? g_CommandNames.Name(static_cast<int32_t>(command.command))
+                           : "?";
+    if (entity)
+        std::printf("order: %s %s at %.0f %.0f to %.0f %.0f\n", name, entity->name.c_str(),
+                    static_cast<double>(entity->position.x), static_cast<double>(entity->position.y),
+                    static_cast<double>(command.position[0]), static_cast<double>(command.position[1]));
+    else
+        std::printf("order: %s to a unit that is gone\n", name);
+    std::fflush(stdout);
+}
+} // namespace
 
 CGame::CGame(CSetup& setup, CTurnLink& link, CLoadingScreen* loadingScreen)
     : m_setup(setup), m_link(link), m_paused(setup.dev.startPaused), m_loadingScreen(loadingScreen)
@@ -298,6 +319,8 @@ void CGame::Execute(TOrder& order)
         command.sequence = ++g_orderSequence;
         // A unit that is gone, or has no brain, drops the order; it keeps its number all the same.
         CEnt* entity = m_gameWorld ? FindEntityById(command.entity) : nullptr;
+        if (g_programOptions.logOrders)
+            PrintCommand(command, entity);
         if (entity && entity->brain)
             entity->brain->ReceiveOrder(command);
         break;

@@ -10,13 +10,14 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
 {
     TProgramOptions options;
     std::string error;
-    ASSERT_TRUE(
-        ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run", "--log-input",
-                             "--input-script", "s.txt", "--window-size", "1920x1080", "--start-mode", "MODE_GAME"},
-                            options, error))
+    ASSERT_TRUE(ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run",
+                                     "--log-input", "--log-orders", "--input-script", "s.txt", "--window-size",
+                                     "1920x1080", "--start-mode", "MODE_GAME"},
+                                    options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.logInput);
+    EXPECT_TRUE(options.logOrders);
     EXPECT_EQ(options.quitAfterFrames, 120u);
     EXPECT_EQ(options.dataDir, "/tmp/run");
     EXPECT_EQ(options.inputScript, "s.txt");
@@ -28,6 +29,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     ASSERT_TRUE(ParseProgramOptions({}, none, error));
     EXPECT_FALSE(none.headless);
     EXPECT_FALSE(none.logInput);
+    EXPECT_FALSE(none.logOrders);
     EXPECT_EQ(none.quitAfterFrames, 0u);
     EXPECT_TRUE(none.dataDir.empty());
     EXPECT_TRUE(none.inputScript.empty());

@@ -1,7 +1,9 @@
 // The front-end screen files loaded by the game's own screen loader from the build's DATA.PACK on
 // a real device of 1280 x 720 and of 1920 x 1080: each loads with its fonts, strings and pictures,
 // every block and element lands inside the screen, and the backdrop covers the whole screen. The
-// generated pictures the screens show keep their sizes and their clear and opaque parts.
+// generated pictures the screens show keep their sizes and their clear and opaque parts. The
+// entity panels' screens load likewise at 1024 x 768 and 1280 x 720 and hold the blocks their
+// panels find by name.
 #include "../Graphics/TestDevice3D.h"
 #include "Base/Node.h"
 #include "Base/StringTables.h"
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -41,8 +45,10 @@ std::string Describe(const std::string& what, const TRect& r)
            std::to_string(r.size.x) + " x " + std::to_string(r.size.y);
 }
 
-// Every block and element of the tree inside the screen, backdrops covering it; texts measured.
-void ExpectPlacedInside(const CItfBlock& block, const TPointI& screen)
+// Every block and element of the tree inside the screen, backdrops covering it; texts measured,
+// but for a screen without its owner (`unowned`), whose values take their size from the owner's
+// answers.
+void ExpectPlacedInside(const CItfBlock& block, const TPointI& screen, bool unowned = false)
 {
     auto inside = [&](const std::string& what, const TRect& r)
     {
@@ -55,8 +61,11 @@ void ExpectPlacedInside(const CItfBlock& block, const TPointI& screen)
         const CItfElem& e = *block.Elem(i);
         const TRect r{e.Position(), e.GetSize()};
         const std::string name = e.Name().text;
-        EXPECT_GT(r.size.x, 0) << Describe("element " + name, r) << " has no size";
-        EXPECT_GT(r.size.y, 0) << Describe("element " + name, r) << " has no size";
+        if (!unowned)
+        {
+            EXPECT_GT(r.size.x, 0) << Describe("element " + name, r) << " has no size";
+            EXPECT_GT(r.size.y, 0) << Describe("element " + name, r) << " has no size";
+        }
         if (IsBackdrop(name))
             EXPECT_TRUE(r.pos.x <= 0 && r.pos.y <= 0 && r.pos.x + r.size.x >= screen.x &&
                         r.pos.y + r.size.y >= screen.y)
@@ -65,7 +74,7 @@ void ExpectPlacedInside(const CItfBlock& block, const TPointI& screen)
             inside("element " + name, r);
     }
     for (size_t i = 0; i < block.SubBlockCount(); ++i)
-        ExpectPlacedInside(*block.SubBlock(i), screen);
+        ExpectPlacedInside(*block.SubBlock(i), screen, unowned);
 }
 
 // The program's managers that a screen load uses, on a device of one size, for the test's life.
@@ -131,32 +140,123 @@ private:
     bool m_ready = false;
 };
 
-class ScreenFilesOnScreen : public ::testing::TestWithParam<TPointI>
+// The build's pack and the program's managers on a device of the parameter's size.
+class OnScreen : public ::testing::TestWithParam<TPointI>
+{
+protected:
+    void SetUp() override
+    {
+        if (!pack.IsOpen())
+            GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
+        env = std::make_unique<CScreenEnvironment>(GetParam().x, GetParam().y);
+        ASSERT_TRUE(env->Ready()) << env->Error();
+    }
+
+    GraphicsTest::CRunFolderPack pack;
+    std::unique_ptr<CScreenEnvironment> env;
+};
+
+class ScreenFilesOnScreen : public OnScreen
 {
 };
 
 TEST_P(ScreenFilesOnScreen, FrontEndScreensLoadAndPlaceInsideTheScreen)
 {
-    GraphicsTest::CRunFolderPack pack;
-    if (!pack.IsOpen())
-        GTEST_SKIP() << "no DATA.PACK in " << TestSupport::RunDir();
-    const TPointI size = GetParam();
-    CScreenEnvironment env(size.x, size.y);
-    ASSERT_TRUE(env.Ready()) << env.Error();
     for (const char* name : kLoadableScreens)
     {
         SCOPED_TRACE(name);
-        CGraphicItf* screen = env.Screens().AcquireScreen(name);
-        ASSERT_NE(screen, nullptr) << env.Screens().LastError();
+        CGraphicItf* screen = env->Screens().AcquireScreen(name);
+        ASSERT_NE(screen, nullptr) << env->Screens().LastError();
         ASSERT_NE(screen->MainBlock(), nullptr);
-        ExpectPlacedInside(*screen->MainBlock(), size);
-        env.Screens().ReleaseScreen(screen);
+        ExpectPlacedInside(*screen->MainBlock(), GetParam());
+        env->Screens().ReleaseScreen(screen);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Interface, ScreenFilesOnScreen, ::testing::Values(TPointI{1280, 720}, TPointI{1920, 1080}),
                          [](const ::testing::TestParamInfo<TPointI>& info)
                          { return std::to_string(info.param.x) + "x" + std::to_string(info.param.y); });
+// The blocks and elements a screen's owner finds by name, each below the block it is found in.
+struct TFoundNames
+{
+    const char* screen;
+    std::vector<std::string> blocks;       // found from the main block
+    std::vector<std::string> inEachOf;     // blocks that each hold the nested ones
+    std::vector<std::string> nestedBlocks; // found in each of `inEachOf`
+    // (block, element): the block found in each of `inEachOf`, the element found in that block
+    std::vector<std::pair<std::string, std::string>> elemsIn;
+};
+
+std::vector<std::string> NumberedNames(const char* prefix, int first, int last)
+{
+    std::vector<std::string> out;
+    for (int i = first; i <= last; ++i)
+        out.push_back(prefix + std::to_string(i));
+    return out;
+}
+
+class PanelScreensOnScreen : public OnScreen
+{
+};
+
+// The entity panels' screens load with the game's own loader, stand inside the screen, and hold
+// the blocks and elements the panels find by name, nested where the panels look for them: each
+// regiment block its four battalion slots, each air-group sub-panel its three mission blocks
+// with their launch buttons.
+TEST_P(PanelScreensOnScreen, LoadPlaceAndHoldWhatThePanelsFind)
+{
+    const std::vector<TFoundNames> screens = {
+        {"PANEL_UNIT",
+         {"_SELECT_REGIMENT", "_SELECT_DIVISION", "_REUNIFY", "_BATALLION", "_DEPLOY_BUTTONS_BLOCK",
+          "___PANEL_BATTALION", "___PANEL_GROUP"},
+         NumberedNames("_REGIMENT_", 0, 3),
+         NumberedNames("_BATALLION_", 0, 3),
+         {}},
+        {"PANEL_MULTISELECT", NumberedNames("_BAT_", 0, 15), {}, {}, {}},
+        {"PANEL_AIRFIELD",
+         {},
+         NumberedNames("_AIRGROUPSUBPANEL_", 1, 3),
+         {},
+         {{"___BLOCK_MISSION_ATTACK", "___BUTTON_LAUNCH_ATTACK"},
+          {"___BLOCK_MISSION_SUPPLIES", "___BUTTON_LAUNCH_SUPPLIES"},
+          {"___BLOCK_MISSION_PARATROOPERS", "___BUTTON_LAUNCH_PARACH"}}},
+        {"PANELUNITMINI_PLAYER", {}, {}, {}, {}},
+        {"PANEL_BRIDGE", {}, {}, {}, {}},
+        {"PANEL_BUNKER", {}, {}, {}, {}},
+        {"PANEL_CITY", {}, {}, {}, {}},
+        {"PANEL_MINEFIELD", {}, {}, {}, {}},
+    };
+    for (const TFoundNames& want : screens)
+    {
+        SCOPED_TRACE(want.screen);
+        CGraphicItf* screen = env->Screens().AcquireScreen(want.screen);
+        ASSERT_NE(screen, nullptr) << env->Screens().LastError();
+        CItfBlock* main = screen->MainBlock();
+        ASSERT_NE(main, nullptr);
+        ExpectPlacedInside(*main, GetParam(), true);
+        for (const std::string& name : want.blocks)
+            EXPECT_NE(main->FindBlock(MakeNameKey(name.c_str())), nullptr) << name;
+        for (const std::string& outer : want.inEachOf)
+        {
+            CItfBlock* block = main->FindBlock(MakeNameKey(outer.c_str()));
+            ASSERT_NE(block, nullptr) << outer;
+            for (const std::string& name : want.nestedBlocks)
+                EXPECT_NE(block->FindBlock(MakeNameKey(name.c_str())), nullptr) << outer << " / " << name;
+            for (const auto& [inner, elem] : want.elemsIn)
+            {
+                CItfBlock* mission = block->FindBlock(MakeNameKey(inner.c_str()));
+                ASSERT_NE(mission, nullptr) << outer << " / " << inner;
+                EXPECT_NE(mission->FindElem(MakeNameKey(elem.c_str())), nullptr) << inner << " / " << elem;
+            }
+        }
+        env->Screens().ReleaseScreen(screen);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interface, PanelScreensOnScreen, ::testing::Values(TPointI{1024, 768}, TPointI{1280, 720}),
+                         [](const ::testing::TestParamInfo<TPointI>& info)
+                         { return std::to_string(info.param.x) + "x" + std::to_string(info.param.y); });
+
 TEST(FrontEndPictures, KeepTheirSizesAndTheirClearAndOpaqueParts)
 {
     GraphicsTest::CRunFolderPack pack;

@@ -385,6 +385,20 @@ TEST_P(ScreenFiles, BlocksAndSizedElementsLieInsideTheScreenFrom1280x720Up)
     }
 }
 
+// The in-game panels stand at the bottom of the screen on the smaller 4:3 screen too.
+TEST(ScreenFilePanels, BlocksAndSizedElementsLieInsideA1024x768Screen)
+{
+    for (const char* screen : {"PANEL_UNIT", "PANEL_MULTISELECT", "PANELUNITMINI_PLAYER", "PANEL_AIRFIELD",
+                               "PANEL_BRIDGE", "PANEL_BUNKER", "PANEL_CITY", "PANEL_MINEFIELD"})
+    {
+        SCOPED_TRACE(screen);
+        const TScreenFile file = ReadScreen(screen);
+        ASSERT_TRUE(file.reader) << file.error;
+        const TDtbNode* root = file.reader->Root();
+        CStaticPlacement(root, {1024, 768}).Check(FindDtbChild(root, "MAINBLOCK", nullptr, false));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Interface, ScreenFiles, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
@@ -670,7 +684,13 @@ std::vector<TOwnerNames> OwnerTable()
          {},
          {}},
         {"PANEL_MULTISELECT", Join(kPanelButtons, Numbered("_BAT_", 0, 15)), kUnitOrders, {}, {}},
-        {"PANEL_AIRFIELD", {"_AIRGROUPSUBPANEL_1", "_AIRGROUPSUBPANEL_2"}, {"LAUNCH"}, {}, {}},
+        {"PANEL_AIRFIELD",
+         {"_AIRGROUPSUBPANEL_1", "_AIRGROUPSUBPANEL_2", "___BLOCK_MISSION_ATTACK", "___BLOCK_MISSION_SUPPLIES",
+          "___BLOCK_MISSION_PARATROOPERS", "___BUTTON_LAUNCH_ATTACK", "___BUTTON_LAUNCH_SUPPLIES",
+          "___BUTTON_LAUNCH_PARACH"},
+         {"LAUNCH"},
+         {},
+         {}},
         {"InGame_SaveLoad",
          {"__EDIT_TEXT", "___EDIT_TEXT_CAPTION"},
          {"SAVE", "LOAD", "CANCEL", "SET_SAVEGAME_NAME"},

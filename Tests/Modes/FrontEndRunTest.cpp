@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,16 +17,7 @@ namespace
 {
 using TRun = TestSupport::TProgramRun;
 
-// The lines of the program's output that begin with `prefix`.
-std::vector<std::string> LinesStarting(const std::string& out, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(out);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    return lines;
-}
+using TestSupport::LinesStarting;
 
 // Pixels of a rectangle that are bright on every channel.
 int32_t CountBright(const TestSupport::TScreenshot& shot, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t level)

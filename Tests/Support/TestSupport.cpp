@@ -117,6 +117,16 @@ TProgramRun RunInstalledProgram(const std::string& program, const std::string& f
     return run;
 }
 
+std::vector<std::string> LinesStarting(const std::string& out, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(out);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
 uint32_t TScreenshot::Rgb(int32_t x, int32_t y) const
 {
     return argb[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFFu;

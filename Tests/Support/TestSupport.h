@@ -69,6 +69,8 @@ struct TProgramRun
 // naming the run folder) unless `installed` is false.
 TProgramRun RunInstalledProgram(const std::string& program, const std::string& folder, const std::string& arguments,
                                 bool installed = true);
+// The lines of a program's output that begin with `prefix`, in their order.
+std::vector<std::string> LinesStarting(const std::string& out, const std::string& prefix);
 
 // A screenshot read back from its PNG file: red, green and blue of each pixel, top row first.
 struct TScreenshot

@@ -28,6 +28,27 @@ constexpr TRgb kOutline{24, 24, 28};
 constexpr TRgb kFlagPole{70, 56, 40};
 constexpr TRgb kFlagYellow{236, 200, 40};
 constexpr TRgb kFlagRed{206, 40, 32};
+constexpr TRgb kMark{40, 44, 52};
+constexpr TRgb kBlue{20, 64, 156};
+constexpr TRgb kNavy{24, 40, 110};
+constexpr TRgb kWhite{240, 240, 240};
+constexpr TRgb kRed{200, 30, 40};
+constexpr TRgb kBlack{24, 24, 24};
+constexpr TRgb kGold{240, 190, 24};
+constexpr TRgb kGreen{24, 140, 72};
+constexpr TRgb kGrey{140, 144, 150};
+
+struct TFleeFlagLook
+{
+    const char* kind; // the entity kind's name
+    int bars, crosses;
+};
+
+struct TPennantLook
+{
+    const char* code; // the country's code
+    TRgb (*colour)(float u, float v);
+};
 
 // A 32 x 32 picture drawn with a few shapes, clear where nothing is drawn.
 class CCanvas
@@ -191,6 +212,86 @@ TPicture MiniFlag(const char* name, TRgb cloth)
     c.Rect(7, 28, 12, 29, kFlagPole);
     return c.Outlined();
 }
+
+// The flag a unit falls back to: a pole with a snow-white cloth carrying the unit's size mark in
+// dark strokes, `bars` upright bars or `crosses` crossed strokes.
+TPicture FleeFlag(const TFleeFlagLook& look)
+{
+    CCanvas c((std::string("FleeFlag_") + look.kind).c_str());
+    c.Rect(6, 2, 7, 29, kFlagPole);
+    c.Rect(4, 29, 9, 30, kFlagPole);
+    c.Rect(8, 3, 27, 16, kCanopy);
+    const int strokes = look.bars + look.crosses;
+    int x = 18 - (strokes * 5 - 2) / 2;
+    for (int i = 0; i < look.bars; ++i, x += 5)
+        c.Rect(x, 6, x + 1, 13, kMark);
+    for (int i = 0; i < look.crosses; ++i, x += 5)
+    {
+        c.Line(x - 1, 6, x + 3, 13, kMark);
+        c.Line(x + 3, 6, x - 1, 13, kMark);
+    }
+    return c.Outlined();
+}
+
+// A pennant in a country's colours: a pole with a cloth tapering from the pole to a point, its
+// colour at each place given by the country's pattern over (u along the cloth, v down it).
+TPicture Pennant(const TPennantLook& look)
+{
+    CCanvas c((std::string("Pennant_") + look.code).c_str());
+    c.Rect(6, 2, 7, 29, kFlagPole);
+    c.Rect(4, 29, 9, 30, kFlagPole);
+    constexpr int kLeft = 8, kRight = 29, kTop = 3, kBottom = 17;
+    constexpr float kMid = (kTop + kBottom) / 2.0f, kHalf = (kBottom - kTop) / 2.0f;
+    for (int x = kLeft; x <= kRight; ++x)
+    {
+        const float u = static_cast<float>(x - kLeft) / static_cast<float>(kRight - kLeft);
+        const float half = kHalf * (1.0f - u) + 0.5f;
+        for (int y = kTop; y <= kBottom; ++y)
+            if (std::fabs(static_cast<float>(y) - kMid) <= half)
+                c.Dot(x, y, look.colour(u, static_cast<float>(y - kTop) / static_cast<float>(kBottom - kTop)));
+    }
+    return c.Outlined();
+}
+
+// Three equal bands across t in 0..1.
+TRgb Bands(float t, TRgb a, TRgb b, TRgb c)
+{
+    return t < 1.0f / 3.0f ? a : t < 2.0f / 3.0f ? b : c;
+}
+
+// Every country of the game's country table, by its code, with the pattern of its colours.
+const TPennantLook kPennants[] = {
+    {"FRA", [](float u, float) { return Bands(u, kBlue, kWhite, kRed); }},
+    {"GER", [](float, float v) { return Bands(v, kBlack, kRed, kGold); }},
+    {"GB",
+     [](float u, float v)
+     {
+         const float du = std::fabs(u - 0.3f), dv = std::fabs(v - 0.5f);
+         return du < 0.06f || dv < 0.12f ? kRed : du < 0.11f || dv < 0.22f ? kWhite : kNavy;
+     }},
+    {"ITA", [](float u, float) { return Bands(u, kGreen, kWhite, kRed); }},
+    {"JAP",
+     [](float u, float v)
+     {
+         const float du = (u - 0.25f) * 21.0f, dv = (v - 0.5f) * 14.0f;
+         return du * du + dv * dv <= 16.0f ? kRed : kWhite;
+     }},
+    {"POL", [](float, float v) { return v < 0.5f ? kWhite : kRed; }},
+    {"RUS", [](float u, float v) { return u < 0.2f && v < 0.35f ? kGold : kRed; }},
+    {"USA",
+     [](float u, float v)
+     {
+         if (u < 0.4f && v < 0.5f)
+             return static_cast<int>(u * 21.0f + v * 14.0f) % 3 == 0 ? kWhite : kNavy;
+         return static_cast<int>(v * 7.0f) % 2 == 0 ? kRed : kWhite;
+     }},
+    {"UNK", [](float, float) { return kGrey; }},
+};
+
+// The unit kinds whose panels plant a retreat flag, with their size marks.
+const TFleeFlagLook kFleeFlags[] = {
+    {"GROUP", 0, 1}, {"DIVISION", 0, 2}, {"REGIMENT", 3, 0}, {"BATTALION", 2, 0}, {"EXPLORER", 1, 0},
+};
 } // namespace
 
 std::vector<TPicture> MakeSpritePictures()
@@ -202,6 +303,10 @@ std::vector<TPicture> MakeSpritePictures()
         pictures.push_back(AirGroupMarker("Axis", n, kAxis, kAxisMark, true));
     pictures.push_back(MiniFlag("MiniFlagYellow", kFlagYellow));
     pictures.push_back(MiniFlag("MiniFlagRed", kFlagRed));
+    for (const TFleeFlagLook& look : kFleeFlags)
+        pictures.push_back(FleeFlag(look));
+    for (const TPennantLook& look : kPennants)
+        pictures.push_back(Pennant(look));
     return pictures;
 }
 } // namespace TexBlockGen
