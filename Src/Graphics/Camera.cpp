@@ -96,7 +96,11 @@ void CCamera::UpdateView()
     m_right =
         Vec3NormalizedOr(right, Vec3NormalizedOr({m_right.x, m_right.y, 0.0f}, {1, 0, 0}, kMathEpsilon), kMathEpsilon);
     m_up = Vec3NormalizedOr(Vec3Cross(m_forward, m_right), {0, 0, 1}, kMathEpsilon);
+    BuildViewFromAxes();
+}
 
+void CCamera::BuildViewFromAxes()
+{
     m_view = BuildLookAtMatrix(m_position, m_right, m_up, m_forward);
     if (m_hooks.projection)
         m_projection = m_hooks.projection();
@@ -466,7 +470,9 @@ int CCamera::Load(IRecordStream& stream)
     m_forward = v[1];
     m_right = v[2];
     m_up = v[3];
-    UpdateView();
+    // The axes were square to each other when saved: squaring them again would move their last
+    // bits, and the game saved again would differ from the one loaded.
+    BuildViewFromAxes();
     BuildWorldEdgePlanes();
     return 0;
 }

@@ -96,6 +96,9 @@ public:
     int Init(const CSetup::TCamera& setup, TCameraHooks hooks = {});
     // The view rebuild: axes made orthonormal, view matrix, footprint, frustum, zoom scale.
     void UpdateView();
+    // The view rebuild's second half, from the axes as they stand: view matrix, footprint,
+    // frustum, zoom scale.
+    void BuildViewFromAxes();
     // Once a frame: clears the clip flags and notes whether the camera moved since the last call.
     void UpdateClipFlags();
 

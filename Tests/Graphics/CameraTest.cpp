@@ -388,6 +388,30 @@ TEST_F(CameraTest, FloorClipsAMoveTowardsTheLookAtPointAndFlagsIt)
     EXPECT_FALSE(camera.Moved());
 }
 
+// A camera loaded and saved again writes the bytes it was loaded from: the loaded axes are used as
+// they were saved, not squared again (which moves their last bits at some angles).
+TEST_F(CameraTest, ALoadedCameraSavesTheSameBytes)
+{
+    const float angles[][2] = {{0.7f, -0.6f}, {-1.5707964f, -1.0471976f}, {-1.5707964f, -1.1344640f}};
+    for (const auto& [yaw, pitch] : angles)
+    {
+        camera.SetFromAngles({95300.0f, 220700.0f, 9800.0f}, yaw, pitch);
+        CByteBuffer first;
+        CBufferRecordStream writer(first, false);
+        camera.Save(writer);
+
+        CCamera restored;
+        ASSERT_EQ(restored.Init(setup, {}), 0);
+        CBufferRecordStream reader(first, true);
+        ASSERT_EQ(restored.Load(reader), 0);
+        CByteBuffer again;
+        CBufferRecordStream rewriter(again, false);
+        restored.Save(rewriter);
+        ASSERT_EQ(again.Size(), first.Size());
+        EXPECT_EQ(std::memcmp(again.Data(), first.Data(), first.Size()), 0) << "yaw " << yaw << " pitch " << pitch;
+    }
+}
+
 TEST_F(CameraTest, SaveAndLoadRestoreTheAxesAndRefuseADamagedRecord)
 {
     camera.SetFromAngles({12345.5f, 67890.25f, 15000}, 0.7f, -0.6f);
