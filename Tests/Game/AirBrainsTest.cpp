@@ -175,7 +175,8 @@ TEST_F(AirBrains, TheSubPanelsFlagsAndGroupNumberAreAnswered)
     {
         SCOPED_TRACE(c.dataId);
         TItfMsgData data = MakeItfDataRequest(FindDataId(c.dataId));
-        SendNodeMessage(groupEnt->Id(), MSGSC_REQUEST_ITFDATA, MSG_INTERFACE, -1, &data);
+        // As a widget asks: it names itself (any element id) in the parameter.
+        SendNodeMessage(groupEnt->Id(), MSGSC_REQUEST_ITFDATA, MSG_INTERFACE, 1, &data);
         EXPECT_EQ(data.data.answered, 1);
         EXPECT_EQ(data.data.value.i, c.value);
     }

@@ -13,7 +13,6 @@
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
-#include "Interface/ItfNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,9 +195,7 @@ void CGameEntity::HandleEvent(const int32_t* message)
 
 void CGameEntity::HandleNodeMessage(TNodeMsg& msg)
 {
-    // A widget's data request (a TItfMsgData, whose first word is the REQUEST_DATA command) is no
-    // info-text request: it is smaller, so filling it as one would write past its end.
-    if (msg.kind == MSG_INTERFACE && msg.data && *static_cast<const int32_t*>(msg.data) != ITFCMD_REQUEST_DATA)
+    if (msg.kind == MSG_INTERFACE && msg.data)
         GetInfoText(*static_cast<TInfoTextRequest*>(msg.data));
     const int32_t words[4] = {msg.scope, msg.kind, msg.param, msg.target};
     HandleEvent(words);
