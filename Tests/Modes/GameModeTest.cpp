@@ -10,13 +10,13 @@
 #include "Game/GoalsMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/MsgPanel.h"
-#include "ItfStage.h"
 #include "Modes/ModeGame.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetSession.h"
 #include "TestSupport.h"
 
 #include "IdleLink.h"
+#include "ShippedBattleStage.h"
 
 #include <gtest/gtest.h>
 
@@ -45,31 +45,17 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>>& m_sent;
 };
 
-class GameMode : public CItfStageTest
+class GameMode : public CShippedBattleTest
 {
 protected:
-    void SetUp() override
-    {
-        SetUpStage();
-        ASSERT_FALSE(HasFatalFailure());
-        InitNameTables();
-        ASSERT_EQ(CDataTables::Init(), 0);
-        // The set-up of the shipped data: its first demo battle, with both sides' units.
-        ASSERT_EQ(m_setup.Load(), 0);
-        m_setup.profile.localSide = 0;
-        m_setup.dev.startMode = MODE_MAIN_MENU;
-        m_setup.dev.startPaused = 0;
-        g_pSetup = &m_setup;
-    }
+    void SetUp() override { SetUpShippedBattle(); }
     void TearDown() override
     {
         m_manager.reset();
         g_pModeMgr = nullptr;
         m_session.reset();
         ClearPendingLoad();
-        CDataTables::Release();
-        g_pSetup = nullptr;
-        TearDownStage();
+        TearDownShippedBattle();
     }
 
     // A manager whose first mode is the game mode on the idle link; 0, or the start's result.
@@ -126,7 +112,6 @@ protected:
 
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
-    CSetup m_setup;
     TestSupport::CIdleLink m_link;
     TNetSettings m_netSettings;
     std::vector<std::pair<uint32_t, uint32_t>> m_sent;

@@ -25,7 +25,7 @@
 #include "TestSupport.h"
 
 #include "IdleLink.h"
-#include "ItfStage.h"
+#include "ShippedBattleStage.h"
 
 #include <gtest/gtest.h>
 
@@ -73,20 +73,13 @@ private:
 
 // The first demo battle of the shipped data played by the game mode, with the shipped screens
 // and strings the pop-ups and the message window read; saved games in a folder of its own.
-class GamePopups : public CItfStageTest
+class GamePopups : public CShippedBattleTest
 {
 protected:
     void SetUp() override
     {
-        SetUpStage();
+        SetUpShippedBattle();
         ASSERT_FALSE(HasFatalFailure());
-        InitNameTables();
-        ASSERT_EQ(CDataTables::Init(), 0);
-        ASSERT_EQ(m_setup.Load(), 0);
-        m_setup.profile.localSide = SIDE_ALLIES;
-        m_setup.dev.startMode = MODE_MAIN_MENU;
-        m_setup.dev.startPaused = 0;
-        g_pSetup = &m_setup;
         m_manager = std::make_unique<CModeManager>(
             m_clock,
             [this](int32_t id) -> std::unique_ptr<CMode>
@@ -96,9 +89,7 @@ protected:
     {
         m_manager.reset();
         m_session.reset();
-        CDataTables::Release();
-        g_pSetup = nullptr;
-        TearDownStage();
+        TearDownShippedBattle();
     }
 
     // The game mode with its battle started, as game type `gameType` (0 single player, 1 online).
@@ -173,7 +164,6 @@ protected:
 
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
-    CSetup m_setup;
     TestSupport::CIdleLink m_link;
     TNetSettings m_netSettings;
     std::vector<std::vector<uint8_t>> m_sent;
