@@ -354,3 +354,27 @@ TEST_F(SelectionStage, TheChecksumSkipsTheThreeMultiselectionEntitiesOnly)
     EXPECT_FALSE(selection->InGroupSlot(*selection->UnitGroup(0, 0)));
     EXPECT_FALSE(selection->InGroupSlot(*Battalion(0.0f, 0.0f)));
 }
+
+// A group leading the selection is none of its units, yet it is unselected with them: its panel
+// closes when the player selects something else or the selection is cleared.
+TEST_F(SelectionStage, AGroupThatLedHearsItIsUnselectedWhenTheSelectionMovesOn)
+{
+    CListeningEnt* regiment = Listener(0.0f, 0.0f);
+    regiment->kind = ENT_REGIMENT;
+    CEnt* a = Battalion(10.0f, 0.0f);
+    CEnt* b = Battalion(20.0f, 0.0f);
+    regiment->childIds = {static_cast<int32_t>(a->Id()), static_cast<int32_t>(b->Id())};
+    for (const bool byClear : {false, true})
+    {
+        SCOPED_TRACE(byClear ? "cleared" : "another unit selected");
+        selection->SelectGroup(regiment);
+        ASSERT_EQ(selection->Leader(), regiment);
+        regiment->heard.clear();
+        if (byClear)
+            selection->Clear();
+        else
+            selection->SelectEntity(Battalion(30.0f, 0.0f));
+        EXPECT_EQ(regiment->heard, (std::vector<int32_t>{MSG_UNSELECTED}));
+        EXPECT_NE(selection->Leader(), regiment);
+    }
+}

@@ -170,6 +170,12 @@ void CMultiSelection::Clear()
             MarkEntity(*entity, false);
         SendNodeMessage(id, MSGSC_INTERFACE, MSG_UNSELECTED, -1, nullptr);
     }
+    // A group leading the selection is none of its units: it is unselected with them, so that
+    // its panel closes.
+    const int32_t leader = m_leaderId;
+    m_leaderId = m_groupLeader = -1;
+    if (leader >= 0 && std::find(ids.begin(), ids.end(), leader) == ids.end())
+        SendNodeMessage(leader, MSGSC_INTERFACE, MSG_UNSELECTED, -1, nullptr);
 }
 
 void CMultiSelection::AddEntity(CEnt& entity)
@@ -214,6 +220,7 @@ void CMultiSelection::UnselectSingle()
 
 void CMultiSelection::Refresh()
 {
+    const int32_t previous = m_leaderId;
     if (m_ids.empty())
         m_groupLeader = m_leaderId = -1;
     else if (m_groupLeader >= 0)
@@ -222,6 +229,11 @@ void CMultiSelection::Refresh()
         m_leaderId = m_ids.front();
     else
         m_leaderId = m_groupEntities[std::clamp(m_localSide, 0, 2)];
+    // A group that led until now and no longer does (the selection shrank to one unit) closes
+    // its panel; a unit that left was unselected as it left.
+    const CEnt* former = previous != m_leaderId ? EntityOf(previous) : nullptr;
+    if (former && IsGroupKind(former->kind) && std::find(m_ids.begin(), m_ids.end(), previous) == m_ids.end())
+        SendNodeMessage(previous, MSGSC_INTERFACE, MSG_UNSELECTED, -1, nullptr);
     CEnt* leader = Leader();
     if (leader && leader->kind == ENT_GROUP)
     {

@@ -83,7 +83,8 @@ public:
     void ToggleEntity(CEnt* entity);
     // The modifier click: the eligibility table, toggle, the 16 limit and the distance test.
     void AddToMultiSelection(CEnt* entity);
-    // Every selected entity loses its marks and hears it was unselected; the list empties.
+    // Every selected entity loses its marks and hears it was unselected, and so does a group that
+    // led them; the list empties and there is no leader.
     void Clear();
 
     // --- what is selected ---
