@@ -8,6 +8,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Itf/MapPointer.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Input/InputManager.h"
 #include "Input/KeyNames.h"
@@ -31,6 +32,19 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr TPointI kBoxStart = {300, 200};
 constexpr TPointI kBoxEnd = {700, 420};
 constexpr int32_t kScreenW = 1280, kScreenH = 720;
+
+// The ground under a pixel is the map point of the same coordinates (the top-down view's scale).
+class CPixelGround final : public IMapPointer
+{
+public:
+    TPointI Cursor() const override { return {}; }
+    bool Ground(const TPointI& pixel, TVec3& out) const override
+    {
+        out = {static_cast<float>(pixel.x), static_cast<float>(pixel.y), 0.0f};
+        return true;
+    }
+    bool RoadAt(const TPointI&, TRoadPos&) const override { return false; }
+};
 
 // The scene: a registry, 2,000 Allied infantry battalions each with a 3D box click area over it,
 // laid out by the game's own generator so that every run sees the same, and the selection.
@@ -65,12 +79,7 @@ public:
             m_units.push_back(std::move(unit));
         }
         m_selection = std::make_unique<CMultiSelection>(SIDE_ALLIES);
-        m_selection->SetGroundPick(
-            [](const TPointI& point, TVec3& out)
-            {
-                out = {static_cast<float>(point.x), static_cast<float>(point.y), 0.0f};
-                return true;
-            });
+        UseMapPointer(&m_pointer);
         m_mgr.SetSelectionNode(m_selection->Id());
         // The cursor stands at the box's far corner.
         TItfInputFrame frame;
@@ -80,6 +89,7 @@ public:
     ~CBoxScene()
     {
         m_selection.reset();
+        UseMapPointer(nullptr);
         g_pItfInputMgr = nullptr;
     }
     CBoxScene(const CBoxScene&) = delete;
@@ -92,6 +102,7 @@ private:
     CNodeRegistry m_registry;
     TestSupport::CTopDownClickView m_view;
     CItfInputMgr m_mgr;
+    CPixelGround m_pointer;
     std::vector<std::unique_ptr<CEnt>> m_units;
     std::unique_ptr<CMultiSelection> m_selection;
 };

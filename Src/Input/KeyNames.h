@@ -10,6 +10,7 @@ inline constexpr int kKeyCount = 154;
 // What a failed name lookup gives: no key (every key query answers false for it).
 inline constexpr int kNoKeyIndex = 255;
 inline constexpr int kKeyboardRows = 145; // rows 0..144 enter the keyboard map
+inline constexpr int KEY_ESCAPE = 36;     // the ESCAPE key
 inline constexpr int KEY_BUTTON_1 = 146;  // the left mouse button
 inline constexpr int KEY_BUTTON_2 = 147;  // the right mouse button
 inline constexpr int KEY_BUTTON_3 = 148;  // the middle mouse button

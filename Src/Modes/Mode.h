@@ -11,6 +11,7 @@
 #include "Base/Maths.h"
 #include "Base/ModeNames.h"
 #include "Base/Node.h"
+#include "Input/KeyNames.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfScreenRef.h"
 
@@ -74,7 +75,7 @@ class CModeWaiting final : public CMode
 };
 
 // The key index of ESCAPE, which leaves screens (and from the splash, the program).
-inline constexpr int32_t kKeyEscape = 36;
+inline constexpr int32_t kKeyEscape = KEY_ESCAPE;
 
 // The interface event of a raw input message (kind MSG_INPUT_EVENT), or null.
 const TItfEvent* ItfInputEvent(const TNodeMsg& msg);

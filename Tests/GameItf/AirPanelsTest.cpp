@@ -275,7 +275,7 @@ TEST_F(AirPanels, ALaunchAimsAtTheClickedEntityOrAtTheGroundForAnAirfieldOrNothi
             area = AreaOf(*unit);
             area->ownerKind = CA_OWNER_ELEMENT;
         }
-        const TItfEvent click = Event(UIE_MOUSE_CLICK, kButton1);
+        const TItfEvent click = Event(UIE_MOUSE_CLICK, KEY_BUTTON_1);
         if (c.onPanel)
             EXPECT_TRUE(PanelInput(*panel, click, area));
         else
@@ -334,7 +334,7 @@ TEST_F(AirPanels, TargetsOffTheMapOrOverWaterForParatroopersAreRefusedAndAClickT
         EXPECT_EQ(panel->CursorMode(), c.mode);
         if (c.mode != CEIC_Airfield::kModeRefused)
             continue;
-        EXPECT_EQ(MapInput(*panel, Event(UIE_MOUSE_CLICK, kButton1)), std::optional<bool>(false));
+        EXPECT_EQ(MapInput(*panel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)), std::optional<bool>(false));
         EXPECT_EQ(panel->PointingMode(), CEIC_Airfield::kModeNone);
         EXPECT_TRUE(Orders().empty());
     }
@@ -355,11 +355,11 @@ TEST_F(AirPanels, TheSecondButtonEndsTheLaunchAndOtherGroupCommandsGoToTheGroups
     EXPECT_EQ(panel->PointingMode(), CEIC_Airfield::kModeLaunch);
     EXPECT_EQ(panel->CursorMode(), CEIC_Airfield::kModeLaunch);
     EXPECT_EQ(groupPanel.linkedId, airfield->Id());
-    EXPECT_EQ(MapInput(groupPanel, Event(UIE_MOUSE_CLICK, kButton1)), std::optional<bool>(false));
+    EXPECT_EQ(MapInput(groupPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)), std::optional<bool>(false));
 
-    EXPECT_EQ(MapInput(*panel, Event(UIE_KEY_DOWN, kButton1)), std::optional<bool>(false));
+    EXPECT_EQ(MapInput(*panel, Event(UIE_KEY_DOWN, KEY_BUTTON_1)), std::optional<bool>(false));
     EXPECT_EQ(panel->PointingMode(), CEIC_Airfield::kModeLaunch) << "only the second button ends it";
-    EXPECT_EQ(MapInput(*panel, Event(UIE_KEY_DOWN, kButton2)), std::optional<bool>(true));
+    EXPECT_EQ(MapInput(*panel, Event(UIE_KEY_DOWN, KEY_BUTTON_2)), std::optional<bool>(true));
     EXPECT_EQ(panel->PointingMode(), CEIC_Airfield::kModeNone);
 
     ASSERT_TRUE(Message(groupPanel, MSG_INTERFACE, FindItfCommand("TOGGLE_MISSION_PARATROOPERS")));
@@ -373,14 +373,14 @@ TEST_F(AirPanels, WhilePausedTheAirfieldTakesOnlyPanelInputAndSelectionAndTheGro
 {
     CEIC_Airgroup& groupPanel = GroupPanel(0);
     m_recorder->Game().SetPaused(true);
-    EXPECT_EQ(MapInput(*panel, Event(UIE_KEY_DOWN, kButton2)), std::nullopt);
+    EXPECT_EQ(MapInput(*panel, Event(UIE_KEY_DOWN, KEY_BUTTON_2)), std::nullopt);
     EXPECT_FALSE(Message(*panel, MSG_INTERFACE, ITFCMD_LAUNCH));
     EXPECT_FALSE(Message(groupPanel, MSG_INTERFACE, ITFCMD_LAUNCH));
-    EXPECT_EQ(MapInput(groupPanel, Event(UIE_MOUSE_CLICK, kButton1)), std::nullopt);
+    EXPECT_EQ(MapInput(groupPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)), std::nullopt);
     EXPECT_EQ(panel->PointingMode(), CEIC_Airfield::kModeNone);
     EXPECT_TRUE(Message(*panel, MSG_SELECTED));
     EXPECT_TRUE(panel->Screen()->IsShown());
-    EXPECT_TRUE(PanelInput(*panel, Event(UIE_MOUSE_CLICK, kButton1)));
+    EXPECT_TRUE(PanelInput(*panel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)));
     EXPECT_EQ(selection->GetSingleEntity(), airfield) << "a click on the own airfield selects it";
     EXPECT_TRUE(Message(*panel, MSG_UNSELECTED));
 }
@@ -391,7 +391,7 @@ TEST_F(AirPanels, AnEnemyAirfieldIsNotSelectedByAClick)
     ASSERT_NE(enemy, nullptr);
     CTestAirfieldPanel enemyPanel;
     enemyPanel.Open(enemy);
-    EXPECT_TRUE(PanelInput(enemyPanel, Event(UIE_MOUSE_CLICK, kButton1)));
+    EXPECT_TRUE(PanelInput(enemyPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)));
     EXPECT_EQ(selection->Count(), 0u);
 }
 
@@ -409,19 +409,19 @@ TEST_F(AirPanels, APendingOrderBlocksTheCityClick)
     selection->SelectEntity(unit);
     SubmitOrder(NewCmd(static_cast<uint32_t>(unit->Id()), CMD_STOP));
     ASSERT_EQ(selection->PendingOrders(), 1);
-    EXPECT_TRUE(PanelInput(cityPanel, Event(UIE_MOUSE_CLICK, kButton1)));
+    EXPECT_TRUE(PanelInput(cityPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)));
     EXPECT_EQ(selection->GetSingleEntity(), unit) << "the order's unit stays selected";
     EXPECT_FALSE(selection->PanelHandled());
 
     selection->OrderExecuted(*NewCmd(static_cast<uint32_t>(unit->Id()), CMD_STOP));
     ASSERT_EQ(selection->PendingOrders(), 0);
-    EXPECT_TRUE(PanelInput(cityPanel, Event(UIE_MOUSE_CLICK, kButton2)));
+    EXPECT_TRUE(PanelInput(cityPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_2)));
     EXPECT_EQ(selection->GetSingleEntity(), unit) << "only the first button selects";
-    EXPECT_TRUE(PanelInput(cityPanel, Event(UIE_MOUSE_CLICK, kButton1)));
+    EXPECT_TRUE(PanelInput(cityPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)));
     EXPECT_EQ(selection->GetSingleEntity(), city);
     EXPECT_TRUE(selection->PanelHandled());
 
-    EXPECT_EQ(MapInput(cityPanel, Event(UIE_MOUSE_CLICK, kButton1)), std::optional<bool>(false));
+    EXPECT_EQ(MapInput(cityPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)), std::optional<bool>(false));
     EXPECT_TRUE(Message(cityPanel, MSG_SELECTED));
     EXPECT_TRUE(cityPanel.Screen()->IsShown());
     EXPECT_EQ(cityPanel.Screen()->OwnerId(), city->Id());
@@ -438,7 +438,7 @@ TEST_F(AirPanels, APlacePanelOfAGroupSelectsTheGroupWithItsChildren)
     group->childIds = {first->Id(), second->Id()};
     CEIC_Bunker bunkerPanel;
     bunkerPanel.Open(group);
-    EXPECT_TRUE(PanelInput(bunkerPanel, Event(UIE_MOUSE_CLICK, kButton1)));
+    EXPECT_TRUE(PanelInput(bunkerPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)));
     EXPECT_EQ(selection->Leader(), group);
     EXPECT_TRUE(selection->IsSelected(first));
     EXPECT_TRUE(selection->IsSelected(second));

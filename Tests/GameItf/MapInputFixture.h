@@ -159,7 +159,7 @@ protected:
     bool OfferDrag(int32_t type, TPointI press, TPointI cursor)
     {
         pointer.cursor = cursor;
-        return OfferTo(*panel, Event(type, kButton2, press), nullptr);
+        return OfferTo(*panel, Event(type, KEY_BUTTON_2, press), nullptr);
     }
 
     // The commands given to the game so far, in order.

@@ -111,30 +111,36 @@ TEST_F(MapOrders, EachClickMakesTheOrderOfItsModeOverWhatItHits)
         {"attack an enemy battalion",
          PM_ATTACK,
          UIE_MOUSE_CLICK,
-         kButton1,
+         KEY_BUTTON_1,
          ENT_BATTALION,
          kFoe,
          {{CMD_ATTACK_RANGE, AIM_CLICKED}}},
         {"attack an enemy regiment",
          PM_ATTACK,
          UIE_MOUSE_CLICK,
-         kButton1,
+         KEY_BUTTON_1,
          ENT_REGIMENT,
          kFoe,
          {{CMD_ATTACK_RANGE, AIM_CLICKED}}},
-        {"attack a friend", PM_ATTACK, UIE_MOUSE_CLICK, kButton1, ENT_BATTALION, kFriend, {}},
-        {"attack a neutral unit", PM_ATTACK, UIE_MOUSE_CLICK, kButton1, ENT_BATTALION, kNobody, {}},
-        {"attack an enemy city", PM_ATTACK, UIE_MOUSE_CLICK, kButton1, ENT_CITY, kFoe, {}},
-        {"attack the ground", PM_ATTACK, UIE_MOUSE_CLICK, kButton1, -1, kFoe, {}},
+        {"attack a friend", PM_ATTACK, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_BATTALION, kFriend, {}},
+        {"attack a neutral unit", PM_ATTACK, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_BATTALION, kNobody, {}},
+        {"attack an enemy city", PM_ATTACK, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_CITY, kFoe, {}},
+        {"attack the ground", PM_ATTACK, UIE_MOUSE_CLICK, KEY_BUTTON_1, -1, kFoe, {}},
         // Assault: an enemy, or the ground with no target.
-        {"assault an enemy", PM_ASSAULT, UIE_MOUSE_CLICK, kButton1, ENT_BATTALION, kFoe, {{CMD_ASSAULT, AIM_CLICKED}}},
-        {"assault the ground", PM_ASSAULT, UIE_MOUSE_CLICK, kButton1, -1, kFoe, {{CMD_ASSAULT, AIM_NOBODY, true}}},
+        {"assault an enemy",
+         PM_ASSAULT,
+         UIE_MOUSE_CLICK,
+         KEY_BUTTON_1,
+         ENT_BATTALION,
+         kFoe,
+         {{CMD_ASSAULT, AIM_CLICKED}}},
+        {"assault the ground", PM_ASSAULT, UIE_MOUSE_CLICK, KEY_BUTTON_1, -1, kFoe, {{CMD_ASSAULT, AIM_NOBODY, true}}},
         // Move: to the ground, forced, not by road.
-        {"move", PM_MOVE, UIE_MOUSE_CLICK, kButton1, -1, kFoe, {{CMD_MOVE, AIM_NONE, true, 1, 1, 0}}},
+        {"move", PM_MOVE, UIE_MOUSE_CLICK, KEY_BUTTON_1, -1, kFoe, {{CMD_MOVE, AIM_NONE, true, 1, 1, 0}}},
         {"move onto a friend",
          PM_MOVE,
          UIE_MOUSE_CLICK,
-         kButton1,
+         KEY_BUTTON_1,
          ENT_BATTALION,
          kFriend,
          {{CMD_MOVE, AIM_NONE, true, 1, 1, 0}}},
@@ -142,69 +148,75 @@ TEST_F(MapOrders, EachClickMakesTheOrderOfItsModeOverWhatItHits)
         {"second button on an enemy",
          PM_NONE,
          UIE_MOUSE_CLICK,
-         kButton2,
+         KEY_BUTTON_2,
          ENT_BATTALION,
          kFoe,
          {{CMD_ATTACK_RANGE, AIM_CLICKED}}},
         {"second button on the ground",
          PM_NONE,
          UIE_MOUSE_CLICK,
-         kButton2,
+         KEY_BUTTON_2,
          -1,
          kFoe,
          {{CMD_MOVE, AIM_NONE, true, 1, 1, 0}}},
-        {"second button ends a mode and orders nothing", PM_ATTACK, UIE_MOUSE_CLICK, kButton2, ENT_BATTALION, kFoe, {}},
+        {"second button ends a mode and orders nothing",
+         PM_ATTACK,
+         UIE_MOUSE_CLICK,
+         KEY_BUTTON_2,
+         ENT_BATTALION,
+         kFoe,
+         {}},
         {"a double second click stops, then moves",
          PM_NONE,
          UIE_MOUSE_DOUBLE_CLICK,
-         kButton2,
+         KEY_BUTTON_2,
          -1,
          kFoe,
          {{CMD_STOP, AIM_NONE, false, 0}, {CMD_MOVE, AIM_NONE, true, 1, 1, 0}}},
         {"the first button with no mode is the selection's",
          PM_NONE,
          UIE_MOUSE_CLICK,
-         kButton1,
+         KEY_BUTTON_1,
          ENT_BATTALION,
          kFoe,
          {}},
         // Mines: laid on free ground; a minefield cleared.
-        {"lay mines", PM_LAY_MINES, UIE_MOUSE_CLICK, kButton1, -1, kFoe, {{CMD_MINE, AIM_NONE, true}}},
+        {"lay mines", PM_LAY_MINES, UIE_MOUSE_CLICK, KEY_BUTTON_1, -1, kFoe, {{CMD_MINE, AIM_NONE, true}}},
         {"clear a minefield",
          PM_CLEAR_MINES,
          UIE_MOUSE_CLICK,
-         kButton1,
+         KEY_BUTTON_1,
          ENT_MINEFIELD,
          kFoe,
          {{CMD_UNMINE, AIM_CLICKED}}},
-        {"clear mines off a battalion", PM_CLEAR_MINES, UIE_MOUSE_CLICK, kButton1, ENT_BATTALION, kFoe, {}},
+        {"clear mines off a battalion", PM_CLEAR_MINES, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_BATTALION, kFoe, {}},
         // Cover: another battalion that is not an enemy.
         {"cover a friend",
          PM_ARTILLERY_COVER,
          UIE_MOUSE_CLICK,
-         kButton1,
+         KEY_BUTTON_1,
          ENT_BATTALION,
          kFriend,
          {{CMD_COVER_UNIT, AIM_CLICKED}}},
-        {"cover an enemy", PM_ARTILLERY_COVER, UIE_MOUSE_CLICK, kButton1, ENT_BATTALION, kFoe, {}},
-        {"cover a friendly regiment", PM_ARTILLERY_COVER, UIE_MOUSE_CLICK, kButton1, ENT_REGIMENT, kFriend, {}},
+        {"cover an enemy", PM_ARTILLERY_COVER, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_BATTALION, kFoe, {}},
+        {"cover a friendly regiment", PM_ARTILLERY_COVER, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_REGIMENT, kFriend, {}},
         // Change of commander: another of the side's battalions.
         {"a new commander",
          PM_CHANGE_COMMANDER,
          UIE_MOUSE_CLICK,
-         kButton1,
+         KEY_BUTTON_1,
          ENT_BATTALION,
          kFriend,
          {{CMD_CHANGE_COMMANDER, AIM_CLICKED, false, 0}}},
-        {"an enemy as commander", PM_CHANGE_COMMANDER, UIE_MOUSE_CLICK, kButton1, ENT_BATTALION, kFoe, {}},
-        {"a regiment as commander", PM_CHANGE_COMMANDER, UIE_MOUSE_CLICK, kButton1, ENT_REGIMENT, kFriend, {}},
+        {"an enemy as commander", PM_CHANGE_COMMANDER, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_BATTALION, kFoe, {}},
+        {"a regiment as commander", PM_CHANGE_COMMANDER, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_REGIMENT, kFriend, {}},
         // Sabotage and repair need a bridge (or, for sabotage, a bunker).
-        {"sabotage a battalion", PM_SABOTAGE, UIE_MOUSE_CLICK, kButton1, ENT_BATTALION, kFoe, {}},
-        {"repair a bunker", PM_REPAIR, UIE_MOUSE_CLICK, kButton1, ENT_BUNKER, kFriend, {}},
+        {"sabotage a battalion", PM_SABOTAGE, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_BATTALION, kFoe, {}},
+        {"repair a bunker", PM_REPAIR, UIE_MOUSE_CLICK, KEY_BUTTON_1, ENT_BUNKER, kFriend, {}},
         {"sabotage a bunker in the open",
          PM_SABOTAGE,
          UIE_MOUSE_CLICK,
-         kButton1,
+         KEY_BUTTON_1,
          ENT_BUNKER,
          kFoe,
          {{CMD_MOVE_SABOTAGE, AIM_NONE, true, 1, 0, 0}, {CMD_SABOTAGE, AIM_CLICKED, true}}},
@@ -219,7 +231,7 @@ TEST_F(MapOrders, NoOrderPassesTheGuard)
     ASSERT_NE(foe, nullptr);
     foe->gameEntity->SetFaction(SIDE_AXIS);
     CClickArea* area = AreaOf(foe);
-    const auto rightClick = [&] { return Offer(UIE_MOUSE_CLICK, kButton2, kClick, area); };
+    const auto rightClick = [&] { return Offer(UIE_MOUSE_CLICK, KEY_BUTTON_2, kClick, area); };
     const struct
     {
         const char* name;
@@ -302,7 +314,7 @@ TEST_F(MapOrders, BombingOutOfRangeSendsNothing)
         panel->SetPointingMode(PM_ARTILLERY_BOMB);
         Offer(UIE_MOUSE_MOVE, 0, {c.pixelX, 1000});
         EXPECT_EQ(panel->cursorMode, c.sent ? PM_ATTACK : PM_OUT_OF_RANGE);
-        Offer(UIE_MOUSE_CLICK, kButton1, {c.pixelX, 1000});
+        Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, {c.pixelX, 1000});
         ASSERT_EQ(Orders().size() - before, c.sent ? 1u : 0u);
         if (c.sent)
         {
@@ -321,11 +333,11 @@ TEST_F(MapOrders, MinesAcrossBlockedGroundSendNothing)
     // A river across x 12000..13000 between the unit (x 10000) and the click (x 15000).
     Block(12000.0f, 0.0f, 13000.0f, 40000.0f);
     panel->SetPointingMode(PM_LAY_MINES);
-    Offer(UIE_MOUSE_CLICK, kButton1, kClick);
+    Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, kClick);
     EXPECT_TRUE(Orders().empty());
     EXPECT_EQ(panel->pointingMode, PM_NONE) << "the click ends the mode all the same";
     panel->SetPointingMode(PM_LAY_MINES);
-    Offer(UIE_MOUSE_CLICK, kButton1, {1100, 1100});
+    Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, {1100, 1100});
     ASSERT_EQ(Orders().size(), 1u) << "this side of the river";
     EXPECT_EQ(Orders()[0].command, static_cast<uint32_t>(CMD_MINE));
 }
@@ -336,7 +348,7 @@ TEST_F(MapOrders, MinesStartFromWhereTheQueuedOrdersEnd)
     // A move across the river already queued: the mines are laid from its end.
     Brain(*unit).commandCtr->AddCommand(*NewCmdMove(static_cast<uint32_t>(unit->Id()), 14000.0f, 10000.0f, 1, 0));
     panel->SetPointingMode(PM_LAY_MINES);
-    Offer(UIE_MOUSE_CLICK, kButton1, kClick);
+    Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, kClick);
     ASSERT_EQ(Orders().size(), 1u);
     EXPECT_EQ(Orders()[0].command, static_cast<uint32_t>(CMD_MINE));
 }
@@ -356,7 +368,7 @@ TEST_F(MapOrders, ABridgeIsBuiltOnlyWhereThePreviewFoundItsPlace)
     ASSERT_EQ(panel->bridgePlacementValid, 1);
     EXPECT_NEAR(panel->bridgePlacement.from.x, 11995.0f, 5.0f) << "on this bank";
     EXPECT_NEAR(panel->bridgePlacement.to.x, 12200.0f, 5.0f) << "on the far bank";
-    Offer(UIE_MOUSE_CLICK, kButton1, {1500, 1000});
+    Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, {1500, 1000});
     const std::vector<TOD_Command> orders = Orders();
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_EQ(orders[0].command, static_cast<uint32_t>(CMD_MOVE));
@@ -373,7 +385,7 @@ TEST_F(MapOrders, ABridgeIsBuiltOnlyWhereThePreviewFoundItsPlace)
     panel->justEntered = 1;
     Offer(UIE_MOUSE_MOVE, 0, {1500, 1000});
     EXPECT_EQ(panel->bridgePlacementValid, 0);
-    Offer(UIE_MOUSE_CLICK, kButton1, {1500, 1000});
+    Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, {1500, 1000});
     EXPECT_EQ(Orders().size(), 2u);
     EXPECT_EQ(panel->pointingMode, PM_BUILD_BRIDGE);
     EXPECT_EQ(panel->justEntered, 1) << "the preview draws again";
@@ -382,13 +394,13 @@ TEST_F(MapOrders, ABridgeIsBuiltOnlyWhereThePreviewFoundItsPlace)
 TEST_F(MapOrders, TheExplorerRouteGrowsClickByClickAndDeploysOrCancels)
 {
     panel->SetPointingMode(PM_EXPLORER_ROUTE);
-    Offer(UIE_MOUSE_DOUBLE_CLICK, kButton2, kClick);
+    Offer(UIE_MOUSE_DOUBLE_CLICK, KEY_BUTTON_2, kClick);
     EXPECT_EQ(Orders().size(), 1u) << "an empty route deploys nothing (the double click's STOP only)";
     EXPECT_EQ(panel->pointingMode, PM_EXPLORER_ROUTE);
     for (int32_t i = 0; i < 2; ++i)
     {
         Offer(UIE_MOUSE_MOVE, 0, {1000 + i, 1000});
-        Offer(UIE_MOUSE_CLICK, kButton1, {1000 + i, 1000});
+        Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, {1000 + i, 1000});
     }
     std::vector<TOD_Command> orders = Orders();
     ASSERT_EQ(orders.size(), 3u);
@@ -397,7 +409,7 @@ TEST_F(MapOrders, TheExplorerRouteGrowsClickByClickAndDeploysOrCancels)
     EXPECT_EQ(orders[2].routePoint, 0);
     EXPECT_EQ(orders[2].append, 1);
     EXPECT_EQ(panel->pointingMode, PM_EXPLORER_ROUTE) << "the mode stays";
-    Offer(UIE_MOUSE_CLICK, kButton2, kClick);
+    Offer(UIE_MOUSE_CLICK, KEY_BUTTON_2, kClick);
     orders = Orders();
     ASSERT_EQ(orders.size(), 4u);
     EXPECT_EQ(orders[3].command, static_cast<uint32_t>(CMD_DEPLOYEXPLORER));
@@ -420,10 +432,10 @@ TEST_F(MapOrders, AChangeOfCommanderTakesAClickOnTheUnitsPanelBlockToo)
     panel->SetPointingMode(PM_CHANGE_COMMANDER);
     CClickArea* block = ElementArea();
     block->ownerId = other->Id();
-    EXPECT_TRUE(Offer(UIE_MOUSE_CLICK, kButton1, kClick, block));
+    EXPECT_TRUE(Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, kClick, block));
     EXPECT_TRUE(Orders().empty()) << "an interface element's area names no entity";
     panel->SetPointingMode(PM_CHANGE_COMMANDER);
-    EXPECT_TRUE(Offer(UIE_MOUSE_CLICK, kButton1, kClick, AreaOf(other)));
+    EXPECT_TRUE(Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, kClick, AreaOf(other)));
     ASSERT_EQ(Orders().size(), 1u);
     EXPECT_EQ(Orders()[0].command, static_cast<uint32_t>(CMD_CHANGE_COMMANDER));
     EXPECT_EQ(Orders()[0].target, static_cast<uint32_t>(other->Id()));
@@ -463,7 +475,7 @@ protected:
     {
         unit->SetPositionOnGround(x, y);
         panel->SetPointingMode(PM_SABOTAGE);
-        Offer(UIE_MOUSE_CLICK, kButton1, {2000, 2000}, AreaOf(bridge));
+        Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, {2000, 2000}, AreaOf(bridge));
         return Orders();
     }
 
@@ -516,7 +528,7 @@ TEST_F(SabotageRoad, RepairGoesThroughTheSameChoice)
 {
     unit->SetPositionOnGround(10000.0f, 10000.0f);
     panel->SetPointingMode(PM_REPAIR);
-    Offer(UIE_MOUSE_CLICK, kButton1, {2000, 2000}, AreaOf(bridge));
+    Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, {2000, 2000}, AreaOf(bridge));
     const std::vector<TOD_Command> orders = Orders();
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_EQ(orders[0].command, static_cast<uint32_t>(CMD_MOVE_REPAIR));
@@ -558,7 +570,7 @@ protected:
     }
 
     // A double click on the panel of `ent` (the first button unless told).
-    void DoubleClick(CEnt& ent, int32_t key = kButton1)
+    void DoubleClick(CEnt& ent, int32_t key = KEY_BUTTON_1)
     {
         auto* unitPanel = dynamic_cast<CEIC_Unit*>(ent.itfCtr.get());
         ASSERT_NE(unitPanel, nullptr);
@@ -593,7 +605,7 @@ TEST_F(PanelDoubleClick, ARegimentSelectsItsDivisionAndADivisionItself)
 
 TEST_F(PanelDoubleClick, OnlyTheFirstButtonOutsideTheChangeOfCommanderSelects)
 {
-    DoubleClick(*battalion, kButton2);
+    DoubleClick(*battalion, KEY_BUTTON_2);
     EXPECT_EQ(selection->GetSingleEntity(), nullptr);
     dynamic_cast<CEIC_Unit*>(battalion->itfCtr.get())->SetPointingMode(PM_CHANGE_COMMANDER);
     DoubleClick(*battalion);
@@ -612,9 +624,9 @@ TEST_F(MapOrders, APanelOfTheOtherSideIgnoresEveryClick)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->shown, 0);
     panel->armed = 1;
-    EXPECT_FALSE(Offer(UIE_MOUSE_CLICK, kButton2, kClick));
+    EXPECT_FALSE(Offer(UIE_MOUSE_CLICK, KEY_BUTTON_2, kClick));
     panel->SetPointingMode(PM_MOVE);
-    EXPECT_FALSE(Offer(UIE_MOUSE_CLICK, kButton1, kClick));
+    EXPECT_FALSE(Offer(UIE_MOUSE_CLICK, KEY_BUTTON_1, kClick));
     EXPECT_TRUE(Orders().empty());
 }
 
@@ -650,14 +662,14 @@ TEST_F(SabotageRoad, AMoveToARoadPointGoesByRoadOnlyWhereThePreviewFoundTheRoute
     Offer(UIE_MOUSE_MOVE, 0, {2500, 2000});
     EXPECT_EQ(panel->roadRouteValid, 0);
     EXPECT_EQ(panel->cursorMode, PM_ROAD_POINT);
-    EXPECT_TRUE(Offer(UIE_MOUSE_CLICK, kButton2, {2500, 2000}));
+    EXPECT_TRUE(Offer(UIE_MOUSE_CLICK, KEY_BUTTON_2, {2500, 2000}));
     EXPECT_TRUE(Orders().empty());
 
     // Beside the road the route is found: MOVE by road to the road point.
     unit->SetPositionOnGround(10000.0f, 20200.0f);
     Offer(UIE_MOUSE_MOVE, 0, {2500, 2000});
     EXPECT_EQ(panel->roadRouteValid, 1);
-    Offer(UIE_MOUSE_CLICK, kButton2, {2500, 2000});
+    Offer(UIE_MOUSE_CLICK, KEY_BUTTON_2, {2500, 2000});
     ASSERT_EQ(Orders().size(), 1u);
     const TOD_Command move = Orders()[0];
     EXPECT_EQ(move.command, static_cast<uint32_t>(CMD_MOVE));

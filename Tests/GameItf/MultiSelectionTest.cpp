@@ -170,12 +170,7 @@ TEST_F(SelectionStage, AControlBoxOverTwentyBattalionsSelectsSixteenWithTheirMar
     for (int32_t i = 0; i < 20; ++i)
         Battalion(static_cast<float>(i) * 100.0f, 0.0f, SIDE_ALLIES, "K_BATTALION", 20 + 20 * i, 100);
     // The release point stands on the ground among them.
-    selection->SetGroundPick(
-        [](const TPointI&, TVec3& out)
-        {
-            out = {1000.0f, 0.0f, 0.0f};
-            return true;
-        });
+    GroundAt({1000.0f, 0.0f, 0.0f});
     Frame(10, 90, MODIFIER_CONTROL, false, true);
     Frame(10, 90, MODIFIER_CONTROL, true);
     EXPECT_TRUE(selection->BoxSelectionRunning());
@@ -214,12 +209,7 @@ TEST_F(SelectionStage, ShiftAtTheReleaseKeepsTheOneSelectedBattalionAndMeasuresF
         CEnt* near = Battalion(kGroupRadius, 0.0f, SIDE_ALLIES, "K_BATTALION", 20, 100);
         CEnt* far = Battalion(kGroupRadius * 2.0f + 1.0f, 0.0f, SIDE_ALLIES, "K_BATTALION", 40, 100);
         selection->SelectEntity(kept);
-        selection->SetGroundPick(
-            [](const TPointI&, TVec3& out)
-            {
-                out = {kGroupRadius * 3.0f, 0.0f, 0.0f};
-                return true;
-            });
+        GroundAt({kGroupRadius * 3.0f, 0.0f, 0.0f});
         Drag({10, 90}, {100, 120}, MODIFIER_CONTROL, c.release);
         EXPECT_EQ(selection->IsSelected(kept), c.kept);
         // Kept: distances from the kept unit; else from the ground under the release.
@@ -242,7 +232,7 @@ TEST_F(SelectionStage, ADragWithoutControlOrWithoutGroundIsNoBoxSelection)
     Drag({10, 90}, {100, 120}, 0, 0);
     EXPECT_FALSE(selection->IsSelected(unit));
     EXPECT_EQ(screens.drags, 3) << "the screens had the plain drag";
-    selection->SetGroundPick([](const TPointI&, TVec3&) { return false; });
+    NoGround();
     Drag({10, 90}, {100, 120}, MODIFIER_CONTROL, MODIFIER_CONTROL);
     EXPECT_EQ(selection->Count(), 0u);
     EXPECT_EQ(screens.drags, 3) << "the box took its drag";

@@ -5,6 +5,7 @@
 
 #include "EntFixture.h"
 #include "Game/DataTables.h"
+#include "Game/Itf/MapPointer.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Itf/SelectionLooks.h"
 #include "Input/InputManager.h"
@@ -19,6 +20,22 @@
 
 namespace SelectionTest
 {
+// A map pointer whose ground under every pixel is one fixed point, or none.
+class CFixedGround final : public IMapPointer
+{
+public:
+    TPointI Cursor() const override { return {}; }
+    bool Ground(const TPointI&, TVec3& out) const override
+    {
+        out = point;
+        return onGround;
+    }
+    bool RoadAt(const TPointI&, TRoadPos&) const override { return false; }
+
+    TVec3 point;
+    bool onGround = false;
+};
+
 inline constexpr float kGroupRadius = 5000.0f;
 
 // An entity that records the interface messages it hears and takes offered events when told.
@@ -66,6 +83,7 @@ protected:
     void TearDown() override
     {
         selection.reset();
+        UseMapPointer(nullptr);
         g_pItfInputMgr = m_previousInput;
         g_dataTables.command.commandRadiusGroup = m_previousRadius;
         EntFixture::TearDown();
@@ -73,6 +91,20 @@ protected:
 
 public:
     using EntFixture::Place;
+
+    // The ground under the pointer is `point` from now on.
+    void GroundAt(const TVec3& point)
+    {
+        m_ground.point = point;
+        m_ground.onGround = true;
+        UseMapPointer(&m_ground);
+    }
+    // The pointer is over no ground from now on.
+    void NoGround()
+    {
+        m_ground.onGround = false;
+        UseMapPointer(&m_ground);
+    }
 
     // A battalion of a script at (x, y) of a side, with a selectable screen box at (sx, sy).
     CEnt* Battalion(float x, float y, int32_t side = SIDE_ALLIES, const char* script = "K_BATTALION", int32_t sx = -1,
@@ -153,6 +185,7 @@ public:
     std::unique_ptr<CMultiSelection> selection;
 
 private:
+    CFixedGround m_ground;
     float m_previousRadius = 0.0f;
     CItfInputMgr* m_previousInput = nullptr;
 };

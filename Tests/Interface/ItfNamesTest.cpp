@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -51,6 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         TLookupCase{"element type", FindItfElemType, "FADINGTEXT", 9},
         TLookupCase{"element type", FindItfElemType, "RADIO_BUTTONS_GROUP", 19},
         TLookupCase{"element type", FindItfElemType, "SPINNER", -1}));
+
+// The commands code names by constant stand at their names' places in the command table: a
+// panel's button and the panel's handler meet only through these numbers.
+TEST(ItfNames, CommandConstantsMatchTheirNames)
+{
+    const std::pair<int32_t, const char*> constants[] = {{ITFCMD_REQUEST_DATA, "REQUEST_DATA"},
+                                                         {ITFCMD_ATTACK, "ATTACK"},
+                                                         {ITFCMD_MOVE, "MOVE"},
+                                                         {ITFCMD_SELECT, "SELECT"},
+                                                         {ITFCMD_EXPLORER_SETROUTE, "EXPLORER_SETROUTE"},
+                                                         {ITFCMD_BUILD_BRIDGE, "BUILD_BRIDGE"},
+                                                         {ITFCMD_DEPLOY_SQUARE, "DEPLOY_SQUARE"},
+                                                         {ITFCMD_DEPLOY_SUPPORT, "DEPLOY_SUPPORT"},
+                                                         {ITFCMD_CLOSE, "CLOSE"},
+                                                         {ITFCMD_LAUNCH, "LAUNCH"},
+                                                         {ITFCMD_ACTIVATE, "ACTIVATE"},
+                                                         {ITFCMD_CANCEL_TEXT_ENTRY, "CANCEL_TEXT_ENTRY"}};
+    for (const auto& [id, name] : constants)
+        EXPECT_EQ(FindItfCommand(name), id) << name;
+}
 
 TEST(ItfNames, TheSecondGameNameIsReachedOnlyByItsId)
 {

@@ -39,7 +39,7 @@ CEnt* EntityOfArea(const CClickArea* area)
 
 bool IsFirstButtonClick(const TItfEvent& event)
 {
-    return (event.type == UIE_MOUSE_CLICK || event.type == UIE_MOUSE_DOUBLE_CLICK) && event.key == kButton1;
+    return (event.type == UIE_MOUSE_CLICK || event.type == UIE_MOUSE_DOUBLE_CLICK) && event.key == KEY_BUTTON_1;
 }
 } // namespace
 
@@ -204,7 +204,7 @@ bool CEIC_Airfield::OnMapInput(const TItfEvent& event, const CClickArea* area)
             EndPointingMode();
         return false;
     case UIE_KEY_DOWN:
-        if (event.key != kButton2)
+        if (event.key != KEY_BUTTON_2)
             return false;
         EndPointingMode();
         return true;

@@ -22,7 +22,7 @@ bool CEIC_Place::HandleMessage(TNodeMsg& msg)
     {
     case MSG_INPUT_EVENT:
         if (const auto* input = static_cast<const TItfInputData*>(msg.data);
-            input && input->event && input->event->type == UIE_MOUSE_CLICK && input->event->key == kButton1)
+            input && input->event && input->event->type == UIE_MOUSE_CLICK && input->event->key == KEY_BUTTON_1)
             SelectOnClick();
         return true;
     case MSG_INPUT_EVENT_SELECTED:

@@ -206,7 +206,7 @@ void CEIC_Unit::MakeFleeFlag()
     if (!m_fleeFlagArea)
         return;
     m_areaMgr = g_pItfInputMgr;
-    m_fleeFlagArea->dragButton = kButton1;
+    m_fleeFlagArea->dragButton = KEY_BUTTON_1;
     m_fleeFlagArea->AttachToVisual(m_fleeFlag);
 }
 

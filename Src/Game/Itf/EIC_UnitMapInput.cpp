@@ -35,7 +35,6 @@ constexpr uint32_t kEnemyHoverMark = 2;
 // The target of an assault on the ground: nobody.
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 // The ESCAPE key's index.
-constexpr int32_t kKeyEscape = 36;
 constexpr const char* kExplorerButton = "___PANELBUTTON_EXPLORER";
 
 CVisualizationMgr* Visualization()
@@ -336,7 +335,7 @@ void CEIC_Unit::PreviewBridge(const TVec2& start, const TVec2& point, const TVec
 bool CEIC_Unit::OnMapDragStart(const TItfEvent& event, CClickArea* area)
 {
     dragInProgress = 0;
-    if (event.key != kButton2)
+    if (event.key != KEY_BUTTON_2)
         return false;
     if (pointingMode != PM_NONE)
     {
@@ -353,7 +352,7 @@ bool CEIC_Unit::OnMapDragStart(const TItfEvent& event, CClickArea* area)
 
 bool CEIC_Unit::OnMapDrag(const TItfEvent& event)
 {
-    if (event.key != kButton2 || !dragInProgress)
+    if (event.key != KEY_BUTTON_2 || !dragInProgress)
         return false;
     const TPointI press{event.x, event.y};
     const TPointI cursor = MapPointer().Cursor();
@@ -388,16 +387,16 @@ bool CEIC_Unit::OnMapClick(const TItfEvent& event, CClickArea* area)
     bool consumed = false;
     if (event.type == UIE_MOUSE_DOUBLE_CLICK)
     {
-        if (event.key == kButton1 && pointingMode == PM_EXPLORER_ROUTE && cursorMode == PM_ATTACK &&
+        if (event.key == KEY_BUTTON_1 && pointingMode == PM_EXPLORER_ROUTE && cursorMode == PM_ATTACK &&
             explorerRoutePoints > 0)
         {
             DeployExplorer();
             consumed = true;
         }
-        else if (event.key == kButton2)
+        else if (event.key == KEY_BUTTON_2)
             SubmitPanelOrder(NewCmd(static_cast<uint32_t>(m_owner->Id()), CMD_STOP));
     }
-    if (event.key == kButton1)
+    if (event.key == KEY_BUTTON_1)
     {
         armed = 1;
         justEntered = 0;
@@ -407,7 +406,7 @@ bool CEIC_Unit::OnMapClick(const TItfEvent& event, CClickArea* area)
         OnMapModeClick(event, area);
         return true;
     }
-    if (event.key != kButton2)
+    if (event.key != KEY_BUTTON_2)
         return false;
     if (pointingMode == PM_EXPLORER_ROUTE)
     {
@@ -510,7 +509,7 @@ void CEIC_Unit::EndExplorerRoute(int32_t buttonCommand)
 
 void CEIC_Unit::OnMapKey(const TItfEvent& event)
 {
-    if (event.key == kKeyEscape && pointingMode == PM_EXPLORER_ROUTE)
+    if (event.key == KEY_ESCAPE && pointingMode == PM_EXPLORER_ROUTE)
     {
         SubmitPanelOrder(NewCmdCancelExplorer(static_cast<uint32_t>(m_owner->Id())), 1);
         EndExplorerRoute(ITFCMD_ACTIVATE);
@@ -521,7 +520,7 @@ void CEIC_Unit::OnMapKey(const TItfEvent& event)
 void CEIC_Unit::HidePanelAwayFromCursor(const TItfEvent& event)
 {
     // ESCAPE with the cursor away from the panel closes it.
-    if (event.key == kKeyEscape && !OnScreenBlock(m_screen, MapPointer().Cursor()))
+    if (event.key == KEY_ESCAPE && !OnScreenBlock(m_screen, MapPointer().Cursor()))
         HideScreen(m_screen);
 }
 
@@ -554,7 +553,7 @@ bool CEIC_Unit::OnPanelInput(const TItfEvent& event, CClickArea* area)
             NewCmdModifyFleePos(static_cast<uint32_t>(m_owner->Id()), m_fleeDragPoint.x, m_fleeDragPoint.y));
         return true;
     case UIE_MOUSE_DOUBLE_CLICK:
-        if (event.key != kButton1 || pointingMode == PM_CHANGE_COMMANDER)
+        if (event.key != KEY_BUTTON_1 || pointingMode == PM_CHANGE_COMMANDER)
             return false;
         SelectSuperior();
         return true;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "Base/Node.h"
+#include "Input/KeyNames.h"
+#include "Interface/ItfNames.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,41 +33,6 @@ enum EEntItfCtrKind : int32_t
     EIC_AIRGROUP = 7,
 };
 
-// The interface commands of the panels' buttons (their numbers in the interface command table).
-enum EPanelCommand : int32_t
-{
-    ITFCMD_ATTACK = 8,
-    ITFCMD_ASSAULT = 9,
-    ITFCMD_MOVE = 10,
-    ITFCMD_STOP = 11,
-    ITFCMD_HOLD = 12,
-    ITFCMD_FORTIFY = 13,
-    ITFCMD_GROUP_UNGROUP = 14,
-    ITFCMD_CHANGE_COMMANDER = 15,
-    ITFCMD_MINE = 16,
-    ITFCMD_SELECT = 17,
-    ITFCMD_REUNIFY = 18,
-    ITFCMD_SABOTAGE = 19,
-    ITFCMD_REPAIR = 20,
-    ITFCMD_EXPLORER_SETROUTE = 21,
-    ITFCMD_EXPLORER_DEPLOY = 22,
-    ITFCMD_ARTILLERY_BOMB = 23,
-    ITFCMD_ARTILLERY_DEFEND = 24,
-    ITFCMD_ARTILLERY_COVER = 25,
-    ITFCMD_FLEE = 26,
-    ITFCMD_BUILD_BRIDGE = 27,
-    ITFCMD_DEPLOY_SQUARE = 28,
-    ITFCMD_DEPLOY_DEFENSE = 29,
-    ITFCMD_DEPLOY_OFFENSE = 30,
-    ITFCMD_DEPLOY_COLUMN = 31,
-    ITFCMD_DEPLOY_VANGUARD = 32,
-    ITFCMD_DEPLOY_SUPPORT = 33,
-    ITFCMD_LAUNCH = 39,
-};
-
-// The mouse button key indices the panels read.
-inline constexpr int32_t kButton1 = 146;
-inline constexpr int32_t kButton2 = 147;
 // The colour every cursor change of a panel sets: opaque white.
 inline constexpr uint32_t kPanelCursorColour = 0xFFFFFFFFu;
 

@@ -140,11 +140,6 @@ public:
     bool BoxSelectionRunning() const { return m_boxRunning != 0; }
     // The box spanned by the start corner and the cursor: smaller corner, |d| + 1 wide and high.
     static TClickRect BoxRect(const TPointI& start, const TPointI& cursor);
-    // Where a box selection measures distances from when no battalion stays selected: the ground
-    // point under a screen point. The graphics manager's pick unless replaced (a view without
-    // a camera); false where the point meets no ground.
-    using TGroundPick = std::function<bool(const TPointI& point, TVec3& out)>;
-    void SetGroundPick(TGroundPick pick) { m_groundPick = std::move(pick); }
     // What the selection shows: markers, the box and the message line.
     const CSelectionLooks& Looks() const { return *m_looks; }
 
@@ -214,7 +209,6 @@ private:
     float m_messageHideAt = 0.0f;
     std::vector<int32_t> m_pending; // entity ids of the counted commands not yet executed
     std::unique_ptr<CSelectionLooks> m_looks;
-    TGroundPick m_groundPick;
     TSelectionBlock m_loaded; // the last block LoadGroups read
 };
 

@@ -3,6 +3,7 @@
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MapPointer.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Itf/SelectionLooks.h"
 #include "Graphics/GraphicsMgr.h"
@@ -13,13 +14,6 @@
 
 namespace
 {
-// The graphics manager's ground point under a screen point.
-bool PickGround(const TPointI& point, TVec3& out)
-{
-    return g_pGraphicsMgr &&
-           g_pGraphicsMgr->ScreenToGround(static_cast<float>(point.x), static_cast<float>(point.y), out);
-}
-
 TPointI CursorNow()
 {
     return g_pItfInputMgr ? g_pItfInputMgr->Cursor() : TPointI{};
@@ -133,7 +127,7 @@ void CMultiSelection::EndBox(const TItfEvent& event, const TPointI& cursor)
     TVec3 reference;
     bool hasReference = ReferencePoint(reference);
     if (!hasReference)
-        hasReference = m_groundPick ? m_groundPick(cursor, reference) : PickGround(cursor, reference);
+        hasReference = MapPointer().Ground(cursor, reference);
     if (hasReference)
         SelectInBox(BoxRect(m_boxStart, cursor), reference);
     if (m_ids.size() > 1)
