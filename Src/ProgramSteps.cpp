@@ -13,6 +13,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
+#include "Game/Hud/HudControllers.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlockDevice3D.h"
 #include "Graphics/DrawBlocks.h"
@@ -365,7 +366,7 @@ void StopDataTables()
 // receivers, and an input script's `move NAME` finds its element on the shown screens.
 int StartItfManager(std::string&)
 {
-    g_pItfManager = new CItfManager;
+    g_pItfManager = new CItfManager(CreateItfCtr);
     g_pItfManager->CreateScreenList();
     if (g_pItfInputMgr)
         g_pItfInputMgr->SetPointerReceivers(g_pItfManager);

@@ -16,6 +16,7 @@
 #include "Graphics/World/GRWorldDevice3D.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
+#include "Interface/ItfManager.h"
 
 #include <cstdio>
 
@@ -58,6 +59,7 @@ int32_t CGame::Start()
 {
     g_orderSequence = 0;
     m_startError.clear();
+    DestroyHud();
     ReleaseSelection();
     // A battle started again: its former manager kills its visuals in the former graphic world,
     // which then goes (with the map's hooks) before the former aspects its visuals point into.
@@ -83,6 +85,8 @@ int32_t CGame::Start()
         result = m_date.Parse(m_setup.battle.timeStart.c_str());
     if (result == 0)
         result = m_gameWorld->Populate(m_date);
+    if (result == 0)
+        result = CreateHud();
     if (result == 0)
         m_vis->ApplyStoredOptions();
     // The player's selection starts empty, with the group entities of every side.
@@ -180,8 +184,26 @@ void CGame::RestoreCameraMap()
     m_camera = nullptr;
 }
 
+int32_t CGame::CreateHud() const
+{
+    if (!m_hud || !g_pItfManager)
+        return 0;
+    const int32_t result = g_pItfManager->CreateControllers();
+    if (result != 0)
+        std::fprintf(stderr, "The battle's interface could not be made (error %d)\n", static_cast<int>(result));
+    return result;
+}
+
+void CGame::DestroyHud() const
+{
+    if (m_hud && g_pItfManager)
+        g_pItfManager->DestroyControllers();
+}
+
 void CGame::Stop()
 {
+    // The HUD goes first: its controllers read the world, the selection and the graphic world.
+    DestroyHud();
     // The selection's markers go before the graphic world they stand in.
     ReleaseSelection();
     // The switches are written while the terrain add-on can still give its own; the manager's

@@ -95,6 +95,10 @@ public:
     // The short synchronisation sum over the battle world's entities, in list order.
     uint32_t WorldChecksum() const;
 
+    // Whether a start or load makes the battle's HUD controllers (the game mode's battles do; the
+    // developer viewer's only when asked). Set before Start or Load.
+    void SetHud(bool on) { m_hud = on ? 1 : 0; }
+    bool Hud() const { return m_hud != 0; }
     void SetPaused(bool on) { m_paused = on ? 1 : 0; }
     bool Paused() const { return m_paused != 0; }
     uint32_t TickCount() const { return m_tick; }
@@ -137,6 +141,10 @@ private:
     int32_t CheckSavedGame(const char* name, CSaveStream& stream);
     // The load's twelve clock values and the date; the local session restarts at the loaded tick.
     int32_t LoadClocks(CSaveStream& stream, CSaveRecordStream& record);
+    // The HUD controllers of the interface manager, when the game has a HUD; 0 or the first
+    // controller's failure.
+    int32_t CreateHud() const;
+    void DestroyHud() const;
     // The load's node registry and world sections.
     int32_t LoadWorld(CSaveStream& stream, CSaveRecordStream& record);
     // Takes down the graphic world and gives the camera and the pick back their former map.
@@ -185,6 +193,7 @@ private:
     uint32_t m_totalGameMs = 0;
     float m_totalGameS = 0.0f;
     uint8_t m_started = 0;
+    uint8_t m_hud = 0;
 };
 
 // One row of the saved-games list: the file's last-write time, the battle and side of its header

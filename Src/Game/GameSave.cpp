@@ -125,6 +125,7 @@ int32_t CGame::Load(const char* name)
     }
     // The running battle goes: its visuals before the graphic world, the world with them. The
     // selection starts again empty and takes the saved one from the world's section.
+    DestroyHud();
     ResetSelection(stream.side);
     m_vis.reset();
     ReleaseGraphicWorld();
@@ -169,9 +170,12 @@ int32_t CGame::Load(const char* name)
     if (result == 0)
     {
         m_vis->ApplyStoredOptions();
-        m_gameWorld->battleGrid->RestoreMarkers();
         stream.ReadMarker();
+        result = CreateHud();
     }
+    // The battles' markers go to the screen markers the HUD just made.
+    if (result == 0)
+        m_gameWorld->battleGrid->RestoreMarkers();
     if (stream.Close() != 0 && result == 0)
         result = 1;
     if (result != 0)

@@ -31,13 +31,7 @@ CItfCtr::~CItfCtr()
         g_pItfManager->Unlink(*this);
 }
 
-std::unique_ptr<CItfCtr> CreateItfCtr(int32_t id)
-{
-    (void)id;
-    return nullptr;
-}
-
-CItfManager::CItfManager(TCtrFactory factory) : m_factory(factory ? std::move(factory) : TCtrFactory(CreateItfCtr))
+CItfManager::CItfManager(TCtrFactory factory) : m_factory(std::move(factory))
 {
 }
 
@@ -57,7 +51,7 @@ int32_t CItfManager::CreateControllers()
 {
     for (int32_t id = 0; id < kItfCtrCount; ++id)
     {
-        std::unique_ptr<CItfCtr> ctr = m_factory(id);
+        std::unique_ptr<CItfCtr> ctr = m_factory ? m_factory(id) : nullptr;
         if (!ctr)
             return kItfCtrNotMade;
         // Kept whatever its Init says, so that DestroyControllers deletes it with the others.

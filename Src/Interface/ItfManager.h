@@ -54,15 +54,13 @@ private:
     int32_t m_ctrId;
 };
 
-// The controller of an id; null for every id until the HUD controllers are built.
-std::unique_ptr<CItfCtr> CreateItfCtr(int32_t id);
-
 class CItfManager final : public IItfPointerReceivers
 {
 public:
     using TCtrFactory = std::function<std::unique_ptr<CItfCtr>(int32_t id)>;
 
-    // Empty lists and no screen list yet; without a factory the controllers come from CreateItfCtr.
+    // Empty lists and no screen list yet; `factory` makes the controller of an id (the program
+    // gives the game's HUD controllers); without one no controller is made.
     explicit CItfManager(TCtrFactory factory = {});
     ~CItfManager() override;
     CItfManager(const CItfManager&) = delete;

@@ -66,6 +66,7 @@ int32_t PrepareSavedGameLoad(const std::string& name)
 
 CModeGame::CModeGame(CModeManager& manager, CTurnLink* link) : m_manager(manager), m_link(link)
 {
+    g_pHudModeActions = this;
 }
 
 CModeGame::~CModeGame()
@@ -73,6 +74,8 @@ CModeGame::~CModeGame()
     if (g_pNetSession && g_pNetSession->Listener() == Id())
         g_pNetSession->SetListener(-1);
     m_game.reset();
+    if (g_pHudModeActions == this)
+        g_pHudModeActions = nullptr;
     m_saveLoadScreen.Release();
     m_scoreScreen.Release();
     m_savedGames.clear();
@@ -105,6 +108,8 @@ int CModeGame::Init()
     if (load.empty())
         loading.Start(g_pSetup->profile.localSide == 1 ? 1 : 0);
     m_game = std::make_unique<CGame>(*g_pSetup, *m_link, &loading);
+    // The battle is played through its HUD.
+    m_game->SetHud(true);
     int32_t result = 0;
     if (!load.empty())
     {
@@ -149,6 +154,13 @@ void CModeGame::ProcessMessage(TNodeMsg& msg)
         HandleScoreDetailMessage(msg);
     else
         HandleQuestion(ItfCommand(msg));
+}
+
+void CModeGame::AskQuit()
+{
+    // As the in-game menu's QUIT: only while no pop-up screen takes the commands.
+    if (m_popupState == GAMEPOPUP_NONE)
+        HandleQuestion(ITFCMD_QUIT);
 }
 
 void CModeGame::HandleNetEvent(int32_t kind)

@@ -7,6 +7,7 @@
 // load that leaves no battle never ticks: the player is told and OK leads back to the main menu.
 #pragma once
 
+#include "Game/Hud/HudModeActions.h"
 #include "Interface/ItfScreenRef.h"
 #include "Modes/Mode.h"
 #include "Modes/ScoreAnswers.h"
@@ -48,7 +49,7 @@ struct TSavedGameEntry
     std::string line; // the list's text
 };
 
-class CModeGame final : public CMode
+class CModeGame final : public CMode, public IHudModeActions
 {
 public:
     // The quick save's file name in SAVED_GAMES/.
@@ -84,15 +85,23 @@ public:
     bool CanQuickSave() override;
 
     // Opens the save/load screen (refused online, under a message window or another pop-up).
-    void OpenSaveLoadWindow();
+    void OpenSaveLoadWindow() override;
     // Opens the score detail screen (refused under a message window or another pop-up).
-    void OpenScoreDetail();
+    void OpenScoreDetail() override;
     // Schedules the load of the quick save, or shows the load error when it cannot be loaded;
     // nothing while a pop-up is open or in a network game.
-    void QuickLoad();
+    void QuickLoad() override;
     // Schedules a quick save ("QUICKSAVEGAME.DAT") for the end of this frame; false without a
     // battle, in a network game or when CanQuickSave refuses.
-    bool RequestQuickSave();
+    bool RequestQuickSave() override;
+    // The HUD's questions: CanQuickSave; the quit command as the in-game menu sends it; a save or
+    // quick save scheduled; the save/load screen open.
+    bool MayQuickSaveNow() override { return CanQuickSave(); }
+    void AskQuit() override;
+    bool SavePending() const override { return m_saveRequested != 0 || m_quickSaveRequested != 0; }
+    bool InSaveLoadWindow() const override { return m_popupState == GAMEPOPUP_SAVELOAD; }
+    // Whether this is a network game (game type 1 or 2).
+    bool NetworkGame() const override;
     // Schedules a save as SAVED_GAMES/`name` for the end of this frame.
     void RequestSave(const std::string& name);
     // Schedules the load of SAVED_GAMES/`name` for the end of this frame.
@@ -106,7 +115,7 @@ public:
     int32_t PopupState() const { return m_popupState; }
     int32_t QuestionState() const { return m_questionState; }
     int32_t LastNetEvent() const { return m_lastNetEvent; }
-    bool KeysEnabled() const { return m_keysEnabled != 0; }
+    bool KeysEnabled() const override { return m_keysEnabled != 0; }
     bool Updated() const { return m_updated != 0; }
     bool DesyncShown() const { return m_desyncShown != 0; }
     bool SaveRequested() const { return m_saveRequested != 0; }
@@ -148,8 +157,6 @@ private:
     // Whether the program went into the battle without menus (skip-menus or game start mode):
     // a battle that does not start then ends the program.
     static bool StartsWithoutMenus();
-    // Whether this is a network game (game type 1 or 2).
-    bool NetworkGame() const;
     // A failed start or a load that left no battle: the game stops and the window says so.
     void ReportNoBattle(const char* key);
     // Saves the battle as the request's file name; 0, else 1 and the failure's window is shown.

@@ -116,10 +116,9 @@ TEST_F(ItfManager, CreateControllersStopsAtTheFirstFailureWithItsCode)
     }
 }
 
-TEST_F(ItfManager, ProgramControllerTableMakesNoneYetSoTheBattleReportsTheCamera)
+TEST_F(ItfManager, WithoutAFactoryNoControllerIsMadeAndTheCameraIsReported)
 {
     CItfManager manager;
-    EXPECT_EQ(CreateItfCtr(ITFCTR_CAMERA), nullptr);
     EXPECT_EQ(manager.CreateControllers(), kItfCtrNotMade);
     EXPECT_EQ(manager.ControllerCount(), 0u);
 }

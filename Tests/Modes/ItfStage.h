@@ -8,6 +8,7 @@
 #include "Base/Node.h"
 #include "Base/PackFile.h"
 #include "Base/StringTables.h"
+#include "Game/Hud/HudControllers.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfManager.h"
 #include "Interface/MsgPanel.h"
@@ -71,7 +72,8 @@ protected:
     GraphicsTest::CRecordingDevice m_device;
     CDrawBlockMgr m_drawBlocks{m_device, [](int32_t) -> const CFont* { return nullptr; }, nullptr};
     CItfInputMgr m_input;
-    std::unique_ptr<CItfManager> m_itfOwned = std::make_unique<CItfManager>();
+    // The game's HUD controllers, as the program makes them.
+    std::unique_ptr<CItfManager> m_itfOwned = std::make_unique<CItfManager>(CreateItfCtr);
     std::unique_ptr<CMsgPanel> m_panelOwned = std::make_unique<CMsgPanel>();
     CItfManager& m_itf = *m_itfOwned;
     CMsgPanel& m_panel = *m_panelOwned;

@@ -79,6 +79,7 @@ int CBattleView::Init()
         return 1;
     }
     m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
+    m_game->SetHud(m_asked.hud);
     if (StartOrLoad() != 0)
         return 1;
     DumpEntityCounts(stdout);

@@ -18,7 +18,9 @@
 // overlay lines about the top click area there are printed (its type and its owner's name).
 // When the view ends with units selected (clicks and box selections of --input-script), it prints
 // how many, how many markers stand under them and their names. With --play the battle goes on a
-// tick a drawn frame, so the orders the script's clicks give are carried out.
+// tick a drawn frame, so the orders the script's clicks give are carried out. With --hud the battle
+// is shown with the game's HUD: header, minimap, compass, scale gauge, markers, and the camera
+// flown by the keys and the mouse.
 #pragma once
 
 #include "BattleOrders.h"
@@ -67,6 +69,9 @@ struct TBattleAsked
     // --input-script are carried out; at the end the ticks played are printed, and where the
     // --show-unit entity then stands.
     bool play = false;
+    // --hud: the battle gets the game's eight HUD controllers (camera, minimap, header, keys,
+    // scale gauge, compass, screen markers, chat), as the game mode's battles do.
+    bool hud = false;
 };
 } // namespace BattleView
 

@@ -15,7 +15,7 @@
 // scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME where a
 // unit stands on the map and the screen, --hover X Y the top click area at that pixel, --save-at H
 // FILE the game saved after game hour H, --load FILE the battle taken from a saved game and
-// --play a tick in every drawn frame) or
+// --play a tick in every drawn frame, --hud the game's HUD over the battle) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
 // the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
 // message window over it), and, for the camera
@@ -202,6 +202,13 @@ int main(int argc, char** argv)
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             continue;
         }
+        if (option == "--hud")
+        {
+            battle.hud = true;
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         if (option == "--play")
         {
             battle.play = true;
@@ -288,7 +295,7 @@ int main(int argc, char** argv)
     if (battleAsked != (view == "battle") || (view == "battle" && battle.battle.empty() && battle.loadFile.empty()))
         return Refuse("the battle view needs --battle FILE or --load FILE, and only it takes --battle, --load, "
                       "--save-at, --game-hours, --particles, "
-                      "--orders, --tick-trace, --hover, --play");
+                      "--orders, --tick-trace, --hover, --play, --hud");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     UseInputCommands(std::move(presses));

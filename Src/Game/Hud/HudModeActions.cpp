@@ -1,0 +1,3 @@
+#include "Game/Hud/HudModeActions.h"
+
+IHudModeActions* g_pHudModeActions = nullptr;
