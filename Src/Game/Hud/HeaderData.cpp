@@ -260,7 +260,7 @@ bool CHeaderAnswers::Answer(TItfMsgData& data)
     const int32_t id = data.data.dataId;
     if (id == kPlayerFaction)
     {
-        ::Answer(data, g_pSetup ? g_pSetup->profile.localSide : -1);
+        ::Answer(data, LocalSide());
         return true;
     }
     if (id == kInSaveLoad)
@@ -278,7 +278,7 @@ bool CHeaderAnswers::Answer(TItfMsgData& data)
     if (!game)
         return false;
     const TDate& date = game->Date();
-    const CGameWorld* world = game->GameWorld();
+    const CGameWorld* world = g_pGameWorld;
     const CGoalsMgr* goals = world ? world->goals.get() : nullptr;
     CMessageHistory* history = world && world->timeEvents ? &world->timeEvents->History() : nullptr;
     if (id == kMonth)

@@ -1,6 +1,5 @@
 #include "Game/Hud/IC_Header.h"
 
-#include "Base/Application.h"
 #include "Base/FrameClock.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
@@ -13,6 +12,8 @@
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
+
+#include <cstdio>
 
 bool CBreakCaptionBlink::Step(bool breakRunning, float gameSeconds)
 {
@@ -31,7 +32,7 @@ int32_t CIC_Header::Init()
 {
     if (m_screen.Acquire(kScreenName) != 0)
     {
-        ReportAppError(m_screen.LastError());
+        std::fprintf(stderr, "%s\n", m_screen.LastError().c_str());
         return 1;
     }
     m_screen.Show(Id());
@@ -49,11 +50,10 @@ int32_t CIC_Header::Init()
 
 int32_t CIC_Header::FindPlayerAirfield()
 {
-    const CGameWorld* world = g_pGame ? g_pGame->GameWorld() : nullptr;
-    const int32_t side = g_pSetup ? g_pSetup->profile.localSide : -1;
-    if (!world)
+    const int32_t side = LocalSide();
+    if (!g_pGameWorld)
         return -1;
-    for (const auto& entity : world->entities)
+    for (const auto& entity : g_pGameWorld->entities)
         if (entity && entity->kind == ENT_AIRFIELD && entity->gameEntity && entity->gameEntity->side == side)
             return entity->Id();
     return -1;

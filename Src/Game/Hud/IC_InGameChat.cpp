@@ -1,6 +1,5 @@
 #include "Game/Hud/IC_InGameChat.h"
 
-#include "Base/Application.h"
 #include "Base/FrameClock.h"
 #include "Game/Game.h"
 #include "Game/Hud/HudModeActions.h"
@@ -11,6 +10,8 @@
 #include "Interface/ItfScreen.h"
 
 #include <algorithm>
+
+#include <cstdio>
 
 CIC_InGameChat::~CIC_InGameChat()
 {
@@ -24,7 +25,7 @@ int32_t CIC_InGameChat::Init()
 {
     if (m_screen.Acquire(kScreenName) != 0)
     {
-        ReportAppError(m_screen.LastError());
+        std::fprintf(stderr, "%s\n", m_screen.LastError().c_str());
         return 1;
     }
     m_screen.Show(Id());

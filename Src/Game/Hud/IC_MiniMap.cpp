@@ -1,11 +1,12 @@
 #include "Game/Hud/IC_MiniMap.h"
 
-#include "Base/Application.h"
 #include "Input/KeyNames.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
+
+#include <cstdio>
 
 CIC_MiniMap::~CIC_MiniMap()
 {
@@ -17,7 +18,7 @@ int32_t CIC_MiniMap::Init()
 {
     if (m_screen.Acquire(kScreenName) != 0)
     {
-        ReportAppError(m_screen.LastError());
+        std::fprintf(stderr, "%s\n", m_screen.LastError().c_str());
         return 1;
     }
     m_screen.Show(Id());
