@@ -264,10 +264,3 @@ TEST_F(Header, TheRemainingTimeIsTheCaptionUntilTheGoalsEndDate)
     ASSERT_TRUE(answered);
     EXPECT_STREQ(remaining.data.value.text, "2 Tage 03:30");
 }
-
-TEST_F(Header, InitFailsWithoutItsScreen)
-{
-    CIC_Header other;
-    itf->ScreenList()->ReleaseScreen(itf->ScreenList()->FindScreen(CIC_Header::kScreenName));
-    EXPECT_NE(other.Init(), 0);
-}

@@ -214,3 +214,25 @@ TEST_F(MiniMapCtr, TheHeadersMinimapSwitchOpensTheWindowOfTheControllerTheManage
     manager.DestroyControllers();
     g_pItfManager = itf.get();
 }
+
+// A window whose screen file cannot be read is told on the error output; the battle goes on
+// without it, and the chat never takes the keyboard with nothing to type into.
+TEST_F(HudStage, ControllersWhoseScreenCannotBeReadLetTheBattleGoOn)
+{
+    mode.network = true;
+    link.local = false;
+    CIC_MiniMap minimap;
+    CIC_InGameChat chat;
+    EXPECT_EQ(minimap.Init(), 0);
+    EXPECT_EQ(chat.Init(), 0);
+    EXPECT_EQ(minimap.Screen(), nullptr);
+    SendKey(minimap, UIE_KEY_STROKE, FindKeyIndexByName("M"));
+    EXPECT_FALSE(minimap.IsOpen());
+    const TRawInputEvent stroke{RAWINPUT_STROKE, static_cast<uint32_t>(FindKeyIndexByName("RETURN")), 0};
+    TItfInputFrame frame;
+    frame.events = &stroke;
+    frame.eventCount = 1;
+    input.DispatchInput(frame);
+    EXPECT_FALSE(chat.TypingOpen());
+    EXPECT_FALSE(input.FocusCaptured());
+}

@@ -30,11 +30,9 @@ bool CBreakCaptionBlink::Step(bool breakRunning, float gameSeconds)
 
 int32_t CIC_Header::Init()
 {
+    // Without its screen the battle goes on without a header; the reason is told.
     if (m_screen.Acquire(kScreenName) != 0)
-    {
-        std::fprintf(stderr, "%s\n", m_screen.LastError().c_str());
-        return 1;
-    }
+        std::fprintf(stderr, "The header cannot be shown: %s\n", m_screen.LastError().c_str());
     m_screen.Show(Id());
     if (g_pItfManager)
         g_pItfManager->AddToUpdateList(*this);

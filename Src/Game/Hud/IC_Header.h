@@ -39,8 +39,8 @@ public:
 
     CIC_Header() : CItfCtr(ITFCTR_HEADER) {}
     // Loads and owns the screen, shows it, joins the update list and looks for the player's
-    // airfield (disabling its button and stop sign without one); 0, or 1 when the screen file
-    // cannot be read.
+    // airfield (disabling its button and stop sign without one); 0. A screen file that cannot be
+    // read is reported and the battle goes on without the header.
     int32_t Init() override;
     // Data requests and the screen's commands.
     void ReceiveMessage(TNodeMsg* msg) override;

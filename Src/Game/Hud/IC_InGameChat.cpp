@@ -23,10 +23,12 @@ CIC_InGameChat::~CIC_InGameChat()
 
 int32_t CIC_InGameChat::Init()
 {
+    // Without its screen there is nothing to type into: the battle goes on without chat and the
+    // keyboard is never captured for it; the reason is told.
     if (m_screen.Acquire(kScreenName) != 0)
     {
-        std::fprintf(stderr, "%s\n", m_screen.LastError().c_str());
-        return 1;
+        std::fprintf(stderr, "The chat cannot be shown: %s\n", m_screen.LastError().c_str());
+        return 0;
     }
     m_screen.Show(Id());
     m_screen.Get()->SetShown(m_typing != 0);

@@ -24,7 +24,8 @@ public:
     // Gives the keyboard back when typing is open and leaves the listener list.
     ~CIC_InGameChat() override;
     // Loads and owns the screen (hidden while typing is closed), keeps the chat window, joins the
-    // listener list and the update list; 0, or 1 when the screen file cannot be read.
+    // listener list and the update list; 0. A screen file that cannot be read is reported and
+    // the chat stays closed (RETURN is not heard).
     int32_t Init() override;
     // RETURN strokes switch typing.
     void ReceiveMessage(TNodeMsg* msg) override;

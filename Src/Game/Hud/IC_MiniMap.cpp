@@ -16,10 +16,11 @@ CIC_MiniMap::~CIC_MiniMap()
 
 int32_t CIC_MiniMap::Init()
 {
+    // Without its screen the battle goes on without a minimap window; the reason is told.
     if (m_screen.Acquire(kScreenName) != 0)
     {
-        std::fprintf(stderr, "%s\n", m_screen.LastError().c_str());
-        return 1;
+        std::fprintf(stderr, "The minimap cannot be shown: %s\n", m_screen.LastError().c_str());
+        return 0;
     }
     m_screen.Show(Id());
     m_screen.Get()->SetShown(false);

@@ -19,7 +19,8 @@ public:
     // Leaves the listener list; the screen reference goes back to the screen list.
     ~CIC_MiniMap() override;
     // Loads the screen (or takes the loaded one), owns it, shows it and hides it at once, and
-    // joins the listener list; 0, or 1 when the screen file cannot be read.
+    // joins the listener list; 0. A screen file that cannot be read is reported and the battle
+    // goes on without the window ("M" then does nothing).
     int32_t Init() override;
     // "M" strokes and the window's commands.
     void ReceiveMessage(TNodeMsg* msg) override;
