@@ -90,7 +90,8 @@ void SetScreenMarkers(bool on)
     auto* markers = g_pItfManager
                         ? dynamic_cast<CIC_ScreenMarkers*>(g_pItfManager->FindController(ITFCTR_SCREEN_MARKERS))
                         : nullptr;
-    if (markers)
+    // The view's own hook may have told the controller already.
+    if (markers && markers->Enabled() != on)
         markers->SetEnabled(on);
 }
 
