@@ -93,6 +93,24 @@ TEST_F(MarkersStage, FirstUpdatePlacesOffScreenMarkersAndTheirAreas)
     EXPECT_FALSE(right.area->Enabled());
 }
 
+// A division keeps no place of its own: its marker points at the mean of its live battalions.
+TEST_F(MarkersStage, ADivisionStandsWhereItsBattalionsStand)
+{
+    CEnt* division = Division(0, 0, SIDE_AXIS);
+    CEnt* regiment = Place("K_REGIMENT", 0, 0, SIDE_AXIS);
+    CEnt* north = Place("K_BATTALION", 3000, 300, SIDE_AXIS);
+    CEnt* south = Place("K_BATTALION", 3000, 468, SIDE_AXIS);
+    CEnt* lost = Place("K_BATTALION", -9000, 384, SIDE_AXIS);
+    lost->gameEntity->destroyed = 1;
+    division->childIds = {regiment->Id(), lost->Id()};
+    regiment->childIds = {north->Id(), south->Id()};
+    MakeMarkers();
+    FrameAt(0.0f);
+    EXPECT_TRUE(Enemy(0).visible) << "(3000, 384): right of the screen";
+    EXPECT_EQ(Enemy(0).visual->Position().x, 963);
+    EXPECT_EQ(Enemy(0).visual->Position().y, 384 - 12);
+}
+
 TEST_F(MarkersStage, TurningTheSettingOffHidesEveryMarkerAndItsAreaAtOnce)
 {
     Division(3000, 384, SIDE_AXIS);

@@ -5,6 +5,7 @@
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GameEntity.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
@@ -22,12 +23,44 @@
 namespace
 {
 constexpr int32_t kBattleMarker = IBattleMarkerListener::kBattleMarker;
-// The kind of an entity that is a division.
-constexpr int32_t kDivisionKind = 2;
+// Levels of units below a division that are searched for its battalions (division, regiment,
+// battalion, with room for groups between).
+constexpr int32_t kMaxUnitDepth = 4;
 
 CBattleGrid* RunningBattleGrid()
 {
     return g_pGameWorld ? g_pGameWorld->battleGrid.get() : nullptr;
+}
+
+// Adds the live battalions under a unit (by its child ids, any depth) to a sum and a count.
+void SumBattalions(const CEnt& unit, TVec3& sum, int32_t& count, int32_t depth)
+{
+    for (int32_t id : unit.childIds)
+    {
+        const CEnt* child = FindEntityById(static_cast<uint32_t>(id));
+        if (!child || (child->gameEntity && child->gameEntity->IsDestroyed()))
+            continue;
+        if (child->kind == ENT_BATTALION)
+        {
+            sum = {sum.x + child->position.x, sum.y + child->position.y, sum.z + child->position.z};
+            ++count;
+        }
+        else if (depth < kMaxUnitDepth)
+            SumBattalions(*child, sum, count, depth + 1);
+    }
+}
+
+// Where a division stands: the mean place of its live battalions (a division keeps no place of
+// its own), its own position when it has none.
+TVec3 DivisionPlace(const CEnt& division)
+{
+    TVec3 sum;
+    int32_t count = 0;
+    SumBattalions(division, sum, count, 0);
+    if (count == 0)
+        return division.position;
+    const float share = 1.0f / static_cast<float>(count);
+    return {sum.x * share, sum.y * share, sum.z * share};
 }
 
 // The picture of a marker type: the enemy's by its side word, or the battle's.
@@ -71,7 +104,7 @@ int32_t CIC_ScreenMarkers::Init()
         battles->SetMarkerListener(this);
     if (g_pGameWorld)
         for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
-            if (entity->kind == kDivisionKind && entity->gameEntity && entity->gameEntity->side == m_enemySide)
+            if (entity->kind == ENT_DIVISION && entity->gameEntity && entity->gameEntity->side == m_enemySide)
                 AddMarker(kEnemyMarker, entity->Id());
     return 0;
 }
@@ -169,7 +202,7 @@ void CIC_ScreenMarkers::UpdateEnemyMarkers()
         if (entity->reprCtr && entity->reprCtr->corpseHidden)
             Hide(marker);
         else
-            Place(marker, entity->position, 0.0f, 0);
+            Place(marker, DivisionPlace(*entity), 0.0f, 0);
         ++i;
     }
 }
@@ -282,7 +315,7 @@ bool CIC_ScreenMarkers::TargetPosition(const TScreenMarker& marker, TVec3& out) 
     const CEnt* entity = FindEntityById(marker.targetId);
     if (!entity)
         return false;
-    out = entity->position;
+    out = DivisionPlace(*entity);
     return true;
 }
 
