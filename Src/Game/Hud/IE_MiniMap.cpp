@@ -3,11 +3,11 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Hud/MinimapLayer.h"
 #include "Game/Hud/UnitsScheme.h"
-#include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Visual2D.h"
+#include "Graphics/World/TerrainHeights.h"
 #include "Input/KeyNames.h"
 #include "Interface/ClickArea.h"
 #include "Interface/ItfEvent.h"
@@ -25,12 +25,12 @@ constexpr float kDefaultWorldSize = 8.0f * CTerrainHeights::kTileSize;
 constexpr int32_t kDebugX = 20;
 constexpr uint32_t kDebugColour = 0xFFFFFFFFu;
 
-// The world rectangle of the loaded terrain map, else the default map's.
+// The world rectangle of the running map, else the default map's.
 TRectF MapRect()
 {
-    if (g_pTerrainMap)
+    if (g_pTerrainHeights)
     {
-        const TRectF rect = g_pTerrainMap->Rect();
+        const TRectF rect = g_pTerrainHeights->Rect();
         if (rect.w > 0.0f && rect.h > 0.0f)
             return rect;
     }
