@@ -217,10 +217,26 @@ TEST_F(CMiniMapTest, HidingTheScreenHidesTheMapTheOutlineAndTheScheme)
     EXPECT_TRUE(m_map->UnitsScheme()->Shown());
 }
 
-TEST_F(CMiniMapTest, MissingSizeFailsTheScreen)
+TEST_F(CMiniMapTest, ASizeThatLeavesNoMapFailsTheScreen)
 {
-    EXPECT_EQ(m_list->LoadScreenFromText("NOSIZE", ScreenWithMiniMap(".POS (10 10)\n")), nullptr);
-    EXPECT_NE(m_list->LastError().find("SIZE"), std::string::npos) << m_list->LastError();
+    struct TCase
+    {
+        const char* keywords;
+        const char* error;
+    };
+    const TCase cases[] = {
+        {".POS (10 10)\n", "SIZE"},
+        {".SIZE (6 40)\n", "leaves no room for the map"},
+        {".SIZE (40 -8)\n", "leaves no room for the map"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.keywords);
+        EXPECT_EQ(m_list->LoadScreenFromText("BROKEN", ScreenWithMiniMap(c.keywords)), nullptr);
+        EXPECT_NE(m_list->LastError().find(c.error), std::string::npos) << m_list->LastError();
+    }
+    EXPECT_NE(m_list->LoadScreenFromText("SMALLEST", ScreenWithMiniMap(".SIZE (7 7)\n")), nullptr)
+        << m_list->LastError();
 }
 
 TEST_F(CMiniMapTest, WheelStepsZoomLevels)

@@ -77,8 +77,12 @@ int32_t CIE_MiniMap::Init(const TDtbNode* node, CItfBlock* block, CItfReader& re
     m_name = MakeNameKey(kName);
     m_worldRect = MapRect();
     int32_t size[2] = {0, 0};
-    if (!reader.Find(node, "SIZE", true) || reader.ReadInt2(node, "SIZE", size) != 0)
+    const TDtbNode* sizeNode = reader.Find(node, "SIZE", true);
+    if (!sizeNode || reader.ReadInt2(node, "SIZE", size) != 0)
         return 1;
+    // The map needs at least one pixel inside its border on each axis.
+    if (size[0] <= 2 * kInset || size[1] <= 2 * kInset)
+        return reader.Fail(sizeNode, "SIZE", "leaves no room for the map inside its border");
     SetSize(size[0], size[1]);
 
     if (g_pDrawBlockMgr)
