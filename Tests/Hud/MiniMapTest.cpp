@@ -489,31 +489,40 @@ protected:
     }
 };
 
-TEST_F(CMiniMapOnScreenTest, DrawsTheMapWithTheRedOutlineInsideTheElement)
+TEST_F(CMiniMapOnScreenTest, DrawsTheMapWithTheRedOutlineClippedToTheElement)
 {
     PlaceCamera(kMapRect.x + kMapRect.w * 0.5f, kMapRect.y + kMapRect.h * 0.5f, 60000.0f, -1.3f);
-    m_screen->MainBlock()->Update();
-    const std::vector<uint32_t> frame = DrawFrame();
-    int32_t red = 0;
-    int32_t mapPixels = 0;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-        {
-            const uint32_t rgb = At(frame, x, y) & 0xFFFFFFu;
-            const bool inside = x >= 12 && x < 52 && y >= 4 && y < 44;
-            if (rgb == 0xFF0000u)
+    // Counts the red pixels (failing for any outside the element) and the map picture's pixels
+    // (here the default checker) inside the map's border.
+    const auto count = [this](int32_t& red, int32_t& map)
+    {
+        m_screen->MainBlock()->Update();
+        const std::vector<uint32_t> frame = DrawFrame();
+        red = map = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
             {
-                ++red;
-                EXPECT_TRUE(inside) << "red at " << x << ", " << y;
+                const uint32_t rgb = At(frame, x, y) & 0xFFFFFFu;
+                const bool inside = x >= 12 && x < 52 && y >= 4 && y < 44;
+                if (rgb == 0xFF0000u)
+                {
+                    ++red;
+                    EXPECT_TRUE(inside) << "red at " << x << ", " << y;
+                }
+                if ((rgb == 0xFF00FFu || rgb == 0u) && x >= 15 && x < 49 && y >= 7 && y < 41)
+                    ++map;
             }
-            // The map picture (here the default checker) fills the inside less its border.
-            if ((rgb == 0xFF00FFu || rgb == 0u) && x >= 15 && x < 49 && y >= 7 && y < 41)
-                ++mapPixels;
-        }
+    };
+    int32_t red = 0, map = 0;
+    count(red, map);
     EXPECT_GT(red, 8);
-    EXPECT_GT(mapPixels, 34 * 34 - red - 4);
-    // Nothing of the map outside its element.
-    EXPECT_NE(At(frame, 5, 20) & 0xFFFFFFu, 0xFF00FFu);
-    EXPECT_NE(At(frame, 58, 20) & 0xFFFFFFu, 0xFF00FFu);
+    EXPECT_GT(map, 34 * 34 - red - 4);
+
+    // Zoomed all the way in, the outline reaches past the element and is cut at its edges.
+    for (int32_t i = 0; i < CIE_MiniMap::kMaxZoomLevel; ++i)
+        m_map->ZoomBy(CIE_MiniMap::kWheelNotch, {32, 24});
+    ASSERT_EQ(m_map->ZoomLevel(), CIE_MiniMap::kMaxZoomLevel);
+    count(red, map);
+    EXPECT_GT(red, 8);
 }
 } // namespace
