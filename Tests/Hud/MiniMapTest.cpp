@@ -134,12 +134,7 @@ protected:
     // Delivers a pointer event to the minimap as the input manager does, on its own click area.
     void Pointer(int32_t type, int32_t x, int32_t y, int32_t wheel = 0)
     {
-        TItfEvent event;
-        event.type = type;
-        event.key = KEY_BUTTON_1;
-        event.x = x;
-        event.y = y;
-        event.wheel = wheel;
+        const TItfEvent event{type, KEY_BUTTON_1, 0, x, y, wheel};
         TItfInputData data{&event, m_map->ClickArea()};
         SendNodeMessage(m_map->Id(), MSGSC_INTERFACE, MSG_INPUT_EVENT, -1, &data);
     }
