@@ -1,8 +1,9 @@
 // The supplies layer's refill on the program's device (an off-screen window of its own): both
 // sides' pictures of the 400 km map's supply grid (200 x 200 cells of 2000 m) painted from their
 // accessibility words and written to their textures, beside a plain copy of the same bytes (both
-// pictures' pixels copied once). The summary prints their ratio (goal: within 4) and the
-// refill's share of a 16.7 ms frame.
+// pictures' pixels copied once) and beside the upload alone of the pictures as they stand. The
+// summary prints the refill against each (goal: within 4 of the copy) and its share of a 16.7 ms
+// frame. On a software renderer the texture upload itself dominates.
 #include "Game/Hud/MinimapLayer.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Image.h"
@@ -94,6 +95,23 @@ void CopyBytes(benchmark::State& state)
         }
 }
 
+// The pictures' bytes as they stand written to the textures: the upload alone.
+void UploadBytes(benchmark::State& state)
+{
+    TScene& scene = Scene();
+    if (!scene.ready)
+    {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state)
+        for (int side = 0; side < 2; ++side)
+        {
+            CMML_Supplies::UploadTexture(*scene.textures[side]);
+            benchmark::ClobberMemory();
+        }
+}
+
 void RefillAndUpload(benchmark::State& state)
 {
     TScene& scene = Scene();
@@ -113,17 +131,22 @@ void RefillAndUpload(benchmark::State& state)
 } // namespace
 
 BENCHMARK(CopyBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UploadBytes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RefillAndUpload)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithSummary(argc, argv, "CopyBytes", "RefillAndUpload",
-                                    [](double copy, double refill)
-                                    {
-                                        std::printf("refill and upload / copy of the same bytes: %.2f (goal: "
-                                                    "within 4)\n",
-                                                    refill / copy);
-                                        std::printf("refill and upload: %.3f %% of a 16.7 ms frame\n",
-                                                    100.0 * refill / kFrameSeconds);
-                                    });
+    return RunBenchmarksWithReport(
+        argc, argv,
+        [](const CRatioReporter& reporter)
+        {
+            const double toCopy = TimeRatio(reporter, "CopyBytes", "RefillAndUpload");
+            const double toUpload = TimeRatio(reporter, "UploadBytes", "RefillAndUpload");
+            const auto refill = reporter.times.find("RefillAndUpload");
+            if (toCopy <= 0.0 || toUpload <= 0.0)
+                return;
+            std::printf("refill and upload / copy of the same bytes: %.2f (goal: within 4)\n", toCopy);
+            std::printf("refill and upload / upload of the same bytes: %.2f\n", toUpload);
+            std::printf("refill and upload: %.3f %% of a 16.7 ms frame\n", 100.0 * refill->second / kFrameSeconds);
+        });
 }
