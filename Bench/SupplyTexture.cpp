@@ -78,41 +78,28 @@ TScene& Scene()
     return scene;
 }
 
-void CopyBytes(benchmark::State& state)
+// One side's picture copied to memory, as plain bytes.
+void CopyBytes(TScene& scene, int side)
 {
-    TScene& scene = Scene();
-    if (!scene.ready)
-    {
-        state.SkipWithError("no device");
-        return;
-    }
-    for (auto _ : state)
-        for (int side = 0; side < 2; ++side)
-        {
-            const std::vector<uint32_t>& pixels = scene.textures[side]->image->pixels;
-            std::memcpy(scene.copies[side].data(), pixels.data(), pixels.size() * sizeof(uint32_t));
-            benchmark::ClobberMemory();
-        }
+    const std::vector<uint32_t>& pixels = scene.textures[side]->image->pixels;
+    std::memcpy(scene.copies[side].data(), pixels.data(), pixels.size() * sizeof(uint32_t));
 }
 
-// The pictures' bytes as they stand written to the textures: the upload alone.
-void UploadBytes(benchmark::State& state)
+// One side's picture as it stands written to its texture: the upload alone.
+void UploadBytes(TScene& scene, int side)
 {
-    TScene& scene = Scene();
-    if (!scene.ready)
-    {
-        state.SkipWithError("no device");
-        return;
-    }
-    for (auto _ : state)
-        for (int side = 0; side < 2; ++side)
-        {
-            CMML_Supplies::UploadTexture(*scene.textures[side]);
-            benchmark::ClobberMemory();
-        }
+    CMML_Supplies::UploadTexture(*scene.textures[side]);
 }
 
-void RefillAndUpload(benchmark::State& state)
+// One side's picture painted from its words and uploaded, as the layer refills it.
+void RefillAndUpload(TScene& scene, int side)
+{
+    CMML_Supplies::PaintSupplyPixels(side, scene.words[side].data(), *scene.textures[side]->image);
+    CMML_Supplies::UploadTexture(*scene.textures[side]);
+}
+
+// Both sides' pictures through one step per iteration.
+template <void (*Step)(TScene&, int)> void BothSides(benchmark::State& state)
 {
     TScene& scene = Scene();
     if (!scene.ready)
@@ -123,16 +110,15 @@ void RefillAndUpload(benchmark::State& state)
     for (auto _ : state)
         for (int side = 0; side < 2; ++side)
         {
-            CMML_Supplies::PaintSupplyPixels(side, scene.words[side].data(), *scene.textures[side]->image);
-            CMML_Supplies::UploadTexture(*scene.textures[side]);
+            Step(scene, side);
             benchmark::ClobberMemory();
         }
 }
 } // namespace
 
-BENCHMARK(CopyBytes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(UploadBytes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RefillAndUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BothSides<&CopyBytes>)->Name("CopyBytes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BothSides<&UploadBytes>)->Name("UploadBytes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BothSides<&RefillAndUpload>)->Name("RefillAndUpload")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
