@@ -6,8 +6,17 @@
 
 namespace
 {
+// A pattern row: the shape of a cell whose masks hold all these bits.
+struct TFrontierPattern
+{
+    int32_t shape = 0;
+    uint32_t held = 0;   // bits of window cells that must be side 1
+    uint32_t others = 0; // bits of window cells that must not be side 1
+};
+
 // clang-format off
-constexpr TFrontierPattern kPatterns[kFrontierPatternCount] = {
+// Tried in this order; the first row whose bits the masks hold gives the shape.
+constexpr TFrontierPattern kPatterns[44] = {
     {11, 0x031, 0x1c0}, {11, 0x01c, 0x1c0}, {11, 0x03a, 0x1c0}, {11, 0x015, 0x1c0},
     {12, 0x052, 0x124}, {12, 0x091, 0x124}, {12, 0x09a, 0x124}, {12, 0x051, 0x124},
     { 9, 0x118, 0x007}, { 9, 0x070, 0x007}, { 9, 0x0b8, 0x007}, { 9, 0x150, 0x007},
@@ -50,11 +59,6 @@ constexpr TFrontierBitSegments kBitSegments[kFrontierBitCount] = {
 constexpr float kWorldCellSize = CDominationGrid::kCellSize;
 constexpr uint32_t kWindowBits = 0x1FF;
 } // namespace
-
-const TFrontierPattern* FrontierPatterns()
-{
-    return kPatterns;
-}
 
 uint32_t FrontierShapeWord(int32_t shape)
 {

@@ -45,17 +45,8 @@ struct TFrontierBitSegments
     TFrontierSegment further;
 };
 
-// A pattern row: the shape of a cell whose masks hold all these bits.
-struct TFrontierPattern
-{
-    int32_t shape = 0;
-    uint32_t held = 0;   // bits of window cells that must be side 1
-    uint32_t others = 0; // bits of window cells that must not be side 1
-};
-
 // The side whose border the frontier draws.
 inline constexpr int32_t kFrontierSide = 1;
-inline constexpr int32_t kFrontierPatternCount = 44;
 inline constexpr int32_t kFrontierShapeCount = 24;
 inline constexpr int32_t kFrontierBitCount = 24;
 // A window's bit for the neighbour at (column offset, row offset), each -1..1: reading order.
@@ -73,8 +64,6 @@ struct TFrontierMasks
     std::vector<uint32_t> others;
 };
 
-// The pattern rows in the order they are tried.
-const TFrontierPattern* FrontierPatterns();
 // The segment word of a shape 0..23; 0 outside.
 uint32_t FrontierShapeWord(int32_t shape);
 // What bit 0..23 of a shape word draws.

@@ -37,7 +37,6 @@ public:
     virtual void Update() {}
 
     bool Enabled() const { return m_enabled != 0; }
-    uint32_t DrawLayer() const { return m_drawLayer; }
 
 protected:
     // The running battle's domination grid; null without one.
@@ -131,7 +130,6 @@ public:
 
     TTexEntry* Texture(int32_t side) const { return m_textures[side & 1]; }
     CV2D_Quad* Quad(int32_t side) const { return m_quads[side & 1]; }
-    const TPointI& Size() const { return m_size; }
     // How many times both pictures were refilled.
     uint32_t Refills() const { return m_refills; }
 
