@@ -316,6 +316,33 @@ TEST(UnitsSchemeLayout, KnobStaysOnItsBarAndMapsOntoTheScroll)
     EXPECT_EQ(SchemeScrollForKnob(174, 10, 200, 36, 200, 264), 0) << "all fits";
 }
 
+TEST(UnitsSchemeLayout, ThePanelStandsBesideTheMinimapOnTheScreen)
+{
+    struct TCase
+    {
+        TClickRect minimap;
+        int32_t x, y;
+    } cases[] = {
+        {{528, 324, 256, 256}, 528 - 12 - kSchemePanelW, 580 - kSchemePanelH}, // no room on the right
+        {{8, 324, 256, 256}, 8 + 256 + 12, 580 - kSchemePanelH},               // room on the right
+        {{100, 0, 256, 100}, 100 + 256 + 12, 0},                               // kept below the top
+        {{300, 300, 400, 100}, 0, 400 - kSchemePanelH},                        // just fits on the left
+        {{200, 300, 500, 100}, 200 - 12 - kSchemePanelW, 400 - kSchemePanelH}, // neither: the wider side
+        {{40, 300, 500, 100}, 40 + 500 + 12, 400 - kSchemePanelH},             // neither: the wider side
+    };
+    for (const TCase& c : cases)
+    {
+        const TSchemePanel p = PlaceSchemePanel(c.minimap, {800, 600});
+        EXPECT_EQ(p.panel.x, c.x) << c.minimap.x;
+        EXPECT_EQ(p.panel.y, c.y) << c.minimap.x;
+        EXPECT_EQ(p.bar.y, p.panel.y + p.panel.h - kSchemeKnobRise) << "the knob's row: the bottom less 218";
+        EXPECT_EQ(p.clip.w, p.panel.w - 12);
+        EXPECT_EQ(p.clip.h, p.panel.h - 12);
+        EXPECT_GT(p.origin.y, p.bar.y + p.bar.h);
+        EXPECT_LE(p.origin.y + p.view.y, p.clip.y + p.clip.h);
+    }
+}
+
 TEST(UnitsSchemeLayout, HoverRadiiByKindAndZoomAndAColourEachPlayingSideCanSee)
 {
     struct TCase

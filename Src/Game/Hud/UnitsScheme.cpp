@@ -4,6 +4,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
+#include "Game/Hud/IE_MiniMap.h"
 #include "Game/Hud/UnitsSchemeTree.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Itf/UnitMapRules.h"
@@ -119,15 +120,15 @@ CUnitsScheme::~CUnitsScheme()
 int32_t CUnitsScheme::Init(CIE_MiniMap& widget)
 {
     m_widget = &widget;
-    return 0;
+    return Init(WidgetRect(), widget.Layer());
 }
 
 int32_t CUnitsScheme::Init(const TClickRect& minimap, int32_t layer)
 {
     m_layer = layer;
+    m_minimap = minimap;
     m_panel = PlaceSchemePanel(minimap, ItfScreenSize());
     m_knobX = m_panel.bar.x;
-    const TClickRect& p = m_panel.panel;
     if (g_pDrawBlockMgr)
     {
         m_panelQuad =
@@ -138,18 +139,6 @@ int32_t CUnitsScheme::Init(const TClickRect& minimap, int32_t layer)
         m_knobQuad =
             g_pDrawBlockMgr->CreateQuadByName(MakeNameKey(kTexBlock), MakeNameKey(kKnobPicture), layer + 2, nullptr);
     }
-    if (m_panelQuad)
-    {
-        m_panelQuad->SetPosition(p.x, p.y);
-        m_panelQuad->SetSizeWH(p.w, p.h);
-    }
-    if (m_barQuad)
-    {
-        m_barQuad->SetPosition(m_panel.bar.x, m_panel.bar.y);
-        m_barQuad->SetSizeWH(m_panel.bar.w, m_panel.bar.h);
-    }
-    if (m_knobQuad)
-        m_knobQuad->SetSizeWH(m_panel.knobSize.x, m_panel.knobSize.y);
     for (CVisual2D* visual : {static_cast<CVisual2D*>(m_panelQuad), static_cast<CVisual2D*>(m_barQuad),
                               static_cast<CVisual2D*>(m_knobQuad)})
         ShowVisual(visual, false);
@@ -159,9 +148,8 @@ int32_t CUnitsScheme::Init(const TClickRect& minimap, int32_t layer)
         m_knobArea = g_pItfInputMgr->CreateClickArea(this);
         if (!m_panelArea || !m_knobArea)
             return 1;
-        m_panelArea->SetRect(p.x, p.y, p.w, p.h);
     }
-    MoveKnobTo(m_knobX);
+    PlacePanel();
     MakeHoverArea();
     if (g_pGameWorld)
     {
@@ -200,6 +188,7 @@ void CUnitsScheme::ReceiveMessage(TNodeMsg* msg)
 
 void CUnitsScheme::SetShown(bool shown)
 {
+    FollowWidget();
     if (shown && !m_built)
         Build();
     m_shown = shown ? 1 : 0;
@@ -208,6 +197,7 @@ void CUnitsScheme::SetShown(bool shown)
 
 void CUnitsScheme::Update()
 {
+    FollowWidget();
     if (m_hoveredId < 0)
         return;
     const CEnt* unit = LiveEntity(m_hoveredId);
@@ -240,6 +230,48 @@ CVI_Area* CUnitsScheme::HoverArea() const
 TClickRect CUnitsScheme::ScreenRectOf(const TSchemeItem& item) const
 {
     return {m_panel.origin.x + item.x - m_scroll, m_panel.origin.y + item.y, item.w, item.h};
+}
+
+TClickRect CUnitsScheme::WidgetRect() const
+{
+    if (!m_widget)
+        return m_minimap;
+    const TScreenRect r = m_widget->ScreenRect();
+    return {r.x, r.y, r.w, r.h};
+}
+
+void CUnitsScheme::FollowWidget()
+{
+    const TClickRect now = WidgetRect();
+    if (now.x == m_minimap.x && now.y == m_minimap.y && now.w == m_minimap.w && now.h == m_minimap.h)
+        return;
+    const int32_t along = m_knobX - m_panel.bar.x;
+    m_minimap = now;
+    m_panel = PlaceSchemePanel(now, ItfScreenSize());
+    m_knobX = m_panel.bar.x + along;
+    PlacePanel();
+}
+
+void CUnitsScheme::PlacePanel()
+{
+    const TClickRect& p = m_panel.panel;
+    if (m_panelQuad)
+    {
+        m_panelQuad->SetPosition(p.x, p.y);
+        m_panelQuad->SetSizeWH(p.w, p.h);
+    }
+    if (m_clip)
+        m_clip->rect = {m_panel.clip.x, m_panel.clip.y, m_panel.clip.w, m_panel.clip.h};
+    if (m_barQuad)
+    {
+        m_barQuad->SetPosition(m_panel.bar.x, m_panel.bar.y);
+        m_barQuad->SetSizeWH(m_panel.bar.w, m_panel.bar.h);
+    }
+    if (m_knobQuad)
+        m_knobQuad->SetSizeWH(m_panel.knobSize.x, m_panel.knobSize.y);
+    if (m_panelArea)
+        m_panelArea->SetRect(p.x, p.y, p.w, p.h);
+    MoveKnobTo(m_knobX);
 }
 
 void CUnitsScheme::Build()

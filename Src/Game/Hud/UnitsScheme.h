@@ -57,7 +57,8 @@ public:
     void ReceiveMessage(TNodeMsg* msg) override;
     // Shows or hides the panel and its items, building them first when not built.
     void SetShown(bool shown);
-    // Per frame while the widget updates: the hover area follows its unit, and goes with it.
+    // Per frame while the widget updates: the panel follows the widget's place, the hover area
+    // follows its unit and goes with it.
     void Update();
     // Outlines each item's rectangle (the widget's developer mark).
     void DrawDebug() const;
@@ -80,6 +81,13 @@ public:
     TClickRect ScreenRectOf(const TSchemeItem& item) const;
 
 private:
+    // The widget's screen rectangle; the one Init was given without a widget.
+    TClickRect WidgetRect() const;
+    // Places the panel again when the widget has moved since it was last placed.
+    void FollowWidget();
+    // Moves the panel's quads, clip group and click areas to the panel's place; the knob keeps
+    // its place along the bar and the items follow.
+    void PlacePanel();
     // Deletes the items and builds them again from the world's units, then lays them out.
     void Build();
     // Makes an item's visuals and measures its icon and name; then its children's.
@@ -120,6 +128,7 @@ private:
     int32_t m_knobX = 0;
     CIE_MiniMap* m_widget = nullptr;
     int32_t m_layer = 0;
+    TClickRect m_minimap; // the widget's rectangle the panel was placed beside
     TSchemePanel m_panel;
     int32_t m_contentW = 0;
     uint8_t m_built = 0;

@@ -116,12 +116,14 @@ int32_t SchemeScrollForKnob(int32_t knobX, int32_t barX, int32_t barW, int32_t k
 
 TSchemePanel PlaceSchemePanel(const TClickRect& minimap, const TPointI& screen)
 {
-    constexpr int32_t kGap = 4, kInset = 6, kMargin = 12, kBarH = 10, kKnobW = 36, kBarToItems = 8;
+    constexpr int32_t kGap = 12, kInset = 6, kMargin = 12, kBarH = 10, kKnobW = 36, kBarToItems = 8;
     TSchemePanel out;
-    int32_t x = minimap.x + minimap.w + kGap;
-    if (x + kSchemePanelW > screen.x)
-        x = minimap.x - kGap - kSchemePanelW;
-    x = std::max(0, x);
+    // Right of the minimap, else left of it; on a screen too narrow for either, on the side with
+    // more room, partly off the screen rather than over the minimap.
+    const int32_t right = minimap.x + minimap.w + kGap, left = minimap.x - kGap - kSchemePanelW;
+    int32_t x = right;
+    if (right + kSchemePanelW > screen.x)
+        x = left >= 0 || minimap.x > screen.x - right ? left : right;
     const int32_t y = std::max(0, minimap.y + minimap.h - kSchemePanelH);
     out.panel = {x, y, kSchemePanelW, kSchemePanelH};
     out.clip = {x + kInset, y + kInset, kSchemePanelW - 2 * kInset, kSchemePanelH - 2 * kInset};

@@ -97,8 +97,9 @@ struct TSchemePanel
 inline constexpr int32_t kSchemePanelW = 288;
 inline constexpr int32_t kSchemePanelH = 236;
 inline constexpr int32_t kSchemeKnobRise = 218;
-// The panel beside the minimap's rectangle: right of it when it fits the screen, else left of
-// it, its bottom edge level with the minimap's, kept on the screen.
+// The panel beside the minimap's rectangle, never over it: right of it when it fits the screen,
+// else left of it (on a screen too narrow for both, on the side with more room); its bottom edge
+// level with the minimap's, kept below the screen's top.
 TSchemePanel PlaceSchemePanel(const TClickRect& minimap, const TPointI& screen);
 
 // The hover area's radii of a unit kind, world units; the inner never above the outer.
