@@ -405,7 +405,7 @@ TEST_F(UnitsSchemeStage, PointingMarksTheUnitsAreaAndAVanishedUnitNothing)
     EXPECT_EQ(area->colour, SchemeHoverColour(SIDE_ALLIES));
     EXPECT_EQ(area->radius, 1500.0f) << "zoomed out: the wider radii";
     EXPECT_EQ(area->CurrentRadius(), 750.0f);
-    EXPECT_EQ(area->position.x, regiment->position.x);
+    EXPECT_EQ(area->position.x, 1050.0f) << "the centre of the regiment's battalions";
     SetZoom(1.0f);
     Frame(onRegiment, {TRawInputEvent{RAWINPUT_MOUSE_MOVED, 0, 0}});
     EXPECT_EQ(area->radius, 1000.0f);
@@ -466,9 +466,10 @@ TEST_F(UnitsSchemeStage, TheKnobStaysInsideItsBarForAnyDrag)
 TEST_F(UnitsSchemeStage, AClickSelectsTheUnitAndADoubleClickAlsoLooksAtIt)
 {
     CEnt* division = Division(1, 2);
-    CEnt* battalion = ById(ById(division->childIds[0])->childIds[1]);
-    battalion->SetPositionOnGround(40000.0f, 60000.0f);
-    division->SetPositionOnGround(50000.0f, 70000.0f);
+    CEnt* regiment = ById(division->childIds[0]);
+    CEnt* battalion = ById(regiment->childIds[1]);
+    ById(regiment->childIds[0])->SetPositionOnGround(40000.0f, 60000.0f);
+    battalion->SetPositionOnGround(44000.0f, 64000.0f);
     CUnitsScheme& shown = Shown();
     camera.LookAtPoint(10000.0f, 10000.0f, 0.0f);
     const TVec3 before = camera.Position();
@@ -478,10 +479,11 @@ TEST_F(UnitsSchemeStage, AClickSelectsTheUnitAndADoubleClickAlsoLooksAtIt)
     EXPECT_EQ(camera.Position().x, before.x) << "a click leaves the camera";
     EXPECT_EQ(camera.Position().y, before.y);
 
+    // A division keeps no place of its own: the camera goes to the centre of its battalions.
     DoubleClick(On(*ItemOf(*division)));
     EXPECT_EQ(selection->GetSingleEntity(), division);
-    EXPECT_NEAR(camera.LookAt().x, division->position.x, 1.0f);
-    EXPECT_NEAR(camera.LookAt().y, division->position.y, 1.0f);
+    EXPECT_NEAR(camera.LookAt().x, 42000.0f, 1.0f);
+    EXPECT_NEAR(camera.LookAt().y, 62000.0f, 1.0f);
 
     // A click beside every item selects nothing new.
     Click({shown.Panel().panel.x + shown.Panel().panel.w - 10, shown.Panel().panel.y + shown.Panel().panel.h - 10});

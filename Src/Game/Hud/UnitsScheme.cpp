@@ -207,7 +207,8 @@ void CUnitsScheme::Update()
         ClearHover();
         return;
     }
-    area->SetPosition2D({unit->position.x, unit->position.y});
+    const TVec3 place = SchemeUnitPlace(*unit);
+    area->SetPosition2D({place.x, place.y});
 }
 
 void CUnitsScheme::DrawDebug() const
@@ -446,7 +447,8 @@ void CUnitsScheme::Hover(const TPointI& screen)
         area->SetRadius(radii.outer);
         area->SetCurrentRadius(std::min(radii.inner, radii.outer));
         area->colour = SchemeHoverColour(unit->gameEntity ? unit->gameEntity->side : -1);
-        area->SetPosition2D({unit->position.x, unit->position.y});
+        const TVec3 place = SchemeUnitPlace(*unit);
+        area->SetPosition2D({place.x, place.y});
         area->visible = 1;
     }
     m_hoveredId = unit->Id();
@@ -493,7 +495,10 @@ void CUnitsScheme::ClickAt(const TPointI& screen, bool look)
     if (g_pMultiSelection)
         g_pMultiSelection->SelectEntity(unit);
     if (CCamera* camera = GameCamera(); look && camera)
-        camera->LookAtPoint(unit->position.x, unit->position.y, unit->position.z);
+    {
+        const TVec3 place = SchemeUnitPlace(*unit);
+        camera->LookAtPoint(place.x, place.y, place.z);
+    }
 }
 
 TPointI CUnitsScheme::ToScheme(const TPointI& screen) const

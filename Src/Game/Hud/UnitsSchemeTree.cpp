@@ -32,6 +32,25 @@ struct TBuild
     std::unordered_map<int32_t, std::vector<int32_t>> children;
 };
 
+// Adds the places of the battalions in play below `unit` (itself included) to `sum`.
+void SumBattalionPlaces(const CEnt& unit, int32_t depth, TVec3& sum, int32_t& count)
+{
+    if (IsOutOfPlay(unit))
+        return;
+    if (unit.kind == ENT_BATTALION)
+    {
+        sum = {sum.x + unit.position.x, sum.y + unit.position.y, sum.z + unit.position.z};
+        ++count;
+        return;
+    }
+    // Groups hold divisions at the most three levels above their battalions.
+    if (depth > 3)
+        return;
+    for (int32_t id : unit.childIds)
+        if (const CEnt* child = FindEntityById(static_cast<uint32_t>(id)))
+            SumBattalionPlaces(*child, depth + 1, sum, count);
+}
+
 std::unique_ptr<TSchemeItem> MakeItem(const TBuild& build, const CEnt& entity)
 {
     auto item = std::make_unique<TSchemeItem>();
@@ -82,4 +101,15 @@ TSchemeItems BuildSchemeItems(const std::list<std::unique_ptr<CEnt>>& entities, 
         if (entity && build.shown.contains(entity->Id()) && !build.superior.contains(entity->Id()))
             items.push_back(MakeItem(build, *entity));
     return items;
+}
+
+TVec3 SchemeUnitPlace(const CEnt& unit)
+{
+    TVec3 sum;
+    int32_t count = 0;
+    SumBattalionPlaces(unit, 0, sum, count);
+    if (count == 0)
+        return unit.position;
+    const float n = static_cast<float>(count);
+    return {sum.x / n, sum.y / n, sum.z / n};
 }

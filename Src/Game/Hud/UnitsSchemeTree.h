@@ -5,6 +5,7 @@
 // level, in the world's order. Reads the entities it is given and changes nothing.
 #pragma once
 
+#include "Base/Maths.h"
 #include "Game/Hud/UnitsSchemeLayout.h"
 
 #include <cstdint>
@@ -23,3 +24,7 @@ bool SchemeShowsEntity(const CEnt& entity, int32_t side, const CMultiSelection* 
 // The items of the shown units (entity id, kind and children only; no geometry, no visuals).
 TSchemeItems BuildSchemeItems(const std::list<std::unique_ptr<CEnt>>& entities, int32_t side,
                               const CMultiSelection* selection);
+// Where a unit stands for the scheme's hover area and the camera: a battalion's own position; a
+// group, division or regiment (which keep no place of their own) the centre of its units in
+// play, found through its child lists; its own position when it holds none.
+TVec3 SchemeUnitPlace(const CEnt& unit);
