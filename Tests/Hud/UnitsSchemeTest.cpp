@@ -4,6 +4,7 @@
 #include "Game/Hud/UnitsScheme.h"
 #include "../Graphics/DrawBlockRecorder.h"
 #include "../World/RecordingWorldDevice.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "EntFixture.h"
 #include "Game/Hud/UnitsSchemeTree.h"
 #include "Game/Itf/MultiSelection.h"
@@ -514,4 +515,21 @@ TEST_F(UnitsSchemeStage, ALostUnitRebuildsTheShownSchemeAndTheDestructorCleansUp
     EXPECT_EQ(drawBlocks.ClipGroups().size(), clipsBefore - 1);
     EXPECT_EQ(std::count(m_world->watchers.begin(), m_world->watchers.end(), id), 0);
     EXPECT_EQ(m_registry.GetNode(id), nullptr);
+}
+
+TEST_F(UnitsSchemeStage, TheDeveloperMarkOutlinesEveryItemInRed)
+{
+    CEnt* division = Division(1, 2);
+    CUnitsScheme& shown = Shown();
+    CDebugDrawMgr debug;
+    CDebugDrawMgr* previous = g_pDebugDrawMgr;
+    g_pDebugDrawMgr = &debug;
+    shown.DrawDebug();
+    g_pDebugDrawMgr = previous;
+    ASSERT_EQ(debug.Lines2D().size(), 4u * 4u) << "four edges for each of the four items";
+    for (const TDebugLine2D& line : debug.Lines2D())
+        EXPECT_EQ(line.colour, CUnitsScheme::kDebugColour);
+    const TClickRect r = shown.ScreenRectOf(*ItemOf(*division));
+    EXPECT_EQ(debug.Lines2D()[0].x0, r.x);
+    EXPECT_EQ(debug.Lines2D()[0].y0, r.y);
 }
