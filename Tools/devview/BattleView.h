@@ -116,6 +116,9 @@ private:
     void HoverAsked();
     // "selected N markers M: name, name ..." when units are selected.
     void PrintSelection() const;
+    // With the HUD: "camera jumps to X Y at frame N" when the camera moved farther in one frame
+    // than its keys, drags and wheel take it (the minimap's click, a group recalled).
+    void PrintCameraJump();
 
     // A unit on a road march: where the march ends and how it has kept to the roads so far.
     struct TColumn
@@ -139,4 +142,6 @@ private:
     bool m_hoverPrinted = false;
     uint32_t m_ticksPlayed = 0;
     std::vector<TColumn> m_columns;
+    bool m_cameraSeen = false;
+    float m_cameraX = 0.0f, m_cameraY = 0.0f;
 };
