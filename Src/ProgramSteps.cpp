@@ -14,6 +14,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/Hud/HudControllers.h"
+#include "Game/Hud/IE_MiniMap.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlockDevice3D.h"
 #include "Graphics/DrawBlocks.h"
@@ -363,9 +364,11 @@ void StopDataTables()
 }
 
 // The interface manager with its screen list; the pointer events no click area takes go to its
-// receivers, and an input script's `move NAME` finds its element on the shown screens.
+// receivers, and an input script's `move NAME` finds its element on the shown screens. The game's
+// own element types join the element factory before any screen is read.
 int StartItfManager(std::string&)
 {
+    CIE_MiniMap::RegisterType();
     g_pItfManager = new CItfManager(CreateItfCtr);
     g_pItfManager->CreateScreenList();
     if (g_pItfInputMgr)
