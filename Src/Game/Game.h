@@ -104,6 +104,8 @@ public:
     uint32_t TickCount() const { return m_tick; }
     // A game against the computer (or its replay): the other side's units are the computer's.
     bool LocalGame() const { return m_link.IsLocalGame(); }
+    // The session's single-player flag (local games and replays): the chat stays closed.
+    bool SinglePlayer() const { return m_link.SinglePlayer(); }
     float GameTime() const { return m_gameTime; }
     float LastStep() const { return m_lastStep; }
     float NextTickTime() const { return m_nextTickTime; }

@@ -17,6 +17,7 @@ void CGameSpeedPlaceholder::StartBreak(int32_t slot)
 {
     (void)slot;
     ++m_breaks;
+    m_breakTicks = kBreakTicks;
 }
 
 namespace

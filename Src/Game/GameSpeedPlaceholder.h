@@ -1,6 +1,7 @@
 // The game-speed control of the running game until the map logistics issue brings the real one:
 // a list of speed factors stepped by speed orders (decrease, increase, reset to the start level).
-// Breaks are counted and leave the speed as it is.
+// Breaks are counted, run kBreakTicks ticks and leave the speed as it is; a saved game does not
+// keep a running break.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,15 @@ public:
     static constexpr float kLevels[kLevelCount] = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
     static constexpr int32_t kStartLevel = 1;
     static constexpr int32_t kBreaksAllowed = 10000;
+    // Ticks a break runs (one minute of real time).
+    static constexpr int32_t kBreakTicks = 1200;
 
-    // Step once per tick (nothing changes on its own yet).
-    void Step() {}
+    // Step once per tick: a running break counts down.
+    void Step()
+    {
+        if (m_breakTicks > 0)
+            --m_breakTicks;
+    }
     // 0 DECREASE, 1 INCREASE, 2 RESET; other modes do nothing.
     void ChangeZoom(uint32_t mode);
     // Records a break asked for by slot (-1: none).
@@ -33,8 +40,11 @@ public:
     float Factor() const { return kLevels[m_level]; }
     int32_t Level() const { return m_level; }
     int32_t BreaksStarted() const { return m_breaks; }
+    // Whether a break runs now (the header's break caption blinks meanwhile).
+    bool BreakRunning() const { return m_breakTicks > 0; }
 
 private:
     int32_t m_level = kStartLevel;
     int32_t m_breaks = 0;
+    int32_t m_breakTicks = 0;
 };

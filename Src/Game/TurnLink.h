@@ -45,6 +45,9 @@ public:
     virtual int RestartLocal() { return 0; }
     // A local game (single player or replay): no synchronisation checks, no order logs.
     virtual bool IsLocalGame() const = 0;
+    // The client's single-player flag: set by a local start (single player, replay), clear online;
+    // the battle's chat stays closed while it is set.
+    virtual bool SinglePlayer() const { return IsLocalGame(); }
     // The full check: every entity's id, previous position and position.
     virtual void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) = 0;
     // The short check: one sum over the world.

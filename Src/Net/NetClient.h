@@ -38,7 +38,7 @@ public:
 
     CNetSession* Session() const { return m_session.get(); }
     bool Started() const { return m_started != 0; }
-    bool SinglePlayer() const { return m_singlePlayer != 0; }
+    bool SinglePlayer() const override { return m_singlePlayer != 0; }
     // 0: the set-up's server address; 1: the built-in one.
     int32_t serverChoice = 0;
 
