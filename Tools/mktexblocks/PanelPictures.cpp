@@ -298,18 +298,19 @@ CCanvas BattleMarker()
     return c;
 }
 
-// The header bar behind the date, weather, speed and switches: a dark slate band, lighter along
-// its top, with a steel rule and a thin gold line along its bottom edge. It is even across, so it
-// stretches to any width.
+// The header bar behind the date, weather, speed and switches (256 x 56): a dark slate band,
+// lighter along its top and falling to an even ground over its lower quarter, with a steel rule
+// and a thin gold line along its bottom edge. It is the same all across, so it stretches to any
+// width, and its ground is flat where the header's widgets stand on it.
 CCanvas HeaderPanel()
 {
     CCanvas c(256, 56);
-    c.VerticalGradient(Lift(kSlate, 14), Lift(kSlate, -14));
+    c.VerticalGradient(Lift(kSlate, 16), Lift(kSlate, -4));
+    c.FillRect(0, 40, 256, 51, Opaque(Lift(kSlate, -4)));
     c.FillRect(0, 0, 256, 1, Opaque(Lift(kSteelDark, 24)));
     c.FillRect(0, 51, 256, 54, Opaque(kSteelDark));
     c.FillRect(0, 54, 256, 55, Opaque(kGold));
     c.FillRect(0, 55, 256, 56, Opaque(kInk));
-    c.AddGrain(17, 2);
     return c;
 }
 
