@@ -297,7 +297,7 @@ void CIC_Camera::OnPointerEvent(const TItfEvent& event)
         break;
     case UIE_MOUSE_DRAG:
         if (event.key == KEY_BUTTON_1 && m_dragMode == CAMDRAG_PAN)
-            Pan(*camera, event);
+            Pan(*camera);
         else if (event.key == KEY_BUTTON_3 && m_dragMode == CAMDRAG_ORBIT)
             OrbitByMotion(*camera, MapPointer().Cursor());
         else
@@ -314,13 +314,13 @@ void CIC_Camera::OnPointerEvent(const TItfEvent& event)
     }
 }
 
-void CIC_Camera::Pan(CCamera& camera, const TItfEvent& event) const
+void CIC_Camera::Pan(CCamera& camera) const
 {
     // Both points are taken with the camera as it stands now; their difference is the one the
     // camera at the pan's start would see, as a move of the camera moves both alike.
     const IMapPointer& pointer = MapPointer();
     TVec3 grabbed, under;
-    if (!pointer.Ground({event.x, event.y}, grabbed) || !pointer.Ground(pointer.Cursor(), under))
+    if (!pointer.Ground(m_dragStart, grabbed) || !pointer.Ground(pointer.Cursor(), under))
         return;
     camera.SetPositionXY(m_panStart.x - (under.x - grabbed.x), m_panStart.y - (under.y - grabbed.y));
 }

@@ -108,7 +108,7 @@ private:
     void EndFollow();
     // The pan of a left drag: the camera where the pan began, less the ground between the drag's
     // start and the cursor.
-    void Pan(CCamera& camera, const TItfEvent& event) const;
+    void Pan(CCamera& camera) const;
     // Orbits about the pivot by the cursor's motion since the last frame.
     void OrbitByMotion(CCamera& camera, const TPointI& cursor) const;
     // The wheel: in toward the ground under the cursor, or out.
