@@ -146,6 +146,8 @@ public:
     void RestoreMarkers() const;
 
     void SetMarkerListener(IBattleMarkerListener* markers) { m_markers = markers; }
+    // Who is told of battles opening and ending now (null: nobody).
+    IBattleMarkerListener* MarkerListener() const { return m_markers; }
     const CCellGeometry& Geometry() const { return m_geometry; }
     int32_t Columns() const { return m_geometry.Columns(); }
     int32_t Rows() const { return m_geometry.Rows(); }

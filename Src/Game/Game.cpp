@@ -7,6 +7,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
+#include "Game/Hud/IC_ScreenMarkers.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -107,6 +108,8 @@ void CGame::MakeVisualization()
     m_vis->Hooks().refreshUnitLooks = [](bool) { RefreshAllUnitLooks(); };
     // The order preview's road arrow follows the route between its two road points.
     m_vis->Hooks().findRoute = FindRoadArrowRoute;
+    // The view's screen-markers switch shows or hides the HUD's markers.
+    m_vis->Hooks().screenMarkers = [](uint8_t shown) { ShowScreenMarkers(shown != 0); };
 }
 
 int32_t CGame::StartAspects()

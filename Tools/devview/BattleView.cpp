@@ -17,6 +17,7 @@
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Interface/ItfInputMgr.h"
+#include "Interface/ItfManager.h"
 #include "Net/NetClient.h"
 
 #include <algorithm>
@@ -401,6 +402,12 @@ void CBattleView::Render()
 {
     if (m_game && m_game->GRWorld())
         m_game->GRWorld()->Render();
+}
+
+void CBattleView::OnCameraUpdate()
+{
+    if (m_asked.hud && g_pItfManager)
+        g_pItfManager->Render();
 }
 
 void CBattleView::PrintSelection() const

@@ -87,6 +87,8 @@ public:
     void Update() override;
     // Draws the battle's graphic world as the last tick left it.
     void Render() override;
+    // The HUD's controllers that follow the view (the screen markers) hear of each camera move.
+    void OnCameraUpdate() override;
     void Exit() override;
 
 private:
