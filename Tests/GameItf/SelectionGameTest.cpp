@@ -5,46 +5,15 @@
 #include "Game/Game.h"
 #include "Game/Order.h"
 #include "Game/SaveStream.h"
+#include "LoopLink.h"
 #include "SelectionFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 using SelectionTest::SelectionStage;
 
 namespace
 {
-// A local session whose every turn comes back one tick later with the orders sent for it.
-class CLoopLink final : public CTurnLink
-{
-public:
-    bool TurnReady() const override { return true; }
-    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override
-    {
-        if (m_turns.empty())
-            return nullptr;
-        std::unique_ptr<TTurnOrders> turn = std::move(m_turns.front());
-        m_turns.pop_front();
-        return turn;
-    }
-    size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) override
-    {
-        auto turn = std::make_unique<TTurnOrders>();
-        turn->turn = tick;
-        for (const std::unique_ptr<TOrder>& order : pending)
-            turn->orders.push_back(order->Clone());
-        m_turns.push_back(std::move(turn));
-        return pending.size();
-    }
-    bool IsLocalGame() const override { return true; }
-    void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
-    void SendSyncChecksum(uint32_t, uint32_t) override {}
-
-private:
-    std::deque<std::unique_ptr<TTurnOrders>> m_turns;
-};
-
 class SelectionInGame : public SelectionStage
 {
 protected:
@@ -65,7 +34,7 @@ protected:
     // One tick of the game: the oldest turn's orders execute and the pending ones go out.
     void Tick() { m_game->Tick(0.0f); }
 
-    CLoopLink m_link;
+    TestSupport::CLoopLink m_link;
     std::unique_ptr<CGame> m_game;
 };
 } // namespace

@@ -186,10 +186,6 @@ TEST_F(GlobalKeys, OnlyKeyDownEventsAct)
 
 TEST_F(GlobalKeys, TheKeysReachTheControllerAsAListenerOfTheInputManager)
 {
-    const TRawInputEvent down{RAWINPUT_DOWN, static_cast<uint32_t>(Key("P")), 0};
-    TItfInputFrame frame;
-    frame.events = &down;
-    frame.eventCount = 1;
-    input.DispatchInput(frame);
+    DispatchRawKey(RAWINPUT_DOWN, FindKeyIndexByName("P"));
     EXPECT_TRUE(game->Paused());
 }

@@ -6,7 +6,7 @@
 // records what the HUD asks of it.
 #pragma once
 
-#include "../Graphics/DrawBlockRecorder.h"
+#include "../Interface/ItfFixture.h"
 #include "Base/FrameClock.h"
 #include "EntFixture.h"
 #include "Game/DataTables.h"
@@ -14,32 +14,24 @@
 #include "Game/Hud/HudModeActions.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Graphics/DrawBlocks.h"
+#include "Input/InputManager.h"
 #include "Interface/ItfElem.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfManager.h"
 #include "Interface/ItfScreen.h"
+#include "LoopLink.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace HudTest
 {
-// Turns "\n" into the CR LF of DTB files.
-inline std::string Crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
 // A screen whose main block holds `elements` (element blocks, one a line).
 inline std::string ScreenText(const std::string& elements)
 {
-    return Crlf("[\n.MAINBLOCK\n{\n.SIZE (800 200)\n.ELEMENTS\n(\n" + elements + ")\n}\n]\n");
+    return ItfTest::ScreenText(".SIZE (800 200)\n.ELEMENTS\n(\n" + elements + ")\n");
 }
 
 // An element of a type and a name, with the keywords its type requires (`keys`, one a line).
@@ -52,39 +44,6 @@ inline std::string TextElement(const char* name)
 {
     return Element("TEXT", name, ".IDTEXT \"LABEL\"\n");
 }
-
-// A session whose every turn comes back one tick later with the orders sent for it; local (single
-// player) unless told otherwise.
-class CLoopLink final : public CTurnLink
-{
-public:
-    bool TurnReady() const override { return true; }
-    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override
-    {
-        if (m_turns.empty())
-            return nullptr;
-        std::unique_ptr<TTurnOrders> turn = std::move(m_turns.front());
-        m_turns.pop_front();
-        return turn;
-    }
-    size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) override
-    {
-        auto turn = std::make_unique<TTurnOrders>();
-        turn->turn = tick;
-        for (const std::unique_ptr<TOrder>& order : pending)
-            turn->orders.push_back(order->Clone());
-        m_turns.push_back(std::move(turn));
-        return pending.size();
-    }
-    bool IsLocalGame() const override { return local; }
-    void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
-    void SendSyncChecksum(uint32_t, uint32_t) override {}
-
-    bool local = true;
-
-private:
-    std::deque<std::unique_ptr<TTurnOrders>> m_turns;
-};
 
 // The game mode as the HUD sees it: answers from its fields, records the calls.
 class CRecordingMode final : public IHudModeActions
@@ -180,6 +139,15 @@ public:
         TItfInputData data{&event, nullptr};
         SendNodeMessage(node.Id(), MSGSC_INTERFACE, MSG_INPUT_EVENT, -1, &data);
     }
+    // One frame of the input manager holding one raw event of a key.
+    void DispatchRawKey(uint32_t type, int32_t key)
+    {
+        const TRawInputEvent event{type, static_cast<uint32_t>(key), 0};
+        TItfInputFrame frame;
+        frame.events = &event;
+        frame.eventCount = 1;
+        input.DispatchInput(frame);
+    }
     // An interface command of a screen's widget to its owner.
     static void SendCommand(const CNode& node, int32_t command)
     {
@@ -216,7 +184,7 @@ public:
         return out;
     }
 
-    CLoopLink link;
+    TestSupport::CLoopLink link;
     CRecordingMode mode;
     CItfInputMgr input;
     std::unique_ptr<CItfManager> itf;

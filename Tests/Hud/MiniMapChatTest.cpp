@@ -111,11 +111,7 @@ TEST_F(MiniMapCtr, LayerSwitchesReachTheMinimapElementButTheRoadsSwitchIsIgnored
 
 TEST_F(MiniMapCtr, TheKeyReachesItAsAListenerOfTheInputManager)
 {
-    const TRawInputEvent stroke{RAWINPUT_STROKE, static_cast<uint32_t>(FindKeyIndexByName("M")), 0};
-    TItfInputFrame frame;
-    frame.events = &stroke;
-    frame.eventCount = 1;
-    input.DispatchInput(frame);
+    DispatchRawKey(RAWINPUT_STROKE, FindKeyIndexByName("M"));
     EXPECT_TRUE(minimap->IsOpen());
 }
 
@@ -131,11 +127,7 @@ TEST_F(Chat, ReturnTwiceOpensTypingAndGivesTheKeyboardBack)
     EXPECT_EQ(chat->OpenTime(), 5.0f);
 
     // With the keyboard captured the key comes through the focus list alone.
-    const TRawInputEvent stroke{RAWINPUT_STROKE, static_cast<uint32_t>(FindKeyIndexByName("RETURN")), 0};
-    TItfInputFrame frame;
-    frame.events = &stroke;
-    frame.eventCount = 1;
-    input.DispatchInput(frame);
+    DispatchRawKey(RAWINPUT_STROKE, FindKeyIndexByName("RETURN"));
     EXPECT_FALSE(chat->TypingOpen());
     EXPECT_FALSE(input.FocusCaptured()) << "the keys are the game's again";
     EXPECT_FALSE(input.HasFocus(chat->Id()));
@@ -228,11 +220,7 @@ TEST_F(HudStage, ControllersWhoseScreenCannotBeReadLetTheBattleGoOn)
     EXPECT_EQ(minimap.Screen(), nullptr);
     SendKey(minimap, UIE_KEY_STROKE, FindKeyIndexByName("M"));
     EXPECT_FALSE(minimap.IsOpen());
-    const TRawInputEvent stroke{RAWINPUT_STROKE, static_cast<uint32_t>(FindKeyIndexByName("RETURN")), 0};
-    TItfInputFrame frame;
-    frame.events = &stroke;
-    frame.eventCount = 1;
-    input.DispatchInput(frame);
+    DispatchRawKey(RAWINPUT_STROKE, FindKeyIndexByName("RETURN"));
     EXPECT_FALSE(chat.TypingOpen());
     EXPECT_FALSE(input.FocusCaptured());
 }

@@ -10,7 +10,6 @@
 #include "Interface/ItfScreen.h"
 
 #include <algorithm>
-
 #include <cstdio>
 
 CIC_InGameChat::~CIC_InGameChat()
