@@ -2,7 +2,8 @@
 // headless, on the input script Tests/Fixtures/Input/Hud.txt, and reads what the program printed
 // and drew: the header over the map, the minimap that M opens with the camera's view outlined in
 // red, zoomed by the wheel about the pointer, a click on it that moves the camera there, and
-// then a drag and the wheel that fly the camera.
+// then a drag and the wheel that fly the camera; the compass's text, the scale gauge and the
+// marker at the screen's edge that points at the enemy's division.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ namespace
 // The minimap's map at 1280 x 720: the window stands 8 pixels in from the bottom right corner,
 // its map element 8 pixels into it below the title bar, the picture 3 pixels into that.
 constexpr int32_t kMapLeft = 1011, kMapTop = 447, kMapSide = 250;
+// The compass panel (its two wells of text) and the scale gauge's frame, in the top right corner.
+constexpr int32_t kCompassLeft = 1072, kCompassTop = 96;
+constexpr int32_t kGaugeLeft = 752, kGaugeTop = 196;
 // The world point under the pointer when the minimap is clicked (the wheel zooms about it).
 constexpr float kClickedX = 1073.0f, kClickedY = 578.0f;
 constexpr float kWorldPerPixel = 400000.0f / static_cast<float>(kMapSide);
@@ -31,6 +35,17 @@ uint32_t Channel(uint32_t rgb, int shift)
 bool IsOutlineRed(uint32_t rgb)
 {
     return Channel(rgb, 16) > 180 && Channel(rgb, 8) < 70 && Channel(rgb, 0) < 70;
+}
+
+bool IsBright(uint32_t rgb)
+{
+    return Channel(rgb, 16) >= 190 && Channel(rgb, 8) >= 190 && Channel(rgb, 0) >= 190;
+}
+
+// The enemy marker's arrowheads: a muted red that neither the snow nor the woods hold.
+bool IsMarkerRed(uint32_t rgb)
+{
+    return Channel(rgb, 16) > 120 && Channel(rgb, 8) < 90 && Channel(rgb, 0) < 90;
 }
 
 bool IsDarkPanel(uint32_t rgb)
@@ -113,6 +128,28 @@ TEST_F(HudRun, TheHeaderStandsOverTheMapWithTheDateAndTheWeather)
         << "the date and the clock";
     EXPECT_GT(DistinctColours(start, 190, 8, 40, 40), 40u) << "the weather picture";
     EXPECT_LT(start.Count(300, 300, 400, 200, IsDarkPanel), 400 * 200 / 10) << "below it the snowy map";
+}
+
+TEST_F(HudRun, TheCompassReadsThePointerTheGaugeMeasuresAndAMarkerPointsAtTheEnemy)
+{
+    const TestSupport::TScreenshot start = Shot("Hud_Start.png");
+    ASSERT_EQ(start.width, 1280u);
+    // The latitude and longitude written in the compass panel's two wells.
+    for (int32_t well : {14, 46})
+        EXPECT_GT(start.Count(kCompassLeft + 130, kCompassTop + well + 2, 60, 26, IsBright), 40) << "well " << well;
+    // The gauge's label at its top left and its bar, 100 to 500 pixels, along the frame's rule.
+    EXPECT_GT(start.Count(kGaugeLeft + 10, kGaugeTop + 6, 80, 18, IsBright), 20) << "the label";
+    const int32_t bar = start.Count(kGaugeLeft + 10, kGaugeTop + 32, 501, 2, IsBright);
+    EXPECT_GE(bar, 100) << "the bar";
+    EXPECT_LE(bar, 2 * 501);
+    // The enemy division lies off the screen: its marker stands at an edge of the view.
+    const int32_t band = 80;
+    const int32_t atEdges = start.Count(0, 84, band, 720 - 84, IsMarkerRed) +
+                            start.Count(1280 - band, 240, band, 720 - 240, IsMarkerRed) +
+                            start.Count(band, 720 - band, 1280 - 2 * band, band, IsMarkerRed);
+    EXPECT_GT(atEdges, 12) << "the enemy marker";
+    // Above the compass model below the view's centre, whose north needle is red too.
+    EXPECT_LT(start.Count(band, 240, 1280 - 2 * band, 360, IsMarkerRed), 12) << "and not inside";
 }
 
 TEST_F(HudRun, MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed)

@@ -341,38 +341,29 @@ CCanvas HudFrame(uint32_t w, uint32_t h)
     return c;
 }
 
-// A compass rose: eight points, the north one red, in a ring with ticks every 30 degrees.
-void CompassRose(CCanvas& c, float cx, float cy, float r)
+// A globe's graticule, the emblem of latitude and longitude: a sea-blue disc with meridians as
+// nested ellipses and parallels as chords, in a steel ring.
+void Graticule(CCanvas& c, float cx, float cy, float r)
 {
-    c.Disc(cx, cy, r, Opaque(Lift(kSlate, -12)));
-    c.Ring(cx, cy, r, 1.5f, Opaque(kSteel));
-    for (int i = 0; i < 12; ++i)
+    c.Disc(cx, cy, r, Opaque({46, 66, 86}));
+    const uint32_t line = Argb(200, kSteel);
+    for (float f : {0.35f, 0.72f})
+        c.EllipseRing(cx, cy, r * f, r, 1.2f, line);
+    c.Line({cx, cy - r}, {cx, cy + r}, 1.2f, line);
+    for (float f : {-0.66f, -0.33f, 0.0f, 0.33f, 0.66f})
     {
-        const float a = static_cast<float>(i) * kPi / 6;
-        c.Line({cx + std::cos(a) * r * 0.84f, cy + std::sin(a) * r * 0.84f},
-               {cx + std::cos(a) * r * 0.96f, cy + std::sin(a) * r * 0.96f}, 1.2f, Opaque(kSteel));
+        const float y = cy + r * f, half = r * std::sqrt(1.0f - f * f);
+        c.Line({cx - half, y}, {cx + half, y}, 1.2f, line);
     }
-    for (int i = 0; i < 8; ++i)
-    {
-        const float a = -kPi / 2 + static_cast<float>(i) * kPi / 4;
-        const float length = (i % 2 ? 0.50f : 0.80f) * r, width = (i % 2 ? 0.10f : 0.15f) * r;
-        const TPoint tip{cx + std::cos(a) * length, cy + std::sin(a) * length};
-        const TPoint left{cx + std::cos(a - kPi / 2) * width, cy + std::sin(a - kPi / 2) * width};
-        const TPoint right{cx + std::cos(a + kPi / 2) * width, cy + std::sin(a + kPi / 2) * width};
-        const TRgb light = i == 0 ? TRgb{200, 70, 60} : kSnow;
-        const TRgb dark = i == 0 ? kMutedRed : kSteel;
-        c.Polygon({{cx, cy}, tip, left}, Opaque(light));
-        c.Polygon({{cx, cy}, tip, right}, Opaque(dark));
-    }
-    c.Disc(cx, cy, r * 0.08f, Opaque(kGold));
+    c.Ring(cx, cy, r + 1.5f, 2.5f, Opaque(kSteel));
 }
 
-// The compass panel's frame (200 x 92): a rose at its left and two sunken wells at its right
-// for the latitude and longitude of the point under the cursor.
+// The compass panel's frame (200 x 92): a globe's graticule at its left and two sunken wells at
+// its right for the latitude and longitude of the point under the cursor.
 CCanvas CompassFrame()
 {
     CCanvas c = HudFrame(200, 92);
-    CompassRose(c, 44, 46, 36);
+    Graticule(c, 44, 46, 34);
     for (float y : {14.0f, 46.0f})
     {
         c.FillRect(86, y, 192, y + 30, Opaque(kSteelDark));
