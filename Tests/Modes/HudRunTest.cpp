@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -51,15 +50,6 @@ bool IsMarkerRed(uint32_t rgb)
 bool IsDarkPanel(uint32_t rgb)
 {
     return Channel(rgb, 16) <= 80 && Channel(rgb, 8) <= 80 && Channel(rgb, 0) <= 80;
-}
-
-size_t DistinctColours(const TestSupport::TScreenshot& shot, int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    std::set<uint32_t> colours;
-    for (int32_t j = y; j < y + h; ++j)
-        for (int32_t i = x; i < x + w; ++i)
-            colours.insert(shot.Rgb(i, j));
-    return colours.size();
 }
 
 // The mean difference of two shots' channels over a rectangle.
@@ -126,7 +116,7 @@ TEST_F(HudRun, TheHeaderStandsOverTheMapWithTheDateAndTheWeather)
     EXPECT_GT(start.Count(0, 0, 460, 56, IsDarkPanel), 460 * 56 / 2) << "the header bar";
     EXPECT_GT(start.Count(60, 8, 120, 40, [](uint32_t p) { return Channel(p, 8) >= 150; }), 100)
         << "the date and the clock";
-    EXPECT_GT(DistinctColours(start, 190, 8, 40, 40), 40u) << "the weather picture";
+    EXPECT_GT(start.Colours(190, 8, 40, 40), 40u) << "the weather picture";
     EXPECT_LT(start.Count(300, 300, 400, 200, IsDarkPanel), 400 * 200 / 10) << "below it the snowy map";
 }
 
@@ -159,7 +149,7 @@ TEST_F(HudRun, MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed)
     ASSERT_EQ(minimap.width, 1280u);
     ASSERT_EQ(start.width, 1280u);
     // The map picture: snow, woods, rivers and roads in many colours.
-    EXPECT_GT(DistinctColours(minimap, kMapLeft, kMapTop, kMapSide, kMapSide), 500u);
+    EXPECT_GT(minimap.Colours(kMapLeft, kMapTop, kMapSide, kMapSide), 500u);
     const int32_t woods = minimap.Count(kMapLeft, kMapTop, kMapSide, kMapSide,
                                         [](uint32_t p) { return Channel(p, 8) > Channel(p, 16) + 12; });
     EXPECT_GT(woods, kMapSide * kMapSide / 10) << "the dark green woods";

@@ -92,6 +92,16 @@ void EdgedCross(CCanvas& c, float cx, float cy, float half, float bar)
     c.FillRect(cx - bar, cy - half, cx + bar, cy + half, Opaque(kInk));
 }
 
+// A side's mark about (cx, cy): the Axis cross (arms `half` long, `bar` thick) or the Allies'
+// white star of radius `star`.
+void SideMark(CCanvas& c, float cx, float cy, float half, float bar, float star, bool axis)
+{
+    if (axis)
+        EdgedCross(c, cx, cy, half, bar);
+    else
+        Star(c, cx, cy, star, Opaque(kSnow));
+}
+
 // A plane seen from above, nose along `angle` (0 points up), `size` its span.
 void Plane(CCanvas& c, TPoint at, float size, float angle, uint32_t argb)
 {
@@ -246,10 +256,7 @@ CCanvas EnemyMarker(bool axis)
     c.Disc(24, 24, 16.5f, Opaque(kInk));
     c.Disc(24, 24, 15, Opaque(kSteel));
     c.Disc(24, 24, 13, Opaque(axis ? kFieldGrey : kOlive));
-    if (axis)
-        EdgedCross(c, 24, 24, 8.5f, 2.2f);
-    else
-        Star(c, 24, 25, 9.5f, Opaque(kSnow));
+    SideMark(c, 24, 24.5f, 8.5f, 2.2f, 9.5f, axis);
     return c;
 }
 
@@ -607,10 +614,7 @@ CCanvas AirPanel(const std::string& mission, bool axis)
             c.Line({at.x + x, at.y - 10}, {at.x, at.y + 10}, 1, Opaque(kSteel));
         c.Disc(at.x, at.y + 12, 3, Opaque(kInk));
     }
-    if (axis)
-        EdgedCross(c, 222, 62, 8, 2);
-    else
-        Star(c, 222, 62, 9, Opaque(kSnow));
+    SideMark(c, 222, 62, 8, 2, 9, axis);
     return c;
 }
 
