@@ -824,6 +824,116 @@ TPanelBlock UnitBlock()
             b.Add(std::string("PHOTO_") + u.country + "_" + rank, Portrait(u, rank, seed += 5));
     return b.Take();
 }
+
+// ---- PANEL_MINIMAP -------------------------------------------------------------------------
+
+// The units scheme's panel beside the minimap: a slate field in a steel frame, a caption strip,
+// the scroll bar's groove 218 pixels above the bottom edge and the recessed room of the items.
+CCanvas SchemePanel()
+{
+    constexpr float w = 288, h = 236;
+    CCanvas c(288, 236);
+    c.FillRect(0, 0, w, h, Argb(236, kSlate));
+    c.FrameRect(0, 0, w, h, 2, Opaque(kSteel));
+    c.FrameRect(2, 2, w - 2, h - 2, 1, Opaque(kInk));
+    c.FillRect(3, 3, w - 3, 15, Argb(236, Lift(kSteelDark, -10)));
+    c.Text(12, 5, "UNITS", 1, Opaque(kSnow));
+    c.FillRect(8, 32, w - 8, h - 8, Argb(236, Lift(kSlate, -14)));
+    c.FrameRect(8, 32, w - 8, h - 8, 1, Opaque(kSteelDark));
+    c.AddGrain(41, 3);
+    return c;
+}
+
+CCanvas SchemeScrollGroove()
+{
+    CCanvas c(264, 10);
+    c.FillRect(0, 0, 264, 10, Opaque(kInk));
+    c.FillRect(1, 1, 263, 9, Opaque(Lift(kSlate, -8)));
+    c.Line({4, 5}, {260, 5}, 1, Opaque(kSteelDark));
+    return c;
+}
+
+CCanvas SchemeScrollKnob()
+{
+    CCanvas c(36, 10);
+    c.FillRect(0, 0, 36, 10, Opaque(kSteelDark));
+    c.FillRect(1, 1, 35, 9, Opaque(kSteel));
+    c.FillRect(1, 1, 35, 3, Opaque(Lift(kSteel, 30)));
+    for (float x : {13.0f, 18.0f, 23.0f})
+        c.Line({x, 2.5f}, {x, 7.5f}, 1.2f, Opaque(kSteelDark));
+    return c;
+}
+
+// The faint plate behind an item's icon and name; the scheme stretches it over the line.
+CCanvas SchemePlate()
+{
+    CCanvas c(16, 16);
+    c.FillRect(0, 0, 16, 16, Argb(64, kSteelDark));
+    return c;
+}
+
+// A unit's icon: the echelon above a framed field with the unit's mark: "XXX" a group, "XX" a
+// division, "III" a regiment, "II" a battalion; a battalion's field bears its arm's symbol.
+CCanvas SchemeIcon(const std::string& kind, const std::string& arm)
+{
+    constexpr float w = 32, top = 7, bottom = 22;
+    CCanvas c(32, 22);
+    const uint32_t ink = Opaque(kInk), snow = Opaque(kSnow);
+    c.FillRect(1, top, w - 1, bottom, ink);
+    c.FillRect(2.5f, top + 1.5f, w - 2.5f, bottom - 1.5f, Opaque(kOliveLight));
+    auto crosses = [&](int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = w / 2 + (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * 6.0f;
+            c.Line({x - 2, 0.5f}, {x + 2, 5.5f}, 1.2f, snow);
+            c.Line({x - 2, 5.5f}, {x + 2, 0.5f}, 1.2f, snow);
+        }
+    };
+    auto bars = [&](int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = w / 2 + (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * 3.5f;
+            c.Line({x, 0.5f}, {x, 5.5f}, 1.3f, snow);
+        }
+    };
+    const float cx = w / 2, cy = (top + bottom) / 2;
+    if (kind == "GROUP")
+    {
+        crosses(3);
+        c.Ring(cx, cy, 4.5f, 1.5f, ink);
+    }
+    else if (kind == "DIVISION")
+    {
+        crosses(2);
+        Star(c, cx, cy + 0.5f, 5.5f, ink);
+    }
+    else if (kind == "REGIMENT")
+    {
+        bars(3);
+        c.Polygon({{cx, cy - 5}, {cx + 6, cy}, {cx, cy + 5}, {cx - 6, cy}}, ink);
+    }
+    else
+        bars(2);
+    if (!arm.empty())
+        ArmSymbol(c, arm, 6, top + 3, w - 6, bottom - 3, ink);
+    return c;
+}
+
+TPanelBlock MinimapBlock()
+{
+    CBlockBuilder b("PANEL_MINIMAP");
+    b.Add("PANEL_MINIMAP", SchemePanel());
+    b.Add("MINIMAP_SCROLLBAR_BG", SchemeScrollGroove());
+    b.Add("MINIMAP_SCROLLBAR_KNOB", SchemeScrollKnob());
+    b.Add("SCHEME_PLATE", SchemePlate());
+    for (const char* kind : {"GROUP", "DIVISION", "REGIMENT", "BATTALION"})
+        b.Add(std::string("SCHEME_") + kind, SchemeIcon(kind, ""));
+    for (const char* arm : kArmCodes)
+        b.Add(std::string("SCHEME_BATTALION_") + arm, SchemeIcon("BATTALION", arm));
+    return b.Take();
+}
 } // namespace
 
 std::vector<TPanelBlock> MakePanelBlocks()
@@ -841,6 +951,7 @@ std::vector<TPanelBlock> MakePanelBlocks()
     blocks.push_back(CityBlock());
     blocks.push_back(AirfieldBlock());
     blocks.push_back(UnitBlock());
+    blocks.push_back(MinimapBlock());
     return blocks;
 }
 
