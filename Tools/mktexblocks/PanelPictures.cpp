@@ -388,6 +388,21 @@ CCanvas ScaleGaugeFrame()
     return c;
 }
 
+// The minimap window's frame (272 x 304): the plate and rim, a title band along the top with a
+// steel rule under it, and a sunken steel-edged well (256 x 256 at (8, 36)) for the map.
+CCanvas MinimapFrame()
+{
+    CCanvas c = HudFrame(272, 304);
+    c.FillRect(4, 4, 268, 31, Argb(120, kInk));
+    c.FillRect(6, 31, 266, 32, Opaque(kSteelDark));
+    c.FillRect(6, 32, 266, 33, Argb(160, kSteel));
+    c.FillRect(6, 34, 266, 294, Opaque(kSteelDark));
+    c.FillRect(7, 35, 265, 293, Opaque(kInk));
+    c.FillRect(8, 292, 264, 293, Opaque(kSteel));
+    c.FillRect(264, 36, 265, 293, Opaque(kSteel));
+    return c;
+}
+
 TPanelBlock HeaderBlock()
 {
     CBlockBuilder b("PANEL_HEADER");
@@ -403,6 +418,7 @@ TPanelBlock HeaderBlock()
     b.Add("HEADER_PANEL", HeaderPanel());
     b.Add("COMPASS_FRAME", CompassFrame());
     b.Add("SCALE_GAUGE_FRAME", ScaleGaugeFrame());
+    b.Add("MINIMAP_FRAME", MinimapFrame());
     return b.Take();
 }
 
