@@ -120,6 +120,15 @@ protected:
         manager.Update();
     }
 
+    // A key held for one frame, then a frame with it up.
+    void Tap(const char* name)
+    {
+        Press(name);
+        Frame();
+        Release(name);
+        Frame();
+    }
+
     void SendPointer(int32_t type, int32_t key = 0, int32_t x = 0, int32_t y = 0, uint32_t modifiers = 0,
                      int32_t wheel = 0)
     {
@@ -319,10 +328,7 @@ TEST_F(CameraCtrTest, KeysRaiseZoomAndOrbitAboutTheCentre)
     auto holdOneFrame = [this](const char* key)
     {
         Place();
-        Press(key);
-        Frame();
-        Release(key);
-        Frame();
+        Tap(key);
     };
     holdOneFrame("HOME");
     EXPECT_NEAR(camera.Position().z, 10000.0f + 0.1f * step, 0.01f);
@@ -339,10 +345,7 @@ TEST_F(CameraCtrTest, KeysRaiseZoomAndOrbitAboutTheCentre)
         SCOPED_TRACE(key);
         Place();
         const float yaw = std::atan2(camera.Forward().y, camera.Forward().x);
-        Press(key);
-        Frame();
-        Release(key);
-        Frame();
+        Tap(key);
         EXPECT_LT(Distance2D(CentreGround(), centre), 1.0f);
         const float turned = std::atan2(camera.Forward().y, camera.Forward().x) - yaw;
         const float expected = std::string(key) == "INSERT" ? 4.0f : std::string(key) == "PGUP" ? -4.0f : 0.0f;
@@ -435,13 +438,7 @@ TEST_F(CameraCtrTest, SpaceTwiceFollowsTheUnitUntilAMouseButtonGoesDown)
     CEnt* unit = EntFixture::Place("K_BATTALION", 60000.0f, 70000.0f);
     ASSERT_NE(unit, nullptr);
     Select(unit);
-    auto space = [this]
-    {
-        Press("SPACE");
-        Frame();
-        Release("SPACE");
-        Frame();
-    };
+    auto space = [this] { Tap("SPACE"); };
     auto moveUnit = [unit](float dx)
     {
         unit->SetPosition({unit->position.x + dx, unit->position.y, 0.0f});
@@ -488,13 +485,7 @@ TEST_F(CameraCtrTest, TheFollowEndsWhenTheTargetChangesOrIsDestroyedAndNeverTake
     CEnt* other = EntFixture::Place("K_BATTALION", 50000.0f, 50000.0f);
     CEnt* airfield = EntFixture::Place("K_AIRFIELD", 40000.0f, 30000.0f);
     ASSERT_TRUE(unit && other && airfield);
-    auto space = [this]
-    {
-        Press("SPACE");
-        Frame();
-        Release("SPACE");
-        Frame();
-    };
+    auto space = [this] { Tap("SPACE"); };
     auto follow = [&](CEnt* target)
     {
         Select(target);

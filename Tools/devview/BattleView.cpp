@@ -102,6 +102,8 @@ int CBattleView::Init()
         looked = ShowUnitAsked();
     if (m_asked.hover)
         HoverAsked();
+    if (m_asked.hud)
+        PrintCamera("start");
     std::fflush(stdout);
     return looked;
 }
@@ -422,8 +424,22 @@ void CBattleView::PrintSelection() const
     std::fflush(stdout);
 }
 
+void CBattleView::PrintCamera(const char* when)
+{
+    const CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
+    if (!camera)
+        return;
+    const TVec3& eye = camera->Position();
+    const float yaw = std::atan2(camera->Forward().y, camera->Forward().x) / kDegreesToRadians;
+    std::printf("camera %s %.0f %.0f %.0f yaw %.1f\n", when, static_cast<double>(eye.x), static_cast<double>(eye.y),
+                static_cast<double>(eye.z), static_cast<double>(yaw));
+    std::fflush(stdout);
+}
+
 void CBattleView::Exit()
 {
+    if (m_asked.hud && m_game)
+        PrintCamera("end");
     PrintSelection();
     if (m_asked.play && m_game)
     {

@@ -20,7 +20,8 @@
 // how many, how many markers stand under them and their names. With --play the battle goes on a
 // tick a drawn frame, so the orders the script's clicks give are carried out. With --hud the battle
 // is shown with the game's HUD: header, minimap, compass, scale gauge, markers, and the camera
-// flown by the keys and the mouse.
+// flown by the keys and the mouse; the camera's place is printed once the battle stands and again
+// when the view ends.
 #pragma once
 
 #include "BattleOrders.h"
@@ -121,6 +122,9 @@ private:
     // With the HUD: "camera jumps to X Y at frame N" when the camera moved farther in one frame
     // than its keys, drags and wheel take it (the minimap's click, a group recalled).
     void PrintCameraJump();
+    // With --hud: "camera WHEN X Y Z yaw DEG" (where the camera stands and faces), so that a
+    // script's moves of the camera can be seen.
+    static void PrintCamera(const char* when);
 
     // A unit on a road march: where the march ends and how it has kept to the roads so far.
     struct TColumn
