@@ -36,6 +36,7 @@ TEST(MarkerPlacement, TargetsAroundTheScreenPlaceTheQuadAtTheEdgeWithTheInset)
         {"on the screen: no marker", {500, 300, 0}, 0, true, false, {}},
         {"behind the camera, offsets smaller than half the screen: no marker", {100, 50, -10}, 0, true, false, {}},
         {"behind the camera, far to the right: the right edge", {2000, 0, -10}, 0, false, true, {962, 368}},
+        {"behind the camera beyond any pixel: still the right edge", {3.0e12f, 0, -10}, 0, false, true, {962, 368}},
         {"a battle whose radius reaches the edge's ground: no marker", {3000, 384, 0}, 2000, true, false, {}},
         {"a battle whose radius falls short of it: a marker", {3000, 384, 0}, 1900, true, true, {963, 368}},
     };

@@ -34,9 +34,11 @@ public:
     TPointI ScreenSize() const override { return screen; }
     bool WorldToScreen(const TVec3& point, int32_t& x, int32_t& y) const override
     {
+        if (point.z < 0.0f)
+            return false;
         x = static_cast<int32_t>(point.x);
         y = static_cast<int32_t>(point.y);
-        return point.z >= 0.0f;
+        return true;
     }
     TVec3 ToView(const TVec3& point) const override { return {point.x, point.y, -point.z}; }
     bool ScreenToGround(float x, float y, TVec3& out) const override

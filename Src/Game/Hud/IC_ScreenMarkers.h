@@ -66,16 +66,20 @@ public:
     void UpdateMarkers();
     // The setting that shows the markers; a change places (or hides) them at once.
     void SetEnabled(bool enabled);
+    // Whether the markers are shown at all.
     bool Enabled() const { return m_enabled != 0; }
 
     // The side whose divisions are marked: the local side's enemy, -1 for none.
     int32_t EnemySide() const { return m_enemySide; }
+    // The markers of a type (0 or 1), in the order they were added.
     const std::vector<std::unique_ptr<TScreenMarker>>& Markers(int32_t type) const
     {
         return m_markers[static_cast<size_t>(type)];
     }
     // The markers blinking now.
     size_t BlinkCount() const { return m_blinks.size(); }
+    // Whether the next update places the markers (the view changed), and the game time after
+    // which it places them anyway.
     bool RefreshPending() const { return m_refreshNow != 0; }
     float NextRefresh() const { return m_nextRefresh; }
 

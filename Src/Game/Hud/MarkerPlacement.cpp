@@ -11,6 +11,8 @@ namespace
 {
 // 1 / 0.33: a balance inside the limits as the weight of its green or red.
 constexpr float kBalanceToWeight = 3.030303f;
+// The largest view-space offset taken as pixels.
+constexpr float kMaxOffsetPixels = 1.0e9f;
 
 class CProgramMarkerView final : public IMarkerView
 {
@@ -34,6 +36,12 @@ public:
 
 const CProgramMarkerView g_programView;
 const IMarkerView* g_view = nullptr;
+
+// A view-space offset as whole pixels, held where an integer can take it (the map is far smaller).
+int32_t OffsetPixels(float offset)
+{
+    return static_cast<int32_t>(std::clamp(offset, -kMaxOffsetPixels, kMaxOffsetPixels));
+}
 
 // One axis of the corner: inside the screen, `inset` further in where it overflowed.
 int32_t PushInside(int32_t corner, int32_t size, int32_t screen, int32_t inset)
@@ -78,7 +86,7 @@ TPointI MarkerScreenPoint(const IMarkerView& view, const TVec3& target)
         return pixel;
     const TPointI screen = view.ScreenSize();
     const TVec3 inView = view.ToView(target);
-    return {screen.x / 2 + static_cast<int32_t>(inView.x), screen.y / 2 - static_cast<int32_t>(inView.y)};
+    return {screen.x / 2 + OffsetPixels(inView.x), screen.y / 2 - OffsetPixels(inView.y)};
 }
 
 bool MarkerBorderPoint(const TPointI& pixel, const TPointI& screen, TPointI& border)
