@@ -4,6 +4,7 @@
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
@@ -371,6 +372,9 @@ void CGameWorld::Update(const TWorldTick& tick)
         ++dominationUpdates;
         nextDominationUpdate = now + kDominationSeconds;
     }
+    if (dominationGrid && terrainMap)
+        worldFrontier.Update(*dominationGrid, {terrainMap->Rect().x, terrainMap->Rect().y},
+                             g_pVisualizationMgr && g_pVisualizationMgr->dominationSwitch, g_pDebugDrawMgr);
     if (nextContactCheck <= now)
     {
         CheckEnemyContacts();

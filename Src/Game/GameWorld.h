@@ -28,6 +28,7 @@
 #include "Game/ShotRules.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
+#include "Game/WorldFrontier.h"
 #include "Game/WorldNotices.h"
 
 #include <cstdint>
@@ -201,6 +202,8 @@ public:
     std::unique_ptr<CBattleGrid> battleGrid;
     // Shows the battle grid's markers until the interface's screen markers take them.
     CBattleMarkerLog battleMarkers;
+    // The domination frontier's lines in the world, while the frontier view is on.
+    CWorldFrontier worldFrontier;
     std::unique_ptr<CProjectileMgr> projectiles;
     std::unique_ptr<CGoalsMgr> goals;
     // The clock of the tick being run, for the entities' rules.

@@ -1,5 +1,10 @@
 #include "Game/Hud/MinimapLayer.h"
 
+#include "Game/DominationGrid.h"
+#include "Game/Game.h"
+#include "Game/GameWorld.h"
+#include "Game/Hud/IE_MiniMap.h"
+
 int32_t CMinimapLayer::Init(CIE_MiniMap& element, uint32_t drawLayer)
 {
     m_element = &element;
@@ -12,48 +17,23 @@ void CMinimapLayer::SetEnabled(bool enabled)
     m_enabled = enabled ? 1 : 0;
 }
 
-int32_t CMML_Domination::Init(CIE_MiniMap& element, uint32_t drawLayer)
+const CDominationGrid* CMinimapLayer::BattleDominationGrid()
 {
-    return CMinimapLayer::Init(element, drawLayer);
+    const CGameWorld* world = g_pGame ? g_pGame->GameWorld() : nullptr;
+    return world ? world->dominationGrid.get() : nullptr;
 }
 
-void CMML_Domination::SetEnabled(bool enabled)
+bool CMinimapLayer::TakeGridChange(const CDominationGrid* grid)
 {
-    CMinimapLayer::SetEnabled(enabled);
+    if (!grid)
+        return false;
+    const bool fresh = grid != m_seenGrid || (grid->changed && !m_seenChange);
+    m_seenGrid = grid;
+    m_seenChange = grid->changed;
+    return fresh;
 }
 
-void CMML_Domination::Show(bool shown)
+bool CMinimapLayer::ElementShown() const
 {
-    (void)shown;
-}
-
-void CMML_Domination::Rebuild()
-{
-}
-
-void CMML_Domination::Update()
-{
-}
-
-int32_t CMML_Supplies::Init(CIE_MiniMap& element, uint32_t drawLayer)
-{
-    return CMinimapLayer::Init(element, drawLayer);
-}
-
-void CMML_Supplies::SetEnabled(bool enabled)
-{
-    CMinimapLayer::SetEnabled(enabled);
-}
-
-void CMML_Supplies::Show(bool shown)
-{
-    (void)shown;
-}
-
-void CMML_Supplies::Rebuild()
-{
-}
-
-void CMML_Supplies::Update()
-{
+    return m_element && m_element->Shown();
 }

@@ -25,6 +25,19 @@ public:
     // delay of SUPPLYDELIVER_DELAY_MIN .. MAX after its request.
     void ServeRequests();
 
+    // The supply cell grid that the coverage pictures show: square cells of kCellSize units over
+    // the map, each with an accessibility word (0..65535) per side, row by row. The stand-in
+    // keeps no cells (0 x 0, no words) until supplies spread along the roads.
+    static constexpr float kCellSize = 2000.0f;
+    int32_t CellsAcross() const { return 0; }
+    int32_t CellsDown() const { return 0; }
+    // One side's words (0 the Allies, 1 the Axis), CellsAcross() x CellsDown(); null without cells.
+    const uint16_t* AccessibilityWords(int32_t side) const
+    {
+        (void)side;
+        return nullptr;
+    }
+
     size_t PendingRequests() const { return m_requests.size(); }
     uint32_t ServedRequests() const { return m_served; }
 
