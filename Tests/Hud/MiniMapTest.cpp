@@ -1,17 +1,19 @@
 // The minimap widget on a real camera: a screen read from text holding one 200 x 200 minimap over
-// the default terrain map (400 km square from the origin), its visuals recorded by a draw-block
-// manager that draws nothing, the pointer driven through the interface input manager.
+// a map of 388 x 194 km from (10 km, 20 km), so that a map pixel is 2 km across and 1 km down; its
+// visuals recorded by a draw-block manager that draws nothing, the pointer driven through the
+// interface input manager.
 #include "../Graphics/DrawBlockRecorder.h"
 #include "../Graphics/GraphicsFixture.h"
+#include "../Interface/WidgetFixture.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Hud/IE_MiniMap.h"
 #include "Game/Hud/MinimapLayer.h"
 #include "Game/Hud/UnitsScheme.h"
-#include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Visual2D.h"
+#include "Graphics/World/TerrainHeights.h"
 #include "Input/KeyNames.h"
 #include "Interface/ClickArea.h"
 #include "Interface/ItfEvent.h"
@@ -22,50 +24,59 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr float kMapSide = 400000.0f;
+constexpr TRectF kMapRect{10000.0f, 20000.0f, 388000.0f, 194000.0f};
 
-// Turns "\n" into the CR LF of DTB files.
-std::string Crlf(const std::string& text)
+// The running map's rectangle; flat ground.
+class CFakeMap final : public CTerrainHeights
 {
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+public:
+    CFakeMap() { g_pTerrainHeights = this; }
+    ~CFakeMap() override { g_pTerrainHeights = nullptr; }
+    TRectF Rect() const override { return kMapRect; }
+    int32_t Columns() const override { return 1; }
+    int32_t Rows() const override { return 1; }
+    float GroundHeightAt(float, float) const override { return 0.0f; }
+    float LowestHeightAround(float, float, int32_t) const override { return 0.0f; }
+    float TileSampleHeight(int32_t, int32_t, int32_t, int32_t) const override { return 0.0f; }
+};
 
-// An 800 x 600 screen holding one minimap entry (its keywords in `keywords`).
-std::string ScreenWithMiniMap(const std::string& keywords)
+// A screen of `width` x `height` holding one minimap entry (its keywords in `keywords`).
+std::string ScreenWithMiniMap(const std::string& keywords, int32_t width = 800, int32_t height = 600)
 {
-    return Crlf("[\n.MAINBLOCK\n{\n.SIZE (800 600)\n.ELEMENTS\n(\n{\n.TYPE \"MINIMAP\"\n" + keywords + "}\n)\n}\n]\n");
+    return WidgetTest::Crlf("[\n.MAINBLOCK\n{\n.SIZE (" + std::to_string(width) + " " + std::to_string(height) +
+                            ")\n.ELEMENTS\n(\n{\n.TYPE \"MINIMAP\"\n" + keywords + "}\n)\n}\n]\n");
 }
 
 const std::string kMiniMap200 = ".NAME \"SOMETHING\"\n.POS (100 50)\n.LAYER 3\n.SIZE (200 200)\n";
 
-class CMiniMapTest : public GraphicsTest::CGraphicsMgrTest
+// The program's pieces the minimap reaches over a started graphics manager (`TGraphics`): the
+// node registry, the draw-block manager that BlockMgr gives, the interface input manager, the
+// debug-draw manager and the map; the screen of `ScreenText` shown with an owner.
+template <class TGraphics> class CMiniMapStage : public TGraphics
 {
 protected:
     void SetUp() override
     {
-        CGraphicsMgrTest::SetUp();
-        if (HasFatalFailure())
+        TGraphics::SetUp();
+        if (this->HasFatalFailure())
             return;
-        g_pDevice3D = m_device.get();
+        g_pDevice3D = this->m_device.get();
+        g_pGraphicsMgr = this->m_graphics.get();
         g_pNodeRegistry = &m_registry;
-        m_blocks = std::make_unique<CDrawBlockMgr>(
-            m_recorder, [](int32_t) -> const CFont* { return nullptr; }, m_graphics->TexBlocks());
-        g_pDrawBlockMgr = m_blocks.get();
+        g_pDrawBlockMgr = BlockMgr();
         g_pItfInputMgr = &m_itfInput;
         g_pDebugDrawMgr = &m_debug;
-        m_terrain = std::make_unique<CTerrainMap>();
+        m_terrain = std::make_unique<CFakeMap>();
         m_owner = std::make_unique<CNode>();
         ASSERT_TRUE(CIE_MiniMap::RegisterType());
-        m_screen = m_list->LoadScreenFromText("TEST", ScreenWithMiniMap(kMiniMap200));
+        m_screen = m_list->LoadScreenFromText("TEST", ScreenText());
         ASSERT_NE(m_screen, nullptr) << m_list->LastError();
         m_screen->ShowWithOwner(m_owner->Id());
         m_map = static_cast<CIE_MiniMap*>(m_screen->MainBlock()->FindElem(MakeNameKey(CIE_MiniMap::kName)));
@@ -76,24 +87,54 @@ protected:
         m_list.reset();
         m_owner.reset();
         m_terrain.reset();
-        m_blocks.reset();
+        DropBlockMgr();
         g_pDrawBlockMgr = nullptr;
         g_pItfInputMgr = nullptr;
         g_pDebugDrawMgr = nullptr;
         g_pNodeRegistry = nullptr;
+        g_pGraphicsMgr = nullptr;
         g_pDevice3D = nullptr;
-        CGraphicsMgrTest::TearDown();
+        TGraphics::TearDown();
     }
+    // The draw-block manager the minimap draws through, and its end before the graphics'.
+    virtual CDrawBlockMgr* BlockMgr() = 0;
+    virtual void DropBlockMgr() {}
+    virtual std::string ScreenText() const { return ScreenWithMiniMap(kMiniMap200); }
+
+    // The camera over (x, y) at `height`, turned by `pitch` (radians, negative: down).
+    CCamera& PlaceCamera(float x, float y, float height, float pitch)
+    {
+        CCamera& camera = *this->m_graphics->Camera();
+        camera.SetFromAngles({x, y, height}, 0.5f, pitch);
+        return camera;
+    }
+
+    CNodeRegistry m_registry;
+    CItfInputMgr m_itfInput;
+    CDebugDrawMgr m_debug;
+    std::unique_ptr<CFakeMap> m_terrain;
+    std::unique_ptr<CNode> m_owner;
+    std::unique_ptr<CItfScreenList> m_list = std::make_unique<CItfScreenList>();
+    CGraphicItf* m_screen = nullptr;
+    CIE_MiniMap* m_map = nullptr;
+};
+
+// The minimap's visuals recorded by a draw-block manager that draws nothing.
+class CMiniMapTest : public CMiniMapStage<GraphicsTest::CGraphicsMgrTest>
+{
+protected:
+    CDrawBlockMgr* BlockMgr() override
+    {
+        m_blocks = std::make_unique<CDrawBlockMgr>(
+            m_recorder, [](int32_t) -> const CFont* { return nullptr; }, m_graphics->TexBlocks());
+        return m_blocks.get();
+    }
+    void DropBlockMgr() override { m_blocks.reset(); }
 
     // Delivers a pointer event to the minimap as the input manager does, on its own click area.
     void Pointer(int32_t type, int32_t x, int32_t y, int32_t wheel = 0)
     {
-        TItfEvent event;
-        event.type = type;
-        event.key = KEY_BUTTON_1;
-        event.x = x;
-        event.y = y;
-        event.wheel = wheel;
+        const TItfEvent event{type, KEY_BUTTON_1, 0, x, y, wheel};
         TItfInputData data{&event, m_map->ClickArea()};
         SendNodeMessage(m_map->Id(), MSGSC_INTERFACE, MSG_INPUT_EVENT, -1, &data);
     }
@@ -115,25 +156,10 @@ protected:
         data.command = command;
         SendNodeMessage(m_map->Id(), MSGSC_INTERFACE, MSG_INTERFACE, -1, &data);
     }
-    // The camera over (x, y) at `height`, turned by `pitch` (radians, negative: down).
-    CCamera& PlaceCamera(float x, float y, float height, float pitch)
-    {
-        CCamera& camera = *m_graphics->Camera();
-        camera.SetFromAngles({x, y, height}, 0.5f, pitch);
-        return camera;
-    }
     std::vector<TLine2D> Outline() const { return m_map->ViewportLines()->Lines(); }
 
     GraphicsTest::CRecordingDevice m_recorder;
-    CNodeRegistry m_registry;
     std::unique_ptr<CDrawBlockMgr> m_blocks;
-    CItfInputMgr m_itfInput;
-    CDebugDrawMgr m_debug;
-    std::unique_ptr<CTerrainMap> m_terrain;
-    std::unique_ptr<CNode> m_owner;
-    std::unique_ptr<CItfScreenList> m_list = std::make_unique<CItfScreenList>();
-    CGraphicItf* m_screen = nullptr;
-    CIE_MiniMap* m_map = nullptr;
 };
 
 TEST_F(CMiniMapTest, ShowsTheMapInsideItsBorderUnderItsFixedName)
@@ -145,8 +171,10 @@ TEST_F(CMiniMapTest, ShowsTheMapInsideItsBorderUnderItsFixedName)
     EXPECT_EQ(m_map->MapSize().y, 194);
     EXPECT_EQ(m_map->Pan().x, 3);
     EXPECT_EQ(m_map->Pan().y, 3);
-    EXPECT_FLOAT_EQ(m_map->Scale().x, 194.0f / kMapSide);
-    EXPECT_FLOAT_EQ(m_map->WorldRect().w, kMapSide);
+    EXPECT_FLOAT_EQ(m_map->Scale().x, 0.0005f);
+    EXPECT_FLOAT_EQ(m_map->Scale().y, 0.001f);
+    EXPECT_FLOAT_EQ(m_map->WorldRect().x, kMapRect.x);
+    EXPECT_FLOAT_EQ(m_map->WorldRect().h, kMapRect.h);
     EXPECT_EQ(m_map->ZoomLevel(), 0);
 
     // The picture is drawn at (3, 3) in 194 x 194, clipped to the element.
@@ -184,10 +212,26 @@ TEST_F(CMiniMapTest, HidingTheScreenHidesTheMapTheOutlineAndTheScheme)
     EXPECT_TRUE(m_map->UnitsScheme()->Shown());
 }
 
-TEST_F(CMiniMapTest, MissingSizeFailsTheScreen)
+TEST_F(CMiniMapTest, ASizeThatLeavesNoMapFailsTheScreen)
 {
-    EXPECT_EQ(m_list->LoadScreenFromText("NOSIZE", ScreenWithMiniMap(".POS (10 10)\n")), nullptr);
-    EXPECT_NE(m_list->LastError().find("SIZE"), std::string::npos) << m_list->LastError();
+    struct TCase
+    {
+        const char* keywords;
+        const char* error;
+    };
+    const TCase cases[] = {
+        {".POS (10 10)\n", "SIZE"},
+        {".SIZE (6 40)\n", "leaves no room for the map"},
+        {".SIZE (40 -8)\n", "leaves no room for the map"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.keywords);
+        EXPECT_EQ(m_list->LoadScreenFromText("BROKEN", ScreenWithMiniMap(c.keywords)), nullptr);
+        EXPECT_NE(m_list->LastError().find(c.error), std::string::npos) << m_list->LastError();
+    }
+    EXPECT_NE(m_list->LoadScreenFromText("SMALLEST", ScreenWithMiniMap(".SIZE (7 7)\n")), nullptr)
+        << m_list->LastError();
 }
 
 TEST_F(CMiniMapTest, WheelStepsZoomLevels)
@@ -311,16 +355,18 @@ TEST_F(CMiniMapTest, MappingRoundTrips)
                 EXPECT_EQ(back.y, y);
             }
         // A world point comes back within one pixel.
-        const TPointI pixel = m_map->WorldToScreen(123456.0f, 234567.0f);
+        const TPointI pixel = m_map->WorldToScreen(123456.0f, 134567.0f);
         const TVec2 world = m_map->ScreenToWorld(pixel.x, pixel.y);
         EXPECT_NEAR(world.x, 123456.0f, 1.0f / m_map->Scale().x);
-        EXPECT_NEAR(world.y, 234567.0f, 1.0f / m_map->Scale().y);
+        EXPECT_NEAR(world.y, 134567.0f, 1.0f / m_map->Scale().y);
     }
     // The map's corners are the world rectangle's.
     while (m_map->ZoomLevel() > 0)
         Wheel(-120, 200, 150);
-    EXPECT_EQ(m_map->WorldToScreen(0.0f, 0.0f).x, 103);
-    EXPECT_EQ(m_map->WorldToScreen(kMapSide, kMapSide).y, 53 + 194);
+    EXPECT_EQ(m_map->WorldToScreen(kMapRect.x, kMapRect.y).x, 103);
+    EXPECT_EQ(m_map->WorldToScreen(kMapRect.x, kMapRect.y).y, 53);
+    EXPECT_EQ(m_map->WorldToScreen(kMapRect.x + kMapRect.w, kMapRect.y + kMapRect.h).x, 103 + 194);
+    EXPECT_EQ(m_map->WorldToScreen(kMapRect.x + kMapRect.w, kMapRect.y + kMapRect.h).y, 53 + 194);
 }
 
 TEST_F(CMiniMapTest, OutlineFollowsTheCameraAndStaysWhenACornerMissesTheGround)
@@ -374,8 +420,9 @@ TEST_F(CMiniMapTest, ClickMovesTheCameraThereKeepingItsHeight)
     EXPECT_NEAR(camera.Position().x, target.x, 1.0f);
     EXPECT_NEAR(camera.Position().y, target.y, 1.0f);
     EXPECT_FLOAT_EQ(camera.Position().z, 15000.0f);
-    // (150, 100) is a quarter of the map from its corner.
-    EXPECT_NEAR(camera.Position().x, (150 - 103) / 194.0f * kMapSide, 1.0f);
+    // 47 map pixels right of the map's corner and 47 down.
+    EXPECT_NEAR(camera.Position().x, kMapRect.x + 47 * 2000.0f, 1.0f);
+    EXPECT_NEAR(camera.Position().y, kMapRect.y + 47 * 1000.0f, 1.0f);
 }
 
 TEST_F(CMiniMapTest, LayerTogglesFlipTheirLayerAndTheRoadsToggleTouchesNothing)
@@ -416,8 +463,61 @@ TEST_F(CMiniMapTest, DeveloperMarkWritesTheCursorAndCameraCoordinates)
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "100 Screen pos:  ( 150, 120 )");
     EXPECT_EQ(lines[1], "115 Minimap pos: ( 47, 67 )");
+    float wx = 0.0f, wy = 0.0f;
+    ASSERT_EQ(std::sscanf(lines[2].c_str(), "130 World pos:   ( %f, %f )", &wx, &wy), 2) << lines[2];
+    EXPECT_NEAR(wx, kMapRect.x + 47 * 2000.0f, 0.1f);
+    EXPECT_NEAR(wy, kMapRect.y + 67 * 1000.0f, 0.1f);
     EXPECT_EQ(lines[3], "160 World pos:   ( 200000.00, 100000.00, 12000.00 )");
-    EXPECT_EQ(lines[4], "175 Minimap pos: ( 97, 48 )");
-    EXPECT_EQ(lines[5], "190 Screen pos:  ( 200, 101 )");
+    EXPECT_EQ(lines[4], "175 Minimap pos: ( 95, 80 )");
+    EXPECT_EQ(lines[5], "190 Screen pos:  ( 198, 133 )");
+}
+
+// The minimap drawn on the device: a 40 x 40 minimap in the 64 x 48 window, the camera looking
+// down on the map's middle.
+class CMiniMapOnScreenTest : public CMiniMapStage<GraphicsTest::CDrawBlocksOnDeviceTest>
+{
+protected:
+    CDrawBlockMgr* BlockMgr() override { return m_mgr.get(); }
+    std::string ScreenText() const override
+    {
+        return ScreenWithMiniMap(".POS (12 4)\n.SIZE (40 40)\n", kWidth, kHeight);
+    }
+};
+
+TEST_F(CMiniMapOnScreenTest, DrawsTheMapWithTheRedOutlineClippedToTheElement)
+{
+    PlaceCamera(kMapRect.x + kMapRect.w * 0.5f, kMapRect.y + kMapRect.h * 0.5f, 60000.0f, -1.3f);
+    // Counts the red pixels (failing for any outside the element) and the map picture's pixels
+    // (here the default checker) inside the map's border.
+    const auto count = [this](int32_t& red, int32_t& map)
+    {
+        m_screen->MainBlock()->Update();
+        const std::vector<uint32_t> frame = DrawFrame();
+        red = map = 0;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+            {
+                const uint32_t rgb = At(frame, x, y) & 0xFFFFFFu;
+                const bool inside = x >= 12 && x < 52 && y >= 4 && y < 44;
+                if (rgb == 0xFF0000u)
+                {
+                    ++red;
+                    EXPECT_TRUE(inside) << "red at " << x << ", " << y;
+                }
+                if ((rgb == 0xFF00FFu || rgb == 0u) && x >= 15 && x < 49 && y >= 7 && y < 41)
+                    ++map;
+            }
+    };
+    int32_t red = 0, map = 0;
+    count(red, map);
+    EXPECT_GT(red, 8);
+    EXPECT_GT(map, 34 * 34 - red - 4);
+
+    // Zoomed all the way in, the outline reaches past the element and is cut at its edges.
+    for (int32_t i = 0; i < CIE_MiniMap::kMaxZoomLevel; ++i)
+        m_map->ZoomBy(CIE_MiniMap::kWheelNotch, {32, 24});
+    ASSERT_EQ(m_map->ZoomLevel(), CIE_MiniMap::kMaxZoomLevel);
+    count(red, map);
+    EXPECT_GT(red, 8);
 }
 } // namespace

@@ -3,11 +3,11 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Hud/MinimapLayer.h"
 #include "Game/Hud/UnitsScheme.h"
-#include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Visual2D.h"
+#include "Graphics/World/TerrainHeights.h"
 #include "Input/KeyNames.h"
 #include "Interface/ClickArea.h"
 #include "Interface/ItfEvent.h"
@@ -25,12 +25,12 @@ constexpr float kDefaultWorldSize = 8.0f * CTerrainHeights::kTileSize;
 constexpr int32_t kDebugX = 20;
 constexpr uint32_t kDebugColour = 0xFFFFFFFFu;
 
-// The world rectangle of the loaded terrain map, else the default map's.
+// The world rectangle of the running map, else the default map's.
 TRectF MapRect()
 {
-    if (g_pTerrainMap)
+    if (g_pTerrainHeights)
     {
-        const TRectF rect = g_pTerrainMap->Rect();
+        const TRectF rect = g_pTerrainHeights->Rect();
         if (rect.w > 0.0f && rect.h > 0.0f)
             return rect;
     }
@@ -77,8 +77,12 @@ int32_t CIE_MiniMap::Init(const TDtbNode* node, CItfBlock* block, CItfReader& re
     m_name = MakeNameKey(kName);
     m_worldRect = MapRect();
     int32_t size[2] = {0, 0};
-    if (!reader.Find(node, "SIZE", true) || reader.ReadInt2(node, "SIZE", size) != 0)
+    const TDtbNode* sizeNode = reader.Find(node, "SIZE", true);
+    if (!sizeNode || reader.ReadInt2(node, "SIZE", size) != 0)
         return 1;
+    // The map needs at least one pixel inside its border on each axis.
+    if (size[0] <= 2 * kInset || size[1] <= 2 * kInset)
+        return reader.Fail(sizeNode, "SIZE", "leaves no room for the map inside its border");
     SetSize(size[0], size[1]);
 
     if (g_pDrawBlockMgr)
