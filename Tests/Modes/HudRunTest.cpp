@@ -1,9 +1,10 @@
 // Runs the developer viewer's battle view of the first battle with the battle's HUD (--hud),
 // headless, on the input script Tests/Fixtures/Input/Hud.txt, and reads what the program printed
-// and drew: the header over the map, the minimap that M opens with the camera's view outlined in
-// red, zoomed by the wheel about the pointer, a click on it that moves the camera there, and
-// then a drag and the wheel that fly the camera; the compass's text, the scale gauge and the
-// marker at the screen's edge that points at the enemy's division.
+// and drew: the header over the map; the minimap that M opens with the camera's view outlined in
+// red and the front line that its D button lays over it, zoomed by the wheel about the pointer;
+// a click on it that moves the camera there; a drag and the wheel that fly the camera; the
+// compass's text, the scale gauge and the marker at the screen's edge that points at the enemy's
+// division.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ constexpr int32_t kMapLeft = 1011, kMapTop = 447, kMapSide = 250;
 // The compass panel (its two wells of text) and the scale gauge's frame, in the top right corner.
 constexpr int32_t kCompassLeft = 1072, kCompassTop = 96;
 constexpr int32_t kGaugeLeft = 752, kGaugeTop = 196;
-// The world point under the pointer when the minimap is clicked (the wheel zooms about it).
+// The world point under the pointer when the minimap is clicked (the wheel zooms about it, and
+// the pointer comes back to it for the click).
 constexpr float kClickedX = 1073.0f, kClickedY = 578.0f;
 constexpr float kWorldPerPixel = 400000.0f / static_cast<float>(kMapSide);
 
@@ -161,6 +163,10 @@ TEST_F(HudRun, MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed)
     ASSERT_EQ(zoomed.width, 1280u);
     EXPECT_GT(MeanDifference(minimap, zoomed, kMapLeft, kMapTop, kMapSide, kMapSide), 10.0);
     EXPECT_GT(zoomed.Count(kMapLeft, kMapTop, kMapSide, kMapSide, IsOutlineRed), outline * 2);
+    // The D button laid the front line over the map: black lines about the battle, darker than
+    // anything the map picture holds, in the map's left part (the pointer stands at its right).
+    const auto isFrontier = [](uint32_t p) { return Channel(p, 16) < 30 && Channel(p, 8) < 30 && Channel(p, 0) < 30; };
+    EXPECT_GT(zoomed.Count(kMapLeft, kMapTop, 150, kMapSide, isFrontier), 60) << "the front line";
 }
 
 TEST_F(HudRun, AClickOnTheMinimapMovesTheCameraToThePointUnderThePointer)
@@ -176,8 +182,8 @@ TEST_F(HudRun, AClickOnTheMinimapMovesTheCameraToThePointUnderThePointer)
     const float wantY = (kClickedY - static_cast<float>(kMapTop)) * kWorldPerPixel;
     EXPECT_NEAR(x, wantX, 1500.0f);
     EXPECT_NEAR(y, wantY, 1500.0f);
-    EXPECT_GE(frame, 41u);
-    EXPECT_LE(frame, 43u);
+    EXPECT_GE(frame, 42u);
+    EXPECT_LE(frame, 44u);
     // The 3D view below the header shows another piece of the map.
     const TestSupport::TScreenshot before = Shot("Hud_MinimapZoomed.png");
     const TestSupport::TScreenshot after = Shot("Hud_Moved.png");
