@@ -67,42 +67,23 @@ double MeanDifference(const TestSupport::TScreenshot& a, const TestSupport::TScr
     return sum / (3.0 * w * h);
 }
 
-class HudRun : public ::testing::Test
+std::string ShotPath(const char* name)
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        for (const char* name : kShots)
-            std::remove(Path(name).c_str());
-        const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Hud.txt";
-        s_run = new TestSupport::TProgramRun(TestSupport::RunInstalledProgram(
-            "velmarra-devview", TestSupport::RunDir(),
-            "--view battle --battle 01_FirstLight.BAT --hud --headless --input-script '" + script + "'"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_run;
-        s_run = nullptr;
-    }
+    return TestSupport::RunDir() + "/OUTPUT/" + name;
+}
 
-    static std::string Path(const char* name) { return TestSupport::RunDir() + "/OUTPUT/" + name; }
-    static TestSupport::TScreenshot Shot(const char* name)
-    {
-        TestSupport::TScreenshot shot;
-        EXPECT_TRUE(TestSupport::ReadScreenshot(Path(name), shot)) << name;
-        return shot;
-    }
-
-    static constexpr const char* kShots[] = {"Hud_Start.png", "Hud_Minimap.png", "Hud_MinimapZoomed.png",
-                                             "Hud_Moved.png", "Hud_End.png"};
-    static TestSupport::TProgramRun* s_run;
-};
-
-TestSupport::TProgramRun* HudRun::s_run = nullptr;
-
-TEST_F(HudRun, TheScriptRunsToItsEndAndEveryShotIsTaken)
+TestSupport::TScreenshot Shot(const char* name)
 {
-    ASSERT_EQ(s_run->exitCode, 0) << s_run->err;
+    TestSupport::TScreenshot shot;
+    EXPECT_TRUE(TestSupport::ReadScreenshot(ShotPath(name), shot)) << name;
+    return shot;
+}
+
+constexpr const char* kShots[] = {"Hud_Start.png", "Hud_Minimap.png", "Hud_MinimapZoomed.png", "Hud_Moved.png",
+                                  "Hud_End.png"};
+
+void TheScriptRunsToItsEndAndEveryShotIsTaken()
+{
     for (const char* name : kShots)
     {
         const TestSupport::TScreenshot shot = Shot(name);
@@ -111,7 +92,7 @@ TEST_F(HudRun, TheScriptRunsToItsEndAndEveryShotIsTaken)
     }
 }
 
-TEST_F(HudRun, TheHeaderStandsOverTheMapWithTheDateAndTheWeather)
+void TheHeaderStandsOverTheMapWithTheDateAndTheWeather()
 {
     const TestSupport::TScreenshot start = Shot("Hud_Start.png");
     ASSERT_EQ(start.width, 1280u);
@@ -122,7 +103,7 @@ TEST_F(HudRun, TheHeaderStandsOverTheMapWithTheDateAndTheWeather)
     EXPECT_LT(start.Count(300, 300, 400, 200, IsDarkPanel), 400 * 200 / 10) << "below it the snowy map";
 }
 
-TEST_F(HudRun, TheCompassReadsThePointerTheGaugeMeasuresAndAMarkerPointsAtTheEnemy)
+void TheCompassReadsThePointerTheGaugeMeasuresAndAMarkerPointsAtTheEnemy()
 {
     const TestSupport::TScreenshot start = Shot("Hud_Start.png");
     ASSERT_EQ(start.width, 1280u);
@@ -144,7 +125,7 @@ TEST_F(HudRun, TheCompassReadsThePointerTheGaugeMeasuresAndAMarkerPointsAtTheEne
     EXPECT_LT(start.Count(band, 240, 1280 - 2 * band, 360, IsMarkerRed), 12) << "and not inside";
 }
 
-TEST_F(HudRun, MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed)
+void MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed()
 {
     const TestSupport::TScreenshot start = Shot("Hud_Start.png");
     const TestSupport::TScreenshot minimap = Shot("Hud_Minimap.png");
@@ -169,11 +150,11 @@ TEST_F(HudRun, MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed)
     EXPECT_GT(zoomed.Count(kMapLeft, kMapTop, 150, kMapSide, isFrontier), 60) << "the front line";
 }
 
-TEST_F(HudRun, AClickOnTheMinimapMovesTheCameraToThePointUnderThePointer)
+void AClickOnTheMinimapMovesTheCameraToThePointUnderThePointer(const TestSupport::TProgramRun& run)
 {
-    ASSERT_EQ(s_run->exitCode, 0) << s_run->err;
-    const std::vector<std::string> jumps = TestSupport::LinesStarting(s_run->out, "camera jumps to ");
-    ASSERT_EQ(jumps.size(), 1u) << s_run->out;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> jumps = TestSupport::LinesStarting(run.out, "camera jumps to ");
+    ASSERT_EQ(jumps.size(), 1u) << run.out;
     float x = 0.0f, y = 0.0f;
     unsigned frame = 0;
     ASSERT_EQ(std::sscanf(jumps[0].c_str(), "camera jumps to %f %f at frame %u", &x, &y, &frame), 3) << jumps[0];
@@ -191,7 +172,7 @@ TEST_F(HudRun, AClickOnTheMinimapMovesTheCameraToThePointUnderThePointer)
     EXPECT_GT(MeanDifference(before, after, 100, 120, 800, 260), 8.0);
 }
 
-TEST_F(HudRun, TheDragAndTheWheelFlyTheCameraAndTheOutlineFollows)
+void TheDragAndTheWheelFlyTheCameraAndTheOutlineFollows()
 {
     const TestSupport::TScreenshot moved = Shot("Hud_Moved.png");
     const TestSupport::TScreenshot end = Shot("Hud_End.png");
@@ -199,5 +180,41 @@ TEST_F(HudRun, TheDragAndTheWheelFlyTheCameraAndTheOutlineFollows)
     EXPECT_GT(MeanDifference(moved, end, 100, 120, 800, 260), 8.0) << "the view moved";
     EXPECT_GT(end.Count(kMapLeft, kMapTop, kMapSide, kMapSide, IsOutlineRed), 12) << "the outline is still drawn";
     EXPECT_GT(MeanDifference(moved, end, kMapLeft, kMapTop, kMapSide, kMapSide), 0.2) << "and it moved";
+}
+
+// One run of the program serves every check: the pictures have fixed names in the run folder.
+TEST(HudRun, TheHudDrawsTheHeaderCompassGaugeMarkerAndAMinimapThatZoomsAndMovesTheView)
+{
+    for (const char* name : kShots)
+        std::remove(ShotPath(name).c_str());
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Hud.txt";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view battle --battle 01_FirstLight.BAT --hud --headless --input-script '" + script + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    {
+        SCOPED_TRACE("TheScriptRunsToItsEndAndEveryShotIsTaken");
+        TheScriptRunsToItsEndAndEveryShotIsTaken();
+    }
+    {
+        SCOPED_TRACE("TheHeaderStandsOverTheMapWithTheDateAndTheWeather");
+        TheHeaderStandsOverTheMapWithTheDateAndTheWeather();
+    }
+    {
+        SCOPED_TRACE("TheCompassReadsThePointerTheGaugeMeasuresAndAMarkerPointsAtTheEnemy");
+        TheCompassReadsThePointerTheGaugeMeasuresAndAMarkerPointsAtTheEnemy();
+    }
+    {
+        SCOPED_TRACE("MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed");
+        MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed();
+    }
+    {
+        SCOPED_TRACE("AClickOnTheMinimapMovesTheCameraToThePointUnderThePointer");
+        AClickOnTheMinimapMovesTheCameraToThePointUnderThePointer(run);
+    }
+    {
+        SCOPED_TRACE("TheDragAndTheWheelFlyTheCameraAndTheOutlineFollows");
+        TheDragAndTheWheelFlyTheCameraAndTheOutlineFollows();
+    }
 }
 } // namespace
