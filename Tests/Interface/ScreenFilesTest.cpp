@@ -2,7 +2,9 @@
 // reader, names only element types, commands, data ids, alignments, fonts, texture-block
 // pictures, sounds, strings and keys that exist, and
 // holds the element and block names, commands and data ids its owner addresses.
+#include "Base/DataFile.h"
 #include "Base/Dtb.h"
+#include "Base/PackFile.h"
 #include "Graphics/Font.h"
 #include "Input/KeyNames.h"
 #include "Interface/ItfNames.h"
@@ -194,10 +196,36 @@ TScreenFile ReadScreen(const std::string& screen)
 struct TDataNames
 {
     std::map<std::string, std::set<std::string>> pictures;
+    // Blocks whose picture list the build writes (DIR_TEXLIST) and no data build was there to read.
+    std::set<std::string> unread;
     std::set<std::string> sounds;
     std::map<std::string, std::vector<std::string>> stringKeys; // key -> the texts of its entries
     std::string error;
 };
+
+// The picture list LTX_<block>.DTB that the build writes into folder alias `dir`, read from the
+// run folder's pack; without a data build the block joins `unread`.
+void ReadBuiltList(const std::string& block, const std::string& dir, std::set<std::string>& names,
+                   std::set<std::string>& unread)
+{
+    CPackFile pack;
+    const char* folder = FindDirAlias(dir);
+    std::vector<uint8_t> bytes;
+    CPackFile* previous = g_pPackFile;
+    if (folder && pack.Open((TestSupport::RunDir() + "/DATA.PACK").c_str()) == 0)
+    {
+        g_pPackFile = &pack;
+        LoadDataFile((std::string(folder) + "LTX_" + block + ".DTB").c_str(), bytes);
+        g_pPackFile = previous;
+    }
+    CDtbReader list;
+    if (bytes.empty() || list.ParseText(std::string(bytes.begin(), bytes.end())) != 0)
+    {
+        unread.insert(block);
+        return;
+    }
+    ForEachNamed(list.Root(), "TEX", [&](const TDtbNode* tex) { names.insert(ChildValue(tex, "NAME")); });
+}
 
 const TDataNames& Data()
 {
@@ -208,9 +236,12 @@ const TDataNames& Data()
             ForEachNamed(blocks->Root(), "BLOCK",
                          [&](const TDtbNode* block)
                          {
-                             std::set<std::string>& names = d.pictures[ChildValue(block, "NAME")];
+                             const std::string name = ChildValue(block, "NAME");
+                             std::set<std::string>& names = d.pictures[name];
                              ForEachNamed(FindDtbChild(block, "TEXLIST", nullptr, false), "TEX",
                                           [&](const TDtbNode* tex) { names.insert(ChildValue(tex, "NAME")); });
+                             if (FindDtbChild(block, "DIR_TEXLIST", nullptr, false))
+                                 ReadBuiltList(name, ChildValue(block, "DIR_TEXLIST"), names, d.unread);
                          });
         if (auto sounds = Parse(DataFile("SOUND/GlobalSounds.DTB"), d.error))
             ForEachNamed(sounds->Root(), "SOUND",
@@ -271,6 +302,8 @@ TEST_P(ScreenFiles, NameOnlyFontsPicturesSoundsStringsAndKeysThatExist)
     {
         const auto found = data.pictures.find(block);
         ASSERT_NE(found, data.pictures.end()) << "texture block " << block;
+        if (data.unread.count(block))
+            continue;
         EXPECT_EQ(found->second.count(picture), 1u) << "picture " << picture << " of " << block;
     }
     for (const std::string& sound : file.names.sounds)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -142,6 +143,18 @@ int32_t TScreenshot::Count(int32_t x, int32_t y, int32_t w, int32_t h,
         for (int32_t px = std::max(x, 0); px < right; ++px)
             n += test(Rgb(px, py)) ? 1 : 0;
     return n;
+}
+
+size_t TScreenshot::Colours(int32_t x, int32_t y, int32_t w, int32_t h) const
+{
+    std::set<uint32_t> colours;
+    Count(x, y, w, h,
+          [&](uint32_t rgb)
+          {
+              colours.insert(rgb);
+              return true;
+          });
+    return colours.size();
 }
 
 bool ReadScreenshot(const std::string& path, TScreenshot& out)

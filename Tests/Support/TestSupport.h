@@ -82,6 +82,9 @@ struct TScreenshot
     uint32_t Rgb(int32_t x, int32_t y) const;
     // The pixels of the rectangle (x, y, w, h), clipped to the picture, for which `test` holds.
     int32_t Count(int32_t x, int32_t y, int32_t w, int32_t h, const std::function<bool(uint32_t rgb)>& test) const;
+    // How many different colours the rectangle (x, y, w, h), clipped to the picture, holds: a
+    // picture, not a flat ground.
+    size_t Colours(int32_t x, int32_t y, int32_t w, int32_t h) const;
 };
 // Reads and decodes a PNG file; false when it is missing or not a picture.
 bool ReadScreenshot(const std::string& path, TScreenshot& out);

@@ -40,6 +40,8 @@ constexpr float kColumnLookSeconds = 60.0f;
 constexpr float kColumnRoadTolerance = 150.0f;
 // The frame whose interface input first sees the map drawn: the first frame draws it.
 constexpr uint32_t kHoverFrame = 2;
+// A camera move longer than this in one frame is a jump, not a flight.
+constexpr float kCameraJump = 5000.0f;
 
 // Stands the camera 1500 over the ground point (x, y, ground), facing along `yaw` and looking down
 // at 50 degrees, set back so that the view's centre line meets the ground at the point.
@@ -339,6 +341,8 @@ void CBattleView::Update()
         m_game->GRWorld()->Update();
     if (m_asked.hover)
         HoverAsked();
+    if (m_asked.hud)
+        PrintCameraJump();
     if (m_asked.play && m_game)
     {
         // One tick a frame: the game's frame finds its next tick due at once.
@@ -363,6 +367,23 @@ void CBattleView::HoverAsked()
     for (const std::string& line : g_pItfInputMgr->DebugInfoLines())
         std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+void CBattleView::PrintCameraJump()
+{
+    const CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
+    if (!camera)
+        return;
+    const TVec3& eye = camera->Position();
+    if (m_cameraSeen && std::hypot(eye.x - m_cameraX, eye.y - m_cameraY) > kCameraJump)
+    {
+        std::printf("camera jumps to %.0f %.0f at frame %u\n", static_cast<double>(eye.x), static_cast<double>(eye.y),
+                    g_frameClock.frameNumber);
+        std::fflush(stdout);
+    }
+    m_cameraSeen = true;
+    m_cameraX = eye.x;
+    m_cameraY = eye.y;
 }
 
 void CBattleView::PrintResultOnce()

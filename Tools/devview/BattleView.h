@@ -119,6 +119,9 @@ private:
     void HoverAsked();
     // "selected N markers M: name, name ..." when units are selected.
     void PrintSelection() const;
+    // With the HUD: "camera jumps to X Y at frame N" when the camera moved farther in one frame
+    // than its keys, drags and wheel take it (the minimap's click, a group recalled).
+    void PrintCameraJump();
     // With --hud: "camera WHEN X Y Z yaw DEG" (where the camera stands and faces), so that a
     // script's moves of the camera can be seen.
     static void PrintCamera(const char* when);
@@ -145,4 +148,6 @@ private:
     bool m_hoverPrinted = false;
     uint32_t m_ticksPlayed = 0;
     std::vector<TColumn> m_columns;
+    bool m_cameraSeen = false;
+    float m_cameraX = 0.0f, m_cameraY = 0.0f;
 };

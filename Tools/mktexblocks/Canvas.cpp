@@ -66,6 +66,10 @@ CCanvas::CCanvas(uint32_t w, uint32_t h) : m_width(w), m_height(h), m_pixels(siz
 {
 }
 
+CCanvas::CCanvas(const TDecodedImage& image) : m_width(image.width), m_height(image.height), m_pixels(image.pixels)
+{
+}
+
 void CCanvas::Clear(uint32_t argb)
 {
     std::fill(m_pixels.begin(), m_pixels.end(), argb);

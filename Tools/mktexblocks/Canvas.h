@@ -22,6 +22,8 @@ class CCanvas
 public:
     // A canvas of w x h pixels, transparent.
     CCanvas(uint32_t w, uint32_t h);
+    // A canvas holding a copy of `image`, to draw over it.
+    explicit CCanvas(const TDecodedImage& image);
 
     // Fills every pixel, replacing what was there.
     void Clear(uint32_t argb);

@@ -92,6 +92,16 @@ void EdgedCross(CCanvas& c, float cx, float cy, float half, float bar)
     c.FillRect(cx - bar, cy - half, cx + bar, cy + half, Opaque(kInk));
 }
 
+// A side's mark about (cx, cy): the Axis cross (arms `half` long, `bar` thick) or the Allies'
+// white star of radius `star`.
+void SideMark(CCanvas& c, float cx, float cy, float half, float bar, float star, bool axis)
+{
+    if (axis)
+        EdgedCross(c, cx, cy, half, bar);
+    else
+        Star(c, cx, cy, star, Opaque(kSnow));
+}
+
 // A plane seen from above, nose along `angle` (0 points up), `size` its span.
 void Plane(CCanvas& c, TPoint at, float size, float angle, uint32_t argb)
 {
@@ -230,6 +240,169 @@ CCanvas BreakMark(const std::string& text, bool noLimit)
     return c;
 }
 
+// An enemy division's screen marker: the side's roundel on a steel ring from which four
+// arrowheads point outwards, so the mark reads as "over there" on whichever edge it sits.
+CCanvas EnemyMarker(bool axis)
+{
+    CCanvas c(48, 48);
+    const TPoint centre{24, 24};
+    for (int i = 0; i < 4; ++i)
+    {
+        const float a = static_cast<float>(i) * kPi / 2;
+        auto p = [&](float x, float y) { return Rotated({x, y}, a, centre); };
+        c.Polygon({p(-8.5f, -15), p(8.5f, -15), p(0, -24)}, Opaque(kInk));
+        c.Polygon({p(-6, -16), p(6, -16), p(0, -22.5f)}, Opaque(kMutedRed));
+    }
+    c.Disc(24, 24, 16.5f, Opaque(kInk));
+    c.Disc(24, 24, 15, Opaque(kSteel));
+    c.Disc(24, 24, 13, Opaque(axis ? kFieldGrey : kOlive));
+    SideMark(c, 24, 24.5f, 8.5f, 2.2f, 9.5f, axis);
+    return c;
+}
+
+// A battle's screen marker: two crossed sabres over a burst, drawn white with a dark edge so
+// that the marker's colour tints it and it still reads over snow.
+CCanvas BattleMarker()
+{
+    CCanvas c(48, 48);
+    const uint32_t white = Opaque({255, 255, 255});
+    const uint32_t edge = Argb(200, kInk);
+    std::vector<TPoint> burst;
+    for (int i = 0; i < 16; ++i)
+    {
+        const float a = static_cast<float>(i) * kPi / 8;
+        const float r = i % 2 ? 10.0f : 21.0f;
+        burst.push_back({24 + r * std::cos(a), 24 + r * std::sin(a)});
+    }
+    // The burst's rays as triangles about the centre (the polygon filler takes convex shapes).
+    for (int i = 0; i < 16; i += 2)
+    {
+        const TPoint& tip = burst[static_cast<size_t>(i)];
+        const TPoint& left = burst[static_cast<size_t>((i + 15) % 16)];
+        const TPoint& right = burst[static_cast<size_t>(i + 1)];
+        c.Polygon({left, tip, right, {24, 24}}, Argb(150, {255, 255, 255}));
+    }
+    // Each sabre runs from its pommel at a lower corner to its point at the opposite upper one:
+    // grip, cross guard and a blade narrowing to the point, first all in the dark edge, then white.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const float grow = pass == 0 ? 1.2f : 0.0f;
+        const uint32_t ink = pass == 0 ? edge : white;
+        for (float side : {-1.0f, 1.0f})
+        {
+            const TPoint pommel{24 - side * 15, 40}, point{24 + side * 15, 6};
+            const float length = std::hypot(point.x - pommel.x, point.y - pommel.y);
+            const TPoint d{(point.x - pommel.x) / length, (point.y - pommel.y) / length}, n{-d.y, d.x};
+            auto along = [&](float t, float across) {
+                return TPoint{pommel.x + d.x * t + n.x * across, pommel.y + d.y * t + n.y * across};
+            };
+            c.Line(pommel, along(8, 0), 3.0f + 2 * grow, ink);
+            c.Line(along(8, -5.5f - grow), along(8, 5.5f + grow), 2.4f + 2 * grow, ink);
+            c.Polygon({along(8.5f, -2.0f - grow), along(8.5f, 2.0f + grow), along(length + grow, 0)}, ink);
+            c.Disc(pommel.x, pommel.y, 2.2f + grow, ink);
+        }
+    }
+    return c;
+}
+
+// The header bar behind the date, weather, speed and switches (256 x 56): a dark slate band,
+// lighter along its top and falling to an even ground over its lower quarter, with a steel rule
+// and a thin gold line along its bottom edge. It is the same all across, so it stretches to any
+// width, and its ground is flat where the header's widgets stand on it.
+CCanvas HeaderPanel()
+{
+    CCanvas c(256, 56);
+    c.VerticalGradient(Lift(kSlate, 16), Lift(kSlate, -4));
+    c.FillRect(0, 40, 256, 51, Opaque(Lift(kSlate, -4)));
+    c.FillRect(0, 0, 256, 1, Opaque(Lift(kSteelDark, 24)));
+    c.FillRect(0, 51, 256, 54, Opaque(kSteelDark));
+    c.FillRect(0, 54, 256, 55, Opaque(kGold));
+    c.FillRect(0, 55, 256, 56, Opaque(kInk));
+    return c;
+}
+
+// The eight corners of a box inset by `inset` with its corners cut by `cut`.
+std::vector<TPoint> CutBox(float w, float h, float inset, float cut)
+{
+    const float a = inset, b = inset + cut;
+    return {{b, a}, {w - b, a}, {w - a, b}, {w - a, h - b}, {w - b, h - a}, {b, h - a}, {a, h - b}, {a, b}};
+}
+
+void Outline(CCanvas& c, const std::vector<TPoint>& corners, float width, uint32_t argb)
+{
+    for (size_t i = 0; i < corners.size(); ++i)
+        c.Line(corners[i], corners[(i + 1) % corners.size()], width, argb);
+}
+
+// A HUD frame: a slightly see-through slate plate in a bevelled steel rim with a dark inner
+// line, its corners cut.
+CCanvas HudFrame(uint32_t w, uint32_t h)
+{
+    CCanvas c(w, h);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    c.Polygon(CutBox(fw, fh, 1, 5), Argb(225, Lift(kSlate, -6)));
+    Outline(c, CutBox(fw, fh, 0.5f, 5), 1.0f, Opaque(kInk));
+    Outline(c, CutBox(fw, fh, 2.0f, 5), 2.0f, Opaque(kSteel));
+    Outline(c, CutBox(fw, fh, 1.2f, 5), 0.6f, Opaque(Lift(kSteel, 40)));
+    Outline(c, CutBox(fw, fh, 3.5f, 5), 1.0f, Opaque(kSteelDark));
+    return c;
+}
+
+// A globe's graticule, the emblem of latitude and longitude: a sea-blue disc with meridians as
+// nested ellipses and parallels as chords, in a steel ring.
+void Graticule(CCanvas& c, float cx, float cy, float r)
+{
+    c.Disc(cx, cy, r, Opaque({46, 66, 86}));
+    const uint32_t line = Argb(200, kSteel);
+    for (float f : {0.35f, 0.72f})
+        c.EllipseRing(cx, cy, r * f, r, 1.2f, line);
+    c.Line({cx, cy - r}, {cx, cy + r}, 1.2f, line);
+    for (float f : {-0.66f, -0.33f, 0.0f, 0.33f, 0.66f})
+    {
+        const float y = cy + r * f, half = r * std::sqrt(1.0f - f * f);
+        c.Line({cx - half, y}, {cx + half, y}, 1.2f, line);
+    }
+    c.Ring(cx, cy, r + 1.5f, 2.5f, Opaque(kSteel));
+}
+
+// The compass panel's frame (200 x 92): a globe's graticule at its left and two sunken wells at
+// its right for the latitude and longitude of the point under the cursor.
+CCanvas CompassFrame()
+{
+    CCanvas c = HudFrame(200, 92);
+    Graticule(c, 44, 46, 34);
+    for (float y : {14.0f, 46.0f})
+    {
+        c.FillRect(86, y, 192, y + 30, Opaque(kSteelDark));
+        c.FillRect(87, y + 1, 191, y + 29, Opaque(Lift(kInk, 4)));
+    }
+    return c;
+}
+
+// The scale gauge's frame (520 x 40): the plate and rim, with a faint rule where the gauge's
+// bar stands, as long as the longest bar.
+CCanvas ScaleGaugeFrame()
+{
+    CCanvas c = HudFrame(520, 40);
+    c.FillRect(10, 33, 510, 34, Argb(110, kSteel));
+    return c;
+}
+
+// The minimap window's frame (272 x 304): the plate and rim, a title band along the top with a
+// steel rule under it, and a sunken steel-edged well (256 x 256 at (8, 36)) for the map.
+CCanvas MinimapFrame()
+{
+    CCanvas c = HudFrame(272, 304);
+    c.FillRect(4, 4, 268, 31, Argb(120, kInk));
+    c.FillRect(6, 31, 266, 32, Opaque(kSteelDark));
+    c.FillRect(6, 32, 266, 33, Argb(160, kSteel));
+    c.FillRect(6, 34, 266, 294, Opaque(kSteelDark));
+    c.FillRect(7, 35, 265, 293, Opaque(kInk));
+    c.FillRect(8, 292, 264, 293, Opaque(kSteel));
+    c.FillRect(264, 36, 265, 293, Opaque(kSteel));
+    return c;
+}
+
 TPanelBlock HeaderBlock()
 {
     CBlockBuilder b("PANEL_HEADER");
@@ -239,6 +412,13 @@ TPanelBlock HeaderBlock()
         b.Add("BREAK_MARK_" + std::to_string(i), BreakMark(std::to_string(i), false));
     b.Add("BREAK_MARK_10PLUS", BreakMark("10+", false));
     b.Add("BREAK_MARK_NOLIMIT", BreakMark("", true));
+    b.Add("SCREENICON_ENEMY_Allies", EnemyMarker(false));
+    b.Add("SCREENICON_ENEMY_Axis", EnemyMarker(true));
+    b.Add("SCREENICON_BATTLE", BattleMarker());
+    b.Add("HEADER_PANEL", HeaderPanel());
+    b.Add("COMPASS_FRAME", CompassFrame());
+    b.Add("SCALE_GAUGE_FRAME", ScaleGaugeFrame());
+    b.Add("MINIMAP_FRAME", MinimapFrame());
     return b.Take();
 }
 
@@ -450,10 +630,7 @@ CCanvas AirPanel(const std::string& mission, bool axis)
             c.Line({at.x + x, at.y - 10}, {at.x, at.y + 10}, 1, Opaque(kSteel));
         c.Disc(at.x, at.y + 12, 3, Opaque(kInk));
     }
-    if (axis)
-        EdgedCross(c, 222, 62, 8, 2);
-    else
-        Star(c, 222, 62, 9, Opaque(kSnow));
+    SideMark(c, 222, 62, 8, 2, 9, axis);
     return c;
 }
 

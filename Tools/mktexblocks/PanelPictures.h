@@ -1,9 +1,10 @@
 // The pictures of the in-game panels' texture blocks, in the winter palette of the interface:
-// WEATHER (five kinds by day and by night), PANEL_HEADER (the two faction marks and the break
-// marks), the three PANEL_UNIT_FLAG_<country> blocks, PANEL_BRIDGE and PANEL_CITY (their icons),
-// PANEL_AIRFIELD (air-group states, group captions and each side's sub-panels), PANEL_UNIT
-// (the found and not-found arm marks, the arm symbol of every arm for every side, and the
-// commanders' portraits) and PANEL_MINIMAP (the units scheme's panel, its scroll bar and knob,
+// WEATHER (five kinds by day and by night), PANEL_HEADER (the two faction marks, the break
+// marks, the screen markers of enemy divisions and battles, the header bar and the compass and
+// scale-gauge frames), the three PANEL_UNIT_FLAG_<country> blocks, PANEL_BRIDGE and PANEL_CITY
+// (their icons), PANEL_AIRFIELD (air-group states, group captions and each side's sub-panels),
+// PANEL_UNIT (the found and not-found arm marks, the arm symbol of every arm for every side, and
+// the commanders' portraits) and PANEL_MINIMAP (the units scheme's panel, its scroll bar and knob,
 // an item's plate and the units' icons by kind and, for battalions, by arm). Each picture is
 // named as the code asks for it; its file is that name with ".bmp" under
 // GRAPHICS/INTERFACE/PANELS/, and each block's picture list LTX_<block>.DTB is
