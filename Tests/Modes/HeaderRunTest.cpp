@@ -66,8 +66,7 @@ TEST(HeaderRun, TheHeaderShowsTheDatePPausesMOpensTheMinimapAndF8TheSaveLoadWind
     EXPECT_GT(CountDark(start, 0, 0, 1280, 56, 80), 1280 * 56 / 2) << "the header bar";
     EXPECT_GT(CountBright(start, 60, 8, 120, 40, 150), 100) << "the date and the clock";
     EXPECT_GT(DistinctColours(start, 190, 8, 40, 40), 40u) << "the weather picture";
-    // The bar is translucent: the map shows through it faintly, but it stays dark.
-    EXPECT_EQ(CountDark(start, 240, 44, 8, 8, 80), 64) << "beside it the bar's dark ground";
+    EXPECT_LT(DistinctColours(start, 240, 44, 8, 8), 8u) << "beside it the bar's flat ground";
 
     // The pause image in the middle of the screen, gone again after the second P.
     const int32_t box = 120, left = 640 - box / 2, top = 360 - box / 2;
