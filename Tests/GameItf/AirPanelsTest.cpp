@@ -18,6 +18,7 @@
 #include "Interface/ItfScreen.h"
 #include "OrderRecorder.h"
 #include "SelectionFixture.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +29,7 @@
 
 namespace
 {
-// Turns "\n" into the CR LF of screen files.
-std::string Crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+using TestSupport::Crlf;
 
 // A screen whose main block holds sub-blocks of the given names.
 std::string ScreenWithBlocks(const std::vector<std::string>& names)

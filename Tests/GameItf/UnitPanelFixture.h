@@ -12,6 +12,7 @@
 #include "Interface/ItfManager.h"
 #include "Interface/ItfScreen.h"
 #include "SelectionFixture.h"
+#include "TestSupport.h"
 
 #include <memory>
 #include <string>
@@ -19,14 +20,7 @@
 
 namespace UnitPanelTest
 {
-// Turns "\n" into the CR LF of DTB files.
-inline std::string Crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+using TestSupport::Crlf;
 
 // A block of that name holding `inner` sub-blocks.
 inline std::string Block(const std::string& name, const std::string& inner = "")

@@ -24,6 +24,7 @@
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfScreen.h"
 #include "TerrainFiles.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +35,7 @@
 
 namespace
 {
-std::string Crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+using TestSupport::Crlf;
 
 const std::string kScreen = Crlf("[\n.MAINBLOCK\n{\n.SIZE (800 600)\n.ELEMENTS\n(\n{\n.TYPE \"MINIMAP\"\n"
                                  ".POS (100 50)\n.LAYER 3\n.SIZE (200 200)\n}\n)\n}\n]\n");

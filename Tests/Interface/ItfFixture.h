@@ -15,6 +15,7 @@
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,7 @@
 
 namespace ItfTest
 {
-// Turns "\n" into the CR LF of DTB files.
-inline std::string Crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+using TestSupport::Crlf;
 
 // A screen file whose main block has `body` (keywords, one a line) and whose root has `extra`.
 inline std::string ScreenText(const std::string& body, const std::string& extra = "")

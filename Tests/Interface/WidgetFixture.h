@@ -21,6 +21,7 @@
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,14 +83,7 @@ public:
     bool textValues = true;
 };
 
-// Turns "\n" into the CR LF of DTB files.
-inline std::string Crlf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
+using TestSupport::Crlf;
 
 // A screen file of an 800 x 600 main block holding `elements` (each a "{ ... }" entry).
 inline std::string ScreenWith(const std::string& elements)

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
 #include <string>
 
 namespace
@@ -26,16 +25,6 @@ int32_t CountBright(const TestSupport::TScreenshot& shot, int32_t x, int32_t y, 
     return shot.Count(x, y, w, h,
                       [level](uint32_t p)
                       { return (p >> 16 & 0xFFu) >= level && (p >> 8 & 0xFFu) >= level && (p & 0xFFu) >= level; });
-}
-
-// The number of different colours in a rectangle: a picture, not the panel's flat ground.
-size_t DistinctColours(const TestSupport::TScreenshot& shot, int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    std::set<uint32_t> colours;
-    for (int32_t j = y; j < y + h; ++j)
-        for (int32_t i = x; i < x + w; ++i)
-            colours.insert(shot.Rgb(i, j));
-    return colours.size();
 }
 
 TestSupport::TScreenshot Shot(const std::string& path)
@@ -65,8 +54,8 @@ TEST(HeaderRun, TheHeaderShowsTheDatePPausesMOpensTheMinimapAndF8TheSaveLoadWind
     ASSERT_EQ(start.width, 1280u);
     EXPECT_GT(CountDark(start, 0, 0, 1280, 56, 80), 1280 * 56 / 2) << "the header bar";
     EXPECT_GT(CountBright(start, 60, 8, 120, 40, 150), 100) << "the date and the clock";
-    EXPECT_GT(DistinctColours(start, 190, 8, 40, 40), 40u) << "the weather picture";
-    EXPECT_LT(DistinctColours(start, 240, 44, 8, 8), 8u) << "beside it the bar's flat ground";
+    EXPECT_GT(start.Colours(190, 8, 40, 40), 40u) << "the weather picture";
+    EXPECT_LT(start.Colours(240, 44, 8, 8), 8u) << "beside it the bar's flat ground";
 
     // The pause image in the middle of the screen, gone again after the second P.
     const int32_t box = 120, left = 640 - box / 2, top = 360 - box / 2;

@@ -163,4 +163,12 @@ bool ReadScreenshot(const std::string& path, TScreenshot& out)
     return Platform::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out.width, out.height,
                                out.argb);
 }
+
+std::string Crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
 } // namespace TestSupport

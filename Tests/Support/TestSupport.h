@@ -88,4 +88,7 @@ struct TScreenshot
 };
 // Reads and decodes a PNG file; false when it is missing or not a picture.
 bool ReadScreenshot(const std::string& path, TScreenshot& out);
+
+// Turns "\n" into the CR LF line ends of DTB files (screen files, scripts).
+std::string Crlf(const std::string& text);
 } // namespace TestSupport
