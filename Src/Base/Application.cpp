@@ -7,6 +7,7 @@
 #include "Base/TextEntry.h"
 #include "Platform/LooseFiles.h"
 #include "Platform/MessageBox.h"
+#include "Platform/TcpSocket.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -140,6 +141,8 @@ void RunMainLoop()
     int quit = 0;
     while (quit == 0)
     {
+        // The network connection's readiness joins the queue as socket notifications.
+        Platform::PostSocketEvents();
         Platform::TWindowMsg msg;
         while (Platform::PeekWindowMessage(msg))
             MainWndProc(msg);
