@@ -1,0 +1,95 @@
+#include "Net/NetSocket.h"
+
+#include "Base/ByteBuffer.h"
+#include "Platform/TcpSocket.h"
+
+namespace
+{
+constexpr size_t kReceiveChunk = 8192;
+} // namespace
+
+CNetSocket::CNetSocket(int32_t handle) : m_handle(handle)
+{
+}
+
+CNetSocket::~CNetSocket()
+{
+    Close();
+}
+
+void CNetSocket::Receive()
+{
+    if (m_handle == Platform::kNoSocket)
+        return;
+    uint8_t chunk[kReceiveChunk];
+    for (;;)
+    {
+        const Platform::TTcpTransfer got = Platform::TcpReceive(m_handle, chunk, sizeof chunk);
+        m_reader.Append(chunk, got.bytes);
+        if (got.closed)
+        {
+            // A peer that closed in order says so by its close event; a reset breaks the link.
+            if (got.error != 0)
+                m_broken = 1;
+            return;
+        }
+        if (got.bytes == 0)
+            return;
+    }
+}
+
+void CNetSocket::Send(const TNetMsg& msg)
+{
+    CByteBuffer frame;
+    if (!WriteNetFrame(msg, frame))
+    {
+        m_broken = 1;
+        return;
+    }
+    std::vector<uint8_t> bytes(frame.Data(), frame.Data() + frame.WritePosition());
+    if (m_pending.empty() && !m_broken)
+    {
+        const size_t sent = SendSome(bytes, 0);
+        if (sent == bytes.size() || m_broken)
+            return;
+        m_pending.push_back(std::move(bytes));
+        m_firstSent = sent;
+        return;
+    }
+    m_pending.push_back(std::move(bytes));
+}
+
+void CNetSocket::FlushPending()
+{
+    while (!m_pending.empty() && !m_broken)
+    {
+        m_firstSent = SendSome(m_pending.front(), m_firstSent);
+        if (m_firstSent < m_pending.front().size())
+            return;
+        m_pending.pop_front();
+        m_firstSent = 0;
+    }
+}
+
+void CNetSocket::Close()
+{
+    if (m_handle != Platform::kNoSocket)
+        Platform::TcpClose(m_handle);
+    m_handle = Platform::kNoSocket;
+    m_pending.clear();
+    m_firstSent = 0;
+    m_reader = CNetFrameReader();
+}
+
+size_t CNetSocket::SendSome(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    if (m_handle == Platform::kNoSocket)
+    {
+        m_broken = 1;
+        return offset;
+    }
+    const Platform::TTcpTransfer sent = Platform::TcpSend(m_handle, bytes.data() + offset, bytes.size() - offset);
+    if (sent.closed)
+        m_broken = 1;
+    return offset + sent.bytes;
+}
