@@ -37,16 +37,18 @@ void SetError(std::string* error, const std::string& text)
         *error = text;
 }
 
-bool ParseAddress(const char* address, uint16_t port, sockaddr_in& out)
+// A new non-blocking socket for the IPv4 address and port, which `out` receives; -1, with the
+// reason in `error`, when the address does not parse or the socket cannot be made.
+int32_t OpenSocket(const char* address, uint16_t port, sockaddr_in& out, std::string* error)
 {
     std::memset(&out, 0, sizeof out);
     out.sin_family = AF_INET;
     out.sin_port = htons(port);
-    return address && inet_pton(AF_INET, address, &out.sin_addr) == 1;
-}
-
-int32_t NewSocket(std::string* error)
-{
+    if (!address || inet_pton(AF_INET, address, &out.sin_addr) != 1)
+    {
+        SetError(error, std::string("not an IPv4 address: ") + (address ? address : "(none)"));
+        return -1;
+    }
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         SetError(error, std::string("a socket cannot be made: ") + std::strerror(errno));
@@ -104,17 +106,23 @@ uint16_t EventsOf(int32_t fd, TSocketState& state, short revents, int32_t& error
     }
     return events;
 }
+// The state of a connection (not a listener), the lock held; null, with `result` saying the
+// connection is over, for any other handle.
+TSocketState* FindConnection(int32_t socket, TTcpTransfer& result)
+{
+    auto found = g_sockets.find(socket);
+    if (found != g_sockets.end() && !found->second.listener)
+        return &found->second;
+    result.closed = true;
+    result.error = EBADF;
+    return nullptr;
+}
 } // namespace
 
 int32_t TcpConnect(const char* address, uint16_t port, std::string* error)
 {
     sockaddr_in target;
-    if (!ParseAddress(address, port, target))
-    {
-        SetError(error, std::string("not an IPv4 address: ") + (address ? address : "(none)"));
-        return kNoSocket;
-    }
-    const int32_t fd = NewSocket(error);
+    const int32_t fd = OpenSocket(address, port, target, error);
     if (fd < 0)
         return kNoSocket;
     TSocketState state;
@@ -129,12 +137,7 @@ int32_t TcpConnect(const char* address, uint16_t port, std::string* error)
 int32_t TcpListen(const char* address, uint16_t port, std::string* error)
 {
     sockaddr_in local;
-    if (!ParseAddress(address, port, local))
-    {
-        SetError(error, std::string("not an IPv4 address: ") + (address ? address : "(none)"));
-        return kNoSocket;
-    }
-    const int32_t fd = NewSocket(error);
+    const int32_t fd = OpenSocket(address, port, local, error);
     if (fd < 0)
         return kNoSocket;
     const int on = 1;
@@ -187,14 +190,8 @@ TTcpTransfer TcpSend(int32_t socket, const void* bytes, size_t count)
 {
     TTcpTransfer result;
     std::lock_guard<std::mutex> hold(g_lock);
-    auto found = g_sockets.find(socket);
-    if (found == g_sockets.end() || found->second.listener)
-    {
-        result.closed = true;
-        result.error = EBADF;
-        return result;
-    }
-    if (count == 0)
+    TSocketState* state = FindConnection(socket, result);
+    if (!state || count == 0)
         return result;
     const ssize_t sent = send(socket, bytes, count, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
@@ -205,7 +202,7 @@ TTcpTransfer TcpSend(int32_t socket, const void* bytes, size_t count)
     }
     result.bytes = sent < 0 ? 0 : static_cast<size_t>(sent);
     if (result.bytes < count)
-        found->second.wantWrite = true;
+        state->wantWrite = true;
     return result;
 }
 
@@ -214,16 +211,9 @@ TTcpTransfer TcpReceive(int32_t socket, void* bytes, size_t capacity)
     TTcpTransfer result;
     {
         std::lock_guard<std::mutex> hold(g_lock);
-        auto found = g_sockets.find(socket);
-        if (found == g_sockets.end() || found->second.listener)
-        {
-            result.closed = true;
-            result.error = EBADF;
+        if (!FindConnection(socket, result) || capacity == 0)
             return result;
-        }
     }
-    if (capacity == 0)
-        return result;
     const ssize_t got = recv(socket, bytes, capacity, MSG_DONTWAIT);
     if (got > 0)
         result.bytes = static_cast<size_t>(got);
