@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,8 +80,12 @@ TestSupport::TScreenshot Shot(const char* name)
     return shot;
 }
 
-constexpr const char* kShots[] = {"Hud_Start.png", "Hud_Minimap.png", "Hud_MinimapZoomed.png", "Hud_Moved.png",
+constexpr const char* kShots[] = {"Hud_Marker1.png", "Hud_Marker2.png", "Hud_Marker3.png",       "Hud_Marker4.png",
+                                  "Hud_Marker5.png", "Hud_Marker6.png", "Hud_Marker7.png",       "Hud_Marker8.png",
+                                  "Hud_Start.png",   "Hud_Minimap.png", "Hud_MinimapZoomed.png", "Hud_Moved.png",
                                   "Hud_End.png"};
+// The pictures of the first frames and the start's, first in kShots: the enemy marker's blink.
+constexpr size_t kMarkerShots = 9;
 
 void TheScriptRunsToItsEndAndEveryShotIsTaken()
 {
@@ -115,14 +120,24 @@ void TheCompassReadsThePointerTheGaugeMeasuresAndAMarkerPointsAtTheEnemy()
     const int32_t bar = start.Count(kGaugeLeft + 10, kGaugeTop + 32, 501, 2, IsBright);
     EXPECT_GE(bar, 100) << "the bar";
     EXPECT_LE(bar, 2 * 501);
-    // The enemy division lies off the screen: its marker stands at an edge of the view.
+    // The enemy division lies off the screen: its marker stands at an edge of the view. It blinks
+    // half a second on and half off (real time) from its first showing, when it starts shown, so
+    // the pictures of the first frames (and the start's) must find it at least once; none finds it
+    // inside the view.
     const int32_t band = 80;
-    const int32_t atEdges = start.Count(0, 84, band, 720 - 84, IsMarkerRed) +
-                            start.Count(1280 - band, 240, band, 720 - 240, IsMarkerRed) +
-                            start.Count(band, 720 - band, 1280 - 2 * band, band, IsMarkerRed);
+    int32_t atEdges = 0;
+    for (size_t i = 0; i < kMarkerShots; ++i)
+    {
+        const char* name = kShots[i];
+        const TestSupport::TScreenshot shot = Shot(name);
+        ASSERT_EQ(shot.width, 1280u) << name;
+        atEdges = std::max(atEdges, shot.Count(0, 84, band, 720 - 84, IsMarkerRed) +
+                                        shot.Count(1280 - band, 240, band, 720 - 240, IsMarkerRed) +
+                                        shot.Count(band, 720 - band, 1280 - 2 * band, band, IsMarkerRed));
+        // Above the compass model below the view's centre, whose north needle is red too.
+        EXPECT_LT(shot.Count(band, 240, 1280 - 2 * band, 360, IsMarkerRed), 12) << name << ": not inside";
+    }
     EXPECT_GT(atEdges, 12) << "the enemy marker";
-    // Above the compass model below the view's centre, whose north needle is red too.
-    EXPECT_LT(start.Count(band, 240, 1280 - 2 * band, 360, IsMarkerRed), 12) << "and not inside";
 }
 
 void MOpensTheMinimapWithTheMapPictureAndTheViewOutlinedInRed()
