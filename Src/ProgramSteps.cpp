@@ -504,6 +504,22 @@ void StopModeManager()
     g_pModeMgr = nullptr;
 }
 
+// The network client, with the window's socket notifications routed to it.
+int StartProgramNetClient(std::string& reason)
+{
+    const int result = StartNetClient(reason);
+    if (result == 0)
+        g_appHooks.socketEvent = [](uint32_t socket, uint16_t event, uint16_t error)
+        { g_pNetClient->OnSocketEvent(socket, event, error); };
+    return result;
+}
+
+void StopProgramNetClient()
+{
+    g_appHooks.socketEvent = nullptr;
+    StopNetClient();
+}
+
 TAppSteps MakeProgramSteps()
 {
     TAppSteps steps;
@@ -515,7 +531,7 @@ TAppSteps MakeProgramSteps()
     steps[APPSTEP_LOG_OUTPUTS] = {StartLogs, CloseLogOutputs};
     steps[APPSTEP_STRINGS] = {StartStringTables, StopStringTables};
     steps[APPSTEP_WINDOW] = {StartMainWindow, nullptr}; // the window lives until the process ends
-    steps[APPSTEP_NET_CLIENT] = {StartNetClient, StopNetClient};
+    steps[APPSTEP_NET_CLIENT] = {StartProgramNetClient, StopProgramNetClient};
     steps[APPSTEP_INPUT] = {StartInput, StopInput};
     steps[APPSTEP_DEVICE] = {StartDevice, StopDevice};
     steps[APPSTEP_STARTUP_IMAGE] = {StartStartupImage, nullptr};

@@ -3,6 +3,7 @@
 #include "Base/ModeNames.h"
 
 #include <charconv>
+#include <cstdint>
 
 TProgramOptions g_programOptions;
 
@@ -41,7 +42,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             continue;
         }
         if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script" &&
-            arg != "--window-size" && arg != "--start-mode")
+            arg != "--window-size" && arg != "--start-mode" && arg != "--server-port" && arg != "--online")
         {
             error = "unknown option " + arg;
             return false;
@@ -84,6 +85,28 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
                 error = "--start-mode needs the name of a screen (MODE_MAIN_MENU, MODE_GAME ...), not " + value;
                 return false;
             }
+            continue;
+        }
+        if (arg == "--online")
+        {
+            if (value != "create" && value != "join")
+            {
+                error = "--online needs create or join, not " + value;
+                return false;
+            }
+            options.online = value == "create" ? ONLINE_CREATE : ONLINE_JOIN;
+            continue;
+        }
+        if (arg == "--server-port")
+        {
+            uint32_t port = 0;
+            auto [portEnd, portEc] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (portEc != std::errc() || portEnd != value.data() + value.size() || port == 0 || port > UINT16_MAX)
+            {
+                error = "--server-port needs a port number from 1 to 65535, not " + value;
+                return false;
+            }
+            options.serverPort = static_cast<uint16_t>(port);
             continue;
         }
         uint32_t frames = 0;

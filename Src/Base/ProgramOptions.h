@@ -4,13 +4,22 @@
 // frame as a line on standard output), --input-script FILE (scripted mouse and keyboard input,
 // screenshots and the end of the run, by frame), --window-size WxH (the window and drawing size in
 // place of the set-up's), --start-mode NAME (the first screen, a "MODE_" name, in place of the
-// set-up's), --log-orders (every order the game executes as a line on standard output). Without
+// set-up's), --log-orders (every order the game executes as a line on standard output),
+// --server-port N (the game server's port in place of the usual one), --online create|join (start
+// straight into an online game, creating it or joining the first one the server lists). Without
 // options the program runs exactly as it does for a player.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+enum EOnlineStart : int32_t
+{
+    ONLINE_NONE = 0,
+    ONLINE_CREATE = 1,
+    ONLINE_JOIN = 2,
+};
 
 struct TProgramOptions
 {
@@ -23,7 +32,9 @@ struct TProgramOptions
     std::string inputScript;      // empty: none; else the input script file to run
     int32_t windowWidth = 0;      // 0: the set-up's screen size; else the window's width and height
     int32_t windowHeight = 0;
-    int32_t startMode = -1; // -1: the set-up's start mode; else the mode id of --start-mode
+    int32_t startMode = -1;  // -1: the set-up's start mode; else the mode id of --start-mode
+    uint16_t serverPort = 0; // 0: the game server's usual port
+    int32_t online = ONLINE_NONE;
 };
 
 // The options of the running program, as the entry point parsed them.

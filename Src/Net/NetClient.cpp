@@ -29,6 +29,25 @@ int CNetClient::StartLocal()
     return 0;
 }
 
+int CNetClient::StartOnline()
+{
+    return 1;
+}
+
+void CNetClient::OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error)
+{
+    if (m_session)
+        m_session->OnSocketEvent(socket, event, error);
+}
+
+void CNetClient::OpenOrdersRecording()
+{
+}
+
+void CNetClient::DrawReplayLine() const
+{
+}
+
 void CNetClient::Stop()
 {
     m_session.reset();
@@ -43,7 +62,12 @@ void CNetClient::Update(float now)
         return;
     m_session->Update(now);
     if (m_session->Dropped())
+    {
         Stop();
+        return;
+    }
+    if (Replaying())
+        DrawReplayLine();
 }
 
 bool CNetClient::TurnReady() const

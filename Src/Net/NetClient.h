@@ -7,6 +7,7 @@
 
 #include "Game/TurnLink.h"
 #include "Net/NetSession.h"
+#include "Net/OrdersRecording.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,12 @@ public:
     // next turn (turn 1 outside a battle), the local player is index 0 on the set-up's side.
     // Takes the recorder mode and the local side from the set-up when there is one. 0 on success.
     int StartLocal();
+    // Starts an online session: opens the orders recording when recording, then connects to the
+    // game server (the set-up's address, or the built-in one); the outcome arrives as network
+    // events at the session's listener. 0 on success.
+    int StartOnline();
+    // One readiness event of a platform socket, from the window's socket notification.
+    void OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error);
     // Deletes the session and clears every flag.
     void Stop();
     // Per frame: the session's update; a session that gave up on its connection stops the client.
@@ -39,13 +46,21 @@ public:
     CNetSession* Session() const { return m_session.get(); }
     bool Started() const { return m_started != 0; }
     bool SinglePlayer() const override { return m_singlePlayer != 0; }
+    // The replay ran out of records (or had none): every tick since is an empty turn.
+    bool ReplayFinished() const { return m_recording.Finished(); }
     // 0: the set-up's server address; 1: the built-in one.
     int32_t serverChoice = 0;
 
 private:
     bool Replaying() const { return settings.recorderMode == RECORDER_REPLAYING; }
+    // Opens the recording of an online game when the recorder mode is recording; the session
+    // then records every bundle that enters its turn queue.
+    void OpenOrdersRecording();
+    // The replay's line at the foot of the screen, each frame while replaying.
+    void DrawReplayLine() const;
 
     std::unique_ptr<CNetSession> m_session;
+    COrdersRecording m_recording;
     uint8_t m_localGame = 0;
     uint8_t m_started = 0;
     uint8_t m_singlePlayer = 0;

@@ -32,6 +32,20 @@ CNetSession::~CNetSession()
         g_pItfChatChannel = nullptr;
 }
 
+void CNetSession::ConnectToServer(const char* address, uint16_t port)
+{
+    (void)address;
+    (void)port;
+    Notify(MSG_NEV_SERVER_NOT_FOUND);
+}
+
+void CNetSession::OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error)
+{
+    (void)socket;
+    (void)event;
+    (void)error;
+}
+
 void CNetSession::SendMsg(std::unique_ptr<TNetMsg> msg)
 {
     if (!msg || m_settings.recorderMode == RECORDER_REPLAYING)

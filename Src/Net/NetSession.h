@@ -17,12 +17,25 @@
 #include <memory>
 #include <string>
 
+class COrdersRecording;
+
+// The game server's port when none is asked for.
+inline constexpr uint16_t kDefaultServerPort = 6840;
+
 // The set-up values the network layer reads and writes; the program fills them from the set-up.
 struct TNetSettings
 {
     int32_t recorderMode = RECORDER_INACTIVE;
     int32_t localSide = 0;
     TBattleSettings battle;
+    // The game server: the set-up's address and the port (--server-port, else the game's own).
+    std::string serverAddress;
+    uint16_t serverPort = kDefaultServerPort;
+    // What the connect tells the server about the player and the program.
+    std::string userName, password, nick, version;
+    uint32_t dataChecksum = 0; // 0 when versions are not checked
+    // Milliseconds added to every round trip (half each way); 0: none.
+    int32_t addedPingLag = 0;
 };
 
 // Where an online session's messages go: the connection to the game server. It frames each
@@ -64,6 +77,13 @@ public:
     CNetSession(const CNetSession&) = delete;
     CNetSession& operator=(const CNetSession&) = delete;
 
+    // Starts the connection to the game server at the dotted IPv4 address and port; its outcome
+    // arrives as socket events.
+    void ConnectToServer(const char* address, uint16_t port);
+    // One readiness event of the platform socket (events of another socket are ignored).
+    void OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error);
+    // Where the bundles entering the turn queue of an online game are recorded; null: nowhere.
+    void SetRecording(COrdersRecording* recording) { m_recording = recording; }
     // Sends a message (taking it): nothing while replaying; online through the transport;
     // locally an order bundle comes straight back into the turn queue and anything else is dropped.
     void SendMsg(std::unique_ptr<TNetMsg> msg);
@@ -132,6 +152,7 @@ private:
 
     TNetSettings& m_settings;
     std::unique_ptr<CNetTransport> m_transport;
+    COrdersRecording* m_recording = nullptr;
     CNetFrameReader m_reader;
     CTurnQueue m_turns;
     int32_t m_nextTurn = 0;
