@@ -161,6 +161,14 @@ void RunMainLoop()
     }
 }
 
+void PumpWindowMessages(int32_t waitMs)
+{
+    Platform::WaitSocketEvents(waitMs);
+    Platform::TWindowMsg msg;
+    while (Platform::PeekWindowMessage(msg))
+        MainWndProc(msg);
+}
+
 int RunApplication(const TAppSteps& steps)
 {
     g_exitCode = 0;

@@ -100,6 +100,11 @@ void RunMainLoop();
 // The whole program: start-up, the loop when start-up succeeded, shutdown; the exit code.
 int RunApplication(const TAppSteps& steps);
 
+// For a loop that waits on the network between its own steps: waits at most `waitMs` for a watched
+// socket to be ready (see Platform::WaitSocketEvents), then drains the window messages, socket
+// notifications among them, through MainWndProc.
+void PumpWindowMessages(int32_t waitMs);
+
 // The window procedure: acts on one window message.
 void MainWndProc(const Platform::TWindowMsg& msg);
 

@@ -11,6 +11,7 @@
 #include "Modes/ModeMainMenu.h"
 #include "Modes/ModeSkipMenus.h"
 #include "Modes/ModeSplash.h"
+#include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
 
 #include <string>
@@ -58,6 +59,9 @@ CModeManager::~CModeManager() = default;
 int CModeManager::Start(const CSetup& setup, std::string& reason)
 {
     m_dataChecksum = ComputeDataChecksum(setup);
+    // The server compares the players' data only when versions are checked.
+    if (g_pNetClient)
+        g_pNetClient->settings.dataChecksum = setup.net.checkVersion ? m_dataChecksum : 0;
     m_buildNumber = ComputeBuildNumber(Platform::ProgramFilePath());
 
     const int32_t id = setup.dev.startMode;

@@ -1,11 +1,20 @@
 #include "Net/NetClient.h"
 
+#include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Game/Game.h"
+#include "Net/NetSocket.h"
+#include "Platform/TcpSocket.h"
 
 #include <utility>
 
 CNetClient* g_pNetClient = nullptr;
+
+namespace
+{
+// The built-in game server: one on this machine.
+constexpr const char* kBuiltInServerAddress = "127.0.0.1";
+} // namespace
 
 int CNetClient::StartLocal()
 {
@@ -31,7 +40,31 @@ int CNetClient::StartLocal()
 
 int CNetClient::StartOnline()
 {
-    return 1;
+    Stop();
+    if (g_pSetup)
+    {
+        const CSetup& setup = *g_pSetup;
+        settings.recorderMode = setup.net.recorderMode;
+        settings.localSide = setup.profile.localSide;
+        settings.serverAddress = setup.net.serverIp;
+        settings.userName = setup.profile.loginName;
+        settings.password = setup.profile.loginPassword;
+        settings.nick = setup.profile.displayName;
+        settings.version = setup.dev.version;
+        settings.addedPingLag = setup.net.addedPingLag;
+    }
+    if (serverChoice == 1)
+        settings.serverAddress = kBuiltInServerAddress;
+    settings.serverPort = g_programOptions.serverPort != 0 ? g_programOptions.serverPort : kDefaultServerPort;
+    OpenOrdersRecording();
+    m_session = std::make_unique<CNetSession>(settings, std::make_unique<CNetSocket>(Platform::kNoSocket));
+    m_session->SetRecording(&m_recording);
+    m_started = 1;
+    m_localGame = 0;
+    m_singlePlayer = 0;
+    // A connect that cannot start is told to the session's listener, never waited for.
+    m_session->ConnectToServer(settings.serverAddress.c_str(), settings.serverPort);
+    return 0;
 }
 
 void CNetClient::OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error)
@@ -88,7 +121,9 @@ size_t CNetClient::SendTurnOrders(const TOrderList& pending, uint32_t tick)
         return pending.size();
     auto msg = std::make_unique<TNM_GameOrders>();
     msg->turn = tick + static_cast<uint32_t>(m_session->OrderDelay());
-    const size_t taken = EncodeOrderBundle(pending, 0, kMaxBundleBytes, msg->bundle);
+    // Online the server merges both players' bundles into one frame: each fills at most half.
+    const size_t limit = m_localGame ? kMaxBundleBytes : kMaxBundleBytes / 2;
+    const size_t taken = EncodeOrderBundle(pending, 0, limit, msg->bundle);
     msg->ping = m_localGame ? 0 : m_session->LocalPing();
     m_session->SendMsg(std::move(msg));
     return taken;

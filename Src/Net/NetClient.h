@@ -23,9 +23,11 @@ public:
     // next turn (turn 1 outside a battle), the local player is index 0 on the set-up's side.
     // Takes the recorder mode and the local side from the set-up when there is one. 0 on success.
     int StartLocal();
-    // Starts an online session: opens the orders recording when recording, then connects to the
-    // game server (the set-up's address, or the built-in one); the outcome arrives as network
-    // events at the session's listener. 0 on success.
+    // Starts an online session: takes the player's login, the version and the lag from the
+    // set-up, opens the orders recording when recording, then connects to the game server (the
+    // set-up's address, or the built-in one; the --server-port port, else the game's own); the
+    // outcome arrives as network events at the session's listener, also a connect that cannot
+    // start. 0 on success.
     int StartOnline();
     // One readiness event of a platform socket, from the window's socket notification.
     void OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error);

@@ -2,7 +2,9 @@
 
 #include "Base/HiResClock.h"
 #include "Base/Node.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/Game.h"
+#include "Platform/TcpSocket.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,12 +16,18 @@ namespace
 {
 constexpr uint32_t kLagColourLagging = 0xFFFFFF00u;
 constexpr uint32_t kLagColourBadly = 0xFFFF0000u;
+// Where the first lag line is drawn, and the step between players' lines, in pixels.
+constexpr int32_t kLagLineTop = 50;
+constexpr int32_t kLagLineStep = 20;
 } // namespace
 
 CNetSession::CNetSession(TNetSettings& settings, std::unique_ptr<CNetTransport> transport)
     : m_settings(settings), m_transport(std::move(transport)),
       m_orderDelay(m_transport ? kOnlineOrderDelay : kLocalOrderDelay)
 {
+    // Half the added round trip each way, in whole milliseconds.
+    if (m_transport && settings.addedPingLag > 0)
+        m_lagDelay = static_cast<float>(settings.addedPingLag / 2) * 0.001f;
     g_pNetSession = this;
     g_pItfChatChannel = this;
 }
@@ -34,16 +42,73 @@ CNetSession::~CNetSession()
 
 void CNetSession::ConnectToServer(const char* address, uint16_t port)
 {
-    (void)address;
-    (void)port;
-    Notify(MSG_NEV_SERVER_NOT_FOUND);
+    m_orderDelay = kOnlineOrderDelay;
+    m_pingInterval = kDefaultPingInterval;
+    std::string why;
+    if (m_transport && m_transport->Connect(address, port, why))
+        return;
+    // No socket event will ever follow: the screen waiting for the connect hears of it now.
+    m_lastError = m_transport ? why : "a local session has no server";
+    std::fprintf(stderr, "Network: cannot connect to the server: %s\n", m_lastError.c_str());
+    if (m_listener >= 0)
+        Notify(MSG_NEV_SERVER_NOT_FOUND);
+    else
+        m_connectFailedUntold = 1;
+}
+
+void CNetSession::SetListener(int32_t nodeId)
+{
+    m_listener = nodeId;
+    if (m_connectFailedUntold && m_listener >= 0)
+    {
+        m_connectFailedUntold = 0;
+        Notify(MSG_NEV_SERVER_NOT_FOUND);
+    }
 }
 
 void CNetSession::OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error)
 {
-    (void)socket;
-    (void)event;
-    (void)error;
+    if (!m_transport || m_transport->Handle() < 0 || static_cast<uint32_t>(m_transport->Handle()) != socket)
+        return;
+    switch (event)
+    {
+    case Platform::SOCKEV_READ:
+        if (m_connected)
+            ReceiveFromTransport();
+        break;
+    case Platform::SOCKEV_WRITE:
+        if (m_connected)
+            m_transport->FlushPending();
+        break;
+    case Platform::SOCKEV_CONNECT:
+        if (error != 0)
+        {
+            m_lastError = "the connect failed with error " + std::to_string(error);
+            Notify(MSG_NEV_SERVER_NOT_FOUND);
+            break;
+        }
+        m_connected = 1;
+        SendPlayerData();
+        break;
+    case Platform::SOCKEV_CLOSE:
+        Notify(MSG_NEV_CONNECTION_LOST);
+        m_connected = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void CNetSession::SendPlayerData()
+{
+    auto msg = std::make_unique<TNM_NotifPlayerData>();
+    msg->userName = m_settings.userName;
+    msg->password = m_settings.password;
+    msg->nick = m_settings.nick;
+    msg->version = m_settings.version;
+    msg->side = static_cast<uint32_t>(m_settings.localSide);
+    msg->dataChecksum = m_settings.dataChecksum;
+    SendMsg(std::move(msg));
 }
 
 void CNetSession::SendMsg(std::unique_ptr<TNetMsg> msg)
@@ -52,7 +117,10 @@ void CNetSession::SendMsg(std::unique_ptr<TNetMsg> msg)
         return;
     if (m_transport)
     {
-        m_transport->Send(*msg);
+        if (m_lagDelay > 0.0f)
+            m_delayedSend.push_back({std::move(msg), m_now + m_lagDelay});
+        else
+            m_transport->Send(*msg);
         return;
     }
     if (msg->id == NETMSG_GAME_ORDERS)
@@ -224,21 +292,56 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
 void CNetSession::OnBytesReceived(const uint8_t* bytes, size_t n)
 {
     m_reader.Append(bytes, n);
-    for (;;)
+    ReadFrames(m_reader);
+}
+
+void CNetSession::ReceiveFromTransport()
+{
+    if (!m_transport || m_dropped)
+        return;
+    m_transport->Receive();
+    if (CNetFrameReader* incoming = m_transport->Incoming())
+        ReadFrames(*incoming);
+}
+
+void CNetSession::ReadFrames(CNetFrameReader& reader)
+{
+    while (!m_dropped)
     {
         std::unique_ptr<TNetMsg> msg;
-        const CNetFrameReader::EResult result = m_reader.Next(msg);
+        const CNetFrameReader::EResult result = reader.Next(msg);
         if (result == CNetFrameReader::EResult::NeedMore)
             return;
         if (result == CNetFrameReader::EResult::Error)
         {
-            if (!m_dropped)
-                ProtocolError("the server sent " + m_reader.ErrorText());
+            ProtocolError("the server sent " + reader.ErrorText());
             return;
         }
+        Arrived(std::move(msg));
+    }
+}
+
+void CNetSession::Arrived(std::unique_ptr<TNetMsg> msg)
+{
+    if (m_lagDelay > 0.0f)
+        m_delayedReceive.push_back({std::move(msg), m_now + m_lagDelay});
+    else
         DispatchMsg(std::move(msg));
-        if (m_dropped)
-            return;
+}
+
+void CNetSession::ReleaseDelayed()
+{
+    while (!m_delayedSend.empty() && m_delayedSend.front().due <= m_now)
+    {
+        std::unique_ptr<TNetMsg> msg = std::move(m_delayedSend.front().msg);
+        m_delayedSend.pop_front();
+        m_transport->Send(*msg);
+    }
+    while (!m_dropped && !m_delayedReceive.empty() && m_delayedReceive.front().due <= m_now)
+    {
+        std::unique_ptr<TNetMsg> msg = std::move(m_delayedReceive.front().msg);
+        m_delayedReceive.pop_front();
+        DispatchMsg(std::move(msg));
     }
 }
 
@@ -282,6 +385,8 @@ std::unique_ptr<TTurnOrders> CNetSession::PopTurnOrders()
 void CNetSession::Update(float now)
 {
     m_now = now;
+    if (m_transport && m_lagDelay > 0.0f)
+        ReleaseDelayed();
     if (m_connected && m_transport && m_transport->Broken())
     {
         Notify(MSG_NEV_CONNECTION_LOST);
@@ -293,18 +398,33 @@ void CNetSession::Update(float now)
         m_gameRunning = 0;
         m_pingOutstanding = 0;
         Notify(MSG_NEV_CONNECTION_LOST);
+        // The server is gone: nothing more is sent to it or read from it.
+        if (m_transport)
+            m_transport->Close();
+        m_delayedSend.clear();
+        m_delayedReceive.clear();
         m_dropped = 1;
         return;
     }
     if (m_connected && m_periodicPing && !m_pingOutstanding && now >= m_nextPingAt)
         SendPing();
     if (m_connected && m_gameRunning)
-        for (int32_t i = 0; i < m_playerCount; ++i)
-        {
-            TNetPlayer& player = m_players[static_cast<size_t>(i)];
-            if (player.lagShown && player.lagState == 0 && now > player.lagShownUntil)
-                player.lagShown = 0;
-        }
+        DrawLagLines();
+}
+
+void CNetSession::DrawLagLines()
+{
+    for (int32_t i = 0; i < m_playerCount; ++i)
+    {
+        TNetPlayer& player = m_players[static_cast<size_t>(i)];
+        if (!player.lagShown)
+            continue;
+        if (g_pDebugDrawMgr)
+            g_pDebugDrawMgr->DebugText(0, kLagLineTop + kLagLineStep * i, player.lagColour, "LAG - %s",
+                                       player.name.c_str());
+        if (player.lagState == 0 && m_now > player.lagShownUntil)
+            player.lagShown = 0;
+    }
 }
 
 void CNetSession::SetPeriodicPing(bool on, float interval)

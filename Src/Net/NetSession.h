@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,8 @@ struct TNetSettings
 };
 
 // Where an online session's messages go: the connection to the game server. It frames each
-// message and keeps their order.
+// message and keeps their order. The calls past Send and Broken have quiet defaults, for a
+// transport that has no socket behind it.
 class CNetTransport
 {
 public:
@@ -48,6 +50,25 @@ public:
     virtual void Send(const TNetMsg& msg) = 0;
     // True once the connection was reset or aborted.
     virtual bool Broken() const = 0;
+    // Starts connecting to the dotted IPv4 address and port, its outcome coming as socket events;
+    // false, with the reason in `error`, when no connect could even start.
+    virtual bool Connect(const char* address, uint16_t port, std::string& error)
+    {
+        (void)address;
+        (void)port;
+        error = "no socket behind this connection";
+        return false;
+    }
+    // The platform socket whose events belong to this connection; -1 when none.
+    virtual int32_t Handle() const { return -1; }
+    // Reads what has arrived into Incoming().
+    virtual void Receive() {}
+    // The received bytes not yet read as messages; null when the transport receives nothing.
+    virtual CNetFrameReader* Incoming() { return nullptr; }
+    // Sends what waits behind an earlier send that could not go out whole.
+    virtual void FlushPending() {}
+    // Closes the connection; nothing is sent or received after.
+    virtual void Close() {}
 };
 
 struct TNetPlayer
@@ -78,7 +99,8 @@ public:
     CNetSession& operator=(const CNetSession&) = delete;
 
     // Starts the connection to the game server at the dotted IPv4 address and port; its outcome
-    // arrives as socket events.
+    // arrives as socket events. A connect that cannot even start (no socket, an address that does
+    // not parse) reports MSG_NEV_SERVER_NOT_FOUND at once, or to the first listener set after.
     void ConnectToServer(const char* address, uint16_t port);
     // One readiness event of the platform socket (events of another socket are ignored).
     void OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error);
@@ -91,6 +113,9 @@ public:
     void DispatchMsg(std::unique_ptr<TNetMsg> msg);
     // Received bytes of the connection, cut anywhere: every whole frame is dispatched in order.
     void OnBytesReceived(const uint8_t* bytes, size_t n);
+    // The receive loop: reads what the transport has received and dispatches every whole frame
+    // in order (held for the simulated lag first, when there is one).
+    void ReceiveFromTransport();
     // Reads one turn's bundle and queues its orders: the one place a bundle is read, so a damaged
     // bundle (refused whole) or an eleventh turn closes the connection (false) and queues nothing.
     bool QueueTurnOrders(std::unique_ptr<TNM_GameOrders> bundle);
@@ -99,8 +124,9 @@ public:
     void StartTurns(uint32_t currentTick);
     // Takes the oldest queued turn's orders (strict first in, first out); null when none.
     std::unique_ptr<TTurnOrders> PopTurnOrders();
-    // Per frame: broken connection, ping time-out, periodic ping, lag lines. `now` is the frame
-    // clock in seconds.
+    // Per frame: the simulated lag's due messages, broken connection, ping time-out, periodic
+    // ping, lag lines. `now` is the frame clock in seconds; it is also the session's clock for
+    // the simulated lag's due times.
     void Update(float now);
 
     // Senders of the screens.
@@ -128,7 +154,7 @@ public:
     int32_t OrderDelay() const { return m_orderDelay; }
     void SetOrderDelay(int32_t turns) { m_orderDelay = turns; }
     int32_t Listener() const { return m_listener; }
-    void SetListener(int32_t nodeId) { m_listener = nodeId; }
+    void SetListener(int32_t nodeId);
     void SetPeriodicPing(bool on, float interval = kDefaultPingInterval);
     int32_t LocalPlayer() const { return m_localPlayer; }
     // The local player's last reported ping (ms), 0 when unknown.
@@ -142,8 +168,29 @@ public:
     const std::string& RoomName() const { return m_roomName; }
     bool PingOutstanding() const { return m_pingOutstanding != 0; }
     float LastRoundTrip() const { return m_roundTrip; }
+    // The simulated lag: seconds each message is held on its way out and on its way in (0: none).
+    float LagDelay() const { return m_lagDelay; }
+    size_t DelayedSends() const { return m_delayedSend.size(); }
+    size_t DelayedReceives() const { return m_delayedReceive.size(); }
 
 private:
+    // A message held by the simulated lag until its due time on the session's clock.
+    struct TDelayedMsg
+    {
+        std::unique_ptr<TNetMsg> msg;
+        float due = 0.0f;
+    };
+
+    // Every whole frame of `reader`, in order; stops at a damaged stream or a dropped session.
+    void ReadFrames(CNetFrameReader& reader);
+    // A message read from the connection: dispatched now, or held for the simulated lag.
+    void Arrived(std::unique_ptr<TNetMsg> msg);
+    // Sends, then dispatches, the held messages whose time has come.
+    void ReleaseDelayed();
+    // The connection opened: the player's data goes to the server.
+    void SendPlayerData();
+    // The "LAG - %s" line of each lagging player, and the end of lines whose hold ran out.
+    void DrawLagLines();
     // Closes the connection over a fault of the other side: reported, listener told, dropped.
     void ProtocolError(const std::string& why);
     void Notify(int32_t kind, void* data = nullptr);
@@ -180,6 +227,11 @@ private:
     float m_pingInterval = kDefaultPingInterval;
     int32_t m_orderDelay = kLocalOrderDelay;
     std::string m_lastError;
+    // A connect that could not start, not yet told to a listener.
+    uint8_t m_connectFailedUntold = 0;
+    float m_lagDelay = 0.0f;
+    std::deque<TDelayedMsg> m_delayedSend;
+    std::deque<TDelayedMsg> m_delayedReceive;
 };
 
 // The current session; null when none.

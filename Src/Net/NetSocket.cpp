@@ -17,6 +17,17 @@ CNetSocket::~CNetSocket()
     Close();
 }
 
+bool CNetSocket::Connect(const char* address, uint16_t port, std::string& error)
+{
+    Close();
+    m_broken = 0;
+    m_handle = Platform::TcpConnect(address, port, &error);
+    if (m_handle == Platform::kNoSocket)
+        return false;
+    Platform::WatchSocket(m_handle);
+    return true;
+}
+
 void CNetSocket::Receive()
 {
     if (m_handle == Platform::kNoSocket)

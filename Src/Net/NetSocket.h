@@ -12,31 +12,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 class CNetSocket final : public CNetTransport
 {
 public:
-    // Takes the platform socket `handle` (connecting or connected).
+    // Takes the platform socket `handle` (connecting or connected; -1: none until Connect).
     explicit CNetSocket(int32_t handle);
     ~CNetSocket() override;
     CNetSocket(const CNetSocket&) = delete;
     CNetSocket& operator=(const CNetSocket&) = delete;
 
+    // Closes any socket it had, then starts connecting a new one to the address and port and
+    // has its events posted as the window's socket notification; false, with the reason, when
+    // the address does not parse or no socket can be made.
+    bool Connect(const char* address, uint16_t port, std::string& error) override;
     // Reads every byte that has arrived into the frame reader; a reset connection sets the
     // broken flag, a closed one only stops the reading.
-    void Receive();
+    void Receive() override;
+    CNetFrameReader* Incoming() override { return &m_reader; }
     // Frames the message and sends it, or queues the frame behind those still waiting. A
     // message too large for one frame is not sent and breaks the connection (the peers would
     // fall out of step).
     void Send(const TNetMsg& msg) override;
     // Sends the waiting frames from the oldest until the socket takes no more.
-    void FlushPending();
+    void FlushPending() override;
     // Closes the socket and frees what waits to be sent and what was received.
-    void Close();
+    void Close() override;
     bool Broken() const override { return m_broken != 0; }
 
-    int32_t Handle() const { return m_handle; }
+    int32_t Handle() const override { return m_handle; }
     CNetFrameReader& Reader() { return m_reader; }
     // Frames still waiting to be sent.
     size_t PendingFrames() const { return m_pending.size(); }

@@ -290,6 +290,11 @@ void UnwatchSocket(int32_t socket)
 
 void PostSocketEvents()
 {
+    WaitSocketEvents(0);
+}
+
+void WaitSocketEvents(int32_t timeoutMs)
+{
     std::vector<int32_t> watched;
     {
         std::lock_guard<std::mutex> hold(g_lock);
@@ -297,10 +302,8 @@ void PostSocketEvents()
             if (state.watched && !state.closeReported)
                 watched.push_back(fd);
     }
-    if (watched.empty())
-        return;
     std::vector<int32_t> errors;
-    const std::vector<uint16_t> events = TcpPoll(watched, 0, &errors);
+    const std::vector<uint16_t> events = TcpPoll(watched, timeoutMs, &errors);
     constexpr uint16_t kOrder[] = {SOCKEV_CONNECT, SOCKEV_READ, SOCKEV_WRITE, SOCKEV_ACCEPT, SOCKEV_CLOSE};
     for (size_t i = 0; i < watched.size(); ++i)
         for (uint16_t bit : kOrder)

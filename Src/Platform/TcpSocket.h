@@ -65,4 +65,8 @@ void UnwatchSocket(int32_t socket);
 // Polls the watched sockets without waiting and posts one notification per event bit, in the
 // order CONNECT, READ, WRITE, ACCEPT, CLOSE. Called once a frame before the queue is drained.
 void PostSocketEvents();
+// As PostSocketEvents, but first waits at most `timeoutMs` for a watched socket to have an event
+// (the whole time when none is watched), so a loop waiting on the network sleeps instead of
+// spinning.
+void WaitSocketEvents(int32_t timeoutMs);
 } // namespace Platform

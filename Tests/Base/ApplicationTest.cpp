@@ -1,6 +1,7 @@
 #include "Base/Application.h"
 #include "Base/ErrorBox.h"
 #include "Base/TextEntry.h"
+#include "Platform/TcpSocket.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,30 @@ TEST_F(Application, FailureBoxOpensOnlyAfterLeavingFullScreen)
     const size_t left = err.find("left full screen");
     ASSERT_NE(left, std::string::npos) << err;
     EXPECT_LT(left, err.find("fake failure of step")) << err;
+}
+
+TEST_F(Application, PumpingWaitsForTheNetworkAndHandsItsEventsToTheWindowProcedure)
+{
+    static std::vector<std::pair<uint32_t, uint16_t>> heard;
+    heard.clear();
+    g_appHooks.socketEvent = [](uint32_t socket, uint16_t event, uint16_t) { heard.emplace_back(socket, event); };
+    const int32_t listener = Platform::TcpListen("127.0.0.1", 0);
+    const int32_t client = Platform::TcpConnect("127.0.0.1", Platform::TcpLocalPort(listener));
+    ASSERT_NE(client, Platform::kNoSocket);
+    Platform::WatchSocket(client);
+    // A message already queued is drained too.
+    Platform::PostWindowMessage({Platform::EWindowMsg::FocusGained});
+    g_appHooks.focusGained = [] { heard.emplace_back(0u, uint16_t{0}); };
+
+    for (int i = 0; i < 100 && heard.size() < 2; ++i)
+        PumpWindowMessages(20);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0], std::make_pair(0u, uint16_t{0}));
+    EXPECT_EQ(heard[1], std::make_pair(static_cast<uint32_t>(client), uint16_t{Platform::SOCKEV_CONNECT}));
+    Platform::TWindowMsg left;
+    EXPECT_FALSE(Platform::PeekWindowMessage(left));
+    Platform::TcpClose(client);
+    Platform::TcpClose(listener);
 }
 
 TEST(WorkingFolder, MovesToTheFolderThatHoldsTheData)

@@ -188,6 +188,30 @@ TEST(TcpSocket, WatchedSocketsPostTheirEventsAsTheWindowsSocketNotification)
     EXPECT_FALSE(PeekWindowMessage(msg));
 }
 
+TEST(TcpSocket, WaitingForWatchedSocketsPostsWhatBecameReadyAndOnlyThat)
+{
+    TPair pair;
+    ASSERT_NE(pair.server, kNoSocket);
+    WatchSocket(pair.client);
+    TWindowMsg msg;
+    while (PeekWindowMessage(msg))
+    {
+    }
+    // Nothing to read yet: the wait ends empty-handed.
+    WaitSocketEvents(20);
+    EXPECT_FALSE(PeekWindowMessage(msg));
+
+    // The wait sees the byte arrive and posts its READ without a second call.
+    EXPECT_EQ(TcpSend(pair.server, "x", 1).bytes, 1u);
+    WaitSocketEvents(2000);
+    ASSERT_TRUE(PeekWindowMessage(msg));
+    EXPECT_EQ(msg.kind, EWindowMsg::Socket);
+    EXPECT_EQ(msg.wparam, static_cast<uint32_t>(pair.client));
+    EXPECT_EQ(msg.lparam & 0xFFFFu, SOCKEV_READ);
+    EXPECT_FALSE(PeekWindowMessage(msg));
+    UnwatchSocket(pair.client);
+}
+
 TEST(TcpSocket, CallsOnAnUnknownHandleFailHarmlessly)
 {
     char buffer[4];
