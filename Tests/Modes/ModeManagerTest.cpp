@@ -6,6 +6,7 @@
 #include "Base/Setup.h"
 #include "Input/KeyNames.h"
 #include "Interface/ItfManager.h"
+#include "Net/NetClient.h"
 #include "Platform/SoundOutput.h"
 #include "Sound/SoundMgr.h"
 #include "TestSupport.h"
@@ -147,6 +148,24 @@ TEST_F(ModeManager, StartEntersTheSetUpsStartModeAndGivesItTheMessageWindow)
     EXPECT_EQ(manager->CurrentModeId(), MODE_CREDITS);
     EXPECT_EQ(manager->MessageWindowOwner(), manager->CurrentMode());
     EXPECT_EQ(m_log, std::vector<std::string>{"CREDITS Init"});
+}
+
+TEST_F(ModeManager, StartHandsTheDataChecksumToTheNetworkClientOnlyWhenVersionsAreChecked)
+{
+    CNetClient client;
+    CNetClient* previous = std::exchange(g_pNetClient, &client);
+    for (const uint8_t checkVersion : {uint8_t{1}, uint8_t{0}})
+    {
+        SCOPED_TRACE(static_cast<int>(checkVersion));
+        client.settings.dataChecksum = 0xDEADBEEFu;
+        auto manager = Make();
+        CSetup setup;
+        setup.net.checkVersion = checkVersion;
+        std::string reason;
+        ASSERT_EQ(manager->Start(setup, reason), 0) << reason;
+        EXPECT_EQ(client.settings.dataChecksum, checkVersion ? manager->DataChecksum() : 0u);
+    }
+    g_pNetClient = previous;
 }
 
 TEST_F(ModeManager, StartFailsWithAReasonForAFailedInitOrAnUnknownMode)

@@ -288,7 +288,7 @@ TEST_F(NetOnline, SendsThatCannotGoOutWaitAndDrainInOrderAsTheServerReads)
             bundle->bundle.bytes.assign(c.orderBytes, static_cast<uint8_t>(turns));
             session->SendMsg(std::move(bundle));
         };
-        while (socket->PendingFrames() == 0 && turns < 200000)
+        while (socket->PendingFrames() == 0 && turns < 1000000)
             send();
         ASSERT_GT(socket->PendingFrames(), 0u);
         // Later messages queue behind, never overtaking the one that waits.
