@@ -91,7 +91,9 @@ void CNetSession::OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error)
         SendPlayerData();
         break;
     case Platform::SOCKEV_CLOSE:
-        Notify(MSG_NEV_CONNECTION_LOST);
+        // A loss already reported (a broken send, a damaged stream) is not reported again.
+        if (m_connected)
+            Notify(MSG_NEV_CONNECTION_LOST);
         m_connected = 0;
         break;
     default:

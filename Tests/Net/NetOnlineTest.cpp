@@ -331,10 +331,14 @@ struct TEndCase
 
 TEST_F(NetOnline, AServerThatClosesOrResetsIsALostConnection)
 {
+    TBytes damaged = kConnectedFrame;
+    damaged[2] = 99;
     const std::vector<TEndCase> cases = {
         // Closing with the player's data unread resets the connection.
         {"a reset", false, {}, {MSG_NEV_CONNECTION_LOST}},
         {"an orderly close after a last frame", true, ChatFrame("bye"), {MSG_NEV_CHAT, MSG_NEV_CONNECTION_LOST}},
+        // The loss is reported once: at the damaged frame, not again at the close behind it.
+        {"a close behind a damaged frame", true, damaged, {MSG_NEV_CONNECTION_LOST}},
     };
     for (const TEndCase& c : cases)
     {
