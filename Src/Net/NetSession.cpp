@@ -3,6 +3,7 @@
 #include "Base/HiResClock.h"
 #include "Base/Node.h"
 #include "Game/Game.h"
+#include "Net/OrdersRecording.h"
 
 #include <cmath>
 #include <cstdio>
@@ -162,6 +163,10 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         }
         m_orderDelay = static_cast<int32_t>(start.orderDelay);
         m_settings.battle = start.settings;
+        // The game's battle is known now (a joiner learns it only here): the recording's head
+        // goes before the start bundles.
+        if (RecordingOrders() && g_pSetup)
+            m_recording->WriteBattleInfo(*g_pSetup);
         StartTurns(CurrentGameTick());
         Notify(MSG_NEV_GAME_STARTED);
         m_gameRunning = 1;
@@ -257,7 +262,14 @@ bool CNetSession::QueueTurnOrders(std::unique_ptr<TNM_GameOrders> bundle)
         ProtocolError("an order bundle beyond the " + std::to_string(CTurnQueue::kCapacity) + " queued turns");
         return false;
     }
+    if (RecordingOrders())
+        m_recording->Record(*bundle);
     return true;
+}
+
+bool CNetSession::RecordingOrders() const
+{
+    return m_transport && m_recording && m_settings.recorderMode == RECORDER_RECORDING;
 }
 
 void CNetSession::StartTurns(uint32_t currentTick)
