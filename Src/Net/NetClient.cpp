@@ -2,10 +2,14 @@
 
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
+#include "Base/TextFormat.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/Game.h"
 #include "Net/NetSocket.h"
 #include "Platform/TcpSocket.h"
+#include "Graphics/Device3D.h"
 
+#include <cstdio>
 #include <utility>
 
 CNetClient* g_pNetClient = nullptr;
@@ -14,6 +18,24 @@ namespace
 {
 // The built-in game server: one on this machine.
 constexpr const char* kBuiltInServerAddress = "127.0.0.1";
+constexpr uint32_t kReplayBandColour = 0xFF000000u;
+constexpr uint32_t kReplayTextColour = 0xFFFFFFFFu;
+// The screen height when neither the device nor the set-up gives one.
+constexpr int32_t kDefaultScreenHeight = 768;
+
+// The set-up's orders file: the recording's name inside its folder; empty without a set-up.
+const char* OrdersFileName()
+{
+    return g_pSetup ? g_pSetup->net.ordersFile : "";
+}
+
+// The screen's height in pixels: the device's back buffer, else the set-up's screen mode.
+int32_t ScreenHeight()
+{
+    if (g_pDevice3D && g_pDevice3D->BackBufferHeight() > 0)
+        return g_pDevice3D->BackBufferHeight();
+    return g_pSetup ? g_pSetup->detail.screenHeight : kDefaultScreenHeight;
+}
 } // namespace
 
 int CNetClient::StartLocal()
@@ -25,6 +47,18 @@ int CNetClient::StartLocal()
         settings.localSide = g_pSetup->profile.localSide;
     }
     m_localGame = 1;
+    m_singlePlayer = 1;
+    // A replay reads its head first: the recorded battle and side are the ones played.
+    if (Replaying())
+    {
+        m_recording.OpenForReplay(JoinDataPath(kOrdersFolder, OrdersFileName()), m_singlePlayer, g_pSetup);
+        if (g_pSetup)
+        {
+            settings.localSide = g_pSetup->profile.localSide;
+            if (g_pSetup->battleText[0])
+                std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", g_pSetup->battleText);
+        }
+    }
     m_session = std::make_unique<CNetSession>(settings, nullptr);
     m_session->SetOrderDelay(CNetSession::kLocalOrderDelay);
     m_session->StartTurns(CurrentGameTick());
@@ -34,7 +68,6 @@ int CNetClient::StartLocal()
     player->second = static_cast<uint32_t>(settings.localSide);
     m_session->DispatchMsg(std::move(player));
     m_started = 1;
-    m_singlePlayer = 1;
     return 0;
 }
 
@@ -75,15 +108,32 @@ void CNetClient::OnSocketEvent(uint32_t socket, uint16_t event, uint16_t error)
 
 void CNetClient::OpenOrdersRecording()
 {
+    if (settings.recorderMode != RECORDER_RECORDING || m_localGame)
+        return;
+    m_recording.OpenForWriting(OrdersRecordingPath(OrdersFileName()), m_singlePlayer);
+    if (m_session)
+        m_session->SetRecording(&m_recording);
+}
+
+std::string CNetClient::ReplayLine() const
+{
+    return ReplayFinished() ? std::string("Replay finished") : FormatLine("Replaying file: %s", OrdersFileName());
 }
 
 void CNetClient::DrawReplayLine() const
 {
+    if (!g_pDebugDrawMgr)
+        return;
+    const int32_t height = ScreenHeight();
+    g_pDebugDrawMgr->AddDebugRect2D(10, height - 50, 410, height - 20, kReplayBandColour);
+    g_pDebugDrawMgr->DebugText(20, height - 40, kReplayTextColour, "%s", ReplayLine().c_str());
 }
 
 void CNetClient::Stop()
 {
+    // The session holds the recording: it goes first.
     m_session.reset();
+    m_recording.Close();
     m_localGame = 0;
     m_started = 0;
     m_singlePlayer = 0;
@@ -105,13 +155,21 @@ void CNetClient::Update(float now)
 
 bool CNetClient::TurnReady() const
 {
+    // A replay allows every tick: its turns come from the file, or empty once it ran out.
+    if (m_session && Replaying())
+        return true;
     return m_session && m_session->Connected() && m_session->QueuedTurns() > 0;
 }
 
 std::unique_ptr<TTurnOrders> CNetClient::PopTurnOrders(uint32_t tick)
 {
-    (void)tick; // strict first in, first out: the bundle's turn is not compared with the tick
-    return m_session ? m_session->PopTurnOrders() : nullptr;
+    if (!m_session)
+        return nullptr;
+    // The records are played in file order, as the turns entered the recorded game's queue.
+    if (Replaying())
+        return m_recording.ReadNext(tick);
+    // Strict first in, first out: the bundle's turn is not compared with the tick.
+    return m_session->PopTurnOrders();
 }
 
 size_t CNetClient::SendTurnOrders(const TOrderList& pending, uint32_t tick)

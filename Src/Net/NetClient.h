@@ -50,15 +50,20 @@ public:
     bool SinglePlayer() const override { return m_singlePlayer != 0; }
     // The replay ran out of records (or had none): every tick since is an empty turn.
     bool ReplayFinished() const { return m_recording.Finished(); }
+    // Opens the recording of an online game when the recorder mode is recording: "OUTPUT/" + the
+    // set-up's orders file, or a time-stamped default name when that is empty. The current
+    // session, when there is one, records every bundle that enters its turn queue; a session made
+    // later is handed the recording with SetRecording.
+    void OpenOrdersRecording();
+    // The replay's line at the foot of the screen: "Replaying file: <name>", or "Replay finished"
+    // once the records ran out.
+    std::string ReplayLine() const;
     // 0: the set-up's server address; 1: the built-in one.
     int32_t serverChoice = 0;
 
 private:
     bool Replaying() const { return settings.recorderMode == RECORDER_REPLAYING; }
-    // Opens the recording of an online game when the recorder mode is recording; the session
-    // then records every bundle that enters its turn queue.
-    void OpenOrdersRecording();
-    // The replay's line at the foot of the screen, each frame while replaying.
+    // The replay's line on a black band at the foot of the screen, each frame while replaying.
     void DrawReplayLine() const;
 
     std::unique_ptr<CNetSession> m_session;

@@ -5,6 +5,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Game.h"
 #include "Platform/TcpSocket.h"
+#include "Net/OrdersRecording.h"
 
 #include <cmath>
 #include <cstdio>
@@ -219,6 +220,9 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         const auto& data = static_cast<TNM_SetPlayerGameData&>(*msg);
         m_localPlayer = static_cast<int32_t>(data.first);
         m_settings.localSide = static_cast<int32_t>(data.second);
+        // The battle is played, and its recording headed, on the side the server gave.
+        if (g_pSetup)
+            g_pSetup->profile.localSide = m_settings.localSide;
         break;
     }
     case NETMSG_GAME_STARTED:
@@ -232,6 +236,10 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         }
         m_orderDelay = static_cast<int32_t>(start.orderDelay);
         m_settings.battle = start.settings;
+        // The game's battle is known now (a joiner learns it only here): the recording's head
+        // goes before the start bundles.
+        if (RecordingOrders() && g_pSetup)
+            m_recording->WriteBattleInfo(*g_pSetup);
         StartTurns(CurrentGameTick());
         Notify(MSG_NEV_GAME_STARTED);
         m_gameRunning = 1;
@@ -362,7 +370,14 @@ bool CNetSession::QueueTurnOrders(std::unique_ptr<TNM_GameOrders> bundle)
         ProtocolError("an order bundle beyond the " + std::to_string(CTurnQueue::kCapacity) + " queued turns");
         return false;
     }
+    if (RecordingOrders())
+        m_recording->Record(*bundle);
     return true;
+}
+
+bool CNetSession::RecordingOrders() const
+{
+    return m_transport && m_recording && m_settings.recorderMode == RECORDER_RECORDING;
 }
 
 void CNetSession::StartTurns(uint32_t currentTick)

@@ -196,6 +196,8 @@ private:
     void Notify(int32_t kind, void* data = nullptr);
     void OnPingAnswer();
     TNetPlayer* PlayerAt(uint32_t index);
+    // An online game in recording mode with a recording attached: its bundles are recorded.
+    bool RecordingOrders() const;
 
     TNetSettings& m_settings;
     std::unique_ptr<CNetTransport> m_transport;

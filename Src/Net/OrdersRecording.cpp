@@ -1,6 +1,25 @@
 #include "Net/OrdersRecording.h"
 
+#include "Base/ByteBuffer.h"
 #include "Base/Setup.h"
+#include "Base/TextFormat.h"
+
+#include <vector>
+
+namespace
+{
+// A bundle's frame is built in a buffer of this size first; a larger bundle grows it.
+constexpr int32_t kFrameBufferBytes = 2048;
+} // namespace
+
+std::string OrdersRecordingPath(const char* name)
+{
+    if (name && *name)
+        return JoinDataPath(kOrdersFolder, name);
+    char stamped[kTimestampedNameSize];
+    MakeTimestampedName(stamped, kDefaultOrdersFile);
+    return JoinDataPath(kOrdersFolder, stamped);
+}
 
 COrdersRecording::~COrdersRecording()
 {
@@ -9,41 +28,104 @@ COrdersRecording::~COrdersRecording()
 
 void COrdersRecording::OpenForWriting(const std::string& path, uint8_t singlePlayer)
 {
-    (void)path;
-    (void)singlePlayer;
-    m_failed = true;
+    Close();
+    m_writing = true;
+    // A failed open or write sets the file's sticky error flag: nothing more is written.
+    if (OpenDataFileForWrite(path.c_str(), m_file) == 0)
+        WriteDataFile(m_file, 1, &singlePlayer);
 }
 
 void COrdersRecording::WriteBattleInfo(const CSetup& setup)
 {
-    (void)setup;
+    if (!m_writing || m_headWritten || !m_file.loose || m_file.error)
+        return;
+    setup.SaveBattleInfo(m_file);
+    m_headWritten = true;
 }
 
 void COrdersRecording::Record(const TNM_GameOrders& bundle)
 {
-    (void)bundle;
+    if (!Recording())
+        return;
+    CByteBuffer frame(kFrameBufferBytes);
+    if (WriteNetFrame(bundle, frame))
+        frame.SaveToFile(m_file);
 }
 
 void COrdersRecording::OpenForReplay(const std::string& path, uint8_t& singlePlayer, CSetup* setup)
 {
-    (void)path;
-    (void)singlePlayer;
-    (void)setup;
-    m_finished = true;
+    Close();
+    // Recordings are written as loose files: the pack never holds one.
+    m_file.usePack = 0;
+    uint8_t head = 0;
+    if (OpenDataFile(path.c_str(), m_file) != 0 || ReadDataFile(m_file, 1, &head) != 0)
+    {
+        Finish();
+        return;
+    }
+    // Without a set-up the battle's head record is still read whole, so the records start where
+    // they should.
+    CSetup scratch;
+    CSetup& battle = setup ? *setup : scratch;
+    if (battle.LoadBattleInfo(m_file) != 0)
+    {
+        Finish();
+        return;
+    }
+    singlePlayer = head;
 }
 
 std::unique_ptr<TTurnOrders> COrdersRecording::ReadNext(uint32_t turn)
 {
-    m_finished = true;
+    auto orders = std::make_unique<TTurnOrders>();
+    if (!m_finished && ReadRecord(*orders))
+        return orders;
+    Finish();
     auto empty = std::make_unique<TTurnOrders>();
     empty->turn = turn;
     return empty;
 }
 
+bool COrdersRecording::ReadRecord(TTurnOrders& out)
+{
+    if (!m_file.loose || m_file.error)
+        return false;
+    uint32_t n = 0;
+    if (ReadDataU32(m_file, n) != 0)
+        return false;
+    // The count comes from the file: it is held to one frame and to what the file still holds
+    // before any byte is allocated for it.
+    if (n < kMinRecordBytes || n > kMaxRecordBytes || n > DataFileBytesLeft(m_file))
+        return false;
+    std::vector<uint8_t> bytes(n);
+    if (ReadDataFile(m_file, n, bytes.data()) != 0)
+        return false;
+    CByteBuffer record = CByteBuffer::View(bytes.data(), static_cast<int32_t>(n));
+    const uint16_t length = record.ReadU16();
+    const uint32_t id = record.ReadU32();
+    // Only a bundle whose frame fills the record exactly is played: any other message would be
+    // run as orders.
+    if (length != n - 2 || id != NETMSG_GAME_ORDERS)
+        return false;
+    TNM_GameOrders bundle;
+    if (!bundle.Read(record) || record.Failed() || record.BytesLeft() != 0)
+        return false;
+    out.turn = bundle.turn;
+    return DecodeOrderBundle(bundle.bundle, out.orders);
+}
+
+void COrdersRecording::Finish()
+{
+    m_finished = true;
+    CloseDataFile(m_file);
+}
+
 void COrdersRecording::Close()
 {
-    if (m_file)
-        std::fclose(m_file);
-    m_file = nullptr;
-    m_failed = false;
+    CloseDataFile(m_file);
+    m_file.error = 0;
+    m_file.usePack = 1;
+    m_writing = false;
+    m_headWritten = false;
+    m_finished = false;
 }

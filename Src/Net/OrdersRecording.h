@@ -4,22 +4,38 @@
 // queue: u32 n and n bytes holding one whole order-bundle frame. A replay reads the head back and
 // hands out the records' bundles one a tick; a missing, short or damaged record finishes it, and
 // from then on every turn is empty. Nothing read from the file is trusted: sizes are checked
-// against the frame's limits and the bytes the file holds before anything is allocated.
+// against the frame's limits and the bytes the file holds before anything is allocated. Files go
+// through the program's file layer (loose files only); main thread only.
 #pragma once
 
+#include "Base/DataFile.h"
 #include "Game/TurnLink.h"
+#include "Net/NetFrame.h"
 #include "Net/NetMsg.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 class CSetup;
 
+// The folder every recording lives in, and the name of an unnamed one before its time stamp.
+inline constexpr const char* kOrdersFolder = "OUTPUT/";
+inline constexpr const char* kDefaultOrdersFile = "OrdersRecorded.DAT";
+
+// The path of a recording named `name` (the set-up's orders file); an empty name gives the default
+// name stamped with the current time, so unnamed recordings never overwrite each other.
+std::string OrdersRecordingPath(const char* name);
+
 class COrdersRecording
 {
 public:
+    // The smallest record: a frame of an empty bundle (length, id, the bundle's header).
+    static constexpr size_t kMinRecordBytes = 2 + kFrameIdBytes + TNM_GameOrders::kHeaderBytes;
+    // The largest record: one whole frame.
+    static constexpr size_t kMaxRecordBytes = 2 + kMaxFrameLength;
+
     COrdersRecording() = default;
     ~COrdersRecording();
     COrdersRecording(const COrdersRecording&) = delete;
@@ -28,24 +44,36 @@ public:
     // Opens `path` for writing (its folder made when missing) and writes the one-byte head; a file
     // that cannot be made leaves the recording failed and silent.
     void OpenForWriting(const std::string& path, uint8_t singlePlayer);
-    // Writes the battle's head record; called at the game's start, before its first bundle.
+    // Writes the battle's head record; called at the game's start, before its first bundle. Only
+    // the first call writes: the head is written once.
     void WriteBattleInfo(const CSetup& setup);
-    // Appends one bundle's frame as a record; nothing once writing failed.
+    // Appends one bundle's frame as a record; nothing before the battle's head record (the file
+    // would not read back) and nothing once writing failed.
     void Record(const TNM_GameOrders& bundle);
+    // The recording is open, its head written and no write has failed.
+    bool Recording() const { return m_writing && m_headWritten && m_file.loose && !m_file.error; }
 
     // Opens `path` for a replay and reads the one-byte head into `singlePlayer`, then the battle's
-    // head record into `setup` (when given); a missing or short head finishes the replay at once.
+    // head record into `setup` (when given); a missing or short head finishes the replay at once
+    // and leaves both unchanged.
     void OpenForReplay(const std::string& path, uint8_t& singlePlayer, CSetup* setup);
     // The next record's orders; once the file gives no whole, valid record, an empty turn
     // numbered `turn` and the replay is finished.
     std::unique_ptr<TTurnOrders> ReadNext(uint32_t turn);
     bool Finished() const { return m_finished; }
 
-    // Closes the file; the recording or replay is over.
+    // Closes the file; the recording or replay is over and every flag is clear.
     void Close();
 
 private:
-    std::FILE* m_file = nullptr;
-    bool m_failed = false;
+    // Reads one record into `out`; false when the file gives no whole record of a bundle whose
+    // orders read back.
+    bool ReadRecord(TTurnOrders& out);
+    // The replay is over: the file is closed and every later turn is empty.
+    void Finish();
+
+    TDataFile m_file;
+    bool m_writing = false;
+    bool m_headWritten = false;
     bool m_finished = false;
 };
