@@ -512,20 +512,32 @@ TEST_F(CServerTest, AClientThatSentTheShortcutGetsAListWheneverAGameIsCreated)
     EXPECT_EQ(Ids(plain), IdList{});
 }
 
-TEST_F(CServerTest, ASilentClientIsDroppedAfterThirtySeconds)
+TEST_F(CServerTest, AQuietClientIsPingedAndDroppedAfterThirtySecondsOfSilence)
 {
     const uint32_t quiet = Login("Quiet");
-    const uint32_t talker = Login("Talk");
-    for (double t : {10.0, 20.0, 29.0})
+    const uint32_t waiting = Login("Wait"); // sends nothing but answers pings
+    struct TStep
     {
-        now = t;
-        SendPlain(talker, NETMSG_PING);
+        double at;
+        bool quietPinged, waitingPinged;
+    };
+    const TStep steps[] = {
+        {9.9, false, false}, {10.0, true, true}, {19.9, false, false}, {20.0, false, true}, {29.9, false, false}};
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.at);
+        now = step.at;
         server.Update(now);
+        EXPECT_EQ(Ids(quiet), step.quietPinged ? IdList{NETMSG_PING} : IdList{});
+        EXPECT_EQ(Ids(waiting), step.waitingPinged ? IdList{NETMSG_PING} : IdList{});
+        if (step.waitingPinged)
+            SendPlain(waiting, NETMSG_PING_ANSWER);
     }
     EXPECT_TRUE(link.closed.empty());
     now = 30.0;
     server.Update(now);
     EXPECT_EQ(link.closed, std::set<uint32_t>{quiet});
     EXPECT_EQ(server.ClientCount(), 1u);
+    EXPECT_TRUE(Logged("client " + std::to_string(quiet) + " dropped: silent for 30 s"));
 }
 } // namespace

@@ -190,6 +190,44 @@ TEST_F(CServerLoopTest, ADroppedClientGetsItsLastFrameBeforeTheConnectionCloses)
     EXPECT_TRUE(RunUntil({&old}, [&] { return old.peerClosed; }));
 }
 
+TEST_F(CServerLoopTest, AClientThatReadsNothingIsDroppedOnceItsQueueIsFull)
+{
+    CLoopbackPlayer anna(loop.Port()), bert(loop.Port());
+    anna.Send(PlayerData("Anna", 0));
+    bert.Send(PlayerData("Bert", 1));
+    TNM_CreateGame create;
+    create.battle = "01_FirstLight.BAT";
+    anna.Send(create);
+    const auto created = WaitFor(anna, NETMSG_GAME_CREATED, {&bert});
+    ASSERT_TRUE(created);
+    TNM_WantToJoinGame join;
+    join.value = static_cast<const TNM_GameCreated&>(*created).value;
+    bert.Send(join);
+    ASSERT_TRUE(WaitFor(bert, NETMSG_JOINED_TO_GAME, {&anna}));
+
+    // Bert reads no more; Anna talks until the server gives up on him.
+    TNM_Chat chat;
+    chat.text.assign(500, 'x');
+    const std::string dropped = "dropped: it leaves what it is sent unread";
+    auto droppedLogged = [&]
+    {
+        for (const std::string& line : log)
+            if (line.find(dropped) != std::string::npos)
+                return true;
+        return false;
+    };
+    const size_t chats = 3 * CServerLoop::kMaxQueuedBytes / chat.text.size();
+    size_t sent = 0;
+    EXPECT_TRUE(RunUntil({&anna},
+                         [&]
+                         {
+                             for (int i = 0; i < 200 && sent < chats; ++i, ++sent)
+                                 anna.Send(chat);
+                             return droppedLogged();
+                         }));
+    EXPECT_TRUE(WaitFor(anna, NETMSG_NOTIF_PLAYERS_GAME_DATA)) << "the room hears its joiner left";
+}
+
 TEST(ServerOptions, CommandLinesAreReadOrRefused)
 {
     struct TCase

@@ -55,6 +55,7 @@ void CGameServer::Receive(uint32_t id, const uint8_t* bytes, size_t n, double no
     if (it == m_clients.end())
         return;
     it->second.lastHeard = now;
+    it->second.pinged = false;
     it->second.reader.Append(bytes, n);
     // Each message may drop its sender, so the client is looked up again before the next one.
     for (; it != m_clients.end(); it = m_clients.find(id))
@@ -85,9 +86,16 @@ void CGameServer::Disconnect(uint32_t id)
 void CGameServer::Update(double now)
 {
     std::vector<uint32_t> silent;
-    for (const auto& [id, client] : m_clients)
+    for (auto& [id, client] : m_clients)
+    {
         if (now - client.lastHeard >= kSilenceSeconds)
             silent.push_back(id);
+        else if (now - client.lastHeard >= kPingSeconds && !client.pinged)
+        {
+            client.pinged = true;
+            SendTo(id, TNetMsg(NETMSG_PING));
+        }
+    }
     for (uint32_t id : silent)
         Drop(id, "silent for 30 s");
     for (auto& [roomId, room] : m_rooms)

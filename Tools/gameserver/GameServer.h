@@ -2,7 +2,8 @@
 // and the messages between the players. It knows no socket and no clock: the transport hands it
 // each client's bytes and the time (seconds), and it answers through its CServerLink. Every
 // client's bytes go through the bounded frame reader; a client that sends a damaged frame, a
-// message a player never sends, or nothing at all for kSilenceSeconds is dropped alone. Each
+// message a player never sends, or nothing at all for kSilenceSeconds is dropped alone (a client
+// quiet for kPingSeconds is pinged first, so that a player merely waiting is not). Each
 // event worth knowing is one line to the log callback. One thread.
 #pragma once
 
@@ -22,6 +23,7 @@ public:
     using FLog = std::function<void(const std::string&)>;
 
     static constexpr double kSilenceSeconds = 30.0;
+    static constexpr double kPingSeconds = 10.0;
 
     // Accepts players of the program version `version` ("%d.%d" as the game sends it).
     CGameServer(CServerLink& link, std::string version, FLog log);
@@ -32,8 +34,11 @@ public:
     void Receive(uint32_t client, const uint8_t* bytes, size_t n, double now);
     // The client's connection ended from its side (closed or broken).
     void Disconnect(uint32_t client);
-    // Drops the silent clients and tells the rooms' players who is lagging.
+    // Pings the quiet clients, drops the silent ones and tells the rooms' players who is lagging.
     void Update(double now);
+
+    // Drops the client, logging the reason, and closes its connection.
+    void Drop(uint32_t id, const std::string& reason);
 
     // Games started and since ended (both players gone).
     uint32_t GamesEnded() const { return m_gamesEnded; }
@@ -45,6 +50,7 @@ private:
     {
         CNetFrameReader reader;
         double lastHeard = 0.0;
+        bool pinged = false; // pinged since it was last heard
         bool loggedIn = false;
         bool wantsLists = false; // sent the shortcut message: told of every new game
         std::string nick;
@@ -71,8 +77,6 @@ private:
     void TellLag(CGameRoom& room, double now);
     // Takes the client out of its room and tells the one left behind.
     void LeaveRoom(uint32_t id, TClient& client);
-    void CloseRoom(uint32_t roomId);
-    void Drop(uint32_t id, const std::string& reason);
     void Forget(uint32_t id);
 
     void SendTo(uint32_t id, const TNetMsg& msg);

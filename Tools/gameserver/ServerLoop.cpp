@@ -64,6 +64,11 @@ void CServerLoop::Step(int32_t timeoutMs, double now)
 
     for (auto& [id, connection] : m_connections)
     {
+        if (connection.overflowed && !connection.closing)
+        {
+            m_server.Drop(id, "it leaves what it is sent unread");
+            connection.out.clear();
+        }
         const bool broken = !Flush(connection);
         if (broken && !connection.closing)
             m_server.Disconnect(id);
@@ -118,7 +123,11 @@ bool CServerLoop::Flush(TConnection& connection)
 void CServerLoop::Send(uint32_t client, const uint8_t* bytes, size_t n)
 {
     const auto it = m_connections.find(client);
-    if (it != m_connections.end() && !it->second.closing)
+    if (it == m_connections.end() || it->second.closing || it->second.overflowed)
+        return;
+    if (it->second.out.size() + n > kMaxQueuedBytes)
+        it->second.overflowed = true;
+    else
         it->second.out.insert(it->second.out.end(), bytes, bytes + n);
 }
 

@@ -1,7 +1,8 @@
 // The game server on real sockets: listens on a TCP port, accepts clients, and on each step polls
 // every socket once through the platform layer, hands what arrived to the server's logic and
 // sends what it queued, keeping what a socket could not take yet first in that client's queue.
-// A client the logic dropped is closed once its last bytes went out (or kCloseSeconds passed).
+// A client the logic dropped is closed once its last bytes went out (or kCloseSeconds passed); a
+// client that leaves more than kMaxQueuedBytes unread is dropped.
 // Everything runs on the caller's thread; the time is passed in.
 #pragma once
 
@@ -17,6 +18,7 @@ class CServerLoop final : private CServerLink
 public:
     // Seconds a dropped client's last bytes may take to go out before its socket is closed anyway.
     static constexpr double kCloseSeconds = 5.0;
+    static constexpr size_t kMaxQueuedBytes = 4 * 1024 * 1024;
 
     CServerLoop(std::string version, CGameServer::FLog log);
     ~CServerLoop() override;
@@ -38,6 +40,7 @@ private:
         int32_t socket = -1;
         std::vector<uint8_t> out;
         bool closing = false;
+        bool overflowed = false; // more than kMaxQueuedBytes were waiting to go out
         double closingSince = 0.0;
     };
 
