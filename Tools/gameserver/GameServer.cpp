@@ -418,7 +418,8 @@ void CGameServer::LeaveRoom(uint32_t id, TClient& client)
             if (room->Player(1))
             {
                 SendTo(room->Player(1)->client, TNetMsg(NETMSG_GAME_TERMINATED));
-                m_clients[room->Player(1)->client].room = 0;
+                if (const auto joiner = m_clients.find(room->Player(1)->client); joiner != m_clients.end())
+                    joiner->second.room = 0;
             }
             Log(roomText + " closed: its creator left");
             m_rooms.erase(room->Id());
@@ -444,6 +445,8 @@ void CGameServer::LeaveRoom(uint32_t id, TClient& client)
 
 void CGameServer::Drop(uint32_t id, const std::string& reason)
 {
+    if (!m_clients.contains(id))
+        return;
     Log("client " + std::to_string(id) + " dropped: " + reason);
     Forget(id);
     m_link.Close(id);

@@ -4,7 +4,8 @@
 // client's bytes go through the bounded frame reader; a client that sends a damaged frame, a
 // message a player never sends, or nothing at all for kSilenceSeconds is dropped alone (a client
 // quiet for kPingSeconds is pinged first, so that a player merely waiting is not). Each
-// event worth knowing is one line to the log callback. One thread.
+// event worth knowing is one line to the log callback. A room's password (the short text of its
+// creation) is listed as it came, in clear, like everything on this connection. One thread.
 #pragma once
 
 #include "GameRoom.h"
@@ -37,7 +38,7 @@ public:
     // Pings the quiet clients, drops the silent ones and tells the rooms' players who is lagging.
     void Update(double now);
 
-    // Drops the client, logging the reason, and closes its connection.
+    // Drops a known client, logging the reason, and closes its connection.
     void Drop(uint32_t id, const std::string& reason);
 
     // Games started and since ended (both players gone).
