@@ -5,6 +5,7 @@
 #include "Base/ErrorBox.h"
 #include "Base/ModeNames.h"
 #include "Base/NameTables.h"
+#include "Base/ProgramVersion.h"
 #include "Base/StringTables.h"
 #include "Platform/InstallKey.h"
 #include "Platform/LooseFiles.h"
@@ -507,7 +508,7 @@ void CSetup::ReadInstallKey()
     if (languageNotGiven)
         if (std::optional<std::string> code = key.Get("Installer Language"))
             dev.language = LanguageFromCode(code->substr(0, 4).c_str());
-    CopyText(dev.version, "1.1");
+    CopyText(dev.version, kProgramVersionText);
     // The key is only written when the recorded version differs, so a key the player may not
     // write still opens.
     if (key.Get("Version") != std::optional<std::string>(dev.version))

@@ -1,0 +1,264 @@
+// The game server's loop on real loopback sockets: two players connect to a port the system
+// picked, play a turn and leave, which ends the game. Also the program's command line.
+#include "ServerLoop.h"
+#include "ServerOptions.h"
+
+#include "Base/ByteBuffer.h"
+#include "Net/NetFrame.h"
+#include "Platform/TcpSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Seconds any one expected event may take on a loaded machine.
+constexpr double kPatience = 10.0;
+
+class CLoopbackPlayer
+{
+public:
+    explicit CLoopbackPlayer(uint16_t port) : m_socket(Platform::TcpConnect("127.0.0.1", port)) {}
+    ~CLoopbackPlayer() { Close(); }
+
+    void Close()
+    {
+        Platform::TcpClose(m_socket);
+        m_socket = Platform::kNoSocket;
+    }
+    // Queues the message's frame; Pump sends it.
+    void Send(const TNetMsg& msg)
+    {
+        CByteBuffer frame;
+        ASSERT_TRUE(WriteNetFrame(msg, frame));
+        m_out.insert(m_out.end(), frame.Data(), frame.Data() + frame.WritePosition());
+    }
+    // Sends what it can and reads what arrived.
+    void Pump()
+    {
+        const uint16_t events = Platform::TcpPoll({m_socket}, 0)[0];
+        if (events & Platform::SOCKEV_CONNECT)
+            m_connected = true;
+        if (m_connected && !m_out.empty())
+        {
+            const Platform::TTcpTransfer sent = Platform::TcpSend(m_socket, m_out.data(), m_out.size());
+            m_out.erase(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(sent.bytes));
+        }
+        uint8_t piece[4096];
+        for (;;)
+        {
+            const Platform::TTcpTransfer got = Platform::TcpReceive(m_socket, piece, sizeof piece);
+            m_reader.Append(piece, got.bytes);
+            peerClosed = peerClosed || got.closed;
+            if (got.bytes == 0 || got.closed)
+                break;
+        }
+        std::unique_ptr<TNetMsg> msg;
+        while (m_reader.Next(msg) == CNetFrameReader::EResult::Message)
+            received.push_back(std::move(msg));
+    }
+    // The first received message of the id, taken out of the received list; null when none.
+    std::unique_ptr<TNetMsg> Take(uint32_t id)
+    {
+        for (auto it = received.begin(); it != received.end(); ++it)
+            if ((*it)->id == id)
+            {
+                std::unique_ptr<TNetMsg> msg = std::move(*it);
+                received.erase(it);
+                return msg;
+            }
+        return nullptr;
+    }
+
+    std::vector<std::unique_ptr<TNetMsg>> received;
+    bool peerClosed = false; // the server closed the connection
+
+private:
+    int32_t m_socket;
+    bool m_connected = false;
+    std::vector<uint8_t> m_out;
+    CNetFrameReader m_reader;
+};
+
+class CServerLoopTest : public ::testing::Test
+{
+protected:
+    CServerLoopTest() : loop("1.1", [this](const std::string& line) { log.push_back(line); }) {}
+
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(loop.Listen(0, &error)) << error;
+        ASSERT_NE(loop.Port(), 0);
+    }
+    // Steps the server and pumps the players until `done` holds; false after kPatience seconds.
+    bool RunUntil(std::vector<CLoopbackPlayer*> players, const std::function<bool()>& done)
+    {
+        const Clock::time_point start = Clock::now();
+        while (!done())
+        {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            if (elapsed > kPatience)
+                return false;
+            loop.Step(2, elapsed);
+            for (CLoopbackPlayer* player : players)
+                player->Pump();
+        }
+        return true;
+    }
+    // Waits for a message of the id to reach the player and takes it.
+    std::unique_ptr<TNetMsg> WaitFor(CLoopbackPlayer& player, uint32_t id, std::vector<CLoopbackPlayer*> others = {})
+    {
+        std::unique_ptr<TNetMsg> msg;
+        others.push_back(&player);
+        RunUntil(others, [&] { return (msg = player.Take(id)) != nullptr; });
+        EXPECT_TRUE(msg) << "no message " << id << " arrived";
+        return msg;
+    }
+    static TNM_NotifPlayerData PlayerData(const char* nick, uint32_t side)
+    {
+        TNM_NotifPlayerData data;
+        data.nick = nick;
+        data.version = "1.1";
+        data.side = side;
+        return data;
+    }
+
+    std::vector<std::string> log;
+    CServerLoop loop;
+};
+
+TEST_F(CServerLoopTest, TwoPlayersMeetPlayATurnAndEndTheGameOverLoopback)
+{
+    CLoopbackPlayer anna(loop.Port()), bert(loop.Port());
+    anna.Send(PlayerData("Anna", 0));
+    bert.Send(PlayerData("Bert", 1));
+    ASSERT_TRUE(WaitFor(anna, NETMSG_CONNECTED, {&bert}));
+    ASSERT_TRUE(WaitFor(bert, NETMSG_CONNECTED, {&anna}));
+
+    TNM_CreateGame create;
+    create.name = "Loopback";
+    create.battle = "01_FirstLight.BAT";
+    anna.Send(create);
+    const auto created = WaitFor(anna, NETMSG_GAME_CREATED);
+    ASSERT_TRUE(created);
+    TNM_WantToJoinGame join;
+    join.value = static_cast<const TNM_GameCreated&>(*created).value;
+    bert.Send(join);
+    ASSERT_TRUE(WaitFor(bert, NETMSG_JOINED_TO_GAME));
+    TNM_StartGame start;
+    start.orderDelay = 4;
+    anna.Send(start);
+    ASSERT_TRUE(WaitFor(anna, NETMSG_GAME_STARTED, {&bert}));
+    ASSERT_TRUE(WaitFor(bert, NETMSG_GAME_STARTED, {&anna}));
+
+    TNM_GameOrders orders;
+    orders.turn = 5;
+    orders.bundle.count = 1;
+    orders.bundle.bytes = {0xA1};
+    anna.Send(orders);
+    orders.bundle.bytes = {0xB1};
+    bert.Send(orders);
+    for (CLoopbackPlayer* player : {&anna, &bert})
+    {
+        const auto merged = WaitFor(*player, NETMSG_GAME_ORDERS, {&anna, &bert});
+        ASSERT_TRUE(merged);
+        EXPECT_EQ(static_cast<const TNM_GameOrders&>(*merged).bundle.bytes, (std::vector<uint8_t>{0xA1, 0xB1}));
+    }
+
+    anna.Close();
+    ASSERT_TRUE(WaitFor(bert, NETMSG_OPPONENT_DISCONNECTED));
+    bert.Close();
+    EXPECT_TRUE(RunUntil({}, [&] { return loop.Server().GamesEnded() == 1; }));
+    EXPECT_EQ(loop.Server().ClientCount(), 0u);
+}
+
+TEST_F(CServerLoopTest, ADroppedClientGetsItsLastFrameBeforeTheConnectionCloses)
+{
+    CLoopbackPlayer old(loop.Port());
+    TNM_NotifPlayerData data = PlayerData("Old", 0);
+    data.version = "0.9";
+    old.Send(data);
+    const auto answer = WaitFor(old, NETMSG_WRONG_VERSION_INFO);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(static_cast<const TNM_WrongGameVersionWInfo&>(*answer).info, "1.1");
+    EXPECT_EQ(loop.Server().ClientCount(), 0u);
+    EXPECT_TRUE(RunUntil({&old}, [&] { return old.peerClosed; }));
+}
+
+TEST_F(CServerLoopTest, AClientThatReadsNothingIsDroppedOnceItsQueueIsFull)
+{
+    CLoopbackPlayer anna(loop.Port()), bert(loop.Port());
+    anna.Send(PlayerData("Anna", 0));
+    bert.Send(PlayerData("Bert", 1));
+    TNM_CreateGame create;
+    create.battle = "01_FirstLight.BAT";
+    anna.Send(create);
+    const auto created = WaitFor(anna, NETMSG_GAME_CREATED, {&bert});
+    ASSERT_TRUE(created);
+    TNM_WantToJoinGame join;
+    join.value = static_cast<const TNM_GameCreated&>(*created).value;
+    bert.Send(join);
+    ASSERT_TRUE(WaitFor(bert, NETMSG_JOINED_TO_GAME, {&anna}));
+
+    // Bert reads no more; Anna talks until the server gives up on him.
+    TNM_Chat chat;
+    chat.text.assign(500, 'x');
+    const std::string dropped = "dropped: it leaves what it is sent unread";
+    auto droppedLogged = [&]
+    {
+        for (const std::string& line : log)
+            if (line.find(dropped) != std::string::npos)
+                return true;
+        return false;
+    };
+    const size_t chats = 3 * CServerLoop::kMaxQueuedBytes / chat.text.size();
+    size_t sent = 0;
+    EXPECT_TRUE(RunUntil({&anna},
+                         [&]
+                         {
+                             for (int i = 0; i < 200 && sent < chats; ++i, ++sent)
+                                 anna.Send(chat);
+                             return droppedLogged();
+                         }));
+    EXPECT_TRUE(WaitFor(anna, NETMSG_NOTIF_PLAYERS_GAME_DATA)) << "the room hears its joiner left";
+}
+
+TEST(ServerOptions, CommandLinesAreReadOrRefused)
+{
+    struct TCase
+    {
+        std::vector<std::string> args;
+        bool valid;
+        uint16_t port;
+        const char* version;
+        uint32_t exitAfter;
+    };
+    const TCase cases[] = {
+        {{}, true, 6840, "1.1", 0},
+        {{"--port", "0", "--version", "2.3", "--exit-after-games", "1"}, true, 0, "2.3", 1},
+        {{"--port", "65536"}, false, 0, "", 0},
+        {{"--port", "12x"}, false, 0, "", 0},
+        {{"--port"}, false, 0, "", 0},
+        {{"--ports", "1"}, false, 0, "", 0},
+    };
+    for (const TCase& c : cases)
+    {
+        std::string error;
+        const std::optional<TServerOptions> options = ParseServerOptions(c.args, &error);
+        ASSERT_EQ(options.has_value(), c.valid) << (c.args.empty() ? "" : c.args[0]) << " " << error;
+        if (!options)
+        {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options->port, c.port);
+        EXPECT_EQ(options->version, c.version);
+        EXPECT_EQ(options->exitAfterGames, c.exitAfter);
+    }
+}
+} // namespace
