@@ -136,6 +136,13 @@ int StartSetup(std::string& reason)
     // A first screen asked on the command line stands for the set-up's MODO_INICIAL.
     if (g_programOptions.startMode >= 0)
         g_pSetup->dev.startMode = g_programOptions.startMode;
+    // An online start asked on the command line goes through the skip-menus mode, creating or
+    // joining as asked.
+    if (g_programOptions.online != ONLINE_NONE)
+    {
+        g_pSetup->net.createGame = g_programOptions.online == ONLINE_CREATE ? 1 : 0;
+        g_pSetup->dev.startMode = MODE_SKIP_MENUS;
+    }
     // A window size asked on the command line stands for the set-up's screen size.
     if (g_programOptions.windowWidth > 0)
     {

@@ -23,3 +23,18 @@ add_custom_target(datapack ALL DEPENDS ${VELMARRA_RUN_DIR}/DATA.PACK)
 if(VELMARRA_GENERATED_TARGETS)
   add_dependencies(datapack ${VELMARRA_GENERATED_TARGETS})
 endif()
+
+# A second run folder for a second player on the same machine: its own writable folders and
+# settings, sharing the programs, DATA.PACK and the derived data of the first through links.
+set(VELMARRA_RUN2_DIR ${CMAKE_BINARY_DIR}/run2)
+add_custom_command(
+  OUTPUT ${VELMARRA_RUN2_DIR}/DATA.PACK
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMARRA_RUN2_DIR}/OUTPUT ${VELMARRA_RUN2_DIR}/SAVED_GAMES
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ${VELMARRA_RUN_DIR}/DATA.PACK ${VELMARRA_RUN2_DIR}/DATA.PACK
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ${VELMARRA_RUN_DIR}/DATA ${VELMARRA_RUN2_DIR}/DATA
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ${VELMARRA_RUN_DIR}/velmarra ${VELMARRA_RUN2_DIR}/velmarra
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ${VELMARRA_RUN_DIR}/velmarra-devview ${VELMARRA_RUN2_DIR}/velmarra-devview
+  DEPENDS ${VELMARRA_RUN_DIR}/DATA.PACK
+  COMMENT "Making the second player's run folder"
+  VERBATIM)
+add_custom_target(secondrun ALL DEPENDS ${VELMARRA_RUN2_DIR}/DATA.PACK)

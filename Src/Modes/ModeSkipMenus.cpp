@@ -1,13 +1,88 @@
 #include "Modes/ModeSkipMenus.h"
 
+#include "Base/NameTables.h"
+#include "Base/Node.h"
+#include "Base/Setup.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
 
+#include <cstdio>
+
+namespace
+{
+// The debug lines of the room: from this pixel down, a line each.
+constexpr int32_t kLinesX = 10;
+constexpr int32_t kLinesY = 60;
+constexpr int32_t kLineStep = 20;
+constexpr uint32_t kLineColour = 0xFFFFFFFFu;
+} // namespace
+
+CModeSkipMenus::~CModeSkipMenus()
+{
+    if (g_pNetSession && g_pNetSession->Listener() == Id())
+        g_pNetSession->SetListener(-1);
+}
+
 int CModeSkipMenus::Init()
 {
-    if (g_pNetClient && !g_pNetClient->Started() && g_pNetClient->StartLocal() != 0)
+    if (!g_pNetClient || !g_pSetup)
         return 1;
-    m_manager.SetGameType(0);
-    m_manager.ChangeMode(MODE_GAME);
+    if (g_pSetup->net.recorderMode == RECORDER_REPLAYING)
+    {
+        if (!g_pNetClient->Started() && g_pNetClient->StartLocal() != 0)
+            return 1;
+        m_manager.SetGameType(0);
+        m_manager.ChangeMode(MODE_GAME);
+        return 0;
+    }
+    CNetQuickStart::TOptions options;
+    options.create = g_pSetup->net.createGame != 0;
+    options.battle = g_pSetup->dev.battleFile;
+    options.battleCheck = BattleNameCheck(options.battle);
+    // A game of two: the creator starts it once the second player is in.
+    options.playersNeeded = 2;
+    m_quick = std::make_unique<CNetQuickStart>(options);
+    g_pNetClient->serverChoice = 0;
+    if (g_pNetClient->StartOnline() != 0)
+        return 1;
+    if (g_pNetSession)
+        g_pNetSession->SetListener(Id());
     return 0;
+}
+
+void CModeSkipMenus::ProcessMessage(TNodeMsg& msg)
+{
+    if (!m_quick || !g_pNetSession)
+        return;
+    m_quick->OnNetEvent(*g_pNetSession, msg.kind, msg.data);
+    if (m_quick->Failed() && !m_errorShown)
+    {
+        m_errorShown = true;
+        std::fprintf(stderr, "No online game: %s\n", m_quick->Error().c_str());
+        m_manager.RequestQuit();
+        return;
+    }
+    if (!m_quick->GameStarted())
+        return;
+    // The joiner plays the joined game's battle on the side the server gave it.
+    std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", m_quick->Battle().c_str());
+    g_pSetup->profile.localSide = g_pNetClient->settings.localSide;
+    g_pSetup->battle.online = 1;
+    m_manager.SetGameType(m_quick->Creator() ? 1 : 2);
+    m_manager.ChangeMode(MODE_GAME);
+}
+
+void CModeSkipMenus::Render()
+{
+    if (!g_pDebugDrawMgr || !g_pNetSession)
+        return;
+    const int32_t count = g_pNetSession->PlayerCount();
+    g_pDebugDrawMgr->DebugText(kLinesX, kLinesY, kLineColour, "Players left: %d", 2 - count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const TNetPlayer& player = g_pNetSession->Player(i);
+        g_pDebugDrawMgr->DebugText(kLinesX, kLinesY + kLineStep * (i + 1), kLineColour, "Player: %s %s",
+                                   player.name.c_str(), g_SideNames.Name(static_cast<int32_t>(player.slot)));
+    }
 }

@@ -1,9 +1,16 @@
-// The skip-menus mode (mode 9): a start without menus that goes straight into a battle. Only
-// the local game is built: entering it starts the local session and switches to the game mode,
-// so a battle set up in the set-up runs at once; quitting that battle ends the program.
+// The skip-menus mode (mode 9): a start without menus that goes straight into a battle. With the
+// recorder replaying, the local session plays the recording at once. Otherwise it starts the
+// online client and goes into the game the server starts: as the set-up's CREATE_GAME says, it
+// creates a game on the set-up's battle and starts it once a second player is in, or joins the
+// first game the server lists (or announces). Until then it shows the players in the room as
+// debug lines. A start that cannot reach a game (wrong version, no server, lost connection) says
+// why on stderr and ends the program. Quitting a battle started this way ends the program.
 #pragma once
 
 #include "Modes/Mode.h"
+#include "Net/NetQuickStart.h"
+
+#include <memory>
 
 class CModeManager;
 
@@ -11,9 +18,16 @@ class CModeSkipMenus final : public CMode
 {
 public:
     explicit CModeSkipMenus(CModeManager& manager) : m_manager(manager) {}
-    // Starts the local session and asks for the game mode; 1 when the session does not start.
+    ~CModeSkipMenus() override;
+    // Starts the replay or the online client; 1 when the client does not start.
     int Init() override;
+    // The network events lead to the game (see CNetQuickStart).
+    void ProcessMessage(TNodeMsg& msg) override;
+    // "Players left: N" and a "Player:" line per player of the room.
+    void Render() override;
 
 private:
     CModeManager& m_manager;
+    std::unique_ptr<CNetQuickStart> m_quick;
+    bool m_errorShown = false;
 };

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -106,6 +107,14 @@ uint16_t EventsOf(int32_t fd, TSocketState& state, short revents, int32_t& error
     }
     return events;
 }
+// A connection sends each frame as it is written: the turns of a lockstep game are small and wait
+// on each other, so holding them back to fill a packet would only slow both players.
+void SendWithoutDelay(int fd)
+{
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 // The state of a connection (not a listener), the lock held; null, with `result` saying the
 // connection is over, for any other handle.
 TSocketState* FindConnection(int32_t socket, TTcpTransfer& result)
@@ -125,6 +134,7 @@ int32_t TcpConnect(const char* address, uint16_t port, std::string* error)
     const int32_t fd = OpenSocket(address, port, target, error);
     if (fd < 0)
         return kNoSocket;
+    SendWithoutDelay(fd);
     TSocketState state;
     state.connecting = true;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0 && errno != EINPROGRESS)
@@ -167,6 +177,7 @@ int32_t TcpAccept(int32_t listener)
     const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return kNoSocket;
+    SendWithoutDelay(fd);
     std::lock_guard<std::mutex> hold(g_lock);
     g_sockets[fd] = TSocketState{};
     return fd;

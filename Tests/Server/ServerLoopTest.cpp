@@ -1,10 +1,17 @@
 // The game server's loop on real loopback sockets: two players connect to a port the system
-// picked, play a turn and leave, which ends the game. Also the program's command line.
+// picked, play a turn and leave, which ends the game; the game's own client plays its start turns
+// against a scripted player and gets an order back four turns after it gave it. Also the
+// program's command line.
 #include "ServerLoop.h"
 #include "ServerOptions.h"
 
+#include "Base/Application.h"
 #include "Base/ByteBuffer.h"
+#include "Base/Node.h"
+#include "Base/ProgramOptions.h"
+#include "Net/NetClient.h"
 #include "Net/NetFrame.h"
+#include "Net/NetQuickStart.h"
 #include "Platform/TcpSocket.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +233,115 @@ TEST_F(CServerLoopTest, AClientThatReadsNothingIsDroppedOnceItsQueueIsFull)
                              return droppedLogged();
                          }));
     EXPECT_TRUE(WaitFor(anna, NETMSG_NOTIF_PLAYERS_GAME_DATA)) << "the room hears its joiner left";
+}
+
+// Hears the session's network events and leads the quick start with them.
+class CQuickStartListener final : public CNode
+{
+public:
+    explicit CQuickStartListener(CNetQuickStart& quick) : m_quick(quick) {}
+    void ReceiveMessage(TNodeMsg* msg) override
+    {
+        if (g_pNetSession)
+            m_quick.OnNetEvent(*g_pNetSession, msg->kind, msg->data);
+    }
+
+private:
+    CNetQuickStart& m_quick;
+};
+
+CNetClient* g_lockstepClient = nullptr;
+
+TEST_F(CServerLoopTest, TheGamesClientPlaysTheStartTurnsAndGetsItsOrderBackFourTurnsLater)
+{
+    CNodeRegistry registry;
+    CNodeRegistry* const previousRegistry = g_pNodeRegistry;
+    g_pNodeRegistry = &registry;
+    CNetQuickStart quick(CNetQuickStart::TOptions{true, "01_FirstLight.BAT", 2, 0});
+    auto listener = std::make_unique<CQuickStartListener>(quick);
+    CNetClient client;
+    client.settings.serverAddress = "127.0.0.1";
+    client.settings.version = "1.1";
+    client.settings.nick = "Anna";
+    g_programOptions.serverPort = loop.Port();
+    g_lockstepClient = &client;
+    // The socket notifications reach the client through the window procedure, as in the game.
+    g_appHooks.socketEvent = [](uint32_t socket, uint16_t event, uint16_t error)
+    { g_lockstepClient->OnSocketEvent(socket, event, error); };
+    ASSERT_EQ(client.StartOnline(), 0);
+    g_pNetSession->SetListener(listener->Id());
+
+    CLoopbackPlayer bert(loop.Port());
+    const Clock::time_point start = Clock::now();
+    auto runUntil = [&](const std::function<bool()>& done)
+    {
+        while (!done())
+        {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            if (elapsed > kPatience)
+                return false;
+            loop.Step(1, elapsed);
+            PumpWindowMessages(1);
+            client.Update(static_cast<float>(elapsed));
+            bert.Pump();
+        }
+        return true;
+    };
+    ASSERT_TRUE(runUntil([&] { return quick.Step() == 5; })) << "the game is not created";
+    bert.Send(PlayerData("Bert", 1));
+    TNM_RequestGames request;
+    request.filter2 = "ANYBATTLE*";
+    bert.Send(request);
+    std::unique_ptr<TNetMsg> list;
+    ASSERT_TRUE(runUntil([&] { return (list = bert.Take(NETMSG_GAMES_LIST)) != nullptr; }));
+    ASSERT_EQ(static_cast<TNM_GamesList&>(*list).games.size(), 1u);
+    TNM_WantToJoinGame join;
+    join.value = static_cast<TNM_GamesList&>(*list).games[0].a;
+    bert.Send(join);
+    ASSERT_TRUE(runUntil([&] { return quick.GameStarted() && bert.Take(NETMSG_GAME_STARTED); }));
+
+    // The four start turns are empty and need nothing from the server.
+    ASSERT_EQ(client.Session()->QueuedTurns(), 4);
+    for (uint32_t tick = 1; tick <= 4; ++tick)
+    {
+        ASSERT_TRUE(client.TurnReady());
+        const std::unique_ptr<TTurnOrders> turn = client.PopTurnOrders(tick);
+        EXPECT_EQ(turn->turn, tick);
+        EXPECT_TRUE(turn->orders.empty());
+        TOrderList pending;
+        if (tick == 1)
+        {
+            auto faster = std::make_unique<TOD_ChangeTimeZoom>();
+            faster->mode = TIMEZOOM_INCREASE;
+            pending.push_back(std::move(faster));
+        }
+        EXPECT_EQ(client.SendTurnOrders(pending, tick), pending.size());
+        TNM_GameOrders bertsTurn;
+        bertsTurn.turn = tick + 4;
+        bert.Send(bertsTurn);
+    }
+    EXPECT_FALSE(client.TurnReady()) << "turn 5 waits for the server";
+
+    // The order given at tick 1 comes back to both players in turn 5.
+    std::unique_ptr<TNetMsg> merged;
+    ASSERT_TRUE(runUntil([&] { return client.TurnReady() && (merged = bert.Take(NETMSG_GAME_ORDERS)) != nullptr; }));
+    const auto& bertsFive = static_cast<TNM_GameOrders&>(*merged);
+    EXPECT_EQ(bertsFive.turn, 5u);
+    TOrderList bertsOrders;
+    ASSERT_TRUE(DecodeOrderBundle(bertsFive.bundle, bertsOrders));
+    ASSERT_EQ(bertsOrders.size(), 1u);
+    EXPECT_EQ(bertsOrders[0]->type, ORDER_CHANGE_TIME_ZOOM);
+    const std::unique_ptr<TTurnOrders> five = client.PopTurnOrders(5);
+    EXPECT_EQ(five->turn, 5u);
+    ASSERT_EQ(five->orders.size(), 1u);
+    EXPECT_EQ(static_cast<TOD_ChangeTimeZoom&>(*five->orders[0]).mode, TIMEZOOM_INCREASE);
+
+    client.Stop();
+    g_appHooks.socketEvent = nullptr;
+    g_lockstepClient = nullptr;
+    g_programOptions.serverPort = 0;
+    listener.reset();
+    g_pNodeRegistry = previousRegistry;
 }
 
 TEST(ServerOptions, CommandLinesAreReadOrRefused)

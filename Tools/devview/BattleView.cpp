@@ -1,7 +1,10 @@
 #include "BattleView.h"
 
+#include "Base/Application.h"
 #include "Base/FrameClock.h"
+#include "Base/HiResClock.h"
 #include "Base/NameTables.h"
+#include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Ent/Ent.h"
@@ -19,6 +22,7 @@
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfManager.h"
 #include "Net/NetClient.h"
+#include "Net/NetQuickStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +46,10 @@ constexpr float kColumnRoadTolerance = 150.0f;
 constexpr uint32_t kHoverFrame = 2;
 // A camera move longer than this in one frame is a jump, not a flight.
 constexpr float kCameraJump = 5000.0f;
+// How long an online start may wait for the server to start the game, and how long a wait for
+// the network lasts before the view looks again.
+constexpr double kOnlineStartSeconds = 60.0;
+constexpr int32_t kNetWaitMs = 20;
 
 // Stands the camera 1500 over the ground point (x, y, ground), facing along `yaw` and looking down
 // at 50 degrees, set back so that the view's centre line meets the ground at the point.
@@ -75,12 +83,8 @@ int CBattleView::Init()
         std::fprintf(stderr, "velmarra-devview: the orders do not read: %s\n", error.c_str());
         return 1;
     }
-    m_link = std::make_unique<CNetClient>();
-    if (m_link->StartLocal() != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the local session does not start\n");
+    if (StartSession() != 0)
         return 1;
-    }
     m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
     m_game->SetHud(m_asked.hud);
     if (StartOrLoad() != 0)
@@ -106,6 +110,105 @@ int CBattleView::Init()
         PrintCamera("start");
     std::fflush(stdout);
     return looked;
+}
+
+bool CBattleView::Online() const
+{
+    return g_programOptions.online != ONLINE_NONE;
+}
+
+int CBattleView::StartSession()
+{
+    if (!m_asked.record.empty() || !m_asked.replay.empty())
+    {
+        const std::string& name = m_asked.record.empty() ? m_asked.replay : m_asked.record;
+        g_pSetup->net.recorderMode = m_asked.record.empty() ? RECORDER_REPLAYING : RECORDER_RECORDING;
+        std::snprintf(g_pSetup->net.ordersFile, sizeof g_pSetup->net.ordersFile, "%s", name.c_str());
+    }
+    if (!Online() && m_asked.replay.empty())
+    {
+        m_ownLink = std::make_unique<CNetClient>();
+        m_link = m_ownLink.get();
+        if (m_link->StartLocal() == 0)
+            return 0;
+        std::fprintf(stderr, "velmarra-devview: the local session does not start\n");
+        return 1;
+    }
+    m_link = g_pNetClient;
+    if (!m_link)
+        return 1;
+    if (Online())
+        return StartOnlineGame();
+    if (m_link->StartLocal() != 0)
+    {
+        std::fprintf(stderr, "velmarra-devview: the replay of %s does not start\n", m_asked.replay.c_str());
+        return 1;
+    }
+    std::printf("replaying %s: %s side %d\n", m_asked.replay.c_str(), g_pSetup->dev.battleFile,
+                static_cast<int>(g_pSetup->profile.localSide));
+    return 0;
+}
+
+int CBattleView::StartOnlineGame()
+{
+    CNetQuickStart::TOptions options;
+    options.create = g_programOptions.online == ONLINE_CREATE;
+    options.battle = m_asked.battle;
+    options.battleCheck = BattleNameCheck(options.battle);
+    CNetQuickStart quick(options);
+    // Both players check every tick that their worlds still agree.
+    if (g_pSetup->net.checkSync == SYNC_NO)
+        g_pSetup->net.checkSync = SYNC_CHECKSUM;
+    m_link->serverChoice = 0;
+    if (m_link->StartOnline() != 0 || !g_pNetSession)
+    {
+        std::fprintf(stderr, "velmarra-devview: the online client does not start\n");
+        return 1;
+    }
+    g_pNetSession->SetListener(Id());
+    m_quick = &quick;
+    const double deadline = GetTimeSeconds() + kOnlineStartSeconds;
+    while (!quick.GameStarted() && !quick.Failed() && GetTimeSeconds() < deadline)
+    {
+        PumpWindowMessages(kNetWaitMs);
+        m_link->Update(static_cast<float>(GetTimeSeconds()));
+    }
+    m_quick = nullptr;
+    if (!quick.GameStarted())
+    {
+        std::fprintf(stderr, "velmarra-devview: no online game: %s\n",
+                     quick.Failed() ? quick.Error().c_str() : "the server started none in time");
+        return 1;
+    }
+    std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", quick.Battle().c_str());
+    g_pSetup->battle.online = 1;
+    std::printf("online game started as %s: %s side %d\n", options.create ? "creator" : "joiner",
+                g_pSetup->dev.battleFile, static_cast<int>(g_pSetup->profile.localSide));
+    std::fflush(stdout);
+    return 0;
+}
+
+void CBattleView::ProcessMessage(TNodeMsg& msg)
+{
+    if (m_quick && g_pNetSession)
+        m_quick->OnNetEvent(*g_pNetSession, msg.kind, msg.data);
+}
+
+bool CBattleView::WaitForTurn()
+{
+    if (!Online())
+        return true;
+    while (!m_link->TurnReady())
+    {
+        if (!m_link->Started() || !g_pNetSession || !g_pNetSession->Connected())
+        {
+            std::printf("online game over at tick %u: the connection ended\n", m_game->TickCount());
+            return false;
+        }
+        PumpWindowMessages(kNetWaitMs);
+        m_link->Update(static_cast<float>(GetTimeSeconds()));
+    }
+    return true;
 }
 
 int CBattleView::StartOrLoad()
@@ -161,7 +264,7 @@ void CBattleView::RunHours(float hours)
     float nextHour = (std::floor(m_game->GameTime() / kSecondsPerHour) + 1.0f) * kSecondsPerHour;
     float now = 0.0f;
     float nextLook = m_game->GameTime() + kColumnLookSeconds;
-    while (m_game->GameTime() < end && !m_saveFailed)
+    while (m_game->GameTime() < end && !m_saveFailed && WaitForTurn())
     {
         now += CGame::kTickSeconds;
         SubmitDueOrders();
@@ -451,5 +554,9 @@ void CBattleView::Exit()
     if (m_game)
         m_game->Stop();
     m_game.reset();
-    m_link.reset();
+    // An online game's connection closes with the view: the server tells the other player.
+    if (m_link && m_link != m_ownLink.get())
+        m_link->Stop();
+    m_link = nullptr;
+    m_ownLink.reset();
 }

@@ -21,7 +21,11 @@
 // tick a drawn frame, so the orders the script's clicks give are carried out. With --hud the battle
 // is shown with the game's HUD: header, minimap, compass, scale gauge, markers, and the camera
 // flown by the keys and the mouse; the camera's place is printed once the battle stands and again
-// when the view ends.
+// when the view ends. With the program's --online create|join the battle is an online game of two
+// through the game server (--server-port): the view creates the game on its battle, or joins the
+// first game listed and plays that game's battle, with the synchronisation checksum sent every
+// tick; between ticks it waits for the server's turns. With --record NAME the online game's turns
+// are recorded as OUTPUT/NAME; with --replay NAME a recording is played back (its battle and side).
 #pragma once
 
 #include "BattleOrders.h"
@@ -35,6 +39,7 @@
 class CEnt;
 class CGame;
 class CNetClient;
+class CNetQuickStart;
 
 namespace BattleView
 {
@@ -73,6 +78,10 @@ struct TBattleAsked
     // --hud: the battle gets the game's eight HUD controllers (camera, minimap, header, keys,
     // scale gauge, compass, screen markers, chat), as the game mode's battles do.
     bool hud = false;
+    // --record NAME: the online game's turns are recorded in OUTPUT/NAME.
+    std::string record;
+    // --replay NAME: the battle is OUTPUT/NAME's recording, played back.
+    std::string replay;
 };
 } // namespace BattleView
 
@@ -90,6 +99,8 @@ public:
     void Render() override;
     // The HUD's controllers that follow the view (the screen markers) hear of each camera move.
     void OnCameraUpdate() override;
+    // The network events of an online start.
+    void ProcessMessage(TNodeMsg& msg) override;
     void Exit() override;
 
 private:
@@ -106,6 +117,15 @@ private:
     const CEnt* Named(const std::string& name) const;
     // Starts the asked battle, or loads the asked saved game; 0, or 1 with a line saying why.
     int StartOrLoad();
+    // Starts the session the battle runs in: local, a replay, or an online game reached through
+    // the game server; 0, or 1 with a line saying why.
+    int StartSession();
+    // Connects, creates or joins, and waits until the server starts the game; 0 or 1.
+    int StartOnlineGame();
+    // Online: waits until the server's turn for the next tick has come; false (with a line) when
+    // the connection ended first.
+    bool WaitForTurn();
+    bool Online() const;
     // Saves the game once its time has reached the asked hour; false when the save failed.
     bool SaveWhenDue();
     // Submits the scripted orders whose tick the game has reached.
@@ -140,7 +160,11 @@ private:
     BattleView::TBattleAsked m_asked;
     std::vector<BattleView::TScriptedOrder> m_orders;
     size_t m_nextOrder = 0;
-    std::unique_ptr<CNetClient> m_link;
+    // The session's client: the view's own for a local battle, the program's otherwise (its
+    // socket notifications and frames reach the program's client).
+    std::unique_ptr<CNetClient> m_ownLink;
+    CNetClient* m_link = nullptr;
+    CNetQuickStart* m_quick = nullptr;
     std::unique_ptr<CGame> m_game;
     bool m_resultPrinted = false;
     bool m_saved = false;

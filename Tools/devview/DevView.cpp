@@ -15,7 +15,9 @@
 // scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME where a
 // unit stands on the map and the screen, --hover X Y the top click area at that pixel, --save-at H
 // FILE the game saved after game hour H, --load FILE the battle taken from a saved game and
-// --play a tick in every drawn frame, --hud the game's HUD over the battle) or
+// --play a tick in every drawn frame, --hud the game's HUD over the battle, with the program's
+// --online create|join an online game of two through the game server, --record NAME its turns
+// recorded, --replay NAME a recording played back) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
 // the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
 // message window over it), and, for the camera
@@ -38,6 +40,7 @@
 #include "WalkView.h"
 #include "WorldView.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +91,7 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapVie
 constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 to 63";
 constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours a number of hours from 0, "
                                      "--particles on or off, --orders an orders file, --show-unit a unit's name, "
-                                     "--load a saved game";
+                                     "--load a saved game, --record and --replay a recording's name";
 constexpr const char* kScreenUsage = "--screen needs a screen's name, --msgwin a text key and a kind: KEY,KIND";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
@@ -224,7 +227,7 @@ int main(int argc, char** argv)
             continue;
         }
         if (option == "--battle" || option == "--game-hours" || option == "--particles" || option == "--orders" ||
-            option == "--show-unit" || option == "--load")
+            option == "--show-unit" || option == "--load" || option == "--record" || option == "--replay")
         {
             if (i + 1 >= args.size())
                 return Refuse(kBattleUsage);
@@ -237,6 +240,10 @@ int main(int argc, char** argv)
                 battle.showUnit = value;
             else if (option == "--load")
                 battle.loadFile = value;
+            else if (option == "--record" && !value.empty())
+                battle.record = value;
+            else if (option == "--replay" && !value.empty())
+                battle.replay = value;
             else if (option == "--particles" && (value == "on" || value == "off"))
                 battle.particles = value == "on";
             else if (option != "--game-hours" || !ParseHours(value, battle.gameHours))
@@ -292,10 +299,16 @@ int main(int argc, char** argv)
         return Refuse("--route works with the roadmap view only");
     if (weatherAsked && view != "map")
         return Refuse("--weather works with the map view only");
-    if (battleAsked != (view == "battle") || (view == "battle" && battle.battle.empty() && battle.loadFile.empty()))
-        return Refuse("the battle view needs --battle FILE or --load FILE, and only it takes --battle, --load, "
-                      "--save-at, --game-hours, --particles, "
-                      "--orders, --tick-trace, --hover, --play, --hud");
+    if (battleAsked != (view == "battle") ||
+        (view == "battle" && battle.battle.empty() && battle.loadFile.empty() && battle.replay.empty()))
+        return Refuse("the battle view needs --battle FILE, --load FILE or --replay NAME, and only it takes --battle, "
+                      "--load, --save-at, --game-hours, --particles, "
+                      "--orders, --tick-trace, --hover, --play, --hud, --record, --replay");
+    const bool online = std::find(args.begin(), args.end(), "--online") != args.end();
+    if (online && (view != "battle" || !battle.replay.empty() || !battle.loadFile.empty()))
+        return Refuse("--online plays a battle view's battle from its start, not a replay or a saved game");
+    if (!battle.record.empty() && !online)
+        return Refuse("--record records an online game: it needs --online create or join");
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     UseInputCommands(std::move(presses));

@@ -1,0 +1,138 @@
+// Two developer viewers play the first battle online through the game server, on loopback and
+// headless, each in a run folder of its own: the creator with the battle's scripted orders and a
+// recording of the game, the joiner without either. Both print the same hour lines (the
+// creator's orders reach the joiner's world through the server's merged turns), the server logs
+// every turn it compared and no lost synchronisation, and the creator's recording played back
+// prints the same hour lines again.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr const char* kBattle = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
+                                "--game-hours 1 --particles off";
+
+// The run folder's game server on a port the system picks, ending once its one game has ended
+// (or after ten minutes, so that a failed test never leaves it behind). A thread reads its output
+// as it comes: a line a turn would fill the pipe and stop the server.
+class CServerRun
+{
+public:
+    CServerRun()
+    {
+        const std::string command = "cd '" + TestSupport::RunDir() +
+                                    "' && exec timeout 600 ./velmarra-server --port 0 --exit-after-games 1 2>&1";
+        m_pipe = popen(command.c_str(), "r");
+        if (m_pipe)
+            m_reader = std::thread([this] { ReadAll(); });
+    }
+    ~CServerRun() { Finish(); }
+
+    // The port from the server's first line; 0 when it did not start.
+    int Port()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ended || m_log.find('\n') != std::string::npos; });
+        const std::string prefix = "velmarra-server listening on port ";
+        return m_log.rfind(prefix, 0) == 0 ? std::atoi(m_log.c_str() + prefix.size()) : 0;
+    }
+    // Everything the server printed, once it has ended.
+    const std::string& Finish()
+    {
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_pipe)
+            pclose(m_pipe);
+        m_pipe = nullptr;
+        return m_log;
+    }
+
+private:
+    void ReadAll()
+    {
+        char line[1024];
+        while (std::fgets(line, sizeof line, m_pipe))
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_log += line;
+            m_changed.notify_all();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        m_changed.notify_all();
+    }
+
+    FILE* m_pipe = nullptr;
+    std::thread m_reader;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    std::string m_log;
+};
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    const std::string port = " --server-port " + std::to_string(serverPort);
+    TestSupport::CTempFolder creatorFolder, joinerFolder;
+    TestSupport::LinkRunFolderData(creatorFolder.Path());
+    TestSupport::LinkRunFolderData(joinerFolder.Path());
+
+    TestSupport::TProgramRun creator, joiner;
+    std::thread creatorThread(
+        [&]
+        {
+            creator = TestSupport::RunInstalledProgram(
+                "velmarra-devview", creatorFolder.Path(),
+                std::string(kBattle) + port +
+                    " --online create --record Online.DAT --orders DATA/DEV/01_FirstLight_Orders.txt");
+        });
+    std::thread joinerThread(
+        [&]
+        {
+            joiner = TestSupport::RunInstalledProgram("velmarra-devview", joinerFolder.Path(),
+                                                      std::string(kBattle) + port + " --online join");
+        });
+    creatorThread.join();
+    joinerThread.join();
+    const std::string log = server.Finish();
+    ASSERT_EQ(creator.exitCode, 0) << creator.err << creator.out << log;
+    ASSERT_EQ(joiner.exitCode, 0) << joiner.err << joiner.out << log;
+    EXPECT_NE(creator.out.find("online game started as creator: 01_FirstLight.BAT"), std::string::npos) << creator.out;
+    EXPECT_NE(joiner.out.find("online game started as joiner: 01_FirstLight.BAT"), std::string::npos) << joiner.out;
+
+    const std::string hours = Joined(TestSupport::LinesStarting(creator.out, "hour "));
+    ASSERT_FALSE(hours.empty()) << creator.out;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(joiner.out, "hour ")), hours) << joiner.out;
+    // The scripted orders went out and came back in the turns.
+    EXPECT_FALSE(TestSupport::LinesStarting(creator.out, "order line ").empty()) << creator.out;
+    EXPECT_GT(TestSupport::LinesStarting(log, "room ").size(), 1000u) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
+
+    const TestSupport::TProgramRun replay = TestSupport::RunInstalledProgram(
+        "velmarra-devview", creatorFolder.Path(),
+        "--view battle --headless --quit-after-frames 1 --game-hours 1 --particles off --replay Online.DAT");
+    ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
+    EXPECT_NE(replay.out.find("replaying Online.DAT: 01_FirstLight.BAT"), std::string::npos) << replay.out;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(replay.out, "hour ")), hours) << replay.out;
+}
+} // namespace
