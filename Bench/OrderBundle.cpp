@@ -3,6 +3,7 @@
 // checked, order-by-order reading costs over moving the bytes.
 #include "Game/Order.h"
 #include "Net/NetFrame.h"
+#include "OrderMix.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,27 +16,7 @@ constexpr int kOrders = 1000;
 
 TOrderList MakeOrders()
 {
-    TOrderList orders;
-    for (int i = 0; i < kOrders; ++i)
-    {
-        const uint32_t unit = static_cast<uint32_t>(i);
-        switch (i % 4)
-        {
-        case 0:
-            orders.push_back(NewCmdMove(unit, 1000.0f + i, 2000.0f - i, 0, 1));
-            break;
-        case 1:
-            orders.push_back(NewCmdAssault(unit, 500.0f, 600.0f, unit + 1));
-            break;
-        case 2:
-            orders.push_back(NewTimeZoomOrder(TIMEZOOM_INCREASE));
-            break;
-        default:
-            orders.push_back(NewCmdSetMultisel(unit, {unit, unit + 1, unit + 2}));
-            break;
-        }
-    }
-    return orders;
+    return MakeOrderMix(kOrders, 0);
 }
 
 const TOrderBundle& Bundle()

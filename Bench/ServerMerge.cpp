@@ -6,6 +6,7 @@
 #include "TurnMerger.h"
 
 #include "Game/Order.h"
+#include "OrderMix.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,26 +19,7 @@ constexpr int kOrders = 1000;
 // A player's 1,000 orders: moves, assaults, time-zoom orders and small multiselections.
 TNM_GameOrders MakeBundle(uint32_t firstUnit)
 {
-    TOrderList orders;
-    for (int i = 0; i < kOrders; ++i)
-    {
-        const uint32_t unit = firstUnit + static_cast<uint32_t>(i);
-        switch (i % 4)
-        {
-        case 0:
-            orders.push_back(NewCmdMove(unit, 1000.0f + i, 2000.0f - i, 0, 1));
-            break;
-        case 1:
-            orders.push_back(NewCmdAssault(unit, 500.0f, 600.0f, unit + 1));
-            break;
-        case 2:
-            orders.push_back(NewTimeZoomOrder(TIMEZOOM_INCREASE));
-            break;
-        default:
-            orders.push_back(NewCmdSetMultisel(unit, {unit, unit + 1}));
-            break;
-        }
-    }
+    const TOrderList orders = MakeOrderMix(kOrders, firstUnit);
     TNM_GameOrders bundle;
     bundle.turn = 5;
     EncodeOrderBundle(orders, 0, kMaxHalfBundleBytes, bundle.bundle);

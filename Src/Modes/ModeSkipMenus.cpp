@@ -1,5 +1,6 @@
 #include "Modes/ModeSkipMenus.h"
 
+#include "Base/Application.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
@@ -16,6 +17,8 @@ constexpr int32_t kLinesX = 10;
 constexpr int32_t kLinesY = 60;
 constexpr int32_t kLineStep = 20;
 constexpr uint32_t kLineColour = 0xFFFFFFFFu;
+// The longest a waiting frame waits for the network: the room's lines still redraw often.
+constexpr int32_t kNetWaitMs = 50;
 } // namespace
 
 CModeSkipMenus::~CModeSkipMenus()
@@ -59,7 +62,7 @@ void CModeSkipMenus::ProcessMessage(TNodeMsg& msg)
     if (m_quick->Failed() && !m_errorShown)
     {
         m_errorShown = true;
-        std::fprintf(stderr, "No online game: %s\n", m_quick->Error().c_str());
+        ReportAppFailure("No online game: " + m_quick->Error());
         m_manager.RequestQuit();
         return;
     }
@@ -71,6 +74,12 @@ void CModeSkipMenus::ProcessMessage(TNodeMsg& msg)
     g_pSetup->battle.online = 1;
     m_manager.SetGameType(m_quick->Creator() ? 1 : 2);
     m_manager.ChangeMode(MODE_GAME);
+}
+
+void CModeSkipMenus::Update()
+{
+    if (m_quick && !m_quick->GameStarted() && !m_quick->Failed())
+        PumpWindowMessages(kNetWaitMs);
 }
 
 void CModeSkipMenus::Render()

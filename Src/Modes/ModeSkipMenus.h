@@ -4,7 +4,7 @@
 // creates a game on the set-up's battle and starts it once a second player is in, or joins the
 // first game the server lists (or announces). Until then it shows the players in the room as
 // debug lines. A start that cannot reach a game (wrong version, no server, lost connection) says
-// why on stderr and ends the program. Quitting a battle started this way ends the program.
+// why and ends the program unsuccessfully. Quitting a battle started this way ends the program.
 #pragma once
 
 #include "Modes/Mode.h"
@@ -23,6 +23,8 @@ public:
     int Init() override;
     // The network events lead to the game (see CNetQuickStart).
     void ProcessMessage(TNodeMsg& msg) override;
+    // While online and waiting, the frame waits a little for the network instead of spinning.
+    void Update() override;
     // "Players left: N" and a "Player:" line per player of the room.
     void Render() override;
 

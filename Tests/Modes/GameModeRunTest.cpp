@@ -1,5 +1,6 @@
-// Runs the real game program straight into the set-up's battle with --start-mode MODE_GAME (or
-// MODE_SKIP_MENUS) and checks the modes it entered, that it ended cleanly and drew the battle's map.
+// Runs the real game program straight into the set-up's battle with --start-mode MODE_GAME and
+// checks the modes it entered, that it ended cleanly and drew the battle's map. (The skip-menus
+// start goes online: the online run tests take it into the server's game.)
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ void ExpectTheMapShown(const TestSupport::TScreenshot& picture)
     EXPECT_LT(dark, pixels / 4) << "mostly black";
 }
 
-// Straight into the battle, or through the skip-menus start, which enters the game mode itself.
+// Straight into the battle.
 TEST(GameModeRun, AStartWithoutMenusShowsTheFirstDemoBattlesMap)
 {
     struct TCase
@@ -52,7 +53,6 @@ TEST(GameModeRun, AStartWithoutMenusShowsTheFirstDemoBattlesMap)
     };
     const TCase cases[] = {
         {"MODE_GAME", {"mode: MODE_GAME"}},
-        {"MODE_SKIP_MENUS", {"mode: MODE_SKIP_MENUS", "mode: MODE_GAME"}},
     };
     for (const TCase& c : cases)
     {

@@ -3,7 +3,8 @@
 // recording of the game, the joiner without either. Both print the same hour lines (the
 // creator's orders reach the joiner's world through the server's merged turns), the server logs
 // every turn it compared and no lost synchronisation, and the creator's recording played back
-// prints the same hour lines again.
+// prints the same hour lines again. Two games started with --online create and join go through the
+// skip-menus mode into the game the server starts.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,33 +88,41 @@ std::string Joined(const std::vector<std::string>& lines)
     return text;
 }
 
+// The two players' run folders, and their programs run at the same time.
+struct TTwoPlayers
+{
+    TTwoPlayers()
+    {
+        TestSupport::LinkRunFolderData(creatorFolder.Path());
+        TestSupport::LinkRunFolderData(joinerFolder.Path());
+    }
+    void Run(const std::string& program, const std::string& creatorArguments, const std::string& joinerArguments)
+    {
+        std::thread creatorThread(
+            [&] { creator = TestSupport::RunInstalledProgram(program, creatorFolder.Path(), creatorArguments); });
+        std::thread joinerThread(
+            [&] { joiner = TestSupport::RunInstalledProgram(program, joinerFolder.Path(), joinerArguments); });
+        creatorThread.join();
+        joinerThread.join();
+    }
+
+    TestSupport::CTempFolder creatorFolder, joinerFolder;
+    TestSupport::TProgramRun creator, joiner;
+};
+
 TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
 {
     CServerRun server;
     const int serverPort = server.Port();
     ASSERT_GT(serverPort, 0) << server.Finish();
     const std::string port = " --server-port " + std::to_string(serverPort);
-    TestSupport::CTempFolder creatorFolder, joinerFolder;
-    TestSupport::LinkRunFolderData(creatorFolder.Path());
-    TestSupport::LinkRunFolderData(joinerFolder.Path());
-
-    TestSupport::TProgramRun creator, joiner;
-    std::thread creatorThread(
-        [&]
-        {
-            creator = TestSupport::RunInstalledProgram(
-                "velmarra-devview", creatorFolder.Path(),
+    TTwoPlayers players;
+    players.Run("velmarra-devview",
                 std::string(kBattle) + port +
-                    " --online create --record Online.DAT --orders DATA/DEV/01_FirstLight_Orders.txt");
-        });
-    std::thread joinerThread(
-        [&]
-        {
-            joiner = TestSupport::RunInstalledProgram("velmarra-devview", joinerFolder.Path(),
-                                                      std::string(kBattle) + port + " --online join");
-        });
-    creatorThread.join();
-    joinerThread.join();
+                    " --online create --record Online.DAT --orders DATA/DEV/01_FirstLight_Orders.txt",
+                std::string(kBattle) + port + " --online join");
+    const TestSupport::TProgramRun& creator = players.creator;
+    const TestSupport::TProgramRun& joiner = players.joiner;
     const std::string log = server.Finish();
     ASSERT_EQ(creator.exitCode, 0) << creator.err << creator.out << log;
     ASSERT_EQ(joiner.exitCode, 0) << joiner.err << joiner.out << log;
@@ -129,10 +138,60 @@ TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
     EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
 
     const TestSupport::TProgramRun replay = TestSupport::RunInstalledProgram(
-        "velmarra-devview", creatorFolder.Path(),
+        "velmarra-devview", players.creatorFolder.Path(),
         "--view battle --headless --quit-after-frames 1 --game-hours 1 --particles off --replay Online.DAT");
     ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
     EXPECT_NE(replay.out.find("replaying Online.DAT: 01_FirstLight.BAT"), std::string::npos) << replay.out;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(replay.out, "hour ")), hours) << replay.out;
+}
+
+TEST(OnlineRun, TwoGamesStartedOnlineMeetInTheServersGame)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    const std::string options =
+        " --headless --log-input --quit-after-frames 300 --server-port " + std::to_string(serverPort);
+    TTwoPlayers players;
+    players.Run("velmarra", "--online create" + options, "--online join" + options);
+    const std::string log = server.Finish();
+    for (const TestSupport::TProgramRun* run : {&players.creator, &players.joiner})
+    {
+        ASSERT_EQ(run->exitCode, 0) << run->err << log;
+        EXPECT_EQ(Joined(TestSupport::LinesStarting(run->out, "mode: ")), "mode: MODE_SKIP_MENUS\nmode: MODE_GAME\n")
+            << run->out;
+    }
+    EXPECT_NE(log.find("room 1 created by client"), std::string::npos) << log;
+    EXPECT_NE(log.find("room 1 joined by client"), std::string::npos) << log;
+    EXPECT_NE(log.find("room 1 started"), std::string::npos) << log;
+}
+
+TEST(OnlineRun, OnlineOptionsAreCheckedAndAMissingServerIsSaid)
+{
+    // Nobody listens on port 1: a connect there is refused.
+    const struct
+    {
+        const char* program;
+        const char* arguments;
+        const char* inErr;
+    } cases[] = {
+        {"velmarra-devview", "--view battle --battle 01_FirstLight.BAT --record R.DAT",
+         "--record records an online game"},
+        {"velmarra-devview", "--view shapes --online create", "--online plays a battle view's battle"},
+        {"velmarra-devview", "--view battle --replay R.DAT --online join", "--online plays a battle view's battle"},
+        {"velmarra", "--online host", "--online needs create or join"},
+        {"velmarra", "--server-port 70000", "--server-port needs a port number"},
+        {"velmarra-devview", "--view battle --battle 01_FirstLight.BAT --online create --server-port 1",
+         "no online game: the game server cannot be reached"},
+        {"velmarra", "--online join --server-port 1", "No online game: the game server cannot be reached"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+            c.program, TestSupport::RunDir(), std::string(c.arguments) + " --headless --quit-after-frames 600");
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+    }
 }
 } // namespace

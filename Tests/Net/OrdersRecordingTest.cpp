@@ -110,18 +110,26 @@ protected:
         session.OnBytesReceived(reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
     }
 
-    // Records an online game that starts with an order delay of four and then receives
-    // `serverBundles`; the file's bytes.
-    std::string RecordOnlineGame(const std::vector<TNM_GameOrders>& serverBundles)
+    // An online session recording in OUTPUT/Game.DAT, whose game the server has just started
+    // with an order delay of four.
+    std::unique_ptr<CNetSession> StartRecordedGame(COrdersRecording& recording)
     {
         settings.recorderMode = RECORDER_RECORDING;
-        COrdersRecording recording;
         recording.OpenForWriting("OUTPUT/Game.DAT", 0);
         auto session = Online();
         session->SetRecording(&recording);
         TNM_GameStarted start;
         start.orderDelay = 4;
         Receive(*session, start);
+        return session;
+    }
+
+    // Records an online game that starts with an order delay of four and then receives
+    // `serverBundles`; the file's bytes.
+    std::string RecordOnlineGame(const std::vector<TNM_GameOrders>& serverBundles)
+    {
+        COrdersRecording recording;
+        auto session = StartRecordedGame(recording);
         for (const TNM_GameOrders& bundle : serverBundles)
             Receive(*session, bundle);
         EXPECT_FALSE(session->Dropped());
@@ -220,14 +228,8 @@ TEST_F(OrdersRecordingFixture, ARecordingThatCannotBeMadeStaysSilent)
 {
     // A file where the folder should be: the recording cannot be created, and the game runs on.
     m_folder.Write("OUTPUT", "not a folder");
-    settings.recorderMode = RECORDER_RECORDING;
     COrdersRecording recording;
-    recording.OpenForWriting("OUTPUT/Game.DAT", 0);
-    auto session = Online();
-    session->SetRecording(&recording);
-    TNM_GameStarted start;
-    start.orderDelay = 4;
-    Receive(*session, start);
+    auto session = StartRecordedGame(recording);
     EXPECT_FALSE(recording.Recording());
     EXPECT_EQ(session->QueuedTurns(), 4);
     EXPECT_FALSE(session->Dropped());

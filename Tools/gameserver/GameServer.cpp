@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <strings.h>
 #include <vector>
 
 namespace
@@ -11,19 +12,9 @@ namespace
 // A battle filter beginning with this lists every game.
 constexpr std::string_view kAnyBattle = "ANYBATTLE";
 
-bool SameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool BattleMatches(const std::string& filter, const std::string& battle)
 {
-    return filter.empty() || filter.starts_with(kAnyBattle) || SameText(filter, battle);
+    return filter.empty() || filter.starts_with(kAnyBattle) || ::strcasecmp(filter.c_str(), battle.c_str()) == 0;
 }
 
 // The text in quotes for a log line; control characters become '?' so that a line stays one line.
