@@ -5,9 +5,9 @@
 #include "Base/TextFormat.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Game.h"
+#include "Graphics/Device3D.h"
 #include "Net/NetSocket.h"
 #include "Platform/TcpSocket.h"
-#include "Graphics/Device3D.h"
 
 #include <cstdio>
 #include <utility>

@@ -4,8 +4,8 @@
 #include "Base/Node.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Game.h"
-#include "Platform/TcpSocket.h"
 #include "Net/OrdersRecording.h"
+#include "Platform/TcpSocket.h"
 
 #include <cmath>
 #include <cstdio>
