@@ -3,6 +3,7 @@
 // batched draws (up to 40 copies per draw), each a whole frame, and an empty frame. Prints the
 // frame-time ratio and the ratio of the drawing time (a frame less an empty frame).
 #include "Base/PackFile.h"
+#include "BenchDevice.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/ModelDraw.h"
@@ -48,12 +49,8 @@ struct TScene
         window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
         if (pack.Open("DATA.PACK") || !window)
             return;
-        TDevice3DSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.verticalSync = false;
-        device = std::make_unique<CDevice3D>(settings);
-        if (device->Init(window) || device->ApplyWindowed())
+        device = OpenBenchDevice(window, kWidth, kHeight);
+        if (!device)
             return;
         graphics = std::make_unique<CGraphicsMgr>(*device);
         if (graphics->Init(TTexBlockOptions{}))

@@ -4,6 +4,7 @@
 // pictures' pixels copied once) and beside the upload alone of the pictures as they stand. The
 // summary prints the refill against each (goal: within 4 of the copy) and its share of a 16.7 ms
 // frame. On a software renderer the texture upload itself dominates.
+#include "BenchDevice.h"
 #include "Game/Hud/MinimapLayer.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Image.h"
@@ -34,12 +35,8 @@ struct TScene
         window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
         if (!window)
             return;
-        TDevice3DSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.verticalSync = false;
-        device = std::make_unique<CDevice3D>(settings);
-        if (device->Init(window) || device->ApplyWindowed())
+        device = OpenBenchDevice(window, kWidth, kHeight);
+        if (!device)
             return;
         g_pDevice3D = device.get();
         blocks = std::make_unique<CTexBlockMgr>(*device, TTexBlockOptions{});

@@ -145,6 +145,22 @@ protected:
         ASSERT_EQ(client.StartLocal(), 0);
     }
 
+    // A finished replay: the ticks from `firstTick` on run empty turns of their own numbers, and the
+    // overlay says so.
+    void ExpectFinishedReplay(CNetClient& client, uint32_t firstTick)
+    {
+        for (uint32_t tick = firstTick; tick <= firstTick + 1; ++tick)
+        {
+            ASSERT_TRUE(client.TurnReady());
+            std::unique_ptr<TTurnOrders> turn = client.PopTurnOrders(tick);
+            ASSERT_NE(turn, nullptr);
+            EXPECT_EQ(turn->turn, tick);
+            EXPECT_TRUE(turn->orders.empty());
+        }
+        EXPECT_TRUE(client.ReplayFinished());
+        EXPECT_EQ(DrawnLines(client), std::vector<std::string>{"Replay finished"});
+    }
+
     // The text lines the last client update drew.
     std::vector<std::string> DrawnLines(CNetClient& client)
     {
@@ -274,16 +290,7 @@ TEST_F(OrdersRecordingFixture, ARecordingReplaysTheSameTurnsOrdersThenEmptyTurns
     }
 
     // After the last record every tick runs an empty turn of its own number.
-    for (uint32_t tick = 7; tick <= 8; ++tick)
-    {
-        ASSERT_TRUE(client.TurnReady());
-        std::unique_ptr<TTurnOrders> turn = client.PopTurnOrders(tick);
-        ASSERT_NE(turn, nullptr);
-        EXPECT_EQ(turn->turn, tick);
-        EXPECT_TRUE(turn->orders.empty());
-    }
-    EXPECT_TRUE(client.ReplayFinished());
-    EXPECT_EQ(DrawnLines(client), std::vector<std::string>{"Replay finished"});
+    ExpectFinishedReplay(client, 7);
 
     // The line sits on a black band at the foot of the screen.
     ASSERT_EQ(draw.Triangles().size(), 2u);
@@ -378,16 +385,7 @@ TEST_F(OrdersRecordingFixture, DamagedRecordingsFinishTheReplayWithEmptyTurns)
             EXPECT_EQ(BytesOf(turn->orders), first.bundle.bytes);
             EXPECT_FALSE(client.ReplayFinished());
         }
-        for (uint32_t tick = c.goodTurns + 1; tick <= c.goodTurns + 2; ++tick)
-        {
-            EXPECT_TRUE(client.TurnReady());
-            std::unique_ptr<TTurnOrders> turn = client.PopTurnOrders(tick);
-            ASSERT_NE(turn, nullptr);
-            EXPECT_EQ(turn->turn, tick);
-            EXPECT_TRUE(turn->orders.empty());
-        }
-        EXPECT_TRUE(client.ReplayFinished());
-        EXPECT_EQ(DrawnLines(client), std::vector<std::string>{"Replay finished"});
+        ExpectFinishedReplay(client, c.goodTurns + 1);
     }
 
     // A missing file finishes at once too.
