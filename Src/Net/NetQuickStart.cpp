@@ -57,6 +57,12 @@ void CNetQuickStart::OnNetEvent(CNetSession& session, int32_t kind, const void* 
             m_step >= QUICK_GAME_CREATED)
             break;
         const TGameListEntry& game = list->games.front();
+        // The server's text becomes a file name under the battles' folder: only a plain name.
+        if (!IsPlainFileName(game.battle))
+        {
+            Fail("the listed game's battle is not a plain file name");
+            break;
+        }
         m_options.battle = game.battle;
         // The game's start is recorded with its battle: the set-up names it from now on.
         if (g_pSetup)
@@ -104,6 +110,11 @@ void CNetQuickStart::OnNetEvent(CNetSession& session, int32_t kind, const void* 
     default:
         break;
     }
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
 }
 
 uint32_t BattleNameCheck(const std::string& battle)

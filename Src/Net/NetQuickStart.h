@@ -2,7 +2,8 @@
 // started connecting lead, step by step, to a running game. The creating player asks for a game
 // named "Game" on its battle and starts it once the room holds the players it needs; the joining
 // player asks for the games list (and to be told of new games) and joins the first game listed,
-// taking that game's battle (into the set-up, when there is one). The steps: 0 connecting, 1 create asked, 2 list
+// taking that game's battle (into the set-up, when there is one); a battle name that is not a plain
+// file name fails the start before any file is opened. The steps: 0 connecting, 1 create asked, 2 list
 // asked, 3 join asked, 4 join asked for a new game, 5 game created, 6 in the room. A wrong version, a refused join, a
 // server that cannot be reached or a lost connection fails the start with a line saying why.
 #pragma once
@@ -44,6 +45,9 @@ private:
     bool m_started = false;
     std::string m_error;
 };
+
+// Whether a name from the network is a plain file name: not empty, no folder part, no "..".
+bool IsPlainFileName(const std::string& name);
 
 // A check word of a battle file's name, the same on every machine.
 uint32_t BattleNameCheck(const std::string& battle);

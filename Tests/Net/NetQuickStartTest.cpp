@@ -159,6 +159,21 @@ TEST_F(NetQuickStartFixture, ARefusedJoinWaitsForTheNextGameAnnounced)
     EXPECT_EQ(m_sent.joinedGame, 8u);
 }
 
+TEST_F(NetQuickStartFixture, AListedBattleThatIsNoPlainFileNameIsNeverJoined)
+{
+    for (const char* battle : {"../SETUP/SetupDev.DTB", "WORLD/01_FirstLight.BAT", "..\\x.BAT", "a..BAT", ""})
+    {
+        SCOPED_TRACE(battle);
+        m_sent.ids.clear();
+        CNetQuickStart quick = Start(false);
+        quick.OnNetEvent(m_session, MSG_NEV_CONNECTED, nullptr);
+        Listed(quick, {Game(7, battle)});
+        EXPECT_TRUE(quick.Failed());
+        EXPECT_EQ(quick.Battle(), "01_FirstLight.BAT");
+        EXPECT_EQ(m_sent.ids, (std::vector<uint32_t>{NETMSG_SKIP_MENUS, NETMSG_REQUEST_GAMES}));
+    }
+}
+
 TEST_F(NetQuickStartFixture, EveryWayOfMissingTheGameFailsWithItsReason)
 {
     const struct
