@@ -6,6 +6,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Game.h"
 #include "Graphics/Device3D.h"
+#include "Net/NetQuickStart.h"
 #include "Net/NetSocket.h"
 #include "Platform/TcpSocket.h"
 
@@ -55,7 +56,8 @@ int CNetClient::StartLocal()
         if (g_pSetup)
         {
             settings.localSide = g_pSetup->profile.localSide;
-            if (g_pSetup->battleText[0])
+            // A recording may come from elsewhere: its battle is taken only as a plain file name.
+            if (IsPlainFileName(g_pSetup->battleText))
                 std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", g_pSetup->battleText);
         }
     }

@@ -251,6 +251,16 @@ TEST_F(OrdersRecordingFixture, ARecordingThatCannotBeMadeStaysSilent)
     EXPECT_FALSE(session->Dropped());
 }
 
+TEST_F(OrdersRecordingFixture, ARecordedBattleWithAFolderPartIsNotPlayed)
+{
+    std::snprintf(setup.battleText, sizeof setup.battleText, "%s", "../SETUP/SetupDev.DTB");
+    RecordOnlineGame({});
+    std::snprintf(setup.dev.battleFile, sizeof setup.dev.battleFile, "%s", "Own.BAT");
+    CNetClient client;
+    StartReplay(client, "Game.DAT");
+    EXPECT_STREQ(setup.dev.battleFile, "Own.BAT");
+}
+
 TEST_F(OrdersRecordingFixture, ARecordingReplaysTheSameTurnsOrdersThenEmptyTurns)
 {
     const TNM_GameOrders fifth = BundleWithOrders(5), sixth = BundleWithOrders(6);
@@ -264,6 +274,7 @@ TEST_F(OrdersRecordingFixture, ARecordingReplaysTheSameTurnsOrdersThenEmptyTurns
     CNetClient client;
     StartReplay(client, "Game.DAT");
     EXPECT_STREQ(setup.battleText, "01_FirstLight.BAT");
+    EXPECT_STREQ(setup.dev.battleFile, "01_FirstLight.BAT");
     EXPECT_EQ(setup.profile.localSide, 1);
     EXPECT_EQ(client.settings.localSide, 1);
     EXPECT_EQ(setup.battle.bridgeGuardians, 1);
