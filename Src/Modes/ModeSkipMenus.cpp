@@ -17,8 +17,8 @@ constexpr int32_t kLinesX = 10;
 constexpr int32_t kLinesY = 60;
 constexpr int32_t kLineStep = 20;
 constexpr uint32_t kLineColour = 0xFFFFFFFFu;
-// The longest a waiting frame waits for the network: the room's lines still redraw often.
-constexpr int32_t kNetWaitMs = 50;
+// The longest a waiting frame waits for the network (it returns as soon as the network has news).
+constexpr int32_t kNetWaitMs = 100;
 } // namespace
 
 CModeSkipMenus::~CModeSkipMenus()

@@ -48,7 +48,7 @@ constexpr uint32_t kHoverFrame = 2;
 constexpr float kCameraJump = 5000.0f;
 // How long an online start may wait for the server to start the game, and how long a wait for
 // the network lasts before the view looks again.
-constexpr double kOnlineStartSeconds = 60.0;
+constexpr double kOnlineStartSeconds = 180.0;
 constexpr int32_t kNetWaitMs = 20;
 
 // Stands the camera 1500 over the ground point (x, y, ground), facing along `yaw` and looking down
