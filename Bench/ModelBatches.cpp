@@ -3,13 +3,13 @@
 // batched draws (up to 40 copies per draw), each a whole frame, and an empty frame. Prints the
 // frame-time ratio and the ratio of the drawing time (a frame less an empty frame).
 #include "Base/PackFile.h"
-#include "BenchDevice.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/ModelDraw.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/GRWDB_3DModel.h"
 #include "Graphics/World/GRWorldDevice3D.h"
+#include "OffscreenDevice.h"
 #include "Platform/MessageBox.h"
 #include "Platform/RenderWindow.h"
 
@@ -49,7 +49,7 @@ struct TScene
         window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
         if (pack.Open("DATA.PACK") || !window)
             return;
-        device = OpenBenchDevice(window, kWidth, kHeight);
+        device = GraphicsTest::OpenTestDevice(window, kWidth, kHeight);
         if (!device)
             return;
         graphics = std::make_unique<CGraphicsMgr>(*device);

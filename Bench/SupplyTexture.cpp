@@ -4,11 +4,11 @@
 // pictures' pixels copied once) and beside the upload alone of the pictures as they stand. The
 // summary prints the refill against each (goal: within 4 of the copy) and its share of a 16.7 ms
 // frame. On a software renderer the texture upload itself dominates.
-#include "BenchDevice.h"
 #include "Game/Hud/MinimapLayer.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Image.h"
 #include "Graphics/TexBlockMgr.h"
+#include "OffscreenDevice.h"
 #include "Platform/MessageBox.h"
 #include "Platform/RenderWindow.h"
 #include "RatioReporter.h"
@@ -35,7 +35,7 @@ struct TScene
         window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
         if (!window)
             return;
-        device = OpenBenchDevice(window, kWidth, kHeight);
+        device = GraphicsTest::OpenTestDevice(window, kWidth, kHeight);
         if (!device)
             return;
         g_pDevice3D = device.get();

@@ -12,6 +12,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Image.h"
 #include "Graphics/ImageCodecs.h"
+#include "OffscreenDevice.h"
 #include "Platform/MessageBox.h"
 #include "Platform/RenderWindow.h"
 #include "TestSupport.h"
@@ -77,19 +78,6 @@ inline std::string CursorSetText(int count = kCursorCount)
         text += "    .CURSOR { .CURSOR_ID \"" + name + "\" .BITMAPS ( \"" + name + "\" ) .TIME_FRAME 100 }\r\n";
     }
     return text + "]\r\n";
-}
-
-// A windowed device of width x height on `window`, without vertical sync; null when it fails.
-inline std::unique_ptr<CDevice3D> OpenTestDevice(void* window, int width, int height)
-{
-    TDevice3DSettings settings;
-    settings.width = width;
-    settings.height = height;
-    settings.verticalSync = false;
-    auto device = std::make_unique<CDevice3D>(settings);
-    if (device->Init(window) != 0 || device->ApplyWindowed() != 0)
-        return nullptr;
-    return device;
 }
 
 // The build's DATA.PACK opened as the program's pack, the run folder the working folder, for
