@@ -44,3 +44,10 @@ void ChecksumBattleFile(std::string_view name, TChecksum& acc)
 {
     ChecksumFilePath(acc, "DATA/WORLD/", name);
 }
+
+uint32_t BattleFileChecksum(std::string_view name)
+{
+    TChecksum acc;
+    ChecksumBattleFile(name, acc);
+    return acc.sum;
+}

@@ -27,3 +27,5 @@ void ChecksumFile(TChecksum& acc, const char* path);
 void ChecksumFilePath(TChecksum& acc, std::string_view folder, std::string_view name);
 // Adds "DATA/WORLD/" + name.
 void ChecksumBattleFile(std::string_view name, TChecksum& acc);
+// The sum of battle file `name` alone: what tells two players they hold the same battle.
+uint32_t BattleFileChecksum(std::string_view name);

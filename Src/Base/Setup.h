@@ -159,6 +159,12 @@ public:
         uint8_t natoSymbols = 0;
         uint8_t timeoutsAllowed = 0;
         int32_t timeZoomMode = 2;
+        // The time zoom's levels: the fixed factor (FIXED), the level of the unit tables' list a
+        // manual game starts at (MANUAL) and the automatic list chosen (AUTO).
+        float fixedTimeZoom = 100.0f;
+        int32_t manualTimeLevel = 8;
+        int32_t autoTimeLevel = 1;
+        uint8_t affectWeather = 1;
         uint8_t suppliesUsed = 1;
         uint8_t enemyFog = 1;
         int32_t difficulty = 1;
@@ -229,6 +235,8 @@ public:
         char ordersFile[256] = {};
         uint8_t checkVersion = 1;
         uint8_t excludeExeFromCheckVersion = 0;
+        // The online game created or joined from the menus (at most 256 characters).
+        char gameName[257] = {};
         int32_t addedPingLag = 0;
     } net;
 

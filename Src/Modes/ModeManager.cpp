@@ -6,9 +6,15 @@
 #include "Base/Setup.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/DataChecksum.h"
+#include "Modes/ModeBattleSelection.h"
 #include "Modes/ModeCredits.h"
 #include "Modes/ModeGame.h"
+#include "Modes/ModeGameSelection.h"
+#include "Modes/ModeInputPlayerName.h"
+#include "Modes/ModeLoadGame.h"
 #include "Modes/ModeMainMenu.h"
+#include "Modes/ModePreGameRoom.h"
+#include "Modes/ModeSettingsMenu.h"
 #include "Modes/ModeSkipMenus.h"
 #include "Modes/ModeSplash.h"
 #include "Net/NetClient.h"
@@ -40,6 +46,18 @@ std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
         return std::make_unique<CModeGame>(manager);
     case MODE_SKIP_MENUS:
         return std::make_unique<CModeSkipMenus>(manager);
+    case MODE_SETTINGS_MENU:
+        return std::make_unique<CModeSettingsMenu>(manager);
+    case MODE_BATTLESELECTION:
+        return std::make_unique<CModeBattleSelection>(manager);
+    case MODE_GAME_SELECTION:
+        return std::make_unique<CModeGameSelection>(manager);
+    case MODE_PREGAME_ROOM:
+        return std::make_unique<CModePreGameRoom>(manager);
+    case MODE_LOADGAME:
+        return std::make_unique<CModeLoadGame>(manager);
+    case MODE_INPUTPLAYERNAME:
+        return std::make_unique<CModeInputPlayerName>(manager);
     default:
         return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
     }

@@ -1,6 +1,7 @@
 #include "Modes/ModeSkipMenus.h"
 
 #include "Base/Application.h"
+#include "Base/Checksum.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
@@ -42,7 +43,7 @@ int CModeSkipMenus::Init()
     CNetQuickStart::TOptions options;
     options.create = g_pSetup->net.createGame != 0;
     options.battle = g_pSetup->dev.battleFile;
-    options.battleCheck = BattleNameCheck(options.battle);
+    options.battleCheck = BattleFileChecksum(options.battle);
     // A game of two: the creator starts it once the second player is in.
     options.playersNeeded = 2;
     m_quick = std::make_unique<CNetQuickStart>(options);

@@ -1,5 +1,7 @@
 #include "Net/NetClient.h"
 
+#include "Net/BattleSettings.h"
+
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "Base/TextFormat.h"
@@ -87,6 +89,7 @@ int CNetClient::StartOnline()
         settings.nick = setup.profile.displayName;
         settings.version = setup.dev.version;
         settings.addedPingLag = setup.net.addedPingLag;
+        settings.battle = BattleSettingsOf(setup);
     }
     if (serverChoice == 1)
         settings.serverAddress = kBuiltInServerAddress;

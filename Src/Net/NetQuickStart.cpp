@@ -116,15 +116,3 @@ bool IsPlainFileName(const std::string& name)
 {
     return !name.empty() && name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
 }
-
-uint32_t BattleNameCheck(const std::string& battle)
-{
-    // FNV-1a over the name without regard to case: file names compare that way.
-    uint32_t hash = 2166136261u;
-    for (const char c : battle)
-    {
-        hash ^= static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(c)));
-        hash *= 16777619u;
-    }
-    return hash;
-}

@@ -21,7 +21,7 @@ public:
         bool create = true;
         std::string battle; // the creator's battle file
         uint32_t playersNeeded = 2;
-        uint32_t battleCheck = 0; // tells the server which battle data the creator plays
+        uint32_t battleCheck = 0; // the battle file's checksum, which a joiner's copy must match
     };
 
     explicit CNetQuickStart(TOptions options) : m_options(std::move(options)) {}
@@ -48,6 +48,3 @@ private:
 
 // Whether a name from the network is a plain file name: not empty, no folder part, no "..".
 bool IsPlainFileName(const std::string& name);
-
-// A check word of a battle file's name, the same on every machine.
-uint32_t BattleNameCheck(const std::string& battle);

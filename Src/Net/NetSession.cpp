@@ -1,5 +1,7 @@
 #include "Net/NetSession.h"
 
+#include "Net/BattleSettings.h"
+
 #include "Base/HiResClock.h"
 #include "Base/Node.h"
 #include "DevTools/DebugDrawMgr.h"
@@ -236,6 +238,9 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         }
         m_orderDelay = static_cast<int32_t>(start.orderDelay);
         m_settings.battle = start.settings;
+        // Every player plays with the options the game was started with.
+        if (g_pSetup)
+            ApplyBattleSettings(start.settings, *g_pSetup);
         // The game's battle is known now (a joiner learns it only here): the recording's head
         // goes before the start bundles.
         if (RecordingOrders() && g_pSetup)

@@ -15,6 +15,8 @@
 
 namespace
 {
+// The checksum of the battle file the creator asks for.
+constexpr uint32_t kBattleCheck = 0x5EA5u;
 // What the session sent: each message's id, and the game asked for or joined.
 struct TSent
 {
@@ -59,7 +61,7 @@ protected:
         CNetQuickStart::TOptions options;
         options.create = create;
         options.battle = "01_FirstLight.BAT";
-        options.battleCheck = BattleNameCheck(options.battle);
+        options.battleCheck = kBattleCheck;
         return CNetQuickStart(options);
     }
 
@@ -102,7 +104,7 @@ TEST_F(NetQuickStartFixture, TheCreatorAsksForItsBattleAndStartsOnceTheSecondPla
     ASSERT_EQ(m_sent.ids, std::vector<uint32_t>{NETMSG_CREATE_GAME});
     EXPECT_EQ(m_sent.createdBattle, "01_FirstLight.BAT");
     EXPECT_EQ(m_sent.createdPlayers, 2u);
-    EXPECT_EQ(m_sent.createdCheck, BattleNameCheck("01_firstlight.bat"));
+    EXPECT_EQ(m_sent.createdCheck, kBattleCheck);
 
     // The server answers a create with the room first, then the game's id.
     quick.OnNetEvent(m_session, MSG_NEV_JOINED_TO_GAME, nullptr);

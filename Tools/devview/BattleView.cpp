@@ -1,6 +1,7 @@
 #include "BattleView.h"
 
 #include "Base/Application.h"
+#include "Base/Checksum.h"
 #include "Base/FrameClock.h"
 #include "Base/HiResClock.h"
 #include "Base/NameTables.h"
@@ -154,7 +155,7 @@ int CBattleView::StartOnlineGame()
     CNetQuickStart::TOptions options;
     options.create = g_programOptions.online == ONLINE_CREATE;
     options.battle = m_asked.battle;
-    options.battleCheck = BattleNameCheck(options.battle);
+    options.battleCheck = BattleFileChecksum(options.battle);
     CNetQuickStart quick(options);
     // Both players check every tick that their worlds still agree.
     if (g_pSetup->net.checkSync == SYNC_NO)
