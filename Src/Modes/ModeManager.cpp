@@ -156,6 +156,14 @@ void CModeManager::ChangeMode(int32_t id)
     GiveMessageWindow(m_modes[id].get());
 }
 
+void CModeManager::LogLine(const char* what, const std::string& text)
+{
+    if (!m_modeLog)
+        return;
+    std::fprintf(m_modeLog, "%s: %s\n", what, text.c_str());
+    std::fflush(m_modeLog);
+}
+
 int CModeManager::EnterMode(CMode& mode)
 {
     if (m_modeLog)

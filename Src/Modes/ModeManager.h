@@ -53,6 +53,9 @@ public:
     // Writes a line ("mode: MODE_SPLASH") for every mode entered and one ("quit: frame N") when
     // the loop ends (null: none).
     void SetModeLog(FILE* file) { m_modeLog = file; }
+    // Writes "<what>: <text>" to the mode log, when there is one: how a mode tells a scripted run
+    // what it started.
+    void LogLine(const char* what, const std::string& text);
     // Window focus, seen by the modes during the next frame and cleared at its end.
     void SetFocusGained() { m_focusGained = 1; }
     void SetFocusLost() { m_focusLost = 1; }

@@ -36,6 +36,7 @@ int CModeSkipMenus::Init()
     {
         if (!g_pNetClient->Started() && g_pNetClient->StartLocal() != 0)
             return 1;
+        m_manager.LogLine("replay", g_pNetClient->ReplayLine());
         m_manager.SetGameType(0);
         m_manager.ChangeMode(MODE_GAME);
         return 0;

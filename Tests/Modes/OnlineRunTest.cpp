@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -164,6 +165,58 @@ TEST(OnlineRun, TwoGamesStartedOnlineMeetInTheServersGame)
     EXPECT_NE(log.find("room 1 created by client"), std::string::npos) << log;
     EXPECT_NE(log.find("room 1 joined by client"), std::string::npos) << log;
     EXPECT_NE(log.find("room 1 started"), std::string::npos) << log;
+}
+
+// Puts the developer set-up of Tests/Fixtures/Setup/<name> into a run folder, where a loose copy
+// overrides the pack's.
+void UseSetup(const std::string& folder, const char* name)
+{
+    const std::filesystem::path target = std::filesystem::path(folder) / "DATA/SETUP/SetupDev.DTB";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/" + name + "/SetupDev.DTB", target,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(OnlineRun, DeveloperSetupsCreateJoinAndReplayAGameWithoutMenus)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TTwoPlayers players;
+    UseSetup(players.creatorFolder.Path(), "SkipMenusCreate");
+    UseSetup(players.joinerFolder.Path(), "SkipMenusJoin");
+    const std::string options =
+        "--headless --log-input --quit-after-frames 400 --server-port " + std::to_string(serverPort);
+    players.Run("velmarra", options, options);
+    const std::string log = server.Finish();
+    for (const TestSupport::TProgramRun* run : {&players.creator, &players.joiner})
+    {
+        ASSERT_EQ(run->exitCode, 0) << run->err << log;
+        EXPECT_EQ(Joined(TestSupport::LinesStarting(run->out, "mode: ")), "mode: MODE_SKIP_MENUS\nmode: MODE_GAME\n")
+            << run->out;
+    }
+    // Both checked every turn's sum with the server, and the sums always agreed.
+    EXPECT_NE(log.find("room 1 turn 10 compared"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
+    const std::string recording = players.creatorFolder.Path() + "/OUTPUT/SkipMenus.DAT";
+    ASSERT_TRUE(std::filesystem::exists(recording));
+
+    // The creator's recording replayed: its line stands on a dark band at the foot of the screen.
+    UseSetup(players.creatorFolder.Path(), "SkipMenusReplay");
+    const TestSupport::TProgramRun replay = TestSupport::RunInstalledProgram(
+        "velmarra", players.creatorFolder.Path(),
+        "--headless --log-input --quit-after-frames 40 --screenshot OUTPUT/Replay.png");
+    ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(replay.out, "mode: ")), "mode: MODE_SKIP_MENUS\nmode: MODE_GAME\n")
+        << replay.out;
+    EXPECT_NE(replay.out.find("replay: Replaying file: SkipMenus.DAT"), std::string::npos) << replay.out;
+    TestSupport::TScreenshot shot;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(players.creatorFolder.Path() + "/OUTPUT/Replay.png", shot));
+    const int32_t bandTop = static_cast<int32_t>(shot.height) - 50;
+    EXPECT_GT(shot.Count(20, bandTop + 8, 380, 16,
+                         [](uint32_t p) { return ((p >> 16) & 0xFFu) > 0xA0u && ((p >> 8) & 0xFFu) > 0xA0u; }),
+              40)
+        << "no replay line on the band";
 }
 
 TEST(OnlineRun, OnlineOptionsAreCheckedAndAMissingServerIsSaid)
