@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -212,11 +213,13 @@ TEST(OnlineRun, DeveloperSetupsCreateJoinAndReplayAGameWithoutMenus)
     EXPECT_NE(replay.out.find("replay: Replaying file: SkipMenus.DAT"), std::string::npos) << replay.out;
     TestSupport::TScreenshot shot;
     ASSERT_TRUE(TestSupport::ReadScreenshot(players.creatorFolder.Path() + "/OUTPUT/Replay.png", shot));
+    // The band is black, 400 x 30 pixels, 50 from the foot; its line is white.
     const int32_t bandTop = static_cast<int32_t>(shot.height) - 50;
-    EXPECT_GT(shot.Count(20, bandTop + 8, 380, 16,
-                         [](uint32_t p) { return ((p >> 16) & 0xFFu) > 0xA0u && ((p >> 8) & 0xFFu) > 0xA0u; }),
-              40)
-        << "no replay line on the band";
+    const auto level = [](uint32_t p) { return std::min({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}); };
+    const int32_t black = shot.Count(12, bandTop + 2, 396, 26, [&](uint32_t p) { return (p & 0xFFFFFFu) == 0; });
+    const int32_t white = shot.Count(12, bandTop + 2, 396, 26, [&](uint32_t p) { return level(p) > 0xE0u; });
+    EXPECT_GT(black, 396 * 26 / 2) << "no black band at the foot of the screen";
+    EXPECT_GT(white, 40) << "no replay line on the band";
 }
 
 TEST(OnlineRun, OnlineOptionsAreCheckedAndAMissingServerIsSaid)
