@@ -264,9 +264,10 @@ TEST_F(OptionsModes, ClickingAPresetsRadioButtonAppliesThatPresetOnly)
 
 TEST_F(OptionsModes, VolumesAreStoredAndHeardAtOnce)
 {
+    Start(MODE_SETTINGS_MENU);
+    // A manager without the global sounds, given once the screen found its sounds.
     CSoundMgr sound;
     g_pSoundMgr = &sound;
-    Start(MODE_SETTINGS_MENU);
     CommandReal("SET_FXSOUND_VOLUME", 0.3f);
     CommandReal("SET_MUSIC_VOLUME", 0.7f);
     EXPECT_FLOAT_EQ(sound.Engine().EffectsVolume(), 0.3f);
