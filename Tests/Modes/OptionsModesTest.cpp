@@ -137,6 +137,39 @@ protected:
     std::unique_ptr<CModeManager> m_manager;
 };
 
+// A click of the first mouse button at the centre of `elem`, through the input manager, which
+// hands it to the top click area under the pointer, as the player's click goes.
+void ClickThrough(CItfInputMgr& input, const CItfElem& elem)
+{
+    const TPointI size = elem.GetSize();
+    TItfInputFrame frame;
+    frame.cursor = {elem.Position().x + size.x / 2, elem.Position().y + size.y / 2};
+    input.Update();
+    input.DispatchInput(frame);
+    const TRawInputEvent click[] = {
+        {RAWINPUT_DOWN, KEY_BUTTON_1, 0}, {RAWINPUT_UP, KEY_BUTTON_1, 0}, {RAWINPUT_STROKE, KEY_BUTTON_1, 0}};
+    frame.events = click;
+    frame.eventCount = 3;
+    input.Update();
+    input.DispatchInput(frame);
+}
+
+TEST_F(OptionsModes, TheBackButtonOfEachScreenTakesTheClickUnderThePointer)
+{
+    for (const int32_t mode : {MODE_SETTINGS_MENU, MODE_LOADGAME, MODE_INPUTPLAYERNAME})
+    {
+        SCOPED_TRACE(ModeName(mode));
+        CModeManager& manager = Start(mode);
+        Frame(10);
+        const CItfElem* back = manager.CurrentMode()->Screen().FindElem("__BACK");
+        ASSERT_NE(back, nullptr);
+        // Nothing drawn over the button (the backdrop, a label) may take the click from it.
+        ClickThrough(m_input, *back);
+        EXPECT_EQ(manager.NextModeId(), MODE_MAIN_MENU);
+        m_manager.reset();
+    }
+}
+
 // --- settings menu ---
 
 TEST_F(OptionsModes, EverySwitchButTheCorpsesMakesTheDetailLevelCustom)
