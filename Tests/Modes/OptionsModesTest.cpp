@@ -397,6 +397,15 @@ TEST_F(OptionsModes, PlayerEditBoxesShowTheSetUpsTexts)
     };
     EXPECT_EQ(text("_SET_USER_NAME"), "Rita");
     EXPECT_EQ(text("_SET_USER_NICK"), "The Colonel");
+    // Each text is drawn over its box's background, not under it.
+    for (const char* item : {"_SET_USER_NAME", "_SET_USER_PASSWORD", "_SET_USER_NICK"})
+    {
+        const auto* box = dynamic_cast<const CIE_EditText*>(manager.CurrentMode()->Screen().FindElem(item));
+        ASSERT_NE(box, nullptr) << item;
+        ASSERT_NE(box->Background(), nullptr) << item;
+        ASSERT_NE(box->Editor()->TextVisual(), nullptr) << item;
+        EXPECT_GT(box->Editor()->TextVisual()->Layer(), box->Background()->Layer()) << item;
+    }
 }
 
 TEST_F(OptionsModes, LeavingThePlayerScreenKeepsTheTextsAndWritesSettings)
