@@ -19,4 +19,6 @@ void FillSavedGameList(const CItfScreenRef& screen, std::vector<std::unique_ptr<
     list->DeleteRows();
     for (size_t i = 0; i < games.size(); ++i)
         list->SetRowId(list->AddItem(games[i]->line.c_str()), static_cast<uint32_t>(i));
+    // Rows added to a list already shown wait to be laid out.
+    list->RecountRows();
 }

@@ -12,6 +12,6 @@ class CItfScreenRef;
 
 inline constexpr const char* kSavedGamesListItem = "___SAVEDGAMES_LIST";
 
-// Lists the saved games into `games` and, one row each, into the screen's list (emptied first;
-// a screen without the list only gets `games` filled).
+// Lists the saved games into `games` and, one row each, into the screen's list (emptied first,
+// then laid out so that the rows show; a screen without the list only gets `games` filled).
 void FillSavedGameList(const CItfScreenRef& screen, std::vector<std::unique_ptr<TSavedGameEntry>>& games);

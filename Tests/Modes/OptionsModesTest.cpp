@@ -4,6 +4,7 @@
 #include "Base/Setup.h"
 #include "Game/SaveStream.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/Visual2D.h"
 #include "Input/InputManager.h"
 #include "Input/KeyNames.h"
 #include "Interface/EditText.h"
@@ -476,7 +477,12 @@ TEST_F(LoadGameModes, ListsEverySavedGameOnItsScreen)
     EXPECT_GE(IndexOf(mode, "Bravo.DAT"), 0);
     const auto* list = dynamic_cast<const CIE_List*>(mode.Screen().FindElem(kSavedGamesListItem));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->RowCount(), 2);
+    ASSERT_EQ(list->RowCount(), 2);
+    for (int32_t row = 0; row < 2; ++row)
+    {
+        ASSERT_NE(list->Row(row).text, nullptr);
+        EXPECT_TRUE(list->Row(row).text->Visible()) << "row " << row;
+    }
     EXPECT_EQ(mode.Selected(), -1);
 }
 
