@@ -70,16 +70,19 @@ int32_t CIE_EditText::ReadKeywords(const TDtbNode* node, CItfReader& reader)
     if (sizeY < 0)
         sizeY = lines * lineHeight;
     SetSize(sizeX, lines > 1 ? sizeY : lineHeight);
+    // The text stands a layer above the field's background and border, which share the
+    // element's layer: within one layer the draw order is that of the blocks' creation.
+    const int32_t textLayer = ItfSaturatingAdd(m_layer, 1);
     if (lines > 1)
     {
         auto box = std::make_unique<TEditBox>();
-        box->Create(g_pDrawBlockMgr, capacity, font, m_pos, {sizeX, sizeY}, sizeY, colour, m_layer);
+        box->Create(g_pDrawBlockMgr, capacity, font, m_pos, {sizeX, sizeY}, sizeY, colour, textLayer);
         m_editor = std::move(box);
     }
     else
     {
         auto line = std::make_unique<TEditLine>();
-        line->Create(g_pDrawBlockMgr, capacity, font, m_pos, sizeX, colour, m_layer);
+        line->Create(g_pDrawBlockMgr, capacity, font, m_pos, sizeX, colour, textLayer);
         line->SetStyle(FindEditStyle(style));
         line->SetResetOnEnter(resetOnEnter);
         m_editor = std::move(line);

@@ -7,18 +7,17 @@
 #include "Base/Application.h"
 #include "Game/Game.h"
 #include "Game/SaveStream.h"
-#include "Interface/IE_List.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/SaveGameName.h"
+#include "Modes/SavedGameList.h"
 
 #include <cstdio>
 
 namespace
 {
-constexpr const char* kListItem = "___SAVEDGAMES_LIST";
 constexpr const char* kEditItem = "__EDIT_TEXT";
 constexpr const char* kCaptionItem = "___EDIT_TEXT_CAPTION";
 // The command the name field reports the typed name with.
@@ -40,22 +39,6 @@ void FocusNameEntry(const CItfScreenRef& screen)
     TItfMsgData focus = MakeItfCommand(ITFCMD_SET_FOCUS, kEditItem);
     focus.value = 1;
     SendNodeMessage(screen.Get()->Id(), MSGSC_INTERFACE, MSG_INTERFACE, -1, &focus);
-}
-
-// The saved games of SAVED_GAMES/ into `games` and, one row each, into the screen's list.
-void FillSavedGameList(const CItfScreenRef& screen, std::vector<std::unique_ptr<TSavedGameEntry>>& games)
-{
-    std::vector<std::string> rows, files;
-    ListSavedGames(rows, &files);
-    games.clear();
-    for (size_t i = 0; i < rows.size(); ++i)
-        games.push_back(std::make_unique<TSavedGameEntry>(TSavedGameEntry{files[i], rows[i]}));
-    auto* list = dynamic_cast<CIE_List*>(screen.FindElem(kListItem));
-    if (!list)
-        return;
-    list->DeleteRows();
-    for (size_t i = 0; i < games.size(); ++i)
-        list->SetRowId(list->AddItem(games[i]->line.c_str()), static_cast<uint32_t>(i));
 }
 } // namespace
 

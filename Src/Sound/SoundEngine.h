@@ -99,6 +99,7 @@ public:
     void SetEffectsVolume(float volume);
     void SetMusicVolume(float volume);
     float EffectsVolume() const { return m_effectsMaster; }
+    float MusicVolume() const { return m_musicMaster; }
     // Once per frame with the frame clock in seconds: reaping and the loop pass when due.
     void Update(float seconds);
 

@@ -510,6 +510,17 @@ TEST_F(ValueWidgetsFixture, SliderOfOneValueOrAnEmptyRangeKeepsItsKnobAtTheLeft)
     EXPECT_EQ(Get<CIE_Slider>(*screen, "EMPTY")->KnobPosition(), 0);
 }
 
+TEST_F(ValueWidgetsFixture, SliderWhoseKnobPictureIsNotFoundKeepsThePlainKnob)
+{
+    CGraphicItf* screen = ShowElements(Slider(
+        ".DATAID MUSIC_VOLUME\n.MIN_VALUE 0\n.MAX_VALUE 1\n.KNOB_TEXBLOCK \"NO_BLOCK\"\n.KNOB_IMAGE \"NO_KNOB\"\n"));
+    ASSERT_NE(screen, nullptr);
+    auto* slider = Get<CIE_Slider>(*screen, "S");
+    values.AnswerFloat("MUSIC_VOLUME", 1.0f);
+    screen->MainBlock()->Update();
+    EXPECT_EQ(slider->KnobPosition(), 200);
+}
+
 TEST_F(ValueWidgetsFixture, DeployGraphDrawsTheOwnersFormationOrNothing)
 {
     CGraphicItf* screen = ShowElements(ElemText("DEPLOY_GRAPH", "G", ".SIZE (44 24)\n.COLOR (255 255 0 0)\n"));
