@@ -64,8 +64,13 @@ void CBattleList::BuildFrom(bool joining, const std::vector<std::string>& files,
     m_marks.assign(static_cast<size_t>(m_firstReal) + files.size(), 0);
     for (size_t i = 0; i < files.size(); ++i)
     {
-        // A header that does not read would leave the previous file's values in the set-up.
-        if (scratch.LeerBattleFile(files[i].c_str()) != 0)
+        // The reader replaces the whole battle description once the file opens and parses, and
+        // leaves it alone otherwise: a deployment record (never read from a battle file) that
+        // survives the read tells of a file whose header was not read, whose entry would carry the
+        // previous file's values. A fault further in the file still leaves a readable header.
+        scratch.battle.deployments.assign(1, TDeployEntry{});
+        const int result = scratch.LeerBattleFile(files[i].c_str());
+        if (result != 0 && !scratch.battle.deployments.empty())
         {
             m_skipped.push_back(files[i] + ": " + scratch.battleError);
             continue;

@@ -95,8 +95,11 @@ TEST_F(BattleListFixture, BattleWhoseHeaderDoesNotReadIsLeftOutNotListedWithTheP
     WriteBattle("Good.BAT", Battle("Good", 4, true, "Ann"));
     WriteBattle("Broken.BAT", "[\r\n    .NAME \"Broken\r\n");
     WriteBattle("Next.BAT", Battle("Next", 2, false, nullptr));
-    Build(false, {"Good.BAT", "Broken.BAT", "Missing.BAT", "Next.BAT"});
-    EXPECT_EQ(Shown(), (std::vector<std::string>{"Good", "Next"}));
+    WriteBattle("LateFault.BAT", "[\r\n    .NAME \"Late\"\r\n    .SIZE 5\r\n    .OBJETIVE_POINTS ( a b )\r\n]\r\n");
+    Build(false, {"Good.BAT", "Broken.BAT", "Missing.BAT", "Next.BAT", "LateFault.BAT"});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Good", "Next", "LateFault"}));
+    EXPECT_EQ(m_list.Entry(2).battleName, "Late") << "a fault past the header keeps the battle";
+    EXPECT_EQ(m_list.Entry(2).size, 5);
     ASSERT_EQ(m_list.Skipped().size(), 2u);
     EXPECT_EQ(m_list.Skipped()[0].rfind("Broken.BAT: ", 0), 0u) << m_list.Skipped()[0];
     EXPECT_EQ(m_list.Skipped()[1].rfind("Missing.BAT: ", 0), 0u) << m_list.Skipped()[1];

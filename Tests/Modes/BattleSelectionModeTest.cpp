@@ -219,6 +219,8 @@ TEST_F(BattleSelection, ClickInTheFavouriteColumnTogglesTheMarkWrittenWhenTheMod
 {
     Start(2);
     const int32_t zulu = RowOf("Zulu_Valley.BAT"), shipped = RowOf(kShipped);
+    ASSERT_GE(zulu, 2);
+    ASSERT_GE(shipped, 2);
     Click(zulu, BATTLECOL_FAVOURITE);
     EXPECT_EQ(Picture(zulu), CModeBattleSelection::kImageMarked);
     Click(shipped, BATTLECOL_FAVOURITE);
