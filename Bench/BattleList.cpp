@@ -66,7 +66,12 @@ void BuildBattleList(benchmark::State& state)
         benchmark::DoNotOptimize(list.Count());
     }
     if (static_cast<size_t>(list.Count()) != folder.Battles())
+    {
+        std::fprintf(stderr, "%d of %zu listed; %zu left out%s%s\n", list.Count(), folder.Battles(),
+                     list.Skipped().size(), list.Skipped().empty() ? "" : ", the first: ",
+                     list.Skipped().empty() ? "" : list.Skipped().front().c_str());
         state.SkipWithError("not every battle was listed");
+    }
     state.SetItemsProcessed(state.iterations() * list.Count());
 }
 BENCHMARK(BuildBattleList)->Unit(benchmark::kMillisecond);
