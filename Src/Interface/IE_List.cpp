@@ -299,10 +299,15 @@ int32_t CIE_List::AddImageRow(int32_t image)
 
 void CIE_List::SetRowImage(int32_t image)
 {
-    if (m_rows.empty() || m_rows.front()->imageIndex == image || image < 0 ||
+    SetImageOfRow(0, image);
+}
+
+void CIE_List::SetImageOfRow(int32_t index, int32_t image)
+{
+    if (index < 0 || index >= RowCount() || m_rows[static_cast<size_t>(index)]->imageIndex == image || image < 0 ||
         image >= static_cast<int32_t>(m_images.size()))
         return;
-    TListRow& row = *m_rows.front();
+    TListRow& row = *m_rows[static_cast<size_t>(index)];
     row.imageIndex = image;
     if (row.image)
         row.image->SetTextureByKey(m_images[static_cast<size_t>(image)]);

@@ -73,6 +73,8 @@ public:
     int32_t AddImageRow(int32_t image);
     // The first row shows picture `image` of IMAGES (nothing when it already does).
     void SetRowImage(int32_t image);
+    // Row `index` shows picture `image` of IMAGES (nothing out of range or when it already does).
+    void SetImageOfRow(int32_t index, int32_t image);
     // Gives row `index` the id reported with its clicks.
     void SetRowId(int32_t index, uint32_t id);
     // Selects row `index` (nothing out of range), tells the owner (a double click when

@@ -161,6 +161,58 @@ TPicture Radio(const char* name, bool on, bool lit)
     return p;
 }
 
+// Coverage of a five-pointed star (point up) of outer radius `outer` centred in a square of side
+// `side` at pixel (x, y), 0..1, from 4 x 4 samples a pixel.
+float Star(uint32_t x, uint32_t y, uint32_t side, float outer)
+{
+    constexpr float kPi = 3.14159265f;
+    const float inner = outer * 0.42f, c = static_cast<float>(side) / 2.0f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i)
+    {
+        const float angle = -kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
+        const float r = i % 2 == 0 ? outer : inner;
+        px[i] = c + r * std::cos(angle);
+        py[i] = c + r * std::sin(angle);
+    }
+    int inside = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+        {
+            const float qx = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f;
+            const float qy = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f;
+            bool in = false;
+            for (int i = 0, j = 9; i < 10; j = i++)
+                if ((py[i] > qy) != (py[j] > qy) && qx < (px[j] - px[i]) * (qy - py[i]) / (py[j] - py[i]) + px[i])
+                    in = !in;
+            inside += in ? 1 : 0;
+        }
+    return static_cast<float>(inside) / 16.0f;
+}
+
+// A favourite mark of 16 x 16: a steel star outline when unmarked, a gold star with a darker rim
+// when marked; the blank one (rows without a mark) is wholly transparent.
+TPicture Favourite(const char* name, bool marked)
+{
+    constexpr TRgb kGold{250, 196, 48};
+    constexpr TRgb kGoldRim{170, 112, 20};
+    TPicture p = Blank(std::string("GRAPHICS/INTERFACE/WIDGETS/") + name + ".bmp", 16, 16, true);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x)
+        {
+            const float whole = Star(x, y, 16, 7.8f), core = Star(x, y, 16, 5.6f);
+            const TRgb c = marked ? Mix(kGoldRim, kGold, core) : kSteel;
+            const float alpha = marked ? whole : whole - core;
+            Put(p.image, x, y, Argb(static_cast<int>(alpha * 255.0f), c));
+        }
+    return p;
+}
+
+TPicture FavouriteNone()
+{
+    return Blank("GRAPHICS/INTERFACE/WIDGETS/FavouriteNone.bmp", 16, 16, true);
+}
+
 // A slider knob of 14 x 24 or a scroll-bar knob of 12 x 40: a steel bar with grip lines.
 TPicture Knob(const char* name, uint32_t w, uint32_t h)
 {
@@ -300,6 +352,9 @@ std::vector<TPicture> MakeWidgetPictures()
             Radio("RadioOn", true, false),
             Radio("RadioOver", false, true),
             Radio("RadioOnOver", true, true),
+            Favourite("Favourite", false),
+            Favourite("FavouriteOn", true),
+            FavouriteNone(),
             Knob("Knob", 14, 24),
             Knob("ScrollKnob", 12, 40),
             Rule(),
