@@ -138,9 +138,11 @@ int32_t CIE_Slider::ReadKnob(const TDtbNode* node, CItfReader& reader)
     {
         m_knobQuad = g_pDrawBlockMgr->CreateQuadByName(block ? MakeNameKey(block) : m_block->TexBlock(),
                                                        MakeNameKey(image), ItfSaturatingAdd(m_layer, 1), nullptr);
-        if (const TTexEntry* entry = m_knobQuad->Entry())
+        // A picture that is not loaded leaves the plain knob.
+        if (const TTexEntry* entry = m_knobQuad ? m_knobQuad->Entry() : nullptr)
             m_knobSize = {static_cast<int32_t>(entry->width), static_cast<int32_t>(entry->height)};
-        m_knobQuad->SetVisible(false);
+        if (m_knobQuad)
+            m_knobQuad->SetVisible(false);
     }
     m_knobOffset = {-(m_knobSize.x / 2), m_size.y / 2 - m_knobSize.y / 2};
     return 0;
