@@ -27,6 +27,7 @@ enum ESelectionCommand : int32_t
 {
     SELCMD_NONE,
     SELCMD_CLICK,
+    SELCMD_DOUBLECLICK,
     SELCMD_JOIN,
     SELCMD_BACK,
     SELCMD_APPLY,
@@ -42,7 +43,7 @@ struct TSelectionCommand
 };
 
 constexpr TSelectionCommand kSelectionCommands[] = {
-    {"LISTITEM_CLICK", SELCMD_CLICK}, {"LISTITEM_DOUBLECLICK", SELCMD_JOIN},
+    {"LISTITEM_CLICK", SELCMD_CLICK}, {"LISTITEM_DOUBLECLICK", SELCMD_DOUBLECLICK},
     {"CONTINUE", SELCMD_JOIN},        {"BACK", SELCMD_BACK},
     {"APPLY", SELCMD_APPLY},          {"SET_GAME_PASSWORD", SELCMD_PASSWORD},
     {"CANCEL", SELCMD_CANCEL},        {"OK", SELCMD_OK},
@@ -159,6 +160,11 @@ void CModeGameSelection::HandleCommand(int32_t command, const TItfMsgData& data)
         if (data.value >= 0 && data.value < static_cast<int32_t>(m_games.size()))
             m_selected = data.value;
         break;
+    case SELCMD_DOUBLECLICK:
+        // The double-clicked row is the one joined.
+        if (data.value >= 0 && data.value < static_cast<int32_t>(m_games.size()))
+            m_selected = data.value;
+        [[fallthrough]];
     case SELCMD_JOIN:
         if (m_state == STATE_LIST && SelectedGame())
             TryJoinSelected();

@@ -290,7 +290,9 @@ TEST_F(GameSelection, APasswordIsAskedAndMustMatchExactly)
     CModeGameSelection& mode = Open();
     Listed({Game(11, "Locked", kBattle, BattleFileChecksum(kBattle), "Eagle")});
     CIE_List& list = List(mode);
-    Join(0);
+    // The list's own report of a double click on the row.
+    list.SelectRow(0, true);
+    EXPECT_EQ(mode.Selected(), 0);
     EXPECT_EQ(mode.State(), CModeGameSelection::STATE_PASSWORD);
     EXPECT_TRUE(mode.PasswordScreen().Get()->IsShown());
     EXPECT_FALSE(list.IsVisible());
