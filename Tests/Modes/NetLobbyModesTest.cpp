@@ -148,6 +148,9 @@ protected:
         EXPECT_EQ(m_panel.Line(0)->Text(), TranslateString(MakeNameKey(key), nullptr)) << key;
     }
 
+    // The mode manager keeps its files in the working folder.
+    TestSupport::CTempFolder m_folder;
+    TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
     CSetup m_setup;
     TNetSettings m_settings;
     TSent m_sent;
