@@ -1,12 +1,14 @@
 // The online game selection and the pre-game room on the run folder's screen files, driven by the
 // commands their widgets send and by the network events of a session whose transport records
 // what it is asked to send.
+#include "Base/ByteBuffer.h"
 #include "Base/Checksum.h"
 #include "Base/NameKey.h"
 #include "Base/NameTables.h"
 #include "Base/PackFile.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "GameServer.h"
 #include "Interface/IE_EditText.h"
 #include "Interface/IE_List.h"
 #include "Interface/ItfElem.h"
@@ -17,6 +19,7 @@
 #include "Modes/ModeGameSelection.h"
 #include "Modes/ModeManager.h"
 #include "Modes/ModePreGameRoom.h"
+#include "Net/NetFrame.h"
 #include "Net/NetMsg.h"
 #include "Net/NetSession.h"
 #include "TestSupport.h"
@@ -27,6 +30,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -621,4 +626,153 @@ TEST(NetSessionRoom, TheJoinedGameGivesTheRoomItsBattleAndPlaces)
     EXPECT_EQ(session.PlayersNeeded(), 3);
     EXPECT_EQ(session.PlayerCount(), 1);
 }
+// ---- both screens against the game server's own logic -------------------------------------
+
+// Carries bytes between the sessions and the server in memory. What either side sends waits in a
+// queue until Pump delivers it, so neither side is called back while it is still sending.
+class CLoopbackNet final : public CServerLink
+{
+public:
+    class CClientTransport final : public CNetTransport
+    {
+    public:
+        CClientTransport(CLoopbackNet& net, uint32_t client) : m_net(net), m_client(client) {}
+        void Send(const TNetMsg& msg) override
+        {
+            CByteBuffer out;
+            ASSERT_TRUE(WriteNetFrame(msg, out));
+            m_net.m_toServer.push_back({m_client, std::vector<uint8_t>(out.Data(), out.Data() + out.WritePosition())});
+        }
+        bool Broken() const override { return false; }
+
+    private:
+        CLoopbackNet& m_net;
+        uint32_t m_client;
+    };
+
+    void Send(uint32_t client, const uint8_t* bytes, size_t n) override
+    {
+        m_toClients.push_back({client, std::vector<uint8_t>(bytes, bytes + n)});
+    }
+    void Close(uint32_t client) override { closed.push_back(client); }
+
+    // Delivers everything queued, and what that delivery queues, until nothing is left.
+    void Pump(CGameServer& server, const std::map<uint32_t, CNetSession*>& sessions)
+    {
+        while (!m_toServer.empty() || !m_toClients.empty())
+        {
+            while (!m_toServer.empty())
+            {
+                const TBytes next = std::move(m_toServer.front());
+                m_toServer.pop_front();
+                server.Receive(next.client, next.bytes.data(), next.bytes.size(), 0.0);
+            }
+            while (!m_toClients.empty())
+            {
+                const TBytes next = std::move(m_toClients.front());
+                m_toClients.pop_front();
+                sessions.at(next.client)->OnBytesReceived(next.bytes.data(), next.bytes.size());
+            }
+        }
+    }
+
+    std::vector<uint32_t> closed;
+
+private:
+    struct TBytes
+    {
+        uint32_t client;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<TBytes> m_toServer, m_toClients;
+};
+
+class LobbyThroughTheServer : public NetLobbyModes
+{
+protected:
+    LobbyThroughTheServer()
+    {
+        for (CNetSession* session : {&m_creator, &m_joiner})
+            session->SetConnected(true);
+    }
+    void Pump() { m_net.Pump(m_server, {{m_creatorId, &m_creator}, {m_joinerId, &m_joiner}}); }
+    void Login(CNetSession& session, const char* nick, uint32_t side)
+    {
+        auto data = std::make_unique<TNM_NotifPlayerData>();
+        data->userName = nick;
+        data->nick = nick;
+        data->version = "1.1";
+        data->side = side;
+        session.SendMsg(std::move(data));
+        Pump();
+    }
+    // The mode manager runs `mode` as `gameType` on `session`.
+    void Run(int32_t mode, int32_t gameType, CNetSession& session)
+    {
+        m_manager.reset();
+        g_pNetSession = &session;
+        Start(mode, gameType);
+    }
+
+    CLoopbackNet m_net;
+    std::vector<std::string> m_log;
+    CGameServer m_server{m_net, "1.1", [this](const std::string& line) { m_log.push_back(line); }};
+    uint32_t m_creatorId = m_server.Connect(0.0);
+    uint32_t m_joinerId = m_server.Connect(0.0);
+    TNetSettings m_creatorSettings, m_joinerSettings;
+    CNetSession m_creator{m_creatorSettings, std::make_unique<CLoopbackNet::CClientTransport>(m_net, m_creatorId)};
+    CNetSession m_joiner{m_joinerSettings, std::make_unique<CLoopbackNet::CClientTransport>(m_net, m_joinerId)};
+};
+
+TEST_F(LobbyThroughTheServer, AJoinerFindsJoinsAndIsStartedByTheCreator)
+{
+    Login(m_creator, "Anselm", 0);
+    Login(m_joiner, "Brigitte", 0);
+    m_creator.SendCreateGame("Dawn", kBattle, "", 2, BattleFileChecksum(kBattle));
+    Pump();
+    // The creator is in its room as a joiner would be.
+    EXPECT_TRUE(m_creator.InRoom());
+    EXPECT_EQ(m_creator.BattleFile(), kBattle);
+    EXPECT_EQ(m_creator.PlayersNeeded(), 2);
+    EXPECT_EQ(m_creator.PlayerCount(), 1);
+
+    // The joiner's selection lists the game and joins it.
+    Run(MODE_GAME_SELECTION, 2, m_joiner);
+    auto& selection = static_cast<CModeGameSelection&>(*m_manager->CurrentMode());
+    Pump();
+    ASSERT_EQ(selection.Games().size(), 1u);
+    EXPECT_EQ(selection.Games()[0].creator, "Anselm");
+    CommandValue("LISTITEM_CLICK", 0);
+    Command("CONTINUE");
+    Pump();
+    EXPECT_EQ(m_manager->NextModeId(), MODE_PREGAME_ROOM);
+    Frame(10);
+    ASSERT_EQ(m_manager->CurrentModeId(), MODE_PREGAME_ROOM);
+    auto& joinerRoom = static_cast<CModePreGameRoom&>(*m_manager->CurrentMode());
+    ASSERT_EQ(joinerRoom.LineCount(), 2u);
+    EXPECT_EQ(joinerRoom.PlayerText(1)->Text(), CModePreGameRoom::PlayerLineText("Brigitte", 1));
+    EXPECT_STREQ(m_setup.net.gameName, "Dawn");
+    EXPECT_EQ(m_joiner.BattleFile(), kBattle);
+
+    // The creator's room: full, so its start button shows; a side swap goes round the server.
+    Run(MODE_PREGAME_ROOM, 1, m_creator);
+    auto& creatorRoom = static_cast<CModePreGameRoom&>(*m_manager->CurrentMode());
+    Frame(10);
+    Pump();
+    EXPECT_TRUE(creatorRoom.AllPlayersIn());
+    EXPECT_TRUE(creatorRoom.Screen().FindElem(CModePreGameRoom::kStartButton)->IsVisible());
+    Command("TOGGLE_FACTION");
+    Pump();
+    EXPECT_EQ(m_creator.LocalSide(), 1);
+    EXPECT_EQ(m_joiner.LocalSide(), 0);
+    EXPECT_EQ(creatorRoom.PlayerText(0)->Text(), CModePreGameRoom::PlayerLineText("Anselm", 1));
+    CommandValue("SET_MULTIPLAYER_DELAY", 5);
+    Command("CONTINUE");
+    Pump();
+    EXPECT_EQ(m_manager->NextModeId(), MODE_BATTLEINTRO);
+    EXPECT_TRUE(m_joiner.GameRunning());
+    EXPECT_EQ(m_joiner.OrderDelay(), 5);
+    EXPECT_TRUE(m_net.closed.empty());
+}
+
 } // namespace
