@@ -9,6 +9,7 @@
 #include "Net/OrdersRecording.h"
 #include "Platform/TcpSocket.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -165,6 +166,7 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         m_inRoom = 1;
         m_roomValue2 = static_cast<int32_t>(game.c);
         m_roomName = game.name;
+        m_battleFile = game.battle;
         m_roomValue = static_cast<int32_t>(game.a);
         // The count indexes the player records: it never passes their number.
         m_playerCount = static_cast<int32_t>(std::min<uint32_t>(game.b, kMaxPlayers));
@@ -406,6 +408,8 @@ std::unique_ptr<TTurnOrders> CNetSession::PopTurnOrders()
 
 void CNetSession::Update(float now)
 {
+    if (m_startTimer > 0.0f && now > m_now)
+        m_startTimer = std::max(0.0f, m_startTimer - (now - m_now));
     m_now = now;
     if (m_transport && m_lagDelay > 0.0f)
         ReleaseDelayed();

@@ -166,6 +166,16 @@ public:
     int32_t PlayerCount() const { return m_playerCount; }
     const TNetPlayer& Player(int32_t i) const { return m_players[static_cast<size_t>(i)]; }
     const std::string& RoomName() const { return m_roomName; }
+    // The battle file of the game the player is in (the joined or created game's entry); empty
+    // outside a game.
+    const std::string& BattleFile() const { return m_battleFile; }
+    // The players the game in the room needs (its entry's places).
+    int32_t PlayersNeeded() const { return m_roomValue2; }
+    // The side the server gave the local player.
+    int32_t LocalSide() const { return m_settings.localSide; }
+    // Seconds left of the start countdown, lowered by each Update to 0; nothing waits on it.
+    float StartTimer() const { return m_startTimer; }
+    void SetStartTimer(float seconds) { m_startTimer = seconds; }
     bool PingOutstanding() const { return m_pingOutstanding != 0; }
     float LastRoundTrip() const { return m_roundTrip; }
     // The simulated lag: seconds each message is held on its way out and on its way in (0: none).
@@ -219,6 +229,8 @@ private:
     int32_t m_roomValue2 = 0;
     int32_t m_localPlayer = -1;
     std::string m_roomName;
+    std::string m_battleFile;
+    float m_startTimer = 0.0f;
     float m_now = 0.0f;
     float m_pingSentAt = 0.0f;
     double m_pingSentHiRes = 0.0;
