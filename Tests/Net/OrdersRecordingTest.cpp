@@ -4,6 +4,7 @@
 #include "Base/Node.h"
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "Net/BattleSettings.h"
 #include "Net/NetClient.h"
 #include "Net/NetFrame.h"
 #include "Net/NetSession.h"
@@ -120,6 +121,8 @@ protected:
         session->SetRecording(&recording);
         TNM_GameStarted start;
         start.orderDelay = 4;
+        // The server starts the game with the creator's battle options.
+        start.settings = BattleSettingsOf(setup);
         Receive(*session, start);
         return session;
     }
