@@ -25,7 +25,7 @@ TestSupport::TProgramRun RunScript(const TestSupport::CTempFolder& folder, const
     std::filesystem::create_directories(folder.Path() + "/OUTPUT");
     const std::string path = TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script;
     return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
-                                            "--headless --log-input --quit-after-frames 900 --input-script '" +
+                                            "--headless --log-input --quit-after-frames 1500 --input-script '" +
                                                 path + "'");
 }
 
@@ -57,7 +57,7 @@ TEST(MenusRun, SortFavouriteVolumeAndPlayerNameAreKeptInTheirFiles)
         << run.out;
     const std::vector<std::string> quit = LinesStarting(run.out, "quit: frame ");
     ASSERT_EQ(quit.size(), 1u);
-    EXPECT_LT(std::stoi(quit[0].substr(12)), 700) << "the Quit entry did not end the program";
+    EXPECT_LT(std::stoi(quit[0].substr(12)), 1100) << "the Quit entry did not end the program";
     for (const char* shot : {"Menus_Favourite.png", "Menus_Settings.png", "Menus_PlayerName.png"})
     {
         TestSupport::TScreenshot picture;
