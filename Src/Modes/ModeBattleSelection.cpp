@@ -136,7 +136,12 @@ int CModeBattleSelection::Init()
         return result;
     SetDefaultCursor();
     if (g_pSetup)
-        m_gameName = g_pSetup->net.gameName;
+    {
+        // A game nobody named yet is listed under its creator's nick.
+        m_gameName = g_pSetup->net.gameName[0] ? g_pSetup->net.gameName : g_pSetup->profile.displayName;
+        if (m_gameName.empty())
+            m_gameName = kDefaultGameName;
+    }
     ShowBlocksForGameType();
     BuildBattleList();
     ReadFavourites();
@@ -504,6 +509,9 @@ void CModeBattleSelection::OnConnected()
         return;
     if (m_manager.GameType() == 1)
     {
+        // The pre-game room shows the game under the name it was created with.
+        if (g_pSetup)
+            std::snprintf(g_pSetup->net.gameName, sizeof g_pSetup->net.gameName, "%s", m_gameName.c_str());
         session->SendCreateGame(m_gameName, m_selected, m_password, 1, BattleFileChecksum(m_selected));
         if (g_pMsgPanel)
             g_pMsgPanel->Show(CMsgPanel::kFont, "MSGWIN_CREATING_GAME", MSGPANEL_PROGRESS);

@@ -72,6 +72,8 @@ public:
     void StartSelectedBattle();
 
     static constexpr const char* kScreenName = "Game_BattleSelection";
+    // The name of a created game when neither the player nor the profile gave one.
+    static constexpr const char* kDefaultGameName = "Game";
     static constexpr const char* kColumnLists[BATTLECOL_COUNT] = {"___BATTLE_NAME_LIST", "___BATTLE_SIZE_LIST",
                                                                   "___BATTLE_FAVOURITE_LIST", "___BATTLE_ONLINE_LIST",
                                                                   "___BATTLE_AUTHOR_LIST"};

@@ -231,6 +231,8 @@ void CModeGameSelection::FillGameList(const TNM_GamesList& list)
         m_list->SetRowId(row, static_cast<uint32_t>(m_games.size()));
         m_games.push_back(std::move(game));
     }
+    // Rows added to a shown list show and take clicks once it lays them out.
+    m_list->RecountRows();
     m_selected = -1;
     if (g_pMsgPanel)
         g_pMsgPanel->Close();

@@ -9,6 +9,7 @@
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "GameServer.h"
+#include "Interface/ClickArea.h"
 #include "Interface/IE_EditText.h"
 #include "Interface/IE_List.h"
 #include "Interface/ItfElem.h"
@@ -206,6 +207,13 @@ TEST_F(GameSelection, ListsTheGamesOfTheChosenBattleAndAsksAgainEveryFourSeconds
     EXPECT_FALSE(m_panel.IsOpen());
     CIE_List& list = List(mode);
     ASSERT_EQ(list.RowCount(), 2);
+    // The rows are laid out: they show and take the player's clicks.
+    for (int32_t row = 0; row < 2; ++row)
+    {
+        EXPECT_TRUE(list.Row(row).text->Visible());
+        ASSERT_NE(list.Row(row).clickArea, nullptr);
+        EXPECT_TRUE(list.Row(row).clickArea->Enabled());
+    }
     EXPECT_EQ(list.Row(1).text->Text(),
               "Game: Dusk    BattleFile: 01_FirstLight.BAT    PlayerCreator: Anselm   NumPlayers: 1 / 2");
     EXPECT_EQ(mode.Selected(), -1);

@@ -95,8 +95,11 @@ struct TTwoPlayers
 {
     TTwoPlayers()
     {
-        TestSupport::LinkRunFolderData(creatorFolder.Path());
-        TestSupport::LinkRunFolderData(joinerFolder.Path());
+        for (const TestSupport::CTempFolder* folder : {&creatorFolder, &joinerFolder})
+        {
+            TestSupport::LinkRunFolderData(folder->Path());
+            std::filesystem::create_directories(folder->Path() + "/OUTPUT");
+        }
     }
     void Run(const std::string& program, const std::string& creatorArguments, const std::string& joinerArguments)
     {
@@ -220,6 +223,33 @@ TEST(OnlineRun, DeveloperSetupsCreateJoinAndReplayAGameWithoutMenus)
     const int32_t white = shot.Count(12, bandTop + 2, 396, 26, [&](uint32_t p) { return level(p) > 0xE0u; });
     EXPECT_GT(black, 396 * 26 / 2) << "no black band at the foot of the screen";
     EXPECT_GT(white, 40) << "no replay line on the band";
+}
+
+TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndGoToTheBriefing)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TTwoPlayers players;
+    const std::string scripts = TestSupport::SourceDir() + "/Tests/Fixtures/Input/";
+    const std::string options =
+        "--headless --log-input --quit-after-frames 3200 --server-port " + std::to_string(serverPort);
+    players.Run("velmarra", options + " --input-script '" + scripts + "LobbyCreator.txt'",
+                options + " --input-script '" + scripts + "LobbyJoiner.txt'");
+    const std::string log = server.Finish();
+    const std::string menus = "mode: MODE_SPLASH\nmode: MODE_MAIN_MENU\nmode: MODE_INPUTPLAYERNAME\n"
+                              "mode: MODE_MAIN_MENU\nmode: MODE_BATTLESELECTION\n";
+    ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log;
+    ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(players.creator.out, "mode: ")),
+              menus + "mode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\n")
+        << players.creator.out << log;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(players.joiner.out, "mode: ")),
+              menus + "mode: MODE_GAME_SELECTION\nmode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\n")
+        << players.joiner.out << log;
+    EXPECT_NE(log.find("room 1 created by client"), std::string::npos) << log;
+    EXPECT_NE(log.find("room 1 joined by client"), std::string::npos) << log;
+    EXPECT_NE(log.find("room 1 started"), std::string::npos) << log;
 }
 
 TEST(OnlineRun, OnlineOptionsAreCheckedAndAMissingServerIsSaid)
