@@ -64,6 +64,20 @@ int32_t PrepareSavedGameLoad(const std::string& name)
     return result;
 }
 
+void StartSavedGame(CModeManager& manager, const std::string& name)
+{
+    if (PrepareSavedGameLoad(name) == 0 &&
+        (!g_pNetClient || g_pNetClient->Started() || g_pNetClient->StartLocal() == 0))
+    {
+        manager.SetGameType(0);
+        manager.ChangeMode(MODE_GAME);
+        return;
+    }
+    ClearPendingLoad();
+    if (g_pMsgPanel)
+        g_pMsgPanel->Show(CMsgPanel::kFont, "MSGWIN_SAVEFILE_LOAD_ERROR", MSGPANEL_INFORMATION);
+}
+
 CModeGame::CModeGame(CModeManager& manager, CTurnLink* link) : m_manager(manager), m_link(link)
 {
     g_pHudModeActions = this;

@@ -205,3 +205,6 @@ void ClearPendingLoad();
 // Checks SAVED_GAMES/`name` and, when it can be loaded, makes it the pending load; 0, else the
 // check's result (nothing pending then).
 int32_t PrepareSavedGameLoad(const std::string& name);
+// A menu's load of saved game `name`: prepared, then the game mode loads it on a local session;
+// when it cannot be loaded the load-error window shows and the menu stays.
+void StartSavedGame(CModeManager& manager, const std::string& name);

@@ -50,15 +50,5 @@ void CModeLoadGame::LoadSelected()
 {
     if (m_selected < 0 || m_selected >= static_cast<int32_t>(m_savedGames.size()))
         return;
-    // The game mode loads the pending saved game as it starts, on a local session.
-    if (PrepareSavedGameLoad(m_savedGames[static_cast<size_t>(m_selected)]->name) == 0 &&
-        (!g_pNetClient || g_pNetClient->Started() || g_pNetClient->StartLocal() == 0))
-    {
-        m_manager.SetGameType(0);
-        m_manager.ChangeMode(MODE_GAME);
-        return;
-    }
-    ClearPendingLoad();
-    if (g_pMsgPanel)
-        g_pMsgPanel->Show(CMsgPanel::kFont, "MSGWIN_SAVEFILE_LOAD_ERROR", MSGPANEL_INFORMATION);
+    StartSavedGame(m_manager, m_savedGames[static_cast<size_t>(m_selected)]->name);
 }

@@ -132,17 +132,7 @@ void CModeMainMenu::PlayMultiplayer(int32_t gameType)
 
 void CModeMainMenu::LoadQuickSave()
 {
-    // The game mode loads the pending saved game as it starts, on a local session.
-    if (PrepareSavedGameLoad(CModeGame::kQuickSaveName) == 0 &&
-        (!g_pNetClient || g_pNetClient->Started() || g_pNetClient->StartLocal() == 0))
-    {
-        m_manager.SetGameType(0);
-        m_manager.ChangeMode(MODE_GAME);
-        return;
-    }
-    ClearPendingLoad();
-    if (g_pMsgPanel)
-        g_pMsgPanel->Show(CMsgPanel::kFont, "MSGWIN_SAVEFILE_LOAD_ERROR", MSGPANEL_INFORMATION);
+    StartSavedGame(m_manager, CModeGame::kQuickSaveName);
 }
 
 void CModeMainMenu::ProcessMessage(TNodeMsg& msg)
