@@ -88,14 +88,7 @@ protected:
 
     CModeBattleSelection& Start(int32_t gameType)
     {
-        m_manager = std::make_unique<CModeManager>(m_clock);
-        g_pModeMgr = m_manager.get();
-        m_manager->SetGameType(gameType);
-        CSetup setup;
-        setup.dev.startMode = MODE_BATTLESELECTION;
-        std::string reason;
-        EXPECT_EQ(m_manager->Start(setup, reason), 0) << reason;
-        return *static_cast<CModeBattleSelection*>(m_manager->CurrentMode());
+        return *static_cast<CModeBattleSelection*>(StartModes(MODE_BATTLESELECTION, gameType).CurrentMode());
     }
     CModeBattleSelection& Mode() const { return *static_cast<CModeBattleSelection*>(m_manager->CurrentMode()); }
     void Send(TItfMsgData& data) { SendNodeMessage(Mode().Id(), MSGSC_INTERFACE, MSG_INTERFACE, -1, &data); }
@@ -155,11 +148,6 @@ protected:
         m_session->SetListener(Mode().Id());
         return *m_session;
     }
-    void Frame(uint64_t ms)
-    {
-        Counter() += ms;
-        m_manager->Tick();
-    }
 
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
@@ -167,7 +155,6 @@ protected:
     TNetSettings m_settings;
     TSent m_sent;
     std::unique_ptr<CNetSession> m_session;
-    std::unique_ptr<CModeManager> m_manager;
 };
 
 TEST_F(BattleSelection, ColumnsShowTheEntriesAndTheFavouritePictures)

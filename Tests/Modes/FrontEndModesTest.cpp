@@ -48,22 +48,7 @@ protected:
         g_pSetup = nullptr;
     }
 
-    CModeManager& Start(int32_t mode)
-    {
-        m_manager = std::make_unique<CModeManager>(m_clock);
-        g_pModeMgr = m_manager.get();
-        CSetup setup;
-        setup.dev.startMode = mode;
-        std::string reason;
-        EXPECT_EQ(m_manager->Start(setup, reason), 0) << reason;
-        return *m_manager;
-    }
-    // One frame after `ms` milliseconds.
-    void Frame(uint64_t ms)
-    {
-        Counter() += ms;
-        m_manager->Tick();
-    }
+    CModeManager& Start(int32_t mode) { return StartModes(mode); }
     // A key stroke dispatched by the interface input manager, as a frame's raw event.
     void Stroke(int32_t key)
     {
@@ -96,7 +81,6 @@ protected:
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
     CSetup m_setup;
-    std::unique_ptr<CModeManager> m_manager;
 };
 
 TEST_F(FrontEnd, EscapeIsKeyIndexThirtySix)

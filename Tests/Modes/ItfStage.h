@@ -7,11 +7,13 @@
 #include "Base/HiResClock.h"
 #include "Base/Node.h"
 #include "Base/PackFile.h"
+#include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Game/Hud/HudControllers.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfManager.h"
 #include "Interface/MsgPanel.h"
+#include "Modes/ModeManager.h"
 #include "TestSupport.h"
 
 #include "../Graphics/DrawBlockRecorder.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 class CItfStageTest : public testing::Test
@@ -78,4 +81,28 @@ protected:
     CItfManager& m_itf = *m_itfOwned;
     CMsgPanel& m_panel = *m_panelOwned;
     THiResClock m_clock;
+
+    // A mode manager on the scripted clock, made the program's, started on `mode`; a game type of
+    // 0 or more is set before the start.
+    CModeManager& StartModes(int32_t mode, int32_t gameType = -1)
+    {
+        m_manager = std::make_unique<CModeManager>(m_clock);
+        g_pModeMgr = m_manager.get();
+        if (gameType >= 0)
+            m_manager->SetGameType(gameType);
+        CSetup setup;
+        setup.dev.startMode = mode;
+        std::string reason;
+        EXPECT_EQ(m_manager->Start(setup, reason), 0) << reason;
+        return *m_manager;
+    }
+    // One frame after `ms` milliseconds of the scripted clock.
+    void Frame(uint64_t ms)
+    {
+        Counter() += ms;
+        m_manager->Tick();
+    }
+
+    // Reset by each test's tear-down before the stage's objects go.
+    std::unique_ptr<CModeManager> m_manager;
 };

@@ -24,9 +24,8 @@ TestSupport::TProgramRun RunScript(const TestSupport::CTempFolder& folder, const
     TestSupport::LinkRunFolderData(folder.Path());
     std::filesystem::create_directories(folder.Path() + "/OUTPUT");
     const std::string path = TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script;
-    return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
-                                            "--headless --log-input --quit-after-frames 1500 --input-script '" +
-                                                path + "'");
+    return TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(), "--headless --log-input --quit-after-frames 1500 --input-script '" + path + "'");
 }
 
 TEST(MenusRun, SingleBattleLeadsFromTheSplashThroughTheBattleSelectionToTheBriefing)

@@ -108,22 +108,7 @@ protected:
         g_pSetup = nullptr;
     }
 
-    CModeManager& Start(int32_t mode, int32_t gameType)
-    {
-        m_manager = std::make_unique<CModeManager>(m_clock);
-        g_pModeMgr = m_manager.get();
-        m_manager->SetGameType(gameType);
-        CSetup setup;
-        setup.dev.startMode = mode;
-        std::string reason;
-        EXPECT_EQ(m_manager->Start(setup, reason), 0) << reason;
-        return *m_manager;
-    }
-    void Frame(uint64_t ms)
-    {
-        Counter() += ms;
-        m_manager->Tick();
-    }
+    CModeManager& Start(int32_t mode, int32_t gameType) { return StartModes(mode, gameType); }
     int32_t ModeId() const { return m_manager->CurrentMode()->Id(); }
     void Send(TItfMsgData& data) { SendNodeMessage(ModeId(), MSGSC_INTERFACE, MSG_INTERFACE, -1, &data); }
     void Command(const char* name)
@@ -161,7 +146,6 @@ protected:
     TNetSettings m_settings;
     TSent m_sent;
     CNetSession m_session{m_settings, std::make_unique<CRecordingTransport>(m_sent)};
-    std::unique_ptr<CModeManager> m_manager;
 };
 
 // ---- the game selection --------------------------------------------------------------------

@@ -53,21 +53,7 @@ protected:
         ClearPendingLoad();
     }
 
-    CModeManager& Start(int32_t mode)
-    {
-        m_manager = std::make_unique<CModeManager>(m_clock);
-        g_pModeMgr = m_manager.get();
-        CSetup setup;
-        setup.dev.startMode = mode;
-        std::string reason;
-        EXPECT_EQ(m_manager->Start(setup, reason), 0) << reason;
-        return *m_manager;
-    }
-    void Frame(uint64_t ms)
-    {
-        Counter() += ms;
-        m_manager->Tick();
-    }
+    CModeManager& Start(int32_t mode) { return StartModes(mode); }
     void Send(TItfMsgData& data, int32_t scope = MSGSC_INTERFACE)
     {
         SendNodeMessage(m_manager->CurrentMode()->Id(), scope, MSG_INTERFACE, -1, &data);
@@ -135,7 +121,6 @@ protected:
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
     CSetup m_setup;
-    std::unique_ptr<CModeManager> m_manager;
 };
 
 // A click of the first mouse button at the centre of `elem`, through the input manager, which
