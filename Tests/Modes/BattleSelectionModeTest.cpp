@@ -21,6 +21,8 @@
 #include "Net/NetSession.h"
 #include "TestSupport.h"
 
+#include "../Net/CallbackTransport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,27 +40,19 @@ struct TSent
     TNM_CreateGame create;
 };
 
-class CRecordingTransport final : public CNetTransport
+// Keeps what the session sent in `sent`.
+void Record(TSent& sent, const TNetMsg& msg)
 {
-public:
-    explicit CRecordingTransport(TSent& sent) : m_sent(sent) {}
-    void Send(const TNetMsg& msg) override
+    sent.ids.push_back(msg.id);
+    if (const auto* create = dynamic_cast<const TNM_CreateGame*>(&msg))
     {
-        m_sent.ids.push_back(msg.id);
-        if (const auto* create = dynamic_cast<const TNM_CreateGame*>(&msg))
-        {
-            m_sent.create.name = create->name;
-            m_sent.create.battle = create->battle;
-            m_sent.create.shortText = create->shortText;
-            m_sent.create.setting1 = create->setting1;
-            m_sent.create.setting2 = create->setting2;
-        }
+        sent.create.name = create->name;
+        sent.create.battle = create->battle;
+        sent.create.shortText = create->shortText;
+        sent.create.setting1 = create->setting1;
+        sent.create.setting2 = create->setting2;
     }
-    bool Broken() const override { return false; }
-
-private:
-    TSent& m_sent;
-};
+}
 
 std::string Translated(const char* key)
 {
@@ -144,7 +138,8 @@ protected:
     // A session over the recording transport, the current one from now on.
     CNetSession& MakeSession()
     {
-        m_session = std::make_unique<CNetSession>(m_settings, std::make_unique<CRecordingTransport>(m_sent));
+        m_session = std::make_unique<CNetSession>(
+            m_settings, std::make_unique<CCallbackTransport>([this](const TNetMsg& msg) { Record(m_sent, msg); }));
         m_session->SetListener(Mode().Id());
         return *m_session;
     }

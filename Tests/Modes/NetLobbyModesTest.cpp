@@ -27,6 +27,8 @@
 
 #include "../Graphics/DrawBlockRecorder.h"
 
+#include "../Net/CallbackTransport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,27 +56,19 @@ struct TSent
     size_t Count(uint32_t id) const { return static_cast<size_t>(std::count(ids.begin(), ids.end(), id)); }
 };
 
-class CRecordingTransport final : public CNetTransport
+// Keeps what the session sent in `sent`.
+void Record(TSent& sent, const TNetMsg& msg)
 {
-public:
-    explicit CRecordingTransport(TSent& sent) : m_sent(sent) {}
-    void Send(const TNetMsg& msg) override
-    {
-        m_sent.ids.push_back(msg.id);
-        if (const auto* request = dynamic_cast<const TNM_RequestGames*>(&msg))
-            m_sent.filters.push_back(request->filter2);
-        if (const auto* join = dynamic_cast<const TNM_WantToJoinGame*>(&msg))
-            m_sent.joined.push_back(join->value);
-        if (const auto* start = dynamic_cast<const TNM_StartGame*>(&msg))
-            m_sent.startDelays.push_back(start->orderDelay);
-        if (const auto* side = dynamic_cast<const TNM_SetPlayerGameData*>(&msg))
-            m_sent.sides.emplace_back(side->first, side->second);
-    }
-    bool Broken() const override { return false; }
-
-private:
-    TSent& m_sent;
-};
+    sent.ids.push_back(msg.id);
+    if (const auto* request = dynamic_cast<const TNM_RequestGames*>(&msg))
+        sent.filters.push_back(request->filter2);
+    if (const auto* join = dynamic_cast<const TNM_WantToJoinGame*>(&msg))
+        sent.joined.push_back(join->value);
+    if (const auto* start = dynamic_cast<const TNM_StartGame*>(&msg))
+        sent.startDelays.push_back(start->orderDelay);
+    if (const auto* side = dynamic_cast<const TNM_SetPlayerGameData*>(&msg))
+        sent.sides.emplace_back(side->first, side->second);
+}
 
 TGameListEntry Game(uint32_t id, const char* name, const char* battle, uint32_t checksum, const char* password = "")
 {
@@ -145,7 +139,8 @@ protected:
     CSetup m_setup;
     TNetSettings m_settings;
     TSent m_sent;
-    CNetSession m_session{m_settings, std::make_unique<CRecordingTransport>(m_sent)};
+    CNetSession m_session{m_settings,
+                          std::make_unique<CCallbackTransport>([this](const TNetMsg& msg) { Record(m_sent, msg); })};
 };
 
 // ---- the game selection --------------------------------------------------------------------

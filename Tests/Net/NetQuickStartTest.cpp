@@ -7,6 +7,8 @@
 #include "Base/Node.h"
 #include "Net/NetSession.h"
 
+#include "CallbackTransport.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,32 +28,26 @@ struct TSent
     uint32_t joinedGame = 0;
 };
 
-class CRecordingTransport final : public CNetTransport
+// Keeps what the session sent in `sent`.
+void Record(TSent& sent, const TNetMsg& msg)
 {
-public:
-    explicit CRecordingTransport(TSent& sent) : m_sent(sent) {}
-    void Send(const TNetMsg& msg) override
+    sent.ids.push_back(msg.id);
+    if (const auto* create = dynamic_cast<const TNM_CreateGame*>(&msg))
     {
-        m_sent.ids.push_back(msg.id);
-        if (const auto* create = dynamic_cast<const TNM_CreateGame*>(&msg))
-        {
-            m_sent.createdBattle = create->battle;
-            m_sent.createdPlayers = create->setting1;
-            m_sent.createdCheck = create->setting2;
-        }
-        if (const auto* join = dynamic_cast<const TNM_WantToJoinGame*>(&msg))
-            m_sent.joinedGame = join->value;
+        sent.createdBattle = create->battle;
+        sent.createdPlayers = create->setting1;
+        sent.createdCheck = create->setting2;
     }
-    bool Broken() const override { return false; }
-
-private:
-    TSent& m_sent;
-};
+    if (const auto* join = dynamic_cast<const TNM_WantToJoinGame*>(&msg))
+        sent.joinedGame = join->value;
+}
 
 class NetQuickStartFixture : public testing::Test
 {
 protected:
-    NetQuickStartFixture() : m_session(m_settings, std::make_unique<CRecordingTransport>(m_sent))
+    NetQuickStartFixture()
+        : m_session(m_settings,
+                    std::make_unique<CCallbackTransport>([this](const TNetMsg& msg) { Record(m_sent, msg); }))
     {
         m_session.SetConnected(true);
     }
