@@ -61,13 +61,22 @@ struct TAirfieldData
     int32_t fighters = 0, bombers = 0, transporters = 0, paratroopers = 0, bombsCapacity = 0, suppliesCapacity = 0;
 };
 
-// One record of the player's deployment, filled by the briefing: a number (the battalion's place
-// in its army, or 1 garrison and 2 paratrooper for the world's own records), a country and a
-// point on the map.
-struct TDeployEntry
+// One change of the player's deployment, made in the briefing and applied when the world is
+// populated: a moved battalion (kind 0: its unit index in creation order, parents before
+// children, and its country), a garrison (kind 1: unit index -1, its country) or a paratrooper
+// unit (kind 2: its unit index behind the units read, its country), and a point on the map.
+enum EDeployChangeKind : uint32_t
 {
-    uint32_t number = 0;
-    uint32_t country = 0;
+    DEPLOY_MOVED = 0,
+    DEPLOY_GARRISON = 1,
+    DEPLOY_PARATROOPER = 2,
+};
+
+struct TDeployChange
+{
+    int32_t unitIndex = -1;
+    uint32_t kind = DEPLOY_MOVED;
+    uint32_t value = 0; // the country index
     int32_t x = 0, y = 0;
 };
 
@@ -94,7 +103,7 @@ struct TBattleInfo
     std::vector<TObjectiveLine> objectiveLines;
     // The player's deployment, filled by the briefing; empty places every unit where its battle
     // file says.
-    std::vector<TDeployEntry> deployments;
+    std::vector<TDeployChange> deployments;
     // Goals, place values and countries, statistics, armies and reinforcements.
     TBattleSections contents;
 };

@@ -146,7 +146,7 @@ int32_t CGameWorld::ReadBattleFile()
     if (m_setup.dev.battleFile[0] == 0)
         return 0;
     // The briefing's deployment is the player's, not the file's: it survives the read.
-    std::vector<TDeployEntry> deployments = std::move(m_setup.battle.deployments);
+    std::vector<TDeployChange> deployments = std::move(m_setup.battle.deployments);
     const int32_t result = m_setup.LeerBattleFile(m_setup.dev.battleFile);
     m_setup.battle.deployments = std::move(deployments);
     if (result != 0)

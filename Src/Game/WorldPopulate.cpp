@@ -355,16 +355,16 @@ int32_t CGameWorld::CreateGarrisons()
     const TBattleInfo& battle = m_setup.battle;
     int32_t count[2] = {0, 0};
     const int32_t* max = battle.maxGarrisons;
-    for (const TDeployEntry& entry : battle.deployments)
+    for (const TDeployChange& entry : battle.deployments)
     {
-        if (entry.number != 1)
+        if (entry.kind != DEPLOY_GARRISON)
             continue;
-        const int32_t side = GetCountrySide(static_cast<int32_t>(entry.country));
+        const int32_t side = GetCountrySide(static_cast<int32_t>(entry.value));
         if (side != SIDE_ALLIES && side != SIDE_AXIS)
             continue;
         if (count[side] < max[side])
         {
-            CreateGarrison(static_cast<int32_t>(entry.country),
+            CreateGarrison(static_cast<int32_t>(entry.value),
                            {static_cast<float>(entry.x), static_cast<float>(entry.y)});
             ++count[side];
         }
@@ -405,11 +405,11 @@ void CGameWorld::CreateParatrooper(int32_t country, const TVec2& position)
 
 int32_t CGameWorld::CreateParatroopers()
 {
-    for (const TDeployEntry& entry : m_setup.battle.deployments)
+    for (const TDeployChange& entry : m_setup.battle.deployments)
     {
-        if (entry.number != 2)
+        if (entry.kind != DEPLOY_PARATROOPER)
             continue;
-        const int32_t country = static_cast<int32_t>(entry.country);
+        const int32_t country = static_cast<int32_t>(entry.value);
         CreateParatrooper(country, {static_cast<float>(entry.x), static_cast<float>(entry.y)});
         const int32_t side = GetCountrySide(country);
         if (side == SIDE_ALLIES || side == SIDE_AXIS)

@@ -68,7 +68,7 @@ void CBattleList::BuildFrom(bool joining, const std::vector<std::string>& files,
         // leaves it alone otherwise: a deployment record (never read from a battle file) that
         // survives the read tells of a file whose header was not read, whose entry would carry the
         // previous file's values. A fault further in the file still leaves a readable header.
-        scratch.battle.deployments.assign(1, TDeployEntry{});
+        scratch.battle.deployments.assign(1, TDeployChange{});
         const int result = scratch.LeerBattleFile(files[i].c_str());
         if (result != 0 && !scratch.battle.deployments.empty())
         {

@@ -6,6 +6,7 @@
 #include "Base/Setup.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/DataChecksum.h"
+#include "Modes/ModeBattleIntro.h"
 #include "Modes/ModeBattleSelection.h"
 #include "Modes/ModeCredits.h"
 #include "Modes/ModeGame.h"
@@ -17,6 +18,7 @@
 #include "Modes/ModeSettingsMenu.h"
 #include "Modes/ModeSkipMenus.h"
 #include "Modes/ModeSplash.h"
+#include "Modes/ModeVictory.h"
 #include "Net/NetClient.h"
 #include "Platform/ProgramFile.h"
 
@@ -58,6 +60,10 @@ std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
         return std::make_unique<CModeLoadGame>(manager);
     case MODE_INPUTPLAYERNAME:
         return std::make_unique<CModeInputPlayerName>(manager);
+    case MODE_BATTLEINTRO:
+        return std::make_unique<CModeBattleIntro>(manager);
+    case MODE_VICTORY:
+        return std::make_unique<CModeVictory>(manager);
     default:
         return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
     }

@@ -223,7 +223,7 @@ TEST_F(EntFixture, AShortTextIsBothTheShortNameAndTheOrdinalText)
 
 TEST_F(EntFixture, ABattalionTakesItsDeployedPlaceElseItsPos)
 {
-    m_setup.battle.deployments.push_back({1, 8, 500, 600});
+    m_setup.battle.deployments.push_back({1, DEPLOY_MOVED, 8, 500, 600});
     CEnt* first = Unit("{ .UNIT \"K_BATTALION\" .POS ( 1.0 2.0 ) }");
     CEnt* second = Unit("{ .UNIT \"K_BATTALION\" .POS ( 1.0 2.0 ) }");
     ASSERT_NE(first, nullptr);

@@ -220,10 +220,12 @@ int32_t CEnt::Init(const TDtbNode* unit, int32_t parentId)
     else if (kind == ENT_BATTALION)
     {
         float at[2] = {0.0f, 0.0f};
-        const TDeployEntry* deployed = nullptr;
+        // A battalion the player moved in the briefing stands where it was dropped.
+        const TDeployChange* deployed = nullptr;
         if (g_pSetup)
-            for (const TDeployEntry& entry : g_pSetup->battle.deployments)
-                if (static_cast<int32_t>(entry.country) == Country() && entry.number == g_entCounters.unitCounter)
+            for (const TDeployChange& entry : g_pSetup->battle.deployments)
+                if (entry.kind == DEPLOY_MOVED && static_cast<int32_t>(entry.value) == Country() &&
+                    entry.unitIndex == static_cast<int32_t>(g_entCounters.unitCounter))
                 {
                     deployed = &entry;
                     break;

@@ -1,0 +1,1 @@
+#include "Modes/ModeVictory.h"
