@@ -4,6 +4,7 @@
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/GoalsMgr.h"
+#include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
@@ -12,6 +13,7 @@
 #include "Interface/ItfScreen.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/ModeManager.h"
+#include "Modes/ModeVictory.h"
 #include "Net/NetClient.h"
 #include "Net/NetSession.h"
 #include "Sound/SoundMgr.h"
@@ -315,7 +317,43 @@ void CModeGame::Update()
         world->UpdateOverlayAnchors();
     // The battle has ended and its result is due: the victory screen takes over.
     if (const CGoalsMgr* goals = Goals(); goals && goals->Result().victoryDue)
-        m_manager.ChangeMode(MODE_VICTORY);
+        OpenVictoryScreen(*goals);
+}
+
+void CModeGame::OpenVictoryScreen(const CGoalsMgr& goals)
+{
+    if (m_manager.NextModeId() == MODE_VICTORY)
+        return;
+    // The world goes with this mode: the victory screen gets its own copy of the end record.
+    CMode* mode = m_manager.Mode(MODE_VICTORY);
+    if (!mode)
+        mode = m_manager.CreateMode(MODE_VICTORY);
+    auto* victory = dynamic_cast<CModeVictory*>(mode);
+    if (!victory)
+        return;
+    const TBattleResult& result = goals.Result();
+    const int32_t offensiveSide = g_pSetup ? g_pSetup->battle.offensiveSide : SIDE_NEUTRAL;
+    TScoreFigures figures = ScoreFiguresOf(goals, offensiveSide, LocalSide(), NetworkGame());
+    figures.score = result.score;
+    victory->SetScore(figures);
+    if (const CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr)
+    {
+        TVictoryFinalView view;
+        view.positions[0] = camera->Position();
+        view.positions[1] = camera->LookAt();
+        view.positions[2] = camera->RequestedPosition();
+        const TVec3 axes[3] = {camera->Forward(), camera->Right(), camera->Up()};
+        for (int row = 0; row < 3; ++row)
+        {
+            view.orientation[row][0] = axes[row].x;
+            view.orientation[row][1] = axes[row].y;
+            view.orientation[row][2] = axes[row].z;
+        }
+        victory->SetFinalView(view);
+    }
+    // A screen that does not load fails the mode's start, which the manager reports.
+    victory->SetResult(result.result, result.winner);
+    m_manager.ChangeMode(MODE_VICTORY);
 }
 
 void CModeGame::PreRender()

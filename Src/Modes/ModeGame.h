@@ -150,6 +150,9 @@ private:
     static void SendSurrender();
     // The running battle's goals manager, or null.
     CGoalsMgr* Goals() const;
+    // Creates the victory screen, gives it the result, the score figures and the last view of
+    // the battle, and switches to it (once).
+    void OpenVictoryScreen(const CGoalsMgr& goals);
     // The set-up's local side.
     static int32_t LocalSide();
     // Whether the set-up's start mode is the skip-menus mode.

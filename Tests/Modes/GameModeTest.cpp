@@ -2,8 +2,10 @@
 // manager with a scripted clock: the question and network windows walked command by command, the
 // desync window, the quick save's timed window, the loads that fail before or after the battle was
 // torn down, a start that fails, and a quick save loaded back that runs on as the saved battle did.
+#include "Base/NameKey.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
@@ -12,6 +14,7 @@
 #include "Interface/MsgPanel.h"
 #include "Modes/ModeGame.h"
 #include "Modes/ModeManager.h"
+#include "Modes/ModeVictory.h"
 #include "Net/NetSession.h"
 #include "TestSupport.h"
 
@@ -505,5 +508,43 @@ TEST_F(GameMode, PrepareSavedGameLoadRefusesAGameThatCannotBeLoaded)
 {
     EXPECT_NE(PrepareSavedGameLoad("NONE.DAT"), 0);
     EXPECT_TRUE(PendingLoad().empty());
+}
+TEST_F(GameMode, TheVictoryScreenKeepsTheResultAndTheScoresOnceTheBattleIsGone)
+{
+    ASSERT_EQ(Start(), 0) << m_reason;
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    Command(ITFCMD_QUIT);
+    Command(ITFCMD_YES);
+    const CGoalsMgr* goals = Goals();
+    ASSERT_NE(goals, nullptr);
+    const TBattleResult result = goals->Result();
+    ASSERT_TRUE(result.victoryDue);
+    ASSERT_GT(result.score.citiesTotal + result.score.townsTotal + result.score.villagesTotal, 0);
+    Frame();
+    Frame();
+    ASSERT_EQ(m_manager->CurrentModeId(), MODE_VICTORY);
+    EXPECT_EQ(m_manager->Mode(MODE_GAME), nullptr) << "the battle went with the game mode";
+    auto& victory = static_cast<CModeVictory&>(*m_manager->CurrentMode());
+    EXPECT_EQ(victory.Result(), RESULT_SURRENDER);
+    EXPECT_EQ(victory.Winner(), SIDE_AXIS);
+    const char* surrender = TranslateString(MakeNameKey("SURRENDER"), nullptr);
+    ASSERT_NE(surrender, nullptr);
+    EXPECT_EQ(victory.Caption(), surrender);
+
+    // The score items read the end record the game mode handed over.
+    const TSideScore& allies = result.score.sides[SIDE_ALLIES];
+    const std::string places[] = {std::to_string(allies.cityCount) + " / " + std::to_string(result.score.citiesTotal),
+                                  std::to_string(allies.townCount) + " / " + std::to_string(result.score.townsTotal),
+                                  std::to_string(allies.villageCount) + " / " +
+                                      std::to_string(result.score.villagesTotal)};
+    const char* ids[] = {"SCORE_ALLIES_CITIES_PROP", "SCORE_ALLIES_TOWNS_PROP", "SCORE_ALLIES_VILLAGES_PROP"};
+    for (int i = 0; i < 3; ++i)
+    {
+        TItfMsgData data = MakeItfDataRequest(FindDataId(ids[i]));
+        SendNodeMessage(victory.Id(), MSGSC_REQUEST_ITFDATA, MSG_INTERFACE, -1, &data);
+        ASSERT_NE(data.data.answered, 0) << ids[i];
+        EXPECT_EQ(std::string(data.data.value.text), places[i]) << ids[i];
+    }
 }
 } // namespace

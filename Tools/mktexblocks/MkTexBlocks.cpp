@@ -4,9 +4,10 @@
 // does, and writes each block's .TBK layout and .DDS atlas under OUT_DATA (for every language of the blocks that have
 // language versions). The game then only reads them from DATA.PACK. The definitions and pictures are read through a
 // temporary pack of both folders, as the game reads its data. The forests' tree pictures are written with the rest,
-// and so are the in-game panels' pictures with each panel block's picture list.
+// and so are the in-game panels' and the briefing map's pictures with each of their blocks' picture lists.
 #include "Base/PackFile.h"
 #include "Base/PackWriter.h"
+#include "BriefingPictures.h"
 #include "Cursors.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/TexBlockMgr.h"
@@ -105,7 +106,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "mktexblocks: cannot write %s under %s\n", p.path.c_str(), out.c_str());
             return 1;
         }
-    for (TexBlockGen::TPanelBlock& block : TexBlockGen::MakePanelBlocks())
+    std::vector<TexBlockGen::TPanelBlock> listedBlocks = TexBlockGen::MakePanelBlocks();
+    for (TexBlockGen::TPanelBlock& block : TexBlockGen::MakeBriefingBlocks())
+        listedBlocks.push_back(std::move(block));
+    for (const TexBlockGen::TPanelBlock& block : listedBlocks)
     {
         const std::string list = TexBlockGen::MakePanelPictureList(block);
         bool written =

@@ -952,6 +952,26 @@ TPanelBlock MinimapBlock()
 }
 } // namespace
 
+void DrawArmSymbol(CCanvas& canvas, const std::string& arm, float x0, float y0, float x1, float y1, uint32_t ink)
+{
+    ArmSymbol(canvas, arm, x0, y0, x1, y1, ink);
+}
+
+void DrawPlane(CCanvas& canvas, float cx, float cy, float size, float angle, uint32_t argb)
+{
+    Plane(canvas, {cx, cy}, size, angle, argb);
+}
+
+CCanvas CountryFlag(const std::string& country)
+{
+    return Flag(country);
+}
+
+void DrawSideMark(CCanvas& canvas, float cx, float cy, float size, bool axis)
+{
+    SideMark(canvas, cx, cy, size * 0.5f, size * 0.14f, size * 0.5f, axis);
+}
+
 std::vector<TPanelBlock> MakePanelBlocks()
 {
     std::vector<TPanelBlock> blocks;

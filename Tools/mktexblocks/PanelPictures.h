@@ -13,6 +13,7 @@
 // regiment's, MAJ for a battalion's); "PHOTO_UNK" stands for any other.
 #pragma once
 
+#include "Canvas.h"
 #include "Widgets.h"
 
 #include <string>
@@ -33,4 +34,14 @@ std::vector<TPanelBlock> MakePanelBlocks();
 std::string MakePanelPictureList(const TPanelBlock& block);
 // Where a block's picture list is written, below DATA/.
 std::string PanelPictureListPath(const TPanelBlock& block);
+
+// The symbol of an arm (its code name: INF, TNK, ...) inside the box (x0, y0)-(x1, y1), as the
+// unit panel's badges show it; other code names draw nothing.
+void DrawArmSymbol(CCanvas& canvas, const std::string& arm, float x0, float y0, float x1, float y1, uint32_t ink);
+// A plane seen from above about (cx, cy), `size` its span, nose along `angle` (0 points up).
+void DrawPlane(CCanvas& canvas, float cx, float cy, float size, float angle, uint32_t argb);
+// The unit panel's flag of a country (USA, GB; any other the Axis flag), 64 x 40.
+CCanvas CountryFlag(const std::string& country);
+// A side's mark of `size` pixels about (cx, cy): the Axis cross or the Allies' star.
+void DrawSideMark(CCanvas& canvas, float cx, float cy, float size, bool axis);
 } // namespace TexBlockGen

@@ -1,0 +1,77 @@
+// The briefing's pictures in the build's DATA.PACK: every picture the briefing and its map ask for
+// stands in its texture block with the size the map lays it out by, so a missing or misnamed
+// picture fails here and not as a pink square on the screen.
+#include "../Graphics/GraphicsFixture.h"
+#include "Base/NameKey.h"
+#include "Base/NameTables.h"
+#include "Graphics/TexBlockMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct TWanted
+{
+    std::string block;
+    std::string picture;
+    uint32_t width = 0, height = 0; // 0: any size
+};
+
+std::vector<TWanted> WantedPictures()
+{
+    std::vector<TWanted> wanted;
+    const char* const intro = "GAME_BATTLEINTRO";
+    for (const char* country : {"USA", "GB", "GER"})
+        for (int32_t arm = 0; arm < kArmCount; ++arm)
+        {
+            const std::string suffix = NameKeyText(g_NameTables.arms[arm].code) + "_" + country;
+            wanted.push_back({intro, "ICON_" + suffix, 20, 20});
+            wanted.push_back({intro, "ICON_BIG_" + suffix, 40, 40});
+            wanted.push_back({intro, "ICON_NATO_" + suffix, 32, 20});
+        }
+    for (const char* name : {"ICON_AIRFIELD", "BASE_CITY", "FLAG_COUNTRY_USA", "FLAG_COUNTRY_GB", "FLAG_COUNTRY_GER",
+                             "ICON_SUPPLIERCITY", "PANEL_EMBLEM"})
+        wanted.push_back({intro, name});
+    for (const char* kind : {"CITY", "TOWN", "VILLAGE", "CROSSROAD"})
+    {
+        wanted.push_back({intro, std::string("ICON_PLACE_") + kind});
+        wanted.push_back({intro, std::string("ICON_PLACE_") + kind + "_GARRISON"});
+    }
+    wanted.push_back({"GAME_BATTLEINTRO_MAP", "MINIMAP_BG"});
+    wanted.push_back({"BATTLEINTRO_MAP_NOISE1", "NOISE1", 37, 37});
+    wanted.push_back({"BATTLEINTRO_MAP_NOISE2", "NOISE2", 53, 53});
+    return wanted;
+}
+
+TEST(BriefingPictures, EveryPictureOfTheBriefingStandsInItsBlockAtItsSize)
+{
+    GraphicsTest::CRunFolderPack pack;
+    ASSERT_TRUE(pack.IsOpen()) << "the build made no DATA.PACK";
+    InitNameTables();
+    CDevice3D device{TDevice3DSettings{}};
+    TTexBlockOptions options;
+    options.makeTextures = false;
+    CTexBlockMgr blocks(device, options);
+    ASSERT_EQ(blocks.LoadDTB(), 0) << blocks.LastError();
+    ASSERT_EQ(blocks.BuildOrLoadBlocks(), 0) << blocks.LastError();
+
+    const std::vector<TWanted> wanted = WantedPictures();
+    for (const TWanted& w : wanted)
+    {
+        SCOPED_TRACE(w.block + " " + w.picture);
+        TTexBlock* block = blocks.FindBlock(MakeNameKey(w.block.c_str()));
+        ASSERT_NE(block, nullptr);
+        const TTexEntry* entry = block->FindFirstEntry(MakeNameKey(w.picture.c_str()));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_GT(entry->du, 0.0f) << "the picture has no place in the atlas";
+        if (w.width)
+        {
+            EXPECT_EQ(entry->width, w.width);
+            EXPECT_EQ(entry->height, w.height);
+        }
+    }
+}
+} // namespace
