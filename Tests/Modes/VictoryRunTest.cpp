@@ -1,6 +1,6 @@
 // Runs the real game program into the first battle and gives it up through the quit question
 // (Tests/Fixtures/Input/Surrender.txt): the victory screen follows the game mode, plays the
-// loser's sound, ignores the early click and is what the last picture shows.
+// loser's sound and is what the last picture shows.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

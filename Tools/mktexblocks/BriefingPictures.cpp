@@ -25,7 +25,7 @@ constexpr TRgb kGold{196, 164, 88};
 constexpr TRgb kSteel{150, 160, 166};
 constexpr TRgb kSlate{38, 45, 50};
 constexpr TRgb kRoad{112, 72, 44};
-constexpr TRgb kRunway{196, 190, 172};
+constexpr TRgb kRunway{128, 124, 112};
 
 const char* const kPictureFolder = "GRAPHICS/INTERFACE/PANELS/";
 
@@ -163,11 +163,11 @@ CCanvas NatoSymbol(const std::string& arm, const std::string& country)
 CCanvas Airfield()
 {
     CCanvas c(24, 24);
-    c.Disc(12, 12, 11.5f, Argb(210, Lift(kSlate, 14)));
-    c.Ring(12, 12, 11.5f, 1.5f, Opaque(kSteel));
+    c.Disc(12, 12, 11.5f, Argb(235, Lift(kPaper, -20)));
+    c.Ring(12, 12, 11.5f, 1.5f, Opaque(kSlate));
     c.Line({4, 17}, {20, 7}, 3.5f, Opaque(kRunway));
     c.Line({5, 8}, {19, 16}, 3.5f, Opaque(kRunway));
-    DrawPlane(c, 12, 12, 11, 0.35f, Opaque(kInk));
+    DrawPlane(c, 12, 12, 14, 0.0f, Opaque(kInk));
     return c;
 }
 
