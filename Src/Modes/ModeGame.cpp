@@ -41,6 +41,24 @@ constexpr TNetEventWindow kNetEventWindows[] = {
     {MSG_NEV_PLAYER_SURRENDERED, "MSGWIN_OPPONENT_SURRENDERED", nullptr, GAMEQ_SURRENDER, 2},
     {MSG_NEV_OPPONENT_DISCONNECTED, "MSGWIN_OPPONENT_DISCONECTED", "MSG_VICTORY_NORMAL", GAMEQ_SURRENDER, 0},
 };
+
+// The camera's last view: its position, look-at point and requested position, and its forward,
+// right and up axes as the rows of the orientation.
+TVictoryFinalView FinalViewOf(const CCamera& camera)
+{
+    TVictoryFinalView view;
+    view.positions[0] = camera.Position();
+    view.positions[1] = camera.LookAt();
+    view.positions[2] = camera.RequestedPosition();
+    const TVec3 axes[3] = {camera.Forward(), camera.Right(), camera.Up()};
+    for (int row = 0; row < 3; ++row)
+    {
+        view.orientation[row][0] = axes[row].x;
+        view.orientation[row][1] = axes[row].y;
+        view.orientation[row][2] = axes[row].z;
+    }
+    return view;
+}
 } // namespace
 
 void SetPendingLoad(const std::string& name)
@@ -328,31 +346,18 @@ void CModeGame::OpenVictoryScreen(const CGoalsMgr& goals)
     CMode* mode = m_manager.Mode(MODE_VICTORY);
     if (!mode)
         mode = m_manager.CreateMode(MODE_VICTORY);
-    auto* victory = dynamic_cast<CModeVictory*>(mode);
-    if (!victory)
-        return;
-    const TBattleResult& result = goals.Result();
-    const int32_t offensiveSide = g_pSetup ? g_pSetup->battle.offensiveSide : SIDE_NEUTRAL;
-    TScoreFigures figures = ScoreFiguresOf(goals, offensiveSide, LocalSide(), NetworkGame());
-    figures.score = result.score;
-    victory->SetScore(figures);
-    if (const CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr)
+    if (auto* victory = dynamic_cast<CModeVictory*>(mode))
     {
-        TVictoryFinalView view;
-        view.positions[0] = camera->Position();
-        view.positions[1] = camera->LookAt();
-        view.positions[2] = camera->RequestedPosition();
-        const TVec3 axes[3] = {camera->Forward(), camera->Right(), camera->Up()};
-        for (int row = 0; row < 3; ++row)
-        {
-            view.orientation[row][0] = axes[row].x;
-            view.orientation[row][1] = axes[row].y;
-            view.orientation[row][2] = axes[row].z;
-        }
-        victory->SetFinalView(view);
+        const TBattleResult& result = goals.Result();
+        const int32_t offensiveSide = g_pSetup ? g_pSetup->battle.offensiveSide : SIDE_NEUTRAL;
+        TScoreFigures figures = ScoreFiguresOf(goals, offensiveSide, LocalSide(), NetworkGame());
+        figures.score = result.score;
+        victory->SetScore(figures);
+        if (const CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr)
+            victory->SetFinalView(FinalViewOf(*camera));
+        // A screen that does not load fails the mode's start, which the manager reports.
+        victory->SetResult(result.result, result.winner);
     }
-    // A screen that does not load fails the mode's start, which the manager reports.
-    victory->SetResult(result.result, result.winner);
     m_manager.ChangeMode(MODE_VICTORY);
 }
 
