@@ -14,6 +14,7 @@
 #include "ItfStage.h"
 #include "Modes/ModeManager.h"
 #include "Modes/ModeVictory.h"
+#include "TestSupport.h"
 
 #include "../Input/FakeInputDevice.h"
 
@@ -75,6 +76,9 @@ protected:
         return text ? text : "";
     }
 
+    // The mode manager keeps its files in the working folder.
+    TestSupport::CTempFolder m_folder;
+    TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
     CSetup m_setup;
 };
 
