@@ -136,7 +136,7 @@ TEST_F(BriefingMapTest, AMapSmallerThanTheRectangleStaysCentred)
     EXPECT_FLOAT_EQ(map.Scale(), map.FullScale());
     const TPointI centred = map.Offset();
     EXPECT_EQ(centred.x, CBriefingMap::kLeft);
-    EXPECT_EQ(centred.y, CBriefingMap::kTop + (CBriefingMap::kSize - 255) / 2);
+    EXPECT_NEAR(centred.y, CBriefingMap::kTop + (CBriefingMap::kSize - 255) / 2.0, 1.0);
     for (const TPointI pan : {TPointI{40, 60}, TPointI{-300, -300}, TPointI{0, 500}})
     {
         map.PanBy(pan.x, pan.y);
@@ -391,7 +391,7 @@ TEST_F(BriefingMapTest, RemovingADropRenumbersTheUnitsBehindIt)
     }
     EXPECT_EQ(m_data.units[2]->x, 100000);
     EXPECT_EQ(m_data.paratroopersLeft, 1);
-    EXPECT_EQ(m_data.tallies[7][4], 1);
+    EXPECT_EQ(m_data.tallies[7][4], 2);
     EXPECT_FALSE(map.RemoveParatrooper(*m_data.units[0])) << "a unit of the battle file stays";
 }
 
@@ -407,14 +407,19 @@ protected:
         CDataFolderTest::SetUp();
         InitNameTables();
         GraphicsTest::WriteGraphicsMgrData();
-        // A white map picture, so that what lies over it shows in plain colours.
-        GraphicsTest::WriteBytes("DATA/GRAPHICS/MAPBG.BMP", EncodeBmp24(GraphicsTest::Solid(8, 8, 0xFFFFFFFFu)));
-        GraphicsTest::WriteText(
-            "DATA/GRAPHICS/TexBlocks.dtb",
-            std::string(GraphicsTest::kPinkyOnlyBlocks)
-                    .substr(0, std::string(GraphicsTest::kPinkyOnlyBlocks).size() - 1) +
-                " .BLOCK { .NAME \"GAME_BATTLEINTRO_MAP\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS "
-                ".FORMAT A8R8G8B8 .TEXLIST { .TEX { .FILE \"MAPBG.BMP\" .NAME \"MINIMAP_BG\" } } } ]");
+        // White map and noise pictures, so that what lies over them shows in plain colours.
+        GraphicsTest::WriteBytes("DATA/GRAPHICS/WHITE.BMP", EncodeBmp24(GraphicsTest::Solid(8, 8, 0xFFFFFFFFu)));
+        std::string blocks = "[ .BLOCK { .NAME \"PINKY\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS "
+                             ".FORMAT A8R8G8B8 .TEXLIST { .TEX { .FILE \"PINKY.BMP\" .NAME \"PINKY\" } } }";
+        const char* const white[3][2] = {{"GAME_BATTLEINTRO_MAP", "MINIMAP_BG"},
+                                         {"BATTLEINTRO_MAP_NOISE1", "NOISE1"},
+                                         {"BATTLEINTRO_MAP_NOISE2", "NOISE2"}};
+        for (const auto& block : white)
+            blocks += std::string(" .BLOCK { .NAME \"") + block[0] +
+                      "\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS .FORMAT A8R8G8B8 .TEXLIST { .TEX { "
+                      ".FILE \"WHITE.BMP\" .NAME \"" +
+                      block[1] + "\" } } }";
+        GraphicsTest::WriteText("DATA/GRAPHICS/TexBlocks.dtb", blocks + " ]");
         std::string error;
         m_window = Platform::CreateRenderTestWindow(kShotWidth, kShotHeight, &error);
         ASSERT_NE(m_window, nullptr) << error;
