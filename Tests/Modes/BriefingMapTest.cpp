@@ -446,6 +446,7 @@ protected:
     void TearDown() override
     {
         m_map.reset();
+        g_pItfInputMgr = nullptr;
         g_pDrawBlockMgr = nullptr;
         m_mgr.reset();
         m_blockDevice.reset();
@@ -487,6 +488,108 @@ protected:
     CBriefingData m_data{0};
     std::unique_ptr<CBriefingMap> m_map;
 };
+
+// A regiment of two battalions; returns the regiment.
+TBriefingUnit* AddRegiment(CBriefingData& data, int32_t x, int32_t y)
+{
+    auto regiment = std::make_unique<TBriefingUnit>();
+    regiment->kind = ENT_REGIMENT;
+    regiment->x = x;
+    regiment->y = y;
+    regiment->country = 7;
+    regiment->deployable = 1;
+    regiment->name = "1st Regiment";
+    TBriefingUnit* top = regiment.get();
+    data.units.push_back(std::move(regiment));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto battalion = std::make_unique<TBriefingUnit>();
+        battalion->kind = ENT_BATTALION;
+        battalion->arm = 3;
+        battalion->country = 7;
+        battalion->x = x - 1000 + 2000 * i;
+        battalion->y = y;
+        battalion->parent = top;
+        top->children.push_back(battalion.get());
+        data.units.push_back(std::move(battalion));
+    }
+    data.unitsRead = data.units.size();
+    return top;
+}
+
+TEST_F(BriefingMapDrawTest, TheMapsClickAreasTakePressesWheelClicksAndHovering)
+{
+    CItfInputMgr input;
+    g_pItfInputMgr = &input;
+    TBriefingUnit* regiment = AddRegiment(m_data, 110000, 110000);
+    m_data.cities.resize(1);
+    m_data.cities[0].name = "Aubel";
+    m_data.cities[0].kind = ENT_TOWN;
+    m_data.cities[0].x = m_data.cities[0].y = 100000;
+    m_data.garrisonsAllowed = m_data.garrisonsLeft = 1;
+    m_data.paratroopersLeft = 1;
+    Open();
+    auto send = [&](int32_t type, CClickArea* area, int32_t x = 0, int32_t y = 0, int32_t wheel = 0)
+    {
+        TItfEvent event;
+        event.type = type;
+        event.key = type == UIE_MOUSE_WHEEL || type == UIE_MOUSE_IN || type == UIE_MOUSE_OUT ? 0 : KEY_BUTTON_1;
+        event.x = x;
+        event.y = y;
+        event.wheel = wheel;
+        TItfInputData data;
+        data.event = &event;
+        data.area = area;
+        return m_map->HandleInput(data);
+    };
+
+    // A press on a battalion of a regiment takes the whole regiment.
+    TBriefingUnit& battalion = *m_data.units[1];
+    ASSERT_NE(m_map->UnitArea(battalion), nullptr);
+    const TPointI at = m_map->ScreenOf(battalion);
+    EXPECT_TRUE(send(UIE_MOUSE_START_DRAG, m_map->UnitArea(battalion), at.x, at.y));
+    EXPECT_EQ(m_map->Selected(), regiment);
+    EXPECT_EQ(m_map->Dragged(), regiment);
+    EXPECT_TRUE(send(UIE_MOUSE_FINAL_DRAG, nullptr));
+    EXPECT_EQ(m_map->Dragged(), nullptr);
+
+    // The wheel on the map zooms about the cursor.
+    const float scale = m_map->Scale();
+    EXPECT_TRUE(send(UIE_MOUSE_WHEEL, m_map->MapArea(), 280, 371, 120));
+    EXPECT_GT(m_map->Scale(), scale);
+
+    // Hovering a town shows its name; it stays shown at any scale while hovered.
+    EXPECT_FALSE(m_map->CityLabel(0)->Visible());
+    EXPECT_TRUE(send(UIE_MOUSE_IN, m_map->CityArea(0)));
+    EXPECT_TRUE(m_map->CityLabel(0)->Visible());
+    EXPECT_TRUE(send(UIE_MOUSE_OUT, m_map->CityArea(0)));
+    EXPECT_FALSE(m_map->CityLabel(0)->Visible());
+
+    // Garrison mode: a click on the town places a garrison, a second takes it away.
+    m_data.garrisonMode = 1;
+    m_map->OnPlacementModeChanged();
+    EXPECT_TRUE(send(UIE_MOUSE_CLICK, m_map->CityArea(0)));
+    EXPECT_EQ(m_data.garrisonsLeft, 0);
+    EXPECT_TRUE(m_map->GarrisonIcon(0)->Visible());
+    EXPECT_TRUE(send(UIE_MOUSE_CLICK, m_map->CityArea(0)));
+    EXPECT_EQ(m_data.garrisonsLeft, 1);
+    EXPECT_FALSE(m_map->GarrisonIcon(0)->Visible());
+    m_data.garrisonMode = 0;
+
+    // Paratrooper mode: a click drops one where it lands; a double click with no mode on
+    // takes it back.
+    m_data.paratrooperMode = 1;
+    EXPECT_TRUE(send(UIE_MOUSE_CLICK, m_map->MapArea(), 300, 300));
+    ASSERT_EQ(m_data.units.size(), 4u);
+    TBriefingUnit& dropped = *m_data.units[3];
+    const TVec2 world = m_map->WorldAt(300, 300);
+    EXPECT_NEAR(static_cast<float>(dropped.x), world.x, 1.0f);
+    EXPECT_FALSE(send(UIE_MOUSE_DOUBLE_CLICK, m_map->UnitArea(dropped))) << "not while a mode is on";
+    m_data.paratrooperMode = 0;
+    EXPECT_TRUE(send(UIE_MOUSE_DOUBLE_CLICK, m_map->UnitArea(dropped)));
+    EXPECT_EQ(m_data.units.size(), 3u);
+    EXPECT_EQ(m_data.paratroopersLeft, 1);
+}
 
 TEST_F(BriefingMapDrawTest, TheAreaIsLitItsSurroundingsShadedAndTheArrowClippedToTheMap)
 {
