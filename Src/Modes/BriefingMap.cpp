@@ -188,6 +188,9 @@ void CBriefingMap::DeleteVisual(CVisual2D*& visual)
 
 void CBriefingMap::Layout(float mapWidth, float mapHeight)
 {
+    // Without a map there is nothing to lay out: the scale stays 0 and nothing is drawn.
+    if (!(mapWidth > 0.0f && mapHeight > 0.0f))
+        return;
     m_mapWidth = mapWidth;
     m_mapHeight = mapHeight;
     const TBattleInfo& battle = m_setup.battle;
@@ -262,7 +265,7 @@ void CBriefingMap::PlaceUnits()
 
 void CBriefingMap::Zoom(int32_t wheel, int32_t x, int32_t y)
 {
-    if ((m_scale >= kMaxScale && wheel > 0) || (m_scale <= m_fullScale && wheel < 0) || wheel == 0)
+    if (m_scale <= 0.0f || (m_scale >= kMaxScale && wheel > 0) || (m_scale <= m_fullScale && wheel < 0) || wheel == 0)
         return;
     const TVec2 world = WorldAt(x, y);
     const float scale = (static_cast<float>(wheel) * 0.5f + kSize) / (kSize / m_scale);
@@ -445,6 +448,8 @@ void CBriefingMap::DeleteUnitVisuals(const TBriefingUnit& unit)
 
 void CBriefingMap::Redraw()
 {
+    if (m_scale <= 0.0f)
+        return;
     m_sizePixels = Round(m_mapWidth * m_scale);
     m_heightPixels = Round(m_mapHeight * m_scale);
     // A map larger than the rectangle scrolls until its edge meets the rectangle's; a smaller
