@@ -202,7 +202,7 @@ TEST_F(BriefingMapTest, AnotherZonesEdgeStopsOnlyWhereItRuns)
 TEST_F(BriefingMapTest, ADragIntoTheFrontierIsRefusedAndTheUnitStays)
 {
     TBriefingUnit& unit = AddUnit(ENT_BATTALION, 110000, 106000);
-    const int32_t startX = unit.screenX;
+    const int32_t startX = Map().ScreenOf(unit).x - Map().Offset().x;
     EXPECT_FALSE(DragBy(unit, 6000.0f, 0.0f)); // the frontier square's middle
     EXPECT_EQ(unit.tentativeX, startX);
     Map().EndDrag();
@@ -447,6 +447,7 @@ protected:
     {
         m_map.reset();
         g_pItfInputMgr = nullptr;
+        m_input.reset();
         g_pDrawBlockMgr = nullptr;
         m_mgr.reset();
         m_blockDevice.reset();
@@ -486,6 +487,7 @@ protected:
     std::unique_ptr<CDrawBlockMgr> m_mgr;
     CSetup m_setup;
     CBriefingData m_data{0};
+    std::unique_ptr<CItfInputMgr> m_input;
     std::unique_ptr<CBriefingMap> m_map;
 };
 
@@ -519,8 +521,8 @@ TBriefingUnit* AddRegiment(CBriefingData& data, int32_t x, int32_t y)
 
 TEST_F(BriefingMapDrawTest, TheMapsClickAreasTakePressesWheelClicksAndHovering)
 {
-    CItfInputMgr input;
-    g_pItfInputMgr = &input;
+    m_input = std::make_unique<CItfInputMgr>();
+    g_pItfInputMgr = m_input.get();
     TBriefingUnit* regiment = AddRegiment(m_data, 110000, 110000);
     m_data.cities.resize(1);
     m_data.cities[0].name = "Aubel";
