@@ -5,14 +5,15 @@
 // selected-unit panel. It carries out the player's deployment on the briefing's data: dragging
 // deployable units (stopped by zone outlines and the area's edges, refused into the frontier and
 // onto ground their arm may not stand on), placing and removing garrisons on places, dropping
-// and removing paratroopers, zooming and panning.
+// and removing paratroopers, zooming and panning. A drag is stopped only where it crosses a
+// stopping segment itself, not that segment's line beyond its ends. The map owns its visuals and
+// click areas and releases them with itself; main thread only.
 #pragma once
 
 #include "Base/Maths.h"
 #include "Modes/BriefingData.h"
 
 #include <cstdint>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
