@@ -48,10 +48,14 @@ struct TBriefingUnit
     int32_t number = 0;         // per-country number, or place among its parent's children
     std::string numberLabel;    // "1st", "2nd", ...
 
-    // The map's state of the unit (screen positions, drag bookkeeping, visuals).
+    // The map's state of the unit (screen positions, drag bookkeeping, visuals). The positions
+    // are map pixels: world times the map's scale, counted from the map's origin on screen.
     int32_t screenX = 0, screenY = 0;
     int32_t tentativeX = 0, tentativeY = 0;
+    // Per stopping segment: 1 while the drag has carried the unit across it (an odd number of
+    // times), so that it stands on the other side from where it started.
     std::vector<uint8_t> segmentSide;
+    // Per frontier polygon: whether the unit stood inside it when the drag started.
     std::vector<uint8_t> frontierInside;
     uint8_t terrainMask = 0;
     uint8_t movedInDrag = 0;
