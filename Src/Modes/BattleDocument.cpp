@@ -2,15 +2,18 @@
 
 #include "Base/DataFile.h"
 #include "Base/Dtb.h"
+#include "Base/LittleEndian.h"
 #include "Base/NameKey.h"
 #include "Base/Setup.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadsFileFormat.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/BattleList.h"
 #include "Modes/BattleWriter.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -18,6 +21,9 @@ namespace
 constexpr const char* kWorldFolder = "DATA/WORLD/";
 constexpr const char* kScriptFolder = "DATA/SCRIPTS/ENTS/";
 constexpr float kRadiansPerDegree = 0.017453292f;
+// The roads file's head (stamp and node count) before its node records.
+constexpr size_t kRoadsHeadBytes = 8;
+constexpr uint64_t kMaxBackupBytes = uint64_t{1} << 28;
 
 // The battles that come with the game: a saved battle never takes one of their names.
 constexpr const char* kOfficialBattles[] = {
@@ -230,7 +236,14 @@ void CBattleDocument::MakeBackup()
     old.usePack = 0;
     if (OpenDataFile(JoinDataPath(kWorldFolder, m_fileName).c_str(), old) != 0)
         return;
-    std::vector<uint8_t> bytes(GetDataFileSize(old));
+    // A battle file is small; a size past the limit is no file's (a folder of that name).
+    const uint64_t size = GetDataFileSize(old);
+    if (size > kMaxBackupBytes)
+    {
+        CloseDataFile(old);
+        return;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
     const bool read = bytes.empty() || ReadDataFile(old, bytes.size(), bytes.data()) == 0;
     CloseDataFile(old);
     if (!read)
@@ -294,7 +307,7 @@ TBattleDocResult CBattleDocument::Load(CSetup& setup, const std::string& fileNam
     LoadCities(m_battle.roadsFile);
     for (TEditorCity& city : m_cities)
         for (const TCityCountry& given : countries)
-            if (given.name == city.name)
+            if (MakeNameKey(given.name) == MakeNameKey(city.name))
                 city.country = given.country;
 
     const int32_t units = InitUnits();
@@ -307,18 +320,32 @@ void CBattleDocument::LoadCities(const std::string& roadsFile)
     CRoadNetwork roads;
     if (roads.Load(roadsFile, nullptr) != 0)
         return;
-    for (const auto& node : roads.Nodes())
+    // The network keeps each place's name as a key (upper case); the editor shows and writes the
+    // roads file's own spelling, taken from the node records the network has just accepted.
+    std::vector<uint8_t> bytes;
+    const size_t nodeCount = roads.Nodes().size();
+    const bool spelled = LoadDataFile(JoinDataPath(kWorldFolder, roadsFile).c_str(), bytes) &&
+                         bytes.size() >= kRoadsHeadBytes + nodeCount * kRoadsNodeBytes &&
+                         ReadU32LE(&bytes[4]) == nodeCount;
+    for (size_t i = 0; i < nodeCount; ++i)
     {
-        if (!node->IsSettlement())
+        const TRoadNode& node = *roads.Nodes()[i];
+        if (!node.IsSettlement())
             continue;
         TEditorCity city;
-        city.kind = node->kind;
-        city.name = NameKeyText(node->name);
-        city.x = static_cast<int32_t>(node->position.x);
-        city.y = static_cast<int32_t>(node->position.y);
-        city.country = node->country >= 0 && node->country < kCountryCount ? node->country : -1;
+        city.kind = node.kind;
+        if (spelled)
+        {
+            const char* field = reinterpret_cast<const char*>(&bytes[kRoadsHeadBytes + i * kRoadsNodeBytes + 12]);
+            city.name.assign(field, ::strnlen(field, kRoadsNameBytes));
+        }
+        else
+            city.name = NameKeyText(node.name);
+        city.x = static_cast<int32_t>(node.position.x);
+        city.y = static_cast<int32_t>(node.position.y);
+        city.country = node.country >= 0 && node.country < kCountryCount ? node.country : -1;
         for (const TBaseCity& base : m_battle.baseCities)
-            if (base.name == city.name)
+            if (MakeNameKey(base.name) == node.name)
             {
                 city.production = base.production;
                 city.country = base.country;
