@@ -18,6 +18,20 @@
 
 namespace
 {
+// The bytes of a loose file, past the open pack; empty when it cannot be read.
+std::string ReadLoose(const char* path)
+{
+    TDataFile file;
+    file.usePack = 0;
+    if (OpenDataFile(path, file) != 0)
+        return {};
+    std::string bytes(static_cast<size_t>(GetDataFileSize(file)), '\0');
+    if (!bytes.empty() && ReadDataFile(file, bytes.size(), bytes.data()) != 0)
+        bytes.clear();
+    CloseDataFile(file);
+    return bytes;
+}
+
 // The battle loaded into a document in a temporary run folder (the build's data linked in, the
 // saved files loose beside it), and the bytes its save writes.
 class CBattleFixture
@@ -37,9 +51,8 @@ public:
         battle = name;
         loaded = !document.Battle().name.empty() && !document.Units().empty();
         document.SetFileName("BenchSave.BAT");
-        std::vector<uint8_t> bytes;
-        if (loaded && !document.SaveBattleFile().failed && LoadDataFile("DATA/WORLD/BenchSave.BAT", bytes))
-            text.assign(bytes.begin(), bytes.end());
+        if (loaded && !document.SaveBattleFile().failed)
+            text = ReadLoose("DATA/WORLD/BenchSave.BAT");
     }
 
     CBattleDocument document;

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace
 {
@@ -32,6 +33,11 @@ struct TFuzzFolder
         path = (std::filesystem::temp_directory_path() / ("velmarra-fuzz-battle-" + std::to_string(random()))).string();
         std::filesystem::create_directories(path + "/DATA/WORLD");
         std::filesystem::current_path(path);
+    }
+    ~TFuzzFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
     }
     std::string path;
 };
