@@ -33,15 +33,6 @@ constexpr const char* kOfficialBattles[] = {
     "13_AlternativePlan.bat", "14_DriveToThePort.bat",
 };
 
-std::string DateText(const TDate& date)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%4d/%02d/%02d - %02d:%02d", static_cast<int>(date.year),
-                  static_cast<int>(date.month), static_cast<int>(date.day), static_cast<int>(date.hour),
-                  static_cast<int>(date.minute));
-    return text;
-}
-
 TDate MakeDate(uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute)
 {
     TDate date;
@@ -128,8 +119,8 @@ void CBattleDocument::NewBattle(const TRectF& area)
     m_battle.defensivePoints = -200.0f;
     m_start = MakeDate(1944, 1, 1, 0, 0);
     m_end = MakeDate(1945, 12, 31, 23, 59);
-    m_battle.timeStart = DateText(m_start);
-    m_battle.endDate = DateText(m_end);
+    m_battle.timeStart = BattleDateText(m_start);
+    m_battle.endDate = BattleDateText(m_end);
     m_mapRect = area;
     m_battle.playingArea = area;
     m_battle.playingAreaPresent = 1;
@@ -264,8 +255,8 @@ TBattleDocResult CBattleDocument::SaveBattleFile()
     if (OpenDataFileForWriteInDir(kWorldFolder, file, m_fileName) != 0)
         return Report(true, "MSGWIN_SAVE_BATTLE_ERR_1", "MSGWIN_SAVE_BATTLE_ERR_2");
 
-    m_battle.timeStart = DateText(m_start);
-    m_battle.endDate = DateText(m_end);
+    m_battle.timeStart = BattleDateText(m_start);
+    m_battle.endDate = BattleDateText(m_end);
     m_battle.playingArea = m_mapRect;
     m_battle.playingAreaPresent = 1;
     m_battle.online = 1;

@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-class CSetup;
 struct TDtbNode;
 
 // The longest battle-file name saved: "DATA/WORLD/" + the name + ".BAK" of its backup still fit

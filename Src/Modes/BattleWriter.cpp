@@ -54,15 +54,6 @@ std::string CountryKey(int32_t country)
     return country >= 0 && country < kCountryCount ? NameKeyText(g_NameTables.countries[country].code) : kInvalidName;
 }
 
-std::string DateText(const TDate& date)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%4d/%02d/%02d - %02d:%02d", static_cast<int>(date.year),
-                  static_cast<int>(date.month), static_cast<int>(date.day), static_cast<int>(date.hour),
-                  static_cast<int>(date.minute));
-    return text;
-}
-
 // Writes the lines of one battle file into a text.
 class CLineWriter
 {
@@ -104,7 +95,7 @@ void WriteUnit(CLineWriter& w, const TEditorUnit& unit, int32_t level, bool topL
     const int32_t in = level + 1;
     if (topLevel && unit.reinforcementDate)
     {
-        w.Value(in, "REINFORCEMENT_TIME", Quoted(DateText(*unit.reinforcementDate)));
+        w.Value(in, "REINFORCEMENT_TIME", Quoted(BattleDateText(*unit.reinforcementDate)));
         w.Value(in, "REINFORCEMENT_TEXT", Quoted("New reinforcements!"));
     }
     if (!unit.name.empty())
@@ -140,6 +131,15 @@ bool InsideArea(const TEditorCity& city, const TRectF& area)
     return x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
 }
 } // namespace
+
+std::string BattleDateText(const TDate& date)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d/%02d/%02d - %02d:%02d", static_cast<int>(date.year),
+                  static_cast<int>(date.month), static_cast<int>(date.day), static_cast<int>(date.hour),
+                  static_cast<int>(date.minute));
+    return text;
+}
 
 void WriteBattleText(const CBattleDocument& document, std::string& out)
 {

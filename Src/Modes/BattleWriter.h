@@ -7,8 +7,12 @@
 #include <string>
 
 class CBattleDocument;
+struct TDate;
 
 // Appends the battle file's text for `document` to `out`: its description (dates and playing
 // area as the document holds them), the base cities and place countries of its places, and its
 // units depth first, the armies before the reinforcements.
 void WriteBattleText(const CBattleDocument& document, std::string& out);
+
+// A date as battle files hold it: "%4d/%02d/%02d - %02d:%02d" (year, month, day, hour, minute).
+std::string BattleDateText(const TDate& date);
