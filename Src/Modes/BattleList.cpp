@@ -45,10 +45,15 @@ void CBattleList::Clear()
     m_ascending = 1;
 }
 
+void ListBattleFileNames(std::vector<std::string>& files)
+{
+    ListDataFolder(kBattlePattern, files);
+}
+
 void CBattleList::Build(bool joining, CSetup& scratch)
 {
     std::vector<std::string> files;
-    ListDataFolder(kBattlePattern, files);
+    ListBattleFileNames(files);
     BuildFrom(joining, files, scratch);
 }
 

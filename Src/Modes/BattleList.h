@@ -42,6 +42,9 @@ struct TBattleEntry
     int32_t index = 0; // the position when the list was built: the favourite mark's index
 };
 
+// Appends the names of the battle files (kBattlePattern, pack and loose) in the file layer's order.
+void ListBattleFileNames(std::vector<std::string>& files);
+
 // Negative, zero or positive as a orders before, with or after b, ASCII letters compared without
 // regard to case (other bytes as they are).
 int32_t CompareFoldingCase(const std::string& a, const std::string& b);
