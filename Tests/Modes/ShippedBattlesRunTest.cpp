@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,10 +17,11 @@ constexpr const char* kBattles[] = {
     "09_TheRiverLine.bat",    "10_WinterStorm.bat",    "11_TheSalient.bat",    "12_Counterattack.bat",
     "13_AlternativePlan.bat", "14_DriveToThePort.bat",
 };
-constexpr uint32_t kTicks = 200;
-// A tick waits for 0.05 s of real time and at most one runs a frame: the frames given leave
-// room for frames faster than that.
-constexpr uint32_t kFrames = 400;
+constexpr long kTicks = 200;
+// A tick waits for 0.05 s of real time and at most one runs a frame, so a run of slow frames
+// ticks about once a frame and a run of fast ones less often: the first run is given a few more
+// frames than ticks, and a run that fell short is run again with frames enough at its rate.
+constexpr long kFirstFrames = 240;
 
 // The number on the line "quit: tick N", or -1 when there is none.
 long TicksPlayed(const std::string& out)
@@ -43,13 +44,21 @@ TEST(ShippedBattlesRun, EveryBattleStartsAndPlaysTwoHundredTicksHeadless)
         std::string named = setupDev;
         named.replace(at, key.size(), std::string(".BATTLE_FILE                    \"") + battle + "\"");
         folder.Write("DATA/SETUP/SetupDev.DTB", named);
-        const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-            "velmarra", folder.Path(),
-            "--headless --log-input --start-mode MODE_GAME --quit-after-frames " + std::to_string(kFrames));
+        const auto play = [&](long frames)
+        {
+            return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                                    "--headless --log-input --start-mode MODE_GAME "
+                                                    "--quit-after-frames " +
+                                                        std::to_string(frames));
+        };
+        TestSupport::TProgramRun run = play(kFirstFrames);
+        const long first = TicksPlayed(run.out);
+        if (run.exitCode == 0 && first > 0 && first < kTicks)
+            run = play(kFirstFrames * kTicks / first * 3 / 2);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(TestSupport::LinesStarting(run.out, "mode: "), std::vector<std::string>{"mode: MODE_GAME"})
             << run.out;
-        EXPECT_GE(TicksPlayed(run.out), static_cast<long>(kTicks)) << run.out;
+        EXPECT_GE(TicksPlayed(run.out), kTicks) << run.out;
         EXPECT_EQ(run.err, "") << "nothing reported";
     }
 }
