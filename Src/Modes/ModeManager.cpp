@@ -4,6 +4,7 @@
 #include "Base/HiResClock.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
+#include "Game/Game.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/DataChecksum.h"
 #include "Modes/ModeBattleIntro.h"
@@ -144,6 +145,9 @@ int CModeManager::Tick()
     if (m_quit && m_modeLog)
     {
         std::fprintf(m_modeLog, "quit: frame %u\n", g_frameClock.frameNumber);
+        // A battle in play says how far its world ran.
+        if (g_pGame)
+            std::fprintf(m_modeLog, "quit: tick %u\n", g_pGame->TickCount());
         std::fflush(m_modeLog);
     }
     return m_quit;
