@@ -311,7 +311,10 @@ void CModeBattleIntro::Update()
     if (m_offensiveText)
         m_offensiveText->SetVisible(blinkOn);
     if (!m_data.garrisonMode && !m_data.paratrooperMode)
+    {
         m_pulseMs = 0;
+        m_pulseRising = 1;
+    }
     if (m_state == BRIEFING_BRIEFING)
     {
         const float seconds = m_manager.FrameSeconds();
@@ -533,6 +536,10 @@ void CModeBattleIntro::TogglePlacement(bool garrison)
         m_data.garrisonMode = 0;
         m_data.paratrooperMode = m_data.paratrooperMode ? 0 : 1;
     }
+    // The box of a mode turned off stops pulsing.
+    for (CItfElem* box : {m_garrisonBox, m_paratrooperBox})
+        if (box)
+            box->SetFade(0.0f);
     if (m_map)
     {
         m_map->OnPlacementModeChanged();
