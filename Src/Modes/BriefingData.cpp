@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -278,8 +277,10 @@ int32_t CBriefingData::ReadBaseCitiesFrom(const TDtbNode* root)
         const char* name = FindDtbStringOpt(list->Child(i), "NAME", nullptr, nullptr);
         if (!name)
             continue;
+        // Places carry the roads file's name keys, so the names are compared as keys.
+        const TNameKey key = MakeNameKey(name);
         for (TBriefingCity& city : cities)
-            if (std::strcmp(city.name.c_str(), name) == 0)
+            if (NameKeyEquals(MakeNameKey(city.name), key))
                 city.baseCity = 1;
     }
     return 0;

@@ -236,6 +236,7 @@ TEST_F(BriefingReaders, UnitsAreNumberedPerCountryAndNamedWhenTheyHaveNoName)
                                        Unit("Regiment_T", 0, 0, {Unit("Inf_USA", 3, 3)}, ".NAME \"Hadley's Own\"")});
     ASSERT_EQ(Read(division + Unit("Division_T", 0, 0, {Unit("Inf_USA", 5, 5)}) + Unit("Inf_GER", 9, 9)), 0)
         << m_data.LastError();
+    m_data.NameUnits();
     const std::vector<std::string> labels = {"1st", "11st", "111st", "112nd", "12nd", "121st", "2nd", "21st", "1st"};
     ASSERT_EQ(m_data.units.size(), labels.size());
     for (size_t i = 0; i < labels.size(); ++i)
@@ -296,7 +297,8 @@ protected:
 TEST_F(BriefingPlaces, PlacesInsideTheAreaAndNotExcludedBecomeCities)
 {
     ASSERT_EQ(m_data.ReadMapEntities(m_setup, 400000.0f), 0) << m_data.LastError();
-    EXPECT_EQ(CityNames(), (std::vector<std::string>{"Alpha", "Gamma"}));
+    // Places keep the roads file's name keys.
+    EXPECT_EQ(CityNames(), (std::vector<std::string>{"ALPHA", "GAMMA"}));
     EXPECT_EQ(m_data.cities[0].kind, ENT_CITY);
     EXPECT_EQ(m_data.cities[1].kind, ENT_CROSSROAD);
     // Without a playing area every place of the map counts.
@@ -304,7 +306,7 @@ TEST_F(BriefingPlaces, PlacesInsideTheAreaAndNotExcludedBecomeCities)
     m_setup.battle.playingAreaPresent = 0;
     ASSERT_EQ(m_data.ReadMapEntities(m_setup, 400000.0f), 0);
     EXPECT_EQ(CityNames(),
-              (std::vector<std::string>{"Alpha", "Gamma", "Delta", "Eps", "Westmost", "LowEdge", "Eastmost", "East"}));
+              (std::vector<std::string>{"ALPHA", "GAMMA", "DELTA", "EPS", "WESTMOST", "LOWEDGE", "EASTMOST", "EAST"}));
 }
 
 TEST_F(BriefingPlaces, EachSideGetsTheAirfieldSiteOfItsEdgeAndTheOtherIsOnlyCounted)
@@ -329,12 +331,11 @@ TEST_F(BriefingPlaces, EachSideGetsTheAirfieldSiteOfItsEdgeAndTheOtherIsOnlyCoun
     }
 }
 
-TEST_F(BriefingPlaces, BaseCitiesAreMarkedByTheirExactName)
+TEST_F(BriefingPlaces, BaseCitiesAreMarkedByTheirNameAndAnUnknownNameChangesNothing)
 {
     ASSERT_EQ(m_data.ReadMapEntities(m_setup, 400000.0f), 0);
-    ASSERT_EQ(m_reader.ParseText("{ .BASE_CITIES ( { .NAME \"Alpha\" .PRODUCTION 10 } { .NAME \"gamma\" } "
-                                 "{ .NAME \"Nowhere\" } ) }"),
-              0);
+    // The battle file spells its places as the designer wrote them; the roads file holds keys.
+    ASSERT_EQ(m_reader.ParseText("{ .BASE_CITIES ( { .NAME \"Alpha\" .PRODUCTION 10 } { .NAME \"Nowhere\" } ) }"), 0);
     EXPECT_EQ(m_data.ReadBaseCitiesFrom(m_reader.Root()), 0);
     ASSERT_EQ(m_data.cities.size(), 2u);
     EXPECT_EQ(m_data.cities[0].baseCity, 1);
