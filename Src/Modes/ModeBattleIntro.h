@@ -55,7 +55,7 @@ public:
 
     static constexpr const char* kScreenName = "Game_BattleIntro";
     static constexpr float kDeployCountdown = 180.0f;
-    // The map's rectangle on the screen, and the world's width.
+    // The world's width in world units; its height is the terrain map's (the same by default).
     static constexpr float kMapWidth = 400000.0f;
 
     int32_t State() const { return m_state; }
