@@ -39,12 +39,13 @@ constexpr int32_t kBlinkShownMs = 600;
 // The check box of the placement mode on pulses over 250 ms each way.
 constexpr int32_t kPulseRampMs = 250;
 constexpr float kPulseScale = 0.5f * 0.004f;
-// The forces list: a column per country, a row per arm.
-constexpr int32_t kForcesRight = 488;
-constexpr int32_t kForcesColumn = 40;
-constexpr int32_t kForcesLeft = 556;
-constexpr int32_t kForcesTop = 482;
-constexpr int32_t kForcesRow = 26;
+// The forces list below the facts: each country's arms in columns of kForcesRows rows, the
+// countries side by side.
+constexpr int32_t kForcesColumn = 150;
+constexpr int32_t kForcesLeft = 572;
+constexpr int32_t kForcesTop = 470;
+constexpr int32_t kForcesRow = 44;
+constexpr int32_t kForcesRows = 4;
 constexpr int32_t kForcesLayer = 5;
 constexpr int32_t kForcesFont = 2;
 // The set-up's time-zoom modes.
@@ -157,6 +158,8 @@ void CModeBattleIntro::ReadBattle()
     // The world's map is 400 km square; the briefing shows it before any terrain is loaded.
     const TRectF mapRect{0.0f, 0.0f, kMapWidth, m_mapHeight};
     m_map = std::make_unique<CBriefingMap>(m_data, setup);
+    // The map's click areas report to this mode, which hands the events back to the map.
+    m_map->SetOwner(this);
     m_map->Layout(kMapWidth, m_mapHeight);
     if (ok)
         ok = m_data.ReadUnits(setup, false) == 0 && m_data.ReadUnits(setup, true) == 0;
@@ -200,6 +203,9 @@ void CModeBattleIntro::SetUpScreenItems()
     {
         Screen().SendCommand(ITFCMD_DISABLE, "___TIME_ICON");
         Screen().SendCommand(ITFCMD_DISABLE, "___TIME");
+        // A value element takes no commands: the countdown is hidden by hand.
+        if (CItfElem* time = Screen().FindElem("___TIME"))
+            time->SetVisible(false);
     }
     m_offensiveText = Screen().FindElem(alliesAttack ? "___OFFENSIVE_TEXT_ALLIES" : "___OFFENSIVE_TEXT_AXIS");
     m_garrisonBox = Screen().FindElem("___GARRISONMODE_CHECKBOX");
@@ -213,15 +219,6 @@ void CModeBattleIntro::BuildForcesList()
 {
     m_forces.clear();
     m_forcesVisuals.clear();
-    int32_t countries = 0;
-    for (int32_t country = 0; country < kBriefingCountries; ++country)
-        for (int32_t arm = 0; arm < kBriefingArms; ++arm)
-            if (m_data.tallies[country][arm] > 0)
-            {
-                ++countries;
-                break;
-            }
-    const int32_t first = kForcesRight - 20 * countries;
     int32_t column = 0;
     for (int32_t country = 0; country < kBriefingCountries; ++country)
     {
@@ -240,12 +237,12 @@ void CModeBattleIntro::BuildForcesList()
             entry.bigIcon = "ICON_BIG_" + armCode + "_" + countryCode;
             entry.natoIcon = "ICON_NATO_" + armCode + "_" + countryCode;
             entry.text = std::to_string(count) + " " + Translated(count == 1 ? "BATTALION" : "BATTALIONS");
-            entry.x = first + kForcesColumn * column;
-            entry.y = kForcesTop + kForcesRow * row++;
+            entry.x = kForcesColumn * (column + row / kForcesRows);
+            entry.y = kForcesTop + kForcesRow * (row % kForcesRows);
+            ++row;
             m_forces.push_back(entry);
         }
-        if (row > 0)
-            ++column;
+        column += (row + kForcesRows - 1) / kForcesRows;
     }
     if (!g_pDrawBlockMgr)
         return;
@@ -264,7 +261,7 @@ void CModeBattleIntro::BuildForcesList()
         {
             text->SetText(entry.text.c_str());
             text->SetColor(0xffffffffu);
-            text->SetPosition(kForcesLeft + entry.x + 30, entry.y + 4);
+            text->SetPosition(kForcesLeft + entry.x + 46, entry.y + 12);
         }
         m_forcesVisuals.push_back(std::move(icon));
         m_forcesVisuals.emplace_back(text.release(), deleter);
@@ -619,6 +616,11 @@ void CModeBattleIntro::Confirm()
         if (g_pSetup)
         {
             g_pSetup->battle.deployments.insert(g_pSetup->battle.deployments.end(), changes.begin(), changes.end());
+            for (const TDeployChange& change : changes)
+                m_manager.LogLine("deploy", "kind " + std::to_string(change.kind) + " unit " +
+                                                std::to_string(change.unitIndex) + " country " +
+                                                std::to_string(change.value) + " at " + std::to_string(change.x) +
+                                                " " + std::to_string(change.y));
             // A developer set-up that names no side plays the battle as an onlooker.
             if (g_pSetup->dev.playerSide == SIDE_NEUTRAL)
                 g_pSetup->profile.localSide = SIDE_NEUTRAL;

@@ -30,36 +30,41 @@ long TicksPlayed(const std::string& out)
     return lines.size() == 1 ? std::strtol(lines[0].c_str() + 11, nullptr, 10) : -1;
 }
 
-TEST(ShippedBattlesRun, EveryBattleStartsAndPlaysTwoHundredTicksHeadless)
+class ShippedBattlesRun : public testing::TestWithParam<const char*>
 {
+};
+
+// One battle per test, so the runs share the machine's cores.
+TEST_P(ShippedBattlesRun, StartsAndPlaysTwoHundredTicksHeadless)
+{
+    const char* battle = GetParam();
     const std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
     const std::string key = ".BATTLE_FILE                    \"01_FirstLight.BAT\"";
     const size_t at = setupDev.find(key);
     ASSERT_NE(at, std::string::npos) << "the developer set-up names its battle";
-    for (const char* battle : kBattles)
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::string named = setupDev;
+    named.replace(at, key.size(), std::string(".BATTLE_FILE                    \"") + battle + "\"");
+    folder.Write("DATA/SETUP/SetupDev.DTB", named);
+    const auto play = [&](long frames)
     {
-        SCOPED_TRACE(battle);
-        TestSupport::CTempFolder folder;
-        TestSupport::LinkRunFolderData(folder.Path());
-        std::string named = setupDev;
-        named.replace(at, key.size(), std::string(".BATTLE_FILE                    \"") + battle + "\"");
-        folder.Write("DATA/SETUP/SetupDev.DTB", named);
-        const auto play = [&](long frames)
-        {
-            return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
-                                                    "--headless --log-input --start-mode MODE_GAME "
-                                                    "--quit-after-frames " +
-                                                        std::to_string(frames));
-        };
-        TestSupport::TProgramRun run = play(kFirstFrames);
-        const long first = TicksPlayed(run.out);
-        if (run.exitCode == 0 && first > 0 && first < kTicks)
-            run = play(kFirstFrames * kTicks / first * 3 / 2);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(TestSupport::LinesStarting(run.out, "mode: "), std::vector<std::string>{"mode: MODE_GAME"})
-            << run.out;
-        EXPECT_GE(TicksPlayed(run.out), kTicks) << run.out;
-        EXPECT_EQ(run.err, "") << "nothing reported";
-    }
+        return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                                "--headless --log-input --start-mode MODE_GAME "
+                                                "--quit-after-frames " +
+                                                    std::to_string(frames));
+    };
+    TestSupport::TProgramRun run = play(kFirstFrames);
+    const long first = TicksPlayed(run.out);
+    if (run.exitCode == 0 && first > 0 && first < kTicks)
+        run = play(kFirstFrames * kTicks / first * 3 / 2);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(TestSupport::LinesStarting(run.out, "mode: "), std::vector<std::string>{"mode: MODE_GAME"}) << run.out;
+    EXPECT_GE(TicksPlayed(run.out), kTicks) << run.out;
+    EXPECT_EQ(run.err, "") << "nothing reported";
 }
+
+INSTANTIATE_TEST_SUITE_P(Battles, ShippedBattlesRun, testing::ValuesIn(kBattles),
+                         [](const testing::TestParamInfo<const char*>& info)
+                         { return std::string(info.param).substr(0, 2); });
 } // namespace

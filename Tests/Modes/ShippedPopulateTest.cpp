@@ -1,6 +1,7 @@
 // The first battle as shipped, populated by the world from its file: every place its value
-// points and base cities name stands as an entity (a base city on its country's side), and every
-// battalion stands inside the playing area.
+// points and base cities name stands as an entity (a base city on its country's side), every
+// battalion stands inside the playing area, and a battalion the briefing moved stands where it
+// was dropped.
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
@@ -8,6 +9,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
+#include "Modes/BriefingData.h"
 #include "ShippedPack.h"
 
 #include <gtest/gtest.h>
@@ -92,5 +94,34 @@ TEST_F(ShippedPopulate, EveryNamedPlaceIsMadeAndEveryUnitStandsInsideTheArea)
                 << entity->name << " at " << entity->position.x << " " << entity->position.y;
         }
     EXPECT_EQ(battalions, 11) << "eight of the armies, a bridge guardian, a garrison a side";
+}
+
+// The briefing numbers the units as the world creates them, so the change it makes for a
+// battalion deep in a division reaches that battalion and no other.
+TEST_F(ShippedPopulate, ABattalionTheBriefingMovedStandsWhereItWasDropped)
+{
+    ASSERT_EQ(setup.LeerBattleFile(setup.dev.battleFile), 0) << setup.battleError;
+    CBriefingData briefing(SIDE_ALLIES);
+    ASSERT_EQ(briefing.ReadUnits(setup, false), 0) << briefing.LastError();
+    const TBriefingUnit* moved = nullptr;
+    for (const auto& unit : briefing.units)
+        if (unit->name == "1st Infantry Battalion")
+            moved = unit.get();
+    ASSERT_NE(moved, nullptr);
+    const TDeployChange change{moved->index, DEPLOY_MOVED, static_cast<uint32_t>(moved->country), 90000, 212000};
+
+    world = std::make_unique<CGameWorld>(setup);
+    setup.battle.deployments = {change};
+    ASSERT_EQ(world->Init(), 0) << world->Error();
+    TDate date;
+    ASSERT_EQ(date.Parse(setup.battle.timeStart.c_str()), 0);
+    ASSERT_EQ(world->Populate(date), 0) << world->Error();
+    const CEnt* battalion = Named("1st Infantry Battalion");
+    ASSERT_NE(battalion, nullptr);
+    EXPECT_EQ(battalion->position.x, 90000.0f);
+    EXPECT_EQ(battalion->position.y, 212000.0f);
+    const CEnt* neighbour = Named("1st Tank Battalion");
+    ASSERT_NE(neighbour, nullptr);
+    EXPECT_EQ(neighbour->position.x, 88000.0f) << "only the moved battalion takes the change";
 }
 } // namespace
