@@ -16,6 +16,7 @@
 #include "Game/GoalsMgr.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainAttr.h"
+#include "Modes/BattleDocument.h"
 #include "Modes/BattleList.h"
 #include "Modes/BriefingData.h"
 #include "ShippedPack.h"
@@ -271,6 +272,42 @@ TEST_F(ShippedBattles, ZonesAreConvexAndReinforcementsComeBetweenStartAndEnd)
 
 // The selection lists the battle files of DATA/WORLD whatever the case of their extension, so the
 // battles named ".bat" are there beside the first, named ".BAT", and each reads.
+// The briefing reads each battle for either side: its units, the places of its area with the
+// base cities among them, an airfield for the player; the editor reads the same units.
+TEST_F(ShippedBattles, TheBriefingAndTheEditorReadEachOne)
+{
+    for (const char* file : kShippedBattles)
+    {
+        SCOPED_TRACE(file);
+        CSetup setup;
+        std::snprintf(setup.dev.battleFile, sizeof setup.dev.battleFile, "%s", file);
+        ASSERT_EQ(setup.LeerBattleFile(file), 0) << setup.battleError;
+        size_t unitsRead = 0;
+        for (int32_t side : {SIDE_ALLIES, SIDE_AXIS})
+        {
+            CBriefingData briefing(side);
+            ASSERT_EQ(briefing.ReadUnits(setup, false), 0) << briefing.LastError();
+            ASSERT_EQ(briefing.ReadUnits(setup, true), 0) << briefing.LastError();
+            ASSERT_EQ(briefing.ReadMapEntities(setup, 400000.0f), 0) << briefing.LastError();
+            ASSERT_EQ(briefing.ReadBaseCities(setup), 0) << briefing.LastError();
+            size_t deployable = 0, baseCities = 0;
+            for (const auto& unit : briefing.units)
+                deployable += unit->deployable;
+            for (const TBriefingCity& city : briefing.cities)
+                baseCities += city.baseCity;
+            EXPECT_GT(deployable, 0u) << "side " << side << " has units to deploy";
+            EXPECT_EQ(baseCities, setup.battle.baseCities.size());
+            EXPECT_EQ(briefing.airfieldCount, 1) << "side " << side;
+            unitsRead = briefing.units.size();
+        }
+        CSetup editorSetup;
+        CBattleDocument document;
+        const TBattleDocResult loaded = document.Load(editorSetup, file);
+        EXPECT_FALSE(loaded.failed) << loaded.key1;
+        EXPECT_EQ(document.Units().size(), unitsRead);
+    }
+}
+
 TEST_F(ShippedBattles, TheBattleSelectionListsEveryOne)
 {
     CSetup scratch;
