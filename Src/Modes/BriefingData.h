@@ -28,25 +28,25 @@ inline constexpr int32_t kMaxAirfieldSlots = 5;
 // One unit of the briefing, in reading order; its place in the unit list is its unit index.
 struct TBriefingUnit
 {
-    int32_t x = 0, y = 0;       // world position
-    int32_t x2 = 0, y2 = 0;     // where the current drag started
-    int32_t index = -1;         // unit index: the world's creation order, parents before children
-    int32_t kind = -1;          // entity kind (ENT_DIVISION, ENT_REGIMENT, ENT_BATTALION, ...)
-    int32_t country = -1;       // 0..8, -1 unknown
-    int32_t arm = -1;           // 0..12, -1 unknown
-    int32_t side = -1;          // the country's side, -1 for none
-    uint8_t reinforcement = 0;  // read from REINFORCEMENTS
-    uint8_t hasArrival = 0;     // REINFORCEMENT_TIME given
+    int32_t x = 0, y = 0;      // world position
+    int32_t x2 = 0, y2 = 0;    // where the current drag started
+    int32_t index = -1;        // unit index: the world's creation order, parents before children
+    int32_t kind = -1;         // entity kind (ENT_DIVISION, ENT_REGIMENT, ENT_BATTALION, ...)
+    int32_t country = -1;      // 0..8, -1 unknown
+    int32_t arm = -1;          // 0..12, -1 unknown
+    int32_t side = -1;         // the country's side, -1 for none
+    uint8_t reinforcement = 0; // read from REINFORCEMENTS
+    uint8_t hasArrival = 0;    // REINFORCEMENT_TIME given
     TDate arrival;
     TBriefingUnit* parent = nullptr;
     std::vector<TBriefingUnit*> children; // at most kMaxBriefingChildren
-    uint8_t moved = 0;          // the player moved it
-    uint8_t deployable = 0;     // the player may move it
-    uint8_t paratrooper = 0;    // dropped in this briefing
-    std::string script;         // entity script name
-    std::string name;           // NAME, else the default name
-    int32_t number = 0;         // per-country number, or place among its parent's children
-    std::string numberLabel;    // "1st", "2nd", ...
+    uint8_t moved = 0;                    // the player moved it
+    uint8_t deployable = 0;               // the player may move it
+    uint8_t paratrooper = 0;              // dropped in this briefing
+    std::string script;                   // entity script name
+    std::string name;                     // NAME, else the default name
+    int32_t number = 0;                   // per-country number, or place among its parent's children
+    std::string numberLabel;              // "1st", "2nd", ...
 
     // The map's state of the unit (screen positions, drag bookkeeping, visuals). The positions
     // are map pixels: world times the map's scale, counted from the map's origin on screen.

@@ -323,6 +323,18 @@ int32_t CBriefingMap::CreateVisuals()
     if (!g_pDrawBlockMgr)
         return 0;
     CDrawBlockMgr& mgr = *g_pDrawBlockMgr;
+    // Without the briefing's picture blocks or its font (a program without its data) the map
+    // draws nothing rather than half of itself.
+    CV2D_Quad* probeIcon =
+        mgr.CreateQuadByName(MakeNameKey(kIconBlock), MakeNameKey("BASE_CITY"), kLayerUnits, nullptr);
+    CV2D_Quad* probeMap = mgr.CreateQuadByName(MakeNameKey(kMapBlock), MakeNameKey("MINIMAP_BG"), kLayerUnits, nullptr);
+    CV2D_Text* probeText = mgr.CreateText(kLabelFont, kLayerLabels, nullptr);
+    const bool ready = probeIcon && probeMap && probeText;
+    Delete(probeIcon);
+    Delete(probeMap);
+    Delete(probeText);
+    if (!ready)
+        return 1;
     m_clip = mgr.CreateClipGroup({kLeft, kTop, kSize, kSize});
     m_background = mgr.CreateQuadByName(MakeNameKey(kMapBlock), MakeNameKey("MINIMAP_BG"), kLayerBackground, m_clip);
     for (int32_t i = 0; i < 2; ++i)
@@ -750,6 +762,8 @@ void CBriefingMap::ShowPanel()
         {
             CV2D_Quad* icon = g_pDrawBlockMgr->CreateQuadByName(MakeNameKey(kIconBlock), UnitIconKey(*battalion),
                                                                 kLayerPanelIcons, m_clip);
+            if (!icon)
+                continue;
             const TScreenRect& bounds = icon->Bounds();
             icon->SetPosition(ix - bounds.w / 2, iy - bounds.h / 2);
             m_panelIcons.push_back(icon);

@@ -66,7 +66,7 @@ public:
     // The geometry: map size, full-map and starting scale, the offset centring the shown area.
     void Layout(float mapWidth, float mapHeight);
     // Builds the clip group, the layers, the units' icons and labels, the garrison icons and the
-    // selected-unit panel; 0, or the failing visual's error.
+    // selected-unit panel; 0, or 1 (and nothing built) when its picture blocks or its font are missing.
     int32_t CreateVisuals();
     // Places every visual after a change of scale, offset, selection, placement or option.
     void Redraw();

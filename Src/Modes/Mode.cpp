@@ -4,6 +4,7 @@
 #include "Graphics/Cursor.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Interface/ItfInputMgr.h"
+#include "Interface/ItfNames.h"
 
 CMode::~CMode()
 {
@@ -41,6 +42,21 @@ int32_t ItfCommand(const TNodeMsg& msg)
     if (msg.kind != MSG_INTERFACE || msg.scope == MSGSC_REQUEST_ITFDATA || !msg.data)
         return -1;
     return static_cast<const TItfMsgData*>(msg.data)->command;
+}
+
+TItfMsgData* ItfDataRequest(TNodeMsg& msg)
+{
+    if (msg.kind != MSG_INTERFACE || msg.scope != MSGSC_REQUEST_ITFDATA || !msg.data)
+        return nullptr;
+    auto* data = static_cast<TItfMsgData*>(msg.data);
+    return data->command == ITFCMD_REQUEST_DATA ? data : nullptr;
+}
+
+TItfMsgData* ItfCommandData(TNodeMsg& msg)
+{
+    if (msg.kind != MSG_INTERFACE || msg.scope == MSGSC_REQUEST_ITFDATA || !msg.data)
+        return nullptr;
+    return static_cast<TItfMsgData*>(msg.data);
 }
 
 bool IsKeyStroke(const TNodeMsg& msg, int32_t key)

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+struct TItfMsgData;
+
 class CMode : public CNode
 {
 public:
@@ -81,6 +83,11 @@ inline constexpr int32_t kKeyEscape = KEY_ESCAPE;
 const TItfEvent* ItfInputEvent(const TNodeMsg& msg);
 // The command of an interface message (kind MSG_INTERFACE, not a data request), or -1.
 int32_t ItfCommand(const TNodeMsg& msg);
+// A widget's data request (kind MSG_INTERFACE, scope MSGSC_REQUEST_ITFDATA, ITFCMD_REQUEST_DATA),
+// or null.
+TItfMsgData* ItfDataRequest(TNodeMsg& msg);
+// The data of an interface message that is not a data request (a widget's command), or null.
+TItfMsgData* ItfCommandData(TNodeMsg& msg);
 // Whether the message is the stroke of key index `key` (UIE_KEY_STROKE).
 bool IsKeyStroke(const TNodeMsg& msg, int32_t key);
 // The cursor becomes the default arrow (the menus' cursor).

@@ -366,16 +366,10 @@ void CModeBattleIntro::ProcessMessage(TNodeMsg& msg)
         OnNetEvent(msg);
         return;
     }
-    if (!msg.data)
-        return;
-    auto& data = *static_cast<TItfMsgData*>(msg.data);
-    if (msg.scope == MSGSC_REQUEST_ITFDATA)
-    {
-        if (data.command == ITFCMD_REQUEST_DATA)
-            AnswerData(data);
-        return;
-    }
-    OnCommand(data);
+    if (TItfMsgData* request = ItfDataRequest(msg))
+        AnswerData(*request);
+    else if (TItfMsgData* command = ItfCommandData(msg))
+        OnCommand(*command);
 }
 
 void CModeBattleIntro::SetAnswerText(TItfMsgData& data, std::string text)
@@ -619,8 +613,8 @@ void CModeBattleIntro::Confirm()
             for (const TDeployChange& change : changes)
                 m_manager.LogLine("deploy", "kind " + std::to_string(change.kind) + " unit " +
                                                 std::to_string(change.unitIndex) + " country " +
-                                                std::to_string(change.value) + " at " + std::to_string(change.x) +
-                                                " " + std::to_string(change.y));
+                                                std::to_string(change.value) + " at " + std::to_string(change.x) + " " +
+                                                std::to_string(change.y));
             // A developer set-up that names no side plays the battle as an onlooker.
             if (g_pSetup->dev.playerSide == SIDE_NEUTRAL)
                 g_pSetup->profile.localSide = SIDE_NEUTRAL;

@@ -288,16 +288,10 @@ void CModeBattleSelection::ProcessMessage(TNodeMsg& msg)
         OnNetEvent(msg);
         return;
     }
-    if (!msg.data)
-        return;
-    auto& data = *static_cast<TItfMsgData*>(msg.data);
-    if (msg.scope == MSGSC_REQUEST_ITFDATA)
-    {
-        if (data.command == ITFCMD_REQUEST_DATA)
-            AnswerData(data);
-        return;
-    }
-    OnCommand(data);
+    if (TItfMsgData* request = ItfDataRequest(msg))
+        AnswerData(*request);
+    else if (TItfMsgData* command = ItfCommandData(msg))
+        OnCommand(*command);
 }
 
 void CModeBattleSelection::OnCommand(TItfMsgData& data)

@@ -196,16 +196,10 @@ void CModePreGameRoom::ProcessMessage(TNodeMsg& msg)
     default:
         return;
     }
-    if (!msg.data)
-        return;
-    auto& data = *static_cast<TItfMsgData*>(msg.data);
-    if (msg.scope == MSGSC_REQUEST_ITFDATA)
-    {
-        if (data.command == ITFCMD_REQUEST_DATA)
-            AnswerData(data);
-        return;
-    }
-    HandleCommand(data.command, data);
+    if (TItfMsgData* request = ItfDataRequest(msg))
+        AnswerData(*request);
+    else if (TItfMsgData* command = ItfCommandData(msg))
+        HandleCommand(command->command, *command);
 }
 
 void CModePreGameRoom::AnswerData(TItfMsgData& data) const

@@ -138,7 +138,9 @@ TEST_F(WorldPopulate, GarrisonsKeepEachSidesMaximumAndSkipCountriesWithoutOne)
     ASSERT_EQ(m_world->CreateMapEntities(), 0);
     m_setup.battle.maxGarrisons[SIDE_ALLIES] = 2;
     m_setup.battle.maxGarrisons[SIDE_AXIS] = 0;
-    m_setup.battle.deployments = {{-1, DEPLOY_GARRISON, kGer, 50000, 10000}, {-1, DEPLOY_GARRISON, kOther, 30000, 30000}, {-1, DEPLOY_GARRISON, kUsa, 20000, 20000}};
+    m_setup.battle.deployments = {{-1, DEPLOY_GARRISON, kGer, 50000, 10000},
+                                  {-1, DEPLOY_GARRISON, kOther, 30000, 30000},
+                                  {-1, DEPLOY_GARRISON, kUsa, 20000, 20000}};
     EXPECT_EQ(m_world->CreateGarrisons(), 0);
     EXPECT_EQ(Battalions(SIDE_AXIS), 0) << "neither deployed nor automatic";
     EXPECT_EQ(Battalions(SIDE_ALLIES), 2) << "the deployed one and Allyton's";
@@ -174,7 +176,9 @@ TEST_F(WorldPopulate, AGarrisonGivesTheSettlementItStandsInItsCountryAndSide)
 
 TEST_F(WorldPopulate, ParatroopersOfCountriesWithoutOneAreSkippedAndTheOthersCountedBySide)
 {
-    m_setup.battle.deployments = {{10, DEPLOY_PARATROOPER, kUsa, 1000, 1000}, {11, DEPLOY_PARATROOPER, kOther, 2000, 2000}, {12, DEPLOY_PARATROOPER, kGer, 3000, 3000}};
+    m_setup.battle.deployments = {{10, DEPLOY_PARATROOPER, kUsa, 1000, 1000},
+                                  {11, DEPLOY_PARATROOPER, kOther, 2000, 2000},
+                                  {12, DEPLOY_PARATROOPER, kGer, 3000, 3000}};
     EXPECT_EQ(m_world->CreateParatroopers(), 0);
     EXPECT_EQ(Count(ENT_BATTALION), 2);
     EXPECT_EQ(m_world->paratroopers[SIDE_ALLIES], 1u);

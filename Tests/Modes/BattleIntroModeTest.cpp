@@ -205,12 +205,6 @@ protected:
                                                      static_cast<uint32_t>(change.x), static_cast<uint32_t>(change.y)};
         m_session->DispatchMsg(std::move(msg));
     }
-    void ExpectWindow(const char* key)
-    {
-        ASSERT_TRUE(m_panel.IsOpen()) << key;
-        ASSERT_NE(m_panel.Line(0), nullptr);
-        EXPECT_EQ(m_panel.Line(0)->Text(), TranslateString(MakeNameKey(key), nullptr)) << key;
-    }
 
     TestSupport::CTempFolder m_folder;
     TestSupport::CScopedWorkingFolder m_cwd{m_folder.Path()};
@@ -266,8 +260,10 @@ TEST_F(BattleIntroMode, TheForcesListCountsTheLocalBattalionsByCountryAndArm)
     EXPECT_EQ(infantry.text, std::string("3 ") + TranslateString(MakeNameKey("BATTALIONS"), nullptr));
     EXPECT_EQ(mode.Forces()[1].bigIcon, "ICON_BIG_TNK_USA");
     EXPECT_EQ(mode.Forces()[1].text, std::string("1 ") + TranslateString(MakeNameKey("BATTALION"), nullptr));
-    // One country: its column starts 20 pixels left of 488.
-    EXPECT_EQ(infantry.x, 468);
+    // One country: its arms stand in one column, a row each.
+    EXPECT_EQ(infantry.x, 0);
+    EXPECT_EQ(mode.Forces()[1].x, 0);
+    EXPECT_GT(mode.Forces()[1].y, infantry.y);
 }
 
 TEST_F(BattleIntroMode, AnswersTheScreensDataAndHidesTheOtherSidesAirStrength)

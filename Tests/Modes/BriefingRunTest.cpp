@@ -54,8 +54,7 @@ TEST(BriefingRun, TheFirstAndTheWholeMapBattlesShowTheirMapsZonesAndUnits)
         const std::string shot = folder.Path() + "/OUTPUT/Briefing.png";
         const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
             "velmarra", folder.Path(),
-            "--headless --log-input --quit-after-frames 40 --start-mode MODE_BATTLEINTRO --screenshot '" + shot +
-                "'");
+            "--headless --log-input --quit-after-frames 40 --start-mode MODE_BATTLEINTRO --screenshot '" + shot + "'");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(LinesStarting(run.out, "mode: "), std::vector<std::string>{"mode: MODE_BATTLEINTRO"}) << run.out;
         EXPECT_EQ(run.err, "") << "every reader of the briefing succeeded";
@@ -86,8 +85,7 @@ TEST(BriefingRun, ThePlayerDeploysADivisionAndAGarrisonAndTheGameStarts)
     const std::vector<std::string> changes = LinesStarting(run.out, "deploy: ");
     ASSERT_EQ(changes.size(), 7u) << run.out;
     for (size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(changes[i].rfind("deploy: kind 0 unit " + std::to_string(i) + " country 7 at ", 0), 0u)
-            << changes[i];
+        EXPECT_EQ(changes[i].rfind("deploy: kind 0 unit " + std::to_string(i) + " country 7 at ", 0), 0u) << changes[i];
     EXPECT_EQ(changes[6].rfind("deploy: kind 1 unit -1 country 7 at 8226", 0), 0u) << changes[6];
 
     TestSupport::TScreenshot start, deployed, game;

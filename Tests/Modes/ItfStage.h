@@ -61,6 +61,13 @@ protected:
         g_pNodeRegistry = nullptr;
         g_pPackFile = m_previousPack;
     }
+    // The message window is open and its first line is the translation of `key`.
+    void ExpectWindow(const char* key)
+    {
+        ASSERT_TRUE(m_panel.IsOpen()) << key;
+        ASSERT_NE(m_panel.Line(0), nullptr);
+        EXPECT_EQ(m_panel.Line(0)->Text(), TranslateString(MakeNameKey(key), nullptr)) << key;
+    }
     // The scripted clock's counter, in milliseconds.
     static uint64_t& Counter()
     {

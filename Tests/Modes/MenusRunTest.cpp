@@ -64,7 +64,8 @@ TEST(MenusRun, SortFavouriteVolumeAndPlayerNameAreKeptInTheirFiles)
     }
 
     const std::string favourites = folder.Path() + "/Favourites.DAT";
-    EXPECT_EQ(ReadFavouritesFile(favourites.c_str()), std::vector<std::string>{"01_FirstLight.BAT"});
+    // Sorted by name twice, descending, the last battle stands in the first row.
+    EXPECT_EQ(ReadFavouritesFile(favourites.c_str()), std::vector<std::string>{"14_DriveToThePort.bat"});
 
     TDataFile file;
     const std::string settingsPath = folder.Path() + "/Settings.DAT";

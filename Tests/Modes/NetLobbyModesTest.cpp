@@ -125,13 +125,6 @@ protected:
         Send(data);
     }
     void Event(int32_t kind) { SendNodeMessageData(ModeId(), kind, nullptr); }
-    // The window's first line is the translation of `key`.
-    void ExpectWindow(const char* key)
-    {
-        ASSERT_TRUE(m_panel.IsOpen()) << key;
-        ASSERT_NE(m_panel.Line(0), nullptr);
-        EXPECT_EQ(m_panel.Line(0)->Text(), TranslateString(MakeNameKey(key), nullptr)) << key;
-    }
 
     // The mode manager keeps its files in the working folder.
     TestSupport::CTempFolder m_folder;

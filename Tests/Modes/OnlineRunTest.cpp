@@ -225,7 +225,7 @@ TEST(OnlineRun, DeveloperSetupsCreateJoinAndReplayAGameWithoutMenus)
     EXPECT_GT(white, 40) << "no replay line on the band";
 }
 
-TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndGoToTheBriefing)
+TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndBothConfirmTheBriefingIntoTheGame)
 {
     CServerRun server;
     const int serverPort = server.Port();
@@ -233,7 +233,7 @@ TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndGoToTheBriefing)
     TTwoPlayers players;
     const std::string scripts = TestSupport::SourceDir() + "/Tests/Fixtures/Input/";
     const std::string options =
-        "--headless --log-input --quit-after-frames 3200 --server-port " + std::to_string(serverPort);
+        "--headless --log-input --quit-after-frames 3600 --server-port " + std::to_string(serverPort);
     players.Run("velmarra", options + " --input-script '" + scripts + "LobbyCreator.txt'",
                 options + " --input-script '" + scripts + "LobbyJoiner.txt'");
     const std::string log = server.Finish();
@@ -242,10 +242,10 @@ TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndGoToTheBriefing)
     ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log;
     ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(players.creator.out, "mode: ")),
-              menus + "mode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\n")
+              menus + "mode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\nmode: MODE_GAME\n")
         << players.creator.out << log;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(players.joiner.out, "mode: ")),
-              menus + "mode: MODE_GAME_SELECTION\nmode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\n")
+              menus + "mode: MODE_GAME_SELECTION\nmode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\nmode: MODE_GAME\n")
         << players.joiner.out << log;
     EXPECT_NE(log.find("room 1 created by client"), std::string::npos) << log;
     EXPECT_NE(log.find("room 1 joined by client"), std::string::npos) << log;

@@ -93,7 +93,9 @@ TEST_F(ShippedPopulate, EveryNamedPlaceIsMadeAndEveryUnitStandsInsideTheArea)
             EXPECT_TRUE(PointInRect(setup.battle.playingArea, {entity->position.x, entity->position.y}))
                 << entity->name << " at " << entity->position.x << " " << entity->position.y;
         }
-    EXPECT_EQ(battalions, 11) << "eight of the armies, a bridge guardian, a garrison a side";
+    // Eight of the armies, a bridge guardian and the Allies' garrison: the Axis artillery stands
+    // in Pfaffenried, where no garrison is put beside a unit.
+    EXPECT_EQ(battalions, 10);
 }
 
 // The briefing numbers the units as the world creates them, so the change it makes for a

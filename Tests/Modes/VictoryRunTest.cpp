@@ -7,21 +7,12 @@
 
 #include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::vector<std::string> LinesStarting(const std::string& out, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(out);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    return lines;
-}
+using TestSupport::LinesStarting;
 
 TEST(VictoryRun, AnAbandonedBattleShowsTheVictoryScreenWithTheLosersSound)
 {

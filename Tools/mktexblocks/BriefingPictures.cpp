@@ -27,8 +27,6 @@ constexpr TRgb kSlate{38, 45, 50};
 constexpr TRgb kRoad{112, 72, 44};
 constexpr TRgb kRunway{128, 124, 112};
 
-const char* const kPictureFolder = "GRAPHICS/INTERFACE/PANELS/";
-
 uint32_t Opaque(TRgb c)
 {
     return Argb(255, c);
@@ -48,21 +46,6 @@ TRgb SideFill(const std::string& country)
 {
     return IsAxis(country) ? kAxisFieldGrey : kAlliedOlive;
 }
-
-class CBlockBuilder
-{
-public:
-    explicit CBlockBuilder(const char* name) { m_block.name = name; }
-    void Add(const std::string& name, const CCanvas& canvas)
-    {
-        m_block.pictureNames.push_back(name);
-        m_block.pictures.push_back(canvas.ToPicture(std::string(kPictureFolder) + name + ".bmp"));
-    }
-    TPanelBlock Take() { return std::move(m_block); }
-
-private:
-    TPanelBlock m_block;
-};
 
 uint8_t Channel(uint32_t argb, int shift)
 {

@@ -42,22 +42,6 @@ TRgb Lift(TRgb c, int d)
 
 const char* const kPictureFolder = "GRAPHICS/INTERFACE/PANELS/";
 
-// Collects the pictures of one block.
-class CBlockBuilder
-{
-public:
-    explicit CBlockBuilder(const char* name) { m_block.name = name; }
-    void Add(const std::string& name, const CCanvas& canvas)
-    {
-        m_block.pictureNames.push_back(name);
-        m_block.pictures.push_back(canvas.ToPicture(std::string(kPictureFolder) + name + ".bmp"));
-    }
-    TPanelBlock Take() { return std::move(m_block); }
-
-private:
-    TPanelBlock m_block;
-};
-
 TPoint Rotated(TPoint p, float angle, TPoint about)
 {
     const float c = std::cos(angle), s = std::sin(angle);
@@ -1004,4 +988,11 @@ std::string PanelPictureListPath(const TPanelBlock& block)
 {
     return "GRAPHICS/INTERFACE/LTX_" + block.name + ".DTB";
 }
+
+void CBlockBuilder::Add(const std::string& name, const CCanvas& canvas)
+{
+    m_block.pictureNames.push_back(name);
+    m_block.pictures.push_back(canvas.ToPicture(std::string(kPictureFolder) + name + ".bmp"));
+}
+
 } // namespace TexBlockGen

@@ -17,6 +17,7 @@
 #include "Widgets.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TexBlockGen
@@ -29,6 +30,18 @@ struct TPanelBlock
 };
 
 // Every panel block with its pictures.
+// Collects the pictures of one block, each written in the panels' picture folder.
+class CBlockBuilder
+{
+public:
+    explicit CBlockBuilder(const char* name) { m_block.name = name; }
+    void Add(const std::string& name, const CCanvas& canvas);
+    TPanelBlock Take() { return std::move(m_block); }
+
+private:
+    TPanelBlock m_block;
+};
+
 std::vector<TPanelBlock> MakePanelBlocks();
 // The block's picture list, as the block manager reads it (CRLF lines).
 std::string MakePanelPictureList(const TPanelBlock& block);

@@ -221,7 +221,7 @@
                             .NAME		 "1st Artillery Battalion"
                             .SHORT		 "III/1"
                             .UNIT		 "Batallion_Artillery_GER"
-                            .POS		 ( 106700.0  220000.0 )
+                            .POS		 ( 106400.0  220400.0 )
                             .ANGLE		 190.000000
                         }
                         {
