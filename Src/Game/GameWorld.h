@@ -21,7 +21,7 @@
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/ForestGround.h"
 #include "Game/Logistics/RoadNetwork.h"
-#include "Game/Logistics/SupplyNetworkPlaceholder.h"
+#include "Game/Logistics/SupplyNetwork.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/MapObjectsFile.h"
 #include "Game/ProjectileMgr.h"

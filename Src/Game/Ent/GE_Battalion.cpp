@@ -11,7 +11,7 @@
 #include "Game/Ent/Motor.h"
 #include "Game/GameWorld.h"
 #include "Game/GoalsMgr.h"
-#include "Game/Logistics/SupplyNetworkPlaceholder.h"
+#include "Game/Logistics/SupplyNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
 #include "Game/ShotRules.h"

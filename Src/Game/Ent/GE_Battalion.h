@@ -149,6 +149,11 @@ public:
     float requestThreshold = 0.0f; // percent of capacity
     float deliveryDelayMin = 0.0f;
     float deliveryDelayMax = 0.0f;
+    // 0..1: how much of the delay span beyond the minimum the unit is spared.
+    float deliveryDelayFactor = 0.0f;
+    // The holders and the relay battalions of the last request that obtained something.
+    std::vector<CEnt*> suppliers;
+    std::vector<CEnt*> relays;
     mutable char remainingTimeText[kTextBytes] = {};
     std::vector<CEnt*> targets;
     std::vector<CEnt*> secondTargets;

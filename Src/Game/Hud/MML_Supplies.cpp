@@ -2,7 +2,7 @@
 #include "Game/GameWorld.h"
 #include "Game/Hud/IE_MiniMap.h"
 #include "Game/Hud/MinimapLayer.h"
-#include "Game/Logistics/SupplyNetworkPlaceholder.h"
+#include "Game/Logistics/SupplyNetwork.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/Image.h"

@@ -402,6 +402,11 @@ void CRoadNetwork::BuildConnections()
         if (node->IsSettlement() || depot)
             ConnectFrom(*node);
     }
+    for (const auto& edge : m_edges)
+        edge->carriesSupplies = 0;
+    for (const auto& connection : m_connections)
+        for (TRoadEdge* edge : connection->edges)
+            edge->carriesSupplies = 1;
 }
 
 void CRoadNetwork::ConnectFrom(TRoadNode& start)

@@ -48,6 +48,11 @@ struct TRoadNode
     uint8_t visited = 0;
     float priority = 0.0f;
     TRoadNode* parent = nullptr;
+    // Supply generation: the stamp of the last walk that reached the node, the holder's supplies
+    // before the generation and what it gained in it.
+    uint32_t supplyStamp = 0;
+    float suppliesBefore = 0.0f;
+    float gain = 0.0f;
 
     // Cities, towns and villages.
     bool IsSettlement() const;
@@ -67,6 +72,10 @@ struct TRoadEdge
     uint8_t touches = 1; // at least one end inside the playing area
     std::vector<TRoadEdge*> scratch;
     uint8_t mark = 0;
+    // It lies on a connection, so supplies may run along it; and the last spreading found it
+    // carrying supplies for the local side.
+    uint8_t carriesSupplies = 0;
+    uint8_t supplied = 0;
 
     // The node at the other end from `node`.
     TRoadNode* Other(const TRoadNode* node) const { return node == a ? b : a; }
@@ -101,6 +110,9 @@ struct TRoadConnection
     float length = 0.0f;
     int32_t side = 2;
     float sideTime = -1.0f;
+    // The last spreading found it carrying supplies for the local side; the walk's stamp.
+    uint8_t supplied = 0;
+    uint32_t supplyStamp = 0;
 
     // The side holding the whole path at game time `now`: 2 when the ends differ, an edge's side
     // differs, or an edge ends at a bridge that is not usable; recomputed once per game time.
@@ -191,7 +203,8 @@ public:
     // them even when the file cannot be written); 0 or 1.
     int32_t WriteRoadGraphCache(CGWA_Roads* drawn = nullptr) const;
 
-    // Lists the paths between settlements and depots, at most 18 edges deep.
+    // Lists the paths between settlements and depots, at most 18 edges deep; the edges on a path
+    // carry supplies.
     void BuildConnections();
     // Lists at each city the edges whose far node lies within 30000 of it, 12 steps deep.
     void BuildCityEdgeLists();

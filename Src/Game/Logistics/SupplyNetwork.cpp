@@ -1,11 +1,60 @@
-#include "Game/Logistics/SupplyNetworkPlaceholder.h"
+#include "Game/Logistics/SupplyNetwork.h"
 
 #include "Base/Node.h"
 #include "Base/Random.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/SaveStream.h"
 
 #include <cstring>
+
+CSupplyNetwork::CSupplyNetwork() = default;
+CSupplyNetwork::~CSupplyNetwork() = default;
+
+void CSupplyNetwork::SetupGrid(const TSupplyContext& context, const TRectF& mapRect)
+{
+    m_context = context;
+    grid.Setup(mapRect, context.playingArea);
+}
+
+void CSupplyNetwork::Init()
+{
+}
+
+void CSupplyNetwork::GenerateSupplies()
+{
+}
+
+void CSupplyNetwork::SpreadSupplyAlongRoads()
+{
+}
+
+void CSupplyNetwork::Request(CEnt* requester, float amount, float priority)
+{
+    m_requests.push_back({requester, amount, priority});
+}
+
+float CSupplyNetwork::GetAccessibility(int32_t side, float x, float y) const
+{
+    return grid.GetAccessibility(side, x, y);
+}
+
+void CSupplyNetwork::StampSegment(const TRoadEdge& edge, bool initial)
+{
+    if (m_context.roads)
+        grid.StampSegment(*m_context.roads, edge, initial);
+}
+
+void CSupplyNetwork::Save(CSaveStream& stream) const
+{
+    grid.Save(stream);
+}
+
+int32_t CSupplyNetwork::Load(CSaveStream& stream, const TSupplyContext& context, const TRectF& mapRect)
+{
+    SetupGrid(context, mapRect);
+    return grid.Load(stream);
+}
 
 float CSupplyNetwork::GetAccessibility(const TVec2& position, int32_t side) const
 {
@@ -16,12 +65,13 @@ float CSupplyNetwork::GetAccessibility(const TVec2& position, int32_t side) cons
 
 void CSupplyNetwork::RequestSupplies(int32_t unitId, float amount, float now)
 {
-    m_requests.push_back({unitId, amount, now});
+    m_legacy.push_back({unitId, amount, now});
 }
 
 void CSupplyNetwork::ServeRequests()
 {
-    for (const TRequest& request : m_requests)
+    m_requests.clear();
+    for (const TLegacyRequest& request : m_legacy)
     {
         CEnt* entity = g_pNodeRegistry ? dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(request.unitId)) : nullptr;
         auto* unit = entity ? dynamic_cast<CGE_Battalion*>(entity->gameEntity.get()) : nullptr;
@@ -38,5 +88,5 @@ void CSupplyNetwork::ServeRequests()
         unit->deliveryTime = request.time + delay;
         ++m_served;
     }
-    m_requests.clear();
+    m_legacy.clear();
 }
