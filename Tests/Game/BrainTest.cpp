@@ -9,6 +9,8 @@
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
+#include "Game/Ent/GE_SupplyHolder.h"
+#include "Game/Ent/GE_SupplyParcel.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/SaveStream.h"
 #include "TestSupport.h"
@@ -272,8 +274,10 @@ protected:
     CEnt* AddPlace(const char* script, int32_t kind, float x, float y, float stock, float capacity, bool bound = true)
     {
         CEnt* place = Place(script, x, y);
-        place->gameEntity->SetValue(0, stock);
-        place->gameEntity->SetValue(1, capacity);
+        auto* holder = dynamic_cast<CGE_SupplyHolder*>(place->gameEntity.get());
+        EXPECT_NE(holder, nullptr) << script;
+        holder->supplies = stock;
+        holder->capacity = capacity;
         auto node = std::make_unique<TRoadNode>();
         node->position = {x, y, 0.0f};
         node->kind = kind;
@@ -282,6 +286,7 @@ protected:
         return place;
     }
     void FileNodes() { m_world->logicGrid->FileRoadNodes(roads); }
+    static float Stock(const CEnt& place) { return dynamic_cast<const CGE_SupplyHolder&>(*place.gameEntity).supplies; }
 
     CEnt* parcel = nullptr;
     CBR_SupplyParcel* brain = nullptr;
@@ -330,14 +335,14 @@ TEST_F(ParcelLanding, TheLoadFillsTheNearestPlacesInTurnAndNothingBeyondRange)
     CEnt* full = AddPlace("K_TOWN", ENT_TOWN, 10010.0f, 10010.0f, 300.0f, 100.0f);
     CEnt* far = AddPlace("K_CITY", ENT_CITY, 16000.0f, 10000.0f, 0.0f, 500.0f);
     FileNodes();
-    parcel->gameEntity->SetValue(0, 100.7f);
+    dynamic_cast<CGE_SupplyParcel&>(*parcel->gameEntity).word = 100;
     brain->Update();
-    EXPECT_FLOAT_EQ(full->gameEntity->GetValue(0), 300.0f) << "an overfull place gives nothing back";
-    EXPECT_FLOAT_EQ(near->gameEntity->GetValue(0), 100.0f);
-    EXPECT_FLOAT_EQ(next->gameEntity->GetValue(0), 30.0f);
-    EXPECT_FLOAT_EQ(third->gameEntity->GetValue(0), 10.0f) << "the whole units left";
-    EXPECT_FLOAT_EQ(loose->gameEntity->GetValue(0), 0.0f) << "a depot bound to no entity";
-    EXPECT_FLOAT_EQ(far->gameEntity->GetValue(0), 0.0f) << "out of the search";
+    EXPECT_FLOAT_EQ(Stock(*full), 300.0f) << "an overfull place gives nothing back";
+    EXPECT_FLOAT_EQ(Stock(*near), 100.0f);
+    EXPECT_FLOAT_EQ(Stock(*next), 30.0f);
+    EXPECT_FLOAT_EQ(Stock(*third), 10.0f) << "the whole units left";
+    EXPECT_FLOAT_EQ(Stock(*loose), 0.0f) << "a depot bound to no entity";
+    EXPECT_FLOAT_EQ(Stock(*far), 0.0f) << "out of the search";
     EXPECT_EQ(parcel->gameEntity->destroyed, 1);
 }
 

@@ -7,6 +7,9 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/GE_City.h"
+#include "Game/Ent/GE_SupplyDepot.h"
+#include "Game/Ent/GE_SupplyParcel.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
@@ -78,6 +81,12 @@ std::unique_ptr<CGameEntity> CGameEntity::Create(int32_t kind)
         return std::make_unique<CGE_Battalion>();
     if (kind == ENT_BRIDGE_LIGHT || kind == ENT_BRIDGE_HEAVY)
         return std::make_unique<CUsableGameEntity>();
+    if (kind == ENT_CITY || kind == ENT_TOWN || kind == ENT_VILLAGE)
+        return std::make_unique<CGE_City>();
+    if (kind == ENT_SUPPLY_DEPOT)
+        return std::make_unique<CGE_SupplyDepot>();
+    if (kind == ENT_SUPPLY_PARCEL)
+        return std::make_unique<CGE_SupplyParcel>();
     return std::make_unique<CGameEntity>();
 }
 
@@ -154,9 +163,6 @@ void CGameEntity::Update()
     const int32_t kind = owner ? owner->kind : ENT_UNKNOWN;
     CReprCtr* looks = owner ? owner->reprCtr.get() : nullptr;
     const bool foreign = IsForeign();
-    // A city, town or village counts for the side holding it, every tick.
-    if (kind >= ENT_CITY && kind <= ENT_VILLAGE && g_pGameWorld && g_pGameWorld->goals)
-        g_pGameWorld->goals->AddCityScore(*owner);
     if (InStandby(owner) || (kind == ENT_EXPLORER && foreign))
         return;
     if (!SpottedOnlyWhileSeen(kind))

@@ -50,6 +50,9 @@ public:
         INFO_UNKNOWN = 11,
         INFO_NONE = 12,
         INFO_WEATHER = 23,
+        // The entity's kind, and its structure points' share (the kinds with structure points).
+        INFO_ENTTYPE = 24,
+        INFO_HEALTH_PERC = 25,
     };
 
     explicit CGameEntity(CEnt* owner = nullptr) : owner(owner) {}

@@ -3,6 +3,7 @@
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/Game.h"
 #include "Game/Itf/EIC_Airfield.h"
 #include "Game/Itf/EIC_Places.h"
@@ -59,6 +60,11 @@ constexpr TDataItem kDataItems[] = {
     {"SPEED_STR", INFO_SPEED_STR},
     {"DISPLAY_NAME", INFO_DISPLAY_NAME},
     {"DISPLAY_NAME_DETAIL", INFO_DISPLAY_NAME_DETAIL},
+    {"ENTTYPE", CGameEntity::INFO_ENTTYPE},
+    {"HEALTH_PERC", CGameEntity::INFO_HEALTH_PERC},
+    {"SUPPLIES_DATA", INFO_SUPPLIES_DATA},
+    {"SUPPLIED_STR", INFO_SUPPLIED_STR},
+    {"CITYNAME", INFO_CITYNAME},
 };
 
 // The panel-text item of a data id, -1 for the ids the entities do not answer.

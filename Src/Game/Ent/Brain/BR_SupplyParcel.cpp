@@ -2,6 +2,8 @@
 
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_SupplyHolder.h"
+#include "Game/Ent/GE_SupplyParcel.h"
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -14,19 +16,34 @@
 
 namespace
 {
-class CSpareValueSupplies final : public ISupplyHolder
+class CHolderSupplies final : public ISupplyHolder
 {
 public:
     float ParcelLoad(const CEnt& parcel) const override
     {
-        return parcel.gameEntity ? std::trunc(parcel.gameEntity->GetValue(0)) : 0.0f;
+        const auto* own = dynamic_cast<const CGE_SupplyParcel*>(parcel.gameEntity.get());
+        return own ? static_cast<float>(own->word) : 0.0f;
     }
-    float Stock(const CEnt& place) const override { return place.gameEntity ? place.gameEntity->GetValue(0) : 0.0f; }
-    float Capacity(const CEnt& place) const override { return place.gameEntity ? place.gameEntity->GetValue(1) : 0.0f; }
+    float Stock(const CEnt& place) const override
+    {
+        const CGE_SupplyHolder* holder = HolderOf(place);
+        return holder ? holder->supplies : 0.0f;
+    }
+    float Capacity(const CEnt& place) const override
+    {
+        const CGE_SupplyHolder* holder = HolderOf(place);
+        return holder ? holder->capacity : 0.0f;
+    }
     void SetStock(CEnt& place, float value) const override
     {
-        if (place.gameEntity)
-            place.gameEntity->SetValue(0, value);
+        if (auto* holder = dynamic_cast<CGE_SupplyHolder*>(place.gameEntity.get()))
+            holder->supplies = value;
+    }
+
+private:
+    static const CGE_SupplyHolder* HolderOf(const CEnt& place)
+    {
+        return dynamic_cast<const CGE_SupplyHolder*>(place.gameEntity.get());
     }
 };
 
@@ -49,13 +66,13 @@ bool TakesSupplies(const TRoadNode& node)
 }
 } // namespace
 
-const ISupplyHolder& SpareValueSupplies()
+const ISupplyHolder& HolderSupplies()
 {
-    static const CSpareValueSupplies supplies;
+    static const CHolderSupplies supplies;
     return supplies;
 }
 
-CBR_SupplyParcel::CBR_SupplyParcel() : m_supplies(SpareValueSupplies())
+CBR_SupplyParcel::CBR_SupplyParcel() : m_supplies(HolderSupplies())
 {
     typeCode = BRAIN_SUPPLY_PARCEL;
 }

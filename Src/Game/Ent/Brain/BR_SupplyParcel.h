@@ -24,9 +24,9 @@ public:
     virtual void SetStock(CEnt& place, float value) const = 0;
 };
 
-// The stand-in until the places keep their own supplies: a parcel's load is its game entity's
-// spare value 0 (whole units), a place's stock its spare value 0 and its capacity spare value 1.
-const ISupplyHolder& SpareValueSupplies();
+// The supplies the game entities keep: a parcel's load is its game entity's supply count, a
+// place's stock and capacity those of its settlement or depot (none for other entities).
+const ISupplyHolder& HolderSupplies();
 
 class CBR_SupplyParcel final : public CBrain
 {
