@@ -42,10 +42,9 @@ void CheckHolder(CGE_SupplyHolder& holder)
     if (!known || holder.ringTail < 0 || holder.ringTail >= CGE_SupplyHolder::kRingSize || holder.ringHead < 0 ||
         holder.ringHead >= CGE_SupplyHolder::kRingSize || holder.ring[holder.ringHead].active)
         __builtin_trap();
-    for (int32_t item : {INFO_SUPPLIES_PERC, static_cast<int32_t>(INFO_SUPPLIES_DATA),
-                         static_cast<int32_t>(INFO_SUPPLIED_STR), static_cast<int32_t>(INFO_CITYNAME),
-                         static_cast<int32_t>(CGameEntity::INFO_ENTTYPE),
-                         static_cast<int32_t>(CGameEntity::INFO_HEALTH_PERC)})
+    const int32_t items[] = {INFO_SUPPLIES_PERC, INFO_SUPPLIES_DATA,        INFO_SUPPLIED_STR,
+                             INFO_CITYNAME,      CGameEntity::INFO_ENTTYPE, CGameEntity::INFO_HEALTH_PERC};
+    for (int32_t item : items)
     {
         TInfoTextRequest request;
         request.item = item;

@@ -158,9 +158,9 @@ TEST_F(City, ATakenSettlementKeepsAShareOnlyWhileItsRoadsReachABaseCityOfTheNewO
     struct TCase
     {
         const char* name;
-        bool baseCityHeld;      // the base city is still the Allies'
-        int32_t roadSide;       // the side holding the edge between them
-        bool wasNeutral;        // the town was nobody's before
+        bool baseCityHeld; // the base city is still the Allies'
+        int32_t roadSide;  // the side holding the edge between them
+        bool wasNeutral;   // the town was nobody's before
         float expected;
     } cases[] = {
         {"ReachedAlongAlliedRoads", true, SIDE_ALLIES, false, kTownCapacity * kConqueredPercent * 0.01f},

@@ -54,8 +54,8 @@ int32_t CGE_City::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx*
         const float fortressValue = OptionalFloat(block, "FORTRESS_VAL", ctx, 0.0f);
         fortressRadius = OptionalFloat(block, "FORTRESS_RAD", ctx, 0.0f);
         if (owner && InsidePlayingArea() && g_pGameWorld && g_pGameWorld->fortressZones)
-            fortressZone = g_pGameWorld->fortressZones->Add({owner->position.x, owner->position.y}, fortressRadius,
-                                                            fortressValue);
+            fortressZone =
+                g_pGameWorld->fortressZones->Add({owner->position.x, owner->position.y}, fortressRadius, fortressValue);
     }
     const TSettlementKind row = KindRow(owner ? owner->kind : ENT_CITY);
     maxHealth = row.health;
