@@ -53,7 +53,10 @@ TEST_F(EntFixture, EveryKindGetsItsComponentsFromItsScript)
         EXPECT_EQ(entity->position.x, 1000.0f);
         if (entity->gameEntity)
             EXPECT_EQ(entity->gameEntity->owner, entity);
-        if (!IsUnitKind(c.kind))
+        // A depot is always named by its translated kind (here untranslated: the key).
+        if (c.kind == ENT_SUPPLY_DEPOT)
+            EXPECT_EQ(entity->name, "SUPPLY_DEPOT");
+        else if (!IsUnitKind(c.kind))
             EXPECT_EQ(entity->name, "Unknown name");
     }
 }

@@ -74,7 +74,7 @@ TEST_F(City, TwentyHandOutsKeepTheLastNineteen)
     for (int32_t i = 1; i <= 20; ++i)
         city.AddDelivery(i % 2, static_cast<float>(i));
     // The oldest (1) is gone: 2..20 remain, the odd ones counted.
-    EXPECT_FLOAT_EQ(city.AverageAll(), (209.0f - 1.0f) / 19.0f);
+    EXPECT_FLOAT_EQ(city.AverageAll(), (210.0f - 1.0f) / 19.0f);
     EXPECT_FLOAT_EQ(city.AverageCounted(), (3 + 5 + 7 + 9 + 11 + 13 + 15 + 17 + 19) / 19.0f);
     EXPECT_EQ(city.ring[city.ringHead].active, 0) << "the head's record stays free";
     int32_t live = 0;
@@ -127,14 +127,14 @@ TEST_F(City, BlockingCountsBattalionsOfOtherRealSidesWithinThreeThousand)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        world->entities.clear();
-        world->logicGrid = std::make_unique<CLogicGrid>();
-        world->logicGrid->Init(TRectF{0.0f, 0.0f, 100000.0f, 100000.0f});
         CGE_City& city = MakeCity(ENT_TOWN, 1, SIDE_ALLIES, "Bellmark");
         for (const auto& [unitSide, distance] : c.units)
             AddBattalion(unitSide, Node(1).position.x + distance, Node(1).position.y);
         city.CheckBlocked();
         EXPECT_EQ(city.blocked, c.blocked);
+        for (const std::unique_ptr<CEnt>& entity : world->entities)
+            if (entity->kind == ENT_BATTALION)
+                world->logicGrid->RemoveEntity(*entity);
     }
 }
 
@@ -372,7 +372,8 @@ TEST_F(CitySave, ADamagedBlockFailsTheLoadAndKeepsTheSettlement)
     } damages[] = {{"ANodePastTheTable", nodeAt, 3},
                    {"AHugeNodeIndex", nodeAt, 0x7FFFFFFFu},
                    {"ATailOutsideTheRing", tailAt, 20},
-                   {"AHeadOutsideTheRing", tailAt + 4, 0xFFFFFFFFu}};
+                   {"AHeadOutsideTheRing", tailAt + 4, 0xFFFFFFFFu},
+                   {"SuppliesThatAreNoNumber", tailAt - 16, 0x7FC00000u}};
     for (const TDamage& damage : damages)
     {
         SCOPED_TRACE(damage.name);

@@ -500,8 +500,8 @@ TEST_F(GoalsFile, TheWorldsUnitsInPlayAndPlacesMakeTheInitialBalance)
         add(ENT_BATTALION, SIDE_AXIS, battalion(0));             // a garrison
         add(ENT_BATTALION, SIDE_AXIS, battalion(1)).removed = 1; // out of play
         add(ENT_BATTALION, SIDE_ALLIES, battalion(1)).gameEntity->destroyed = 1;
-        add(ENT_TOWN, SIDE_ALLIES, std::make_unique<CGameEntity>());
-        add(ENT_CITY, SIDE_AXIS, std::make_unique<CGameEntity>());
+        add(ENT_TOWN, SIDE_ALLIES, CGameEntity::Create(ENT_TOWN));
+        add(ENT_CITY, SIDE_AXIS, CGameEntity::Create(ENT_CITY));
         ASSERT_EQ(Read(Keys(".GOALS ( POINTS )")), 0) << goals.LastError();
         EXPECT_EQ(goals.Score().sides[SIDE_AXIS].unitCount, 1);
         EXPECT_EQ(goals.Score().sides[SIDE_ALLIES].unitCount, 0);

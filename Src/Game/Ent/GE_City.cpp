@@ -12,6 +12,7 @@
 #include "Game/SaveStream.h"
 #include "Sound/SoundMgr.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -188,7 +189,9 @@ void CGE_City::Load(CSaveStream& stream)
     const bool ringSound = ReadRing(stream, tail, head, records);
     stream.ReadMarker();
     TRoadNode* node = nullptr;
-    if (stream.Failed() || !ringSound || !ResolveRoadNode(nodeIndex, node))
+    // Supplies that are no number would spread through the supply network's sums.
+    const bool amountsSound = std::isfinite(savedSupplies) && std::isfinite(savedCapacity);
+    if (stream.Failed() || !ringSound || !amountsSound || !ResolveRoadNode(nodeIndex, node))
     {
         stream.error = 1;
         return;

@@ -8,6 +8,7 @@
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
 
+#include <cmath>
 #include <cstdio>
 
 int32_t CGE_SupplyDepot::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx)
@@ -84,7 +85,9 @@ void CGE_SupplyDepot::Load(CSaveStream& stream)
     const bool ringSound = ReadRing(stream, tail, head, records);
     stream.ReadMarker();
     TRoadNode* node = nullptr;
-    if (stream.Failed() || !ringSound || !ResolveRoadNode(nodeIndex, node))
+    // Supplies that are no number would spread through the supply network's sums.
+    const bool amountsSound = std::isfinite(savedSupplies) && std::isfinite(savedCapacity);
+    if (stream.Failed() || !ringSound || !amountsSound || !ResolveRoadNode(nodeIndex, node))
     {
         stream.error = 1;
         return;

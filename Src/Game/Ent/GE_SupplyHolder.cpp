@@ -12,6 +12,8 @@
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/SaveStream.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -38,6 +40,14 @@ bool NodeInPlayingArea(const TRoadNode& node)
 float Share(float part, float whole)
 {
     return whole != 0.0f ? part / whole : 0.0f;
+}
+
+// The whole part of a supply amount for the panel, kept inside the integers (0 for no number).
+int32_t WholeAmount(float amount)
+{
+    if (!std::isfinite(amount))
+        return 0;
+    return static_cast<int32_t>(std::clamp(amount, -2.0e9f, 2.0e9f));
 }
 } // namespace
 
@@ -197,8 +207,7 @@ int32_t CGE_SupplyHolder::AnswerHolderInfo(TInfoTextRequest& request) const
         std::snprintf(out, size, "%.3f", Share(supplies, capacity));
         return 1;
     case INFO_SUPPLIES_DATA:
-        std::snprintf(dataText, sizeof dataText, "%d/%d", static_cast<int32_t>(supplies),
-                      static_cast<int32_t>(capacity));
+        std::snprintf(dataText, sizeof dataText, "%d/%d", WholeAmount(supplies), WholeAmount(capacity));
         std::snprintf(out, size, "%s", dataText);
         return 1;
     case INFO_ENTTYPE:
