@@ -2,7 +2,8 @@
 // index built from road edges (sampled along the line between their end nodes, stopping off the
 // grid), stamping and restamping when an edge changes hands (also through the road network's
 // side update), the accessibility query off the grid, Supply.DAT (read, rebuilt when stale or
-// damaged, never half-read) and the saved section (identical bytes after a load, damage refused).
+// damaged, never half-read), the shipped one fitting the shipped roads, and the saved section
+// (identical bytes after a load, damage refused).
 #include "Game/Logistics/SupplyGrid.h"
 
 #include "Base/NameTables.h"
@@ -11,7 +12,9 @@
 #include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Logistics/SupplyIndexFile.h"
 #include "Game/Logistics/SupplyNetwork.h"
+#include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
+#include "ShippedPack.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -410,22 +413,26 @@ TEST_F(SupplyFile, ThatDoesNotFitTheRoadsIsRebuiltWholeAndRewritten)
     }
 }
 
-TEST(SupplyIndexBytes, DecodeWhatEncodeWrote)
+TEST(SupplyIndexBytes, ReadWhatTheWriterWrote)
 {
-    const std::vector<std::vector<TSupplyIndexEntry>> cells = {{{3, 7}, {0xFFFFFFFF, 65535}}, {}};
+    const std::vector<std::vector<TSupplyIndexEntry>> cells = {{{3, 7}, {9, 65535}}, {}};
     const std::vector<uint8_t> bytes = EncodeSupplyIndex(0xA1B2C3D4, 2000.0f, 2, 1, cells);
     ASSERT_EQ(bytes.size(), kSupplyIndexHeadBytes + 4 + 12 + 4);
-    TSupplyIndexFile read;
-    ASSERT_TRUE(DecodeSupplyIndex(bytes.data(), bytes.size(), read));
-    EXPECT_EQ(read.key, 0xA1B2C3D4u);
-    EXPECT_EQ(read.cellSize, 2000.0f);
-    EXPECT_EQ(read.across, 2u);
-    EXPECT_EQ(read.down, 1u);
-    EXPECT_EQ(read.cells, cells);
-    // A head claiming more cells than the bytes could hold is refused before anything is sized.
+    TSupplyIndexHead head;
+    ASSERT_TRUE(CheckSupplyIndex(bytes.data(), bytes.size(), 10, head));
+    EXPECT_EQ(head.key, 0xA1B2C3D4u);
+    EXPECT_EQ(head.cellSize, 2000.0f);
+    EXPECT_EQ(head.across, 2u);
+    EXPECT_EQ(head.down, 1u);
+    // Lists that held something are replaced, not added to.
+    std::vector<std::vector<TSupplyIndexEntry>> read = {{{1, 1}}, {{2, 2}, {4, 4}}};
+    FillSupplyIndex(bytes.data(), read);
+    EXPECT_EQ(read, cells);
+    EXPECT_FALSE(CheckSupplyIndex(bytes.data(), bytes.size(), 9, head)) << "edge 9 of 9";
+    // A head claiming more cells than the bytes could hold is refused before any cell is walked.
     std::vector<uint8_t> huge = bytes;
     huge[8] = huge[9] = huge[10] = huge[11] = 0xFF;
-    EXPECT_FALSE(DecodeSupplyIndex(huge.data(), huge.size(), read));
+    EXPECT_FALSE(CheckSupplyIndex(huge.data(), huge.size(), 10, head));
 }
 
 // A grid stamped from both files' roads, saved as SAVED_GAMES/<name>; the section's offset.
@@ -513,5 +520,29 @@ TEST_F(SupplySection, DamagedCountsEdgesOrCellSizeFailTheLoad)
     ASSERT_EQ(in.OpenRead("A.DAT"), 0);
     loaded.Setup(map, nullptr);
     EXPECT_EQ(loaded.Load(in, nullptr), 1);
+}
+
+// The pack's Supply.DAT is the one the game would build from the pack's roads over the map's
+// tiles, so a battle's start reads it instead of building it.
+class ShippedSupplyIndex : public TestSupport::CShippedDataTest
+{
+protected:
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder cwd{folder.Path()};
+};
+
+TEST_F(ShippedSupplyIndex, FitsTheShippedRoadsAndHoldsWhatABuildWouldGive)
+{
+    InitNameTables();
+    CTerrainMap map;
+    ASSERT_EQ(map.LoadTiles(), 0) << map.FailedFile();
+    CRoadNetwork roads;
+    ASSERT_EQ(roads.Load("Roads.DAT", nullptr), 0);
+    CSupplyGrid read, built;
+    read.Setup(map.Rect(), nullptr);
+    built.Setup(map.Rect(), nullptr);
+    ASSERT_TRUE(read.LoadIndexFile(roads));
+    built.BuildIndex(roads);
+    EXPECT_EQ(WholeIndex(read), WholeIndex(built));
 }
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -278,18 +279,15 @@ bool CSupplyGrid::ReadIndex(TDataFile& file, const CRoadNetwork& roads)
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (ReadDataFile(file, bytes.size(), bytes.data()) != 0)
         return false;
-    TSupplyIndexFile read;
-    if (!DecodeSupplyIndex(bytes.data(), bytes.size(), read))
+    // The whole file is checked before the first cell changes, so a refused one leaves no trace.
+    TSupplyIndexHead head;
+    const uint32_t edges = static_cast<uint32_t>(std::min<size_t>(roads.Edges().size(), UINT32_MAX));
+    if (!CheckSupplyIndex(bytes.data(), bytes.size(), edges, head))
         return false;
-    if (read.key != roads.RoadKey() || read.cellSize != kCellSize || read.across != static_cast<uint32_t>(m_across) ||
-        read.down != static_cast<uint32_t>(m_down))
+    if (head.key != roads.RoadKey() || head.cellSize != kCellSize || head.across != static_cast<uint32_t>(m_across) ||
+        head.down != static_cast<uint32_t>(m_down))
         return false;
-    const size_t edges = roads.Edges().size();
-    for (const std::vector<TSupplyIndexEntry>& cell : read.cells)
-        for (const TSupplyIndexEntry& entry : cell)
-            if (entry.segment >= edges)
-                return false;
-    m_index = std::move(read.cells);
+    FillSupplyIndex(bytes.data(), m_index);
     return true;
 }
 

@@ -29,22 +29,20 @@ std::vector<uint8_t> EncodeSupplyIndex(uint32_t key, float cellSize, uint32_t ac
     return bytes;
 }
 
-bool DecodeSupplyIndex(const uint8_t* bytes, size_t size, TSupplyIndexFile& out)
+bool CheckSupplyIndex(const uint8_t* bytes, size_t size, uint32_t edges, TSupplyIndexHead& head)
 {
-    out = {};
+    head = {};
     if (!bytes || size < kSupplyIndexHeadBytes)
         return false;
-    out.key = ReadU32LE(bytes);
-    out.cellSize = ReadF32LE(bytes + 4);
-    out.across = ReadU32LE(bytes + 8);
-    out.down = ReadU32LE(bytes + 12);
+    head.key = ReadU32LE(bytes);
+    head.cellSize = ReadF32LE(bytes + 4);
+    head.across = ReadU32LE(bytes + 8);
+    head.down = ReadU32LE(bytes + 12);
     size_t at = kSupplyIndexHeadBytes;
-    // Every cell takes at least its count's 4 bytes.
-    const uint64_t cellCount = static_cast<uint64_t>(out.across) * out.down;
+    const uint64_t cellCount = static_cast<uint64_t>(head.across) * head.down;
     if (cellCount > (size - at) / 4)
         return false;
-    out.cells.resize(static_cast<size_t>(cellCount));
-    for (std::vector<TSupplyIndexEntry>& cell : out.cells)
+    for (uint64_t cell = 0; cell < cellCount; ++cell)
     {
         if (size - at < 4)
             return false;
@@ -52,6 +50,20 @@ bool DecodeSupplyIndex(const uint8_t* bytes, size_t size, TSupplyIndexFile& out)
         at += 4;
         if (count > (size - at) / kSupplyIndexEntryBytes)
             return false;
+        for (uint32_t i = 0; i < count; ++i, at += kSupplyIndexEntryBytes)
+            if (ReadU32LE(bytes + at) >= edges)
+                return false;
+    }
+    return at == size;
+}
+
+void FillSupplyIndex(const uint8_t* bytes, std::vector<std::vector<TSupplyIndexEntry>>& cells)
+{
+    size_t at = kSupplyIndexHeadBytes;
+    for (std::vector<TSupplyIndexEntry>& cell : cells)
+    {
+        const uint32_t count = ReadU32LE(bytes + at);
+        at += 4;
         cell.resize(count);
         for (TSupplyIndexEntry& entry : cell)
         {
@@ -60,5 +72,4 @@ bool DecodeSupplyIndex(const uint8_t* bytes, size_t size, TSupplyIndexFile& out)
             at += kSupplyIndexEntryBytes;
         }
     }
-    return at == size;
 }
