@@ -6,6 +6,7 @@
 #include "Base/Node.h"
 #include "Game/Ent/Ent.h"
 #include "Game/LogicGrid.h"
+#include "Game/Logistics/SupplyNetwork.h"
 #include "Game/SaveStream.h"
 
 #include <algorithm>
@@ -518,8 +519,15 @@ void CRoadNetwork::UpdateNodeSides(const CRoadDominationSource& domination, floa
                 if (domination.CellAt(edge->points[i].x, edge->points[i].y).side != side)
                     side = 2;
         }
+        if (side != edge->side && m_initialised)
+            m_changedEdges.push_back(edge.get());
         edge->side = side;
     }
+    // Restamped once every side is known, so the cells recomputed see the final sides.
+    if (m_supplies)
+        for (TRoadEdge* edge : m_changedEdges)
+            m_supplies->StampSegment(*edge, false);
+    m_changedEdges.clear();
 }
 
 void CRoadNetwork::ResetSearchFlags()

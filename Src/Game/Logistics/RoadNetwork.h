@@ -20,6 +20,7 @@ class CEnt;
 class CGWA_Roads;
 class CLogicGrid;
 class CSaveStream;
+class CSupplyNetwork;
 class CTerrainHeights;
 struct TDataFile;
 struct TRoadEdge;
@@ -208,8 +209,11 @@ public:
     void BuildConnections();
     // Lists at each city the edges whose far node lies within 30000 of it, 12 steps deep.
     void BuildCityEdgeLists();
-    // Takes each node's and edge's side from the domination grid at game time `now`.
+    // Takes each node's and edge's side from the domination grid at game time `now`; once the
+    // network is initialised, every edge whose side changed is restamped in the supply network.
     void UpdateNodeSides(const CRoadDominationSource& domination, float now);
+    // The supply network the side update restamps changed edges in (null: none); not owned.
+    void SetSupplyNetwork(CSupplyNetwork* supplies) { m_supplies = supplies; }
     // Clears every node's visited byte and every edge's mark.
     void ResetSearchFlags();
     // The edges held by the start node's side around it.
@@ -268,4 +272,6 @@ private:
     std::string m_cachePath;
     std::string m_error;
     std::vector<TVec3> m_stretch;
+    CSupplyNetwork* m_supplies = nullptr;
+    std::vector<TRoadEdge*> m_changedEdges;
 };

@@ -3,7 +3,9 @@
 // keeps an index of the road edges passing within 5000 units with a closeness weight, so that a
 // road changing hands only touches the cells around it. The index is read from
 // DATA/WORLD/Supply.DAT when that file fits the road network, else built and written. Words only
-// rise by stamping; a cell is lowered only by recomputing it from its index.
+// rise by stamping; a cell is lowered only by recomputing it from its index. Cell coordinates are
+// always taken from the map's origin. A file that does not fit (stale key, other cell counts,
+// damage, an edge number the roads do not hold) is rebuilt and never half-read.
 #pragma once
 
 #include "Base/Maths.h"
@@ -14,6 +16,7 @@
 
 class CRoadNetwork;
 class CSaveStream;
+struct TDataFile;
 struct TRoadEdge;
 
 // One road edge near a cell and how close it passes.
@@ -21,6 +24,8 @@ struct TSupplyIndexEntry
 {
     uint32_t segment = 0;
     uint16_t weight = 0;
+
+    bool operator==(const TSupplyIndexEntry&) const = default;
 };
 
 // The cells a playing area covers, both corners included.
@@ -38,6 +43,12 @@ public:
     static constexpr int32_t kStampRadius = 3;
     static constexpr int32_t kStampSide = 2 * kStampRadius + 1;
     static constexpr uint16_t kDefaultWord = 0x7FFF;
+    // The closeness weight of a road 5000 units away or more.
+    static constexpr float kReach = 5000.0f;
+
+    // The closeness of a cell (dx, dy) cells from a road point's cell: 65535 within 1000 units,
+    // falling linearly to 0 at 5000; 0 outside the stamp.
+    static uint16_t StampValue(int32_t dx, int32_t dy);
 
     // Sizes the grid over the map rectangle: trunc(size x 0.0005) cells per axis, every word 0,
     // every index empty, the proximity stamp, and the cells of the playing area (null: all).
@@ -50,6 +61,18 @@ public:
     // Raises the cells near the edge for the edge's side (only for supply-carrying edges); when
     // not `initial`, cells the other side led are recomputed from their index.
     void StampSegment(const CRoadNetwork& roads, const TRoadEdge& edge, bool initial);
+
+    // Replaces every cell's index by a new build over all of `roads`' edges, whatever they carry.
+    void BuildIndex(const CRoadNetwork& roads);
+    // Replaces every cell's index by Supply.DAT (the pack's copy, then the loose file) when it
+    // fits; false, with the index untouched, when neither does.
+    bool LoadIndexFile(const CRoadNetwork& roads);
+    // As LoadIndexFile from an open file.
+    bool ReadIndex(TDataFile& file, const CRoadNetwork& roads);
+    // The index as the bytes of Supply.DAT under `key`.
+    std::vector<uint8_t> IndexFileBytes(uint32_t key) const;
+    // Writes the index to the loose DATA/WORLD/Supply.DAT (whole or not at all); 0 or 1.
+    int32_t WriteIndexFile(uint32_t key) const;
 
     // The side's word at the position x 1/65535: side 0 the Allies, 1 the Axis, 0 otherwise;
     // positions off the grid read the nearest edge cell.
@@ -69,11 +92,25 @@ public:
 
     // The saved section: words and index of every cell, then the cell size.
     void Save(CSaveStream& stream) const;
-    // Reads what Save wrote into a grid Setup sized; 0, or 1 (the stream's error set) for
-    // counts or indices the grid cannot hold.
-    int32_t Load(CSaveStream& stream);
+    // Reads what Save wrote into a grid Setup sized, for the edges of `roads` (null: none); 0, or
+    // 1 (the stream's error set, every word 0 and no index) for counts the stream cannot hold,
+    // an edge number `roads` lacks, another cell size or a failed stream.
+    int32_t Load(CSaveStream& stream, const CRoadNetwork* roads);
 
 private:
+    size_t CellAt(int32_t column, int32_t row) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(m_across) + static_cast<size_t>(column);
+    }
+    bool OnGrid(int32_t column, int32_t row) const
+    {
+        return column >= 0 && row >= 0 && column < m_across && row < m_down;
+    }
+    // The cell of a point; false when it lies off the grid (the cell is then meaningless).
+    bool CellOfPoint(float x, float y, int32_t& column, int32_t& row) const;
+    // Both words of a cell from its index, for a cell inside the playing area.
+    void Recompute(const CRoadNetwork& roads, int32_t column, int32_t row);
+
     TRectF m_map;
     int32_t m_across = 0;
     int32_t m_down = 0;

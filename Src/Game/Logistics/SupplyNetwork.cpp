@@ -53,7 +53,7 @@ void CSupplyNetwork::Save(CSaveStream& stream) const
 int32_t CSupplyNetwork::Load(CSaveStream& stream, const TSupplyContext& context, const TRectF& mapRect)
 {
     SetupGrid(context, mapRect);
-    return grid.Load(stream);
+    return grid.Load(stream, context.roads);
 }
 
 float CSupplyNetwork::GetAccessibility(const TVec2& position, int32_t side) const
