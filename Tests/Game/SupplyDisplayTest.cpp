@@ -13,6 +13,7 @@
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Logistics/SupplyNetwork.h"
+#include "Graphics/Visual/VI_Sprite2D.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,24 @@ TEST_F(SupplyRoads, IconsAreFilledByTheHoldersAtTheEndsOfTheirConnections)
     EXPECT_EQ(Display().FillRatio(Edge(1)), 0.0f) << "capacities summing to 0 give an empty crate";
     Display().UpdateRoadOverlay(network, true, 0.1f, true);
     EXPECT_EQ(Icons()[0].fill, 0.0f);
+}
+
+TEST(SupplyIconGauge, TheCrateIsDrawnUpToTheFillRatio)
+{
+    CVI_Sprite2D sprite;
+    EXPECT_EQ(sprite.GaugeShare(), 1.0f) << "a sprite without gauge draws whole";
+    struct TCase
+    {
+        float full, level, floor, share;
+    };
+    const TCase cases[] = {{2.0f, 0.4f, 0.0f, 0.2f}, {2.0f, 2.0f, 0.0f, 1.0f},  {2.0f, 0.0f, 0.0f, 0.0f},
+                           {2.0f, 3.0f, 0.0f, 1.0f}, {2.0f, -1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.5f, 0.5f},
+                           {0.0f, 1.0f, 0.0f, 1.0f}};
+    for (const TCase& c : cases)
+    {
+        sprite.SetGauge(c.full, c.level, c.floor, 1.0f);
+        EXPECT_FLOAT_EQ(sprite.GaugeShare(), c.share) << c.full << " " << c.level << " " << c.floor;
+    }
 }
 
 TEST(SupplyTexels, TheViewSwitchesChooseTheChannels)

@@ -395,13 +395,21 @@ void CBattleView::ApplyOverlayAsked()
         return;
     g_pVisualizationMgr->showSupplyLayer = m_asked.overlaySupplies ? 1 : 0;
     g_pVisualizationMgr->showDomination = m_asked.overlayDomination ? 1 : 0;
+    // The cells each side's supplies reach, so that a reader of the picture knows what to expect.
+    int32_t reached[2] = {0, 0};
     if (CSupplyNetwork* supplies = m_game->GameWorld()->supplies.get())
     {
         supplies->UpdateTexture();
         supplies->UpdateRoadOverlay(true);
+        const size_t cells = static_cast<size_t>(supplies->CellsAcross()) * static_cast<size_t>(supplies->CellsDown());
+        for (int32_t side = 0; side < 2; ++side)
+            if (const uint16_t* words = supplies->AccessibilityWords(side))
+                reached[side] =
+                    static_cast<int32_t>(std::count_if(words, words + cells, [](uint16_t w) { return w != 0; }));
     }
-    std::printf("overlay supplies %s domination %s\n", m_asked.overlaySupplies ? "on" : "off",
-                m_asked.overlayDomination ? "on" : "off");
+    std::printf("overlay supplies %s domination %s, supplied cells Allies %d Axis %d\n",
+                m_asked.overlaySupplies ? "on" : "off", m_asked.overlayDomination ? "on" : "off", reached[0],
+                reached[1]);
 }
 
 int CBattleView::LookAtAsked() const
