@@ -111,8 +111,8 @@ vec3 SupplyTint(sampler2D s, vec3 base)
     float own = t.b * (1.0 - t.r);
     float enemy = t.r * (1.0 - t.b);
     vec3 c = base;
-    c = mix(c, c * vec3(0.80, 0.88, 1.10), own * 0.8);
-    c = mix(c, c * vec3(1.10, 0.72, 0.70), enemy * 0.8);
+    c = mix(c, c * vec3(0.80, 0.88, 1.10), own * 0.7);
+    c = mix(c, c * vec3(1.10, 0.72, 0.70), enemy * 0.6);
     c = mix(c, c * vec3(0.45, 1.05, 0.45), clamp(t.g * 1.2, 0.0, 1.0) * 0.7);
     // Contested cells are hatched with pale diagonal stripes.
     float stripe = step(0.5, fract((v_World.x + v_World.y) / 900.0));
