@@ -22,6 +22,11 @@ enum EDebugOption : int32_t
     DBGOPT_TERRAIN_MESH = 5,        // every terrain tile's samples as a line mesh
     DBGOPT_NO_SEA = 7,              // the terrain draws no sea
     DBGOPT_BRAIN_DRAWING = 20,      // the brains' lines: shot traces, the picked contact
+    DBGOPT_SUPPLIES = 33,           // the supply network's page: the cell under the cursor
+    DBGOPT_SUPPLY_HOLDERS = 34,     // its holders' fill, stock and gain; the producers' rings
+    DBGOPT_SUPPLY_REFRESH = 35,     // its texture refilled every frame
+    DBGOPT_SUPPLY_ROADS = 36,       // its roads as lines between their end nodes
+    DBGOPT_SUPPLY_NODES = 37,       // a line from each road node to its place
     DBGOPT_VISGRID_MAP = 44,        // the visibility grid's map on the screen
     DBGOPT_VISGRID_CELLS = 45,      // the boxes of the visible cells in the world
     DBGOPT_FOREST_STATS = 47,

@@ -224,6 +224,7 @@ int32_t CGameWorld::Populate(const TDate& date)
         logicGrid->FileRoads(CRoadLogicSource(*roads));
         if (dominationGrid)
             dominationGrid->Rebuild(BaseCityEntities());
+        StartSupplies();
     }
     if (result == 0)
         result = AddBridgeGuardians();
@@ -346,7 +347,10 @@ void CGameWorld::Update(const TWorldTick& tick)
             ShowNotice(isDay ? NOTICE_SUNRISE : NOTICE_NIGHTFALL, nullptr);
     }
     if (supplies)
+    {
         supplies->ServeRequests();
+        supplies->UpdateRoadOverlay(false);
+    }
     if (goals)
         goals->ResetTickCounters();
     UpdateEntities();
@@ -369,6 +373,11 @@ void CGameWorld::Update(const TWorldTick& tick)
     {
         if (dominationGrid)
             dominationGrid->Update(false);
+        if (supplies)
+        {
+            supplies->UpdateTexture();
+            supplies->UpdateRoadOverlay(true);
+        }
         ++dominationUpdates;
         nextDominationUpdate = now + kDominationSeconds;
     }
@@ -406,6 +415,26 @@ void CGameWorld::RefreshRepresentations() const
         if (entity->reprCtr)
             CReprCtr::RefreshAll(*entity->reprCtr);
     }
+}
+
+void CGameWorld::StartSupplies()
+{
+    if (!supplies || !terrainMap)
+        return;
+    TSupplyContext context;
+    context.roads = roads.get();
+    context.logicGrid = logicGrid.get();
+    context.domination = dominationGrid.get();
+    context.playingArea = PlayingArea();
+    context.gameTime = &gameTime;
+    context.useSupplies = m_setup.dev.useSupplies != 0;
+    context.defaultSupplies = m_setup.dev.defaultSupplies != 0;
+    context.localSide = std::max(0, LocalSide());
+    supplies->SetupGrid(context, terrainMap->Rect());
+    supplies->Init();
+    supplies->CreateRoadIcons();
+    supplies->UpdateTexture();
+    supplies->UpdateRoadOverlay(true);
 }
 
 void CGameWorld::ShowDominationOverlay(int32_t frameRealMs)

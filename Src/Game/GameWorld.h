@@ -246,6 +246,9 @@ private:
     // The domination grid's per-tick overlay step: its flags cleared, the frame's real time added
     // to its frontier's age, its markers shown while the view shows the frontier.
     void ShowDominationOverlay(int32_t frameRealMs);
+    // The supply network over the map once the roads and the domination exist, with its road
+    // icons and the texture the terrain drapes.
+    void StartSupplies();
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
     void UpdateEntities();

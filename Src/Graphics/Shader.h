@@ -91,6 +91,9 @@ struct TShaderGlobals
     float lightDirection[3] = {}; // world space
     float paramA = 0.0f;          // arrow length or size, terrain vertex world distance
     float paramB = 0.0f;          // terrain vertex texture distance
+    // The terrain's supply overlay: the world position of texel (0, 0)'s corner and the world
+    // units per texel; a zero spacing means no overlay.
+    float supplyGrid[4] = {};
     float alpha = 0.0f;
     float shadowSize = 0.0f;
     float shadowTexelSize = 0.0f;

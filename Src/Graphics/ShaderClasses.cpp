@@ -101,7 +101,7 @@ namespace
 {
 const TShaderClassInfo kTerrainInfo = {
     {"g_VPMat", "g_FadeNoise", "g_FadeMap", "g_Time", "g_PosCam", "g_VecShine", "g_Weather", "g_LightDir",
-     "g_LightColor", "g_AmbientLightColor", "g_VertWorldDist", "g_VertTexDist"},
+     "g_LightColor", "g_AmbientLightColor", "g_VertWorldDist", "g_VertTexDist", "g_SupplyGrid"},
     {{TECH_WATER, "Water"},
      {TECH_TERRAIN_ATTR, "TerrainAttr"},
      {TECH_SIMPLE_TERRAIN, "SimpleTerrain"},
@@ -134,6 +134,7 @@ void CSH_Terrain::SetSceneParams()
     SetVector(PARAM_LIGHT_DIR, -s.sunDirection.x, -s.sunDirection.y, -s.sunDirection.z, 1.0f);
     SetFloat(PARAM_VERT_WORLD_DIST, g_shaderGlobals.paramA);
     SetFloat(PARAM_VERT_TEX_DIST, g_shaderGlobals.paramB);
+    SetVector(PARAM_SUPPLY_GRID, g_shaderGlobals.supplyGrid);
     UseDeclaration();
 }
 

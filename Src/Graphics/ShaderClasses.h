@@ -60,10 +60,11 @@ public:
         PARAM_AMBIENT,
         PARAM_VERT_WORLD_DIST,
         PARAM_VERT_TEX_DIST,
+        PARAM_SUPPLY_GRID,
     };
     explicit CSH_Terrain(TShaderTable& table);
     // View-projection, fades by camera height, camera, shine, clock, sun, ambient, weather and
-    // the vertex spacings; then the terrain declaration.
+    // the vertex spacings and the supply overlay's grid; then the terrain declaration.
     void SetSceneParams() override;
 };
 

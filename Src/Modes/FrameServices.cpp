@@ -1,7 +1,10 @@
 #include "Modes/FrameServices.h"
 
+#include "Base/FrameClock.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "DevTools/ParticleTrace.h"
+#include "Game/Game.h"
+#include "Game/GameWorld.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/GraphicsMgr.h"
@@ -17,6 +20,18 @@ namespace
 CCursor* ProgramCursor()
 {
     return g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr;
+}
+
+// The supply network's page about the cell under the cursor, while a battle runs.
+void TraceSupplies(CDebugDrawMgr& debug)
+{
+    CGameWorld* world = g_pGame ? g_pGame->GameWorld() : nullptr;
+    if (!world || !world->supplies || !debug.Option(DBGOPT_SUPPLIES))
+        return;
+    TVec3 ground;
+    const bool onGround = g_pGraphicsMgr && g_pGraphicsMgr->CursorToGround(ground);
+    world->supplies->Display().DrawTrace(*world->supplies, debug, onGround ? &ground : nullptr,
+                                         world->nextSupplyGeneration - world->gameTime, g_frameClock.frameNumber);
 }
 
 // A letter key pressed this frame, unless a text field has the keyboard.
@@ -115,6 +130,7 @@ void CProgramFrameServices::DrawDebugScreen()
         ShowParticleTrace(*g_pDebugDrawMgr, *particles, TraceKeyPressed);
     if (g_pVisualizationMgr && g_pDebugDrawMgr->Option(DBGOPT_VISUALIZATION))
         g_pVisualizationMgr->TraceVisualization(*g_pDebugDrawMgr, VisualizationTraceKeys());
+    TraceSupplies(*g_pDebugDrawMgr);
     if (g_pItfInputMgr && g_pDebugDrawMgr->Option(DBGOPT_INTERFACE))
         g_pItfInputMgr->DrawDebugInfo(*g_pDebugDrawMgr, true);
     if (g_pGraphicsMgr && g_pDevice3D && g_pDevice3D->InScene())

@@ -228,6 +228,26 @@ TEST_F(MinimapLayerTest, NothingIsRebuiltWhileTheGridHasNotChanged)
     EXPECT_EQ(m_supplies->Refills(), refills + 1);
 }
 
+TEST_F(MinimapLayerTest, NewSupplyWordsRepaintBothPicturesWithoutADominationChange)
+{
+    const uint32_t refills = m_supplies->Refills();
+    CSupplyNetwork& supplies = *m_game->GameWorld()->supplies;
+    ASSERT_EQ(supplies.CellsAcross(), 200);
+    supplies.grid.FillDefault();
+    Frame();
+    EXPECT_EQ(m_supplies->Refills(), refills + 1);
+    Frame();
+    EXPECT_EQ(m_supplies->Refills(), refills + 1) << "the same words are not painted twice";
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        std::vector<uint32_t> pixels;
+        ASSERT_EQ(m_device->ReadTexturePixels(m_supplies->Texture(side)->block->texture, pixels), 0);
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(pixels[0], CMML_Supplies::SupplyPixel(side, CSupplyGrid::kDefaultWord));
+        EXPECT_EQ(pixels[0] >> 24, 0x3Fu) << "0x7FFF / 512";
+    }
+}
+
 TEST_F(MinimapLayerTest, EachSideHasAPictureOfTheSupplyGridOverTheMapUntilTheMinimapGoes)
 {
     const char* names[2] = {"MML_AlliesTex", "MML_AxisTex"};
@@ -244,7 +264,7 @@ TEST_F(MinimapLayerTest, EachSideHasAPictureOfTheSupplyGridOverTheMapUntilTheMin
         EXPECT_EQ(quad->Bounds().w, 194);
         EXPECT_EQ(quad->Bounds().h, 194);
     }
-    // The stand-in supply network has no cells yet: both pictures are clear once filled.
+    // No supplies reach any cell yet: both pictures are fully transparent once filled.
     const uint32_t refills = m_supplies->Refills();
     FrontAtColumn(10);
     Frame();
@@ -255,7 +275,8 @@ TEST_F(MinimapLayerTest, EachSideHasAPictureOfTheSupplyGridOverTheMapUntilTheMin
         ASSERT_NE(block->texture, nullptr);
         std::vector<uint32_t> pixels;
         ASSERT_EQ(m_device->ReadTexturePixels(block->texture, pixels), 0);
-        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0u), static_cast<long>(pixels.size()));
+        EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](uint32_t pixel) { return (pixel >> 24) == 0; }),
+                  static_cast<long>(pixels.size()));
     }
 
     // A picture painted from words reaches its texture.

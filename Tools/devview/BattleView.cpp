@@ -62,6 +62,18 @@ void LookDownAt(CCamera& camera, float x, float y, float ground, float yaw)
 }
 } // namespace
 
+bool BattleView::ParseOverlay(const std::string& value, TBattleAsked& asked)
+{
+    const bool supplies = value == "supplies" || value == "both";
+    const bool domination = value == "domination" || value == "both";
+    if (!supplies && !domination && value != "none")
+        return false;
+    asked.overlayAsked = true;
+    asked.overlaySupplies = supplies;
+    asked.overlayDomination = domination;
+    return true;
+}
+
 CBattleView::CBattleView(BattleView::TBattleAsked asked) : m_asked(std::move(asked))
 {
 }
@@ -90,6 +102,7 @@ int CBattleView::Init()
     m_game->SetHud(m_asked.hud);
     if (StartOrLoad() != 0)
         return 1;
+    ApplyOverlayAsked();
     DumpEntityCounts(stdout);
     const CGameWorld& world = *m_game->GameWorld();
     std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
@@ -103,6 +116,9 @@ int CBattleView::Init()
     if (m_saveFailed)
         return 1;
     int looked = m_asked.lookAt ? LookAtAsked() : 0;
+    // The road icons follow the camera where it now stands.
+    if (CSupplyNetwork* supplies = m_game->GameWorld()->supplies.get())
+        supplies->UpdateRoadOverlay(false);
     if (looked == 0 && !m_asked.showUnit.empty())
         looked = ShowUnitAsked();
     if (m_asked.hover)
@@ -371,6 +387,29 @@ void CBattleView::PrintHour() const
                     projectiles->shotsBySide[SIDE_AXIS]);
     std::printf("\n");
     PrintColumns();
+}
+
+void CBattleView::ApplyOverlayAsked()
+{
+    if (!m_asked.overlayAsked || !g_pVisualizationMgr)
+        return;
+    g_pVisualizationMgr->showSupplyLayer = m_asked.overlaySupplies ? 1 : 0;
+    g_pVisualizationMgr->showDomination = m_asked.overlayDomination ? 1 : 0;
+    // The cells each side's supplies reach, so that a reader of the picture knows what to expect.
+    int32_t reached[2] = {0, 0};
+    if (CSupplyNetwork* supplies = m_game->GameWorld()->supplies.get())
+    {
+        supplies->UpdateTexture();
+        supplies->UpdateRoadOverlay(true);
+        const size_t cells = static_cast<size_t>(supplies->CellsAcross()) * static_cast<size_t>(supplies->CellsDown());
+        for (int32_t side = 0; side < 2; ++side)
+            if (const uint16_t* words = supplies->AccessibilityWords(side))
+                reached[side] =
+                    static_cast<int32_t>(std::count_if(words, words + cells, [](uint16_t w) { return w != 0; }));
+    }
+    std::printf("overlay supplies %s domination %s, supplied cells Allies %d Axis %d\n",
+                m_asked.overlaySupplies ? "on" : "off", m_asked.overlayDomination ? "on" : "off", reached[0],
+                reached[1]);
 }
 
 int CBattleView::LookAtAsked() const

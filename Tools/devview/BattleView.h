@@ -43,6 +43,10 @@ class CNetQuickStart;
 
 namespace BattleView
 {
+struct TBattleAsked;
+// Reads an --overlay value into `asked`; false for anything but supplies, domination, both, none.
+bool ParseOverlay(const std::string& value, TBattleAsked& asked);
+
 // What the command line asks of the view.
 struct TBattleAsked
 {
@@ -55,6 +59,10 @@ struct TBattleAsked
     bool lookAt = false;
     float lookAtX = 0.0f, lookAtY = 0.0f;
     std::string lookAtPlace;
+    // --overlay supplies|domination|both|none: the supply layer and domination view switches set
+    // before the first frame (the supply texture rebuilt with them); left as they are without.
+    bool overlayAsked = false;
+    bool overlaySupplies = false, overlayDomination = false;
     std::string orders; // the scripted orders' file; none when empty
     bool tickTrace = false;
     // --show-unit NAME: after the hours and the look, where the named entity stands on the map
@@ -107,6 +115,8 @@ private:
     // Ticks until the game time has gone `hours` game hours further, one line an hour.
     void RunHours(float hours);
     void PrintHour() const;
+    // --overlay: the two view switches set and the supply texture and road icons rebuilt with them.
+    void ApplyOverlayAsked();
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;

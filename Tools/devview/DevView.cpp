@@ -11,7 +11,8 @@
 // the map's towns and a battle file's army, their counts and names printed) or "walk" (a battalion
 // walking a road route over a river bridge and on off the road, its way printed) or "battle" (with
 // --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
-// an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --orders FILE
+// an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --overlay
+// supplies|domination|both|none the supply and domination views over the ground, --orders FILE
 // scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME where a
 // unit stands on the map and the screen, --hover X Y the top click area at that pixel, --save-at H
 // FILE the game saved after game hour H, --load FILE the battle taken from a saved game and
@@ -93,6 +94,7 @@ constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours
                                      "--particles on or off, --orders an orders file, --show-unit a unit's name, "
                                      "--load a saved game, --record and --replay a recording's name";
 constexpr const char* kScreenUsage = "--screen needs a screen's name, --msgwin a text key and a kind: KEY,KIND";
+constexpr const char* kOverlayUsage = "--overlay needs a value: supplies, domination, both or none";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
 // A debug option's id: the whole text a number within the options' range.
@@ -182,6 +184,15 @@ int main(int argc, char** argv)
             const std::ptrdiff_t taken = point ? 3 : 2;
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                        args.begin() + static_cast<std::ptrdiff_t>(i) + taken);
+            continue;
+        }
+        if (option == "--overlay")
+        {
+            if (i + 1 >= args.size() || !BattleView::ParseOverlay(args[i + 1], battle))
+                return Refuse(kOverlayUsage);
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             continue;
         }
         if (option == "--hover")
@@ -303,7 +314,7 @@ int main(int argc, char** argv)
         (view == "battle" && battle.battle.empty() && battle.loadFile.empty() && battle.replay.empty()))
         return Refuse("the battle view needs --battle FILE, --load FILE or --replay NAME, and only it takes --battle, "
                       "--load, --save-at, --game-hours, --particles, "
-                      "--orders, --tick-trace, --hover, --play, --hud, --record, --replay");
+                      "--orders, --tick-trace, --hover, --overlay, --play, --hud, --record, --replay");
     const bool online = std::find(args.begin(), args.end(), "--online") != args.end();
     if (online && (view != "battle" || !battle.replay.empty() || !battle.loadFile.empty()))
         return Refuse("--online plays a battle view's battle from its start, not a replay or a saved game");

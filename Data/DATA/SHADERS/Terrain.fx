@@ -5,8 +5,10 @@
 //   a_Shape = normal x, normal y, height code low byte, high byte
 // Positions are grid coordinates times g_VertWorldDist; heights decode as code / 65536 x 12300 - 300.
 // Texture coordinates of a terrain texture tile are grid coordinates times g_VertTexDist, wrapped
-// into the tile. Map-wide pictures (the global texture, the attribute texture, the supply overlay)
-// and texture tiles are north-up: the top row of the picture lies at the largest y.
+// into the tile. Map-wide pictures (the global texture, the attribute texture) and texture tiles
+// are north-up: the top row of the picture lies at the largest y. The supply overlay is not: it
+// has one texel per supply cell of g_SupplyGrid.z units from the corner g_SupplyGrid.xy, row 0
+// at the smallest y (g_SupplyGrid.z = 0: no overlay).
 //
 // Stages: ComplexTerrain 0 texture tile, 1 detail material, 2 supply overlay, 3 large-scale material;
 // SimpleTerrain 0 global texture, 1-3 as above; SimpleTerrain_LQ 0 global texture, 1 supply overlay,
@@ -25,6 +27,7 @@
 @param vector g_AmbientLightColor
 @param float g_VertWorldDist
 @param float g_VertTexDist
+@param vector g_SupplyGrid
 @param texture t_Stage0 0
 @param texture t_Stage1 1
 @param texture t_Stage2 2
@@ -93,14 +96,37 @@ vec3 Finish(vec3 albedo)
     return mix(colour, vec3(0.70, 0.75, 0.82), haze);
 }
 
+// The supply overlay read by channel: blue alone marks ground the local side holds, red alone
+// the enemy's (both or neither: no domination shown); green how well the local side's supplies
+// reach the cell; alpha the same where the enemy's reach it too (contested). The tints are kept
+// faint so that snow and fields still read through them.
+vec3 SupplyTint(sampler2D s, vec3 base)
+{
+    if (g_SupplyGrid.z <= 0.0 || textureSize(s, 0).x == 0)
+        return base;
+    vec2 uv = (v_World.xy - g_SupplyGrid.xy) / (g_SupplyGrid.z * vec2(textureSize(s, 0)));
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))))
+        return base;
+    vec4 t = texture(s, uv);
+    float own = t.b * (1.0 - t.r);
+    float enemy = t.r * (1.0 - t.b);
+    vec3 c = base;
+    c = mix(c, c * vec3(0.80, 0.88, 1.10), own * 0.7);
+    c = mix(c, c * vec3(1.10, 0.72, 0.70), enemy * 0.6);
+    c = mix(c, c * vec3(0.45, 1.05, 0.45), clamp(t.g * 1.2, 0.0, 1.0) * 0.7);
+    // Contested cells are hatched with pale diagonal stripes.
+    float stripe = step(0.5, fract((v_World.x + v_World.y) / 900.0));
+    c = mix(c, vec3(0.96, 0.90, 0.62), t.a * stripe * 0.6);
+    return c;
+}
+
 vec3 Detailed(vec3 base)
 {
     vec3 grain = SampleOr(t_Stage1, v_World.xy / 1400.0, vec4(0.5)).rgb * 2.0;
     vec3 large = SampleOr(t_Stage3, v_World.xy / 26000.0, vec4(0.5)).rgb * 2.0;
     base *= mix(vec3(1.0), grain, 0.35 * g_FadeNoise);
     base *= mix(vec3(1.0), large, 0.25 * g_FadeMap);
-    vec4 supply = SampleOr(t_Stage2, MapUv(v_World.xy), vec4(0.0));
-    return mix(base, supply.rgb, supply.a * 0.55);
+    return SupplyTint(t_Stage2, base);
 }
 
 // The tile wraps at its edges; the gradients of the unwrapped coordinates keep the mip level
@@ -142,8 +168,7 @@ void main()
 {
     vec3 base = GlobalColour();
     base *= mix(vec3(1.0), SampleOr(t_Stage2, v_World.xy / 26000.0, vec4(0.5)).rgb * 2.0, 0.2 * g_FadeMap);
-    vec4 supply = SampleOr(t_Stage1, MapUv(v_World.xy), vec4(0.0));
-    o_Color = vec4(Finish(mix(base, supply.rgb, supply.a * 0.55)), 1.0);
+    o_Color = vec4(Finish(SupplyTint(t_Stage1, base)), 1.0);
 }
 
 @code fragment Attributes

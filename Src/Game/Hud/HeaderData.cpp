@@ -83,6 +83,16 @@ CIC_MiniMap* MiniMap()
     return g_pItfManager ? dynamic_cast<CIC_MiniMap*>(g_pItfManager->FindController(ITFCTR_MINIMAP)) : nullptr;
 }
 
+// The supply texture and road icons follow the supply and domination view switches at once.
+void ShowSupplyViews()
+{
+    CGameWorld* world = g_pGame ? g_pGame->GameWorld() : nullptr;
+    if (!world || !world->supplies)
+        return;
+    world->supplies->UpdateTexture();
+    world->supplies->UpdateRoadOverlay(true);
+}
+
 void SetScreenMarkers(bool on)
 {
     if (g_pVisualizationMgr)
@@ -200,6 +210,8 @@ bool CHeaderToggles::Toggle(int32_t command)
     case TOGGLE_VIEW:
         if (view)
             view->*toggle.field = on ? 1 : 0;
+        if (toggle.field == &CVisualizationMgr::showSupplyLayer || toggle.field == &CVisualizationMgr::showDomination)
+            ShowSupplyViews();
         break;
     case TOGGLE_VIEW_LOOKS:
         if (view)

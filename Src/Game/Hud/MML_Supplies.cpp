@@ -139,7 +139,9 @@ void CMML_Supplies::Rebuild()
 
 void CMML_Supplies::Update()
 {
-    if (TakeGridChange(BattleDominationGrid()))
+    // Both checks run every frame, so that a change of either is taken at once.
+    const bool gridChanged = TakeGridChange(BattleDominationGrid());
+    if (gridChanged || WordsChanged())
         Refill();
     // The pictures follow the map as it is zoomed and panned; unchanged values mark nothing.
     Rebuild();
@@ -152,6 +154,25 @@ const uint16_t* CMML_Supplies::NetworkWords(int32_t side) const
     return fits ? network->AccessibilityWords(side) : nullptr;
 }
 
+bool CMML_Supplies::WordsChanged() const
+{
+    const size_t count = static_cast<size_t>(std::max(0, m_size.x)) * static_cast<size_t>(std::max(0, m_size.y));
+    for (int32_t side = 0; side < 2; ++side)
+    {
+        const uint16_t* words = NetworkWords(side);
+        const std::vector<uint16_t>& painted = m_painted[side];
+        if (!words)
+        {
+            if (!painted.empty())
+                return true;
+            continue;
+        }
+        if (painted.size() != count || !std::equal(painted.begin(), painted.end(), words))
+            return true;
+    }
+    return false;
+}
+
 void CMML_Supplies::FillPixels(int32_t side)
 {
     if (TTexEntry* entry = m_textures[side & 1])
@@ -160,11 +181,19 @@ void CMML_Supplies::FillPixels(int32_t side)
 
 void CMML_Supplies::Refill()
 {
+    const size_t count = static_cast<size_t>(std::max(0, m_size.x)) * static_cast<size_t>(std::max(0, m_size.y));
     for (int32_t side = 0; side < 2; ++side)
+    {
+        const uint16_t* words = NetworkWords(side);
+        if (words)
+            m_painted[side].assign(words, words + count);
+        else
+            m_painted[side].clear();
         if (m_textures[side])
         {
             FillPixels(side);
             UploadTexture(*m_textures[side]);
         }
+    }
     ++m_refills;
 }

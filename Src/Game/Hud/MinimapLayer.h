@@ -12,6 +12,7 @@
 #include "Game/FrontierShapes.h"
 
 #include <cstdint>
+#include <vector>
 
 class CDominationGrid;
 class CIE_MiniMap;
@@ -112,7 +113,8 @@ public:
     void Show(bool shown) override;
     // Lays both quads over the map as it is shown now.
     void Rebuild() override;
-    // Refills and uploads both textures when the grid reported a change; follows the map.
+    // Refills and uploads both textures when the grid reported a change or the supply network's
+    // words differ from those last painted; follows the map.
     void Update() override;
     // Paints one side's picture (0 the Allies', 1 the Axis') from the supply network's cells, a
     // pixel per cell; fully transparent where the network has no cells.
@@ -138,9 +140,13 @@ private:
     void Refill();
     // One side's words when the supply network's grid fits the pictures; else null.
     const uint16_t* NetworkWords(int32_t side) const;
+    // Whether either side's words differ from the copy kept at the last refill.
+    bool WordsChanged() const;
 
     CV2D_Quad* m_quads[2] = {nullptr, nullptr};
     TTexEntry* m_textures[2] = {nullptr, nullptr};
     TPointI m_size;
     uint32_t m_refills = 0;
+    // Each side's words as last painted (empty: none).
+    std::vector<uint16_t> m_painted[2];
 };

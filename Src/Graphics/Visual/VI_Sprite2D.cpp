@@ -8,6 +8,7 @@
 #include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -123,9 +124,28 @@ bool CVI_Sprite2D::PlaceOnScreen(TVec3 corners[4], const TTexEntry*& frame)
 uint32_t CVI_Sprite2D::VertexColour() const
 {
     const float a = distance.factor * fade.value * pulseFactor;
+    const float k = 0.5f * (gaugeOn ? std::clamp(gauge[3], 0.0f, 2.0f) : 1.0f);
     if (!tintOn)
-        return PackColorARGB(a, 0.5f, 0.5f, 0.5f);
-    return PackColorARGB(a, tint[0] * 0.5f, tint[1] * 0.5f, tint[2] * 0.5f);
+        return PackColorARGB(a, k, k, k);
+    return PackColorARGB(a, tint[0] * k, tint[1] * k, tint[2] * k);
+}
+
+void CVI_Sprite2D::SetGauge(float full, float level, float floor, float brightness)
+{
+    gauge[0] = full;
+    gauge[1] = level;
+    gauge[2] = floor;
+    gauge[3] = brightness;
+    gaugeOn = 1;
+}
+
+float CVI_Sprite2D::GaugeShare() const
+{
+    if (!gaugeOn || !(gauge[0] > 0.0f))
+        return 1.0f;
+    const float ratio = std::clamp(gauge[1] / gauge[0], 0.0f, 1.0f);
+    const float floor = std::clamp(gauge[2], 0.0f, 1.0f);
+    return floor + (1.0f - floor) * ratio;
 }
 
 void CVI_Sprite2D::WriteVertices(TSpriteVertex out[4])
@@ -139,7 +159,18 @@ void CVI_Sprite2D::WriteVertices(TSpriteVertex out[4])
         return;
     }
     const uint32_t colour = VertexColour();
-    const float u = frame->u0, v = frame->v0, du = frame->du, dv = frame->dv;
+    const float u = frame->u0, du = frame->du;
+    float v = frame->v0, dv = frame->dv;
+    // The gauge draws the picture's lower share only: the top corners come down toward the
+    // bottom ones and the picture's top row moves down with them.
+    const float share = GaugeShare();
+    if (share < 1.0f)
+    {
+        c[1] = Vec3AddScaled(c[3], Vec3Sub(c[1], c[3]), share);
+        c[2] = Vec3AddScaled(c[0], Vec3Sub(c[2], c[0]), share);
+        v += dv * (1.0f - share);
+        dv *= share;
+    }
     // Each corner takes the picture's corner it stands for, so the picture stands upright; they
     // go round the quad (bottom-right, bottom-left, top-left, top-right) as the shared quad
     // indices (0, 1, 2) (0, 2, 3) need, so that the two triangles cover it.

@@ -43,12 +43,22 @@ public:
     bool PlaceOnScreen(TVec3 corners[4], const TTexEntry*& frame);
     // Writes the four vertices of the sprites block (a degenerate quad without a picture).
     void WriteVertices(TSpriteVertex out[4]);
-    // The vertex colour: grey or half the tint, alpha = distance factor x fade x pulse.
+    // The vertex colour: grey or half the tint, alpha = distance factor x fade x pulse; with the
+    // gauge on, the colour is scaled by its brightness.
     uint32_t VertexColour() const;
+    // Turns the gauge on: the picture is drawn from its foot up to floor + (1 - floor) x
+    // level / full of its height (nothing above), its colour scaled by `brightness`; a full of 0
+    // or less draws the whole picture.
+    void SetGauge(float full, float level, float floor, float brightness);
+    // The share of the picture's height drawn: 1 with the gauge off.
+    float GaugeShare() const;
 
     std::unique_ptr<TTexAnim> picture;
     TTexBlock* texBlock = nullptr;
     float size[2] = {0.0f, 0.0f};
     uint8_t explicitHeight = 0;
     int32_t screenRect[4] = {-1, -1, -1, -1};
+    // The gauge: full, level, floor share and brightness, read while gaugeOn.
+    float gauge[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    uint8_t gaugeOn = 0;
 };

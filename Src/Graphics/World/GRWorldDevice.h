@@ -84,6 +84,9 @@ struct TTerrainPassSetup
     CTexture* stages[4] = {};
     float vertWorldDist = 0.0f;
     float vertTexDist = 0.0f;
+    // The supply overlay's grid: x and y of texel (0, 0)'s corner, world units per texel (0:
+    // no overlay).
+    float supplyGrid[3] = {};
 };
 
 // What a forest draw binds: the "Forest" shader's technique and depth bias, the "TREES" block,

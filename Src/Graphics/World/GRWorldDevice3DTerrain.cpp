@@ -74,6 +74,8 @@ void CGRWorldDevice3D::BeginTerrain(CGRWBuffer& buffers, const TTerrainPassSetup
         return;
     g_shaderGlobals.paramA = setup.vertWorldDist;
     g_shaderGlobals.paramB = setup.vertTexDist;
+    for (int i = 0; i < 3; ++i)
+        g_shaderGlobals.supplyGrid[i] = setup.supplyGrid[i];
     m_terrainShader = LoadedShader(m_graphics, SHADER_TERRAIN);
     if (m_terrainShader)
         m_terrainShader->Activate(setup.technique);

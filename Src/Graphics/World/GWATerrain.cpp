@@ -9,6 +9,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Shader.h"
+#include "Graphics/TexBlockMgr.h"
 #include "Graphics/Texture.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/TerrainHeights.h"
@@ -262,6 +263,17 @@ void CGWA_Terrain::DrawSea()
         g_pGRWorld->Device().DrawSea(m_seaDraws.data(), m_seaDraws.size(), m_seaColour, m_seaNoise);
 }
 
+void CGWA_Terrain::SetSupplyOverlay(const TTexBlock* block, float originX, float originY, float cellSize)
+{
+    const bool on = block && cellSize > 0.0f;
+    if (on && !m_supplyStage)
+        m_supplyStage = std::make_unique<CTexture>();
+    m_supplyBlock = on ? block : nullptr;
+    m_supplyGrid[0] = on ? originX : 0.0f;
+    m_supplyGrid[1] = on ? originY : 0.0f;
+    m_supplyGrid[2] = on ? cellSize : 0.0f;
+}
+
 TTerrainPassSetup CGWA_Terrain::PassSetup() const
 {
     TTerrainPassSetup setup;
@@ -269,8 +281,17 @@ TTerrainPassSetup CGWA_Terrain::PassSetup() const
     const TTerrainLevel& level = m_mesh.Level(band.level);
     setup.vertWorldDist = level.quadSide;
     setup.vertTexDist = band.share / static_cast<float>(std::max(1, band.groupSide * level.quadsPerPatchSide));
-    // The supply overlay (stage 2, stage 1 in the low-quality branch) comes with the supply
-    // network; until then the shader's fallback shows no overlay.
+    // The supply overlay goes on stage 2, stage 1 in the low-quality branch; without one the
+    // stage's neutral picture is transparent and the shader leaves the ground as it is.
+    CTexture* supply = nullptr;
+    if (m_supplyStage && m_supplyBlock && m_supplyBlock->texture)
+    {
+        m_supplyStage->texture = m_supplyBlock->texture;
+        supply = m_supplyStage.get();
+    }
+    if (supply)
+        for (int i = 0; i < 3; ++i)
+            setup.supplyGrid[i] = m_supplyGrid[i];
     if (attributeView || (g_pVisualizationMgr && g_pVisualizationMgr->terrainAttrView))
     {
         setup.technique = TECH_TERRAIN_ATTR;
@@ -283,11 +304,13 @@ TTerrainPassSetup CGWA_Terrain::PassSetup() const
         {
             setup.technique = TECH_SIMPLE_TERRAIN;
             setup.stages[1] = m_material1;
+            setup.stages[2] = supply;
             setup.stages[3] = m_material2;
         }
         else
         {
             setup.technique = TECH_SIMPLE_TERRAIN_LQ;
+            setup.stages[1] = supply;
             setup.stages[2] = m_material2;
         }
     }
@@ -295,6 +318,7 @@ TTerrainPassSetup CGWA_Terrain::PassSetup() const
     {
         setup.technique = TECH_COMPLEX_TERRAIN;
         setup.stages[1] = m_material1;
+        setup.stages[2] = supply;
         setup.stages[3] = m_material2;
     }
     return setup;

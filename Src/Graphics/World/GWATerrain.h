@@ -19,6 +19,7 @@
 #include <vector>
 
 class CTexture;
+struct TTexBlock;
 
 // What the last terrain draw did.
 struct TTerrainDrawStats
@@ -82,6 +83,12 @@ public:
     uint64_t BufferBytes() const { return m_bufferBytes; }
 
     uint8_t simpleTerrain = 0;
+    // The supply overlay the ground drapes: the dynamic block's picture, one texel per square of
+    // `cellSize` world units from (originX, originY), texel row 0 at the smallest y. Null (or a
+    // spacing of 0) takes it away. The block belongs to the caller and must outlive the setting.
+    void SetSupplyOverlay(const TTexBlock* block, float originX, float originY, float cellSize);
+    const TTexBlock* SupplyOverlay() const { return m_supplyBlock; }
+
     // Shows the attribute picture in place of the textures (also while the visualisation
     // manager's attribute view is on).
     uint8_t attributeView = 0;
@@ -111,6 +118,11 @@ private:
     CTexture* m_seaColour = nullptr;
     CTexture* m_globalTexture = nullptr;
     CTexture* m_attrTexture = nullptr;
+    // The supply overlay's stage: a record outside the texture list that points at the block's
+    // texture of the frame.
+    std::unique_ptr<CTexture> m_supplyStage;
+    const TTexBlock* m_supplyBlock = nullptr;
+    float m_supplyGrid[3] = {};
     CTerrainMesh m_mesh;
     std::unique_ptr<CGRWBuffer> m_buffers;
     uint64_t m_bufferBytes = 0;
