@@ -89,9 +89,9 @@ protected:
                                          "CUSTOM;Custom\r\n");
     }
 
-    // A member of `kind` with its numbers; a battalion marches with its group when `counts`.
-    CEnt* Member(int32_t kind, float speed, float effectiveness, float firepower, uint32_t mask, bool counts = true,
-                 int32_t unitType = -1)
+    // A member of `kind` with its numbers; a battalion stands to its group in formation `mode`.
+    CEnt* Member(int32_t kind, float speed, float effectiveness, float firepower, uint32_t mask,
+                 int32_t mode = FORMATION_REGIMENT, int32_t unitType = -1)
     {
         CEnt* member = Place(std::string("K_") + EntKindName(kind));
         if (!member)
@@ -104,7 +104,7 @@ protected:
         fake->unitType = unitType;
         member->gameEntity = std::move(fake);
         if (auto* brain = dynamic_cast<CBR_Battalion*>(member->brain.get()))
-            brain->state.formationMode = counts ? FORMATION_REGIMENT : FORMATION_INDEPENDENT;
+            brain->state.formationMode = mode;
         return member;
     }
 
@@ -161,7 +161,7 @@ TEST_F(OtherEnts, AGroupSumsUpItsMembersAndOnlyMarchingOnesHoldItBack)
         int32_t kind;
         float speed, effectiveness, firepower;
         uint32_t mask;
-        bool counts;
+        int32_t mode;
     };
     struct TCase
     {
@@ -172,26 +172,35 @@ TEST_F(OtherEnts, AGroupSumsUpItsMembersAndOnlyMarchingOnesHoldItBack)
     } cases[] = {
         {"NoMembers", {}, 0.0f, 0.0f, 0.0f, 0},
         {"NoMemberCounts",
-         {{ENT_BATTALION, 4.0f, 0.5f, 30.0f, 0x40, false}, {ENT_BATTALION, 6.0f, 1.0f, 50.0f, 0x08, false}},
+         {{ENT_BATTALION, 4.0f, 0.5f, 30.0f, 0x40, FORMATION_INDEPENDENT},
+          {ENT_BATTALION, 6.0f, 1.0f, 50.0f, 0x08, FORMATION_DETACHED}},
          3.4028235e38f,
          0.75f,
          0.0f,
          0},
         {"MarchingBattalionsAndAnotherKindCount",
-         {{ENT_BATTALION, 5.0f, 0.9f, 10.0f, 0x40, true},
-          {ENT_REGIMENT, 3.0f, 0.6f, 2.0f, 0x04, true},
-          {ENT_BATTALION, 1.0f, 0.3f, 100.0f, 0x08, false}},
+         {{ENT_BATTALION, 5.0f, 0.9f, 10.0f, 0x40, FORMATION_REGIMENT},
+          {ENT_REGIMENT, 3.0f, 0.6f, 2.0f, 0x04, FORMATION_INDEPENDENT},
+          {ENT_BATTALION, 1.0f, 0.3f, 100.0f, 0x08, FORMATION_INDEPENDENT}},
          3.0f,
          0.6f,
          12.0f,
          0x44},
+        // A battalion in a group's formation walks at the group's speed: it holds the group back.
+        {"BattalionsInAGroupsFormationCount",
+         {{ENT_BATTALION, 7.0f, 1.0f, 4.0f, 0x40, FORMATION_OTHER_GROUP},
+          {ENT_BATTALION, 2.0f, 0.5f, 6.0f, 0x08, FORMATION_OTHER_GROUP}},
+         2.0f,
+         0.75f,
+         10.0f,
+         0x48},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         CFakeGroupBrain brain;
         for (const TMemberSpec& m : c.members)
-            brain.members.push_back(Member(m.kind, m.speed, m.effectiveness, m.firepower, m.mask, m.counts));
+            brain.members.push_back(Member(m.kind, m.speed, m.effectiveness, m.firepower, m.mask, m.mode));
         const CGE_Group& group = Group(ENT_REGIMENT, brain);
         EXPECT_EQ(group.GetSpeed(), c.speed);
         EXPECT_FLOAT_EQ(group.GetValueA(), c.effectiveness);
@@ -221,7 +230,7 @@ TEST_F(OtherEnts, WithoutABrainTheGroupsMembersAreItsLivingChildren)
 TEST_F(OtherEnts, TheCountsForScoreBytePassesToEveryMember)
 {
     CFakeGroupBrain brain;
-    brain.members = {Member(ENT_BATTALION, 1, 1, 1, 0, false), Member(ENT_BATTALION, 1, 1, 1, 0, true)};
+    brain.members = {Member(ENT_BATTALION, 1, 1, 1, 0, FORMATION_INDEPENDENT), Member(ENT_BATTALION, 1, 1, 1, 0)};
     CGE_Group& group = Group(ENT_GROUP, brain);
     group.SetFlag22(1);
     EXPECT_EQ(group.flag22, 1);
@@ -313,7 +322,7 @@ TEST_F(OtherEnts, GroupsAndRegimentsTellWhichArmsTheirBattalionsBring)
         SCOPED_TRACE(testing::Message() << EntKindName(c.kind) << " " << c.types.size());
         CFakeGroupBrain brain;
         for (int32_t type : c.types)
-            brain.members.push_back(Member(ENT_BATTALION, 1, 1, 1, 0, true, type));
+            brain.members.push_back(Member(ENT_BATTALION, 1, 1, 1, 0, FORMATION_REGIMENT, type));
         const CGE_Group& group = Group(c.kind, brain);
         EXPECT_EQ(Ask(group, INFO_CHILDSHAVE_ARTILLERY), c.artillery);
         EXPECT_EQ(Ask(group, INFO_CHILDSHAVE_TANKS), c.tanks);

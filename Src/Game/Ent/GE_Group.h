@@ -2,7 +2,7 @@
 // numbers of its own but sums up its members: the slowest counting member sets its speed, its
 // effectiveness is the average of all members, its firepower and the terrain it may not enter
 // come from the counting members. A member counts unless it is a battalion that does not march
-// with its regiment. The members come from the group's brain through `IGroupBrainLink`; without a
+// in the group's formation. The members come from the group's brain through `IGroupBrainLink`; without a
 // link they are the units the battle file placed under the group. It answers the regiment's
 // formation items and the groups' battalion counts for the panel. Game thread only.
 #pragma once
@@ -79,7 +79,7 @@ public:
     // The live members, from the brain or the entity tree.
     std::vector<CEnt*> Members() const;
     // Whether a member counts for speed, firepower and terrain: anything but a battalion that
-    // does not march with its regiment.
+    // does not march in the group's formation (independent or detached).
     static bool MemberCounts(const CEnt& member);
 
     // The text of the battalion count, rebuilt at every request.
