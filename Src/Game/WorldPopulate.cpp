@@ -10,6 +10,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/GE_Minefield.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 
@@ -541,5 +542,9 @@ int32_t CGameWorld::CreateMapObject(const TMapObjectEntity& object)
     CEnt* entity = CreateEntity(object.script, 0.0f, object.side, object.country, object.position);
     if (entity && entity->kind == ENT_BUNKER && entity->gameEntity)
         entity->gameEntity->SetFaction(static_cast<int32_t>(object.recordSide));
+    // A mine field's density comes from its record (held to 0..1 by the field).
+    if (entity && entity->kind == ENT_MINEFIELD)
+        if (auto* field = dynamic_cast<CGE_Minefield*>(entity->gameEntity.get()))
+            field->SetDensity(object.density);
     return 0;
 }

@@ -479,6 +479,22 @@ TEST_F(CameraCtrTest, SpaceTwiceFollowsTheUnitUntilAMouseButtonGoesDown)
     EXPECT_EQ(ctr->FollowState(), CAMFOLLOW_NONE);
 }
 
+TEST_F(CameraCtrTest, AStandingScoutIsFollowedUntilItIsDestroyed)
+{
+    // A scout answers IsDestroyed with whether it can be used: the follow reads its destroyed byte.
+    CEnt* scout = EntFixture::Place("K_EXPLORER", 60000.0f, 70000.0f);
+    ASSERT_NE(scout, nullptr);
+    Select(scout);
+    Tap("SPACE");
+    Tap("SPACE");
+    ASSERT_EQ(ctr->FollowState(), CAMFOLLOW_FOLLOWING);
+    Frame();
+    EXPECT_EQ(ctr->FollowState(), CAMFOLLOW_FOLLOWING);
+    scout->gameEntity->destroyed = 1;
+    Frame();
+    EXPECT_EQ(ctr->FollowState(), CAMFOLLOW_NONE);
+}
+
 TEST_F(CameraCtrTest, TheFollowEndsWhenTheTargetChangesOrIsDestroyedAndNeverTakesAnAirfield)
 {
     CEnt* unit = EntFixture::Place("K_BATTALION", 60000.0f, 70000.0f);

@@ -29,7 +29,7 @@ struct TSupplyDelivery
 // battalion's INFO_SUPPLIES_PERC item).
 enum EHolderInfo : int32_t
 {
-    INFO_SUPPLIES_DATA = 70,
+    INFO_SUPPLIES_DATA = 100,
     INFO_SUPPLIED_STR,
     INFO_CITYNAME,
 };

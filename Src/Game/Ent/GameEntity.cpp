@@ -6,8 +6,15 @@
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
+#include "Game/Ent/GE_AirGroup.h"
+#include "Game/Ent/GE_Airfield.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/GE_Bridge.h"
+#include "Game/Ent/GE_Bunker.h"
 #include "Game/Ent/GE_City.h"
+#include "Game/Ent/GE_Explorer.h"
+#include "Game/Ent/GE_Group.h"
+#include "Game/Ent/GE_Minefield.h"
 #include "Game/Ent/GE_SupplyDepot.h"
 #include "Game/Ent/GE_SupplyParcel.h"
 #include "Game/Game.h"
@@ -24,17 +31,6 @@
 
 namespace
 {
-// A bridge answers the destroyed query with whether it can be used: standing and its brain at
-// rest. The road search asks bridges this way.
-class CUsableGameEntity final : public CGameEntity
-{
-public:
-    bool IsDestroyed() const override
-    {
-        return destroyed == 0 && (!owner || !owner->brain || owner->brain->StateValue() == 0);
-    }
-};
-
 constexpr int32_t kStandbyState = 28;
 // The view switches the circle needs on (2, 5) and off (0).
 constexpr int kCircleSwitchA = 2;
@@ -79,14 +75,36 @@ std::unique_ptr<CGameEntity> CGameEntity::Create(int32_t kind)
         return nullptr;
     if (kind == ENT_BATTALION)
         return std::make_unique<CGE_Battalion>();
-    if (kind == ENT_BRIDGE_LIGHT || kind == ENT_BRIDGE_HEAVY)
-        return std::make_unique<CUsableGameEntity>();
-    if (kind == ENT_CITY || kind == ENT_TOWN || kind == ENT_VILLAGE)
+    switch (kind)
+    {
+    case ENT_GROUP:
+    case ENT_DIVISION:
+    case ENT_REGIMENT:
+        return std::make_unique<CGE_Group>();
+    case ENT_BRIDGE_LIGHT:
+    case ENT_BRIDGE_HEAVY:
+        return std::make_unique<CGE_Bridge>();
+    case ENT_AIRFIELD:
+        return std::make_unique<CGE_Airfield>();
+    case ENT_BUNKER:
+        return std::make_unique<CGE_Bunker>();
+    case ENT_MINEFIELD:
+        return std::make_unique<CGE_Minefield>();
+    case ENT_AIRGROUP:
+        return std::make_unique<CGE_AirGroup>();
+    case ENT_EXPLORER:
+        return std::make_unique<CGE_Explorer>();
+    case ENT_CITY:
+    case ENT_TOWN:
+    case ENT_VILLAGE:
         return std::make_unique<CGE_City>();
-    if (kind == ENT_SUPPLY_DEPOT)
+    case ENT_SUPPLY_DEPOT:
         return std::make_unique<CGE_SupplyDepot>();
-    if (kind == ENT_SUPPLY_PARCEL)
+    case ENT_SUPPLY_PARCEL:
         return std::make_unique<CGE_SupplyParcel>();
+    default:
+        break;
+    }
     return std::make_unique<CGameEntity>();
 }
 

@@ -17,6 +17,7 @@ class CEnt;
 class CSaveStream;
 class CVI_Area;
 struct TDtbNode;
+struct TItfDeployGraph;
 struct TNodeMsg;
 struct TDtbReadCtx;
 
@@ -28,6 +29,8 @@ struct TInfoTextRequest
     char text[128] = {};
     int32_t value = 0;
     uint8_t valid = 0;
+    // A regiment's formation picture, for the deploy graph's request; null otherwise.
+    const TItfDeployGraph* deployGraph = nullptr;
 };
 
 class CGameEntity
@@ -50,9 +53,11 @@ public:
         INFO_UNKNOWN = 11,
         INFO_NONE = 12,
         INFO_WEATHER = 23,
-        // The entity's kind, and its structure points' share (the kinds with structure points).
+        // Items several kinds answer: the entity kind, the integrity's share of its maximum and
+        // the brain's state value.
         INFO_ENTTYPE = 24,
         INFO_HEALTH_PERC = 25,
+        INFO_STATE = 26,
     };
 
     explicit CGameEntity(CEnt* owner = nullptr) : owner(owner) {}

@@ -67,9 +67,11 @@ bool AnyMouseButtonPressed(const CInputManager& input)
     return false;
 }
 
+// The destroyed byte itself: bridges, bunkers and scouts answer IsDestroyed with whether they can
+// be used, which would end the following of a standing scout.
 bool Destroyed(const CEnt& entity)
 {
-    return entity.dead || entity.removed || (entity.gameEntity && entity.gameEntity->IsDestroyed());
+    return entity.dead || entity.removed || (entity.gameEntity && entity.gameEntity->destroyed);
 }
 
 class CProgramCameraDisplay final : public ICameraDisplay

@@ -3,6 +3,8 @@
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/GE_Group.h"
+#include "Game/Ent/GE_Minefield.h"
 #include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/Game.h"
 #include "Game/Itf/EIC_Airfield.h"
@@ -65,6 +67,22 @@ constexpr TDataItem kDataItems[] = {
     {"SUPPLIES_DATA", INFO_SUPPLIES_DATA},
     {"SUPPLIED_STR", INFO_SUPPLIED_STR},
     {"CITYNAME", INFO_CITYNAME},
+    {"STATE", CGameEntity::INFO_STATE},
+    {"DEPLOYMENT", INFO_DEPLOYMENT},
+    {"DEPLOY_GRAPH", INFO_DEPLOY_GRAPH},
+    {"DEPLOY_DIST", INFO_DEPLOY_DIST},
+    {"DEPLOY_TYPE", INFO_DEPLOY_TYPE},
+    {"NUM_BATTALIONS", INFO_NUM_BATTALIONS},
+    {"CHILDSHAVE_ARTILLERY", INFO_CHILDSHAVE_ARTILLERY},
+    {"CHILDSHAVE_TANKS", INFO_CHILDSHAVE_TANKS},
+    {"CHILDSHAVE_ENGINEERS", INFO_CHILDSHAVE_ENGINEERS},
+    {"DEPLOY_SQUARE", INFO_DEPLOY_SQUARE},
+    {"DEPLOY_COLUMN", INFO_DEPLOY_COLUMN},
+    {"DEPLOY_DEFENSE", INFO_DEPLOY_DEFENSE},
+    {"DEPLOY_VANGUARD", INFO_DEPLOY_VANGUARD},
+    {"DEPLOY_OFFENSIVE", INFO_DEPLOY_OFFENSIVE},
+    {"DEPLOY_SUPPORT", INFO_DEPLOY_SUPPORT},
+    {"DENSITY", INFO_DENSITY},
 };
 
 // The panel-text item of a data id, -1 for the ids the entities do not answer.
@@ -99,6 +117,11 @@ void CEntItfCtr::AnswerDataRequest(TItfMsgData& request)
     case DATAKIND_TEXT:
         m_answerText = info.text;
         request.data.value.text = m_answerText.c_str();
+        break;
+    case DATAKIND_DEPLOY_GRAPH:
+        if (!info.deployGraph)
+            return;
+        request.data.value.deployGraph = info.deployGraph;
         break;
     default:
         return;

@@ -2,6 +2,7 @@
 
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Minefield.h"
 #include "Game/GameWorld.h"
 
 #include <cstdio>
@@ -69,19 +70,24 @@ CEnt* CBattalionStandIns::LayMinefield(CBR_Battalion& unit)
         return nullptr;
     if (field->gameEntity)
         field->gameEntity->SetFaction(layer->side);
-    m_densities[field->Id()] = kFreshDensity;
+    SetMineDensity(*field, kFreshDensity);
     return field;
 }
 
 float CBattalionStandIns::MineDensity(const CEnt& field) const
 {
+    if (const auto* mines = dynamic_cast<const CGE_Minefield*>(field.gameEntity.get()))
+        return mines->density;
     const auto found = m_densities.find(field.Id());
     return found == m_densities.end() ? kFullDensity : found->second;
 }
 
 void CBattalionStandIns::SetMineDensity(CEnt& field, float density)
 {
-    m_densities[field.Id()] = density;
+    if (auto* mines = dynamic_cast<CGE_Minefield*>(field.gameEntity.get()))
+        mines->SetDensity(density);
+    else
+        m_densities[field.Id()] = density;
 }
 
 void CBattalionStandIns::ArmSabotage(CEnt& target, float now, float destructTime)

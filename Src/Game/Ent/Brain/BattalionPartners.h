@@ -3,7 +3,8 @@
 // bunker it sabotages, the temporary bridges it builds, the air group that dropped it and the
 // strategic brain's next decision for a computer-controlled unit. `CBattalionStandIns` answers
 // for the partners the battle does not run yet: units stand on their own (no group takes them),
-// a minefield's density is kept here by its node id, a sabotage is only logged, temporary
+// a minefield's density is its game entity's (kept here by node id for an entity that is no
+// minefield), a sabotage is only logged, temporary
 // bridges are numbered from 1, and the strategic brain gives no orders and asks again in 3000 s.
 // Every answer depends only on the world and the game time, so both peers agree.
 #pragma once
@@ -92,7 +93,7 @@ public:
     float Decide(CEnt& decider) override;
 
 private:
-    std::map<int32_t, float> m_densities; // by the minefield's node id
+    std::map<int32_t, float> m_densities; // by node id, for fields whose entity is no minefield
     int32_t m_nextBridge = 1;
 };
 

@@ -1,0 +1,95 @@
+// The rules side of a group, division or regiment (`CGE_Group`, entity kinds 1-3): it has no
+// numbers of its own but sums up its members: the slowest counting member sets its speed, its
+// effectiveness is the average of all members, its firepower and the terrain it may not enter
+// come from the counting members. A member counts unless it is a battalion that does not march
+// in the group's formation. The members come from the group's brain through `IGroupBrainLink`; without a
+// link they are the units the battle file placed under the group. It answers the regiment's
+// formation items and the groups' battalion counts for the panel. Game thread only.
+#pragma once
+
+#include "Game/Ent/GameEntity.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class CEnt;
+struct TItfDeployGraph;
+
+// The panel items a group answers besides the base's.
+enum EGroupInfo : int32_t
+{
+    INFO_DEPLOYMENT = 70,
+    INFO_DEPLOY_GRAPH,
+    INFO_DEPLOY_DIST,
+    INFO_DEPLOY_TYPE,
+    INFO_NUM_BATTALIONS,
+    INFO_CHILDSHAVE_ARTILLERY,
+    INFO_CHILDSHAVE_TANKS,
+    INFO_CHILDSHAVE_ENGINEERS,
+    INFO_DEPLOY_SQUARE,
+    INFO_DEPLOY_COLUMN,
+    INFO_DEPLOY_DEFENSE,
+    INFO_DEPLOY_VANGUARD,
+    INFO_DEPLOY_OFFENSIVE,
+    INFO_DEPLOY_SUPPORT,
+};
+
+// What a group reads of its brain; the group brain implements it and hands itself over through
+// CGE_Group::SetBrainLink.
+class IGroupBrainLink
+{
+public:
+    virtual ~IGroupBrainLink() = default;
+    // The group's members, in the brain's order.
+    virtual void ListMembers(std::vector<CEnt*>& out) const = 0;
+    // A regiment's formation index (0..6), or any other value when it has none.
+    virtual int32_t FormationIndex() const = 0;
+    // A regiment's distance between its deployed battalions.
+    virtual float DeploymentDistance() const = 0;
+    // A regiment's formation picture; null when it has none.
+    virtual const TItfDeployGraph* DeploymentGraph() const = 0;
+};
+
+class CGE_Group final : public CGameEntity
+{
+public:
+    // The speed of a group none of whose members count: no member holds it back.
+    static constexpr float kUnboundSpeed = 3.4028235e38f;
+    static constexpr size_t kNameBytes = 30;
+
+    // The base keywords; the battalion-count text starts empty.
+    int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx) override;
+    // 0 without members; else the least speed of the counting members.
+    float GetSpeed() const override;
+    // The average effectiveness of every member; 0 without members.
+    float GetValueA() const override;
+    // The summed firepower of the counting members.
+    float GetValueB() const override;
+    // The terrain flags any counting member may not enter.
+    uint32_t GetTerrainMask() const override;
+    // Keeps the byte and hands it to every member.
+    void SetFlag22(uint8_t value) override;
+    // The formation items (regiments), the battalion count and arms (groups and regiments), the
+    // rest through the base; 1 when answered.
+    int32_t GetInfoText(TInfoTextRequest& request) const override;
+
+    // The brain the members and the formation come from (null: the entity tree's children).
+    void SetBrainLink(const IGroupBrainLink* link) { m_brain = link; }
+    // The live members, from the brain or the entity tree.
+    std::vector<CEnt*> Members() const;
+    // Whether a member counts for speed, firepower and terrain: anything but a battalion that
+    // does not march in the group's formation (independent or detached).
+    static bool MemberCounts(const CEnt& member);
+
+    // The text of the battalion count, rebuilt at every request.
+    mutable char nameText[kNameBytes] = {};
+
+private:
+    // The formation index of a regiment's brain; -1 for other kinds or without a brain.
+    int32_t Formation() const;
+    // Whether a member has one of the unit types.
+    bool AnyMemberOfType(std::initializer_list<int32_t> types) const;
+
+    const IGroupBrainLink* m_brain = nullptr;
+};

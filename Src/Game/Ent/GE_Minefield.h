@@ -1,0 +1,48 @@
+// The rules side of a minefield (`CGE_Minefield`, entity kind 17): how dense its mines lie (0..1)
+// over a circle of RADIUS metres. Units lay and clear mines through SetDensity; a field cleared to
+// nothing leaves play once. Its area's colour follows the density: red as deep as the mines lie,
+// turning orange on the local side's own fields. Game thread only.
+#pragma once
+
+#include "Game/Ent/GameEntity.h"
+
+#include <cstdint>
+
+// The panel item a minefield answers.
+enum EMinefieldInfo : int32_t
+{
+    INFO_DENSITY = 90,
+};
+
+class CGE_Minefield final : public CGameEntity
+{
+public:
+    // The alpha of the field's area colour.
+    static constexpr float kAreaAlpha = 0.2f;
+
+    // The base keywords; RADIUS (the current radius when absent).
+    int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx) override;
+    // The base's spotting start; then the area colour.
+    int32_t AfterInit() override;
+    // DENSITY only: a minefield shows nothing else.
+    int32_t GetInfoText(TInfoTextRequest& request) const override;
+    // The radius and density, for the entity's debug page.
+    void DebugText(char* buffer, int32_t size) const override;
+    // The base block, then marker, density, radius, marker.
+    void Save(CSaveStream& stream) override;
+    // Reads what Save wrote; a density outside 0..1 or a radius that is negative or no number
+    // fails the stream and keeps the field as it was.
+    void Load(CSaveStream& stream) override;
+
+    // The density held to 0..1; at 0 the field is destroyed and leaves play (once); then the area
+    // colour follows.
+    void SetDensity(float value);
+    // The area colour: alpha 0.2, red the density, green half the density on the local side's
+    // own fields (else 0), blue 0; packed as the areas take it.
+    void RefreshColour();
+
+    float density = 1.0f;
+    float fieldRadius = 0.0f;
+    // The colour its area shows.
+    uint32_t colour = 0;
+};
