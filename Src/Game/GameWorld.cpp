@@ -9,6 +9,7 @@
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Game.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -200,8 +201,7 @@ int32_t CGameWorld::Populate(const TDate& date)
     if (m_loadingScreen)
         m_loadingScreen->EndStage();
     int32_t result = CreateSupplyDepots();
-    // The supply network's stand-in needs no recomputation; the interface's group entities come
-    // with the input manager.
+    // The interface's group entities come with the input manager.
     if (result == 0)
     {
         if (m_loadingScreen)
@@ -224,10 +224,14 @@ int32_t CGameWorld::Populate(const TDate& date)
         logicGrid->FileRoads(CRoadLogicSource(*roads));
         if (dominationGrid)
             dominationGrid->Rebuild(BaseCityEntities());
+        if (supplies && terrainMap)
+        {
+            supplies->SetupGrid(SupplyContext(), terrainMap->Rect());
+            supplies->CreateRoadIcons();
+        }
     }
     if (result == 0)
         result = AddBridgeGuardians();
-    // The supply network's stand-in starts ready.
     if (result == 0 && goals && m_setup.dev.battleFile[0])
     {
         result = goals->ReadGoals(m_setup.dev.battleFile);
@@ -257,10 +261,48 @@ int32_t CGameWorld::Populate(const TDate& date)
         result = CreateGarrisons();
     if (result == 0)
         result = CreateParatroopers();
+    // The places and their roads are all there (garrisons gave settlements their sides).
+    if (result == 0 && supplies && roads && roads->Initialised())
+        supplies->Init();
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
     return result;
+}
+
+TSupplyContext CGameWorld::SupplyContext()
+{
+    TSupplyContext context;
+    context.roads = roads.get();
+    context.logicGrid = logicGrid.get();
+    context.domination = dominationGrid.get();
+    context.playingArea = PlayingArea();
+    context.gameTime = &gameTime;
+    context.useSupplies = m_setup.dev.useSupplies != 0;
+    context.defaultSupplies = m_setup.dev.defaultSupplies != 0;
+    context.localSide = LocalSide();
+    context.localGame = g_pGame ? g_pGame->LocalGame() : true;
+    return context;
+}
+
+void CGameWorld::UpdateDomination()
+{
+    if (!dominationGrid)
+        return;
+    std::vector<int32_t> sidesBefore;
+    if (roads)
+        for (const auto& edge : roads->Edges())
+            sidesBefore.push_back(edge->side);
+    dominationGrid->Update(false);
+    if (!supplies || !roads)
+        return;
+    const auto& edges = roads->Edges();
+    for (size_t i = 0; i < edges.size() && roads->Initialised(); ++i)
+        if (edges[i]->side != sidesBefore[i])
+            supplies->StampSegment(*edges[i], false);
+    supplies->SpreadSupplyAlongRoads();
+    supplies->UpdateTexture();
+    supplies->UpdateRoadOverlay(true);
 }
 
 namespace
@@ -360,15 +402,20 @@ void CGameWorld::Update(const TWorldTick& tick)
     if (nextSupplyGeneration <= now)
     {
         if (m_setup.dev.useSupplies)
+        {
+            if (supplies)
+                supplies->GenerateSupplies();
             ++supplyGenerations;
+        }
         nextSupplyGeneration = now + supplyGenerationInterval;
     }
+    if (supplies)
+        supplies->UpdateRoadOverlay(false);
     if (dominationGrid)
         ShowDominationOverlay(tick.frameRealMs);
     if (nextDominationUpdate <= now)
     {
-        if (dominationGrid)
-            dominationGrid->Update(false);
+        UpdateDomination();
         ++dominationUpdates;
         nextDominationUpdate = now + kDominationSeconds;
     }

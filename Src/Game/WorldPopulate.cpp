@@ -10,6 +10,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 
@@ -455,6 +456,12 @@ int32_t CGameWorld::ReadBaseCities()
             continue;
         entity->gameEntity->country = city.country;
         entity->gameEntity->SetFaction(GetCountrySide(city.country));
+        if (auto* holder = dynamic_cast<CGE_SupplyHolder*>(entity->gameEntity.get()))
+        {
+            holder->producer = 1;
+            holder->producingSide = holder->side;
+            holder->productionPerGeneration = static_cast<float>(city.production);
+        }
     }
     return 0;
 }

@@ -107,6 +107,8 @@ private:
     // Ticks until the game time has gone `hours` game hours further, one line an hour.
     void RunHours(float hours);
     void PrintHour() const;
+    // The hour line's supplies per side; the network's hand-out counters start again.
+    static void PrintSupplies();
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;
