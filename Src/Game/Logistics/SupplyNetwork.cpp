@@ -100,6 +100,7 @@ void CSupplyNetwork::CollectProducerNodes()
 void CSupplyNetwork::Init()
 {
     m_holders.clear();
+    m_holderRules.clear();
     m_producers.clear();
     // A load restores the producers' flags after the grid set-up ran: take them again.
     CollectProducerNodes();
@@ -110,10 +111,12 @@ void CSupplyNetwork::Init()
             if (!holder)
                 continue;
             m_holders.push_back(node->entity);
+            m_holderRules.push_back(holder);
             holder->roadNode = node.get();
             if (IsSettlementKind(node->kind) && holder->producer)
                 m_producers.push_back(node->entity);
         }
+    FileHolders();
     if (m_context.defaultSupplies)
         grid.FillDefault();
     else
@@ -134,6 +137,33 @@ void CSupplyNetwork::Init()
             grid.IndexAndStamp(*m_context.roads);
     }
     UpdateTexture();
+}
+
+void CSupplyNetwork::FileHolders()
+{
+    m_buckets.clear();
+    m_bucketsAcross = m_bucketsDown = 0;
+    if (m_holders.empty())
+        return;
+    float x0 = m_holders[0]->position.x, y0 = m_holders[0]->position.y, x1 = x0, y1 = y0;
+    for (const CEnt* entity : m_holders)
+    {
+        x0 = std::min(x0, entity->position.x);
+        y0 = std::min(y0, entity->position.y);
+        x1 = std::max(x1, entity->position.x);
+        y1 = std::max(y1, entity->position.y);
+    }
+    m_bucketArea = {x0, y0, x1 - x0, y1 - y0};
+    m_bucketsAcross = 1 + static_cast<int32_t>((x1 - x0) / kBucketSize);
+    m_bucketsDown = 1 + static_cast<int32_t>((y1 - y0) / kBucketSize);
+    m_buckets.assign(static_cast<size_t>(m_bucketsAcross) * static_cast<size_t>(m_bucketsDown), {});
+    for (size_t i = 0; i < m_holders.size(); ++i)
+    {
+        const int32_t column = static_cast<int32_t>((m_holders[i]->position.x - x0) / kBucketSize);
+        const int32_t row = static_cast<int32_t>((m_holders[i]->position.y - y0) / kBucketSize);
+        m_buckets[static_cast<size_t>(row) * static_cast<size_t>(m_bucketsAcross) + static_cast<size_t>(column)]
+            .push_back(static_cast<uint32_t>(i));
+    }
 }
 
 uint32_t CSupplyNetwork::NextStamp()
@@ -318,22 +348,39 @@ void CSupplyNetwork::ServeRequests()
 void CSupplyNetwork::GatherCandidates(int32_t side, const TVec3& at, float radius, std::vector<TCandidate>& out) const
 {
     out.clear();
+    if (m_buckets.empty() || !(radius > 0.0f))
+        return;
     const float radiusSq = radius * radius;
-    for (CEnt* entity : m_holders)
+    const auto bucketOf = [](float value, float origin, int32_t count)
     {
-        const CGE_SupplyHolder* holder = HolderOf(entity);
-        if (!holder || holder->side != side || holder->supplies == 0.0f)
-            continue;
-        if (m_context.playingArea && !Inside(*m_context.playingArea, entity->position))
-            continue;
-        const float distanceSq = DistanceSq3D(entity->position, at);
-        if (distanceSq < radiusSq)
-            out.push_back({entity, distanceSq});
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const TCandidate& a, const TCandidate& b) { return a.distanceSq < b.distanceSq; });
-    if (out.size() > static_cast<size_t>(kMaxCheckCities))
-        out.resize(static_cast<size_t>(kMaxCheckCities));
+        const float index = std::floor((value - origin) / kBucketSize);
+        return static_cast<int32_t>(std::clamp(index, 0.0f, static_cast<float>(count - 1)));
+    };
+    const int32_t firstColumn = bucketOf(at.x - radius, m_bucketArea.x, m_bucketsAcross);
+    const int32_t lastColumn = bucketOf(at.x + radius, m_bucketArea.x, m_bucketsAcross);
+    const int32_t firstRow = bucketOf(at.y - radius, m_bucketArea.y, m_bucketsDown);
+    const int32_t lastRow = bucketOf(at.y + radius, m_bucketArea.y, m_bucketsDown);
+    for (int32_t row = firstRow; row <= lastRow; ++row)
+        for (int32_t column = firstColumn; column <= lastColumn; ++column)
+            for (const uint32_t i : m_buckets[static_cast<size_t>(row) * static_cast<size_t>(m_bucketsAcross) +
+                                              static_cast<size_t>(column)])
+            {
+                CEnt* entity = m_holders[i];
+                CGE_SupplyHolder* holder = m_holderRules[i];
+                if (holder->side != side || holder->supplies == 0.0f)
+                    continue;
+                if (m_context.playingArea && !Inside(*m_context.playingArea, entity->position))
+                    continue;
+                const float distanceSq = DistanceSq3D(entity->position, at);
+                if (distanceSq < radiusSq)
+                    out.push_back({entity, holder, distanceSq, i});
+            }
+    // Only the nearest ones are asked; equal distances keep the holders' order.
+    const size_t kept = std::min(out.size(), static_cast<size_t>(m_checkCities));
+    std::partial_sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(kept), out.end(),
+                      [](const TCandidate& a, const TCandidate& b)
+                      { return a.distanceSq < b.distanceSq || (a.distanceSq == b.distanceSq && a.order < b.order); });
+    out.resize(kept);
 }
 
 CSupplyNetwork::THandOn CSupplyNetwork::HandOn(CEnt& requester, float amount, CEnt* relay)
@@ -348,7 +395,7 @@ CSupplyNetwork::THandOn CSupplyNetwork::HandOn(CEnt& requester, float amount, CE
     float left = amount;
     float distanceSum = 0.0f;
     int32_t visitedFirst = 0;
-    std::vector<TCandidate> candidates;
+    std::vector<TCandidate>& candidates = relay ? m_relayCandidates : m_candidates;
 
     if (!relay)
     {
@@ -360,23 +407,23 @@ CSupplyNetwork::THandOn CSupplyNetwork::HandOn(CEnt& requester, float amount, CE
         const bool shared = grid.GetAccessibility(SIDE_ALLIES, at.x, at.y) != 0.0f &&
                             grid.GetAccessibility(SIDE_AXIS, at.x, at.y) != 0.0f;
         GatherCandidates(side, at, shared ? params.requestRadiusNonExcl : params.requestRadius, candidates);
-        const size_t count = std::min(candidates.size(), static_cast<size_t>(m_checkCities));
+        const size_t count = candidates.size();
         const auto give = [&](TCandidate& candidate, float want)
         {
-            CGE_SupplyHolder& holder = *HolderOf(candidate.holder);
+            CGE_SupplyHolder& holder = *candidate.holder;
             const float take = std::clamp(std::min(want, holder.supplies), 0.0f, left);
             left -= take;
             holder.supplies = std::clamp(holder.supplies - take, 0.0f, holder.capacity);
             candidate.visited = true;
             (relay ? candidate.relayed : candidate.direct) += take;
-            AddOnce(unit->suppliers, candidate.holder);
+            AddOnce(unit->suppliers, candidate.entity);
             if (relay)
                 AddOnce(unit->relays, relay);
         };
         for (size_t j = 0; j < count && left > 0.0f; ++j)
         {
             TCandidate& candidate = candidates[j];
-            if (HolderOf(candidate.holder)->supplies != 0.0f)
+            if (candidate.holder->supplies != 0.0f)
                 distanceSum += std::sqrt(candidate.distanceSq);
             ++visitedFirst;
             give(candidate, left / static_cast<float>(m_checkCities - static_cast<int32_t>(j)));
@@ -389,9 +436,9 @@ CSupplyNetwork::THandOn CSupplyNetwork::HandOn(CEnt& requester, float amount, CE
     {
         // Friendly battalions near the requester pass on what the holders near them still hold.
         const float reach = params.requestFriendRadius;
-        std::vector<CEnt*> friends;
-        m_context.logicGrid->FindUnitsInRadius(&requester, reach, ENT_BATTALION, side, true, at.x, at.y, friends);
-        for (CEnt* other : friends)
+        m_friends.clear();
+        m_context.logicGrid->FindUnitsInRadius(&requester, reach, ENT_BATTALION, side, true, at.x, at.y, m_friends);
+        for (CEnt* other : m_friends)
         {
             if (left <= 0.0f)
                 break;
@@ -425,11 +472,11 @@ CSupplyNetwork::THandOn CSupplyNetwork::HandOn(CEnt& requester, float amount, CE
     {
         if (!candidate.visited)
             continue;
-        CGE_SupplyHolder& holder = *HolderOf(candidate.holder);
+        CGE_SupplyHolder& holder = *candidate.holder;
         const bool relayedOnly = candidate.relayed != 0.0f;
         holder.AddDelivery(relayedOnly ? 1 : 0, relayedOnly ? candidate.relayed : candidate.direct);
         if (side == SIDE_ALLIES || side == SIDE_AXIS)
-            m_handedOut[side][candidate.holder->kind == ENT_SUPPLY_DEPOT ? 1 : 0] +=
+            m_handedOut[side][candidate.entity->kind == ENT_SUPPLY_DEPOT ? 1 : 0] +=
                 candidate.direct + candidate.relayed;
     }
     return result;

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CEnt;
+class CGE_SupplyHolder;
 class CDominationGrid;
 class CLogicGrid;
 class CRoadNetwork;
@@ -123,8 +124,10 @@ private:
     // One holder within reach of a request and what it gave.
     struct TCandidate
     {
-        CEnt* holder = nullptr;
+        CEnt* entity = nullptr;
+        CGE_SupplyHolder* holder = nullptr;
         float distanceSq = 0.0f;
+        size_t order = 0; // in the holders' list
         float direct = 0.0f;
         float relayed = 0.0f;
         bool visited = false;
@@ -137,6 +140,7 @@ private:
     };
 
     void CollectProducerNodes();
+    void FileHolders();
     uint32_t NextStamp();
     float Now() const { return m_context.gameTime ? *m_context.gameTime : 0.0f; }
     // The holder nodes reached from `start` along road edges `side` holds, passing through full
@@ -145,17 +149,32 @@ private:
     void Generate(TRoadNode& producerNode);
     // Serves `amount` for the requester from holders near it, or near `relay` when given.
     THandOn HandOn(CEnt& requester, float amount, CEnt* relay);
+    // The holders of `side` within `radius` of `at` that hold something, nearest first (ties in
+    // the holders' order), as many as one request may draw from.
     void GatherCandidates(int32_t side, const TVec3& at, float radius, std::vector<TCandidate>& out) const;
 
     TSupplyContext m_context;
     std::vector<TRoadNode*> m_producerNodes;
     std::vector<TSupplyRequest> m_requests;
     std::vector<CEnt*> m_holders;
+    // The holders' game entities, beside m_holders.
+    std::vector<CGE_SupplyHolder*> m_holderRules;
+    // The holders' indices filed by square buckets of kBucketSize over their bounding box, so
+    // a request looks only at the holders around it.
+    static constexpr float kBucketSize = 10000.0f;
+    TRectF m_bucketArea;
+    int32_t m_bucketsAcross = 0;
+    int32_t m_bucketsDown = 0;
+    std::vector<std::vector<uint32_t>> m_buckets;
     std::vector<CEnt*> m_producers;
     float m_citiesAcquired = 0.0f;
     int32_t m_checkCities = 1;
     uint32_t m_served = 0;
     uint32_t m_stamp = 0;
+    // The candidates of a request and of its relay, kept between requests.
+    std::vector<TCandidate> m_candidates;
+    std::vector<TCandidate> m_relayCandidates;
+    std::vector<CEnt*> m_friends;
     // Handed out per side: [side][0 settlements, 1 depots].
     float m_handedOut[2][2] = {};
     CSupplyDisplay m_display;
