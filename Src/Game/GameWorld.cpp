@@ -9,6 +9,7 @@
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Game.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -200,8 +201,7 @@ int32_t CGameWorld::Populate(const TDate& date)
     if (m_loadingScreen)
         m_loadingScreen->EndStage();
     int32_t result = CreateSupplyDepots();
-    // The supply network's stand-in needs no recomputation; the interface's group entities come
-    // with the input manager.
+    // The interface's group entities come with the input manager.
     if (result == 0)
     {
         if (m_loadingScreen)
@@ -224,11 +224,15 @@ int32_t CGameWorld::Populate(const TDate& date)
         logicGrid->FileRoads(CRoadLogicSource(*roads));
         if (dominationGrid)
             dominationGrid->Rebuild(BaseCityEntities());
-        StartSupplies();
+        if (supplies && terrainMap)
+        {
+            supplies->SetupGrid(SupplyContext(), terrainMap->Rect());
+            roads->SetSupplyNetwork(supplies.get());
+            supplies->CreateRoadIcons();
+        }
     }
     if (result == 0)
         result = AddBridgeGuardians();
-    // The supply network's stand-in starts ready.
     if (result == 0 && goals && m_setup.dev.battleFile[0])
     {
         result = goals->ReadGoals(m_setup.dev.battleFile);
@@ -258,10 +262,41 @@ int32_t CGameWorld::Populate(const TDate& date)
         result = CreateGarrisons();
     if (result == 0)
         result = CreateParatroopers();
+    // The places and their roads are all there (garrisons gave settlements their sides).
+    if (result == 0 && supplies && roads && roads->Initialised())
+        supplies->Init();
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
     return result;
+}
+
+TSupplyContext CGameWorld::SupplyContext()
+{
+    TSupplyContext context;
+    context.roads = roads.get();
+    context.logicGrid = logicGrid.get();
+    context.domination = dominationGrid.get();
+    context.playingArea = PlayingArea();
+    context.gameTime = &gameTime;
+    context.useSupplies = m_setup.dev.useSupplies != 0;
+    context.defaultSupplies = m_setup.dev.defaultSupplies != 0;
+    context.localSide = LocalSide();
+    context.localGame = g_pGame ? g_pGame->LocalGame() : true;
+    return context;
+}
+
+void CGameWorld::UpdateDomination()
+{
+    if (!dominationGrid)
+        return;
+    // The road network restamps the edges that change hands as it takes the new sides.
+    dominationGrid->Update(false);
+    if (!supplies)
+        return;
+    supplies->SpreadSupplyAlongRoads();
+    supplies->UpdateTexture();
+    supplies->UpdateRoadOverlay(true);
 }
 
 namespace
@@ -347,10 +382,7 @@ void CGameWorld::Update(const TWorldTick& tick)
             ShowNotice(isDay ? NOTICE_SUNRISE : NOTICE_NIGHTFALL, nullptr);
     }
     if (supplies)
-    {
         supplies->ServeRequests();
-        supplies->UpdateRoadOverlay(false);
-    }
     if (goals)
         goals->ResetTickCounters();
     UpdateEntities();
@@ -364,20 +396,20 @@ void CGameWorld::Update(const TWorldTick& tick)
     if (nextSupplyGeneration <= now)
     {
         if (m_setup.dev.useSupplies)
+        {
+            if (supplies)
+                supplies->GenerateSupplies();
             ++supplyGenerations;
+        }
         nextSupplyGeneration = now + supplyGenerationInterval;
     }
+    if (supplies)
+        supplies->UpdateRoadOverlay(false);
     if (dominationGrid)
         ShowDominationOverlay(tick.frameRealMs);
     if (nextDominationUpdate <= now)
     {
-        if (dominationGrid)
-            dominationGrid->Update(false);
-        if (supplies)
-        {
-            supplies->UpdateTexture();
-            supplies->UpdateRoadOverlay(true);
-        }
+        UpdateDomination();
         ++dominationUpdates;
         nextDominationUpdate = now + kDominationSeconds;
     }
@@ -415,26 +447,6 @@ void CGameWorld::RefreshRepresentations() const
         if (entity->reprCtr)
             CReprCtr::RefreshAll(*entity->reprCtr);
     }
-}
-
-void CGameWorld::StartSupplies()
-{
-    if (!supplies || !terrainMap)
-        return;
-    TSupplyContext context;
-    context.roads = roads.get();
-    context.logicGrid = logicGrid.get();
-    context.domination = dominationGrid.get();
-    context.playingArea = PlayingArea();
-    context.gameTime = &gameTime;
-    context.useSupplies = m_setup.dev.useSupplies != 0;
-    context.defaultSupplies = m_setup.dev.defaultSupplies != 0;
-    context.localSide = std::max(0, LocalSide());
-    supplies->SetupGrid(context, terrainMap->Rect());
-    supplies->Init();
-    supplies->CreateRoadIcons();
-    supplies->UpdateTexture();
-    supplies->UpdateRoadOverlay(true);
 }
 
 void CGameWorld::ShowDominationOverlay(int32_t frameRealMs)

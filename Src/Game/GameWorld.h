@@ -142,7 +142,7 @@ public:
     void CreateParatrooper(int32_t country, const TVec2& position);
     // The battle's value points into the settlements' game entities.
     int32_t InitCityValuePoints();
-    // The battle's base cities take their country and its side.
+    // The battle's base cities take their country and its side, and produce supplies for it.
     int32_t ReadBaseCities();
     // The battle's statistics entities, registered with the goals.
     int32_t InitStats();
@@ -246,9 +246,6 @@ private:
     // The domination grid's per-tick overlay step: its flags cleared, the frame's real time added
     // to its frontier's age, its markers shown while the view shows the frontier.
     void ShowDominationOverlay(int32_t frameRealMs);
-    // The supply network over the map once the roads and the domination exist, with its road
-    // icons and the texture the terrain drapes.
-    void StartSupplies();
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
     void UpdateEntities();
@@ -266,6 +263,11 @@ private:
     int32_t ReadBattleFile();
     // The playing area when the battle has one, else null.
     const TRectF* PlayingArea() const;
+    // What the supply network reads of this world.
+    TSupplyContext SupplyContext();
+    // The domination update every 300 s: the road network takes its sides, the road edges that
+    // changed hands are stamped again, and supplies spread along the roads the local side holds.
+    void UpdateDomination();
     // The entities of the battle's base cities, which keep the side the battle file gives them.
     std::vector<const CEnt*> BaseCityEntities() const;
     // A battalion of the arm and country (1, 2, 7) at the free cell nearest `position`, named by

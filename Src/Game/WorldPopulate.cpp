@@ -11,6 +11,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/GE_Minefield.h"
+#include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 
@@ -456,6 +457,12 @@ int32_t CGameWorld::ReadBaseCities()
             continue;
         entity->gameEntity->country = city.country;
         entity->gameEntity->SetFaction(GetCountrySide(city.country));
+        if (auto* holder = dynamic_cast<CGE_SupplyHolder*>(entity->gameEntity.get()))
+        {
+            holder->producer = 1;
+            holder->producingSide = holder->side;
+            holder->productionPerGeneration = static_cast<float>(city.production);
+        }
     }
     return 0;
 }

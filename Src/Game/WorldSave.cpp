@@ -10,23 +10,6 @@
 
 namespace
 {
-// The supply cell grid's section: its cells (none while supplies need no grid) and the cell size.
-constexpr float kSupplyCellSize = 2000.0f;
-
-void SaveSupplyGrid(CSaveStream& stream)
-{
-    stream.WriteMarker();
-    stream.WriteF32(kSupplyCellSize);
-    stream.WriteMarker();
-}
-
-void LoadSupplyGrid(CSaveStream& stream)
-{
-    stream.ReadMarker();
-    stream.ReadF32();
-    stream.ReadMarker();
-}
-
 // The temporary bridges' section: the slot count and a present byte per slot. No bridge is built
 // yet, so there are no slots.
 void SaveTemporaryBridges(CSaveStream& stream)
@@ -51,7 +34,7 @@ void LoadTemporaryBridges(CSaveStream& stream)
 bool CGameWorld::CanSave() const
 {
     return terrainMap && logicGrid && dominationGrid && roads && strategicBrain && weather && timeEvents && corpses &&
-           fortressZones && projectiles && battleGrid && goals;
+           fortressZones && projectiles && battleGrid && goals && supplies;
 }
 
 void CGameWorld::Save(CSaveStream& stream) const
@@ -79,7 +62,7 @@ void CGameWorld::Save(CSaveStream& stream) const
     fortressZones->Save(stream);
     weather->Save(stream);
     timeEvents->Save(stream);
-    SaveSupplyGrid(stream);
+    supplies->Save(stream);
     dominationGrid->Save(stream);
     strategicBrain->Save(stream);
     SaveTemporaryBridges(stream);
@@ -147,7 +130,8 @@ int32_t CGameWorld::Load(CSaveStream& stream)
         return Fail(stream, "the weather is damaged");
     if (timeEvents->Load(stream) != 0)
         return Fail(stream, "the timed events are damaged");
-    LoadSupplyGrid(stream);
+    if (supplies->Load(stream, SupplyContext(), terrainMap->Rect()) != 0)
+        return Fail(stream, "the supply grid is damaged");
     if (dominationGrid->Load(stream) != 0)
         return Fail(stream, "the domination grid is damaged");
     if (strategicBrain->Load(stream) != 0)
@@ -182,4 +166,10 @@ void CGameWorld::AfterLoad()
             logicGrid->UpdateEntity(*entity);
     shownWeather = -1;
     ShowWeatherInForce();
+    // The supply index is taken again (replaced, never appended) and every road stamped; the
+    // roads restamp through it from now on, and the road icons are made anew.
+    roads->SetSupplyNetwork(supplies.get());
+    supplies->Init();
+    supplies->CreateRoadIcons();
+    supplies->UpdateRoadOverlay(true);
 }

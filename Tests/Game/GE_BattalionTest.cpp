@@ -9,8 +9,11 @@
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/Ent/Motor.h"
 #include "Game/GameWorld.h"
+#include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/SaveStream.h"
 #include "TestSupport.h"
 
@@ -125,6 +128,9 @@ protected:
         g_dataTables.supply.supplyDeliverDelayMin = 600.0f;
         g_dataTables.supply.supplyDeliverDelayMax = 600.0f;
         g_dataTables.supply.unitRequestInterval = 1800;
+        g_dataTables.supply.requestCheckCities = 3;
+        g_dataTables.supply.requestRadius = g_dataTables.supply.requestRadiusNonExcl = 5000.0f;
+        g_dataTables.supply.requestFriendRadius = 1000.0f;
         g_dataTables.showRadiusMove = g_dataTables.showRadiusFire = g_dataTables.showRadiusSeen = 1.0f;
 
         world = std::make_unique<CGameWorld>(setup);
@@ -135,7 +141,7 @@ protected:
         world->shotRules = std::move(rules);
         world->battleGrid = std::make_unique<CBattleGrid>(world->logicGrid.get(), &world->date);
         world->battleGrid->Init(TRectF{0.0f, 0.0f, 100000.0f, 100000.0f});
-        world->supplies = std::make_unique<CSupplyNetwork>();
+        AddSupplies();
         world->goals = std::make_unique<CGoalsMgr>(setup);
         world->date.SetDefault();
     }
@@ -146,6 +152,31 @@ protected:
         g_pNodeRegistry = nullptr;
     }
 
+    // Supplies reach every cell, and a full depot stands 1 km north of where the units are made.
+    void AddSupplies()
+    {
+        world->roads = std::make_unique<CRoadNetwork>();
+        const std::vector<uint8_t> roads = EncodeRoadsFile(1, {{{1000.0f, 2000.0f, 0.0f}, "D", "SUPPLY_DEPOT"}}, {});
+        EXPECT_EQ(LoadRoadsFromBytes(*world->roads, roads, nullptr), 0);
+        CEnt& entity = *world->entities.emplace_back(std::make_unique<CEnt>());
+        entity.kind = ENT_SUPPLY_DEPOT;
+        entity.position = {1000.0f, 2000.0f, 0.0f};
+        auto holder = std::make_unique<CGE_SupplyHolder>();
+        holder->owner = &entity;
+        holder->side = SIDE_ALLIES;
+        holder->capacity = holder->supplies = 100000.0f;
+        depot = holder.get();
+        entity.gameEntity = std::move(holder);
+        world->roads->Nodes()[0]->entity = &entity;
+        TSupplyContext context;
+        context.roads = world->roads.get();
+        context.logicGrid = world->logicGrid.get();
+        context.gameTime = &world->gameTime;
+        context.defaultSupplies = true;
+        world->supplies = std::make_unique<CSupplyNetwork>();
+        world->supplies->SetupGrid(context, TRectF{0.0f, 0.0f, 100000.0f, 100000.0f});
+        world->supplies->Init();
+    }
     // A battalion of the arm at (x, y), made as the entity script would make it.
     CGE_Battalion& Make(const char* armName = "Infantry", float x = 1000.0f, float y = 1000.0f)
     {
@@ -202,6 +233,7 @@ protected:
     CSetup setup;
     std::unique_ptr<CGameWorld> world;
     CFakeShotRules* shots = nullptr;
+    CGE_SupplyHolder* depot = nullptr;
 };
 
 TEST_F(Battalion, TheFactoryMakesABattalionForKindFourOnly)
@@ -427,19 +459,23 @@ TEST_F(Battalion, SpeedFollowsTheTerrainOffRoadAndTheArmOnIt)
     EXPECT_FLOAT_EQ(unit.GetSpeed(), 5.0f);
 }
 
-TEST_F(Battalion, ARequestBelowTheThresholdIsFilledAfterTheDeliveryDelay)
+TEST_F(Battalion, ARequestBelowTheThresholdIsFilledFromTheDepotAfterTheDeliveryDelay)
 {
     CGE_Battalion& unit = Make();
     unit.supplies = 5000.0f;
     Tick(1.0f);
-    EXPECT_FLOAT_EQ(unit.supplyAccess, 1.0f);
+    EXPECT_FLOAT_EQ(unit.supplyAccess, world->supplies->GetAccessibility(SIDE_ALLIES, 1000.0f, 1000.0f));
+    EXPECT_GT(unit.supplyAccess, 0.0f);
     EXPECT_EQ(world->supplies->PendingRequests(), 1u);
     EXPECT_FLOAT_EQ(unit.nextRequestTime, 1800.0f);
+    // Served in the next tick from the depot 1 km away: 1 x 600 s per 1000 units.
     Tick(1.0f);
     ASSERT_EQ(unit.deliveryPending, 1);
-    EXPECT_FLOAT_EQ(unit.deliveryTime, 601.0f);
+    EXPECT_FLOAT_EQ(unit.deliveryTime, 602.0f);
     EXPECT_FLOAT_EQ(unit.deliveryAmount, 5000.0f);
-    for (int32_t i = 0; i < 598; ++i)
+    EXPECT_FLOAT_EQ(depot->supplies, 95000.0f);
+    EXPECT_EQ(unit.suppliers, std::vector<CEnt*>{depot->owner});
+    for (int32_t i = 0; i < 599; ++i)
         Tick(1.0f);
     EXPECT_FLOAT_EQ(unit.supplies, 5000.0f);
     Tick(1.0f);
@@ -719,23 +755,24 @@ TEST_F(Battalion, ProtectionAndScoreFollowTheWorld)
     EXPECT_FLOAT_EQ(world->goals->Score().sides[SIDE_ALLIES].unitScore, 0.0f);
 }
 
-TEST_F(Battalion, TheSupplyStandInDeliversOnlyToLivingUnits)
+TEST_F(Battalion, RequestsReachOnlyUnitsStillInPlayAndAnEmptyDepotLeavesThemUnanswered)
 {
     CGE_Battalion& unit = Make();
-    unit.deliveryDelayMin = 600.0f;
-    unit.deliveryDelayMax = 3600.0f;
-    CSupplyNetwork network;
-    network.RequestSupplies(unit.owner->Id(), 400.0f, 10.0f);
-    network.RequestSupplies(12345, 400.0f, 10.0f); // no such unit
-    network.ServeRequests();
-    EXPECT_EQ(network.ServedRequests(), 1u);
-    EXPECT_EQ(network.PendingRequests(), 0u);
-    ASSERT_EQ(unit.deliveryPending, 1);
-    EXPECT_GE(unit.deliveryTime, 610.0f);
-    EXPECT_LE(unit.deliveryTime, 3610.0f);
-    // The same request draws the same delay on every peer.
-    const float first = unit.deliveryTime;
-    network.RequestSupplies(unit.owner->Id(), 400.0f, 10.0f);
-    network.ServeRequests();
-    EXPECT_EQ(unit.deliveryTime, first);
+    CGE_Battalion& gone = Make("Infantry", 1200.0f, 1000.0f);
+    gone.owner->removed = 1;
+    world->supplies->Request(unit.owner, 400.0f, unit.supplyCapacity);
+    world->supplies->Request(gone.owner, 400.0f, gone.supplyCapacity);
+    world->supplies->ServeRequests();
+    EXPECT_EQ(world->supplies->ServedRequests(), 1u);
+    EXPECT_EQ(world->supplies->PendingRequests(), 0u);
+    EXPECT_EQ(unit.deliveryPending, 1);
+    EXPECT_EQ(gone.deliveryPending, 0);
+    EXPECT_FLOAT_EQ(depot->supplies, 100000.0f - 400.0f);
+
+    unit.deliveryPending = 0;
+    depot->supplies = 0.0f;
+    world->supplies->Request(unit.owner, 400.0f, unit.supplyCapacity);
+    world->supplies->ServeRequests();
+    EXPECT_EQ(unit.deliveryPending, 0);
+    EXPECT_EQ(unit.unansweredRequests, 1);
 }

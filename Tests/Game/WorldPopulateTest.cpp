@@ -8,6 +8,7 @@
 #include "BattleFiles.h"
 #include "EntFixture.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/MapObjectsFile.h"
@@ -103,6 +104,37 @@ TEST_F(WorldPopulate, ACrossroadGetsADepotOnlyFartherThanTheDistanceFromEverySet
         EXPECT_EQ(m_world->roads->Nodes()[1]->kind, c.depots ? ENT_SUPPLY_DEPOT : ENT_CROSSROAD);
         EXPECT_EQ(m_world->roads->Nodes()[1]->entity != nullptr, c.depots == 1);
     }
+}
+
+TEST_F(WorldPopulate, BaseCitiesProduceTheirBattlesProductionForTheirCountrysSide)
+{
+    Roads({{{10000.0f, 10000.0f, 0.0f}, "Hub", "CITY", 0, kUsa},
+           {{20000.0f, 10000.0f, 0.0f}, "Plain", "CITY", 0, kUsa},
+           {{30000.0f, 10000.0f, 0.0f}, "Bare", "TOWN", 0, kUsa}});
+    std::vector<CGE_SupplyHolder*> holders;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        CEnt& entity = *m_world->entities.emplace_back(std::make_unique<CEnt>());
+        entity.kind = ENT_CITY;
+        auto holder = std::make_unique<CGE_SupplyHolder>();
+        holder->owner = &entity;
+        holders.push_back(holder.get());
+        entity.gameEntity = std::move(holder);
+        m_world->roads->Nodes()[i]->entity = &entity;
+    }
+    // A place whose entity holds no supplies only takes the country.
+    CEnt& bare = *m_world->entities.emplace_back(std::make_unique<CEnt>());
+    bare.gameEntity = std::make_unique<CGameEntity>(&bare);
+    m_world->roads->Nodes()[2]->entity = &bare;
+    m_setup.battle.baseCities = {{"Hub", 12000, static_cast<int32_t>(kGer)},
+                                 {"Bare", 5000, static_cast<int32_t>(kGer)}};
+    EXPECT_EQ(m_world->ReadBaseCities(), 0);
+    EXPECT_EQ(holders[0]->producer, 1);
+    EXPECT_EQ(holders[0]->producingSide, SIDE_AXIS);
+    EXPECT_EQ(holders[0]->side, SIDE_AXIS);
+    EXPECT_FLOAT_EQ(holders[0]->productionPerGeneration, 12000.0f);
+    EXPECT_EQ(holders[1]->producer, 0) << "a city the battle does not name produces nothing";
+    EXPECT_EQ(bare.gameEntity->side, SIDE_AXIS);
 }
 
 TEST_F(WorldPopulate, TheAlliedAirfieldTakesTheFirstWestMostNodeOfTheBand)

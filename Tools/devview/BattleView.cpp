@@ -9,11 +9,14 @@
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Itf/SelectionLooks.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/SupplyNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Cursor.h"
@@ -385,6 +388,7 @@ void CBattleView::PrintHour() const
     if (projectiles)
         std::printf(" shots allies %u axis %u", projectiles->shotsBySide[SIDE_ALLIES],
                     projectiles->shotsBySide[SIDE_AXIS]);
+    PrintSupplies();
     std::printf("\n");
     PrintColumns();
 }
@@ -410,6 +414,41 @@ void CBattleView::ApplyOverlayAsked()
     std::printf("overlay supplies %s domination %s, supplied cells Allies %d Axis %d\n",
                 m_asked.overlaySupplies ? "on" : "off", m_asked.overlayDomination ? "on" : "off", reached[0],
                 reached[1]);
+}
+
+void CBattleView::PrintSupplies()
+{
+    CSupplyNetwork* network = g_pGameWorld ? g_pGameWorld->supplies.get() : nullptr;
+    if (!network)
+        return;
+    // Per side: what its holders hold of what they can, what they handed out this hour from
+    // settlements and from depots, and its battalions run dry.
+    float held[2] = {0.0f, 0.0f}, capacity[2] = {0.0f, 0.0f};
+    for (const CEnt* entity : network->Holders())
+    {
+        const auto* holder = dynamic_cast<const CGE_SupplyHolder*>(entity->gameEntity.get());
+        if (holder && (holder->side == SIDE_ALLIES || holder->side == SIDE_AXIS))
+        {
+            held[holder->side] += holder->supplies;
+            capacity[holder->side] += holder->capacity;
+        }
+    }
+    int32_t dry[2] = {0, 0};
+    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+    {
+        const auto* unit = entity->kind == ENT_BATTALION && !entity->removed
+                               ? dynamic_cast<const CGE_Battalion*>(entity->gameEntity.get())
+                               : nullptr;
+        if (unit && !unit->destroyed && (unit->side == SIDE_ALLIES || unit->side == SIDE_AXIS) &&
+            unit->supplies <= CGE_Battalion::kStarvingSupplies)
+            ++dry[unit->side];
+    }
+    for (int32_t side : {SIDE_ALLIES, SIDE_AXIS})
+        std::printf(" supplies %s %.0f/%.0f cities %.0f depots %.0f dry %d", side == SIDE_ALLIES ? "allies" : "axis",
+                    static_cast<double>(held[side]), static_cast<double>(capacity[side]),
+                    static_cast<double>(network->HandedOut(side, false)),
+                    static_cast<double>(network->HandedOut(side, true)), dry[side]);
+    network->ClearHandedOut();
 }
 
 int CBattleView::LookAtAsked() const
@@ -469,6 +508,10 @@ int CBattleView::ShowUnitAsked() const
         std::printf(" screen %d %d\n", px, py);
     else
         std::printf(" screen none\n");
+    if (const auto* battalion = dynamic_cast<const CGE_Battalion*>(unit->gameEntity.get()))
+        std::printf("unit supplies %.1f of %.0f effectiveness %.3f unanswered %d\n",
+                    static_cast<double>(battalion->supplies), static_cast<double>(battalion->supplyCapacity),
+                    static_cast<double>(battalion->effectiveness), battalion->unansweredRequests);
     return 0;
 }
 

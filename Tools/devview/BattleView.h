@@ -117,6 +117,8 @@ private:
     void PrintHour() const;
     // --overlay: the two view switches set and the supply texture and road icons rebuilt with them.
     void ApplyOverlayAsked();
+    // The hour line's supplies per side; the network's hand-out counters start again.
+    static void PrintSupplies();
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;

@@ -45,12 +45,12 @@
     (
         {
             .NAME		 "Varennois"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Pfaffenried"
-            .PRODUCTION		 6
+            .PRODUCTION		 6000
             .COUNTRY		 GER
         }
     )

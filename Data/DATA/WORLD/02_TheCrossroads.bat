@@ -44,12 +44,12 @@
     (
         {
             .NAME		 "Kestelbach"
-            .PRODUCTION		 8
+            .PRODUCTION		 8000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Palluvert"
-            .PRODUCTION		 6
+            .PRODUCTION		 6000
             .COUNTRY		 GER
         }
     )

@@ -46,12 +46,12 @@
     (
         {
             .NAME		 "Moosbrecht"
-            .PRODUCTION		 6
+            .PRODUCTION		 6000
             .COUNTRY		 GB
         }
         {
             .NAME		 "Ebersmoor"
-            .PRODUCTION		 8
+            .PRODUCTION		 8000
             .COUNTRY		 GER
         }
     )

@@ -46,12 +46,12 @@
     (
         {
             .NAME		 "Pellemont"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Marlinne"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GER
         }
     )

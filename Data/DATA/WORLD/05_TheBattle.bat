@@ -57,32 +57,32 @@
     (
         {
             .NAME		 "Hohenbruck"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Kaltenmarch"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Breville"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GB
         }
         {
             .NAME		 "Marlinne"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GER
         }
         {
             .NAME		 "Lorvienne"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 GER
         }
         {
             .NAME		 "Valmont"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GER
         }
     )

@@ -46,12 +46,12 @@
     (
         {
             .NAME		 "Hohenbruck"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Marlinne"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GER
         }
     )

@@ -47,12 +47,12 @@
     (
         {
             .NAME		 "Kaltenmarch"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Lorvienne"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 GER
         }
     )

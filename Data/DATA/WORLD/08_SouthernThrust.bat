@@ -47,12 +47,12 @@
     (
         {
             .NAME		 "Breville"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GB
         }
         {
             .NAME		 "Valmont"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GER
         }
     )

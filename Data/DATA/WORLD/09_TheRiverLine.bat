@@ -46,12 +46,12 @@
     (
         {
             .NAME		 "Coutrenoy"
-            .PRODUCTION		 8
+            .PRODUCTION		 8000
             .COUNTRY		 GB
         }
         {
             .NAME		 "Graufelden"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GER
         }
     )

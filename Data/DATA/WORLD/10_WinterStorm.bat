@@ -49,12 +49,12 @@
     (
         {
             .NAME		 "Kaltenmarch"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Kestelbach"
-            .PRODUCTION		 8
+            .PRODUCTION		 8000
             .COUNTRY		 GER
         }
     )

@@ -43,7 +43,7 @@
     (
         {
             .NAME		 "Talvenne"
-            .PRODUCTION		 6
+            .PRODUCTION		 6000
             .COUNTRY		 GER
         }
     )

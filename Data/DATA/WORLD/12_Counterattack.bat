@@ -50,12 +50,12 @@
     (
         {
             .NAME		 "Morvignac"
-            .PRODUCTION		 8
+            .PRODUCTION		 8000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Kaltenmarch"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 GER
         }
     )

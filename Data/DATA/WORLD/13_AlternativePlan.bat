@@ -51,12 +51,12 @@
     (
         {
             .NAME		 "Graufelden"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GB
         }
         {
             .NAME		 "Rothmarsch"
-            .PRODUCTION		 8
+            .PRODUCTION		 8000
             .COUNTRY		 GER
         }
     )

@@ -51,12 +51,12 @@
     (
         {
             .NAME		 "Ebersmoor"
-            .PRODUCTION		 10
+            .PRODUCTION		 10000
             .COUNTRY		 USA
         }
         {
             .NAME		 "Valmont"
-            .PRODUCTION		 12
+            .PRODUCTION		 12000
             .COUNTRY		 GER
         }
     )

@@ -192,7 +192,7 @@ void CGE_Battalion::UpdateSupplies(float now, float step)
     const float use = step * consumptionRate * (aiControlled ? 0.75f : 1.0f);
     supplies = std::clamp(supplies - use, 0.0f, supplyCapacity);
     CSupplyNetwork* network = g_pGameWorld ? g_pGameWorld->supplies.get() : nullptr;
-    supplyAccess = network ? network->GetAccessibility(Position2D(), side) : 0.0f;
+    supplyAccess = network && owner ? network->GetAccessibility(side, owner->position.x, owner->position.y) : 0.0f;
     if (deliveryPending)
     {
         if (now >= deliveryTime)
@@ -206,7 +206,7 @@ void CGE_Battalion::UpdateSupplies(float now, float step)
         if (supplies / supplyCapacity * 100.0f < requestThreshold)
         {
             if (network && owner)
-                network->RequestSupplies(owner->Id(), supplyCapacity - supplies, now);
+                network->Request(owner, supplyCapacity - supplies, supplyCapacity);
         }
         else if (requestThreshold != 0.0f && supplyAccess <= 0.0f)
             ++unansweredRequests;

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CEnt;
+class CGE_SupplyHolder;
 class CDominationGrid;
 class CLogicGrid;
 class CRoadNetwork;
@@ -42,12 +43,13 @@ struct TSupplyContext
     bool localGame = true;
 };
 
-// One queued request of a battalion.
+// One queued request of a battalion; the id finds out whether the requester still exists.
 struct TSupplyRequest
 {
     CEnt* requester = nullptr;
     float amount = 0.0f;
     float priority = 0.0f;
+    int32_t requesterId = -1;
 };
 
 class CSupplyNetwork
@@ -72,9 +74,11 @@ public:
     void GenerateSupplies();
     // Marks the road edges and connections that carry supplies for the local side.
     void SpreadSupplyAlongRoads();
-    // Queues a request of `amount` for the battalion, served by priority (largest first).
+    // Queues a request of `amount` for the battalion, served by priority (largest first, ties in
+    // the order asked).
     void Request(CEnt* requester, float amount, float priority);
-    // Serves and empties the queue.
+    // Serves and empties the queue: each request draws from the nearest holders of the
+    // requester's side, then through friendly battalions nearby, and is delivered after a delay.
     void ServeRequests();
     // How well supplies reach the position for the side: 0..1; 0 for sides other than 0 and 1.
     float GetAccessibility(int32_t side, float x, float y) const;
@@ -101,32 +105,77 @@ public:
     const std::vector<TRoadNode*>& ProducerNodes() const { return m_producerNodes; }
     float CitiesAcquired() const { return m_citiesAcquired; }
     int32_t RequestCheckCities() const { return m_checkCities; }
-    size_t PendingRequests() const { return m_requests.size() + m_legacy.size(); }
+    size_t PendingRequests() const { return m_requests.size(); }
     uint32_t ServedRequests() const { return m_served; }
     CSupplyDisplay& Display() { return m_display; }
+    // What holders handed out since the counters were last cleared: straight to the requesters
+    // and through relay battalions, per side (the battle view's hour lines).
+    float HandedOut(int32_t side, bool depots) const;
+    void ClearHandedOut();
+
+    // The counter the generation and spreading walks stamp nodes and road edges with; it never
+    // wraps: at its end every stamp is cleared and counting starts again.
+    uint32_t StampCounter() const { return m_stamp; }
+    void SetStampCounter(uint32_t value) { m_stamp = value; }
 
     CSupplyGrid grid;
 
-    // The stand-in calls until requests are served from holders.
-    float GetAccessibility(const TVec2& position, int32_t side) const;
-    void RequestSupplies(int32_t unitId, float amount, float now);
-
 private:
-    struct TLegacyRequest
+    // One holder within reach of a request and what it gave.
+    struct TCandidate
     {
-        int32_t unitId = -1;
-        float amount = 0.0f;
-        float time = 0.0f;
+        CEnt* entity = nullptr;
+        CGE_SupplyHolder* holder = nullptr;
+        float distanceSq = 0.0f;
+        size_t order = 0; // in the holders' list
+        float direct = 0.0f;
+        float relayed = 0.0f;
+        bool visited = false;
     };
+    // What one hand-on obtained and the average distance of the holders it drew from.
+    struct THandOn
+    {
+        float obtained = 0.0f;
+        float averageDistance = 0.0f;
+    };
+
+    void CollectProducerNodes();
+    void FileHolders();
+    uint32_t NextStamp();
+    float Now() const { return m_context.gameTime ? *m_context.gameTime : 0.0f; }
+    // The holder nodes reached from `start` along road edges `side` holds, passing through full
+    // holders (marked received), in the order reached; every node reached is stamped.
+    void Collect(TRoadNode& start, int32_t side, std::vector<TRoadNode*>& out);
+    void Generate(TRoadNode& producerNode);
+    // Serves `amount` for the requester from holders near it, or near `relay` when given.
+    THandOn HandOn(CEnt& requester, float amount, CEnt* relay);
+    // The holders of `side` within `radius` of `at` that hold something, nearest first (ties in
+    // the holders' order), as many as one request may draw from.
+    void GatherCandidates(int32_t side, const TVec3& at, float radius, std::vector<TCandidate>& out) const;
 
     TSupplyContext m_context;
     std::vector<TRoadNode*> m_producerNodes;
     std::vector<TSupplyRequest> m_requests;
-    std::vector<TLegacyRequest> m_legacy;
     std::vector<CEnt*> m_holders;
+    // The holders' game entities, beside m_holders.
+    std::vector<CGE_SupplyHolder*> m_holderRules;
+    // The holders' indices filed by square buckets of kBucketSize over their bounding box, so
+    // a request looks only at the holders around it.
+    static constexpr float kBucketSize = 10000.0f;
+    TRectF m_bucketArea;
+    int32_t m_bucketsAcross = 0;
+    int32_t m_bucketsDown = 0;
+    std::vector<std::vector<uint32_t>> m_buckets;
     std::vector<CEnt*> m_producers;
     float m_citiesAcquired = 0.0f;
     int32_t m_checkCities = 1;
     uint32_t m_served = 0;
+    uint32_t m_stamp = 0;
+    // The candidates of a request and of its relay, kept between requests.
+    std::vector<TCandidate> m_candidates;
+    std::vector<TCandidate> m_relayCandidates;
+    std::vector<CEnt*> m_friends;
+    // Handed out per side: [side][0 settlements, 1 depots].
+    float m_handedOut[2][2] = {};
     CSupplyDisplay m_display;
 };
