@@ -166,10 +166,10 @@ void CGameWorld::AfterLoad()
             logicGrid->UpdateEntity(*entity);
     shownWeather = -1;
     ShowWeatherInForce();
-    // The supply index is taken again (replaced, never appended) and every road stamped; the
-    // roads restamp through it from now on, and the road icons are made anew.
+    // The supply grid stays as read; the holders are taken again, the roads restamp through the
+    // network from now on, and the road icons are made anew.
     roads->SetSupplyNetwork(supplies.get());
-    supplies->Init();
+    supplies->Init(true);
     supplies->CreateRoadIcons();
     supplies->UpdateRoadOverlay(true);
 }

@@ -11,8 +11,9 @@
 
 namespace
 {
-constexpr const char* kRun = "--view battle --headless --battle 01_FirstLight.BAT --particles off --look-at 87850 "
-                             "211600 --input-script ";
+constexpr const char* kRun =
+    "--view battle --headless --battle 01_FirstLight.BAT --particles off --overlay none --look-at 87850 "
+    "211600 --input-script ";
 // The box's corners: the tank battalion stands near (695, 188) at this look.
 constexpr int32_t kLeft = 600, kTop = 150, kRight = 760, kBottom = 300;
 constexpr int32_t kUnitX = 695, kUnitY = 188;

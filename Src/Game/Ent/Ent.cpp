@@ -666,6 +666,10 @@ void CEnt::Save(CSaveStream& stream) const
     WriteOptionalPart(stream, reprCtr.get());
     WriteOptionalPart(stream, brain.get());
     SaveVisionSection(stream, vision.get());
+    // The children by id (entities keep their ids across a load): groups count them as members.
+    stream.WriteU32(static_cast<uint32_t>(childIds.size()));
+    for (int32_t id : childIds)
+        stream.WriteU32(static_cast<uint32_t>(id));
     stream.WriteMarker();
 }
 
@@ -722,6 +726,9 @@ int32_t CEnt::Load(CSaveStream& stream)
     if (stream.ReadU8() && !LoadPart(stream, this, brain, CreateBrain(kind)))
         return 1;
     vision = LoadVisionSection(stream, this);
+    const uint32_t children = stream.ReadCount(sizeof(uint32_t));
+    for (uint32_t i = 0; i < children && !stream.Failed(); ++i)
+        childIds.push_back(static_cast<int32_t>(stream.ReadU32()));
     stream.ReadMarker();
     if (stream.Failed())
         return 1;

@@ -12,7 +12,6 @@
 #include "Game/SaveStream.h"
 #include "Sound/SoundMgr.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace
@@ -183,19 +182,10 @@ void CGE_City::Load(CSaveStream& stream)
     const float savedCapacity = stream.ReadF32();
     const float production = stream.ReadF32();
     const float savedF = stream.ReadF32();
-    int32_t tail = 0;
-    int32_t head = 0;
-    TSupplyDelivery records[kRingSize];
-    const bool ringSound = ReadRing(stream, tail, head, records);
-    stream.ReadMarker();
+    TLoadedRing loaded;
     TRoadNode* node = nullptr;
-    // Supplies that are no number would spread through the supply network's sums.
-    const bool amountsSound = std::isfinite(savedSupplies) && std::isfinite(savedCapacity);
-    if (stream.Failed() || !ringSound || !amountsSound || !ResolveRoadNode(nodeIndex, node))
-    {
-        stream.error = 1;
+    if (!ReadTail(stream, nodeIndex, savedSupplies, savedCapacity, loaded, node))
         return;
-    }
     roadNode = node;
     maxHealth = savedMaxHealth;
     health = savedHealth;
@@ -212,5 +202,5 @@ void CGE_City::Load(CSaveStream& stream)
     capacity = savedCapacity;
     productionPerGeneration = production;
     savedFloat = savedF;
-    TakeRing(tail, head, records);
+    TakeRing(loaded.tail, loaded.head, loaded.records);
 }

@@ -8,7 +8,6 @@
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
 
-#include <cmath>
 #include <cstdio>
 
 int32_t CGE_SupplyDepot::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx)
@@ -79,19 +78,10 @@ void CGE_SupplyDepot::Load(CSaveStream& stream)
     const float savedCapacity = stream.ReadF32();
     const uint32_t wordA = stream.ReadU32();
     const uint32_t wordB = stream.ReadU32();
-    int32_t tail = 0;
-    int32_t head = 0;
-    TSupplyDelivery records[kRingSize];
-    const bool ringSound = ReadRing(stream, tail, head, records);
-    stream.ReadMarker();
+    TLoadedRing loaded;
     TRoadNode* node = nullptr;
-    // Supplies that are no number would spread through the supply network's sums.
-    const bool amountsSound = std::isfinite(savedSupplies) && std::isfinite(savedCapacity);
-    if (stream.Failed() || !ringSound || !amountsSound || !ResolveRoadNode(nodeIndex, node))
-    {
-        stream.error = 1;
+    if (!ReadTail(stream, nodeIndex, savedSupplies, savedCapacity, loaded, node))
         return;
-    }
     roadNode = node;
     boxSize = box;
     blocked = savedBlocked;
@@ -100,5 +90,5 @@ void CGE_SupplyDepot::Load(CSaveStream& stream)
     capacity = savedCapacity;
     savedWords[0] = wordA;
     savedWords[1] = wordB;
-    TakeRing(tail, head, records);
+    TakeRing(loaded.tail, loaded.head, loaded.records);
 }

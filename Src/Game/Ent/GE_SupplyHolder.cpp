@@ -284,3 +284,19 @@ void CGE_SupplyHolder::TakeRing(int32_t tail, int32_t head, const TSupplyDeliver
     // The head's record stays free whatever the saved game held.
     ring[ringHead].active = 0;
 }
+
+bool CGE_SupplyHolder::ReadTail(CSaveStream& stream, uint32_t nodeIndex, float savedSupplies, float savedCapacity,
+                                TLoadedRing& loaded, TRoadNode*& node)
+{
+    const bool ringSound = ReadRing(stream, loaded.tail, loaded.head, loaded.records);
+    stream.ReadMarker();
+    node = nullptr;
+    // Supplies that are no number would spread through the supply network's sums.
+    const bool amountsSound = std::isfinite(savedSupplies) && std::isfinite(savedCapacity);
+    if (stream.Failed() || !ringSound || !amountsSound || !ResolveRoadNode(nodeIndex, node))
+    {
+        stream.error = 1;
+        return false;
+    }
+    return true;
+}

@@ -105,6 +105,20 @@ protected:
     static bool ReadRing(CSaveStream& stream, int32_t& tail, int32_t& head, TSupplyDelivery* records);
     // Takes a ring read by ReadRing.
     void TakeRing(int32_t tail, int32_t head, const TSupplyDelivery* records);
+
+    // A ring as read from a saved block, before the block is accepted.
+    struct TLoadedRing
+    {
+        int32_t tail = 0;
+        int32_t head = 0;
+        TSupplyDelivery records[kRingSize];
+    };
+    // The end every holder's saved block shares: the ring and the closing marker, then the checks
+    // before anything is taken (the stream whole, the ring's positions inside it, the amounts
+    // numbers, the node in the network's table). True with `node` resolved; false with the
+    // stream's error set.
+    static bool ReadTail(CSaveStream& stream, uint32_t nodeIndex, float savedSupplies, float savedCapacity,
+                         TLoadedRing& loaded, TRoadNode*& node);
 };
 
 // The game time of the running world, 0 without one.

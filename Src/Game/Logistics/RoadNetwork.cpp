@@ -650,7 +650,14 @@ void CRoadNetwork::SaveState(CSaveStream& stream) const
         stream.WriteU32(static_cast<uint32_t>(node->countrySide));
         stream.WriteU32(static_cast<uint32_t>(node->country));
         stream.WriteU32(static_cast<uint32_t>(node->kind));
+        stream.WriteU32(static_cast<uint32_t>(node->side));
+        stream.WriteU32(node->controllingCell);
+        stream.WriteF32(node->sideChangeTime);
     }
+    // The sides the places and the supplies follow: without them a loaded battle would hand
+    // places over that the running one kept.
+    for (const auto& edge : m_edges)
+        stream.WriteU32(static_cast<uint32_t>(edge->side));
     stream.WriteMarker();
 }
 
@@ -664,8 +671,16 @@ int32_t CRoadNetwork::LoadState(CSaveStream& stream)
         const auto countrySide = static_cast<int32_t>(stream.ReadU32());
         const auto country = static_cast<int32_t>(stream.ReadU32());
         const auto kind = static_cast<int32_t>(stream.ReadU32());
+        const uint32_t side = stream.ReadU32();
+        const uint32_t controllingCell = stream.ReadU32();
+        const float changeTime = stream.ReadF32();
         if (stream.Failed())
             return 1;
+        if (side > 2)
+        {
+            stream.error = 1;
+            return 1;
+        }
         CNode* entity = g_pNodeRegistry && id != -1 ? g_pNodeRegistry->GetNode(id) : nullptr;
         // A reference to no entity is damage, not a node without one.
         if (id != -1 && !dynamic_cast<CEnt*>(entity))
@@ -679,6 +694,19 @@ int32_t CRoadNetwork::LoadState(CSaveStream& stream)
         // A kind the table does not hold comes only from damage: the file's kind stays.
         if (kind >= -1 && kind < kEntKindCount)
             node->kind = kind;
+        node->side = static_cast<int32_t>(side);
+        node->controllingCell = controllingCell;
+        node->sideChangeTime = changeTime;
+    }
+    for (const auto& edge : m_edges)
+    {
+        const uint32_t side = stream.ReadU32();
+        if (stream.Failed() || side > 2)
+        {
+            stream.error = 1;
+            return 1;
+        }
+        edge->side = static_cast<int32_t>(side);
     }
     stream.ReadMarker();
     return stream.Failed() ? 1 : 0;

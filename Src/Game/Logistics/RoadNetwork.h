@@ -229,7 +229,8 @@ public:
     void CollectEdgesWithinRoadDistance(const CLogicGrid& grid, float x, float y, float distance,
                                         std::vector<TRoadReach>& out);
 
-    // The node state that changes in play: entity, country side, country, kind per node.
+    // The state that changes in play: entity, country side, country, kind and controlling side per
+    // node, then each edge's side.
     void SaveState(CSaveStream& stream) const;
     // Reads what SaveState wrote and sets the restored flag; 0, or 1 when the stream failed or a
     // node names an entity no node holds (the stream's error then set).

@@ -97,7 +97,7 @@ void CSupplyNetwork::CollectProducerNodes()
     }
 }
 
-void CSupplyNetwork::Init()
+void CSupplyNetwork::Init(bool loaded)
 {
     m_holders.clear();
     m_holderRules.clear();
@@ -133,7 +133,7 @@ void CSupplyNetwork::Init()
             holder.ownSide = holder.side == m_context.localSide ? 1 : 0;
             holder.aiControlled = holder.side != m_context.localSide && m_context.localGame ? 1 : 0;
         }
-        if (m_context.roads)
+        if (m_context.roads && !loaded)
             grid.IndexAndStamp(*m_context.roads);
     }
     UpdateTexture();

@@ -68,8 +68,10 @@ public:
     // the producer nodes, the request limit, the road-icon wish and a forced road overlay.
     void SetupGrid(const TSupplyContext& context, const TRectF& mapRect);
     // Once the roads and the entities exist (population, end of a load): holders, neutral
-    // producers' sides, the grid's index and stamps, the texture.
-    void Init();
+    // producers' sides, the grid's index and stamps, the texture. After a load (`loaded`) the
+    // grid read from the saved game is whole already, index and words: stamping it again could
+    // only raise words the running battle had lowered, so it is kept as read.
+    void Init(bool loaded = false);
     // One generation: producers fill themselves, then the nearest holders along their side's roads.
     void GenerateSupplies();
     // Marks the road edges and connections that carry supplies for the local side.
