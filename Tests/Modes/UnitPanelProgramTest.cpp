@@ -1,6 +1,8 @@
 // Runs the developer viewer's battle view on the first battle, headless, looking down at the
 // Allied tank battalion, and clicks it from an input script: the battalion is selected and its
 // panel opens the unit screen in the bottom left corner, which the map showed before the click.
+// The supply overlay is off: its tint grows with the game time a slow machine lets pass, and it
+// shows through the half-transparent panel.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,9 @@
 
 namespace
 {
-constexpr const char* kRun = "--view battle --headless --battle 01_FirstLight.BAT --particles off --look-at 87850 "
-                             "211600 --input-script ";
+constexpr const char* kRun =
+    "--view battle --headless --battle 01_FirstLight.BAT --particles off --overlay none --look-at 87850 "
+    "211600 --input-script ";
 // The tank battalion stands near this pixel at this look.
 constexpr int32_t kUnitX = 695, kUnitY = 188;
 // Where the unit screen stands at 1280 x 720: the bottom left corner.
