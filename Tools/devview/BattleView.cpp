@@ -106,6 +106,7 @@ int CBattleView::Init()
     if (StartOrLoad() != 0)
         return 1;
     ApplyOverlayAsked();
+    ApplyStartSupplies();
     DumpEntityCounts(stdout);
     const CGameWorld& world = *m_game->GameWorld();
     std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
@@ -122,8 +123,8 @@ int CBattleView::Init()
     // The road icons follow the camera where it now stands.
     if (CSupplyNetwork* supplies = m_game->GameWorld()->supplies.get())
         supplies->UpdateRoadOverlay(false);
-    if (looked == 0 && !m_asked.showUnit.empty())
-        looked = ShowUnitAsked();
+    if (looked == 0)
+        looked = ShowUnitsAsked();
     if (m_asked.hover)
         HoverAsked();
     if (m_asked.hud)
@@ -489,13 +490,35 @@ const CEnt* CBattleView::Named(const std::string& name) const
     return named == entities.end() ? nullptr : named->get();
 }
 
-int CBattleView::ShowUnitAsked() const
+void CBattleView::ApplyStartSupplies()
 {
-    const CEnt* unit = Named(m_asked.showUnit);
+    if (m_asked.startSupplies < 0.0f)
+        return;
+    int32_t count = 0;
+    for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
+        if (auto* unit =
+                entity->kind == ENT_BATTALION ? dynamic_cast<CGE_Battalion*>(entity->gameEntity.get()) : nullptr)
+        {
+            unit->supplies = unit->supplyCapacity * m_asked.startSupplies / 100.0f;
+            ++count;
+        }
+    std::printf("start supplies %g%% for %d battalions\n", static_cast<double>(m_asked.startSupplies), count);
+}
+
+int CBattleView::ShowUnitsAsked() const
+{
+    for (const std::string& name : m_asked.showUnits)
+        if (const int result = ShowUnit(name); result != 0)
+            return result;
+    return 0;
+}
+
+int CBattleView::ShowUnit(const std::string& name) const
+{
+    const CEnt* unit = Named(name);
     if (!unit)
     {
-        std::fprintf(stderr, "velmarra-devview: --show-unit: nothing in the battle is named %s\n",
-                     m_asked.showUnit.c_str());
+        std::fprintf(stderr, "velmarra-devview: --show-unit: nothing in the battle is named %s\n", name.c_str());
         return 1;
     }
     const TVec3& at = unit->position;
@@ -630,8 +653,7 @@ void CBattleView::Exit()
     if (m_asked.play && m_game)
     {
         std::printf("played %u ticks\n", m_ticksPlayed);
-        if (!m_asked.showUnit.empty())
-            ShowUnitAsked();
+        ShowUnitsAsked();
         std::fflush(stdout);
     }
     if (m_game)

@@ -65,9 +65,12 @@ struct TBattleAsked
     bool overlaySupplies = false, overlayDomination = false;
     std::string orders; // the scripted orders' file; none when empty
     bool tickTrace = false;
-    // --show-unit NAME: after the hours and the look, where the named entity stands on the map
-    // and on the screen.
-    std::string showUnit;
+    // --show-unit NAME, given once for each entity: after the hours and the look, where the named
+    // entity stands on the map and on the screen.
+    std::vector<std::string> showUnits;
+    // --start-supplies P: every battalion begins with P percent of its supplies, so that a short
+    // run shows units asking for supplies and running dry; below 0 they keep what they start with.
+    float startSupplies = -1.0f;
     // --save-at H FILE: the game is saved as SAVED_GAMES/FILE once its game time reaches H hours
     // (at once when a loaded game is already past it); none when the file is empty.
     float saveAtHours = 0.0f;
@@ -124,7 +127,9 @@ private:
     int LookAtAsked() const;
     // Prints where the entity asked by --show-unit stands and the pixel it shows at ("screen
     // none" behind the camera); 1 when no entity has its name.
-    int ShowUnitAsked() const;
+    int ShowUnitsAsked() const;
+    void ApplyStartSupplies();
+    int ShowUnit(const std::string& name) const;
     // The entity of a name (any case), or null.
     const CEnt* Named(const std::string& name) const;
     // Starts the asked battle, or loads the asked saved game; 0, or 1 with a line saying why.

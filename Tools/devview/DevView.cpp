@@ -13,8 +13,9 @@
 // --battle FILE the battle started by the game, --game-hours H the game hours it runs, one line
 // an hour, --particles off, --look-at X Y or PLACE where the camera looks down, --overlay
 // supplies|domination|both|none the supply and domination views over the ground, --orders FILE
-// scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME where a
-// unit stands on the map and the screen, --hover X Y the top click area at that pixel, --save-at H
+// scripted orders submitted at their ticks, --tick-trace a line a tick, --show-unit NAME (repeated
+// for more) where a unit stands on the map and the screen, --start-supplies P every battalion
+// starting with P percent of its supplies, --hover X Y the top click area at that pixel, --save-at H
 // FILE the game saved after game hour H, --load FILE the battle taken from a saved game and
 // --play a tick in every drawn frame, --hud the game's HUD over the battle, with the program's
 // --online create|join an online game of two through the game server, --record NAME its turns
@@ -92,7 +93,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapVie
 constexpr const char* kDebugOptionUsage = "--debug-option needs a number from 0 to 63";
 constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours a number of hours from 0, "
                                      "--particles on or off, --orders an orders file, --show-unit a unit's name, "
-                                     "--load a saved game, --record and --replay a recording's name";
+                                     "--load a saved game, --record and --replay a recording's name, "
+                                     "--start-supplies a percent from 0 to 100";
 constexpr const char* kScreenUsage = "--screen needs a screen's name, --msgwin a text key and a kind: KEY,KIND";
 constexpr const char* kOverlayUsage = "--overlay needs a value: supplies, domination, both or none";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
@@ -238,7 +240,8 @@ int main(int argc, char** argv)
             continue;
         }
         if (option == "--battle" || option == "--game-hours" || option == "--particles" || option == "--orders" ||
-            option == "--show-unit" || option == "--load" || option == "--record" || option == "--replay")
+            option == "--show-unit" || option == "--load" || option == "--record" || option == "--replay" ||
+            option == "--start-supplies")
         {
             if (i + 1 >= args.size())
                 return Refuse(kBattleUsage);
@@ -248,7 +251,7 @@ int main(int argc, char** argv)
             else if (option == "--orders")
                 battle.orders = value;
             else if (option == "--show-unit")
-                battle.showUnit = value;
+                battle.showUnits.push_back(value);
             else if (option == "--load")
                 battle.loadFile = value;
             else if (option == "--record" && !value.empty())
@@ -257,6 +260,12 @@ int main(int argc, char** argv)
                 battle.replay = value;
             else if (option == "--particles" && (value == "on" || value == "off"))
                 battle.particles = value == "on";
+            else if (option == "--start-supplies")
+            {
+                if (!ParseNumber(value, battle.startSupplies) || battle.startSupplies < 0.0f ||
+                    battle.startSupplies > 100.0f)
+                    return Refuse(kBattleUsage);
+            }
             else if (option != "--game-hours" || !ParseHours(value, battle.gameHours))
                 return Refuse(kBattleUsage);
             battleAsked = true;
