@@ -25,6 +25,7 @@
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/MapObjectsFile.h"
 #include "Game/ProjectileMgr.h"
+#include "Game/RoutePlanner.h"
 #include "Game/ShotRules.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
@@ -193,6 +194,8 @@ public:
     // The ground the forest generator plants on while the battle runs.
     std::unique_ptr<CMapForestGround> forestGround;
     std::unique_ptr<CStrategicBrain> strategicBrain;
+    // Plans the moves of the computer's units and of groups.
+    CRoutePlanner groupRoutes;
     std::unique_ptr<CWeatherMgr> weather;
     std::unique_ptr<CTimeEventMgr> timeEvents;
     std::unique_ptr<CCorpseList> corpses;

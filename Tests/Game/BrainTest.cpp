@@ -7,6 +7,7 @@
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Explorer.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/GE_SupplyHolder.h"
@@ -33,37 +34,44 @@ using EntTest::EntFixture;
 
 constexpr uint32_t kSentinel = 0x5A5A1234u;
 
+// The kinds that have a brain: its type code and whether it is of the kind's class.
+struct TBrainKind
+{
+    int32_t kind;
+    uint32_t typeCode;
+    bool (*isItsClass)(const CBrain*);
+};
+
+template <class T> bool IsA(const CBrain* brain)
+{
+    return dynamic_cast<const T*>(brain) != nullptr;
+}
+
 TEST(BrainFactory, OnlyKindsWithABrainGetOneWithItsTypeCode)
 {
+    const TBrainKind kinds[] = {
+        {ENT_BATTALION, BRAIN_BATTALION, IsA<CBR_Battalion>},
+        {ENT_AIRFIELD, BRAIN_AIRFIELD, IsA<CBR_Airfield>},
+        {ENT_AIRGROUP, BRAIN_AIRGROUP, IsA<CBR_AirGroup>},
+        {ENT_SUPPLY_PARCEL, BRAIN_SUPPLY_PARCEL, IsA<CBR_SupplyParcel>},
+        {ENT_EXPLORER, BRAIN_EXPLORER, IsA<CBR_Explorer>},
+    };
     for (int32_t kind = -1; kind <= 21; ++kind)
     {
         SCOPED_TRACE(kind);
         std::unique_ptr<CBrain> brain = CreateBrain(kind);
-        if (kind == ENT_AIRFIELD || kind == ENT_AIRGROUP)
-        {
-            ASSERT_NE(brain, nullptr);
-            const bool airfield = kind == ENT_AIRFIELD;
-            EXPECT_EQ(brain->typeCode, airfield ? BRAIN_AIRFIELD : BRAIN_AIRGROUP);
-            EXPECT_EQ(dynamic_cast<CBR_Airfield*>(brain.get()) != nullptr, airfield);
-            EXPECT_EQ(dynamic_cast<CBR_AirGroup*>(brain.get()) != nullptr, !airfield);
-            continue;
-        }
-        if (kind != ENT_SUPPLY_PARCEL && kind != ENT_BATTALION)
+        const TBrainKind* expected = nullptr;
+        for (const TBrainKind& row : kinds)
+            if (row.kind == kind)
+                expected = &row;
+        if (!expected)
         {
             EXPECT_EQ(brain, nullptr) << "none, or a brain still to come";
             continue;
         }
         ASSERT_NE(brain, nullptr);
-        if (kind == ENT_BATTALION)
-        {
-            EXPECT_EQ(brain->typeCode, BRAIN_BATTALION);
-            EXPECT_NE(dynamic_cast<CBR_Battalion*>(brain.get()), nullptr);
-        }
-        else
-        {
-            EXPECT_EQ(brain->typeCode, BRAIN_SUPPLY_PARCEL);
-            EXPECT_NE(dynamic_cast<CBR_SupplyParcel*>(brain.get()), nullptr);
-        }
+        EXPECT_EQ(brain->typeCode, expected->typeCode);
+        EXPECT_TRUE(expected->isItsClass(brain.get()));
         EXPECT_EQ(brain->owner, nullptr) << "the entity attaches itself";
     }
 }

@@ -5,6 +5,7 @@
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Explorer.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/EntKinds.h"
@@ -73,6 +74,8 @@ std::unique_ptr<CBrain> CreateBrain(int32_t kind)
         return std::make_unique<CBR_Airfield>();
     if (kind == ENT_AIRGROUP)
         return std::make_unique<CBR_AirGroup>();
+    if (kind == ENT_EXPLORER)
+        return std::make_unique<CBR_Explorer>();
     return nullptr;
 }
 

@@ -1,0 +1,52 @@
+// The battalions' answers from the minefields they lay and the structures they sabotage.
+#include "Game/Ent/Brain/BattalionPartners.h"
+
+#include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Minefield.h"
+#include "Game/GameWorld.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr const char* kMinefieldScript = "MineField";
+} // namespace
+
+CEnt* CBattalionStandIns::LayMinefield(CBR_Battalion& unit)
+{
+    const CGE_Battalion* layer = unit.Unit();
+    if (!g_pGameWorld || !unit.owner || !layer)
+        return nullptr;
+    const TVec2 at{unit.owner->position.x, unit.owner->position.y};
+    CEnt* field = g_pGameWorld->CreateEntity(kMinefieldScript, 0.0f, layer->side, layer->country, at);
+    if (!field)
+        return nullptr;
+    if (field->gameEntity)
+        field->gameEntity->SetFaction(layer->side);
+    SetMineDensity(*field, kFreshDensity);
+    return field;
+}
+
+float CBattalionStandIns::MineDensity(const CEnt& field) const
+{
+    if (const auto* mines = dynamic_cast<const CGE_Minefield*>(field.gameEntity.get()))
+        return mines->density;
+    const auto found = m_densities.find(field.Id());
+    return found == m_densities.end() ? kFullDensity : found->second;
+}
+
+void CBattalionStandIns::SetMineDensity(CEnt& field, float density)
+{
+    if (auto* mines = dynamic_cast<CGE_Minefield*>(field.gameEntity.get()))
+        mines->SetDensity(density);
+    else
+        m_densities[field.Id()] = density;
+}
+
+void CBattalionStandIns::ArmSabotage(CEnt& target, float now, float destructTime)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "sabotaged, destroyed at %.1f", static_cast<double>(destructTime));
+    BrainLog().Write(now, target.Id(), target.name.c_str(), text);
+}
