@@ -113,6 +113,8 @@ void CSupplyGrid::Setup(const TRectF& mapRect, const TRectF* playingArea)
     for (std::vector<uint16_t>& words : m_words)
         words.assign(cells, 0);
     m_index.assign(cells, {});
+    m_marked.assign(cells, 0);
+    m_markedCells.clear();
     m_range = {0, 0, m_across - 1, m_down - 1};
     if (playingArea && cells > 0)
     {
@@ -214,14 +216,14 @@ void CSupplyGrid::StampSegment(const CRoadNetwork& roads, const TRoadEdge& edge,
                                   // The Allies may have lost this road: their word is recomputed
                                   // where this road could have been what raised it.
                                   if (!initial && v >= allies)
-                                      Recompute(roads, cx + i, cy + j);
+                                      MarkForRecompute(cell);
                                   axis = std::max(axis, v);
                               }
                               else if (side == 0)
                               {
                                   allies = std::max(allies, v);
                                   if (!initial && v >= axis)
-                                      Recompute(roads, cx + i, cy + j);
+                                      MarkForRecompute(cell);
                               }
                               else
                               {
@@ -231,13 +233,28 @@ void CSupplyGrid::StampSegment(const CRoadNetwork& roads, const TRoadEdge& edge,
                           }
                       return true;
                   });
+    for (const size_t cell : m_markedCells)
+    {
+        Recompute(roads, cell);
+        m_marked[cell] = 0;
+    }
+    m_markedCells.clear();
 }
 
-void CSupplyGrid::Recompute(const CRoadNetwork& roads, int32_t column, int32_t row)
+void CSupplyGrid::MarkForRecompute(size_t cell)
 {
+    if (m_marked[cell])
+        return;
+    m_marked[cell] = 1;
+    m_markedCells.push_back(cell);
+}
+
+void CSupplyGrid::Recompute(const CRoadNetwork& roads, size_t cell)
+{
+    const int32_t column = static_cast<int32_t>(cell % static_cast<size_t>(m_across));
+    const int32_t row = static_cast<int32_t>(cell / static_cast<size_t>(m_across));
     if (!m_range.Holds(column, row))
         return;
-    const size_t cell = CellAt(column, row);
     uint16_t best[2] = {0, 0};
     const auto& edges = roads.Edges();
     for (const TSupplyIndexEntry& entry : m_index[cell])

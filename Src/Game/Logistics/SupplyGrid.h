@@ -109,7 +109,9 @@ private:
     // The cell of a point; false when it lies off the grid (the cell is then meaningless).
     bool CellOfPoint(float x, float y, int32_t& column, int32_t& row) const;
     // Both words of a cell from its index, for a cell inside the playing area.
-    void Recompute(const CRoadNetwork& roads, int32_t column, int32_t row);
+    void Recompute(const CRoadNetwork& roads, size_t cell);
+    // Notes a cell for recomputing once the restamp is done (each cell once).
+    void MarkForRecompute(size_t cell);
 
     TRectF m_map;
     int32_t m_across = 0;
@@ -117,4 +119,8 @@ private:
     TSupplyCellRange m_range;
     std::vector<uint16_t> m_words[2];
     std::vector<std::vector<TSupplyIndexEntry>> m_index;
+    // The cells a restamp recomputes: the stamps of neighbouring samples overlap, and a cell
+    // recomputed from its index once already holds every road's weight.
+    std::vector<uint8_t> m_marked;
+    std::vector<size_t> m_markedCells;
 };
