@@ -19,6 +19,7 @@
 #include "Graphics/World/VisualizationMgr.h"
 
 #include <cmath>
+#include <cstdio>
 
 CGameWorld* g_pGameWorld = nullptr;
 
@@ -152,6 +153,10 @@ int32_t CGameWorld::ReadBattleFile()
     m_setup.battle.deployments = std::move(deployments);
     if (result != 0)
         m_error = "The battle cannot start: " + m_setup.battleError;
+    else
+        // The battle text names the running battle: saved games record it and the timed events
+        // are read from it, whichever screen chose the battle.
+        std::snprintf(m_setup.battleText, sizeof m_setup.battleText, "%s", m_setup.dev.battleFile);
     return result;
 }
 
