@@ -65,8 +65,8 @@ TEST(CountdownBar, TheFractionIsTheShareOfTheCountdownStillToRun)
         float firing, start, now, fraction;
     };
     const TCase cases[] = {
-        {200.0f, 100.0f, 100.0f, 1.0f}, {200.0f, 100.0f, 150.0f, 0.5f}, {200.0f, 100.0f, 200.0f, 0.0f},
-        {200.0f, 100.0f, 250.0f, -0.5f}, {200.0f, 0.0f, 150.0f, 0.0f},  {100.0f, 100.0f, 100.0f, 0.0f},
+        {200.0f, 100.0f, 100.0f, 1.0f},  {200.0f, 100.0f, 150.0f, 0.5f}, {200.0f, 100.0f, 200.0f, 0.0f},
+        {200.0f, 100.0f, 250.0f, -0.5f}, {200.0f, 0.0f, 150.0f, 0.0f},   {100.0f, 100.0f, 100.0f, 0.0f},
     };
     for (const TCase& c : cases)
     {
@@ -149,8 +149,8 @@ TEST_F(StructureBrains, ABridgeTakesDownEveryBattalionWithin150OfItOfAnySide)
         bool falls;
     };
     const TCase cases[] = {
-        {0.0f, SIDE_ALLIES, "K_BATTALION", true},   {100.0f, SIDE_AXIS, "K_BATTALION", true},
-        {149.0f, SIDE_ALLIES, "K_ENGINEER", true},  {151.0f, SIDE_AXIS, "K_BATTALION", false},
+        {0.0f, SIDE_ALLIES, "K_BATTALION", true},    {100.0f, SIDE_AXIS, "K_BATTALION", true},
+        {149.0f, SIDE_ALLIES, "K_ENGINEER", true},   {151.0f, SIDE_AXIS, "K_BATTALION", false},
         {400.0f, SIDE_ALLIES, "K_BATTALION", false},
     };
     std::vector<CEnt*> units;

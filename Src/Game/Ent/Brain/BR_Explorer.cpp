@@ -218,8 +218,7 @@ void CBR_Explorer::Load(CSaveStream& stream)
     const uint8_t savedShown = stream.ReadU8();
     stream.ReadMarker();
     // The index runs from 0 to one past the route's end (a finished explorer).
-    if (stream.Failed() || !numbers || savedIndex < 0 || savedIndex > static_cast<int32_t>(count) + 1 ||
-        savedShown > 1)
+    if (stream.Failed() || !numbers || savedIndex < 0 || savedIndex > static_cast<int32_t>(count) + 1 || savedShown > 1)
     {
         stream.error = 1;
         return;

@@ -41,8 +41,8 @@ void CBR_Minefield::Update()
 
     unitsInRange.clear();
     if (g_pGameWorld->logicGrid)
-        g_pGameWorld->logicGrid->FindUnitsInRadius(owner, field->fieldRadius, ENT_BATTALION, -1, true, owner->position.x,
-                                                   owner->position.y, unitsInRange);
+        g_pGameWorld->logicGrid->FindUnitsInRadius(owner, field->fieldRadius, ENT_BATTALION, -1, true,
+                                                   owner->position.x, owner->position.y, unitsInRange);
     do
     {
         const bool live = Sweep();
