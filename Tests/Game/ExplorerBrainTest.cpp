@@ -171,6 +171,7 @@ TEST_F(ExplorerBrain, TheScoutReportsTheUnspottedEnemyBattalionsItSees)
         CEnt* unit = Place("K_BATTALION", c.x, 0.0f, c.side);
         ASSERT_NE(unit, nullptr);
         unit->brain = std::make_unique<CMessageBrain>();
+        unit->gameEntity->SetFaction(c.side);
         unit->gameEntity->unspotted = c.unspotted;
         units.push_back(unit);
     }

@@ -53,6 +53,14 @@ protected:
     static CGE_Minefield& Field(CEnt& entity) { return dynamic_cast<CGE_Minefield&>(*entity.gameEntity); }
     void At(float seconds) const { m_world->gameTime = seconds; }
     static bool Gone(const CEnt& entity) { return entity.gameEntity->destroyed != 0; }
+    // A battalion of a fixture script standing at (x, y) for `side`.
+    CEnt* Unit(const std::string& script, float x, float y, int32_t side)
+    {
+        CEnt* unit = Place(script, x, y, side);
+        if (unit)
+            unit->gameEntity->SetFaction(side);
+        return unit;
+    }
 
 private:
     float m_savedInterval = 0.0f;
@@ -155,7 +163,7 @@ TEST_F(StructureBrains, ABridgeTakesDownEveryBattalionWithin150OfItOfAnySide)
     };
     std::vector<CEnt*> units;
     for (const TCase& c : cases)
-        units.push_back(Place(c.script, 5000.0f + c.dx, 5000.0f, c.side));
+        units.push_back(Unit(c.script, 5000.0f + c.dx, 5000.0f, c.side));
     CEnt* town = Place("K_TOWN", 5050.0f, 5000.0f);
     ASSERT_NE(town, nullptr);
     Structure(*bridge).Arm(0.0f, 10.0f);
@@ -216,21 +224,30 @@ TEST_F(StructureBrains, ABunkersZoneIsOffWhileItIsDownAndBackWhenRepaired)
     EXPECT_EQ(Structure(*bunker).state, STRUCTURE_INTACT);
     EXPECT_FLOAT_EQ(zone.value, 0.6f);
 
-    CEnt* bare = Place("K_BUNKER", 9000.0f, 9000.0f);
-    ASSERT_NE(bare, nullptr);
-    Structure(*bare).Arm(0.0f, 5.0f);
-    bare->brain->Update();
-    EXPECT_EQ(Structure(*bare).state, STRUCTURE_DESTROYED) << "a bunker without a zone falls all the same";
-    EXPECT_FLOAT_EQ(zone.value, 0.6f) << "and leaves the other zones alone";
+    for (int32_t zoneIndex : {-1, 999})
+    {
+        SCOPED_TRACE(zoneIndex);
+        CEnt* bare = Place("K_BUNKER", 9000.0f, 9000.0f);
+        ASSERT_NE(bare, nullptr);
+        dynamic_cast<CGE_Bunker&>(*bare->gameEntity).zoneIndex = zoneIndex;
+        Structure(*bare).Arm(0.0f, 5.0f);
+        bare->brain->Update();
+        EXPECT_EQ(Structure(*bare).state, STRUCTURE_DESTROYED) << "a bunker without a zone falls all the same";
+        bare->gameEntity->ApplyDamage(-bare->gameEntity->maxIntegrity);
+        bare->brain->Update();
+        bare->brain->Update();
+        EXPECT_EQ(Structure(*bare).state, STRUCTURE_INTACT);
+        EXPECT_FLOAT_EQ(zone.value, 0.6f) << "and leaves the other zones alone";
+    }
 }
 
 TEST_F(StructureBrains, AMinefieldHitsEveryBattalionInsideButEngineers)
 {
     CEnt* field = Place("K_FIELD", 20000.0f, 20000.0f, SIDE_AXIS);
-    CEnt* friendInside = Place("K_BATTALION", 20100.0f, 20000.0f, SIDE_AXIS);
-    CEnt* enemyInside = Place("K_BATTALION", 20000.0f, 20400.0f, SIDE_ALLIES);
-    CEnt* engineer = Place("K_ENGINEER", 20000.0f, 19900.0f, SIDE_ALLIES);
-    CEnt* outside = Place("K_BATTALION", 20000.0f, 20600.0f, SIDE_ALLIES);
+    CEnt* friendInside = Unit("K_BATTALION", 20100.0f, 20000.0f, SIDE_AXIS);
+    CEnt* enemyInside = Unit("K_BATTALION", 20000.0f, 20400.0f, SIDE_ALLIES);
+    CEnt* engineer = Unit("K_ENGINEER", 20000.0f, 19900.0f, SIDE_ALLIES);
+    CEnt* outside = Unit("K_BATTALION", 20000.0f, 20600.0f, SIDE_ALLIES);
     ASSERT_TRUE(field && friendInside && enemyInside && engineer && outside);
     const uint32_t hits = StructureTally().mineHits;
     At(1.0f);
@@ -267,7 +284,7 @@ TEST_F(StructureBrains, MissedIntervalsAreSweptInOneUpdateOneSweepAnInterval)
         g_dataTables.weapons[kMineRow].cadence = c.interval;
         x += 5000.0f;
         CEnt* field = Place("K_FIELD", x, 40000.0f);
-        ASSERT_NE(Place("K_BATTALION", x, 40100.0f, SIDE_AXIS), nullptr);
+        ASSERT_NE(Unit("K_BATTALION", x, 40100.0f, SIDE_AXIS), nullptr);
         At(10.0f);
         field->brain->Update();
         const uint32_t before = StructureTally().mineHits;
@@ -283,7 +300,7 @@ TEST_F(StructureBrains, AFieldThinnedToNothingLeavesPlayAndNeverFiresAgain)
     CEnt* field = Place("K_FIELD", 60000.0f, 60000.0f);
     ASSERT_NE(field, nullptr);
     for (float dx : {0.0f, 50.0f, 100.0f})
-        ASSERT_NE(Place("K_BATTALION", 60000.0f + dx, 60000.0f, SIDE_AXIS), nullptr);
+        ASSERT_NE(Unit("K_BATTALION", 60000.0f + dx, 60000.0f, SIDE_AXIS), nullptr);
     Field(*field).SetDensity(0.0015f);
     const uint32_t before = StructureTally().mineHits;
     At(1.0f);

@@ -145,12 +145,13 @@ void CBR_Explorer::Spot() const
 
 void CBR_Explorer::ReleaseMarkers()
 {
-    for (CVI_MoveArrow* marker : m_markers)
-    {
-        marker->visible = 0;
-        if (g_pGRWorld)
+    // The arrows belong to the graphic world's passes: they are touched only while it stands.
+    if (g_pGRWorld)
+        for (CVI_MoveArrow* marker : m_markers)
+        {
+            marker->visible = 0;
             KillVisual(marker);
-    }
+        }
     m_markers.clear();
 }
 
