@@ -38,6 +38,14 @@ void CFortressList::CreateZoneVisual(TFortressZone& zone)
     SetZoneRadius(zone);
 }
 
+void CFortressList::SetZoneValue(size_t index, float value)
+{
+    if (index >= m_zones.size())
+        return;
+    m_zones[index]->value = value;
+    SetZoneRadius(*m_zones[index]);
+}
+
 void CFortressList::SetZoneRadius(TFortressZone& zone)
 {
     if (!zone.visual)

@@ -45,6 +45,9 @@ public:
     // The value of the first zone filed in the point's cell whose centre is strictly nearer than
     // its radius; 0 when none (or outside the grid).
     float GetValueAt(const TVec2& position) const;
+    // Gives zone `index` a new value (a bunker that falls or is repaired) and refreshes its area;
+    // nothing for an index outside the list.
+    void SetZoneValue(size_t index, float value);
     // Copies a zone's radius into its visual.
     static void SetZoneRadius(TFortressZone& zone);
     // The timer, and the zones' areas faded toward the show-zones switch.

@@ -7,7 +7,10 @@
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Bridge.h"
+#include "Game/Ent/Brain/BR_Bunker.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
+#include "Game/Ent/Brain/BR_Minefield.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/GE_SupplyHolder.h"
@@ -55,6 +58,10 @@ TEST(BrainFactory, OnlyKindsWithABrainGetOneWithItsTypeCode)
         {ENT_AIRGROUP, BRAIN_AIRGROUP, IsA<CBR_AirGroup>},
         {ENT_SUPPLY_PARCEL, BRAIN_SUPPLY_PARCEL, IsA<CBR_SupplyParcel>},
         {ENT_EXPLORER, BRAIN_EXPLORER, IsA<CBR_Explorer>},
+        {ENT_BRIDGE_LIGHT, BRAIN_BRIDGE, IsA<CBR_Bridge>},
+        {ENT_BRIDGE_HEAVY, BRAIN_BRIDGE, IsA<CBR_Bridge>},
+        {ENT_BUNKER, BRAIN_BUNKER, IsA<CBR_Bunker>},
+        {ENT_MINEFIELD, BRAIN_MINEFIELD, IsA<CBR_Minefield>},
     };
     for (int32_t kind = -1; kind <= 21; ++kind)
     {

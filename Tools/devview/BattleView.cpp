@@ -8,6 +8,7 @@
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "Game/Ent/Brain/BR_Structure.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/GE_SupplyHolder.h"
@@ -390,6 +391,7 @@ void CBattleView::PrintHour() const
         std::printf(" shots allies %u axis %u", projectiles->shotsBySide[SIDE_ALLIES],
                     projectiles->shotsBySide[SIDE_AXIS]);
     PrintSupplies();
+    PrintStructures();
     std::printf("\n");
     PrintColumns();
 }
@@ -450,6 +452,25 @@ void CBattleView::PrintSupplies()
                     static_cast<double>(network->HandedOut(side, false)),
                     static_cast<double>(network->HandedOut(side, true)), dry[side]);
     network->ClearHandedOut();
+}
+
+void CBattleView::PrintStructures()
+{
+    // The tally counts from the program's start; the line shows the hour's share, so a loaded
+    // game prints the same lines as the game it was saved from.
+    static TStructureTally printed;
+    const TStructureTally now = StructureTally();
+    int32_t down = 0;
+    if (g_pGameWorld)
+        for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+            if ((entity->kind == ENT_BRIDGE_LIGHT || entity->kind == ENT_BRIDGE_HEAVY) && entity->brain &&
+                entity->brain->StateValue() != STRUCTURE_INTACT)
+                ++down;
+    std::printf(" bridges blown %u repaired %u down %d bunkers blown %u repaired %u mine hits %u",
+                now.bridgesBlown - printed.bridgesBlown, now.bridgesRepaired - printed.bridgesRepaired, down,
+                now.bunkersBlown - printed.bunkersBlown, now.bunkersRepaired - printed.bunkersRepaired,
+                now.mineHits - printed.mineHits);
+    printed = now;
 }
 
 int CBattleView::LookAtAsked() const

@@ -122,6 +122,9 @@ private:
     void ApplyOverlayAsked();
     // The hour line's supplies per side; the network's hand-out counters start again.
     static void PrintSupplies();
+    // The hour line's bridges and bunkers blown and repaired and mine hits in the hour, and the
+    // bridges down at its end.
+    static void PrintStructures();
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;

@@ -4,7 +4,7 @@
 // strategic brain's next decision for a computer-controlled unit. `CBattalionStandIns` answers
 // for the partners the battle does not run yet: units stand on their own (no group takes them),
 // a minefield's density is its game entity's (kept here by node id for an entity that is no
-// minefield), a sabotage is only logged, temporary
+// minefield), a sabotage arms the bridge's or bunker's brain, temporary
 // bridges are numbered from 1, and the strategic brain gives no orders and asks again in 3000 s.
 // Every answer depends only on the world and the game time, so both peers agree.
 #pragma once
@@ -84,8 +84,8 @@ public:
     CEnt* LayMinefield(CBR_Battalion& unit) override;
     float MineDensity(const CEnt& field) const override;
     void SetMineDensity(CEnt& field, float density) override;
-    // Writes the sabotage to the brain log; the target's destruction waits for the bridge and
-    // bunker brains.
+    // Lays the charge on the target's bridge or bunker brain (refused when it is no standing
+    // structure) and writes the sabotage to the brain log.
     void ArmSabotage(CEnt& target, float now, float destructTime) override;
     int32_t BuildBridge(const TVec2& from, const TVec2& to) override;
     void ReleaseBridge(int32_t bridge) override;

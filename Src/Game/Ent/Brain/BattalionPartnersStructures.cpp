@@ -2,6 +2,7 @@
 #include "Game/Ent/Brain/BattalionPartners.h"
 
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Structure.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Minefield.h"
 #include "Game/GameWorld.h"
@@ -46,7 +47,12 @@ void CBattalionStandIns::SetMineDensity(CEnt& field, float density)
 
 void CBattalionStandIns::ArmSabotage(CEnt& target, float now, float destructTime)
 {
+    auto* structure = dynamic_cast<CBR_Structure*>(target.brain.get());
+    const bool armed = structure && structure->Arm(now, destructTime);
     char text[96];
-    std::snprintf(text, sizeof text, "sabotaged, destroyed at %.1f", static_cast<double>(destructTime));
+    if (armed)
+        std::snprintf(text, sizeof text, "sabotaged, destroyed at %.1f", static_cast<double>(destructTime));
+    else
+        std::snprintf(text, sizeof text, "sabotage refused: nothing standing to blow up");
     BrainLog().Write(now, target.Id(), target.name.c_str(), text);
 }

@@ -5,7 +5,10 @@
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Bridge.h"
+#include "Game/Ent/Brain/BR_Bunker.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
+#include "Game/Ent/Brain/BR_Minefield.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/EntKinds.h"
@@ -76,6 +79,12 @@ std::unique_ptr<CBrain> CreateBrain(int32_t kind)
         return std::make_unique<CBR_AirGroup>();
     if (kind == ENT_EXPLORER)
         return std::make_unique<CBR_Explorer>();
+    if (kind == ENT_BRIDGE_LIGHT || kind == ENT_BRIDGE_HEAVY)
+        return std::make_unique<CBR_Bridge>();
+    if (kind == ENT_BUNKER)
+        return std::make_unique<CBR_Bunker>();
+    if (kind == ENT_MINEFIELD)
+        return std::make_unique<CBR_Minefield>();
     return nullptr;
 }
 

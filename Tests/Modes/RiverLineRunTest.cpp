@@ -1,0 +1,93 @@
+// Runs the river battle (09) in the battle view with its scripted orders: the Axis pioneers blow
+// Morvelle Bridge 10, and the Allied riflemen who march through the mine belt at Morvelle Bridge
+// 2 take mine hits. The hour lines count the bridges blown, repaired and down and the mine hits;
+// two runs print the same lines, and a game saved on the way counts the same after its load.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kRiverRun = "--view battle --headless --quit-after-frames 1 --particles off "
+                                  "--orders DATA/DEV/09_TheRiverLine_Orders.txt --game-hours 6 ";
+constexpr const char* kStructuresKey = " bridges blown ";
+
+// What an hour line counts of the structures and the mines.
+struct TStructureHour
+{
+    unsigned blown = 0, repaired = 0, bunkersBlown = 0, bunkersRepaired = 0, mineHits = 0;
+    int down = 0;
+    std::string text; // the line from its structures' part on
+};
+
+std::vector<TStructureHour> StructureHours(const std::string& out)
+{
+    std::vector<TStructureHour> hours;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t at = line.find(kStructuresKey);
+        if (line.rfind("hour ", 0) != 0 || at == std::string::npos)
+            continue;
+        TStructureHour hour;
+        hour.text = line.substr(at);
+        if (std::sscanf(hour.text.c_str(),
+                        " bridges blown %u repaired %u down %d bunkers blown %u repaired %u mine hits %u", &hour.blown,
+                        &hour.repaired, &hour.down, &hour.bunkersBlown, &hour.bunkersRepaired, &hour.mineHits) == 6)
+            hours.push_back(hour);
+    }
+    return hours;
+}
+
+std::string HourLines(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind("hour ", 0) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
+TEST(RiverLineProgram, PioneersBlowABridgeAndRiflemenInAMineBeltTakeHitsAlikeInEveryRun)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const std::string run = std::string(kRiverRun) + "--battle 09_TheRiverLine.bat";
+    const TestSupport::TProgramRun first =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 3.5 S.DAT");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<TStructureHour> hours = StructureHours(first.out);
+    ASSERT_EQ(hours.size(), 6u) << first.out;
+    unsigned blown = 0, mineHits = 0;
+    for (const TStructureHour& hour : hours)
+    {
+        blown += hour.blown;
+        mineHits += hour.mineHits;
+        EXPECT_EQ(hour.repaired, 0u) << "nobody repairs";
+    }
+    EXPECT_EQ(blown, 1u) << first.out;
+    EXPECT_EQ(hours.back().down, 1) << "the bridge stays down";
+    EXPECT_GT(mineHits, 0u) << first.out;
+    EXPECT_EQ(hours.front().mineHits, 0u) << "the riflemen are not in the belt in the first hour";
+
+    const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(HourLines(second.out), HourLines(first.out));
+
+    // The structures and the mines go on after a load as in the run that was not stopped.
+    const TestSupport::TProgramRun loaded =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), std::string(kRiverRun) + "--load S.DAT");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    const std::vector<TStructureHour> after = StructureHours(loaded.out);
+    ASSERT_EQ(after.size(), 3u) << loaded.out;
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].text, hours[i + 3].text) << "hour " << i + 4;
+}
+} // namespace
