@@ -261,8 +261,11 @@ TEST(StrategicChoice, OwnTownsAreChosenOnlyByTheHoldingSide)
         s.w.setup.battle.offensiveSide = offensive;
         s.w.world.goals = std::make_unique<CGoalsMgr>(s.w.setup);
         CEnt& unit = s.Add(ENT_BATTALION, StrategicWorld::kX, StrategicWorld::kY, SIDE_ALLIES);
-        s.Add(ENT_TOWN, StrategicWorld::kX + 10000.0f, StrategicWorld::kY, SIDE_ALLIES);
+        CEnt& own = s.Add(ENT_TOWN, StrategicWorld::kX + 10000.0f, StrategicWorld::kY, SIDE_ALLIES);
+        CEnt& far = s.Add(ENT_TOWN, StrategicWorld::kX + 200000.0f, StrategicWorld::kY, SIDE_AXIS);
         // Even points: the offensive side holds.
+        s.w.world.goals->AddCityScore(own);
+        s.w.world.goals->AddCityScore(far);
         s.brain.UpdateStrategicFactor();
         ASSERT_EQ(s.brain.HoldingSide(), offensive);
         s.brain.ChooseTarget(unit);
@@ -386,10 +389,16 @@ TEST(StrategicFactor, FollowsThePointTotalsAndTheTimeLeft)
     }
 }
 
-TEST(StrategicFactor, InitResetsTheFactorsTheRevaluationAndTheHoldingSide)
+TEST(StrategicFactor, WaitsForThePointTotalsAndInitResetsItsState)
 {
     StrategicWorld s;
     s.w.world.goals = std::make_unique<CGoalsMgr>(s.w.setup);
+    // Nothing counted yet (a battle before its first tick, a game just loaded): nothing changes.
+    s.brain.SetStrategicFactor(SIDE_ALLIES, 7.0f);
+    s.brain.UpdateStrategicFactor();
+    EXPECT_EQ(s.brain.StrategicFactor(SIDE_ALLIES), 7.0f);
+    EXPECT_EQ(s.brain.HoldingSide(), SIDE_NEUTRAL);
+    s.w.world.goals->AddCityScore(s.Add(ENT_TOWN, 50000.0f, 50000.0f, SIDE_AXIS));
     s.brain.UpdateStrategicFactor();
     ASSERT_EQ(s.brain.HoldingSide(), SIDE_AXIS);
     ASSERT_GT(s.brain.NextRevaluationTime(), 0.0f);
@@ -414,6 +423,7 @@ TEST(StrategicRevaluation, DrawsEveryPlacesWorthFromTheTickInListOrder)
         for (int32_t i = 0; i < 4; ++i)
             place->gameEntity->SetValue(i, 10.0f * static_cast<float>(i + 1));
     SimRandom().Seed(12345);
+    s.w.world.goals->AddCityScore(held);
     s.brain.UpdateStrategicFactor();
     ASSERT_EQ(s.brain.HoldingSide(), SIDE_AXIS);
 

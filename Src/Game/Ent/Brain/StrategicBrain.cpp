@@ -226,6 +226,14 @@ void CStrategicBrain::UpdateStrategicFactor()
     const CGoalsMgr* goals = g_pGameWorld ? g_pGameWorld->goals.get() : nullptr;
     if (!goals || !g_pSetup)
         return;
+    // The totals are counted while the entities update: before the first tick of a battle, and
+    // in the first after a load, nothing is counted yet and the factors read from the saved game
+    // are kept.
+    const TGoalsScore& score = goals->Score();
+    if (score.sides[SIDE_ALLIES].unitCount + score.sides[SIDE_AXIS].unitCount + score.citiesTotal + score.townsTotal +
+            score.villagesTotal ==
+        0)
+        return;
     int32_t secondsToEnd = 0;
     if (goals->goalsRead)
         secondsToEnd = TDate::SecondsBetween(goals->endDate, g_pGameWorld->date);
