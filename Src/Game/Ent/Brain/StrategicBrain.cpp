@@ -270,28 +270,22 @@ void CStrategicBrain::Revalue(uint32_t tick)
     }
 }
 
-const IDominationSource* CStrategicBrain::Domination() const
-{
-    if (domination)
-        return domination;
-    static thread_local std::unique_ptr<CWorldDomination> world;
-    static thread_local const CDominationGrid* worldGrid = nullptr;
-    const CDominationGrid* grid = g_pGameWorld ? g_pGameWorld->dominationGrid.get() : nullptr;
-    if (!grid)
-        return nullptr;
-    if (grid != worldGrid)
-    {
-        world = std::make_unique<CWorldDomination>(*grid);
-        worldGrid = grid;
-    }
-    return world.get();
-}
-
 void CStrategicBrain::Strengths(float x, float y, int32_t& allies, int32_t& axis) const
 {
     allies = axis = 0;
-    if (const IDominationSource* source = Domination())
-        source->StrengthsAt(x, y, allies, axis);
+    if (domination)
+        domination->StrengthsAt(x, y, allies, axis);
+    else if (const CDominationGrid* grid = g_pGameWorld ? g_pGameWorld->dominationGrid.get() : nullptr)
+        CWorldDomination(*grid).StrengthsAt(x, y, allies, axis);
+}
+
+int64_t CStrategicBrain::SideStrengthIn(const TRectF& rect, int32_t side) const
+{
+    if (domination)
+        return domination->SideStrengthIn(rect, side);
+    if (const CDominationGrid* grid = g_pGameWorld ? g_pGameWorld->dominationGrid.get() : nullptr)
+        return CWorldDomination(*grid).SideStrengthIn(rect, side);
+    return 0;
 }
 
 float CStrategicBrain::OwnShareAt(const TVec3& point, int32_t side) const
@@ -314,10 +308,9 @@ float CStrategicBrain::OwnShareAt(const TVec3& point, int32_t side) const
 float CStrategicBrain::RearShareAt(const TVec3& point, int32_t side) const
 {
     const TRectF* area = PlayingArea();
-    const IDominationSource* source = Domination();
-    if (!area || !source)
+    if (!area)
         return -1.0f;
-    const int64_t whole = source->SideStrengthIn(*area, side);
+    const int64_t whole = SideStrengthIn(*area, side);
     if (whole <= 0)
         return -1.0f;
     TRectF rear;
@@ -335,7 +328,7 @@ float CStrategicBrain::RearShareAt(const TVec3& point, int32_t side) const
     }
     if (rear.w < 0.0f)
         return 0.0f;
-    return static_cast<float>(source->SideStrengthIn(rear, side)) / static_cast<float>(whole);
+    return static_cast<float>(SideStrengthIn(rear, side)) / static_cast<float>(whole);
 }
 
 float CStrategicBrain::Score(const CEnt& unit, const CEnt& candidate)
@@ -596,8 +589,7 @@ float CStrategicBrain::ThreatAt(const TVec3& from, const TVec3& to, int32_t side
             for (const float oy : {-kThreatCellOffset, 0.0f})
             {
                 int32_t allies = 0, axis = 0;
-                if (domination)
-                    domination->StrengthsAt(x + ox, y + oy, allies, axis);
+                Strengths(x + ox, y + oy, allies, axis);
                 totals[0] += allies;
                 totals[1] += axis;
             }

@@ -100,8 +100,9 @@ public:
     int Init(float gameTime);
     // The same from DTB text standing for the file (tests, fuzzing).
     int InitFromText(std::string_view text, float gameTime);
-    // Recomputes the sides' strategic factors; the world calls it first in every tick of a game
-    // that is not a network game. It changes nothing until the goals and their point totals exist.
+    // Recomputes the sides' strategic factors and the holding side from the goals' point totals
+    // and re-values the towns when that is due; the world calls it first in every tick. It
+    // changes nothing until the goals exist and have counted their totals.
     void UpdateStrategicFactor();
     // The factors from the point totals of the Allies (q1) and the Axis (q2) and the offensive
     // side: the side behind on points grows defensive; with an end date (`secondsToEnd` not
@@ -163,7 +164,8 @@ private:
     void NoteFault(const TDtbNode* node, const std::string& what);
     // The side's and the other side's strengths in the cell of a point.
     void Strengths(float x, float y, int32_t& allies, int32_t& axis) const;
-    const IDominationSource* Domination() const;
+    // The side's strength over the cells a rectangle touches.
+    int64_t SideStrengthIn(const TRectF& rect, int32_t side) const;
     // The best candidate around `unit` and its category; null when there is none.
     CEnt* FindBest(const CEnt& unit, int32_t& category);
     // Hands a command to the unit's brain as a received order, numbered, counted and queued
