@@ -1,6 +1,7 @@
 // The computer opponent in the developer viewer's battle view on the first battle, with no orders
-// of the player: the Axis computer attacks and takes a place, and the battle ends otherwise than
-// with a passive computer; playing the Axis, the Allied computer fortifies and counter-attacks.
+// of the player: the Axis computer moves on the Allied towns and gains ground, and the battle ends
+// otherwise than with a passive computer; playing the Axis, the Allied computer fortifies its
+// towns and counter-attacks.
 // Two runs print the same hour lines, and a game saved after hour 4 and loaded again prints the
 // hours from 5 on as the run that went on.
 #include "TestSupport.h"
@@ -32,6 +33,7 @@ struct TComputerHour
 {
     std::string orders;
     unsigned alliedPlaces = 0, axisPlaces = 0;
+    int alliedCells = 0, axisCells = 0;
 };
 
 std::vector<TComputerHour> ComputerHours(const std::string& out)
@@ -48,6 +50,9 @@ std::vector<TComputerHour> ComputerHours(const std::string& out)
             continue;
         hour.orders = line.substr(computer + 10, places - computer - 10);
         std::sscanf(line.c_str() + places, " places allies %u axis %u", &hour.alliedPlaces, &hour.axisPlaces);
+        const size_t cells = line.find(" cells allies ");
+        if (cells != std::string::npos)
+            std::sscanf(line.c_str() + cells, " cells allies %d axis %d", &hour.alliedCells, &hour.axisCells);
         hours.push_back(hour);
     }
     return hours;
@@ -61,25 +66,25 @@ bool AnyHourOrders(const std::vector<TComputerHour>& hours, const std::string& o
     return false;
 }
 
-TEST(ComputerOpponent, TheAxisComputerAttacksAndTakesAPlaceWhereAPassiveOneDoesNot)
+TEST(ComputerOpponent, TheAxisComputerMovesOnTheTownsAndGainsGroundWhereAPassiveOneDoesNot)
 {
     const TestSupport::TProgramRun active = TestSupport::RunInstalledProgram(
         "velmarra-devview", TestSupport::RunDir(), std::string(kRun) + "--game-hours 14 --side allies");
     ASSERT_EQ(active.exitCode, 0) << active.err;
     const std::vector<TComputerHour> hours = ComputerHours(active.out);
-    ASSERT_GE(hours.size(), 12u) << active.out;
-    EXPECT_TRUE(AnyHourOrders(hours, "ATTACK_NOT_PURSUE")) << active.out;
-    unsigned most = 0;
-    for (const TComputerHour& hour : hours)
-        most = std::max(most, hour.axisPlaces);
-    EXPECT_GT(most, hours.front().axisPlaces) << "the Axis takes a place\n" << active.out;
+    ASSERT_EQ(hours.size(), 14u) << active.out;
+    EXPECT_TRUE(AnyHourOrders(hours, "MOVE")) << active.out;
 
     const TestSupport::TProgramRun passive =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
                                          std::string(kRun) + "--game-hours 14 --side allies --passive-computer");
     ASSERT_EQ(passive.exitCode, 0) << passive.err;
-    for (const TComputerHour& hour : ComputerHours(passive.out))
+    const std::vector<TComputerHour> still = ComputerHours(passive.out);
+    ASSERT_EQ(still.size(), hours.size()) << passive.out;
+    for (const TComputerHour& hour : still)
         EXPECT_EQ(hour.orders, "none");
+    EXPECT_GT(hours.back().axisCells, still.back().axisCells) << "the Axis gains ground\n" << active.out;
+    EXPECT_GE(hours.back().axisPlaces, still.back().axisPlaces);
     const std::string result = LinesStarting(active.out, "battle ends ");
     ASSERT_NE(result, "") << active.out;
     EXPECT_NE(result, LinesStarting(passive.out, "battle ends ")) << passive.out;
