@@ -1,7 +1,7 @@
 // Every computer-controlled battalion of the fifth battle deciding once (its targets scored, its
 // order given), beside one tick of the same battle's world, both as shares of the 50 ms tick.
-// The battle is started by the game from the build's run folder, linked into a temporary folder;
-// the player plays the Allies, so the Axis battalions are the computer's.
+// The battle is started by the game from the build's run folder (its pack the process's), linked
+// into a temporary folder; the player plays the Allies, so the Axis battalions are the computer's.
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
@@ -11,6 +11,7 @@
 #include "Game/GameWorld.h"
 #include "IdleLink.h"
 #include "ScopedRegistry.h"
+#include "ShippedPack.h"
 #include "TestSupport.h"
 #include "TickShare.h"
 
@@ -31,9 +32,17 @@ public:
     CBattleWorld()
     {
         TestSupport::LinkRunFolderData(folder.Path());
+        std::string why;
+        if (pack.Open(why) != 0)
+        {
+            error = why;
+            return;
+        }
         InitNameTables();
+        g_pSetup = &setup;
         setup.profile.localSide = SIDE_ALLIES;
         std::snprintf(setup.dev.battleFile, sizeof setup.dev.battleFile, "%s", kBattle);
+        std::snprintf(setup.battleText, sizeof setup.battleText, "%s", kBattle);
         ready = game.Start() == 0;
         if (!ready)
         {
@@ -53,6 +62,7 @@ public:
     TestSupport::CTempFolder folder;
     TestSupport::CScopedWorkingFolder working{folder.Path()};
     TestSupport::CScopedRegistry ids;
+    TestSupport::CShippedPack pack;
     CSetup setup;
     TestSupport::CIdleLink link;
     CGame game{setup, link};
