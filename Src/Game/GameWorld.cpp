@@ -374,7 +374,7 @@ void CGameWorld::Update(const TWorldTick& tick)
     this->tick = tick.tick;
     if (tick.date)
         date = *tick.date;
-    if (strategicBrain && !tick.network)
+    if (strategicBrain)
         strategicBrain->UpdateStrategicFactor();
     if (tick.date)
         UpdateDayLight(*tick.date);

@@ -171,6 +171,8 @@ public:
         axis = it == cells.end() ? 0 : it->second.second;
     }
 
+    int64_t SideStrengthIn(const TRectF&, int32_t) const override { return 0; }
+
     std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> cells;
     mutable int32_t asked = 0;
 };

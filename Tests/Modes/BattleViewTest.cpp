@@ -194,8 +194,9 @@ TEST(BattleViewProgram, TheFirstBattlesOrdersGoInAtTheirTicksAndTwoRunsTraceAlik
 
 // Three game hours of the first battle with its scripted orders: the road columns' marches, the
 // Allied attack at the bridge, and both sides' guns shelling the other's units.
+// The scripted orders alone move the units: the computer opponent is kept passive.
 constexpr const char* kOrdersHoursRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
-                                        "--game-hours 3 --orders DATA/DEV/01_FirstLight_Orders.txt";
+                                        "--game-hours 3 --orders DATA/DEV/01_FirstLight_Orders.txt --passive-computer";
 
 // What an hour line and a column line say.
 struct THourShots

@@ -78,6 +78,14 @@ bool BattleView::ParseOverlay(const std::string& value, TBattleAsked& asked)
     return true;
 }
 
+bool BattleView::ParseSide(const std::string& value, TBattleAsked& asked)
+{
+    if (value != "allies" && value != "axis")
+        return false;
+    asked.side = value == "allies" ? SIDE_ALLIES : SIDE_AXIS;
+    return true;
+}
+
 CBattleView::CBattleView(BattleView::TBattleAsked asked) : m_asked(std::move(asked))
 {
 }
@@ -94,6 +102,8 @@ int CBattleView::Init()
     std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", m_asked.battle.c_str());
     if (!m_asked.particles)
         g_pSetup->profile.particles = 0;
+    if (m_asked.side >= 0)
+        g_pSetup->profile.localSide = m_asked.side;
     std::string error;
     if (!m_asked.orders.empty() && !BattleView::LoadOrders(m_asked.orders, m_orders, error))
     {
@@ -106,6 +116,7 @@ int CBattleView::Init()
     m_game->SetHud(m_asked.hud);
     if (StartOrLoad() != 0)
         return 1;
+    ApplyPassiveComputer();
     ApplyOverlayAsked();
     ApplyStartSupplies();
     DumpEntityCounts(stdout);
@@ -392,8 +403,42 @@ void CBattleView::PrintHour() const
                     projectiles->shotsBySide[SIDE_AXIS]);
     PrintSupplies();
     PrintStructures();
+    PrintComputer();
     std::printf("\n");
     PrintColumns();
+}
+
+void CBattleView::ApplyPassiveComputer() const
+{
+    if (m_asked.passiveComputer && g_pGameWorld && g_pGameWorld->strategicBrain)
+        g_pGameWorld->strategicBrain->passive = true;
+}
+
+void CBattleView::PrintComputer()
+{
+    CStrategicBrain* strategic = g_pGameWorld ? g_pGameWorld->strategicBrain.get() : nullptr;
+    if (!strategic)
+        return;
+    std::printf(" computer");
+    bool any = false;
+    for (uint32_t code = 0; code < std::size(strategic->ordersByCode); ++code)
+        if (strategic->ordersByCode[code] != 0)
+        {
+            std::printf(" %s %u", g_CommandNames.Name(static_cast<int32_t>(code)), strategic->ordersByCode[code]);
+            strategic->ordersByCode[code] = 0;
+            any = true;
+        }
+    if (!any)
+        std::printf(" none");
+    uint32_t places[2] = {0, 0};
+    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+    {
+        const bool place = entity->kind == ENT_CITY || entity->kind == ENT_TOWN || entity->kind == ENT_VILLAGE;
+        const int32_t side = entity->gameEntity ? entity->gameEntity->side : SIDE_NEUTRAL;
+        if (place && (side == SIDE_ALLIES || side == SIDE_AXIS))
+            ++places[side];
+    }
+    std::printf(" places allies %u axis %u", places[SIDE_ALLIES], places[SIDE_AXIS]);
 }
 
 void CBattleView::ApplyOverlayAsked()

@@ -26,6 +26,9 @@
 // first game listed and plays that game's battle, with the synchronisation checksum sent every
 // tick; between ticks it waits for the server's turns. With --record NAME the online game's turns
 // are recorded as OUTPUT/NAME; with --replay NAME a recording is played back (its battle and side).
+// With --side the player plays that side and the computer the other; with --passive-computer the
+// computer's units decide nothing. Each hour line ends with the orders the computer gave in the
+// hour and the places each side holds.
 #pragma once
 
 #include "BattleOrders.h"
@@ -93,7 +96,14 @@ struct TBattleAsked
     std::string record;
     // --replay NAME: the battle is OUTPUT/NAME's recording, played back.
     std::string replay;
+    // --side allies|axis: the side the player plays (the other is the computer's); -1 leaves the
+    // set-up's side.
+    int32_t side = -1;
+    // --passive-computer: the computer's units decide nothing (they only answer fire).
+    bool passiveComputer = false;
 };
+// Reads a --side value into `asked`; false for anything but allies or axis.
+bool ParseSide(const std::string& value, TBattleAsked& asked);
 } // namespace BattleView
 
 class CBattleView final : public CMode
@@ -125,6 +135,11 @@ private:
     // The hour line's bridges and bunkers blown and repaired and mine hits in the hour, and the
     // bridges down at its end.
     static void PrintStructures();
+    // The hour line's computer: the orders it gave since the last hour line by command name (its
+    // counters start again), and how many places each side holds.
+    static void PrintComputer();
+    // --passive-computer on the running world's strategic brain.
+    void ApplyPassiveComputer() const;
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;

@@ -19,7 +19,8 @@
 // FILE the game saved after game hour H, --load FILE the battle taken from a saved game and
 // --play a tick in every drawn frame, --hud the game's HUD over the battle, with the program's
 // --online create|join an online game of two through the game server, --record NAME its turns
-// recorded, --replay NAME a recording played back) or
+// recorded, --replay NAME a recording played back, --side allies|axis the side the player plays
+// (the computer plays the other), --passive-computer the computer's units deciding nothing) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
 // the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
 // message window over it), and, for the camera
@@ -218,6 +219,22 @@ int main(int argc, char** argv)
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             continue;
         }
+        if (option == "--side")
+        {
+            if (i + 1 >= args.size() || !BattleView::ParseSide(args[i + 1], battle))
+                return Refuse("--side needs the side the player plays: allies or axis");
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            continue;
+        }
+        if (option == "--passive-computer")
+        {
+            battle.passiveComputer = true;
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         if (option == "--hud")
         {
             battle.hud = true;
@@ -323,7 +340,8 @@ int main(int argc, char** argv)
         (view == "battle" && battle.battle.empty() && battle.loadFile.empty() && battle.replay.empty()))
         return Refuse("the battle view needs --battle FILE, --load FILE or --replay NAME, and only it takes --battle, "
                       "--load, --save-at, --game-hours, --particles, "
-                      "--orders, --tick-trace, --hover, --overlay, --play, --hud, --record, --replay");
+                      "--orders, --tick-trace, --hover, --overlay, --play, --hud, --record, --replay, "
+                      "--side, --passive-computer");
     const bool online = std::find(args.begin(), args.end(), "--online") != args.end();
     if (online && (view != "battle" || !battle.replay.empty() || !battle.loadFile.empty()))
         return Refuse("--online plays a battle view's battle from its start, not a replay or a saved game");

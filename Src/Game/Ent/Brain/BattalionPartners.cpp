@@ -2,6 +2,7 @@
 
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Ent.h"
+#include "Game/GameWorld.h"
 
 void CBattalionStandIns::DropComplete(CEnt* airGroup, CBR_Battalion& unit)
 {
@@ -11,8 +12,8 @@ void CBattalionStandIns::DropComplete(CEnt* airGroup, CBR_Battalion& unit)
 
 float CBattalionStandIns::Decide(CEnt& decider)
 {
-    (void)decider;
-    return kDecisionDelay;
+    CStrategicBrain* strategic = g_pGameWorld ? g_pGameWorld->strategicBrain.get() : nullptr;
+    return strategic ? strategic->ChooseTarget(decider) : kDecisionDelay;
 }
 
 IBattalionPartners& BattalionPartners()

@@ -5,7 +5,8 @@
 // for the partners the battle does not run yet: units stand on their own (no group takes them),
 // a minefield's density is its game entity's (kept here by node id for an entity that is no
 // minefield), a sabotage arms the bridge's or bunker's brain, temporary
-// bridges are numbered from 1, and the strategic brain gives no orders and asks again in 3000 s.
+// bridges are numbered from 1. A decision is the running world's strategic brain's (none without
+// a world: no orders, asked again in 3000 s).
 // Every answer depends only on the world and the game time, so both peers agree.
 #pragma once
 

@@ -2,16 +2,24 @@
 // world. It holds, per side, the six target categories' weights read from
 // DATA/SCRIPTS/DATATABLES/StrategicBrain.DTB, the strategic factor per side, the next time the
 // towns are re-valued and the holding side. Construction zeroes everything; Init re-reads the
-// tables (a side whose block is absent keeps its table). Plain data: no allocation outside Init.
+// tables (a side whose block is absent keeps its table but makes no decisions).
+// ChooseTarget scores the units, towns and bridges within 55 km of a computer-controlled
+// battalion (or group), gives it one order for the best and says when it decides again. Every
+// draw comes from SimRandom(), reseeded from the unit's id and the tick at each decision and
+// from the tick before each re-valuation, so peers and a loaded game decide alike.
 // The threat along a line samples the side strengths of the domination cells through
-// `IDominationSource`; without a source every point reads empty (an even share).
+// `IDominationSource`; without a source it reads the running world's domination grid, and
+// without either every point reads empty (an even share).
 #pragma once
 
 #include "Base/Maths.h"
+#include "Game/Order.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TDtbNode;
 
@@ -38,6 +46,8 @@ public:
     virtual ~IDominationSource() = default;
     // Side 0's and side 1's strength in the cell of (x, y).
     virtual void StrengthsAt(float x, float y, int32_t& allies, int32_t& axis) const = 0;
+    // The side's strength summed over every cell that the rectangle touches.
+    virtual int64_t SideStrengthIn(const TRectF& rect, int32_t side) const = 0;
 };
 
 // One target category's weights, converted as read: columns 8 and 9 in tenths, column 10 an
@@ -62,20 +72,59 @@ struct TStrategicTable
     TStrategicRow rows[kStrategicRows];
 };
 
+// The sides' strategic factors (1 defensive .. 9 offensive) and the side that holds its ground.
+struct TStrategicMood
+{
+    float factor[2] = {0.0f, 0.0f};
+    int32_t holdingSide = 2; // none when the battle names no offensive side
+};
+
+class CEnt;
 class CSaveStream;
 
 class CStrategicBrain
 {
 public:
+    // Seconds a unit waits when it finds nothing to do, when its side has no table or when the
+    // computer is passive; a garrison waits longer and never acts.
+    static constexpr float kNoTargetDelay = 3000.0f;
+    static constexpr float kGarrisonDelay = 10000.0f;
+    // How far around a unit the targets are looked for.
+    static constexpr float kScanRadius = 55000.0f;
+    // A MOVE whose drawn point lies nearer than sqrt of this (squared) turns into FORTIFY.
+    static constexpr float kFortifyDistanceSq = 250.0f;
+
     // Reads both sides' tables from the file; the next re-valuation falls due at `gameTime`.
     // 0, the reader's code when the file cannot be read, or 1 when a block or value is wrong
     // (LastError() names the file and the first fault).
     int Init(float gameTime);
     // The same from DTB text standing for the file (tests, fuzzing).
     int InitFromText(std::string_view text, float gameTime);
-    // Recomputes the sides' strategic factors; the world calls it first in every tick of a game
-    // that is not a network game. It changes nothing until the goals and their point totals exist.
+    // Recomputes the sides' strategic factors and the holding side from the goals' point totals
+    // and re-values the towns when that is due; the world calls it first in every tick. It
+    // changes nothing until the goals exist and have counted their totals.
     void UpdateStrategicFactor();
+    // The factors from the point totals of the Allies (q1) and the Axis (q2) and the offensive
+    // side: the side behind on points grows defensive; with an end date (`secondsToEnd` not
+    // null) the last two 3-day periods push every defensive factor lower still.
+    static TStrategicMood ComputeMood(float q1, float q2, int32_t offensive, const int32_t* secondsToEnd);
+    // Draws a new worth (the fifth value figure) for every city, town and village from its other
+    // figures, the holding side's places from their own side's figure, after reseeding the
+    // draws with the tick; the next re-valuation comes 2 to 8 game hours later.
+    void Revalue(uint32_t tick);
+    // Chooses a target for the computer-controlled battalion or group `unit`, hands its brain at
+    // most one order for it (for a MOVE, the route planner's orders) and returns the game seconds
+    // until it decides again.
+    float ChooseTarget(CEnt& unit);
+    // The score of `candidate` for `unit` (0 when it is no candidate), as ChooseTarget ranks them.
+    float Score(const CEnt& unit, const CEnt& candidate);
+    // Where a MOVE toward `target` takes `unit`; `fortify` is set when that is where it stands.
+    TVec2 MoveDestination(const CEnt& unit, const CEnt& target, bool& fortify);
+    // The side's share (0..1) of the strength in the four cells around a point; 1 when empty.
+    float OwnShareAt(const TVec3& point, int32_t side) const;
+    // The side's strength behind a point (toward its own edge of the playing area) as a share of
+    // its strength over the whole area; negative when the side has no strength at all.
+    float RearShareAt(const TVec3& point, int32_t side) const;
     // The given side's share (0..1) of the domination strength sampled along the line from
     // `from` to `to`: a sample each 3375 units of its length + 500, the last at `to` itself, four
     // cells around each. An even 0.5 where nothing stands, and for a line that is no number or
@@ -92,22 +141,47 @@ public:
     // A side's table: 0 Allies ("BRAIN_ALLIES"), 1 Axis ("BRAIN_AXIS").
     const TStrategicTable& Table(int32_t side) const { return m_tables[side]; }
     float StrategicFactor(int32_t side) const { return m_factor[side]; }
+    void SetStrategicFactor(int32_t side, float factor) { m_factor[side] = factor; }
+    // Whether the side's block was read (a side without one makes no decisions).
+    bool HasTable(int32_t side) const { return m_tableRead[side]; }
     float NextRevaluationTime() const { return m_nextRevaluation; }
     int32_t HoldingSide() const { return m_holdingSide; }
     const std::string& LastError() const { return m_error; }
 
     // The domination strengths the threat samples; not owned, null until a grid is given.
     const IDominationSource* domination = nullptr;
+    // A passive computer orders nothing: every decision waits kNoTargetDelay.
+    bool passive = false;
+    // The orders handed out by command code since the counters were last cleared (a viewer's
+    // account; not saved).
+    uint32_t ordersByCode[64] = {};
 
 private:
     int Read(const std::string_view* text, float gameTime);
-    void ReadTable(const TDtbNode* root, const char* name, TStrategicTable& table, int32_t& error);
+    // Reads a side's block; true when it was there and read whole.
+    bool ReadTable(const TDtbNode* root, const char* name, TStrategicTable& table, int32_t& error);
     void ReadRow(const TDtbNode* row, TStrategicRow& out, int32_t& error);
     void NoteFault(const TDtbNode* node, const std::string& what);
+    // The side's and the other side's strengths in the cell of a point.
+    void Strengths(float x, float y, int32_t& allies, int32_t& axis) const;
+    // The side's strength over the cells a rectangle touches.
+    int64_t SideStrengthIn(const TRectF& rect, int32_t side) const;
+    // The best candidate around `unit` and its category; null when there is none.
+    CEnt* FindBest(const CEnt& unit, int32_t& category);
+    // Hands a command to the unit's brain as a received order, numbered, counted and queued
+    // behind what the unit does when `append` is 1.
+    void Hand(CEnt& unit, TOD_Command& command, uint8_t append);
+    // A sabotage or repair of a bridge by an engineer: the walk to its road beside the bridge,
+    // then the work.
+    void OrderBridgeWork(CEnt& unit, CEnt& bridge, bool sabotage);
+    void OrderMove(CEnt& unit, const CEnt& target);
 
     TStrategicTable m_tables[2] = {};
+    bool m_tableRead[2] = {false, false};
+    // The route planner's orders for one MOVE; emptied after every use.
+    std::vector<std::unique_ptr<TOD_Command>> m_orders;
     float m_factor[3] = {0.0f, 0.0f, 0.0f}; // per side; Neutral stays 0
     float m_nextRevaluation = 0.0f;
-    int32_t m_holdingSide = 0;
+    int32_t m_holdingSide = 2; // none until the first update
     std::string m_error;
 };

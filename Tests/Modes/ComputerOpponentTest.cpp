@@ -1,0 +1,124 @@
+// The computer opponent in the developer viewer's battle view on the first battle, with no orders
+// of the player: the Axis computer moves on the Allied towns and gains ground, and the battle ends
+// otherwise than with a passive computer; playing the Axis, the Allied computer fortifies its
+// towns and counter-attacks.
+// Two runs print the same hour lines, and a game saved after hour 4 and loaded again prints the
+// hours from 5 on as the run that went on.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT ";
+
+std::string LinesStarting(const std::string& out, const std::string& start)
+{
+    std::istringstream lines(out);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind(start, 0) == 0)
+            kept += line + "\n";
+    return kept;
+}
+
+// What an hour line says of the computer: its orders by name and the places each side holds.
+struct TComputerHour
+{
+    std::string orders;
+    unsigned alliedPlaces = 0, axisPlaces = 0;
+    int alliedCells = 0, axisCells = 0;
+};
+
+std::vector<TComputerHour> ComputerHours(const std::string& out)
+{
+    std::vector<TComputerHour> hours;
+    std::istringstream lines(LinesStarting(out, "hour "));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        TComputerHour hour;
+        const size_t computer = line.find(" computer ");
+        const size_t places = line.find(" places allies ");
+        if (computer == std::string::npos || places == std::string::npos)
+            continue;
+        hour.orders = line.substr(computer + 10, places - computer - 10);
+        std::sscanf(line.c_str() + places, " places allies %u axis %u", &hour.alliedPlaces, &hour.axisPlaces);
+        const size_t cells = line.find(" cells allies ");
+        if (cells != std::string::npos)
+            std::sscanf(line.c_str() + cells, " cells allies %d axis %d", &hour.alliedCells, &hour.axisCells);
+        hours.push_back(hour);
+    }
+    return hours;
+}
+
+bool AnyHourOrders(const std::vector<TComputerHour>& hours, const std::string& order)
+{
+    for (const TComputerHour& hour : hours)
+        if ((" " + hour.orders + " ").find(" " + order + " ") != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(ComputerOpponent, TheAxisComputerMovesOnTheTownsAndGainsGroundWhereAPassiveOneDoesNot)
+{
+    const TestSupport::TProgramRun active = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(), std::string(kRun) + "--game-hours 14 --side allies");
+    ASSERT_EQ(active.exitCode, 0) << active.err;
+    const std::vector<TComputerHour> hours = ComputerHours(active.out);
+    ASSERT_EQ(hours.size(), 14u) << active.out;
+    EXPECT_TRUE(AnyHourOrders(hours, "MOVE")) << active.out;
+
+    const TestSupport::TProgramRun passive =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
+                                         std::string(kRun) + "--game-hours 14 --side allies --passive-computer");
+    ASSERT_EQ(passive.exitCode, 0) << passive.err;
+    const std::vector<TComputerHour> still = ComputerHours(passive.out);
+    ASSERT_EQ(still.size(), hours.size()) << passive.out;
+    for (const TComputerHour& hour : still)
+        EXPECT_EQ(hour.orders, "none");
+    EXPECT_GT(hours.back().axisCells, still.back().axisCells) << "the Axis gains ground\n" << active.out;
+    EXPECT_GE(hours.back().axisPlaces, still.back().axisPlaces);
+    const std::string result = LinesStarting(active.out, "battle ends ");
+    ASSERT_NE(result, "") << active.out;
+    EXPECT_NE(result, LinesStarting(passive.out, "battle ends ")) << passive.out;
+}
+
+TEST(ComputerOpponent, PlayingTheAxisTheAlliedComputerFortifiesAndCounterAttacks)
+{
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(), std::string(kRun) + "--game-hours 14 --side axis");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<TComputerHour> hours = ComputerHours(run.out);
+    EXPECT_TRUE(AnyHourOrders(hours, "FORTIFY")) << run.out;
+    EXPECT_TRUE(AnyHourOrders(hours, "ATTACK_NOT_PURSUE")) << run.out;
+}
+
+TEST(ComputerOpponent, RunsTwiceAlikeAndALoadedGameGoesOnAsTheRunThatWasNotStopped)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const std::string whole = std::string(kRun) + "--game-hours 8 --side allies --save-at 4 S.DAT";
+    const TestSupport::TProgramRun first = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), whole);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_NE(first.out.find("saved S.DAT at tick "), std::string::npos) << first.out;
+    const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), whole);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(LinesStarting(second.out, "hour "), LinesStarting(first.out, "hour "));
+
+    const TestSupport::TProgramRun loaded =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
+                                         "--view battle --headless --quit-after-frames 1 --load S.DAT --game-hours 8");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    std::string lastHours = LinesStarting(first.out, "hour ");
+    for (int hour = 0; hour < 4; ++hour)
+        lastHours.erase(0, lastHours.find('\n') + 1);
+    EXPECT_EQ(LinesStarting(loaded.out, "hour "), lastHours) << first.out << loaded.out;
+}
+} // namespace
