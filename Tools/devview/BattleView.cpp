@@ -390,8 +390,21 @@ void CBattleView::PrintHour() const
         std::printf(" shots allies %u axis %u", projectiles->shotsBySide[SIDE_ALLIES],
                     projectiles->shotsBySide[SIDE_AXIS]);
     PrintSupplies();
+    PrintTempBridges();
     std::printf("\n");
     PrintColumns();
+}
+
+void CBattleView::PrintTempBridges()
+{
+    const CTempBridgeMgr* bridges = g_pGameWorld ? g_pGameWorld->tempBridges.get() : nullptr;
+    if (!bridges)
+        return;
+    size_t standing = 0;
+    for (size_t slot = 0; slot < bridges->SlotCount(); ++slot)
+        if (bridges->Bridge(static_cast<int32_t>(slot)))
+            ++standing;
+    std::printf(" temp bridges %zu", standing);
 }
 
 void CBattleView::ApplyOverlayAsked()

@@ -5,7 +5,7 @@
 // for the partners the battle does not run yet: units stand on their own (no group takes them),
 // a minefield's density is its game entity's (kept here by node id for an entity that is no
 // minefield), a sabotage is only logged, temporary
-// bridges are numbered from 1, and the strategic brain gives no orders and asks again in 3000 s.
+// bridges are the world's bridge manager's slots, and the strategic brain gives no orders and asks again in 3000 s.
 // Every answer depends only on the world and the game time, so both peers agree.
 #pragma once
 
@@ -94,7 +94,6 @@ public:
 
 private:
     std::map<int32_t, float> m_densities; // by node id, for fields whose entity is no minefield
-    int32_t m_nextBridge = 1;
 };
 
 // The partners every battalion of the running battle works with.
