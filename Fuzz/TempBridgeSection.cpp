@@ -3,6 +3,7 @@
 // bridge it keeps was rebuilt from ends that are numbers, within the length limits, with one cell
 // per point; removing them all closes the river exactly as it was.
 #include "Game/CellFlagGrid.h"
+#include "Game/DataTables.h"
 #include "Game/Logistics/TempBridgeMgr.h"
 #include "Game/Logistics/TempBridgePreview.h"
 #include "Game/Logistics/TerrainAttr.h"
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TTempBridgeWorld world;
     world.attr = &map;
     world.bounds = {0.0f, 0.0f, 20480.0f, 20480.0f};
-    world.minLength = kMinLength;
-    world.maxLength = kMaxLength;
+    g_dataTables.misc.bridgeMinLength = kMinLength;
+    g_dataTables.misc.bridgeMaxLength = kMaxLength;
     CTempBridgeMgr bridges(world);
     if (bridges.Load(in) != 0 && bridges.SlotCount() != 0)
         __builtin_trap();

@@ -150,8 +150,6 @@ TTempBridgeWorld CGameWorld::TempBridgeWorld() const
     world.heights = terrainMap.get();
     world.logicGrid = logicGrid.get();
     world.bounds = PlayingArea() ? *PlayingArea() : terrainMap->Rect();
-    world.minLength = g_dataTables.misc.bridgeMinLength;
-    world.maxLength = g_dataTables.misc.bridgeMaxLength;
     return world;
 }
 

@@ -271,8 +271,8 @@ private:
     const TRectF* PlayingArea() const;
     // What the supply network reads of this world.
     TSupplyContext SupplyContext();
-    // What the temporary bridges work on: the attribute cells, the ground, the logic grid, the
-    // playing area (else the map) and the unit tables' bridge lengths.
+    // What the temporary bridges work on: the attribute cells, the ground, the logic grid and the
+    // playing area (else the map).
     TTempBridgeWorld TempBridgeWorld() const;
     // The domination update every 300 s: the road network takes its sides, the road edges that
     // changed hands are stamped again, and supplies spread along the roads the local side holds.

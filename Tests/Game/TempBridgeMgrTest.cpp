@@ -7,6 +7,7 @@
 
 #include "../World/RecordingWorldDevice.h"
 #include "Base/Setup.h"
+#include "Game/DataTables.h"
 #include "Game/Ent/Brain/BattalionPartners.h"
 #include "Game/Logistics/TempBridgePreview.h"
 #include "Game/SaveStream.h"
@@ -41,12 +42,15 @@ float RowY(int32_t row)
 class TempBridges : public testing::Test
 {
 protected:
-    TempBridges()
+    TempBridges() : m_savedMisc(g_dataTables.misc)
     {
+        g_dataTables.misc.bridgeMinLength = kMinLength;
+        g_dataTables.misc.bridgeMaxLength = kMaxLength;
         for (int32_t row = kFirstRow; row <= kLastRow; ++row)
             for (float x : {kRiverWest + 1.0f, kRiverWest + kCell + 1.0f})
                 motor.SetCell(x, RowY(row), kFlagNoTrans);
     }
+    ~TempBridges() override { g_dataTables.misc = m_savedMisc; }
 
     TTempBridgeWorld World() const
     {
@@ -55,8 +59,6 @@ protected:
         world.heights = motor.world.terrainMap.get();
         world.logicGrid = motor.world.logicGrid.get();
         world.bounds = motor.world.terrainMap->Rect();
-        world.minLength = kMinLength;
-        world.maxLength = kMaxLength;
         return world;
     }
     uint8_t Byte(float x, float y) const { return motor.world.terrainAttr->grid.GetByteAt(x, y); }
@@ -67,6 +69,9 @@ protected:
     }
 
     MotorTest::CMotorWorld motor;
+
+private:
+    TMiscParams m_savedMisc;
 };
 
 TEST_F(TempBridges, BuildingOpensTheWaterUnderTheLineAndStandsAModelEvery80Units)

@@ -1,6 +1,7 @@
 #include "Game/Logistics/TempBridgeMgr.h"
 
 #include "Game/CellFlagGrid.h"
+#include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/LogicGrid.h"
@@ -62,7 +63,8 @@ bool CTempBridgeMgr::Buildable(const TVec2& start, const TVec2& end) const
     if (!std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) || !std::isfinite(end.y))
         return false;
     const float length = std::hypot(end.x - start.x, end.y - start.y);
-    return std::isfinite(length) && length >= m_world.minLength && length <= m_world.maxLength + kLengthTolerance;
+    const TMiscParams& misc = g_dataTables.misc;
+    return std::isfinite(length) && length >= misc.bridgeMinLength && length <= misc.bridgeMaxLength + kLengthTolerance;
 }
 
 int32_t CTempBridgeMgr::BuildTemporaryBridge(int32_t slot, float startX, float startY, float endX, float endY)
@@ -159,7 +161,8 @@ bool CTempBridgeMgr::PreviewTemporaryBridge(TVec2& end, float startX, float star
     end = {startX, startY};
     if (m_world.attr)
         valid = ::PreviewTemporaryBridge(m_world.attr->grid, m_world.bounds, {startX, startY}, {directionX, directionY},
-                                         m_world.minLength, m_world.maxLength, end, &points);
+                                         g_dataTables.misc.bridgeMinLength, g_dataTables.misc.bridgeMaxLength, end,
+                                         &points);
     const float length = std::hypot(directionX, directionY);
     const TVec2 direction =
         length > 0.0f && std::isfinite(length) ? TVec2{directionX / length, directionY / length} : TVec2{1.0f, 0.0f};

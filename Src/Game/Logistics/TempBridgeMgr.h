@@ -21,16 +21,15 @@ class CTerrainAttrMap;
 class CTerrainHeights;
 
 // What the bridges work on: the attribute cells they open, the ground their models stand on, the
-// logic grid that finds the battalions on a removed bridge, the preview's bounds (the playing
-// area, else the map) and the length limits of the unit tables.
+// logic grid that finds the battalions on a removed bridge and the preview's bounds (the playing
+// area, else the map). The length limits are the unit tables' BRIDGE_MINLENGTH and
+// BRIDGE_MAXLENGTH, read at each use.
 struct TTempBridgeWorld
 {
     CTerrainAttrMap* attr = nullptr;
     const CTerrainHeights* heights = nullptr;
     CLogicGrid* logicGrid = nullptr;
     TRectF bounds;
-    float minLength = 0.0f;
-    float maxLength = 0.0f;
 };
 
 // One standing bridge: its two ends, the entity that built it (node id, -1 for none), where its
