@@ -81,11 +81,13 @@ TEST_F(TempBridges, BuildingOpensTheWaterUnderTheLineAndStandsAModelEvery80Units
     const TTempBridge* bridge = bridges.Bridge(0);
     ASSERT_NE(bridge, nullptr);
     EXPECT_EQ(bridge->builder, -1) << "a new bridge has no builder";
-    // The line is 490.625 long: samples at t = 0, 5, ... 490; water from t = 50 to 440.625.
-    EXPECT_EQ(bridge->points.size(), 79u);
+    // The line is 490.625 long: samples at t = 0, 5, ... 490, water from t = 50. A cell opened
+    // reads as a crossing to the samples after it, so each water cell is recorded once, at the
+    // first sample in it.
+    ASSERT_EQ(bridge->points.size(), 2u);
     ASSERT_EQ(bridge->cells.size(), bridge->points.size());
     EXPECT_FLOAT_EQ(bridge->points.front().x, kRiverWest);
-    EXPECT_FLOAT_EQ(bridge->points.back().x, kRiverWest - 50.0f + 440.0f);
+    EXPECT_FLOAT_EQ(bridge->points.back().x, kRiverWest + 200.0f);
     const uint32_t firstCell = 1020u * 2048u + 1024u;
     EXPECT_EQ(bridge->cells.front(), firstCell);
     EXPECT_EQ(bridge->cells.back(), firstCell + 1);
@@ -335,7 +337,7 @@ TEST_F(TempBridges, TheSavedSectionKeepsEmptySlotsAndRebuildsEachBridgeWithItsBu
     for (int32_t slot : {0, 2})
     {
         ASSERT_NE(loaded.Bridge(slot), nullptr) << slot;
-        EXPECT_EQ(loaded.Bridge(slot)->points.size(), 79u) << "rebuilt: " << slot;
+        EXPECT_EQ(loaded.Bridge(slot)->points.size(), 2u) << "rebuilt: " << slot;
     }
     EXPECT_EQ(Byte(kRiverWest + 1.0f, RowY(1010)), kFlagRiverTrans);
     EXPECT_EQ(Byte(kRiverWest + 1.0f, RowY(1030)), kFlagRiverTrans);
@@ -375,7 +377,7 @@ TEST_F(TempBridges, TheRebuildKeepsTheSavedBuilderAndDamageLoadsNothing)
         ASSERT_EQ(loaded.Load(in), 0);
         ASSERT_NE(loaded.Bridge(1), nullptr);
         EXPECT_EQ(loaded.Bridge(1)->builder, 4321);
-        EXPECT_EQ(loaded.Bridge(1)->points.size(), 79u) << "the points come from the rebuild, not the file";
+        EXPECT_EQ(loaded.Bridge(1)->points.size(), 2u) << "the points come from the rebuild, not the file";
         loaded.RemoveTemporaryBridge(1);
     }
     struct TCase

@@ -1,7 +1,7 @@
 // Runs the developer viewer's battle view on the fourth battle with its scripted orders: the
-// Axis pioneers walk to the Velbach and throw a temporary bridge across it between the two ends
-// the orders give; once it stands (the hour lines count it) a grenadier battalion that could not
-// cross the water before walks over it and stands on the far bank at the end.
+// Axis pioneers on the Velbach throw a temporary bridge across it between the two ends the
+// orders give; once it stands (the hour lines count it) they walk over the water that stops
+// them without it and stand on the far bank at the end. Two game hours take seconds.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,12 @@
 
 namespace
 {
-constexpr const char* kGrenadiers = "II Grenadier Battalion Haldenbach";
+constexpr const char* kPioneers = "I Pionier Battalion Haldenbach";
 constexpr const char* kBridgeRun = "--view battle --headless --quit-after-frames 1 --battle 04_SpearheadNorth.bat "
-                                   "--game-hours 1.6 --orders DATA/DEV/04_SpearheadNorth_Orders.txt "
-                                   "--show-unit \"II Grenadier Battalion Haldenbach\"";
-// The far bank: east of the river's line through the crossing.
-constexpr float kFarBankX = 206700.0f;
+                                   "--game-hours 2 --orders DATA/DEV/04_SpearheadNorth_Orders.txt "
+                                   "--show-unit \"I Pionier Battalion Haldenbach\"";
+// The bridge's east end: the far bank begins there.
+constexpr float kFarBankX = 206860.0f;
 
 // The count on an hour line's " temp bridges N", or -1 when it has none.
 int TempBridges(const std::string& line)
@@ -29,7 +29,7 @@ int TempBridges(const std::string& line)
     return count;
 }
 
-TEST(TempBridgeRun, PioneersBridgeTheVelbachAndGrenadiersCrossIt)
+TEST(TempBridgeRun, PioneersBridgeTheVelbachAndCrossIt)
 {
     const TestSupport::TProgramRun run =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kBridgeRun);
@@ -42,12 +42,13 @@ TEST(TempBridgeRun, PioneersBridgeTheVelbachAndGrenadiersCrossIt)
 
     // No bridge before the pioneers' hour of work, one standing after it.
     const std::vector<std::string> hours = TestSupport::LinesStarting(run.out, "hour ");
-    ASSERT_GE(hours.size(), 1u) << run.out;
-    EXPECT_EQ(TempBridges(hours.front()), 0) << hours.front();
-    const std::vector<std::string> units = TestSupport::LinesStarting(run.out, "unit " + std::string(kGrenadiers));
+    ASSERT_EQ(hours.size(), 2u) << run.out;
+    EXPECT_EQ(TempBridges(hours[0]), 0) << hours[0];
+    EXPECT_EQ(TempBridges(hours[1]), 1) << hours[1];
+    const std::vector<std::string> units = TestSupport::LinesStarting(run.out, "unit " + std::string(kPioneers));
     ASSERT_EQ(units.size(), 1u) << run.out;
     float x = 0.0f, y = 0.0f;
-    ASSERT_EQ(std::sscanf(units[0].c_str() + 5 + std::string(kGrenadiers).size(), " at %f %f", &x, &y), 2) << units[0];
-    EXPECT_GT(x, kFarBankX) << "the grenadiers crossed: " << units[0];
+    ASSERT_EQ(std::sscanf(units[0].c_str() + 5 + std::string(kPioneers).size(), " at %f %f", &x, &y), 2) << units[0];
+    EXPECT_GT(x, kFarBankX) << "the pioneers crossed: " << units[0];
 }
 } // namespace

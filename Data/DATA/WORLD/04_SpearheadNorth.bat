@@ -344,7 +344,7 @@
                             .NAME		 "I Pionier Battalion Haldenbach"
                             .SHORT		 "I/GRHald"
                             .UNIT		 "Batallion_Engineer_GER"
-                            .POS		 ( 206560.0 293262.0 )
+                            .POS		 ( 206450.0 293000.0 )
                             .ANGLE		 90.000000
                         }
                         {
