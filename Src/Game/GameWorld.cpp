@@ -49,6 +49,7 @@ CGameWorld::CGameWorld(CSetup& setup, CLoadingScreen* loadingScreen) : m_setup(s
 CGameWorld::~CGameWorld()
 {
     entities.clear();
+    tempBridges.reset();
     goals.reset();
     battleGrid.reset();
     if (dominationGrid)
@@ -121,6 +122,7 @@ int32_t CGameWorld::Init()
             dominationGrid->SetSources({&entities, battle.deployZones, roads.get(), &gameTime});
             forestGround = std::make_unique<CMapForestGround>(
                 *terrainMap, terrainAttr->grid, [this] { return ForestRoadPolylines(*roads, terrainMap.get()); });
+            tempBridges = std::make_unique<CTempBridgeMgr>(TempBridgeWorld());
         }
     }
     if (result == 0)
@@ -140,6 +142,16 @@ int32_t CGameWorld::Init()
     if (m_loadingScreen)
         m_loadingScreen->EndStage();
     return result;
+}
+
+TTempBridgeWorld CGameWorld::TempBridgeWorld() const
+{
+    TTempBridgeWorld world;
+    world.attr = terrainAttr.get();
+    world.heights = terrainMap.get();
+    world.logicGrid = logicGrid.get();
+    world.bounds = PlayingArea() ? *PlayingArea() : terrainMap->Rect();
+    return world;
 }
 
 int32_t CGameWorld::ReadBattleFile()

@@ -22,6 +22,7 @@
 #include "Game/Logistics/ForestGround.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/SupplyNetwork.h"
+#include "Game/Logistics/TempBridgeMgr.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/MapObjectsFile.h"
 #include "Game/ProjectileMgr.h"
@@ -201,6 +202,8 @@ public:
     std::unique_ptr<CCorpseList> corpses;
     std::unique_ptr<CFortressList> fortressZones;
     std::unique_ptr<CSupplyNetwork> supplies;
+    // The engineers' temporary bridges, made with the roads (their preview keeps to the playing area).
+    std::unique_ptr<CTempBridgeMgr> tempBridges;
     std::unique_ptr<CShotRules> shotRules;
     std::unique_ptr<CBattleGrid> battleGrid;
     // Shows the battle grid's markers until the interface's screen markers take them.
@@ -268,6 +271,9 @@ private:
     const TRectF* PlayingArea() const;
     // What the supply network reads of this world.
     TSupplyContext SupplyContext();
+    // What the temporary bridges work on: the attribute cells, the ground, the logic grid and the
+    // playing area (else the map).
+    TTempBridgeWorld TempBridgeWorld() const;
     // The domination update every 300 s: the road network takes its sides, the road edges that
     // changed hands are stamped again, and supplies spread along the roads the local side holds.
     void UpdateDomination();

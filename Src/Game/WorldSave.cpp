@@ -8,33 +8,10 @@
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
 
-namespace
-{
-// The temporary bridges' section: the slot count and a present byte per slot. No bridge is built
-// yet, so there are no slots.
-void SaveTemporaryBridges(CSaveStream& stream)
-{
-    stream.WriteMarker();
-    stream.WriteU32(0);
-    stream.WriteMarker();
-}
-
-void LoadTemporaryBridges(CSaveStream& stream)
-{
-    stream.ReadMarker();
-    // A slot holding a bridge cannot be rebuilt until bridges are built: damage for now.
-    const uint32_t slots = stream.ReadCount(1);
-    for (uint32_t i = 0; i < slots; ++i)
-        if (stream.ReadU8() != 0)
-            stream.error = 1;
-    stream.ReadMarker();
-}
-} // namespace
-
 bool CGameWorld::CanSave() const
 {
     return terrainMap && logicGrid && dominationGrid && roads && strategicBrain && weather && timeEvents && corpses &&
-           fortressZones && projectiles && battleGrid && goals && supplies;
+           fortressZones && projectiles && battleGrid && goals && supplies && tempBridges;
 }
 
 void CGameWorld::Save(CSaveStream& stream) const
@@ -65,7 +42,7 @@ void CGameWorld::Save(CSaveStream& stream) const
     supplies->Save(stream);
     dominationGrid->Save(stream);
     strategicBrain->Save(stream);
-    SaveTemporaryBridges(stream);
+    tempBridges->Save(stream);
     stream.WriteU8(isDay);
     stream.WriteU8(wasDay);
     stream.WriteMarker();
@@ -136,7 +113,8 @@ int32_t CGameWorld::Load(CSaveStream& stream)
         return Fail(stream, "the domination grid is damaged");
     if (strategicBrain->Load(stream) != 0)
         return Fail(stream, "the strategic state is damaged");
-    LoadTemporaryBridges(stream);
+    if (tempBridges->Load(stream) != 0)
+        return Fail(stream, "the temporary bridges are damaged");
     isDay = stream.ReadU8() != 0 ? 1 : 0;
     wasDay = stream.ReadU8() != 0 ? 1 : 0;
     stream.ReadMarker();

@@ -69,6 +69,11 @@ protected:
         m_world->terrainAttr = std::make_unique<CTerrainAttrMap>();
         TCellFlagGrid& grid = m_world->terrainAttr->grid;
         grid.cellWidth = grid.cellHeight = 100.0f;
+        TTempBridgeWorld bridgeWorld;
+        bridgeWorld.attr = m_world->terrainAttr.get();
+        bridgeWorld.heights = m_world->terrainMap.get();
+        bridgeWorld.bounds = m_world->terrainMap->Rect();
+        m_world->tempBridges = std::make_unique<CTempBridgeMgr>(bridgeWorld);
         WriteScript("ALLIED_BATTALION", "BATTALION", ".FACTION \"Allies\"");
         unit = Place("ALLIED_BATTALION", 10000.0f, 10000.0f);
         ASSERT_NE(unit, nullptr);

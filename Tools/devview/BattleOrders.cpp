@@ -15,6 +15,8 @@
 namespace
 {
 constexpr size_t kFieldsPerLine = 7;
+// A bridge's line carries its second end after the first.
+constexpr size_t kFieldsPerBridgeLine = 9;
 constexpr const char* kNone = "-";
 
 // Splits a line into words; a word in double quotes may hold spaces. False for an open quote.
@@ -72,7 +74,10 @@ bool ParseFlags(const std::string& text, BattleView::TScriptedOrder& order)
 // One line's order; an empty text when it is sound, else what is wrong.
 std::string ParseLine(const std::vector<std::string>& words, BattleView::TScriptedOrder& order)
 {
-    if (words.size() != kFieldsPerLine)
+    const bool bridge = words.size() > 2 && CommandFromName(words[2].c_str()) == CMD_BUILD_BRIDGE;
+    if (bridge && words.size() != kFieldsPerBridgeLine)
+        return "needs 9 fields: TICK UNIT BUILD_BRIDGE X Y X2 Y2 FLAGS TARGET";
+    if (!bridge && words.size() != kFieldsPerLine)
         return "needs 7 fields: TICK UNIT COMMAND X Y FLAGS TARGET";
     if (!ParseNumber(words[0], order.tick))
         return "the tick " + words[0] + " is not a whole number from 0";
@@ -84,9 +89,12 @@ std::string ParseLine(const std::vector<std::string>& words, BattleView::TScript
         return "the command " + words[2] + " is not in the command table";
     if (!ParseNumber(words[3], order.x) || !ParseNumber(words[4], order.y))
         return "the point " + words[3] + " " + words[4] + " is not two numbers";
-    if (!ParseFlags(words[5], order))
-        return "the flags " + words[5] + " are not \"-\" or letters of \"afr\"";
-    order.target = words[6] == kNone ? std::string() : words[6];
+    const size_t flags = bridge ? 7 : 5;
+    if (bridge && (!ParseNumber(words[5], order.x2) || !ParseNumber(words[6], order.y2)))
+        return "the second end " + words[5] + " " + words[6] + " is not two numbers";
+    if (!ParseFlags(words[flags], order))
+        return "the flags " + words[flags] + " are not \"-\" or letters of \"afr\"";
+    order.target = words[flags + 1] == kNone ? std::string() : words[flags + 1];
     if (CommandHasTarget(order.command) == order.target.empty())
         return order.target.empty() ? "the command " + words[2] + " needs a target unit"
                                     : "the command " + words[2] + " takes no target";
@@ -160,7 +168,10 @@ std::unique_ptr<TOD_Command> BattleView::MakeCommand(const TScriptedOrder& order
         error = "no unit named \"" + (unit ? order.target : order.unit) + "\"";
         return nullptr;
     }
-    std::unique_ptr<TOD_Command> command = NewCmd(static_cast<uint32_t>(unit->Id()), order.command);
+    std::unique_ptr<TOD_Command> command =
+        order.command == CMD_BUILD_BRIDGE
+            ? NewCmdBuildBridge(static_cast<uint32_t>(unit->Id()), order.x, order.y, order.x2, order.y2)
+            : NewCmd(static_cast<uint32_t>(unit->Id()), order.command);
     command->position[0] = order.x;
     command->position[1] = order.y;
     command->append = order.append;

@@ -3,7 +3,10 @@
 //   TICK UNIT COMMAND X Y FLAGS TARGET
 // where UNIT and TARGET are unit names (in double quotes when they hold spaces; TARGET "-" for
 // none), COMMAND a name of the command table ("MOVE", "ATTACK", "HOLD", ...), X Y the point,
-// FLAGS "-" or letters of "a" (append to the queue), "f" (forced march), "r" (by road). Blank
+// FLAGS "-" or letters of "a" (append to the queue), "f" (forced march), "r" (by road). A
+// BUILD_BRIDGE line gives both ends of the bridge:
+//   TICK UNIT BUILD_BRIDGE X Y X2 Y2 FLAGS TARGET
+// Blank
 // lines and lines starting with "#" are skipped. Parsing refuses a bad line naming it; names are
 // looked up in the world only when the order's tick comes, so units that arrive later can be
 // named.
@@ -26,6 +29,7 @@ struct TScriptedOrder
     std::string unit;
     uint32_t command = 0;
     float x = 0.0f, y = 0.0f;
+    float x2 = 0.0f, y2 = 0.0f; // BUILD_BRIDGE's second end
     uint8_t append = 0, forced = 0, byRoad = 0;
     std::string target; // empty for none
 };

@@ -404,6 +404,7 @@ void CBattleView::PrintHour() const
     PrintSupplies();
     PrintStructures();
     PrintComputer();
+    PrintTempBridges();
     std::printf("\n");
     PrintColumns();
 }
@@ -439,6 +440,18 @@ void CBattleView::PrintComputer()
             ++places[side];
     }
     std::printf(" places allies %u axis %u", places[SIDE_ALLIES], places[SIDE_AXIS]);
+}
+
+void CBattleView::PrintTempBridges()
+{
+    const CTempBridgeMgr* bridges = g_pGameWorld ? g_pGameWorld->tempBridges.get() : nullptr;
+    if (!bridges)
+        return;
+    size_t standing = 0;
+    for (size_t slot = 0; slot < bridges->SlotCount(); ++slot)
+        if (bridges->Bridge(static_cast<int32_t>(slot)))
+            ++standing;
+    std::printf(" temp bridges %zu", standing);
 }
 
 void CBattleView::ApplyOverlayAsked()

@@ -2,7 +2,8 @@
 // ticked back to back at the game's highest speed for a number of game hours. On entry it prints
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, the synchronisation checksum of every
-// entity in list order and the count of entities, and one line when the battle ends (how, the
+// entity in list order and the count of entities (then battles, cells, shots, supplies and the
+// temporary bridges standing), and one line when the battle ends (how, the
 // winner, the result and the balance). Scripted orders (see BattleOrders.h) are submitted through
 // the game when their tick comes, each with a line saying so; with the tick trace every tick
 // prints its number and checksum. The lines depend only on the battle, the orders and the hours,
@@ -140,6 +141,8 @@ private:
     static void PrintComputer();
     // --passive-computer on the running world's strategic brain.
     void ApplyPassiveComputer() const;
+    // The hour line's count of temporary bridges standing.
+    static void PrintTempBridges();
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;

@@ -1,5 +1,7 @@
 // A panzer division comes down from the northern ridge above Marlinne to break the American
 // line at Oberhalden and reach Pellemont before the armour in reserve can stop it.
+// In the south a grenadier regiment with pioneers holds the young Velbach below its source,
+// where the pioneers can throw a temporary bridge across the water.
 {
     .NAME		 "Spearhead North"
     .AUTHOR		 "Quenvar"
@@ -325,6 +327,32 @@
                             .UNIT		 "Batallion_Support_GER"
                             .POS		 ( 204589.8 337793.0 )
                             .ANGLE		 180.000000
+                        }
+                    )
+                }
+                {
+                    .NAME		 "Grenadier Regiment Haldenbach"
+                    .SHORT		 "GR Hald"
+                    .OFFICER		 "Oberst Konrad Weilheimer"
+                    .UNIT		 "Regiment_GER"
+                    .POS		 ( 206000.0 293500.0 )
+                    .ANGLE		 90.000000
+                    .DEPLOYMENT		 DEFENSE
+                    .CHILDS
+                    (
+                        {
+                            .NAME		 "I Pionier Battalion Haldenbach"
+                            .SHORT		 "I/GRHald"
+                            .UNIT		 "Batallion_Engineer_GER"
+                            .POS		 ( 206450.0 293000.0 )
+                            .ANGLE		 90.000000
+                        }
+                        {
+                            .NAME		 "II Grenadier Battalion Haldenbach"
+                            .SHORT		 "II/GRHald"
+                            .UNIT		 "Batallion_Infantry_GER"
+                            .POS		 ( 206300.0 293262.0 )
+                            .ANGLE		 90.000000
                         }
                     )
                 }

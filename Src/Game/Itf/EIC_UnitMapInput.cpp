@@ -42,11 +42,13 @@ CVisualizationMgr* Visualization()
     return g_pGame ? g_pGame->Visualization() : nullptr;
 }
 
-// Hides the order arrows (and with them the bridge preview they draw).
+// Hides the order arrows and the bridge preview's models.
 void HideOrderVisuals()
 {
     if (CVisualizationMgr* vis = Visualization())
         vis->HideOrderArrows();
+    if (g_pGameWorld && g_pGameWorld->tempBridges)
+        g_pGameWorld->tempBridges->ClearHighlights();
 }
 
 void HideOrientationArrow()
@@ -318,13 +320,11 @@ void CEIC_Unit::PreviewOrder(const TVec2& point, bool onRoad)
 
 void CEIC_Unit::PreviewBridge(const TVec2& start, const TVec2& point, const TVec2& bank)
 {
-    TRectF bounds;
-    if (!PlayBounds(bounds))
+    if (!g_pGameWorld->tempBridges)
         return;
     TVec2 end = bank;
     bridgePlacementValid =
-        PreviewTemporaryBridge(g_pGameWorld->terrainAttr->grid, bounds, bank, {point.x - start.x, point.y - start.y},
-                               g_dataTables.misc.bridgeMinLength, g_dataTables.misc.bridgeMaxLength, end)
+        g_pGameWorld->tempBridges->PreviewTemporaryBridge(end, bank.x, bank.y, point.x - start.x, point.y - start.y)
             ? 1
             : 0;
     bridgePlacement = {bank, end};

@@ -4,9 +4,9 @@
 // strategic brain's next decision for a computer-controlled unit. `CBattalionStandIns` answers
 // for the partners the battle does not run yet: units stand on their own (no group takes them),
 // a minefield's density is its game entity's (kept here by node id for an entity that is no
-// minefield), a sabotage arms the bridge's or bunker's brain, temporary
-// bridges are numbered from 1. A decision is the running world's strategic brain's (none without
-// a world: no orders, asked again in 3000 s).
+// minefield), a sabotage arms the bridge's or bunker's brain, temporary bridges are the world's
+// bridge manager's slots. A decision is the running world's strategic brain's (none without a
+// world: no orders, asked again in 3000 s).
 // Every answer depends only on the world and the game time, so both peers agree.
 #pragma once
 
@@ -95,7 +95,6 @@ public:
 
 private:
     std::map<int32_t, float> m_densities; // by node id, for fields whose entity is no minefield
-    int32_t m_nextBridge = 1;
 };
 
 // The partners every battalion of the running battle works with.

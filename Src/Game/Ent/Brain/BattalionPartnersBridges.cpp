@@ -1,14 +1,17 @@
-// The battalions' answers from the temporary bridges they build.
+// The battalions' answers from the temporary bridges they build: the world's bridge manager
+// builds and removes them; without a running world nothing is built.
 #include "Game/Ent/Brain/BattalionPartners.h"
+#include "Game/GameWorld.h"
 
 int32_t CBattalionStandIns::BuildBridge(const TVec2& from, const TVec2& to)
 {
-    (void)from;
-    (void)to;
-    return m_nextBridge++;
+    if (!g_pGameWorld || !g_pGameWorld->tempBridges)
+        return -1;
+    return g_pGameWorld->tempBridges->BuildTemporaryBridge(-1, from.x, from.y, to.x, to.y);
 }
 
 void CBattalionStandIns::ReleaseBridge(int32_t bridge)
 {
-    (void)bridge;
+    if (g_pGameWorld && g_pGameWorld->tempBridges)
+        g_pGameWorld->tempBridges->RemoveTemporaryBridge(bridge);
 }
