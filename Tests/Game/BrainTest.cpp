@@ -8,6 +8,7 @@
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/GE_SupplyHolder.h"
@@ -55,6 +56,9 @@ TEST(BrainFactory, OnlyKindsWithABrainGetOneWithItsTypeCode)
         {ENT_AIRGROUP, BRAIN_AIRGROUP, IsA<CBR_AirGroup>},
         {ENT_SUPPLY_PARCEL, BRAIN_SUPPLY_PARCEL, IsA<CBR_SupplyParcel>},
         {ENT_EXPLORER, BRAIN_EXPLORER, IsA<CBR_Explorer>},
+        {ENT_GROUP, BRAIN_GROUP, IsA<CBR_Group>},
+        {ENT_DIVISION, BRAIN_GROUP, IsA<CBR_Group>},
+        {ENT_REGIMENT, BRAIN_GROUP, IsA<CBR_Group>},
     };
     for (int32_t kind = -1; kind <= 21; ++kind)
     {

@@ -6,6 +6,7 @@
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/EntKinds.h"
@@ -76,6 +77,8 @@ std::unique_ptr<CBrain> CreateBrain(int32_t kind)
         return std::make_unique<CBR_AirGroup>();
     if (kind == ENT_EXPLORER)
         return std::make_unique<CBR_Explorer>();
+    if (kind == ENT_GROUP || kind == ENT_DIVISION || kind == ENT_REGIMENT)
+        return std::make_unique<CBR_Group>();
     return nullptr;
 }
 
