@@ -172,6 +172,10 @@ private:
     // The regiment brain of a member, or null.
     static CBR_Group* GroupBrainOf(const CEnt* entity);
     static CBR_Battalion* BattalionBrainOf(const CEnt* entity);
+    static float DistanceSq(const TVec2& a, const TVec2& b);
+    static TVec2 Flat(const TVec3& p);
+    // A line of the brain log for the entity, when the log is open.
+    static void Log(const CEnt* entity, const char* text);
     // The live entity of an id, or null (gone, destroyed or out of play).
     static CEnt* Live(int32_t id);
     // The terrain flags a member (or the group) may not enter, as the attribute map's byte.
