@@ -40,12 +40,21 @@ protected:
         c.minSeparationAttackGroup = 1500.0f;
         c.maxSeparationDivision = 3000.0f;
         c.minSeparationDivision = 1200.0f;
+        // Every arm walks as the test infantry does, so that the rank table has types to order.
+        for (TArmParams& arm : g_dataTables.arms)
+            if (&arm != &g_dataTables.arms[kInfantry])
+                arm = g_dataTables.arms[kInfantry];
     }
 
     // A group entity of the kind with its group brain.
     CEnt& Group(int32_t kind, float x, float y, int32_t side = SIDE_ALLIES)
     {
         CEnt& e = w.Add(kind, x, y, side);
+        // The group's own rules: its members' slowest speed is the speed they march at in formation.
+        auto rules = std::make_unique<CGE_Group>();
+        rules->owner = &e;
+        rules->side = side;
+        e.gameEntity = std::move(rules);
         e.brain = std::make_unique<CBR_Group>();
         e.brain->Attach(&e, 0);
         return e;
@@ -54,7 +63,8 @@ protected:
     CEnt& Member(float x, float y, int32_t unitType = kInfantryType, int32_t side = SIDE_ALLIES)
     {
         CEnt& e = Unit(x, y, kInfantry, side);
-        e.gameEntity->unitType = unitType;
+        Ge(e).armIndex = unitType;
+        Ge(e).arm = &g_dataTables.arms[unitType];
         Brain(e).SetPartners(BattalionPartners());
         return e;
     }
@@ -218,7 +228,9 @@ TEST_F(GroupWorld, AFormationPlacesEachMemberAroundTheLeaderAlongItsHeading)
     G(regiment).SetFormation(FORMATION_SQUARE);
     G(regiment).SetFormation(9);
     EXPECT_EQ(G(regiment).FormationIndex(), FORMATION_SQUARE);
-    EXPECT_NEAR(G(regiment).FormationOffset(*units[3]).x, 250.0f, 0.01f);
+    // The last member's (-1, 1) turned north.
+    EXPECT_NEAR(G(regiment).FormationOffset(*units[3]).x, -250.0f, 0.01f);
+    EXPECT_NEAR(G(regiment).FormationOffset(*units[3]).y, -250.0f, 0.01f);
 }
 
 TEST_F(GroupWorld, AMoveOfTheRegimentSendsEveryBattalionToItsPlaceInTheFormation)
@@ -260,7 +272,7 @@ TEST_F(GroupWorld, OrdersByCodeReachTheMembersAsTheCodeAsks)
     } cases[] = {
         {"a group's move: slots", ENT_GROUP, CMD_MOVE, true},
         {"a group's attack without pursuit: slots", ENT_GROUP, CMD_ATTACK_NOT_PURSUE, true},
-        {"a group's hold: unchanged", ENT_GROUP, CMD_HOLD, false},
+        {"a group's mining: unchanged", ENT_GROUP, CMD_MINE, false},
         {"a regiment's assault: unchanged", ENT_REGIMENT, CMD_ASSAULT, false},
     };
     float y = 20000.0f;
@@ -290,6 +302,11 @@ TEST_F(GroupWorld, OrdersByCodeReachTheMembersAsTheCodeAsks)
                     c.code == CMD_MOVE ? 2500.0f : 1500.0f);
                 EXPECT_NEAR(head->position[0], slot.x, 0.5f);
                 EXPECT_NEAR(head->position[1], slot.y, 0.5f);
+            }
+            else
+            {
+                EXPECT_FLOAT_EQ(head->position[0], 30000.0f);
+                EXPECT_FLOAT_EQ(head->position[1], y);
             }
         }
     }
@@ -677,4 +694,33 @@ TEST_F(GroupEntities, ADivisionSendsOneExplorerAtATime)
     cancel.command = CMD_CANCELEXPLORER;
     brain.ReceiveOrder(cancel);
     EXPECT_TRUE(brain.MayDeployExplorer());
+}
+
+TEST_F(GroupWorld, WaitingMembersGoOnOnlyWhenNoneOfThemStillWaits)
+{
+    struct TCase
+    {
+        const char* name;
+        uint8_t waiting[3];
+        uint32_t sequence[3];
+        uint8_t after[3];
+    } cases[] = {
+        {"all waiting for older orders go on", {1, 1, 1}, {4, 5, 5}, {0, 0, 0}},
+        {"a newer order's wait is kept", {1, 1, 1}, {4, 5, 9}, {0, 0, 1}},
+        {"one that already went on holds the rest", {1, 0, 1}, {4, 5, 5}, {1, 0, 1}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<CEnt*> units;
+        CEnt& regiment = Regiment({kTankType, kInfantryType, kEngineerType}, units);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            Brain(*units[i]).state.formationWaiting = c.waiting[i];
+            Brain(*units[i]).state.formationWaitSequence = c.sequence[i];
+        }
+        G(regiment).ReleaseWaiting(5);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(Brain(*units[i]).state.formationWaiting, c.after[i]) << i;
+    }
 }

@@ -560,7 +560,8 @@ void CBR_Group::StopAll() const
 
 void CBR_Group::SelectOwner() const
 {
-    if (owner && g_pMultiSelection && IsLocal())
+    // The multiselection slots are the selection's own: it made them and keeps them selected.
+    if (owner && g_pMultiSelection && IsLocal() && !IsMultiselection() && g_pMultiSelection->Leader() != owner)
         g_pMultiSelection->SelectEntity(owner);
 }
 
@@ -624,7 +625,8 @@ void CBR_Group::CheckDeadMembers()
 
 void CBR_Group::CheckIndependence()
 {
-    if (IsMultiselection())
+    // A group without a command radius (no tables read) keeps every member.
+    if (IsMultiselection() || m_radiusSq <= 0.0f)
         return;
     const TVec2 at = Position();
     bool changed = false;

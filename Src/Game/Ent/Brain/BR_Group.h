@@ -148,6 +148,8 @@ private:
     void PassOnSlots(const TOD_Command& command, float maxSeparation, float minSeparation);
     void PassOnUnchanged(const TOD_Command& command);
     void PassOnRoute(const TOD_Command& command);
+    // Keeps the order's point and the heading from `start` to it, which turns the formation.
+    void NoteOrderPoint(const TVec2& start, const TVec2& point);
     // The group commands.
     void GroupUngroup();
     void ChangeLeader(int32_t id);

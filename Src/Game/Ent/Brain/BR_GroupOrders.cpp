@@ -56,9 +56,7 @@ void CBR_Group::ReceiveOrder(const TOD_Command& command)
             GetTargetPosition(from);
             if (!SegmentFree(*owner, from, point))
                 return;
-            m_lastOrderPoint = point;
-            if (DistanceSq(from, point) >= 1.0f)
-                m_lastOrderValue = std::atan2(point.y - from.y, point.x - from.x);
+            NoteOrderPoint(command.append ? from : Position(), point);
             PassOnUnchanged(command);
             return;
         }
@@ -121,14 +119,20 @@ void CBR_Group::PassOnSlots(const TOD_Command& command, float maxSeparation, flo
     }
 }
 
+void CBR_Group::NoteOrderPoint(const TVec2& start, const TVec2& point)
+{
+    m_lastOrderPoint = point;
+    // The formation faces the way the order goes; an order on the spot keeps the facing.
+    if (DistanceSq(start, point) >= 1.0f)
+        m_lastOrderValue = std::atan2(point.y - start.y, point.x - start.x);
+}
+
 void CBR_Group::PassOnRoute(const TOD_Command& command)
 {
     TVec2 from = Position();
     GetTargetPosition(from);
     const TVec2 to{command.position[0], command.position[1]};
-    m_lastOrderPoint = to;
-    if (DistanceSq(from, to) >= 1.0f)
-        m_lastOrderValue = std::atan2(to.y - from.y, to.x - from.x);
+    NoteOrderPoint(command.append ? from : Position(), to);
     m_orderBuffer.clear();
     if (g_pGameWorld)
         g_pGameWorld->groupRoutes.PlanRoute(to, from, *owner, CMD_MOVE, command.byRoad, m_orderBuffer);
