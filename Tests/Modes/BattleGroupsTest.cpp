@@ -51,8 +51,8 @@ TEST(BattleGroupsProgram, TheInfantryRegimentGathersAndMarchesInFormation)
     const TestSupport::TProgramRun run =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kRegimentRun);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    for (const char* line : {"order line 11 tick 7500 1st Infantry Regiment REUNIFY: submitted\n",
-                             "order line 13 tick 7600 1st Infantry Regiment MOVE: submitted\n"})
+    for (const char* line : {"order line 13 tick 8000 1st Infantry Regiment REUNIFY: submitted\n",
+                             "order line 15 tick 8100 1st Infantry Regiment MOVE: submitted\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
     const std::vector<TGroupLine> hours = GroupLines(run.out);
     ASSERT_EQ(hours.size(), 2u) << run.out;
@@ -62,7 +62,7 @@ TEST(BattleGroupsProgram, TheInfantryRegimentGathersAndMarchesInFormation)
     const TGroupLine& last = hours[1];
     EXPECT_EQ(last.members, 4u) << run.out;
     EXPECT_EQ(last.independent, 0u) << run.out;
-    EXPECT_LT(std::hypot(last.x - 94800.0f, last.y - 209900.0f), 100.0f) << run.out;
+    EXPECT_LT(std::hypot(last.x - 92000.0f, last.y - 209500.0f), 100.0f) << run.out;
     // Every battalion stands at its place in the formation around the leader.
     EXPECT_LT(last.off, 100.0f) << run.out;
 }
