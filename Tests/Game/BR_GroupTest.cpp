@@ -9,6 +9,7 @@
 #include "EntFixture.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
 #include "Game/Ent/GE_Explorer.h"
+#include "Game/Logistics/TerrainAttr.h"
 
 #include <cmath>
 
@@ -722,5 +723,30 @@ TEST_F(GroupWorld, WaitingMembersGoOnOnlyWhenNoneOfThemStillWaits)
         G(regiment).ReleaseWaiting(5);
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(Brain(*units[i]).state.formationWaiting, c.after[i]) << i;
+    }
+}
+
+TEST_F(GroupWorld, AGroupOnGroundItMayNotEnterMovesOffWithItsMembers)
+{
+    std::vector<CEnt*> units;
+    CEnt& regiment = Regiment({kTankType}, units);
+    CEnt& unit = *units[0];
+    const auto mask = static_cast<uint8_t>(unit.gameEntity->GetTerrainMask());
+    ASSERT_NE(mask, 0) << "the test arm may not enter some ground";
+    // Cells of 100 x 100 from the origin; the cell under the regiment and its battalion is closed.
+    w.world.terrainAttr = std::make_unique<CTerrainAttrMap>();
+    TCellFlagGrid& grid = w.world.terrainAttr->grid;
+    grid.cellWidth = grid.cellHeight = 100.0f;
+    const auto column = static_cast<size_t>(unit.position.x / 100.0f);
+    const auto row = static_cast<size_t>(unit.position.y / 100.0f);
+    ASSERT_LT(row, size_t{TCellFlagGrid::kSize});
+    ASSERT_LT(column, size_t{TCellFlagGrid::kSize});
+    grid.cells[row * TCellFlagGrid::kSize + column] = mask;
+    Tick();
+    G(regiment).MoveOffBlockedTerrain();
+    for (const CEnt* e : {&regiment, &unit})
+    {
+        EXPECT_EQ(grid.GetByteAt(e->position.x, e->position.y) & mask, 0) << e->kind;
+        EXPECT_LT(std::hypot(e->position.x - 50000.0f, e->position.y - 50000.0f), 200.0f) << "the next free cell";
     }
 }
