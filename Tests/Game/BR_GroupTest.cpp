@@ -750,3 +750,31 @@ TEST_F(GroupWorld, AGroupOnGroundItMayNotEnterMovesOffWithItsMembers)
         EXPECT_LT(std::hypot(e->position.x - 50000.0f, e->position.y - 50000.0f), 200.0f) << "the next free cell";
     }
 }
+
+TEST_F(GroupWorld, AReleasedLeaderHandsTheLeadToTheFirstMemberStillInFormation)
+{
+    struct TCase
+    {
+        const char* name;
+        bool detached[2]; // the second and third members
+        bool released;
+        size_t newLeader; // index into the members as they joined
+    } cases[] = {
+        {"the next member leads", {false, false}, true, 1},
+        {"a detached member is passed over", {true, false}, true, 2},
+        {"with every other member detached the leader keeps the lead", {true, true}, false, 0},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<CEnt*> units;
+        CEnt& regiment = Regiment({kTankType, kInfantryType, kEngineerType}, units);
+        for (size_t i = 0; i < 2; ++i)
+            if (c.detached[i])
+                Brain(*units[i + 1]).state.formationMode = FORMATION_DETACHED;
+        EXPECT_EQ(BattalionPartners().ReleaseFromGroup(Brain(*units[0])), c.released);
+        EXPECT_EQ(G(regiment).MemberIds().front(), units[c.newLeader]->Id());
+        for (size_t i = 0; i < units.size(); ++i)
+            EXPECT_EQ(Brain(*units[i]).state.ledByGroup, i == c.newLeader ? 1 : 0) << i;
+    }
+}

@@ -439,10 +439,20 @@ bool CBR_Group::ReleaseLeader(CEnt& member)
 {
     if (FindChild(member) != 0)
         return true;
-    if (m_members.size() < 2)
+    // The lead goes to the first member still marching in the formation (not one detached by an
+    // order of its own); without one the leader keeps it.
+    size_t next = 1;
+    while (next < m_members.size())
+    {
+        const CBR_Battalion* unit = BattalionBrainOf(Live(m_members[next]));
+        if (!unit || unit->state.formationMode != FORMATION_DETACHED)
+            break;
+        ++next;
+    }
+    if (next >= m_members.size())
         return false;
     SetLeading(&member, false);
-    std::swap(m_members[0], m_members[1]);
+    std::swap(m_members[0], m_members[next]);
     SetLeading(Leader(), true);
     ApplyFormation();
     MembersChanged();

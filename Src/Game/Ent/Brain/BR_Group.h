@@ -89,7 +89,8 @@ public:
     // A member died: out of the members or the independents; an emptied group takes an
     // independent back or, a division or regiment, leaves play.
     void MemberDied(CEnt& member);
-    // The leader lets `member` go (the next member leads); false when it is alone or not leader.
+    // The leader lets `member` go: the first member still in formation leads; false when there is
+    // none. True for a member that does not lead.
     bool ReleaseLeader(CEnt& member);
     // Index in the members, -1 when absent.
     int32_t FindChild(const CEnt& entity) const;
