@@ -10,6 +10,7 @@
 #include "Game/Ent/Brain/BR_Bridge.h"
 #include "Game/Ent/Brain/BR_Bunker.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/BR_Minefield.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
@@ -62,6 +63,9 @@ TEST(BrainFactory, OnlyKindsWithABrainGetOneWithItsTypeCode)
         {ENT_BRIDGE_HEAVY, BRAIN_BRIDGE, IsA<CBR_Bridge>},
         {ENT_BUNKER, BRAIN_BUNKER, IsA<CBR_Bunker>},
         {ENT_MINEFIELD, BRAIN_MINEFIELD, IsA<CBR_Minefield>},
+        {ENT_GROUP, BRAIN_GROUP, IsA<CBR_Group>},
+        {ENT_DIVISION, BRAIN_GROUP, IsA<CBR_Group>},
+        {ENT_REGIMENT, BRAIN_GROUP, IsA<CBR_Group>},
     };
     for (int32_t kind = -1; kind <= 21; ++kind)
     {

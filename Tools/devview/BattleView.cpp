@@ -1,5 +1,7 @@
 #include "BattleView.h"
 
+#include "BattleGroups.h"
+
 #include "Base/Application.h"
 #include "Base/Checksum.h"
 #include "Base/FrameClock.h"
@@ -330,6 +332,10 @@ void CBattleView::SubmitDueOrders()
                     g_CommandNames.Name(static_cast<int32_t>(order.command)), command ? "submitted" : error.c_str());
         if (!command)
             continue;
+        if (const CEnt* unit = FindEntityById(command->entity);
+            unit && (unit->kind == ENT_GROUP || unit->kind == ENT_DIVISION || unit->kind == ENT_REGIMENT) &&
+            std::find(m_groups.begin(), m_groups.end(), unit->Id()) == m_groups.end())
+            m_groups.push_back(unit->Id());
         if (order.command == CMD_MOVE && order.byRoad)
         {
             const CEnt* unit = FindEntityById(command->entity);
@@ -405,6 +411,7 @@ void CBattleView::PrintHour() const
     PrintStructures();
     PrintComputer();
     PrintTempBridges();
+    BattleView::PrintGroups(m_groups);
     std::printf("\n");
     PrintColumns();
 }

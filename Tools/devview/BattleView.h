@@ -210,6 +210,8 @@ private:
     bool m_hoverPrinted = false;
     uint32_t m_ticksPlayed = 0;
     std::vector<TColumn> m_columns;
+    // The groups the orders moved, for the hour line.
+    std::vector<int32_t> m_groups;
     bool m_cameraSeen = false;
     float m_cameraX = 0.0f, m_cameraY = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Game/CorpseList.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
@@ -265,9 +266,18 @@ int32_t CEnt::Init(const TDtbNode* unit, int32_t parentId)
             g_pGameWorld->entities.push_back(std::move(child));
         }
     }
+    // A division takes its regiments and a regiment its battalions as members.
+    if (auto* group = dynamic_cast<CBR_Group*>(brain.get()))
+        group->AdoptChildren(childIds);
     if (kind == ENT_REGIMENT && brain)
-        if (const int32_t formation = ChooseFormation(); formation >= 0)
+    {
+        // The battle file's DEPLOYMENT names the formation; without one the battalions choose it.
+        int32_t formation = FormationFromName(FindDtbStringOpt(unit, "DEPLOYMENT", &ctx, ""));
+        if (formation < 0 || formation == FORMATION_CUSTOM)
+            formation = ChooseFormation();
+        if (formation >= 0)
             brain->SetFormation(formation);
+    }
     if ((kind == ENT_DIVISION || kind == ENT_REGIMENT) && brain)
         brain->Update();
     // The top unit numbers and names its whole tree, so every child knows its parent's number.

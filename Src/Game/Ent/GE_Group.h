@@ -76,6 +76,7 @@ public:
 
     // The brain the members and the formation come from (null: the entity tree's children).
     void SetBrainLink(const IGroupBrainLink* link) { m_brain = link; }
+    const IGroupBrainLink* BrainLink() const { return m_brain; }
     // The live members, from the brain or the entity tree.
     std::vector<CEnt*> Members() const;
     // Whether a member counts for speed, firepower and terrain: anything but a battalion that

@@ -2,7 +2,7 @@
 // group brain (formation places, release, stops), the minefield it lays or clears, the bridge or
 // bunker it sabotages, the temporary bridges it builds, the air group that dropped it and the
 // strategic brain's next decision for a computer-controlled unit. `CBattalionStandIns` answers
-// for the partners the battle does not run yet: units stand on their own (no group takes them),
+// for the partners the battle does not run yet; the group brain answers for a unit's group;
 // a minefield's density is its game entity's (kept here by node id for an entity that is no
 // minefield), a sabotage arms the bridge's or bunker's brain, temporary bridges are the world's
 // bridge manager's slots. A decision is the running world's strategic brain's (none without a

@@ -1,18 +1,41 @@
-// The battalions' answers from their group.
+// The battalions' answers from their group: every answer goes to the group brain of the group the
+// unit belongs to; a unit without a group stands on its own.
 #include "Game/Ent/Brain/BattalionPartners.h"
 
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Ent.h"
+
+namespace
+{
+CBR_Group* GroupOf(const CEnt* group)
+{
+    return group && group->brain ? dynamic_cast<CBR_Group*>(group->brain.get()) : nullptr;
+}
+
+CBR_Group* GroupOf(const CBR_Battalion& unit)
+{
+    return GroupOf(unit.state.group);
+}
+} // namespace
 
 bool CBattalionStandIns::ReleaseFromGroup(CBR_Battalion& unit)
 {
-    (void)unit;
-    return true;
+    CBR_Group* group = GroupOf(unit);
+    return !group || !unit.owner || group->ReleaseLeader(*unit.owner);
 }
 
 void CBattalionStandIns::UnitStopped(CBR_Battalion& unit)
 {
-    (void)unit;
+    // When the leader stops, the others stop too and gather again at their places around it.
+    CBR_Group* group = GroupOf(unit);
+    if (!group || !unit.owner || group->FindChild(*unit.owner) != 0)
+        return;
+    for (CEnt* member : group->Members())
+        if (member != unit.owner && member->brain)
+            if (auto* other = dynamic_cast<CBR_Battalion*>(member->brain.get());
+                other && other->state.formationMode == FORMATION_REGIMENT)
+                other->Stop();
 }
 
 void CBattalionStandIns::UnitBlocked(CBR_Battalion& unit)
@@ -22,31 +45,48 @@ void CBattalionStandIns::UnitBlocked(CBR_Battalion& unit)
 
 TVec2 CBattalionStandIns::FormationOffset(const CBR_Battalion& unit) const
 {
-    (void)unit;
-    return {};
+    const CBR_Group* group = GroupOf(unit);
+    return group && unit.owner ? group->FormationOffset(*unit.owner) : TVec2{};
 }
 
 int32_t CBattalionStandIns::MemberIndex(const CBR_Battalion& unit) const
 {
-    (void)unit;
-    return 0;
+    const CBR_Group* group = GroupOf(unit);
+    const int32_t index = group && unit.owner ? group->FindChild(*unit.owner) : -1;
+    return index < 0 ? 0 : index;
 }
 
 bool CBattalionStandIns::AddMember(CEnt& group, CBR_Battalion& unit)
 {
-    (void)group;
-    (void)unit;
-    return false;
+    CBR_Group* brain = GroupOf(&group);
+    if (!brain || !unit.owner)
+        return false;
+    if (brain->FindChild(*unit.owner) >= 0)
+        return true;
+    // A unit joins from within the group's command radius, standing on ground it may enter.
+    const float dx = unit.owner->position.x - group.position.x;
+    const float dy = unit.owner->position.y - group.position.y;
+    const TVec2 at{unit.owner->position.x, unit.owner->position.y};
+    if (dx * dx + dy * dy > brain->CommandRadiusSq() || !unit.Passable(at))
+        return false;
+    return brain->AddMember(*unit.owner);
 }
 
 bool CBattalionStandIns::RemoveMember(CBR_Battalion& unit)
 {
-    (void)unit;
-    return false;
+    CBR_Group* group = GroupOf(unit);
+    if (!group || !unit.owner || group->Members().size() < 2)
+        return false;
+    unit.state.ledByGroup = 0;
+    return group->RemoveMember(*unit.owner);
 }
 
 CEnt* CBattalionStandIns::BattalionOf(CEnt& target, const CBR_Battalion& unit)
 {
-    (void)unit;
-    return target.kind == ENT_BATTALION ? &target : nullptr;
+    if (target.kind == ENT_BATTALION)
+        return &target;
+    const CBR_Group* group = GroupOf(&target);
+    if (!group || !unit.owner)
+        return nullptr;
+    return group->NearestMember({unit.owner->position.x, unit.owner->position.y});
 }

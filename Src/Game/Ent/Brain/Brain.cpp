@@ -8,6 +8,7 @@
 #include "Game/Ent/Brain/BR_Bridge.h"
 #include "Game/Ent/Brain/BR_Bunker.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/BR_Minefield.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
@@ -85,6 +86,8 @@ std::unique_ptr<CBrain> CreateBrain(int32_t kind)
         return std::make_unique<CBR_Bunker>();
     if (kind == ENT_MINEFIELD)
         return std::make_unique<CBR_Minefield>();
+    if (kind == ENT_GROUP || kind == ENT_DIVISION || kind == ENT_REGIMENT)
+        return std::make_unique<CBR_Group>();
     return nullptr;
 }
 
