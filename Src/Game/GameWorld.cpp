@@ -299,7 +299,7 @@ TSupplyContext CGameWorld::SupplyContext()
     context.useSupplies = m_setup.dev.useSupplies != 0;
     context.defaultSupplies = m_setup.dev.defaultSupplies != 0;
     context.localSide = LocalSide();
-    context.localGame = g_pGame ? g_pGame->LocalGame() : true;
+    context.localGame = g_pGame ? g_pGame->SinglePlayer() : true;
     return context;
 }
 

@@ -359,7 +359,9 @@ void CGameEntity::SetFaction(int32_t newSide)
     side = newSide;
     const int32_t local = LocalSide();
     ownSide = side == local ? 1 : 0;
-    aiControlled = side != local && g_pGame && g_pGame->LocalGame() ? 1 : 0;
+    // The computer plays the other side of a single-player game only: in an online game, and in
+    // the replay of one, every order of both sides comes from the players.
+    aiControlled = side != local && g_pGame && g_pGame->SinglePlayer() ? 1 : 0;
 }
 
 bool CGameEntity::IsForeign() const

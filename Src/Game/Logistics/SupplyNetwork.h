@@ -38,7 +38,8 @@ struct TSupplyContext
     // USE_SUPPLIES and DEFAULT_SUPPLIES of the developer settings.
     bool useSupplies = true;
     bool defaultSupplies = false;
-    // The local player's side, and whether the game is a local one (single player or replay).
+    // The local player's side, and whether the computer plays the other side (a single-player
+    // game, or the replay of one).
     int32_t localSide = 0;
     bool localGame = true;
 };
