@@ -1,7 +1,7 @@
 // Runs the river battle (09) in the battle view with its scripted orders: the Axis pioneers blow
 // Morvelle Bridge 10, and the Allied riflemen who march through the mine belt at Morvelle Bridge
 // 2 take mine hits. The hour lines count the bridges blown, repaired and down and the mine hits;
-// two runs print the same lines, and a game saved on the way counts the same after its load.
+// two runs print the same lines, and a game saved on the way goes on the same after its load.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@
 
 namespace
 {
-constexpr const char* kRiverRun = "--view battle --headless --quit-after-frames 1 --particles off "
+// The computer stays passive: the scripted orders alone move the units.
+constexpr const char* kRiverRun = "--view battle --headless --quit-after-frames 1 --particles off --passive-computer "
                                   "--orders DATA/DEV/09_TheRiverLine_Orders.txt --game-hours 6 ";
 constexpr const char* kStructuresKey = " bridges blown ";
 
@@ -61,7 +62,7 @@ TEST(RiverLineProgram, PioneersBlowABridgeAndRiflemenInAMineBeltTakeHitsAlikeInE
     TestSupport::LinkRunFolderData(folder.Path());
     const std::string run = std::string(kRiverRun) + "--battle 09_TheRiverLine.bat";
     const TestSupport::TProgramRun first =
-        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 3.5 S.DAT");
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 3 S.DAT");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::vector<TStructureHour> hours = StructureHours(first.out);
     ASSERT_EQ(hours.size(), 6u) << first.out;
@@ -81,13 +82,15 @@ TEST(RiverLineProgram, PioneersBlowABridgeAndRiflemenInAMineBeltTakeHitsAlikeInE
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(HourLines(second.out), HourLines(first.out));
 
-    // The structures and the mines go on after a load as in the run that was not stopped.
+    // The game saved after its third hour goes on after its load as the run that was not stopped.
     const TestSupport::TProgramRun loaded =
         TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), std::string(kRiverRun) + "--load S.DAT");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
     const std::vector<TStructureHour> after = StructureHours(loaded.out);
     ASSERT_EQ(after.size(), 3u) << loaded.out;
-    for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i].text, hours[i + 3].text) << "hour " << i + 4;
+    std::string lastHours = HourLines(first.out);
+    for (int hour = 0; hour < 3; ++hour)
+        lastHours.erase(0, lastHours.find('\n') + 1);
+    EXPECT_EQ(HourLines(loaded.out), lastHours) << first.out << loaded.out;
 }
 } // namespace

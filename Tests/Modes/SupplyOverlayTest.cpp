@@ -2,7 +2,7 @@
 // looking down at the Allied base city, the supply view tints the ground along its roads green;
 // looking down at the Axis base city, the domination view tints the enemy's ground red. Each
 // picture is compared with the same look and hours with both views off. A bad --overlay value is
-// refused with its usage.
+// refused with its usage. The computer stays passive, so the front stands where the battle put it.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +59,7 @@ TOverlayRun LookWithOverlay(const std::string& overlay, const std::string& place
     result.run = TestSupport::RunInstalledProgram(
         "velmarra-devview", TestSupport::RunDir(),
         "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --game-hours 3 --particles off "
+        "--passive-computer "
         "--overlay " +
             overlay + " --look-at " + place + " --screenshot '" + png + "'");
     EXPECT_EQ(result.run.exitCode, 0) << result.run.err;

@@ -2,7 +2,7 @@
 // empty: the Allied battalion on the Allied road asks for supplies and gets them from the cities,
 // while its twin behind the Axis line asks in vain, runs dry and weakens. The hour lines count what
 // each side's cities and depots hand out and how many of its battalions are dry; two runs print
-// the same lines.
+// the same lines. The computer stays passive, so that only the supplies change the units.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,10 +75,11 @@ std::vector<THour> Hours(const std::string& out)
 
 TestSupport::TProgramRun RunCutOff(const std::string& folder)
 {
-    return TestSupport::RunInstalledProgram("velmarra-devview", folder,
-                                            std::string("--view battle --headless --quit-after-frames 1 --battle ") +
-                                                kBattle + " --game-hours 3 --start-supplies 1 --particles off " +
-                                                "--show-unit '" + kSupplied + "' --show-unit '" + kCutOff + "'");
+    return TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder,
+        std::string("--view battle --headless --quit-after-frames 1 --battle ") + kBattle +
+            " --game-hours 3 --start-supplies 1 --particles off --passive-computer " + "--show-unit '" + kSupplied +
+            "' --show-unit '" + kCutOff + "'");
 }
 
 TEST(SupplyRunProgram, TheCutOffBattalionRunsDryWhileItsTwinOnSuppliedGroundGetsDeliveries)
