@@ -1,9 +1,8 @@
 // The computer opponent in the developer viewer's battle view on the first battle, with no orders
-// of the player: the Axis computer moves on the Allied towns and gains ground, and the battle ends
-// otherwise than with a passive computer; playing the Axis, the Allied computer fortifies its
-// towns and counter-attacks.
-// Two runs print the same hour lines, and a game saved after hour 4 and loaded again prints the
-// hours from 5 on as the run that went on.
+// of the player: the Axis computer moves on the Allied towns, gains ground and takes the village
+// nobody holds, and the battle ends otherwise than with a passive computer; playing the Axis, the Allied computer
+// fortifies its towns and counter-attacks. Two runs print the same hour lines, and a game saved after hour 4 and loaded
+// again prints the hours from 5 on as the run that went on.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +65,7 @@ bool AnyHourOrders(const std::vector<TComputerHour>& hours, const std::string& o
     return false;
 }
 
-TEST(ComputerOpponent, TheAxisComputerMovesOnTheTownsAndGainsGroundWhereAPassiveOneDoesNot)
+TEST(ComputerOpponent, TheAxisComputerMovesOnTheTownsGainsGroundAndTakesAPlaceWhereAPassiveOneDoesNot)
 {
     const TestSupport::TProgramRun active = TestSupport::RunInstalledProgram(
         "velmarra-devview", TestSupport::RunDir(), std::string(kRun) + "--game-hours 14 --side allies");
@@ -84,7 +83,7 @@ TEST(ComputerOpponent, TheAxisComputerMovesOnTheTownsAndGainsGroundWhereAPassive
     for (const TComputerHour& hour : still)
         EXPECT_EQ(hour.orders, "none");
     EXPECT_GT(hours.back().axisCells, still.back().axisCells) << "the Axis gains ground\n" << active.out;
-    EXPECT_GE(hours.back().axisPlaces, still.back().axisPlaces);
+    EXPECT_GT(hours.back().axisPlaces, still.back().axisPlaces) << "the Axis takes a place\n" << active.out;
     const std::string result = LinesStarting(active.out, "battle ends ");
     ASSERT_NE(result, "") << active.out;
     EXPECT_NE(result, LinesStarting(passive.out, "battle ends ")) << passive.out;

@@ -1,12 +1,13 @@
 // The first battle: a dawn attack across the Morvelle, small enough to learn the game in ten
 // minutes. The Axis crosses at Morvelle Bridge 6 to take Varennois; the Allies hold the west
-// bank until the British column arrives at noon.
+// bank until the British column arrives at noon. A grenadier regiment in the south goes for
+// Plaisancelle, which nobody holds: the player must send a battalion there in time.
 {
     .NAME		 "First Light"
     .AUTHOR		 "Quenvar"
     .SIZE		 1
     .ONLINE		 TRUE
-    .INTRO_TEXT		 "16 December 1944, before dawn. Axis armour has reached the Morvelle at the bridge east of Varennois. Hold the town and the crossing until evening; a British column is on its way."
+    .INTRO_TEXT		 "16 December 1944, before dawn. Axis armour has reached the Morvelle at the bridge east of Varennois. Hold the town and the crossing until evening, and watch the south: grenadiers are moving on Plaisancelle. A British column is on its way."
     .ROADS_FILE		 "Roads.DAT"
     
     .TIME_START		 "1944/12/16 - 06:00"
@@ -230,6 +231,25 @@
                             .UNIT		 "Batallion_Engineer_GER"
                             .POS		 ( 106000.0  217000.0 )
                             .ANGLE		 190.000000
+                        }
+                    )
+                }
+                {
+                    .NAME		 "2nd Grenadier Regiment"
+                    .SHORT		 "2 GR"
+                    .OFFICER		 "Oberst Emil Rautenfeld"
+                    .UNIT		 "Regiment_GER"
+                    .POS		 ( 108800.0  203800.0 )
+                    .ANGLE		 180.000000
+                    .DEPLOYMENT		 VANGUARD
+                    .CHILDS
+                    (
+                        {
+                            .NAME		 "2nd Grenadier Battalion"
+                            .SHORT		 "I/2"
+                            .UNIT		 "Batallion_Infantry_GER"
+                            .POS		 ( 108400.0  202800.0 )
+                            .ANGLE		 200.000000
                         }
                     )
                 }

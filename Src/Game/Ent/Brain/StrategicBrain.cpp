@@ -7,6 +7,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/MotorLog.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/UnitMapRules.h"
 #include "Game/LogicGrid.h"
@@ -60,6 +61,9 @@ constexpr float kRearReach = 15000.0f;
 // Re-valuations come 2 to 8 game hours apart.
 constexpr float kRevalueBase = 7200.0f;
 constexpr float kRevalueSpan = 28800.0f;
+// The categories' names in the brain log, in the order of the table's rows.
+constexpr const char* kCategoryNames[] = {"enemy unit", "own unit",     "enemy town",
+                                          "own town",   "enemy bridge", "own bridge"};
 // Three game days, the time pressure's period.
 constexpr int32_t kPressurePeriod = 259200;
 
@@ -477,7 +481,16 @@ float CStrategicBrain::ChooseTarget(CEnt& unit)
     else if (row.order == CMD_MOVE)
         OrderMove(unit, *target);
     const float d = Distance3(unit.position, target->position);
-    return (0.8f + Draw() * kDrawDelay) * (d + 5000.0f) * row.baseDelay * 0.0001f;
+    const float delay = (0.8f + Draw() * kDrawDelay) * (d + 5000.0f) * row.baseDelay * 0.0001f;
+    if (BrainLog().IsOpen())
+    {
+        char line[256];
+        std::snprintf(line, sizeof line, "TARGET %s (%s) at %.0f m: %s, next decision in %.0f s", target->name.c_str(),
+                      kCategoryNames[category], static_cast<double>(d), g_CommandNames.Name(row.order),
+                      static_cast<double>(delay));
+        BrainLog().Write(g_pGameWorld ? g_pGameWorld->gameTime : 0.0f, unit.Id(), unit.name.c_str(), line);
+    }
+    return delay;
 }
 
 TVec2 CStrategicBrain::MoveDestination(const CEnt& unit, const CEnt& target, bool& fortify)
