@@ -126,9 +126,11 @@ TEST_F(ShippedBattle, EveryUnitStandsInItsSidesZoneAndTheReinforcementsJoinTheEv
     for (const TBattleUnit& division : c.armies)
     {
         EXPECT_EQ(division.script.rfind("Division_", 0), 0u) << division.script;
-        ASSERT_EQ(division.children.size(), 1u);
+        ASSERT_FALSE(division.children.empty());
+        for (const TBattleUnit& child : division.children)
+            EXPECT_EQ(child.script.rfind("Regiment_", 0), 0u) << child.script;
+        // The first regiment is the division's main body; the Axis has a second one in the south.
         const TBattleUnit& regiment = division.children[0];
-        EXPECT_EQ(regiment.script.rfind("Regiment_", 0), 0u) << regiment.script;
         std::vector<std::string> arms;
         for (const TBattleUnit& battalion : regiment.children)
             arms.push_back(battalion.script.substr(10, battalion.script.rfind('_') - 10));

@@ -50,13 +50,13 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
     const TestSupport::TProgramRun first =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kBattleRun);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    for (const char* line : {"DIVISION: 2\n", "REGIMENT: 2\n", "CITY: 10\n", "TOWN: 30\n", "VILLAGE: 80\n",
+    for (const char* line : {"DIVISION: 2\n", "REGIMENT: 3\n", "CITY: 10\n", "TOWN: 30\n", "VILLAGE: 80\n",
                              "BRIDGE_LIGHT: 1\n", "SUPPLY_DEPOT: 1\n", "AIRFIELD: 2\n", "BUNKER: 2\n", "MINEFIELD: 1\n",
                              "garrisons Allies 1 Axis 0, bridge guardians 1,"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << "\n" << first.out;
-    // Eight battalions of the armies, the bridge's guardian and the Allies' garrison: the Axis
+    // Nine battalions of the armies, the bridge's guardian and the Allies' garrison: the Axis
     // artillery stands in Pfaffenried, where no garrison is put beside a unit.
-    EXPECT_NE(first.out.find("BATTALION: 10\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("BATTALION: 11\n"), std::string::npos) << first.out;
     const std::string hours = HourLines(first.out);
     EXPECT_EQ(std::count(hours.begin(), hours.end(), '\n'), 4) << first.out;
 

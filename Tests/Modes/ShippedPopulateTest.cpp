@@ -93,9 +93,9 @@ TEST_F(ShippedPopulate, EveryNamedPlaceIsMadeAndEveryUnitStandsInsideTheArea)
             EXPECT_TRUE(PointInRect(setup.battle.playingArea, {entity->position.x, entity->position.y}))
                 << entity->name << " at " << entity->position.x << " " << entity->position.y;
         }
-    // Eight of the armies, a bridge guardian and the Allies' garrison: the Axis artillery stands
+    // Nine of the armies, a bridge guardian and the Allies' garrison: the Axis artillery stands
     // in Pfaffenried, where no garrison is put beside a unit.
-    EXPECT_EQ(battalions, 10);
+    EXPECT_EQ(battalions, 11);
 }
 
 // The briefing numbers the units as the world creates them, so the change it makes for a

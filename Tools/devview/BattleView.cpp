@@ -411,6 +411,7 @@ void CBattleView::PrintHour() const
     PrintStructures();
     PrintComputer();
     PrintTempBridges();
+    PrintExplorers();
     BattleView::PrintGroups(m_groups);
     std::printf("\n");
     PrintColumns();
@@ -447,6 +448,8 @@ void CBattleView::PrintComputer()
             ++places[side];
     }
     std::printf(" places allies %u axis %u", places[SIDE_ALLIES], places[SIDE_AXIS]);
+    std::printf(" mood allies %.1f axis %.1f", static_cast<double>(strategic->StrategicFactor(SIDE_ALLIES)),
+                static_cast<double>(strategic->StrategicFactor(SIDE_AXIS)));
 }
 
 void CBattleView::PrintTempBridges()
@@ -459,6 +462,24 @@ void CBattleView::PrintTempBridges()
         if (bridges->Bridge(static_cast<int32_t>(slot)))
             ++standing;
     std::printf(" temp bridges %zu", standing);
+}
+
+void CBattleView::PrintExplorers()
+{
+    if (!g_pGameWorld)
+        return;
+    std::string where;
+    size_t out = 0;
+    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+        if (entity->kind == ENT_EXPLORER && !entity->removed && entity->gameEntity && !entity->gameEntity->destroyed)
+        {
+            ++out;
+            char at[48];
+            std::snprintf(at, sizeof at, " at %.0f %.0f", static_cast<double>(entity->position.x),
+                          static_cast<double>(entity->position.y));
+            where += at;
+        }
+    std::printf(" explorers out %zu%s", out, where.c_str());
 }
 
 void CBattleView::ApplyOverlayAsked()

@@ -137,12 +137,15 @@ private:
     // bridges down at its end.
     static void PrintStructures();
     // The hour line's computer: the orders it gave since the last hour line by command name (its
-    // counters start again), and how many places each side holds.
+    // counters start again), how many places each side holds and each side's mood (1 defensive
+    // .. 9 offensive).
     static void PrintComputer();
     // --passive-computer on the running world's strategic brain.
     void ApplyPassiveComputer() const;
     // The hour line's count of temporary bridges standing.
     static void PrintTempBridges();
+    // " explorers out N" and where each explorer in play stands.
+    static void PrintExplorers();
     // Stands the camera over the asked point or place and prints where it stands; 1 when no
     // entity has the asked place's name.
     int LookAtAsked() const;
