@@ -3,6 +3,7 @@
 // group brain's. A sound airfield section lists at most kMaxSavedAirGroups groups, none of which
 // resolves to an entity here (no entity holds the ids); a sound air group section holds a mission
 // of 0..2 and no sub-panel link. A damaged section fails the stream.
+#include "AlliedSetup.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
@@ -14,19 +15,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CSetup setup;
-    static const bool ready = []
-    {
-        InitNameTables();
-        setup.profile.localSide = SIDE_ALLIES;
-        g_pSetup = &setup;
-        return true;
-    }();
-    (void)ready;
-    if (!WriteSavedGameInput("airbrains", data, size))
-        return 0;
+    UseAlliedSetup();
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("airbrains", data, size, in))
         return 0;
     for (int section = 0; !in.Failed(); ++section)
     {

@@ -87,10 +87,8 @@ void CheckBrain(const TStage& stage, CBR_Battalion& brain)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TStage& stage = Stage();
-    if (!WriteSavedGameInput("battalion-brain", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("battalion-brain", data, size, in))
         return 0;
     while (!in.Failed())
     {

@@ -26,10 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             unit = std::make_unique<CEnt>();
             unit->kind = ENT_BATTALION;
         }
-    if (!WriteSavedGameInput("battalion", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("battalion", data, size, in))
         return 0;
     CGE_Battalion battalion;
     battalion.Load(in);

@@ -12,10 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteSavedGameInput("battlegrid", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("battlegrid", data, size, in))
         return 0;
     const TRectF map{0.0f, 0.0f, 20000.0f, 15000.0f};
     CLogicGrid logic;

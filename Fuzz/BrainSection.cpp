@@ -65,10 +65,8 @@ void CheckQueue(CBrain& brain)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CEnt& unit = Unit();
-    if (!WriteSavedGameInput("brain", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("brain", data, size, in))
         return 0;
     for (int section = 0; !in.Failed(); ++section)
     {

@@ -21,10 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             entity = std::make_unique<CEnt>();
             entity->reprCtr = std::make_unique<CReprCtr>();
         }
-    if (!WriteSavedGameInput("corpses", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("corpses", data, size, in))
         return 0;
     CCorpseList list;
     list.Load(in, 0);

@@ -11,10 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteSavedGameInput("domination", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("domination", data, size, in))
         return 0;
     CDominationGrid grid;
     grid.Init(TRectF{0.0f, 0.0f, 10000.0f, 7500.0f}, nullptr);

@@ -19,10 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)named;
-    if (!WriteSavedGameInput("entsection", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("entsection", data, size, in))
         return 0;
     CEnt entity;
     if (entity.Load(in) != 0)

@@ -11,10 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteSavedGameInput("fortress", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("fortress", data, size, in))
         return 0;
     CLogicGrid grid;
     grid.Init(TRectF{0.0f, 0.0f, 400000.0f, 400000.0f});

@@ -90,10 +90,8 @@ void CheckBrain(const TStage& stage, const CBR_Group& brain)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TStage& stage = Stage();
-    if (!WriteSavedGameInput("group-brain", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("group-brain", data, size, in))
         return 0;
     while (!in.Failed())
     {

@@ -52,10 +52,8 @@ bool GroupOrNone(const CEnt* entity)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static TWorld world;
-    if (!WriteSavedGameInput("loadgroups", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("loadgroups", data, size, in))
         return 0;
     CMultiSelection selection(0);
     if (selection.LoadGroups(in) != 0)

@@ -29,10 +29,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteSavedGameInput("logicgrid", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("logicgrid", data, size, in))
         return 0;
     const bool failedBefore = in.Failed();
     const COneNode roads;

@@ -38,10 +38,8 @@ CGameWorld& ChainWorld()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CGameWorld& world = ChainWorld();
-    if (!WriteSavedGameInput("motor", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("motor", data, size, in))
         return 0;
     CEnt owner;
     owner.kind = ENT_BATTALION;

@@ -4,6 +4,7 @@
 // country of the tables, a minefield's density within 0..1 and a radius that is a number not
 // below 0, an airfield's counts not below 0, a bunker's zone index of -1 or more, a scout's
 // health a number. A damaged block fails the stream.
+#include "AlliedSetup.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/EntKinds.h"
@@ -45,19 +46,9 @@ bool Sound(const CGameEntity& entity)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CSetup setup;
-    static const bool ready = []
-    {
-        InitNameTables();
-        setup.profile.localSide = SIDE_ALLIES;
-        g_pSetup = &setup;
-        return true;
-    }();
-    (void)ready;
-    if (!WriteSavedGameInput("otherents", data, size))
-        return 0;
+    UseAlliedSetup();
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("otherents", data, size, in))
         return 0;
     for (size_t block = 0; !in.Failed(); ++block)
     {

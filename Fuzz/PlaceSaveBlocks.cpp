@@ -62,10 +62,8 @@ void CheckHolder(CGE_SupplyHolder& holder)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static TFuzzWorld fuzzWorld;
-    if (size < 1 || !WriteSavedGameInput("places", data + 1, size - 1))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (size < 1 || !OpenSavedGameInput("places", data + 1, size - 1, in))
         return 0;
     CEnt owner;
     switch (data[0] % 3)

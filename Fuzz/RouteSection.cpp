@@ -37,10 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CRoadNetwork& network = Chain();
     static TCellFlagGrid cells;
-    if (!WriteSavedGameInput("route", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("route", data, size, in))
         return 0;
     TRoute route;
     while (route.Load(in, &network) == 0)

@@ -59,10 +59,8 @@ void ReadDates(CSaveStream& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteSavedGameInput("save", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("save", data, size, in))
         return 0;
     switch (static_cast<uint32_t>(in.side) % 4)
     {

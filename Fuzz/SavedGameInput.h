@@ -3,6 +3,8 @@
 // written there as SAVED_GAMES/F.DAT for CSaveStream::OpenRead("F.DAT").
 #pragma once
 
+#include "Game/SaveStream.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,4 +30,10 @@ inline bool WriteSavedGameInput(const char* target, const uint8_t* data, size_t 
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     return true;
+}
+
+// Writes the input as the saved game F.DAT and opens `in` on it; false when either fails.
+inline bool OpenSavedGameInput(const char* target, const uint8_t* data, size_t size, CSaveStream& in)
+{
+    return WriteSavedGameInput(target, data, size) && in.OpenRead("F.DAT") == 0;
 }

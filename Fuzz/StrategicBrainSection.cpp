@@ -10,10 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteSavedGameInput("strategic", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("strategic", data, size, in))
         return 0;
     CStrategicBrain brain;
     brain.SetStrategicFactor(0, 3.0f);

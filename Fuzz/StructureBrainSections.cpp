@@ -4,6 +4,7 @@
 // section an exhausted flag of 0 or 1 and a time that is a number; a sound explorer section a
 // route of finite points no longer than kMaxRoutePoints and an index within it (or one past its
 // end). A damaged section fails the stream.
+#include "AlliedSetup.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Brain/BR_Bridge.h"
@@ -28,19 +29,9 @@ void CheckStructure(const CBR_Structure& structure)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CSetup setup;
-    static const bool ready = []
-    {
-        InitNameTables();
-        setup.profile.localSide = SIDE_ALLIES;
-        g_pSetup = &setup;
-        return true;
-    }();
-    (void)ready;
-    if (!WriteSavedGameInput("structurebrains", data, size))
-        return 0;
+    UseAlliedSetup();
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("structurebrains", data, size, in))
         return 0;
     for (int section = 0; !in.Failed(); ++section)
     {

@@ -10,10 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteSavedGameInput("supplysection", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("supplysection", data, size, in))
         return 0;
     CRoadNetwork roads;
     CSupplyGrid grid;

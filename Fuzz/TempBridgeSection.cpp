@@ -37,10 +37,8 @@ CTerrainAttrMap& RiverMap()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteSavedGameInput("tempbridge", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("tempbridge", data, size, in))
         return 0;
     CTerrainAttrMap& map = RiverMap();
     const std::vector<uint8_t> before = map.grid.cells;

@@ -25,10 +25,8 @@ std::string Snapshot(const CVisualizationMgr& v)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CSetup setup;
-    if (!WriteSavedGameInput("vissave", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("vissave", data, size, in))
         return 0;
     CVisualizationMgr vis(setup);
     const std::string before = Snapshot(vis);

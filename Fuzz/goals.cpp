@@ -12,10 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static CSetup setup;
-    if (!WriteSavedGameInput("goals", data, size))
-        return 0;
     CSaveStream in;
-    if (in.OpenRead("F.DAT") != 0)
+    if (!OpenSavedGameInput("goals", data, size, in))
         return 0;
     CGoalsMgr goals(setup);
     goals.objectivePoints = 1.5f;

@@ -29,20 +29,9 @@ constexpr const char* kOpenGroundPoint = "84000 197000";
 constexpr const char* kBattleRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
                                    "--game-hours 4";
 
-// The lines of a run's output that start with `start`.
-std::string LinesStarting(const std::string& out, const std::string& start)
-{
-    std::istringstream lines(out);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.rfind(start, 0) == 0)
-            kept += line + "\n";
-    return kept;
-}
-
 std::string HourLines(const std::string& out)
 {
-    return LinesStarting(out, "hour ");
+    return TestSupport::TextOfLinesStarting(out, "hour ");
 }
 
 TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
@@ -178,9 +167,9 @@ TEST(BattleViewProgram, TheFirstBattlesOrdersGoInAtTheirTicksAndTwoRunsTraceAlik
                              "order line 14 tick 20 1st Engineer Battalion HOLD: submitted\n",
                              "order line 16 tick 40 1st Field Artillery Battalion ATTACK_RANGE: submitted\n"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
-    const std::string orders = LinesStarting(first.out, "order ");
+    const std::string orders = TestSupport::TextOfLinesStarting(first.out, "order ");
     EXPECT_EQ(std::count(orders.begin(), orders.end(), '\n'), 7) << orders;
-    const std::string ticks = LinesStarting(first.out, "tick ");
+    const std::string ticks = TestSupport::TextOfLinesStarting(first.out, "tick ");
     ASSERT_EQ(std::count(ticks.begin(), ticks.end(), '\n'), 180) << first.out;
     EXPECT_EQ(ticks.rfind("tick 1 checksum ", 0), 0u);
     EXPECT_NE(ticks.find("\ntick 180 checksum "), std::string::npos);
@@ -188,8 +177,8 @@ TEST(BattleViewProgram, TheFirstBattlesOrdersGoInAtTheirTicksAndTwoRunsTraceAlik
     const TestSupport::TProgramRun second =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersRun);
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(LinesStarting(second.out, "order "), orders);
-    EXPECT_EQ(LinesStarting(second.out, "tick "), ticks);
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(second.out, "order "), orders);
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(second.out, "tick "), ticks);
 }
 
 // Three game hours of the first battle with its scripted orders: the road columns' marches, the
@@ -290,7 +279,8 @@ TEST(BattleViewProgram, WithTheOrdersBothSidesFireAndTheRoadColumnsKeepToTheRoad
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersHoursRun);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(HourLines(second.out), HourLines(first.out));
-    EXPECT_EQ(LinesStarting(second.out, "column "), LinesStarting(first.out, "column "));
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(second.out, "column "),
+              TestSupport::TextOfLinesStarting(first.out, "column "));
 }
 
 TEST(BattleViewProgram, AnOrderForAUnitTheWorldDoesNotHoldIsReportedAndTheRunGoesOn)
@@ -503,7 +493,8 @@ TEST(BattleViewProgram, AGameSavedAfterAnHourGoesOnAfterItsLoadAsTheRunThatWasNo
         "--orders DATA/DEV/01_FirstLight_Orders.txt");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
     EXPECT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
-    EXPECT_EQ(LinesStarting(loaded.out, "order "), "") << "the orders given before the save are not given again";
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, "order "), "")
+        << "the orders given before the save are not given again";
     std::string lastHours = HourLines(whole.out);
     for (int hour = 0; hour < 2; ++hour)
         lastHours.erase(0, lastHours.find('\n') + 1);

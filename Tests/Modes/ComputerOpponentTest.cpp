@@ -17,16 +17,6 @@ namespace
 {
 constexpr const char* kRun = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT ";
 
-std::string LinesStarting(const std::string& out, const std::string& start)
-{
-    std::istringstream lines(out);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.rfind(start, 0) == 0)
-            kept += line + "\n";
-    return kept;
-}
-
 // What an hour line says of the computer: its orders by name and the places each side holds.
 struct TComputerHour
 {
@@ -38,7 +28,7 @@ struct TComputerHour
 std::vector<TComputerHour> ComputerHours(const std::string& out)
 {
     std::vector<TComputerHour> hours;
-    std::istringstream lines(LinesStarting(out, "hour "));
+    std::istringstream lines(TestSupport::TextOfLinesStarting(out, "hour "));
     std::string line;
     while (std::getline(lines, line))
     {
@@ -84,9 +74,9 @@ TEST(ComputerOpponent, TheAxisComputerMovesOnTheTownsGainsGroundAndTakesAPlaceWh
         EXPECT_EQ(hour.orders, "none");
     EXPECT_GT(hours.back().axisCells, still.back().axisCells) << "the Axis gains ground\n" << active.out;
     EXPECT_GT(hours.back().axisPlaces, still.back().axisPlaces) << "the Axis takes a place\n" << active.out;
-    const std::string result = LinesStarting(active.out, "battle ends ");
+    const std::string result = TestSupport::TextOfLinesStarting(active.out, "battle ends ");
     ASSERT_NE(result, "") << active.out;
-    EXPECT_NE(result, LinesStarting(passive.out, "battle ends ")) << passive.out;
+    EXPECT_NE(result, TestSupport::TextOfLinesStarting(passive.out, "battle ends ")) << passive.out;
 }
 
 TEST(ComputerOpponent, PlayingTheAxisTheAlliedComputerFortifiesAndCounterAttacks)
@@ -109,15 +99,16 @@ TEST(ComputerOpponent, RunsTwiceAlikeAndALoadedGameGoesOnAsTheRunThatWasNotStopp
     ASSERT_NE(first.out.find("saved S.DAT at tick "), std::string::npos) << first.out;
     const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), whole);
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(LinesStarting(second.out, "hour "), LinesStarting(first.out, "hour "));
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(second.out, "hour "),
+              TestSupport::TextOfLinesStarting(first.out, "hour "));
 
     const TestSupport::TProgramRun loaded =
         TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
                                          "--view battle --headless --quit-after-frames 1 --load S.DAT --game-hours 8");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    std::string lastHours = LinesStarting(first.out, "hour ");
+    std::string lastHours = TestSupport::TextOfLinesStarting(first.out, "hour ");
     for (int hour = 0; hour < 4; ++hour)
         lastHours.erase(0, lastHours.find('\n') + 1);
-    EXPECT_EQ(LinesStarting(loaded.out, "hour "), lastHours) << first.out << loaded.out;
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, "hour "), lastHours) << first.out << loaded.out;
 }
 } // namespace

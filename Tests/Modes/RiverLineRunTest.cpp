@@ -48,12 +48,7 @@ std::vector<TStructureHour> StructureHours(const std::string& out)
 
 std::string HourLines(const std::string& out)
 {
-    std::istringstream lines(out);
-    std::string line, kept;
-    while (std::getline(lines, line))
-        if (line.rfind("hour ", 0) == 0)
-            kept += line + "\n";
-    return kept;
+    return TestSupport::TextOfLinesStarting(out, "hour ");
 }
 
 TEST(RiverLineProgram, PioneersBlowABridgeAndRiflemenInAMineBeltTakeHitsAlikeInEveryRun)

@@ -128,6 +128,14 @@ std::vector<std::string> LinesStarting(const std::string& out, const std::string
     return lines;
 }
 
+std::string TextOfLinesStarting(const std::string& out, const std::string& prefix)
+{
+    std::string text;
+    for (const std::string& line : LinesStarting(out, prefix))
+        text += line + "\n";
+    return text;
+}
+
 uint32_t TScreenshot::Rgb(int32_t x, int32_t y) const
 {
     return argb[static_cast<size_t>(y) * width + static_cast<size_t>(x)] & 0xFFFFFFu;

@@ -71,6 +71,8 @@ TProgramRun RunInstalledProgram(const std::string& program, const std::string& f
                                 bool installed = true);
 // The lines of a program's output that begin with `prefix`, in their order.
 std::vector<std::string> LinesStarting(const std::string& out, const std::string& prefix);
+// The same lines as one text, each ended by a newline ("" when there are none).
+std::string TextOfLinesStarting(const std::string& out, const std::string& prefix);
 
 // A screenshot read back from its PNG file: red, green and blue of each pixel, top row first.
 struct TScreenshot
