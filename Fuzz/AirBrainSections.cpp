@@ -4,8 +4,6 @@
 // resolves to an entity here (no entity holds the ids); a sound air group section holds a mission
 // of 0..2 and no sub-panel link. A damaged section fails the stream.
 #include "AlliedSetup.h"
-#include "Base/NameTables.h"
-#include "Base/Setup.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/SaveStream.h"

@@ -5,9 +5,7 @@
 // units of the registry or none, which holds at most six contacts and falling pieces only while
 // FALLING (each falling with the divisor 1.0); the brain then saves again. A damaged section fails
 // the stream and leaves the brain as it was.
-#include "Base/NameTables.h"
-#include "Base/Node.h"
-#include "Base/Setup.h"
+#include "AlliedSetup.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
@@ -19,37 +17,7 @@
 
 namespace
 {
-struct TStage
-{
-    CSetup setup;
-    CNodeRegistry registry;
-    std::unique_ptr<CEnt> units[3];
-};
-
-// Three Allied battalions (the first owns the brain) under a set-up whose local side is the Allies.
-TStage& Stage()
-{
-    static TStage stage;
-    static const bool made = []
-    {
-        InitNameTables();
-        stage.setup.profile.localSide = SIDE_ALLIES;
-        g_pSetup = &stage.setup;
-        g_pNodeRegistry = &stage.registry;
-        for (std::unique_ptr<CEnt>& unit : stage.units)
-        {
-            unit = std::make_unique<CEnt>();
-            unit->kind = ENT_BATTALION;
-            unit->gameEntity = std::make_unique<CGameEntity>(unit.get());
-            unit->gameEntity->side = SIDE_ALLIES;
-        }
-        return true;
-    }();
-    (void)made;
-    return stage;
-}
-
-bool KnownOrNone(const TStage& stage, const CEnt* entity)
+bool KnownOrNone(const TAlliedBattalions& stage, const CEnt* entity)
 {
     if (!entity)
         return true;
@@ -60,7 +28,7 @@ bool KnownOrNone(const TStage& stage, const CEnt* entity)
 }
 
 // Traps on a brain a sound section cannot give.
-void CheckBrain(const TStage& stage, CBR_Battalion& brain)
+void CheckBrain(const TAlliedBattalions& stage, CBR_Battalion& brain)
 {
     const TBattalionBrainState& s = brain.state;
     if (CCommandCtr* queue = brain.commandCtr.get())
@@ -86,7 +54,7 @@ void CheckBrain(const TStage& stage, CBR_Battalion& brain)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TStage& stage = Stage();
+    TAlliedBattalions& stage = AlliedBattalions();
     CSaveStream in;
     if (!OpenSavedGameInput("battalion-brain", data, size, in))
         return 0;

@@ -4,9 +4,7 @@
 // whose members and independents are battalions of the registry, each once and never in both
 // lists, with finite numbers throughout; the brain then saves again. A damaged record fails the
 // stream and leaves the brain as it was.
-#include "Base/NameTables.h"
-#include "Base/Node.h"
-#include "Base/Setup.h"
+#include "AlliedSetup.h"
 #include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Ent.h"
 #include "Game/SaveStream.h"
@@ -19,39 +17,15 @@
 
 namespace
 {
-struct TStage
+// The regiment that owns the brain, beside the registry's three Allied battalions.
+CEnt& Regiment()
 {
-    CSetup setup;
-    CNodeRegistry registry;
-    std::unique_ptr<CEnt> regiment;
-    std::unique_ptr<CEnt> units[3];
-};
-
-TStage& Stage()
-{
-    static TStage stage;
-    static const bool made = []
-    {
-        InitNameTables();
-        stage.setup.profile.localSide = SIDE_ALLIES;
-        g_pSetup = &stage.setup;
-        g_pNodeRegistry = &stage.registry;
-        stage.regiment = std::make_unique<CEnt>();
-        stage.regiment->kind = ENT_REGIMENT;
-        for (std::unique_ptr<CEnt>& unit : stage.units)
-        {
-            unit = std::make_unique<CEnt>();
-            unit->kind = ENT_BATTALION;
-            unit->gameEntity = std::make_unique<CGameEntity>(unit.get());
-            unit->gameEntity->side = SIDE_ALLIES;
-        }
-        return true;
-    }();
-    (void)made;
-    return stage;
+    static CEnt regiment;
+    regiment.kind = ENT_REGIMENT;
+    return regiment;
 }
 
-bool Known(const TStage& stage, int32_t id)
+bool Known(const TAlliedBattalions& stage, int32_t id)
 {
     for (const std::unique_ptr<CEnt>& unit : stage.units)
         if (unit->Id() == id)
@@ -59,7 +33,7 @@ bool Known(const TStage& stage, int32_t id)
     return false;
 }
 
-void CheckIds(const TStage& stage, const std::vector<int32_t>& ids, const std::vector<int32_t>& other)
+void CheckIds(const TAlliedBattalions& stage, const std::vector<int32_t>& ids, const std::vector<int32_t>& other)
 {
     for (size_t i = 0; i < ids.size(); ++i)
     {
@@ -70,7 +44,7 @@ void CheckIds(const TStage& stage, const std::vector<int32_t>& ids, const std::v
     }
 }
 
-void CheckBrain(const TStage& stage, const CBR_Group& brain)
+void CheckBrain(const TAlliedBattalions& stage, const CBR_Group& brain)
 {
     if (brain.Level() < CBR_Group::LEVEL_GROUP || brain.Level() > CBR_Group::LEVEL_REGIMENT)
         __builtin_trap();
@@ -89,14 +63,14 @@ void CheckBrain(const TStage& stage, const CBR_Group& brain)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TStage& stage = Stage();
+    TAlliedBattalions& stage = AlliedBattalions();
     CSaveStream in;
     if (!OpenSavedGameInput("group-brain", data, size, in))
         return 0;
     while (!in.Failed())
     {
         CBR_Group brain;
-        brain.owner = stage.regiment.get();
+        brain.owner = &Regiment();
         brain.Load(in);
         if (in.Failed())
         {

@@ -5,8 +5,6 @@
 // below 0, an airfield's counts not below 0, a bunker's zone index of -1 or more, a scout's
 // health a number. A damaged block fails the stream.
 #include "AlliedSetup.h"
-#include "Base/NameTables.h"
-#include "Base/Setup.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GE_Airfield.h"
 #include "Game/Ent/GE_Bunker.h"

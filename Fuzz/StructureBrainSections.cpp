@@ -5,8 +5,6 @@
 // route of finite points no longer than kMaxRoutePoints and an index within it (or one past its
 // end). A damaged section fails the stream.
 #include "AlliedSetup.h"
-#include "Base/NameTables.h"
-#include "Base/Setup.h"
 #include "Game/Ent/Brain/BR_Bridge.h"
 #include "Game/Ent/Brain/BR_Bunker.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
