@@ -147,6 +147,8 @@ public:
     virtual void Load(CSaveStream& stream);
     // The camera-plane offset the position rule adds.
     virtual TVec2 GetScreenOffset() const { return camOffset; }
+    // The visual others lay themselves out against (a bar against the arm symbol), or null.
+    virtual CVisual* MainVisual() const { return nullptr; }
 
     // The position rule of on-map markers: the owner's position plus the relative offset (sliding
     // to POS_REL_MAX as the camera zooms out) and the screen offset, both grown by the zoom.
