@@ -23,7 +23,9 @@
 // (the computer plays the other), --passive-computer the computer's units deciding nothing) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
 // the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
-// message window over it), and, for the camera
+// message window over it) or "representations" (the first battle staged so that every kind of look
+// shows at its town, with --zoom Z the camera's zoom factor, printing the criteria rows and where
+// each look stands on the screen), and, for the camera
 // view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "BattleView.h"
@@ -36,6 +38,7 @@
 #include "MapView.h"
 #include "ModelsView.h"
 #include "ProgramSteps.h"
+#include "ReprView.h"
 #include "RoadmapView.h"
 #include "ScreenView.h"
 #include "ShapesView.h"
@@ -62,7 +65,8 @@ template <class TView, class... TArgs> CModeManager::TModeFactory ViewFactory(TA
 
 // The screen of a view name, or an empty factory for a name it does not know.
 CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapView::TRouteAsked& route, int32_t weather,
-                                       const BattleView::TBattleAsked& battle, const ScreenView::TScreenAsked& screen)
+                                       const BattleView::TBattleAsked& battle, const ScreenView::TScreenAsked& screen,
+                                       const ReprView::TReprAsked& repr)
 {
     if (view == "shapes")
         return ViewFactory<CShapesView>();
@@ -88,6 +92,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapVie
         return ViewFactory<CBattleView>(battle);
     if (view == "screen")
         return ViewFactory<CScreenView>(screen);
+    if (view == "representations")
+        return ViewFactory<CReprView>(repr);
     return {};
 }
 
@@ -150,6 +156,8 @@ int main(int argc, char** argv)
     bool battleAsked = false;
     ScreenView::TScreenAsked screen;
     bool screenAsked = false;
+    ReprView::TReprAsked repr;
+    bool zoomAsked = false;
     for (size_t i = 0; i < args.size();)
     {
         const std::string& option = args[i];
@@ -161,6 +169,15 @@ int main(int argc, char** argv)
             if (option == "--screen")
                 screen.screen = args[i + 1];
             screenAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            continue;
+        }
+        if (option == "--zoom")
+        {
+            if (i + 1 >= args.size() || !ParseNumber(args[i + 1], repr.zoom) || repr.zoom < 0.1f)
+                return Refuse("--zoom needs a zoom factor from 0.1");
+            zoomAsked = true;
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             continue;
@@ -324,10 +341,13 @@ int main(int argc, char** argv)
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
-    CModeManager::TModeFactory factory = ViewFactory(view, route, weather, battle, screen);
+    CModeManager::TModeFactory factory = ViewFactory(view, route, weather, battle, screen, repr);
     if (!factory)
         return Refuse("unknown view " + view +
-                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk, battle or screen)");
+                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk, battle, screen or "
+                      "representations)");
+    if (zoomAsked && view != "representations")
+        return Refuse("--zoom works with the representations view only");
     if (screenAsked != (view == "screen") || (view == "screen" && screen.screen.empty()))
         return Refuse("the screen view needs --screen NAME, and only it takes --screen and --msgwin");
     if (!presses.empty() && view != "camera")

@@ -1,0 +1,268 @@
+#include "ReprView.h"
+
+#include "Base/Setup.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Structure.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Game.h"
+#include "Game/GameWorld.h"
+#include "Game/Logistics/TerrainMap.h"
+#include "Graphics/Camera.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
+#include "Net/NetClient.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <strings.h>
+
+namespace
+{
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kPitchDegrees = 50.0f;
+// The camera's zoom factor at the ground and its growth per unit of distance.
+constexpr float kZoomAtGround = 0.1f;
+constexpr float kZoomPerUnit = 0.00003f;
+// How far from the town's centre the staged battalions stand.
+constexpr float kStageSpread = 700.0f;
+// The ticks run after the staging, so that the brains and the looks take the staged states.
+constexpr uint32_t kStageTicks = 5;
+// The share of the fortification done, and how long the staged charge and reload still run.
+constexpr float kFortifyProgress = 0.4f;
+constexpr float kChargeSeconds = 600.0f;
+constexpr float kReloadSeconds = 30.0f;
+
+// One staged regiment: its battalions by role.
+struct TStagedRegiment
+{
+    const char* regiment;
+    const char* inTown;
+    const char* fleeing;
+    const char* fortifying;
+    const char* reloading;
+};
+
+constexpr TStagedRegiment kRegiments[] = {
+    {"1st Infantry Regiment", "1st Infantry Battalion", "1st Tank Battalion", "1st Engineer Battalion",
+     "1st Field Artillery Battalion"},
+    {"1st Armoured Regiment", "1st Grenadier Battalion", "1st Panzer Battalion", "1st Pioneer Battalion",
+     "1st Artillery Battalion"},
+};
+// The Axis battalion the Allies have just discovered, and the Allied one the player selected.
+constexpr const char* kDiscovered = "1st Grenadier Battalion";
+constexpr const char* kSelected = "1st Infantry Battalion";
+
+CBR_Battalion* BattalionBrain(CEnt& unit)
+{
+    return dynamic_cast<CBR_Battalion*>(unit.brain.get());
+}
+} // namespace
+
+CReprView::CReprView(ReprView::TReprAsked asked) : m_asked(asked)
+{
+}
+
+CReprView::~CReprView()
+{
+    Exit();
+}
+
+int CReprView::Init()
+{
+    if (!g_pSetup)
+        return 1;
+    std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", ReprView::kBattle);
+    m_link = std::make_unique<CNetClient>();
+    if (m_link->StartLocal() != 0)
+    {
+        std::fprintf(stderr, "velmarra-devview: the local session does not start\n");
+        return 1;
+    }
+    m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
+    if (m_game->Start() != 0)
+    {
+        std::fprintf(stderr, "velmarra-devview: the battle %s does not start: %s\n", ReprView::kBattle,
+                     m_game->StartError().c_str());
+        return 1;
+    }
+    if (Stage() != 0)
+        return 1;
+    PlaceCamera();
+    Update();
+    PrintCriteria();
+    PrintPlaces();
+    std::fflush(stdout);
+    return 0;
+}
+
+CEnt* CReprView::Named(const std::string& name) const
+{
+    for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
+        if (strcasecmp(entity->name.c_str(), name.c_str()) == 0)
+            return entity.get();
+    return nullptr;
+}
+
+int CReprView::Stage()
+{
+    m_town = Named(ReprView::kTown);
+    if (!m_town)
+    {
+        std::fprintf(stderr, "velmarra-devview: the battle has no town named %s\n", ReprView::kTown);
+        return 1;
+    }
+    if (StageRegiment(kRegiments[0].regiment, -1.0f) != 0 || StageRegiment(kRegiments[1].regiment, 1.0f) != 0)
+        return 1;
+    for (uint32_t tick = 0; tick < kStageTicks; ++tick)
+        m_game->Frame(TGameFrameTime{m_game->NextTickTime(), static_cast<uint32_t>(CGame::kTickSeconds * 1000.0f)});
+    StageEvents();
+    return 0;
+}
+
+int CReprView::StageRegiment(const char* regiment, float sideSign)
+{
+    const TStagedRegiment* staged =
+        std::find_if(std::begin(kRegiments), std::end(kRegiments),
+                     [regiment](const TStagedRegiment& row) { return std::string(row.regiment) == regiment; });
+    const char* roles[] = {staged->inTown, staged->fleeing, staged->fortifying, staged->reloading};
+    // In the town, then north, south and farther out on the side's own flank.
+    const float offsets[][2] = {{0.3f, 0.0f}, {1.2f, 1.2f}, {1.2f, -1.2f}, {2.2f, 0.0f}};
+    for (size_t role = 0; role < std::size(roles); ++role)
+    {
+        CEnt* unit = Named(roles[role]);
+        CBR_Battalion* brain = unit ? BattalionBrain(*unit) : nullptr;
+        if (!brain)
+        {
+            std::fprintf(stderr, "velmarra-devview: the battle has no battalion named %s\n", roles[role]);
+            return 1;
+        }
+        unit->SetPositionOnGround(m_town->position.x + sideSign * offsets[role][0] * kStageSpread,
+                                  m_town->position.y + offsets[role][1] * kStageSpread);
+        brain->HoldHere();
+        const float now = CBR_Battalion::Now();
+        if (role == 1)
+            brain->Flee();
+        else if (role == 2)
+        {
+            brain->SetState(BST_FORTIFYING, ACT_FORTIFYING);
+            brain->state.holdProgress = kFortifyProgress;
+        }
+        else if (role == 3)
+            brain->state.weaponTimers[0] = now + kReloadSeconds;
+        std::printf("staged %s at %.0f %.0f state %s\n", unit->name.c_str(), static_cast<double>(unit->position.x),
+                    static_cast<double>(unit->position.y), BattalionStateName(brain->state.state));
+    }
+    return 0;
+}
+
+void CReprView::StageEvents()
+{
+    CEnt* bridge = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
+    {
+        if (entity->kind != ENT_BRIDGE_LIGHT && entity->kind != ENT_BRIDGE_HEAVY)
+            continue;
+        const float distance =
+            std::hypot(entity->position.x - m_town->position.x, entity->position.y - m_town->position.y);
+        if (distance < nearest)
+        {
+            nearest = distance;
+            bridge = entity.get();
+        }
+    }
+    if (auto* structure = bridge ? dynamic_cast<CBR_Structure*>(bridge->brain.get()) : nullptr)
+    {
+        const float now = CBR_Battalion::Now();
+        structure->Arm(now, now + kChargeSeconds);
+        std::printf("charge laid on %s at %.0f %.0f\n", bridge->name.c_str(), static_cast<double>(bridge->position.x),
+                    static_cast<double>(bridge->position.y));
+    }
+    // Its looks take the selection, without the unit panel the game would open over the map.
+    if (CEnt* selected = Named(kSelected); selected && selected->reprCtr)
+    {
+        selected->reprCtr->SetSelected(1);
+        std::printf("selected %s\n", selected->name.c_str());
+    }
+    if (CEnt* discovered = Named(kDiscovered))
+        std::printf("discovered %s\n", discovered->name.c_str());
+}
+
+void CReprView::PlaceCamera() const
+{
+    CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
+    const CTerrainMap* map = m_game->TerrainMap();
+    if (!camera || !map)
+        return;
+    const float x = m_town->position.x, y = m_town->position.y;
+    const float ground = map->GroundHeightAt(x, y);
+    const float pitch = kPitchDegrees * kDegreesToRadians;
+    // The camera's zoom follows its height over the map's zero along its line of sight.
+    const float sightToZero = std::max(m_asked.zoom - kZoomAtGround, 0.0f) / kZoomPerUnit;
+    const float height = sightToZero * std::sin(pitch);
+    const float back = std::max(height - ground, 1.0f) / std::tan(pitch);
+    const float yaw = g_pSetup->camera.startAngle[0] * kDegreesToRadians;
+    camera->SetFromAngles({x - std::cos(yaw) * back, y - std::sin(yaw) * back, std::max(height, ground + 1.0f)}, yaw,
+                          -pitch);
+    const TVec3& eye = camera->Position();
+    std::printf("camera over %s at %.0f %.0f %.0f zoom %.2f\n", m_town->name.c_str(), static_cast<double>(eye.x),
+                static_cast<double>(eye.y), static_cast<double>(eye.z), static_cast<double>(camera->ZoomScale()));
+}
+
+void CReprView::PrintCriteria() const
+{
+    if (!g_pVisualizationMgr)
+        return;
+    for (int row = 0; row < kVisCriteriaCount; ++row)
+        std::printf("criteria %s %d\n", kVisCriteria[row].name, g_pVisualizationMgr->CriteriaResult(row));
+}
+
+void CReprView::PrintPlaces() const
+{
+    if (!g_pGraphicsMgr)
+        return;
+    for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
+    {
+        int32_t px = 0, py = 0;
+        if (!entity->reprCtr || !g_pGraphicsMgr->WorldToScreen(entity->position, px, py))
+            continue;
+        for (int32_t slot : entity->reprCtr->UsedSlots())
+        {
+            const CRepr* repr = entity->reprCtr->Slot(slot);
+            std::printf("repr \"%s\" %s %s visible %d", entity->name.c_str(), ReprSlotName(slot),
+                        ReprKindName(repr->kind), repr->visible);
+            if (g_pGraphicsMgr->WorldToScreen(repr->GetWorldPos(), px, py))
+                std::printf(" screen %d %d\n", px, py);
+            else
+                std::printf(" screen none\n");
+        }
+    }
+}
+
+void CReprView::Update()
+{
+    if (g_pVisualizationMgr)
+        g_pVisualizationMgr->UpdateVisCriteria();
+    if (m_game && m_game->GameWorld())
+        m_game->GameWorld()->RefreshRepresentations();
+    if (m_game && m_game->GRWorld())
+        m_game->GRWorld()->Update();
+}
+
+void CReprView::Render()
+{
+    if (m_game && m_game->GRWorld())
+        m_game->GRWorld()->Render();
+}
+
+void CReprView::Exit()
+{
+    if (m_game)
+        m_game->Stop();
+    m_game.reset();
+    m_link.reset();
+}
