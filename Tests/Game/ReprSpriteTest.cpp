@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -116,46 +117,58 @@ TEST_F(ReprSprites, TheMarkerOptionPicksTheSecondImageWhenThereIsOne)
     m_setup.profile.natoSymbols = 0;
 }
 
-// The warning, shootable and surrender sprites wait for their owner's word; the others show
-// with their row, at the position rule's point, taking clicks for their entity while shown.
-TEST_F(ReprSprites, SomeSlotsStartDisabledAndTheRestShowAtTheirPlace)
+// The warning, shootable, surrender, adjacency and supply sprites wait for their owner's word;
+// the others show with their row, at the position rule's point, taking clicks for their entity
+// while shown. The battalion's indicators switch the adjacency and supply icons until it dies.
+TEST_F(ReprSprites, SomeSlotsWaitForTheirOwnerAndTheRestShowAtTheirPlace)
 {
     const std::string keys = " { .TYPE \"SPRITE\" .ASPECT \"ICON_LOOK\" .TEXBLOCK \"SPRITES_MISC\" .IMAGE \"X\" } ";
-    CEnt* unit = Shown(".FLAG" + keys + ".WARNINGICON" + keys + ".SHOOTABLEICON" + keys + ".FLAG_SURRENDER" + keys +
-                       ".SUPPLIES_ICON" + keys);
+    std::string block;
+    for (const char* slot : {"FLAG", "WARNINGICON", "SHOOTABLEICON", "FLAG_SURRENDER", "ADJACENCY_ICON",
+                             "SUPPLIES_ICON", "SUPPLIES_ICON_CROSS", "ICON"})
+        block += std::string(".") + slot + keys;
+    CEnt* unit = Shown(block);
     ASSERT_NE(unit, nullptr);
     SetZoom(4.0f);
-    unit->reprCtr->UpdateByKind();
+    const auto shown = [&](int32_t slot) { return SlotAs<CRepr_Sprite>(*unit, slot)->sprite.Visual()->visible != 0; };
     struct TCase
     {
-        int32_t slot;
-        bool shown;
-    } cases[] = {{RSLOT_FLAG, true},
-                 {RSLOT_WARNINGICON, false},
-                 {RSLOT_SHOOTABLEICON, false},
-                 {RSLOT_FLAG_SURRENDER, false},
-                 {RSLOT_SUPPLIES_ICON, true}};
+        const char* step;
+        bool adjacent, shortOfSupplies, noRoute;
+        std::vector<int32_t> on;
+    } cases[] = {
+        {"built", false, false, false, {RSLOT_FLAG, RSLOT_ICON}},
+        {"in contact, short", true, true, false, {RSLOT_FLAG, RSLOT_ICON, RSLOT_ADJACENCY_ICON, RSLOT_SUPPLIES_ICON}},
+        {"cut off", false, true, true, {RSLOT_FLAG, RSLOT_ICON, RSLOT_SUPPLIES_ICON_CROSS}},
+    };
     for (const TCase& c : cases)
     {
-        SCOPED_TRACE(ReprSlotName(c.slot));
-        auto* sprite = SlotAs<CRepr_Sprite>(*unit, c.slot);
-        ASSERT_NE(sprite, nullptr);
-        const CVI_Sprite2D* visual = sprite->sprite.Visual();
-        ASSERT_NE(visual, nullptr);
-        EXPECT_EQ(sprite->enabled, c.shown ? 1 : 0);
-        EXPECT_EQ(visual->visible, c.shown ? 1 : 0);
-        ASSERT_NE(sprite->sprite.ClickArea(), nullptr);
-        EXPECT_EQ(sprite->sprite.ClickArea()->OwnerId(), unit->Id());
-        EXPECT_EQ(sprite->sprite.ClickArea()->Enabled(), c.shown);
-        if (c.shown)
-            EXPECT_FLOAT_EQ(visual->position.z, unit->position.z + 300.0f * 4.0f) << "grown by the zoom";
-        EXPECT_FLOAT_EQ(visual->scale, 1.0f) << "the sprite grows with the camera by itself";
+        SCOPED_TRACE(c.step);
+        if (&c != cases)
+            unit->reprCtr->ShowIndicators(c.adjacent, c.shortOfSupplies, c.noRoute);
+        unit->reprCtr->UpdateByKind();
+        for (int32_t slot : unit->reprCtr->UsedSlots())
+        {
+            SCOPED_TRACE(ReprSlotName(slot));
+            const bool on = std::find(c.on.begin(), c.on.end(), slot) != c.on.end();
+            const auto* sprite = SlotAs<CRepr_Sprite>(*unit, slot);
+            EXPECT_EQ(shown(slot), on);
+            ASSERT_NE(sprite->sprite.ClickArea(), nullptr);
+            EXPECT_EQ(sprite->sprite.ClickArea()->OwnerId(), unit->Id());
+            EXPECT_EQ(sprite->sprite.ClickArea()->Enabled(), on);
+            if (on)
+                EXPECT_FLOAT_EQ(sprite->sprite.Visual()->position.z, unit->position.z + 300.0f * 4.0f)
+                    << "grown by the zoom";
+            EXPECT_FLOAT_EQ(sprite->sprite.Visual()->scale, 1.0f) << "the sprite grows with the camera by itself";
+        }
     }
     unit->reprCtr->SetSelected(2);
     EXPECT_FLOAT_EQ(SlotAs<CRepr_Sprite>(*unit, RSLOT_FLAG)->sprite.Visual()->tint[0], 1.8f);
     unit->reprCtr->SetDead();
+    unit->reprCtr->ShowIndicators(true, true, false);
     unit->reprCtr->UpdateByKind();
-    EXPECT_EQ(SlotAs<CRepr_Sprite>(*unit, RSLOT_FLAG)->sprite.Visual()->visible, 0) << "the dead show no flag";
+    for (int32_t slot : {RSLOT_FLAG, RSLOT_ADJACENCY_ICON, RSLOT_SUPPLIES_ICON})
+        EXPECT_FALSE(shown(slot)) << ReprSlotName(slot) << ": the dead show none";
 }
 
 // A sprite with FADE fades out over 1.0 s when it goes; one without goes at once.

@@ -366,6 +366,15 @@ void CReprCtr::UpdateStatusIcons(uint32_t task)
     ShowMultiSprite(RSLOT_STATUSICON_FOREST, statusIcons.forest);
 }
 
+void CReprCtr::ShowIndicators(bool adjacent, bool supplyWarning, bool noSupplyRoute)
+{
+    if (dead)
+        return;
+    EnableSlot(RSLOT_ADJACENCY_ICON, adjacent);
+    EnableSlot(RSLOT_SUPPLIES_ICON, supplyWarning && !noSupplyRoute);
+    EnableSlot(RSLOT_SUPPLIES_ICON_CROSS, supplyWarning && noSupplyRoute);
+}
+
 void CReprCtr::ShowMultiSprite(int32_t slot, int32_t sprite)
 {
     CRepr* repr = Slot(slot);

@@ -84,6 +84,9 @@ public:
     int32_t RefreshCountryIcon();
     // Picks the battalion's status icons while STATUSICON_BG is enabled (the brain, every tick).
     void UpdateStatusIcons(uint32_t task);
+    // A battalion's indicators (until it died): the adjacency icon while it is in contact, the
+    // supply icon while its supplies are short, crossed out while no supply reaches it.
+    void ShowIndicators(bool adjacent, bool supplyWarning, bool noSupplyRoute);
     // Shows sprite `sprite` of the multi-sprite in a slot (nothing when the slot holds none): a
     // bridge's or bunker's state icon, the status and country icons.
     void ShowMultiSprite(int32_t slot, int32_t sprite);

@@ -67,7 +67,9 @@ int32_t CRepr_Sprite::Init(const TDtbNode* node)
         for (int32_t i = 0; i < kImageCount; ++i)
             images[i] = FindTexEntry(visual->texBlock, imageNames[i].c_str());
     SetImage(shown);
-    if (slot == RSLOT_WARNINGICON || slot == RSLOT_SHOOTABLEICON || slot == RSLOT_FLAG_SURRENDER)
+    // The icons their owner switches on wait for its word.
+    if (slot == RSLOT_WARNINGICON || slot == RSLOT_SHOOTABLEICON || slot == RSLOT_FLAG_SURRENDER ||
+        slot == RSLOT_ADJACENCY_ICON || slot == RSLOT_SUPPLIES_ICON || slot == RSLOT_SUPPLIES_ICON_CROSS)
         enabled = 0;
     Place();
     return 0;
