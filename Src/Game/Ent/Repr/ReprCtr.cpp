@@ -250,6 +250,8 @@ int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
         else if (repr.WantsFrameUpdate())
             m_frame.push_back(&repr);
     }
+    if (result == 0)
+        RefreshCountryIcon();
     return result;
 }
 

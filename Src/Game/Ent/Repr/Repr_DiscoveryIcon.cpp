@@ -34,7 +34,9 @@ int32_t CRepr_DiscoveryIcon::Init(const TDtbNode* node)
         aspect = localAspect.get();
     }
     visible = 0;
-    if (sprite.Make(*aspect, texBlock ? texBlock : "", kImage, owner, false, scale) != 0 && ReprWorld())
+    // Without a TEXBLOCK of its own the icon takes its aspect's.
+    if (sprite.Make(*aspect, texBlock ? texBlock : aspect->texBlock.text, kImage, owner, false, scale) != 0 &&
+        ReprWorld())
         return Fail("ICON_DISCOVERY makes no sprite (no SIZE_WORLD?)");
     enabled = 0;
     return 0;

@@ -124,6 +124,9 @@ int32_t CRepr_ShootableIcon::Init(const TDtbNode* node)
         localAspect = std::make_unique<TAspect>();
         aspect = localAspect.get();
     }
+    // Without a TEXBLOCK of its own the row takes its aspect's.
+    if (texBlock.empty())
+        texBlock = aspect->texBlock.text;
     for (int32_t i = 0; i < m_capacity; ++i)
         m_icons.push_back(std::make_unique<TIcon>());
     enabled = 1;

@@ -52,6 +52,9 @@ int32_t CRepr_Sprite::Init(const TDtbNode* node)
         localAspect = std::make_unique<TAspect>();
         aspect = localAspect.get();
     }
+    // Without a TEXBLOCK of its own the sprite takes its aspect's.
+    if (texBlock.empty())
+        texBlock = aspect->texBlock.text;
     imageSizes[0][0] = aspect->sizeWorld[0];
     imageSizes[0][1] = aspect->sizeWorld[1];
     imageHasHeight[0] = aspect->hasSizeWorld;

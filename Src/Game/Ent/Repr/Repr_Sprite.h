@@ -23,9 +23,10 @@ public:
     // The entry of a texture block with that name, or null (no block, no name, or absent).
     static TTexEntry* FindTexEntry(TTexBlock* block, const char* name);
 
-    // The common keys, TEXBLOCK, IMAGE and IMAGE2; the sprite of the image the marker option
-    // picks, hidden; the image sizes of the aspect. The warning, shootable, surrender, adjacency
-    // and supply sprites start disabled (their owner switches them). 0, or 1 with Error().
+    // The common keys, TEXBLOCK (else the aspect's), IMAGE and IMAGE2; the sprite of the image
+    // the marker option picks, hidden; the image sizes of the aspect. The warning, shootable,
+    // surrender, adjacency and supply sprites start disabled (their owner switches them). 0, or
+    // 1 with Error().
     int32_t Init(const TDtbNode* node) override;
     // Moves the sprite to the position rule's point.
     void Place() override;
