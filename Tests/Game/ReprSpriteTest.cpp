@@ -418,11 +418,20 @@ protected:
     void SetUp() override
     {
         ReprSprites::SetUp();
-        m_gunWeapon.value2 = 5000.0f;
-        m_gunWeapon.cadence = 10.0f;
+        m_savedTables = std::make_unique<TDataTables>(g_dataTables);
+        GunWeapon().value2 = 5000.0f;
+        GunWeapon().cadence = 10.0f;
         m_gunArm.weaponCount = 1;
-        m_gunArm.weapons[0] = &m_gunWeapon;
+        m_gunArm.weapons[0] = &GunWeapon();
     }
+    void TearDown() override
+    {
+        ReprSprites::TearDown();
+        g_dataTables = *m_savedTables;
+    }
+
+    // The guns' first weapon, in the unit tables (the row asks them for the longest reach).
+    static TWeaponParams& GunWeapon() { return g_dataTables.weapons[0]; }
 
     // A battalion of a side at (x, y), made a gun battalion when asked.
     CEnt* Battalion(int32_t side, float x, float y, bool gun, const std::string& block = "")
@@ -437,7 +446,7 @@ protected:
         return unit;
     }
 
-    TWeaponParams m_gunWeapon;
+    std::unique_ptr<TDataTables> m_savedTables;
     TArmParams m_gunArm;
 };
 
@@ -498,7 +507,7 @@ TEST_F(ReprShootableRow, GunsInReachFillTheRowNearestFirstCentredAtEveryZoom)
         EXPECT_FLOAT_EQ(shootable->Icons()[1]->Bar()->bars[0].value, 0.0f) << "ready";
     }
 
-    m_gunWeapon.cadence = 0.0f;
+    GunWeapon().cadence = 0.0f;
     enemy->reprCtr->UpdateByKind();
     EXPECT_FLOAT_EQ(shootable->Icons()[0]->Bar()->bars[0].value, 0.0f) << "no reload time: empty, never NaN";
 

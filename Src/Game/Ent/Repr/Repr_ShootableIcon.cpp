@@ -9,6 +9,7 @@
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Repr/ReprEnv.h"
 #include "Game/GameWorld.h"
+#include "Game/LogicGrid.h"
 #include "Graphics/Visual/VI_Bar2D.h"
 #include "Graphics/Visual/VI_Sprite2D.h"
 #include "Graphics/World/Aspect.h"
@@ -49,18 +50,23 @@ std::vector<const CEnt*> GunsReaching(const CEnt& target, int32_t side, size_t c
         const CEnt* gun;
         float distanceSq;
     };
-    std::vector<TCandidate> found;
-    if (!g_pGameWorld)
+    if (!g_pGameWorld || !g_pGameWorld->logicGrid)
         return {};
-    for (const auto& entity : g_pGameWorld->entities)
+    // The grid is asked for the units within the longest reach of any weapon, so the row costs
+    // the units near the target, not every unit of the battle.
+    float reach = 0.0f;
+    for (const TWeaponParams& weapon : g_dataTables.weapons)
+        reach = std::max(reach, weapon.value2);
+    if (!(reach > 0.0f))
+        return {};
+    std::vector<CEnt*> near;
+    g_pGameWorld->logicGrid->FindUnitsInRadius(&target, reach, ENT_BATTALION, side, true, target.position.x,
+                                               target.position.y, near);
+    std::vector<TCandidate> found;
+    for (const CEnt* gun : near)
     {
-        const CEnt* gun = entity.get();
-        if (!gun || gun == &target || gun->removed || gun->kind != ENT_BATTALION || !gun->gameEntity ||
-            gun->gameEntity->side != side || gun->gameEntity->destroyed)
-            continue;
-        const auto* brain = dynamic_cast<const CBR_Battalion*>(gun->brain.get());
-        const TWeaponParams* weapon = GunWeapon(*gun);
-        if (!brain || !weapon)
+        const TWeaponParams* weapon = gun->removed ? nullptr : GunWeapon(*gun);
+        if (!weapon || !dynamic_cast<const CBR_Battalion*>(gun->brain.get()))
             continue;
         const float dx = gun->position.x - target.position.x;
         const float dy = gun->position.y - target.position.y;
@@ -168,7 +174,8 @@ void CRepr_ShootableIcon::MakeIcon(TIcon& icon)
 void CRepr_ShootableIcon::UpdateFrame()
 {
     std::vector<const CEnt*> guns;
-    if (m_capacity > 0 && RowWanted(owner, container))
+    // Only a row that can show is filled.
+    if (m_capacity > 0 && RowWanted(owner, container) && BaseVisible())
         guns = GunsReaching(*owner, LocalSide(), static_cast<size_t>(m_capacity));
     m_shownCount = static_cast<int32_t>(guns.size());
     const float now = g_pGameWorld ? g_pGameWorld->gameTime : 0.0f;

@@ -17,8 +17,8 @@
 
 class CVI_Bar2D;
 
-// The local side's gun battalions whose first weapon reaches a target, nearest first (ties keep
-// the world's order), at most `count`.
+// The gun battalions of a side whose first weapon reaches a target, nearest first (ties keep
+// the logic grid's order), at most `count`.
 std::vector<const CEnt*> GunsReaching(const CEnt& target, int32_t side, size_t count);
 
 class CRepr_ShootableIcon final : public CRepr
