@@ -5,6 +5,7 @@
 // (centred at three zooms, empty without a gun in reach), and the status, country and structure
 // state icons set through the multi-sprites.
 #include "../Interface/ClickAreaFakes.h"
+#include "Base/FrameClock.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_Bridge.h"
@@ -171,22 +172,30 @@ TEST_F(ReprSprites, SomeSlotsWaitForTheirOwnerAndTheRestShowAtTheirPlace)
         EXPECT_FALSE(shown(slot)) << ReprSlotName(slot) << ": the dead show none";
 }
 
-// A sprite with FADE fades out over 1.0 s when it goes; one without goes at once.
+// A sprite with FADE fades in from transparent and out over 1.0 s; one without switches at once.
 TEST_F(ReprSprites, AFadingSpriteFadesAndAPlainOneSwitches)
 {
     CEnt* unit = Shown(".FLAG { .ASPECT \"FADING_LOOK\" .TEXBLOCK \"T\" .IMAGE \"X\" } "
                        ".ICON { .ASPECT \"ICON_LOOK\" .TEXBLOCK \"T\" .IMAGE \"X\" }");
     ASSERT_NE(unit, nullptr);
-    unit->reprCtr->UpdateByKind();
-    const CVI_Sprite2D& fading = *SlotAs<CRepr_Sprite>(*unit, RSLOT_FLAG)->sprite.Visual();
+    CVI_Sprite2D& fading = *SlotAs<CRepr_Sprite>(*unit, RSLOT_FLAG)->sprite.Visual();
     const CVI_Sprite2D& plain = *SlotAs<CRepr_Sprite>(*unit, RSLOT_ICON)->sprite.Visual();
+    unit->reprCtr->UpdateByKind();
     EXPECT_EQ(fading.fade.fading, 1) << "fading in";
+    EXPECT_FLOAT_EQ(fading.fade.from, 0.0f);
+    EXPECT_EQ(plain.fade.fading, 0);
+    EXPECT_EQ(plain.visible, 1);
+    g_frameClock.totalSeconds += 2.0f;
+    fading.StepFade();
+    ASSERT_FLOAT_EQ(fading.fade.value, 1.0f);
+
     for (int32_t slot : {RSLOT_FLAG, RSLOT_ICON})
         unit->reprCtr->Slot(slot)->SetEnabled(0);
     unit->reprCtr->UpdateByKind();
-    EXPECT_EQ(fading.fade.fading, 1);
+    EXPECT_EQ(fading.fade.fading, 1) << "fading out";
     EXPECT_FLOAT_EQ(fading.fade.to, 0.0f);
     EXPECT_FLOAT_EQ(fading.fade.duration, 1.0f);
+    EXPECT_EQ(fading.visible, 1) << "shown until its fade ends";
     EXPECT_EQ(plain.fade.fading, 0);
     EXPECT_EQ(plain.visible, 0);
 }
@@ -311,7 +320,7 @@ TEST_F(ReprSprites, TheStatusCountryAndStateIconsShowWhatTheirOwnersAsk)
         uint32_t task;
         uint8_t onRoute;
         int32_t background, state;
-    } cases[] = {{7, 0, 12, 4}, {8, 0, 12, 5}, {0, 0, 0, 0}, {7, 1, 11, 0}};
+    } cases[] = {{0, 0, 0, 0}, {7, 1, 11, 0}, {8, 0, 12, 5}, {7, 0, 12, 4}};
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.task);
@@ -324,7 +333,7 @@ TEST_F(ReprSprites, TheStatusCountryAndStateIconsShowWhatTheirOwnersAsk)
     }
     unit->reprCtr->Slot(RSLOT_STATUSICON_BG)->SetEnabled(0);
     unit->reprCtr->UpdateStatusIcons(8);
-    EXPECT_EQ(current(RSLOT_STATUSICON_STATE), 0) << "the icons off: nothing picked";
+    EXPECT_EQ(current(RSLOT_STATUSICON_STATE), 4) << "the icons off: nothing picked";
 
     const std::string flags = StatusEntry("ICON_COUNTRY", {"USA", "GB", "GER"});
     struct TCountry

@@ -12,7 +12,7 @@ CReprSpriteVisual::~CReprSpriteVisual()
 }
 
 int CReprSpriteVisual::Make(const TAspect& aspect, const char* texBlock, const char* image, const CEnt* owner,
-                            bool shown, float baseScale)
+                            bool shown, float baseScale, bool fades)
 {
     Retire();
     CGRWorld* world = ReprWorld();
@@ -25,6 +25,8 @@ int CReprSpriteVisual::Make(const TAspect& aspect, const char* texBlock, const c
     visual->visible = shown ? 1 : 0;
     visual->baseScale = baseScale;
     visual->scale = baseScale;
+    if (!shown && fades)
+        visual->fade.value = 0.0f;
     m_visual.Set(visual);
     // The picture picks its entity on the map, as the models do.
     if (result == 0 && owner && g_pItfInputMgr)

@@ -23,10 +23,11 @@ public:
     CReprSpriteVisual& operator=(const CReprSpriteVisual&) = delete;
 
     // Retires the visual held, then makes the image of the block from the aspect, shown or
-    // hidden, at the base scale, with a click area for the owner. The factory's result (0 made
-    // without error), or 1 where no graphic world makes visuals.
+    // hidden, at the base scale, with a click area for the owner; a hidden one that `fades` starts
+    // transparent, so that its first showing fades in. The factory's result (0 made without
+    // error), or 1 where no graphic world makes visuals.
     int Make(const TAspect& aspect, const char* texBlock, const char* image, const CEnt* owner, bool shown,
-             float baseScale);
+             float baseScale, bool fades);
     // Marks the visual dead (its pass dirty) and gives back its click area.
     void Retire();
     // The click area follows the sprite's showing: enabled while shown.

@@ -35,7 +35,8 @@ int32_t CRepr_DiscoveryIcon::Init(const TDtbNode* node)
     }
     visible = 0;
     // Without a TEXBLOCK of its own the icon takes its aspect's.
-    if (sprite.Make(*aspect, texBlock ? texBlock : aspect->texBlock.text, kImage, owner, false, scale) != 0 &&
+    if (sprite.Make(*aspect, texBlock ? texBlock : aspect->texBlock.text, kImage, owner, false, scale, fade != 0) !=
+            0 &&
         ReprWorld())
         return Fail("ICON_DISCOVERY makes no sprite (no SIZE_WORLD?)");
     enabled = 0;

@@ -80,7 +80,7 @@ int32_t CRepr_MultiSprite::SetSlot(int32_t index)
         return 0;
     }
     const int made =
-        m_sprite.Make(*aspect, record->texBlock.c_str(), record->image.c_str(), owner, visible != 0, scale);
+        m_sprite.Make(*aspect, record->texBlock.c_str(), record->image.c_str(), owner, visible != 0, scale, fade != 0);
     m_shown = record;
     // The icon keeps its screen size by itself: the sprite scales with the camera's zoom.
     fixedScale = 1;

@@ -146,7 +146,7 @@ void CRepr_ShootableIcon::MakeIcon(TIcon& icon)
     if (!world)
         return;
     if (!icon.sprite.Visual())
-        icon.sprite.Make(*aspect, texBlock.c_str(), image.c_str(), owner, false, scale);
+        icon.sprite.Make(*aspect, texBlock.c_str(), image.c_str(), owner, false, scale, fade != 0);
     if (!icon.Bar())
     {
         CVI_Bar2D* bar = world->CreateBar2D(nullptr);

@@ -63,7 +63,7 @@ int32_t CRepr_Sprite::Init(const TDtbNode* node)
     imageHasHeight[1] = aspect->hasSizeWorldImage2;
     const int32_t shown = ImageForMarkerOption();
     visible = 0;
-    const int made = sprite.Make(*aspect, texBlock.c_str(), imageNames[shown].c_str(), owner, false, scale);
+    const int made = sprite.Make(*aspect, texBlock.c_str(), imageNames[shown].c_str(), owner, false, scale, fade != 0);
     if (made != 0 && ReprWorld())
         return Fail("image \"" + imageNames[shown] + "\" of \"" + texBlock + "\" makes no sprite (no SIZE_WORLD?)");
     if (CVI_Sprite2D* visual = sprite.Visual())
