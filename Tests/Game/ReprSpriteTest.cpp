@@ -4,7 +4,6 @@
 // (stays where the enemy was seen, gone after 72,000 game seconds) and the artillery row
 // (centred at three zooms, empty without a gun in reach), and the status, country and structure
 // state icons set through the multi-sprites.
-#include "../Interface/ClickAreaFakes.h"
 #include "Base/FrameClock.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
