@@ -9,6 +9,7 @@
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_Bridge.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/Repr/ReprEnv.h"
 #include "Game/Ent/Repr/Repr_DiscoveryIcon.h"
 #include "Game/Ent/Repr/Repr_MultiSprite.h"
 #include "Game/Ent/Repr/Repr_ShootableIcon.h"
@@ -465,6 +466,7 @@ TEST_F(ReprShootableRow, GunsInReachFillTheRowNearestFirstCentredAtEveryZoom)
                             "} }";
     CEnt* enemy = Battalion(SIDE_AXIS, 10000.0f, 10000.0f, false, row);
     ASSERT_NE(enemy, nullptr);
+    enemy->reprCtr->shownHidden = 0; // seen by the local side
     auto* shootable = SlotAs<CRepr_ShootableIcon>(*enemy, RSLOT_SHOOTABLEICON);
     ASSERT_NE(shootable, nullptr);
     EXPECT_EQ(shootable->Capacity(), 3);
@@ -502,7 +504,7 @@ TEST_F(ReprShootableRow, GunsInReachFillTheRowNearestFirstCentredAtEveryZoom)
             sum = Vec3Add(sum, sprite->position);
             ASSERT_NE(icon->Bar(), nullptr);
             EXPECT_EQ(icon->Bar()->visible, 1);
-            EXPECT_NEAR(icon->Bar()->position.y - sprite->position.y, 400.0f * zoom, 1e-2f * zoom);
+            EXPECT_NEAR(icon->Bar()->position.y - sprite->position.y, 400.0f * zoom, 1e-2f * zoom) << "above it";
         }
         EXPECT_EQ(guns, (std::vector<int32_t>{near->Id(), middle->Id(), far->Id()}));
         const TVec3 centre = shootable->GetWorldPos();
@@ -510,7 +512,11 @@ TEST_F(ReprShootableRow, GunsInReachFillTheRowNearestFirstCentredAtEveryZoom)
         EXPECT_NEAR(sum.y / 3.0f, centre.y, 1e-2f);
         const TVec3 first = shootable->Icons()[0]->sprite.Visual()->position;
         const TVec3 second = shootable->Icons()[1]->sprite.Visual()->position;
-        EXPECT_NEAR(second.x - first.x, 600.0f * zoom, 1e-2f * zoom);
+        TVec3 right, up;
+        ReprScreenAxes(right, up);
+        const TVec3 step = Vec3Sub(second, first);
+        EXPECT_NEAR(step.x, right.x * 600.0f * zoom, 1e-2f * zoom) << "one step along the screen's width";
+        EXPECT_NEAR(step.y, right.y * 600.0f * zoom, 1e-2f * zoom);
         EXPECT_FLOAT_EQ(shootable->Icons()[0]->Bar()->bars[0].value, 0.5f) << "5 of 10 s left";
         EXPECT_FLOAT_EQ(shootable->Icons()[1]->Bar()->bars[0].value, 0.0f) << "ready";
     }
