@@ -54,11 +54,37 @@ int32_t NumberedPictures(const TTexBlock& block, const TNameKey& prefix, int32_t
 }
 
 // The representation slots the scripts may fill today, with the kind each makes when its entry
-// gives no TYPE (null: TYPE required), and the kinds an entry may ask for: the 3D ones.
-const std::map<std::string, const char*> kModelSlots = {{"GROUP", nullptr},    {"MODEL_GROUP", nullptr},
-                                                        {"MARKER", "3DMODEL"}, {"MARKER_BATTALION", "3DMODEL"},
-                                                        {"MODEL", "3DMODEL"},  {"STATUS_MODEL", "STATUS_MODEL"}};
-const std::set<std::string> kModelKinds = {"3DMODEL", "3DGROUP", "STATUS_MODEL"};
+// gives no TYPE (null: TYPE required), and the kinds an entry may ask for: the 3D ones and the
+// sprite kinds.
+const std::map<std::string, const char*> kModelSlots = {
+    {"GROUP", nullptr},
+    {"MODEL_GROUP", nullptr},
+    {"MARKER", "3DMODEL"},
+    {"MARKER_BATTALION", "3DMODEL"},
+    {"MODEL", "3DMODEL"},
+    {"STATUS_MODEL", "STATUS_MODEL"},
+    // The sprite kinds' slots.
+    {"FLAG", "SPRITE"},
+    {"FLAG_SURRENDER", "SPRITE"},
+    {"ARM", "SPRITE"},
+    {"ARM_NEAR", "SPRITE"},
+    {"ICON", "SPRITE"},
+    {"WARNINGICON", "SPRITE"},
+    {"ADJACENCY_ICON", "SPRITE"},
+    {"BOMBING_ICON", "SPRITE"},
+    {"SUPPLIES_ICON", "SPRITE"},
+    {"SUPPLIES_ICON_CROSS", "SPRITE"},
+    {"DISCOVERYICON", "DISCOVERY ICON"},
+    {"SHOOTABLEICON", "SHOOTABLE_BY_ARTILLERY"},
+    {"STATUSICON_BG", "MULTISPRITE"},
+    {"STATUSICON_STATE", "MULTISPRITE"},
+    {"STATUSICON_TERRAIN", "MULTISPRITE"},
+    {"STATUSICON_INFORTRESS", "MULTISPRITE"},
+    {"STATUSICON_FOREST", "MULTISPRITE"},
+    {"ICON_COUNTRY", "MULTISPRITE"},
+};
+const std::set<std::string> kModelKinds = {"3DMODEL",     "3DGROUP",        "STATUS_MODEL",          "SPRITE",
+                                           "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY"};
 // The most models one group may hold.
 constexpr int kGroupModelsMax = 64;
 
@@ -72,6 +98,13 @@ struct TScriptLooks
     std::vector<std::string> models;
     std::set<std::string> slots;
     std::set<std::string> statuses;
+    // The pictures the sprite kinds show: the entry's aspect (whose block stands in when the
+    // entry names none), the block and the picture.
+    struct TPicture
+    {
+        std::string aspect, block, image;
+    };
+    std::vector<TPicture> pictures;
 };
 
 // The value text of a child, or empty.
@@ -142,6 +175,18 @@ TScriptLooks ReadScriptLooks(const std::string& script, const TDtbNode* root)
             looks.models.push_back(model);
         if (kind == "3DGROUP")
             ReadGroup(entry, looks);
+        const std::string aspect = ValueOf(entry, "ASPECT");
+        const std::string block = ValueOf(entry, "TEXBLOCK");
+        if (kind == "SPRITE" || kind == "SHOOTABLE_BY_ARTILLERY")
+            for (const char* key : {"IMAGE", "IMAGE2"})
+                if (const std::string image = ValueOf(entry, key); !image.empty() || std::string(key) == "IMAGE")
+                    looks.pictures.push_back({aspect, block, image});
+        if (kind == "DISCOVERY ICON")
+            looks.pictures.push_back({aspect, block, "ICON_DISCOVERY"});
+        if (kind == "MULTISPRITE")
+            for (uint32_t r = 0; r < entry->childCount; ++r)
+                if (const TDtbNode* record = entry->Child(r); record->kind == DTB_BLOCK)
+                    looks.pictures.push_back({"", ValueOf(record, "TEXBLOCK"), ValueOf(record, "IMAGE")});
         if (kind != "STATUS_MODEL")
             continue;
         for (uint32_t s = 0; s < entry->childCount; ++s)
@@ -306,6 +351,11 @@ TEST_F(ShippedAspects, EveryLookTheEntityScriptsNameExistsOnTheirSide)
     const TPackFolder* folder = g_pPackFile->FindPackPath("DATA/SCRIPTS/ENTS/x");
     ASSERT_NE(folder, nullptr);
     CModelMgr models;
+    CDevice3D device{TDevice3DSettings{}};
+    TTexBlockOptions options;
+    options.makeTextures = false;
+    CTexBlockMgr blocks(device, options);
+    ASSERT_EQ(blocks.LoadDTB(), 0) << blocks.LastError();
     int32_t battalions = 0;
     for (uint32_t f = 0; f < folder->fileCount; ++f)
     {
@@ -324,6 +374,18 @@ TEST_F(ShippedAspects, EveryLookTheEntityScriptsNameExistsOnTheirSide)
         }
         for (const std::string& name : looks.models)
             EXPECT_TRUE(models.FindOrLoad(MakeNameKey(name))->loadError.empty()) << file << ": model " << name;
+        // Every picture a sprite shows is in its block (the entry's, else its aspect's).
+        for (const TScriptLooks::TPicture& picture : looks.pictures)
+        {
+            const TAspect* aspect = picture.aspect.empty() ? nullptr : aspects.Find(picture.aspect.c_str());
+            const TNameKey blockName = MakeNameKey(!picture.block.empty() ? picture.block.c_str()
+                                                   : aspect               ? aspect->texBlock.text
+                                                                          : "");
+            TTexBlock* block = blocks.FindBlock(blockName);
+            ASSERT_NE(block, nullptr) << file << ": no block " << blockName.text << " for " << picture.image;
+            EXPECT_NE(block->FindFirstEntry(MakeNameKey(picture.image.c_str())), nullptr)
+                << file << ": " << blockName.text << " has no " << picture.image;
+        }
         // A tank in a group turns its turret and cannon only through the aspect's tank controller.
         for (const std::string& name : looks.groupAspects)
             if (const TAspect* aspect = aspects.Find(name.c_str()); aspect && !aspect->model.IsEmpty())

@@ -5,6 +5,8 @@
 // the side's pennants near and far. Usage: mkentscripts OUTPUT_FOLDER. The files are DTB text
 // with CRLF line ends, as the DTB reader wants its comments ended. Exits 1 when a file cannot be
 // written.
+#include "MapIconEntries.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -72,10 +74,11 @@ template <class... TArgs> std::string Format(const char* format, TArgs... args)
     return text;
 }
 
-// The REPRESENTATIONS block of an arm on a side ("ALLIES" or "AXIS"): the group in the GROUP slot
-// (where the death animation is played), the status models and the two pennants.
-std::string Representations(const TArmRow& arm, const char* side)
+// The REPRESENTATIONS block of an arm of a country: the group in the GROUP slot (where the death
+// animation is played), the status models, the two pennants and the map icons.
+std::string Representations(const TArmRow& arm, const TCountryRow& country)
 {
+    const char* side = country.side;
     std::string text = "    .REPRESENTATIONS\r\n"
                        "    {\r\n"
                        "        .GROUP\r\n"
@@ -103,10 +106,10 @@ std::string Representations(const TArmRow& arm, const char* side)
                    scale, scale);
     // With the 3D units switched off the arm's symbol marks the unit at every zoom instead.
     text += Format("        .MARKER { .ASPECT \"PENNANT_FAR_%s\" .AFFECTED_BY_3DUNITSSETTINGS YES }\r\n"
-                   "        .MARKER_BATTALION { .ASPECT \"PENNANT_NEAR_%s\" }\r\n"
-                   "    }\r\n",
+                   "        .MARKER_BATTALION { .ASPECT \"PENNANT_NEAR_%s\" }\r\n",
                    side, side);
-    return text;
+    text += BattalionMapIconEntries(arm.arm, country.code, side);
+    return text + "    }\r\n";
 }
 
 std::string Script(const TArmRow& arm, const TCountryRow& country)
@@ -126,7 +129,7 @@ std::string Script(const TArmRow& arm, const TCountryRow& country)
                   "    .BRAIN { .TYPE \"BATTALION\" }\r\n",
                   arm.arm, country.code, country.faction, country.code, arm.magnitude,
                   static_cast<double>(arm.sizeFactor), arm.arm, static_cast<double>(arm.visionRadius)) +
-           Representations(arm, country.side) + "]\r\n";
+           Representations(arm, country) + "]\r\n";
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Cursors.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/TexBlockMgr.h"
+#include "MapIcons.h"
 #include "PanelPictures.h"
 #include "Particles.h"
 #include "Sprites.h"
@@ -100,6 +101,8 @@ int main(int argc, char** argv)
         pictures.push_back(std::move(p));
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeTreePictures())
         pictures.push_back(std::move(p));
+    for (TexBlockGen::TPicture& p : TexBlockGen::MakeMapIconPictures())
+        pictures.push_back(std::move(p));
     for (const TexBlockGen::TPicture& p : pictures)
         if (!WritePicture(out, p))
         {
@@ -108,6 +111,8 @@ int main(int argc, char** argv)
         }
     std::vector<TexBlockGen::TPanelBlock> listedBlocks = TexBlockGen::MakePanelBlocks();
     for (TexBlockGen::TPanelBlock& block : TexBlockGen::MakeBriefingBlocks())
+        listedBlocks.push_back(std::move(block));
+    for (TexBlockGen::TPanelBlock& block : TexBlockGen::MakeMapIconBlocks())
         listedBlocks.push_back(std::move(block));
     for (const TexBlockGen::TPanelBlock& block : listedBlocks)
     {

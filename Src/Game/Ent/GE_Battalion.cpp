@@ -278,6 +278,8 @@ void CGE_Battalion::RefreshIndicators()
     }
     if (owner && owner->reprCtr)
         owner->reprCtr->ApplySupplyTint(supplyTinted != 0, supplyTint);
+    if (owner && owner->reprCtr)
+        owner->reprCtr->ShowIndicators(adjacencyMarker != 0, supplyWarning != 0, supplyAccess == 0.0f);
 }
 
 void CGE_Battalion::DestroyStep()

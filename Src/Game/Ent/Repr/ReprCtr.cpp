@@ -11,6 +11,9 @@
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
+#include "Game/Ent/Repr/Repr_DiscoveryIcon.h"
+#include "Game/Ent/Repr/Repr_MultiSprite.h"
+#include "Game/Ent/Repr/Repr_Sprite.h"
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
 #include "Graphics/GraphicsMgr.h"
@@ -247,6 +250,8 @@ int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
         else if (repr.WantsFrameUpdate())
             m_frame.push_back(&repr);
     }
+    if (result == 0)
+        RefreshCountryIcon();
     return result;
 }
 
@@ -343,7 +348,10 @@ int32_t CReprCtr::RefreshCountryIcon()
 {
     if (owner && owner->kind == ENT_EXPLORER && owner->gameEntity && m_slots[RSLOT_ICON_COUNTRY])
         if (const int32_t sprite = CountryIconSprite(owner->gameEntity->country); sprite >= 0)
+        {
             countryIcon = sprite;
+            ShowMultiSprite(RSLOT_ICON_COUNTRY, sprite);
+        }
     return 0;
 }
 
@@ -353,6 +361,27 @@ void CReprCtr::UpdateStatusIcons(uint32_t task)
     if (!owner || !background || !background->enabled)
         return;
     statusIcons = PickStatusIcons(*owner, task);
+    ShowMultiSprite(RSLOT_STATUSICON_BG, statusIcons.background);
+    ShowMultiSprite(RSLOT_STATUSICON_INFORTRESS, statusIcons.inFortress);
+    ShowMultiSprite(RSLOT_STATUSICON_STATE, statusIcons.state);
+    ShowMultiSprite(RSLOT_STATUSICON_TERRAIN, statusIcons.terrain);
+    ShowMultiSprite(RSLOT_STATUSICON_FOREST, statusIcons.forest);
+}
+
+void CReprCtr::ShowIndicators(bool adjacent, bool supplyWarning, bool noSupplyRoute)
+{
+    if (dead)
+        return;
+    EnableSlot(RSLOT_ADJACENCY_ICON, adjacent);
+    EnableSlot(RSLOT_SUPPLIES_ICON, supplyWarning && !noSupplyRoute);
+    EnableSlot(RSLOT_SUPPLIES_ICON_CROSS, supplyWarning && noSupplyRoute);
+}
+
+void CReprCtr::ShowMultiSprite(int32_t slot, int32_t sprite)
+{
+    CRepr* repr = Slot(slot);
+    if (repr && repr->kind == RKIND_MULTISPRITE)
+        static_cast<CRepr_MultiSprite*>(repr)->SetSlot(sprite);
 }
 
 void CReprCtr::SetStatusModel(uint32_t task, uint8_t fortifyMode, uint8_t holdMode)
@@ -388,8 +417,12 @@ void CReprCtr::SetLeadStyle(int32_t style)
 
 void CReprCtr::ReceiveMessage(const int32_t* message)
 {
-    if (message && message[1] == MSG_SEENBYEXPLORER)
-        revealed = 1;
+    if (!message || message[1] != MSG_SEENBYEXPLORER)
+        return;
+    revealed = 1;
+    CRepr* icon = m_slots[RSLOT_DISCOVERYICON].get();
+    if (icon && icon->kind == RKIND_DISCOVERY_ICON)
+        static_cast<CRepr_DiscoveryIcon*>(icon)->Show();
 }
 
 void CReprCtr::ApplySupplyTint(bool tinted, const float colour[4])
@@ -412,6 +445,12 @@ void CReprCtr::RefreshUnitLooks()
         auto* status = static_cast<CRepr_3DStatusModel*>(repr);
         status->SetStatus(status->CurrentStatus(), true);
     }
+    for (int32_t slot : m_used)
+        if (m_slots[slot]->kind == RKIND_SPRITE)
+        {
+            auto* sprite = static_cast<CRepr_Sprite*>(m_slots[slot].get());
+            sprite->SetImage(sprite->ImageForMarkerOption());
+        }
     for (int32_t slot : m_used)
         m_slots[slot]->ApplyVisibility();
 }

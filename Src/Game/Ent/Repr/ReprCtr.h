@@ -84,6 +84,12 @@ public:
     int32_t RefreshCountryIcon();
     // Picks the battalion's status icons while STATUSICON_BG is enabled (the brain, every tick).
     void UpdateStatusIcons(uint32_t task);
+    // A battalion's indicators (until it died): the adjacency icon while it is in contact, the
+    // supply icon while its supplies are short, crossed out while no supply reaches it.
+    void ShowIndicators(bool adjacent, bool supplyWarning, bool noSupplyRoute);
+    // Shows sprite `sprite` of the multi-sprite in a slot (nothing when the slot holds none): a
+    // bridge's or bunker's state icon, the status and country icons.
+    void ShowMultiSprite(int32_t slot, int32_t sprite);
     // Switches the status model to what a task and the modes ask for (the brain, every tick).
     void SetStatusModel(uint32_t task, uint8_t fortifyMode, uint8_t holdMode);
     // Plays an animation on the group (the brain's attacks and orders; the motor plays WALK and
@@ -95,7 +101,8 @@ public:
     void HangGroupAt(const std::vector<TVec3>& points);
     // The style value of the first representation (the brain, after a formation change).
     void SetLeadStyle(int32_t style);
-    // An entity message for the looks: an explorer's sighting (8) marks the entity revealed.
+    // An entity message for the looks: an explorer's sighting (8) marks the entity revealed and
+    // leaves the discovery icon where it was seen.
     void ReceiveMessage(const int32_t* message);
     // The battalion's supply warning: the marker model tinted, or its selection tint again.
     void ApplySupplyTint(bool tinted, const float colour[4]);
@@ -141,7 +148,7 @@ public:
     float deadState = 0.0f;
     // The selection value the player gave (0 none).
     uint32_t selected = 0;
-    // The last status icons and country icon picked (shown once the sprite kinds exist).
+    // The last status icons and country icon picked.
     TStatusIcons statusIcons;
     int32_t countryIcon = -1;
     // How many refreshes, placements and updates it had.
