@@ -1,4 +1,5 @@
-// The settlement representation: its buildings are the same every time it is built and after a
+// The settlement representation: the shipped settlements build their buildings inside their
+// box; its buildings are the same every time it is built and after a
 // load, drawn apart from the simulation's generator; their number follows the settlement's kind
 // (one with the single-building option), they stand on the house grid and never on forbidden
 // ground; units in the settlement fade it to 0.43 over about 3 s and back; the 3D-units option,
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -388,6 +391,45 @@ TEST_F(ReprCity, ADamagedRecordFailsTheLoad)
         CReprCtr loaded(place);
         loaded.Load(in);
         EXPECT_EQ(in.Failed(), c.fails) << c.countdown << " " << int{c.back} << int{c.out} << int{c.faded};
+    }
+}
+// The shipped city, town and village scripts build with the shipped aspects, and most of their
+// houses stand inside the settlement's box.
+TEST_F(ReprCity, TheShippedSettlementsBuildInsideTheirBox)
+{
+    const auto shipped = [](const std::string& relative)
+    {
+        std::ifstream in(TestSupport::SourceDir() + "/Data/DATA/SCRIPTS/" + relative, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    m_folder.Write("DATA/SCRIPTS/ASPECTS/ASP_Generic.dtb", shipped("ASPECTS/ASP_Generic.dtb"));
+    game = std::make_unique<CGame>(m_setup, link);
+    ASSERT_EQ(game->StartAspects(), 0);
+    g_pGame = game.get();
+    struct TCase
+    {
+        const char* script;
+        int32_t least, most;
+    } cases[] = {{"City", 250, 699}, {"Town", 37, 104}, {"Village", 12, 34}};
+    for (const TCase& c : cases)
+    {
+        m_folder.Write(std::string("DATA/SCRIPTS/ENTS/") + c.script + ".DTB",
+                       shipped(std::string("ENTS/") + c.script + ".DTB"));
+        CEnt* place = Place(c.script, 30000.0f, 30000.0f);
+        ASSERT_NE(place, nullptr) << c.script;
+        const CRepr_City& city = City(*place);
+        EXPECT_GE(city.BuildingCount(), c.least) << c.script;
+        EXPECT_LE(city.BuildingCount(), c.most) << c.script;
+        const float half = 2.0f * city.OccupancyRadius() * 0.5f;
+        int32_t inside = 0;
+        for (int32_t i = 0; i < city.HouseCount(); ++i)
+        {
+            const CVI_Obj3D& b = *city.Building(i);
+            inside += std::fabs(b.position.x - 30000.0f) <= half && std::fabs(b.position.y - 30000.0f) <= half ? 1 : 0;
+        }
+        EXPECT_GE(inside * 4, city.HouseCount() * 3) << c.script << ": " << inside << " of " << city.HouseCount();
     }
 }
 } // namespace
