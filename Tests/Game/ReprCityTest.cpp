@@ -295,7 +295,12 @@ TEST_F(ReprCity, UnitsInTheSettlementFadeItAndLeavingBringsItBack)
 TEST_F(ReprCity, VisibilitySelectionAndTheClickBoxReachEveryBuilding)
 {
     CItfInputMgr input;
-    g_pItfInputMgr = &input;
+    // The input manager is the settlement's only while this test runs.
+    struct TInputScope
+    {
+        explicit TInputScope(CItfInputMgr* manager) { g_pItfInputMgr = manager; }
+        ~TInputScope() { g_pItfInputMgr = nullptr; }
+    } scope(&input);
     CEnt* place = Place(WriteSettlement("VILLAGE", std::string(kHouses) + " " + kFarms, 640.0f), 20000.0f, 30000.0f);
     ASSERT_NE(place, nullptr);
     CRepr_City& city = City(*place);
@@ -329,7 +334,6 @@ TEST_F(ReprCity, VisibilitySelectionAndTheClickBoxReachEveryBuilding)
     m_world->entities.clear();
     input.Update();
     EXPECT_EQ(input.AreaCount(), 0u) << "given back with the settlement";
-    g_pItfInputMgr = nullptr;
 }
 
 // A CITY entry on an entity that is no settlement, an empty HOUSES list and an entry short of a
@@ -422,7 +426,7 @@ TEST_F(ReprCity, TheShippedSettlementsBuildInsideTheirBox)
         const CRepr_City& city = City(*place);
         EXPECT_GE(city.BuildingCount(), c.least) << c.script;
         EXPECT_LE(city.BuildingCount(), c.most) << c.script;
-        const float half = 2.0f * city.OccupancyRadius() * 0.5f;
+        const float half = city.OccupancyRadius(); // half the settlement's box
         int32_t inside = 0;
         for (int32_t i = 0; i < city.HouseCount(); ++i)
         {
