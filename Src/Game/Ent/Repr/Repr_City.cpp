@@ -213,7 +213,8 @@ void CRepr_City::Build(float size)
     const TVec3 at = owner->position;
     // The display's generator, never the simulation's: the same seed gives the same settlement.
     CRandom& random = DisplayRandom();
-    random.Seed(static_cast<uint32_t>(static_cast<int32_t>(at.x + at.y)));
+    // The whole part of x + y, held within the 32-bit range for any position.
+    random.Seed(static_cast<uint32_t>(MakeIntPoint(at.x + at.y, 0.0f).x));
 
     const int32_t base = owner->kind == ENT_CITY   ? kBaseCountCity
                          : owner->kind == ENT_TOWN ? kBaseCountTown
