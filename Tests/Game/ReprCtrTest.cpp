@@ -148,7 +148,7 @@ TEST_F(ReprStage, FriendAndFoeEntriesFollowTheOwnersSide)
 }
 
 // Only a CITY entry is dropped for an entity outside the playing area, without an error; inside
-// it is built (and refused for now, naming its type).
+// it is built (and fails, as a battalion is no settlement).
 TEST_F(ReprStage, OnlyACityEntryIsDroppedOutsideThePlayingArea)
 {
     m_setup.battle.playingAreaPresent = 1;
@@ -159,7 +159,7 @@ TEST_F(ReprStage, OnlyACityEntryIsDroppedOutsideThePlayingArea)
     EXPECT_EQ(outside->reprCtr->UsedSlots(), std::vector<int32_t>{RSLOT_MODEL});
     EXPECT_EQ(outside->reprCtr->Slot(RSLOT_AREA), nullptr);
 
-    EXPECT_EQ(Shown(block, SIDE_ALLIES, 4999.0f, 100.0f), nullptr) << "inside, the city is made";
+    EXPECT_EQ(Shown(block, SIDE_ALLIES, 4999.0f, 100.0f), nullptr) << "inside, the city is made (and fails)";
     EXPECT_EQ(Shown(".AREA { .TYPE \"AREA\" } ", SIDE_ALLIES, 6000.0f, 100.0f), nullptr)
         << "an area outside is no city: it is made (and refused)";
 }

@@ -83,8 +83,8 @@ const std::map<std::string, const char*> kModelSlots = {
     {"STATUSICON_FOREST", "MULTISPRITE"},
     {"ICON_COUNTRY", "MULTISPRITE"},
 };
-const std::set<std::string> kModelKinds = {"3DMODEL",     "3DGROUP",        "STATUS_MODEL",          "SPRITE",
-                                           "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY"};
+const std::set<std::string> kModelKinds = {"3DMODEL",     "3DGROUP",        "STATUS_MODEL",           "SPRITE",
+                                           "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY", "CITY"};
 // The most models one group may hold.
 constexpr int kGroupModelsMax = 64;
 
@@ -137,6 +137,25 @@ void ReadGroup(const TDtbNode* entry, TScriptLooks& looks)
     EXPECT_GE(radius, radiusMin) << looks.script;
 }
 
+// A settlement's building models and their low models: HOUSES and FARMS hold three values an
+// entry (model, weight triple, low model), and HOUSES is never empty.
+void ReadSettlementModels(const TDtbNode* entry, TScriptLooks& looks)
+{
+    const TDtbNode* models = FindDtbChild(entry, "MODELS", nullptr, false);
+    ASSERT_NE(models, nullptr) << looks.script;
+    for (const char* key : {"HOUSES", "FARMS"})
+    {
+        const TDtbNode* list = FindDtbChild(models, key, nullptr, false);
+        ASSERT_NE(list, nullptr) << looks.script << ": " << key;
+        EXPECT_EQ(list->childCount % 3, 0u) << looks.script << ": " << key;
+        EXPECT_GT(list->childCount, 0u) << looks.script << ": " << key;
+        for (uint32_t i = 0; i + 2 < list->childCount; i += 3)
+            for (uint32_t name : {i, i + 2})
+                if (list->Child(name)->kind == DTB_VALUE)
+                    looks.models.push_back(list->Child(name)->value);
+    }
+}
+
 // Gathers the looks of a script's REPRESENTATIONS block, entry by entry, with the friend and foe
 // wrappers opened as the container opens them (their first child only).
 TScriptLooks ReadScriptLooks(const std::string& script, const TDtbNode* root)
@@ -187,6 +206,8 @@ TScriptLooks ReadScriptLooks(const std::string& script, const TDtbNode* root)
             for (uint32_t r = 0; r < entry->childCount; ++r)
                 if (const TDtbNode* record = entry->Child(r); record->kind == DTB_BLOCK)
                     looks.pictures.push_back({"", ValueOf(record, "TEXBLOCK"), ValueOf(record, "IMAGE")});
+        if (kind == "CITY")
+            ReadSettlementModels(entry, looks);
         if (kind != "STATUS_MODEL")
             continue;
         for (uint32_t s = 0; s < entry->childCount; ++s)

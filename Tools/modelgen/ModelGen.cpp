@@ -94,6 +94,8 @@ int main(int argc, char** argv)
     std::vector<ModelGen::TGenModel> models = ModelGen::MakeVehicles();
     for (ModelGen::TGenModel& m : ModelGen::MakeStructures())
         models.push_back(std::move(m));
+    for (ModelGen::TGenModel& m : ModelGen::MakeSettlementBuildings())
+        models.push_back(std::move(m));
     for (ModelGen::TGenModel& m : ModelGen::MakeUnitMarks())
         models.push_back(std::move(m));
     models.push_back(ModelGen::MakeSoldier());

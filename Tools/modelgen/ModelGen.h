@@ -41,6 +41,8 @@ TGenModel OneMeshModel(const char* name, const char* meshName, const std::string
 
 std::vector<TGenModel> MakeVehicles();
 std::vector<TGenModel> MakeStructures();
+// The settlements' buildings with their low models, and the low models of the house and farm.
+std::vector<TGenModel> MakeSettlementBuildings();
 TGenModel MakeSoldier();
 // The sandbag ring, the foxholes and the two side pennants.
 std::vector<TGenModel> MakeUnitMarks();

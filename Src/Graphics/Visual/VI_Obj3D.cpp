@@ -205,7 +205,7 @@ void CVI_Obj3D::Update()
     }
     if (!instance)
         return;
-    const bool useLowDetail = lowDetailModel && d2 > kLowDetailDistance * kLowDetailDistance;
+    const bool useLowDetail = lowDetailModel && d2 > lowDetailDistanceSq;
     currentModel = useLowDetail ? lowDetailModel : mainModel;
     instance->current = useLowDetail ? &instance->lowDetail : &instance->main;
     host.model = currentModel;
@@ -240,7 +240,9 @@ void CVI_Obj3D::PrepareRender()
     CVisual::PrepareRender();
     if (!visible || culled || !currentModel || !g_pGRWorld)
         return;
-    const bool seeThrough = fade.fading && fade.value < 0.9f;
+    // A fading model, or one made partly transparent (a settlement with units in it), is drawn
+    // in depth order with the blended visuals.
+    const bool seeThrough = (fade.fading && fade.value < 0.9f) || alpha < 1.0f;
     if (!alphaBlended && !seeThrough)
     {
         if (CGRWDrawBlock* block = drawBlock ? drawBlock : AttachDrawBlock())
@@ -257,7 +259,7 @@ void CVI_Obj3D::Render(uint32_t)
     if (culled || !instance || !currentModel || !shader || !g_pGRWorld)
         return;
     CGRWorldDevice& device = g_pGRWorld->Device();
-    const bool depthOff = alphaBlended || fade.fading;
+    const bool depthOff = alphaBlended || fade.fading || alpha < 1.0f;
     if (depthOff)
         device.SetDepthWrite(false);
     device.SetLighting(true);
@@ -268,7 +270,7 @@ void CVI_Obj3D::Render(uint32_t)
     globals.lightDirection[0] = light.x;
     globals.lightDirection[1] = light.y;
     globals.lightDirection[2] = light.z;
-    globals.alpha = opacity * (fade.fading ? fade.value : 1.0f);
+    globals.alpha = opacity * alpha * (fade.fading ? fade.value : 1.0f);
     int technique = TECH_DEFAULT;
     if (tintOn)
     {

@@ -88,6 +88,9 @@ public:
     TModelHost host;
     TMatrix4 drawMatrix = kIdentityMatrix;
     uint8_t culled = 0;
+    // The squared camera distance beyond which the low-detail model draws (a settlement's houses
+    // set their own).
+    float lowDetailDistanceSq = kLowDetailDistance * kLowDetailDistance;
     uint8_t animate = 1;
     uint32_t lastAnimatedFrame = UINT32_MAX;
     std::string variantName;

@@ -7,6 +7,7 @@
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
+#include "Game/Ent/Repr/Repr_City.h"
 #include "Game/Ent/Repr/Repr_DiscoveryIcon.h"
 #include "Game/Ent/Repr/Repr_MultiSprite.h"
 #include "Game/Ent/Repr/Repr_ShootableIcon.h"
@@ -178,10 +179,21 @@ std::unique_ptr<CRepr> CRepr::Create(CEnt* owner, const TDtbNode* entry, std::st
     case RKIND_STATUS_MODEL:
         made = std::make_unique<CRepr_3DStatusModel>();
         break;
-    case RKIND_SPRITE: made = std::make_unique<CRepr_Sprite>(); break;
-    case RKIND_MULTISPRITE: made = std::make_unique<CRepr_MultiSprite>(); break;
-    case RKIND_DISCOVERY_ICON: made = std::make_unique<CRepr_DiscoveryIcon>(); break;
-    case RKIND_SHOOTABLE: made = std::make_unique<CRepr_ShootableIcon>(); break;
+    case RKIND_SPRITE:
+        made = std::make_unique<CRepr_Sprite>();
+        break;
+    case RKIND_MULTISPRITE:
+        made = std::make_unique<CRepr_MultiSprite>();
+        break;
+    case RKIND_DISCOVERY_ICON:
+        made = std::make_unique<CRepr_DiscoveryIcon>();
+        break;
+    case RKIND_SHOOTABLE:
+        made = std::make_unique<CRepr_ShootableIcon>();
+        break;
+    case RKIND_CITY:
+        made = std::make_unique<CRepr_City>();
+        break;
     case RKIND_UNKNOWN:
         return fail(std::string("slot ") + kSlots[slot].name + " makes nothing without a TYPE");
     default:
