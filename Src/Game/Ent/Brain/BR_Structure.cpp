@@ -2,6 +2,7 @@
 
 #include "Base/Random.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Repr/Repr_Bar.h"
 #include "Game/GameWorld.h"
 #include "Graphics/World/GRWorld.h"
@@ -78,6 +79,8 @@ void CBR_Structure::Update()
         break;
     }
     countdownShown = chargeStart != 0.0f && CountdownFraction(now) > 0.0f ? 1 : 0;
+    if (CRepr* bar = owner && owner->reprCtr ? owner->reprCtr->Slot(RSLOT_BAR_DESTRUCT_TIME) : nullptr)
+        bar->SetEnabled(countdownShown);
 }
 
 void CBR_Structure::Demolish(float now)
