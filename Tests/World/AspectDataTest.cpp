@@ -54,11 +54,25 @@ int32_t NumberedPictures(const TTexBlock& block, const TNameKey& prefix, int32_t
 }
 
 // The representation slots the scripts may fill today, with the kind each makes when its entry
-// gives no TYPE (null: TYPE required), and the kinds an entry may ask for: the 3D ones.
-const std::map<std::string, const char*> kModelSlots = {{"GROUP", nullptr},    {"MODEL_GROUP", nullptr},
-                                                        {"MARKER", "3DMODEL"}, {"MARKER_BATTALION", "3DMODEL"},
-                                                        {"MODEL", "3DMODEL"},  {"STATUS_MODEL", "STATUS_MODEL"}};
-const std::set<std::string> kModelKinds = {"3DMODEL", "3DGROUP", "STATUS_MODEL"};
+// gives no TYPE (null: TYPE required), and the kinds an entry may ask for: the 3D ones, the bars
+// and the ground area.
+const std::map<std::string, const char*> kModelSlots = {
+    {"GROUP", nullptr},
+    {"MODEL_GROUP", nullptr},
+    {"MARKER", "3DMODEL"},
+    {"MARKER_BATTALION", "3DMODEL"},
+    {"MODEL", "3DMODEL"},
+    {"STATUS_MODEL", "STATUS_MODEL"},
+    {"BAR", "BAR"},
+    {"BAR_FORTIFYING", "BAR"},
+    {"BAR_HOLDING", "BAR"},
+    {"BAR_DESTRUCT_TIME", "BAR"},
+    {"BAR_TASK_TIME", "BAR"},
+    {"BAR_INTEGRITY", "BAR"},
+    {"BAR_RELOADINGTIME", "BAR"},
+    {"AREA", "AREA"},
+};
+const std::set<std::string> kModelKinds = {"3DMODEL", "3DGROUP", "STATUS_MODEL", "BAR", "AREA"};
 // The most models one group may hold.
 constexpr int kGroupModelsMax = 64;
 
