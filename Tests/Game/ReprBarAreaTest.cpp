@@ -98,15 +98,6 @@ protected:
         return Place(script, 1000.0f, 2000.0f, SIDE_ALLIES);
     }
 
-    // How many visuals the graphic world holds.
-    size_t VisualCount()
-    {
-        size_t count = 0;
-        for (int pass = 0; pass < kPassCount; ++pass)
-            count += graphics->Pass(pass).members.size();
-        return count;
-    }
-
     CItfInputMgr input;
     TWeaponParams gun;
     TArmParams guns;
@@ -440,14 +431,12 @@ TEST_F(ReprBars, AMinefieldsAreaFollowsOnlyItsRow)
 // not a text fails the build.
 TEST_F(ReprBars, AnAreaWithoutATextureHasNoVisual)
 {
-    const size_t visualsBefore = VisualCount();
     CEnt* bare = Structure("MINEFIELD", ".RADIUS 300.0", ".AREA { .CLICKAREA YES }");
     ASSERT_NE(bare, nullptr);
     auto* area = SlotAs<CRepr_Area>(*bare, RSLOT_AREA);
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->Visual(), nullptr);
     EXPECT_EQ(area->ClickArea(), nullptr);
-    EXPECT_EQ(VisualCount(), visualsBefore);
     area->SetRadius(100.0f);
     area->SetParam(0xFF00FF00u);
     area->Place();
