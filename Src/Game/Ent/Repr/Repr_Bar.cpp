@@ -306,7 +306,11 @@ CVisual* CRepr_Bar::ShownAnchor() const
 
 void CRepr_Bar::ApplyVisibility()
 {
+    const uint8_t wasVisible = visible;
     visible = BaseVisible() ? 1 : 0;
+    // Hidden bars are not read: one coming into view reads its values before it is drawn.
+    if (visible && !wasVisible)
+        UpdateFrame();
     CVI_Bar2D* visual = Visual();
     if (visual)
     {

@@ -75,7 +75,8 @@ public:
     void UpdateFrame() override;
     // Moves the visual to the representation's place.
     void Place() override;
-    // The base rule; shown at its place, against the anchor that shows, clickable while shown.
+    // The base rule; shown at its place, against the anchor that shows, clickable while shown; a
+    // bar coming into view reads its values at once.
     void ApplyVisibility() override;
     // POS_CAMORIENTED_OFFSET, or the aspect's alternate offset while its criteria row is hidden.
     TVec2 GetScreenOffset() const override;
