@@ -160,8 +160,9 @@ TEST_F(ReprStage, OnlyACityEntryIsDroppedOutsideThePlayingArea)
     EXPECT_EQ(outside->reprCtr->Slot(RSLOT_AREA), nullptr);
 
     EXPECT_EQ(Shown(block, SIDE_ALLIES, 4999.0f, 100.0f), nullptr) << "inside, the city is made (and fails)";
-    EXPECT_EQ(Shown(".AREA { .TYPE \"AREA\" } ", SIDE_ALLIES, 6000.0f, 100.0f), nullptr)
-        << "an area outside is no city: it is made (and refused)";
+    CEnt* area = Shown(".AREA { .TYPE \"AREA\" } ", SIDE_ALLIES, 6000.0f, 100.0f);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->reprCtr->UsedSlots(), std::vector<int32_t>{RSLOT_AREA}) << "an area outside is no city: it is made";
 }
 
 // A far position slides from POS_REL at zoom 0.3 to POS_REL_MAX at 14 and grows with the zoom;

@@ -54,8 +54,8 @@ int32_t NumberedPictures(const TTexBlock& block, const TNameKey& prefix, int32_t
 }
 
 // The representation slots the scripts may fill today, with the kind each makes when its entry
-// gives no TYPE (null: TYPE required), and the kinds an entry may ask for: the 3D ones and the
-// sprite kinds.
+// gives no TYPE (null: TYPE required), and the kinds an entry may ask for: the 3D ones, the
+// sprite kinds, the bars and the ground area.
 const std::map<std::string, const char*> kModelSlots = {
     {"GROUP", nullptr},
     {"MODEL_GROUP", nullptr},
@@ -82,9 +82,18 @@ const std::map<std::string, const char*> kModelSlots = {
     {"STATUSICON_INFORTRESS", "MULTISPRITE"},
     {"STATUSICON_FOREST", "MULTISPRITE"},
     {"ICON_COUNTRY", "MULTISPRITE"},
+    {"BAR", "BAR"},
+    {"BAR_FORTIFYING", "BAR"},
+    {"BAR_HOLDING", "BAR"},
+    {"BAR_DESTRUCT_TIME", "BAR"},
+    {"BAR_TASK_TIME", "BAR"},
+    {"BAR_INTEGRITY", "BAR"},
+    {"BAR_RELOADINGTIME", "BAR"},
+    {"AREA", "AREA"},
 };
-const std::set<std::string> kModelKinds = {"3DMODEL",     "3DGROUP",        "STATUS_MODEL",           "SPRITE",
-                                           "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY", "CITY"};
+const std::set<std::string> kModelKinds = {
+    "3DMODEL", "3DGROUP", "STATUS_MODEL", "SPRITE", "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY",
+    "CITY",    "BAR",     "AREA"};
 // The most models one group may hold.
 constexpr int kGroupModelsMax = 64;
 

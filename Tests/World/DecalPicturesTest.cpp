@@ -19,7 +19,8 @@ TEST(DecalPictures, TheGeneratedMarksAreDdsPicturesWithAlpha)
         const char* file;
         float solidAt; // a distance from the middle, in half-sides, where the mark is opaque
     };
-    const TCase cases[] = {{"SelectTroop.dds", 0.86f}, {"Zone.dds", 0.0f}, {"TargetBombing.dds", 0.86f}};
+    const TCase cases[] = {
+        {"SelectTroop.dds", 0.86f}, {"Zone.dds", 0.0f}, {"TargetBombing.dds", 0.86f}, {"MinefieldBelt.dds", 0.92f}};
     for (const TCase& c : cases)
     {
         std::vector<uint8_t> bytes;

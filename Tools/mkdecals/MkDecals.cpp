@@ -1,8 +1,10 @@
 // Writes the ground-mark pictures of DATA/GRAPHICS/DECALS/ as A8R8G8B8 DDS files with their mip
 // chains: SelectTroop.dds (a soft white ring at the rim over a faint fill, tinted by the
-// marker's colour), Zone.dds (a soft white disc) and TargetBombing.dds (a fire target: a red
-// and orange ring with a yellow cross and centre). Edges are smoothed over about a texel.
+// marker's colour), Zone.dds (a soft white disc), TargetBombing.dds (a fire target: a red and
+// orange ring with a yellow cross and centre) and MinefieldBelt.dds (a minefield's area, see
+// MinefieldBelt.h). Edges are smoothed over about a texel.
 #include "Graphics/DdsFile.h"
+#include "MinefieldBelt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +96,8 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     if (!WriteDdsFile(folder + "/SelectTroop.dds", Paint(SelectTroop), kFormat) ||
         !WriteDdsFile(folder + "/Zone.dds", Paint(Zone), kFormat) ||
-        !WriteDdsFile(folder + "/TargetBombing.dds", Paint(TargetBombing), kFormat))
+        !WriteDdsFile(folder + "/TargetBombing.dds", Paint(TargetBombing), kFormat) ||
+        !WriteDdsFile(folder + "/MinefieldBelt.dds", PaintMinefieldBelt(kSide), kFormat))
     {
         std::fprintf(stderr, "mkdecals: cannot write into %s\n", folder.c_str());
         return 1;

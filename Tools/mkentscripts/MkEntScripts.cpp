@@ -5,6 +5,7 @@
 // the side's pennants near and far. Usage: mkentscripts OUTPUT_FOLDER. The files are DTB text
 // with CRLF line ends, as the DTB reader wants its comments ended. Exits 1 when a file cannot be
 // written.
+#include "BarLooks.h"
 #include "MapIconEntries.h"
 
 #include <cstdio>
@@ -104,6 +105,7 @@ std::string Representations(const TArmRow& arm, const TCountryRow& country)
                    "            .HOLD { .ASPECT \"FOXHOLES\" .SCALE %.1f .ASPECT_MARKER \"FOXHOLES_MARKER\" }\r\n"
                    "        }\r\n",
                    scale, scale);
+    text += BarLooks(arm.arm);
     // With the 3D units switched off the arm's symbol marks the unit at every zoom instead.
     text += Format("        .MARKER { .ASPECT \"PENNANT_FAR_%s\" .AFFECTED_BY_3DUNITSSETTINGS YES }\r\n"
                    "        .MARKER_BATTALION { .ASPECT \"PENNANT_NEAR_%s\" }\r\n",

@@ -2,7 +2,10 @@
 
 #include "Base/Color.h"
 #include "Base/Dtb.h"
+#include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_InfoAnswers.h"
+#include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Repr/Repr_Area.h"
 #include "Game/SaveStream.h"
 
 #include <algorithm>
@@ -20,8 +23,24 @@ int32_t CGE_Minefield::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbRea
 int32_t CGE_Minefield::AfterInit()
 {
     const int32_t result = CGameEntity::AfterInit();
+    if (CRepr_Area* area = Area())
+        area->SetRadius(fieldRadius);
     RefreshColour();
     return result;
+}
+
+void CGE_Minefield::AfterLoad()
+{
+    CGameEntity::AfterLoad();
+    if (CRepr_Area* area = Area())
+        area->SetRadius(fieldRadius);
+    RefreshColour();
+}
+
+CRepr_Area* CGE_Minefield::Area() const
+{
+    CRepr* repr = owner && owner->reprCtr ? owner->reprCtr->Slot(RSLOT_AREA) : nullptr;
+    return repr && repr->kind == RKIND_AREA ? static_cast<CRepr_Area*>(repr) : nullptr;
 }
 
 void CGE_Minefield::SetDensity(float value)
@@ -39,6 +58,8 @@ void CGE_Minefield::RefreshColour()
 {
     const float green = ownSide ? density * 0.5f : 0.0f;
     colour = PackColorARGB(kAreaAlpha, density, green, 0.0f);
+    if (CRepr_Area* area = Area())
+        area->SetParam(colour);
 }
 
 int32_t CGE_Minefield::GetInfoText(TInfoTextRequest& request) const

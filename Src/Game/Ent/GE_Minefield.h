@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class CRepr_Area;
+
 // The panel item a minefield answers.
 enum EMinefieldInfo : int32_t
 {
@@ -22,8 +24,10 @@ public:
 
     // The base keywords; RADIUS (the current radius when absent).
     int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx) override;
-    // The base's spotting start; then the area colour.
+    // The base's spotting start; then the area's radius and colour.
     int32_t AfterInit() override;
+    // The looks are built after the rules on loading: the area takes the radius and colour again.
+    void AfterLoad() override;
     // DENSITY only: a minefield shows nothing else.
     int32_t GetInfoText(TInfoTextRequest& request) const override;
     // The radius and density, for the entity's debug page.
@@ -38,8 +42,10 @@ public:
     // colour follows.
     void SetDensity(float value);
     // The area colour: alpha 0.2, red the density, green half the density on the local side's
-    // own fields (else 0), blue 0; packed as the areas take it.
+    // own fields (else 0), blue 0; packed as the areas take it and handed to the area.
     void RefreshColour();
+    // The field's area representation, or null.
+    CRepr_Area* Area() const;
 
     float density = 1.0f;
     float fieldRadius = 0.0f;

@@ -81,6 +81,8 @@ void CBR_Structure::Update()
     countdownShown = chargeStart != 0.0f && CountdownFraction(now) > 0.0f ? 1 : 0;
     if (owner && owner->reprCtr)
         owner->reprCtr->ShowMultiSprite(RSLOT_STATUSICON_STATE, mapIcon);
+    if (CRepr* bar = owner && owner->reprCtr ? owner->reprCtr->Slot(RSLOT_BAR_DESTRUCT_TIME) : nullptr)
+        bar->SetEnabled(countdownShown);
 }
 
 void CBR_Structure::Demolish(float now)

@@ -7,6 +7,8 @@
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
+#include "Game/Ent/Repr/Repr_Area.h"
+#include "Game/Ent/Repr/Repr_Bar.h"
 #include "Game/Ent/Repr/Repr_City.h"
 #include "Game/Ent/Repr/Repr_DiscoveryIcon.h"
 #include "Game/Ent/Repr/Repr_MultiSprite.h"
@@ -193,6 +195,12 @@ std::unique_ptr<CRepr> CRepr::Create(CEnt* owner, const TDtbNode* entry, std::st
         break;
     case RKIND_CITY:
         made = std::make_unique<CRepr_City>();
+        break;
+    case RKIND_BAR:
+        made = std::make_unique<CRepr_Bar>();
+        break;
+    case RKIND_AREA:
+        made = std::make_unique<CRepr_Area>();
         break;
     case RKIND_UNKNOWN:
         return fail(std::string("slot ") + kSlots[slot].name + " makes nothing without a TYPE");

@@ -11,6 +11,7 @@
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
+#include "Game/Ent/Repr/Repr_Bar.h"
 #include "Game/Ent/Repr/Repr_DiscoveryIcon.h"
 #include "Game/Ent/Repr/Repr_MultiSprite.h"
 #include "Game/Ent/Repr/Repr_Sprite.h"
@@ -289,6 +290,7 @@ void CReprCtr::SwitchByKind()
     case ENT_BATTALION:
         for (int32_t slot : kStatusIconSlots)
             EnableSlot(slot, view->showBattalionIcons != 0);
+        SwitchBattalionBars(*this, *owner);
         break;
     case ENT_TOWN:
     case ENT_VILLAGE:
