@@ -11,6 +11,7 @@
 #include "Cursors.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/TexBlockMgr.h"
+#include "NamePlatePictures.h"
 #include "PanelPictures.h"
 #include "Particles.h"
 #include "Sprites.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     std::vector<TexBlockGen::TPanelBlock> listedBlocks = TexBlockGen::MakePanelBlocks();
     for (TexBlockGen::TPanelBlock& block : TexBlockGen::MakeBriefingBlocks())
         listedBlocks.push_back(std::move(block));
+    listedBlocks.push_back(TexBlockGen::MakeNamePlateBlock());
     for (const TexBlockGen::TPanelBlock& block : listedBlocks)
     {
         const std::string list = TexBlockGen::MakePanelPictureList(block);

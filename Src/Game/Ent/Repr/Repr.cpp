@@ -7,6 +7,7 @@
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
+#include "Game/Ent/Repr/Repr_NamePlate.h"
 #include "Game/SaveStream.h"
 #include "Graphics/Visual/Visual.h"
 #include "Graphics/World/Aspect.h"
@@ -174,6 +175,7 @@ std::unique_ptr<CRepr> CRepr::Create(CEnt* owner, const TDtbNode* entry, std::st
     case RKIND_STATUS_MODEL:
         made = std::make_unique<CRepr_3DStatusModel>();
         break;
+    case RKIND_NAMEPLATE: made = std::make_unique<CRepr_NamePlate>(); break;
     case RKIND_UNKNOWN:
         return fail(std::string("slot ") + kSlots[slot].name + " makes nothing without a TYPE");
     default:
