@@ -175,7 +175,9 @@ std::unique_ptr<CRepr> CRepr::Create(CEnt* owner, const TDtbNode* entry, std::st
     case RKIND_STATUS_MODEL:
         made = std::make_unique<CRepr_3DStatusModel>();
         break;
-    case RKIND_NAMEPLATE: made = std::make_unique<CRepr_NamePlate>(); break;
+    case RKIND_NAMEPLATE:
+        made = std::make_unique<CRepr_NamePlate>();
+        break;
     case RKIND_UNKNOWN:
         return fail(std::string("slot ") + kSlots[slot].name + " makes nothing without a TYPE");
     default:

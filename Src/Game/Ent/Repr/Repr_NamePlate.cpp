@@ -30,7 +30,8 @@ const TNamePlateLook kTownLook{7, 0xE1100D0Bu, 5, "SUPPLIES_BG_TOWN"};
 const TNamePlateLook kVillageLook{2, 0xD714100Cu, 3, "SUPPLIES_BG_VILLAGE"};
 
 // Gauges: 35 pixels stand for 9,500 supplies handed out.
-constexpr float kGaugeScale = 35.0f * 0.00010526316f;
+constexpr float kGaugePixels = 35.0f;
+constexpr float kGaugeUnit = 0.00010526316f;
 constexpr int32_t kGaugeHeight = 5;
 constexpr int32_t kGaugeFrameHeight = 7;
 constexpr uint32_t kGaugeEmpty = 0xFF000000u;
@@ -47,6 +48,8 @@ constexpr int32_t kFlagAboveTicks = 22;
 constexpr int32_t kFlagAbovePlate = 17;
 // The name sits two pixels right of the plate's centre.
 constexpr int32_t kNameNudge = 2;
+// The plate reaches this far past both ends of a name wider than its picture.
+constexpr int32_t kNameMargin = 12;
 
 // The interface blink: half-periods of 250 ms of real time; ticks show in the even ones.
 constexpr int32_t kBlinkMilliseconds = 250;
@@ -131,7 +134,7 @@ TTickRow NamePlateTicks(int32_t ticks, float supplies, float next, float maximum
 
 int32_t NamePlateGaugeWidth(float average)
 {
-    const float width = average * kGaugeScale;
+    const float width = average * kGaugePixels * kGaugeUnit;
     if (!(width > 0.0f))
         return 0;
     return static_cast<int32_t>(std::min(width, static_cast<float>(CRepr_NamePlate::kMaxGaugeWidth)));
@@ -183,10 +186,16 @@ int32_t CRepr_NamePlate::Init(const TDtbNode* node)
         return Fail("a name plate belongs to a city, town or village");
     if (aspect && aspect->texBlock.text[0])
         m_texBlock = aspect->texBlock.text;
-    if (const TDtbNode* block = FindDtbChild(node, "TEXBLOCK", nullptr, false))
-        m_texBlock = GetDtbString(block, nullptr) ? GetDtbString(block, nullptr) : "";
-    if (const TDtbNode* image = FindDtbChild(node, "IMAGE", nullptr, false))
-        m_image = GetDtbString(image, nullptr) ? GetDtbString(image, nullptr) : "";
+    const auto readText = [node](const char* key, std::string& out)
+    {
+        if (const TDtbNode* found = FindDtbChild(node, key, nullptr, false))
+        {
+            const char* text = GetDtbString(found, nullptr);
+            out = text ? text : "";
+        }
+    };
+    readText("TEXBLOCK", m_texBlock);
+    readText("IMAGE", m_image);
     if (m_texBlock.empty() || m_image.empty())
         return Fail("the plate names no TEXBLOCK and IMAGE");
     // Nowhere to draw (a battle run without a screen): the plate is made of nothing.
@@ -195,10 +204,10 @@ int32_t CRepr_NamePlate::Init(const TDtbNode* node)
     m_made = true;
 
     m_background = MakeQuad(m_texBlock.c_str(), m_image.c_str());
-    m_backgroundSize = PictureSize(m_background.get());
+    m_pictureSize = m_backgroundSize = PictureSize(m_background.get());
     m_backgroundOffset = {-(m_backgroundSize.x / 2), -m_backgroundSize.y};
-    // The tick row stands on the plate's bottom edge.
-    int32_t nameBottom = 0;
+    // The tick row stands on the plate's bottom edge; the name takes the band above it.
+    m_nameBottom = 0;
     const CGE_City* city = City();
     if (city && (city->ownSide || city->InsidePlayingArea()))
     {
@@ -212,36 +221,47 @@ int32_t CRepr_NamePlate::Init(const TDtbNode* node)
         }
         m_tickSpacing = {tick.x, 0};
         m_tickOffset = {-(PictureSize(m_tickBackground.get()).x / 2), -tick.y - 1};
-        nameBottom = m_tickOffset.y;
+        m_nameBottom = m_tickOffset.y;
     }
 
     m_textColour = m_look->textColour;
     m_name = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(m_look->font, kLayer, nullptr),
                                      TVisual2DDeleter{g_pDrawBlockMgr});
     if (m_name)
-    {
         m_name->SetColor(m_textColour);
-        m_name->SetText(HolderText(owner->name.c_str()));
-        int32_t width = 0, height = 0;
-        TPointI pen;
-        if (const CFont* font = m_name->Font())
-            font->MeasureText(m_name->Text(), width, height, &pen);
-        // Centred across the plate, and in the band above the tick row with its pen on the
-        // baseline.
-        const int32_t top = m_backgroundOffset.y;
-        m_nameOffset = {kNameNudge - width / 2, top + (nameBottom - top - height) / 2 + pen.y};
-    }
+    RefreshName();
 
     m_gaugeFrame = MakePlainQuad(kGaugeFrameColour);
     m_gaugeWell = MakePlainQuad(kGaugeWellColour);
     m_gaugeDivider = MakePlainQuad(kGaugeDividerColour);
     m_gaugeAll = MakePlainQuad(kGaugeEmpty);
     m_gaugeCounted = MakePlainQuad(kGaugeEmpty);
-    // The gauges hang under the plate, against its right edge.
-    m_gaugeOffset = {m_backgroundOffset.x + m_backgroundSize.x, 1};
     ShowAll(false);
     ApplyVisibility();
     return 0;
+}
+
+void CRepr_NamePlate::RefreshName()
+{
+    if (!m_name || !owner || (m_hasName && owner->name == m_shownName))
+        return;
+    m_hasName = true;
+    m_shownName = owner->name;
+    m_name->SetText(HolderText(m_shownName.c_str()));
+    int32_t width = 0, height = 0;
+    TPointI pen;
+    if (const CFont* font = m_name->Font())
+        font->MeasureText(m_name->Text(), width, height, &pen);
+    // A name longer than the picture widens the plate, so it never runs past its edges.
+    m_backgroundSize.x = std::max(m_pictureSize.x, width + kNameMargin);
+    if (m_background)
+        m_background->SetSizeWH(m_backgroundSize.x, m_backgroundSize.y);
+    m_backgroundOffset = {-(m_backgroundSize.x / 2), -m_backgroundSize.y};
+    // Centred across the plate, and in the band above the tick row with its pen on the baseline.
+    const int32_t top = m_backgroundOffset.y;
+    m_nameOffset = {kNameNudge - width / 2, top + (m_nameBottom - top - height) / 2 + pen.y};
+    // The gauges hang under the plate, against its right edge.
+    m_gaugeOffset = {m_backgroundOffset.x + m_backgroundSize.x, 1};
 }
 
 void CRepr_NamePlate::ApplyVisibility()
@@ -327,9 +347,8 @@ void CRepr_NamePlate::ShowSupplies(bool show)
     Show(m_tickBackground.get(), show);
     for (int32_t i = 0; i < m_tickCount; ++i)
         Show(m_ticks[static_cast<size_t>(i)].get(), show);
-    for (CVisual2D* visual : std::initializer_list<CVisual2D*>{m_gaugeFrame.get(), m_gaugeWell.get(),
-                                                               m_gaugeDivider.get(), m_gaugeAll.get(),
-                                                               m_gaugeCounted.get()})
+    for (CVisual2D* visual : std::initializer_list<CVisual2D*>{
+             m_gaugeFrame.get(), m_gaugeWell.get(), m_gaugeDivider.get(), m_gaugeAll.get(), m_gaugeCounted.get()})
         Show(visual, show);
 }
 
@@ -343,6 +362,7 @@ void CRepr_NamePlate::Redraw()
         ShowAll(false);
         return;
     }
+    RefreshName();
     Show(m_background.get(), true);
     Show(m_name.get(), true);
     MoveTo(m_background.get(), anchor, m_backgroundOffset);

@@ -99,6 +99,9 @@ private:
     const CGE_City* City() const;
     // Advances the opacity to real time now; a fade out that ends hides the plate.
     void Animate();
+    // Shows the owner's name when it changed (a place is named once it exists): the text, the
+    // plate widened for a long name, the name centred on it.
+    void RefreshName();
     // Lays out and shows the plate at its settlement's screen place (nothing while it is neither
     // visible nor fading).
     void Redraw();
@@ -139,6 +142,10 @@ private:
     TPointI m_tickSpacing;
     TPointI m_gaugeOffset;
     TPointI m_backgroundSize;
+    TPointI m_pictureSize;
+    int32_t m_nameBottom = 0;
+    std::string m_shownName;
+    bool m_hasName = false;
     uint32_t m_textColour = 0;
     float m_opacity = 0.0f;
     float m_rate = 0.0f;
