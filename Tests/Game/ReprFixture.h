@@ -254,6 +254,9 @@ protected:
         auto entity = std::make_unique<CEnt>();
         if (entity->Init(script.c_str(), 0.0f, side, country, x, y) != 0)
             return nullptr;
+        // A place takes its holder once it exists, as the world's population gives it.
+        entity->gameEntity->country = country;
+        entity->gameEntity->SetFaction(side);
         m_world->entities.push_back(std::move(entity));
         return m_world->entities.back().get();
     }

@@ -365,21 +365,37 @@ TEST_F(NamePlateTest, FogOfWarHidesOtherSidesSupplies)
     }
 }
 
-// The tick row exists only where the local side knows the supplies: its own places, and places
-// inside the playing area.
-TEST_F(NamePlateTest, PlacesOutsideThePlayingAreaShowTicksOnlyToTheirHolder)
+// The ticks and gauges show only where the local side knows the supplies: its own places, and
+// places inside the playing area; a place taken by the local side shows them from then on.
+TEST_F(NamePlateTest, PlacesOutsideThePlayingAreaShowSuppliesOnlyToTheirHolder)
 {
     m_setup.battle.playingAreaPresent = 1;
-    m_setup.battle.playingArea = {50000.0f, 50000.0f, 10000.0f, 10000.0f};
-    Place("TOWN", SIDE_AXIS, 1);
-    EXPECT_EQ(Plate().TickCount(), 0);
-    EXPECT_EQ(Plate().TickBackground(), nullptr);
-    m_world->entities.clear();
-    Place("TOWN", SIDE_ALLIES, 7);
-    EXPECT_EQ(Plate().TickCount(), 5);
-    m_world->entities.clear();
-    m_setup.battle.playingArea = {0.0f, 0.0f, 10000.0f, 10000.0f};
-    Place("TOWN", SIDE_AXIS, 1);
-    EXPECT_EQ(Plate().TickCount(), 5);
+    const struct
+    {
+        TRectF area;
+        int32_t side;
+        bool shown;
+    } cases[] = {
+        {{50000.0f, 50000.0f, 10000.0f, 10000.0f}, SIDE_AXIS, false},
+        {{50000.0f, 50000.0f, 10000.0f, 10000.0f}, SIDE_ALLIES, true},
+        {{0.0f, 0.0f, 10000.0f, 10000.0f}, SIDE_AXIS, true},
+    };
+    for (const auto& c : cases)
+    {
+        m_setup.battle.playingArea = c.area;
+        Place("TOWN", c.side, c.side == SIDE_AXIS ? 1 : 7);
+        Rules().supplies = 0.0f;
+        ShowFully();
+        EXPECT_EQ(Plate().TickBackground()->Visible(), c.shown) << c.area.x << " side " << c.side;
+        EXPECT_EQ(TickRow(), c.shown ? "ooooo" : "-----") << c.area.x << " side " << c.side;
+        EXPECT_EQ(Plate().GaugeFrame()->Visible(), c.shown) << c.area.x << " side " << c.side;
+        if (!c.shown)
+        {
+            Rules().SetFaction(SIDE_ALLIES);
+            FrameAt(2.0f);
+            EXPECT_EQ(TickRow(), "ooooo") << "taken by the local side";
+        }
+        m_world->entities.clear();
+    }
 }
 } // namespace

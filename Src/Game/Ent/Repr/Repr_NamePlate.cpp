@@ -208,8 +208,7 @@ int32_t CRepr_NamePlate::Init(const TDtbNode* node)
     m_backgroundOffset = {-(m_backgroundSize.x / 2), -m_backgroundSize.y};
     // The tick row stands on the plate's bottom edge; the name takes the band above it.
     m_nameBottom = 0;
-    const CGE_City* city = City();
-    if (city && (city->ownSide || city->InsidePlayingArea()))
+    if (City())
     {
         m_tickBackground = MakeQuad(kPlatesBlock, m_look->ticksBackground);
         m_tickCount = std::min(m_look->ticks, kMaxTicks);
@@ -390,7 +389,10 @@ void CRepr_NamePlate::DrawSupplies(const TPointI& anchor)
 {
     const CGE_City* city = City();
     const bool fog = g_pSetup && g_pSetup->profile.enemyFog;
-    if (!city || (fog && !city->ownSide))
+    // The local side knows its own places' supplies and those of places in play; a place takes
+    // its holder only once it exists, so this is asked at every redraw.
+    const bool known = city && (city->ownSide || city->InsidePlayingArea());
+    if (!known || (fog && !city->ownSide))
     {
         ShowSupplies(false);
         return;

@@ -2,7 +2,8 @@
 // visuals over a city, town or village: its background picture, its translated name in a font and
 // colour by kind, the flag of the country holding it (made again when it changes hands), a row of
 // supply ticks (filled up to the supplies held, blinking up to what the next generation brings)
-// and two gauges of the last hand-outs. It follows the settlement's projected place every frame,
+// and two gauges of the last hand-outs (both only while the local side knows the supplies: its own
+// places and places in play). It follows the settlement's projected place every frame,
 // hides completely off screen or behind the camera, fades in to 0.75 at 1.2 per second and out at
 // 2.5 per second on real time, and hides the ticks and gauges of other sides' settlements under
 // fog of war. With the set-up's name-plate option off it makes nothing and does nothing. The
@@ -63,8 +64,7 @@ public:
     ~CRepr_NamePlate() override;
 
     // With the name-plate option on: the common keys, TEXBLOCK (the aspect's by default) and IMAGE
-    // of the background, the name, the tick row when the settlement's supplies are known to the
-    // local side or it stands in the playing area, the gauges; then the visibility. 0, or 1 with
+    // of the background, the name, the tick row and the gauges; then the visibility. 0, or 1 with
     // Error() (an owner that is not a settlement). With the option off: 0, and nothing is made.
     int32_t Init(const TDtbNode* node) override;
     // The opacity animation, then the plate laid out again at its settlement's screen place.
