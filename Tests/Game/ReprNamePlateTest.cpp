@@ -132,6 +132,8 @@ TEST_F(NamePlateTest, EachKindHasItsFontColourAndTickRow)
         const CRepr_NamePlate& plate = Plate();
         EXPECT_EQ(plate.NameText()->FontSlot(), c.font) << c.kind;
         EXPECT_EQ(plate.NameText()->Color() & 0xFFFFFFu, c.colour & 0xFFFFFFu) << c.kind;
+        EXPECT_NEAR(static_cast<int>(plate.NameText()->Color() >> 24), static_cast<int>(c.colour >> 24), 1)
+            << c.kind << ": faded in, the name has its own alpha";
         EXPECT_EQ(plate.NameText()->Text(), "Marlinne") << c.kind << ": the name given after creation shows";
         ASSERT_EQ(plate.TickCount(), c.ticks) << c.kind;
         EXPECT_EQ(plate.Background()->Position().x, at.x - c.plateW / 2) << c.kind;

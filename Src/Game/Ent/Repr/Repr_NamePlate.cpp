@@ -329,8 +329,9 @@ void CRepr_NamePlate::ApplyOpacity()
     for (int32_t i = 0; i < m_tickCount; ++i)
         if (CV2D_Quad* tick = m_ticks[static_cast<size_t>(i)].get())
             tick->SetAlpha(m_opacity);
+    // The name keeps its own alpha on the fully faded-in plate, so it reads over the plate.
     if (m_name)
-        m_name->SetAlpha(m_opacity * textAlpha);
+        m_name->SetAlpha(textAlpha * m_opacity / kMaxOpacity);
 }
 
 void CRepr_NamePlate::ShowAll(bool show)
