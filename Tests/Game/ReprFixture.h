@@ -68,9 +68,10 @@ protected:
         m_folder.Write("DATA/SCRIPTS/ASPECTS/ASP_Generic.dtb", kGenericAspects);
         m_folder.Write("DATA/SCRIPTS/ASPECTS/ASP_Units.dtb", kUnitAspects);
         m_folder.Write("DATA/SCRIPTS/ASPECTS/ASP_Units_Groups.dtb", kGroupAspects);
+        // Kept before the game is made: a game makes itself the program's one.
+        m_previousGame = g_pGame;
         game = std::make_unique<CGame>(m_setup, link);
         ASSERT_EQ(game->StartAspects(), 0);
-        m_previousGame = g_pGame;
         g_pGame = game.get();
         TestSupport::InitMapCamera(camera, m_setup);
         graphics = std::make_unique<CGRWorld>(device, camera, m_setup);
