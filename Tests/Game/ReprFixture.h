@@ -2,8 +2,12 @@
 // (read from small aspect files written into the working folder), a graphic world on the
 // recording device whose camera the tests zoom, and a visualisation manager whose criteria
 // follow that zoom. Entities are made from scripts whose REPRESENTATIONS block each test writes.
+// ReprScreenStage adds the screen: a graphics manager on a small off-screen device that projects
+// through the stage's camera, and a draw-block manager over the recording block device with the
+// name plates' texture block.
 #pragma once
 
+#include "../Graphics/DrawBlockRecorder.h"
 #include "../World/RecordingWorldDevice.h"
 #include "Base/FrameClock.h"
 #include "EntFixture.h"
@@ -13,17 +17,26 @@
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
 #include "Game/Game.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Device3D.h"
+#include "Graphics/DrawBlocks.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/ImageCodecs.h"
 #include "Graphics/Model/AnimCtrl.h"
+#include "Graphics/TexBlockMgr.h"
+#include "Graphics/ViewMaths.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "IdleLink.h"
 #include "MapCamera.h"
+#include "OffscreenDevice.h"
+#include "Platform/RenderWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ReprTest
 {
@@ -55,9 +68,10 @@ protected:
         m_folder.Write("DATA/SCRIPTS/ASPECTS/ASP_Generic.dtb", kGenericAspects);
         m_folder.Write("DATA/SCRIPTS/ASPECTS/ASP_Units.dtb", kUnitAspects);
         m_folder.Write("DATA/SCRIPTS/ASPECTS/ASP_Units_Groups.dtb", kGroupAspects);
+        // Kept before the game is made: a game makes itself the program's one.
+        m_previousGame = g_pGame;
         game = std::make_unique<CGame>(m_setup, link);
         ASSERT_EQ(game->StartAspects(), 0);
-        m_previousGame = g_pGame;
         g_pGame = game.get();
         TestSupport::InitMapCamera(camera, m_setup);
         graphics = std::make_unique<CGRWorld>(device, camera, m_setup);
@@ -141,5 +155,124 @@ protected:
 private:
     CGame* m_previousGame = nullptr;
     int m_scripts = 0;
+};
+
+// A picture of one colour as the bytes of a 24-bit BMP file.
+inline std::string SolidBmp(uint32_t w, uint32_t h, uint32_t argb)
+{
+    const std::vector<uint8_t> bytes = EncodeBmp24(TDecodedImage{w, h, std::vector<uint32_t>(size_t{w} * h, argb)});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The name plates' pictures of the stage, with their sizes.
+struct TStagePicture
+{
+    const char* name;
+    uint32_t w, h;
+};
+inline constexpr TStagePicture kPlatePictures[] = {
+    {"NAMEPLATE_CITY", 128, 30}, {"NAMEPLATE_TOWN", 104, 27}, {"NAMEPLATE_VILLAGE", 84, 24},
+    {"SUPPLIES_BG_CITY", 70, 7}, {"SUPPLIES_BG_TOWN", 35, 7}, {"SUPPLIES_BG_VILLAGE", 21, 7},
+    {"SUPPLIES_TICK", 7, 7},     {"COUNTRY_USA", 18, 12},     {"COUNTRY_GB", 18, 12},
+    {"COUNTRY_GER", 18, 12},
+};
+
+class ReprScreenStage : public ReprStage
+{
+protected:
+    static constexpr int kScreenW = 256, kScreenH = 192;
+
+    void SetUp() override
+    {
+        ReprStage::SetUp();
+        std::string error;
+        m_window = Platform::CreateRenderTestWindow(kScreenW, kScreenH, &error);
+        ASSERT_NE(m_window, nullptr) << error;
+        m_device = GraphicsTest::OpenTestDevice(m_window, kScreenW, kScreenH);
+        ASSERT_NE(m_device, nullptr);
+        screen = std::make_unique<CGraphicsMgr>(*m_device);
+        m_previousScreen = g_pGraphicsMgr;
+        g_pGraphicsMgr = screen.get();
+        Look();
+
+        m_folder.Write("DATA/GRAPHICS/PINKY.BMP", SolidBmp(8, 8, 0xFFFF00FFu));
+        std::string list;
+        for (const TStagePicture& picture : kPlatePictures)
+        {
+            m_folder.Write(std::string("DATA/GRAPHICS/") + picture.name + ".bmp",
+                           SolidBmp(picture.w, picture.h, 0xFF808080u));
+            list += std::string(".TEX { .FILE \"") + picture.name + ".bmp\" .NAME \"" + picture.name + "\" } ";
+        }
+        m_folder.Write("DATA/GRAPHICS/TexBlocks.dtb",
+                       "[ .BLOCK { .NAME \"PINKY\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS .FORMAT "
+                       "A8R8G8B8 .TEXLIST { .TEX { .FILE \"PINKY.BMP\" .NAME \"PINKY\" } } } "
+                       ".BLOCK { .NAME \"NAMEPLATE_BGS\" .TEXDIR DIR_GRAPHICS .BLOCKDIR DIR_INTERFACE_GRAPHICS "
+                       ".FORMAT A8R8G8B8 .TEXLIST { " +
+                           list + "} } ]");
+        TTexBlockOptions options;
+        options.makeTextures = false;
+        m_texBlocks = std::make_unique<CTexBlockMgr>(m_unopened, options);
+        ASSERT_EQ(m_texBlocks->LoadDTB(), 0) << m_texBlocks->LastError();
+        ASSERT_EQ(m_texBlocks->BuildOrLoadBlocks(), 0) << m_texBlocks->LastError();
+        blocks = std::make_unique<CDrawBlockMgr>(
+            m_recorder, [](int32_t) -> const CFont* { return nullptr; }, m_texBlocks.get());
+        m_previousBlocks = g_pDrawBlockMgr;
+        g_pDrawBlockMgr = blocks.get();
+    }
+    void TearDown() override
+    {
+        m_world->entities.clear();
+        g_pDrawBlockMgr = m_previousBlocks;
+        blocks.reset();
+        m_texBlocks.reset();
+        g_pGraphicsMgr = m_previousScreen;
+        screen.reset();
+        m_device.reset();
+        if (m_window)
+            Platform::DestroyRenderTestWindow(m_window);
+        ReprStage::TearDown();
+    }
+
+    // The graphics manager takes the camera's view (after every camera move).
+    void Look() { screen->SetView(ToRenderMatrix(camera.View()), ToRenderMatrix(camera.Projection())); }
+
+    // The camera zoomed (as SetZoom) and the screen looking through it.
+    void ZoomTo(float zoom)
+    {
+        SetZoom(zoom);
+        Look();
+    }
+
+    // A settlement of a kind ("CITY", "TOWN", "VILLAGE") of a side and country shown by `block`,
+    // at (x, y); null when its creation failed.
+    CEnt* Settlement(const char* kind, const std::string& block, int32_t side = SIDE_ALLIES, int32_t country = 7,
+                     float x = 1000.0f, float y = 2000.0f)
+    {
+        const std::string script = std::string("S_") + kind + std::to_string(++m_settlements);
+        m_folder.Write("DATA/SCRIPTS/ENTS/" + script + ".DTB", std::string("[\r\n    .ENT_TYPE \"") + kind +
+                                                                   "\"\r\n    .ENTITY { }\r\n    .REPRESENTATIONS { " +
+                                                                   block + " }\r\n]\r\n");
+        auto entity = std::make_unique<CEnt>();
+        if (entity->Init(script.c_str(), 0.0f, side, country, x, y) != 0)
+            return nullptr;
+        // A place takes its holder once it exists, as the world's population gives it.
+        entity->gameEntity->country = country;
+        entity->gameEntity->SetFaction(side);
+        m_world->entities.push_back(std::move(entity));
+        return m_world->entities.back().get();
+    }
+
+    std::unique_ptr<CGraphicsMgr> screen;
+    std::unique_ptr<CDrawBlockMgr> blocks;
+
+private:
+    void* m_window = nullptr;
+    std::unique_ptr<CDevice3D> m_device;
+    CDevice3D m_unopened{TDevice3DSettings{}};
+    GraphicsTest::CRecordingDevice m_recorder;
+    std::unique_ptr<CTexBlockMgr> m_texBlocks;
+    CGraphicsMgr* m_previousScreen = nullptr;
+    CDrawBlockMgr* m_previousBlocks = nullptr;
+    int m_settlements = 0;
 };
 } // namespace ReprTest

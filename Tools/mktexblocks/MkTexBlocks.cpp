@@ -12,6 +12,7 @@
 #include "Graphics/Device3D.h"
 #include "Graphics/TexBlockMgr.h"
 #include "MapIcons.h"
+#include "NamePlatePictures.h"
 #include "PanelPictures.h"
 #include "Particles.h"
 #include "Sprites.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
         listedBlocks.push_back(std::move(block));
     for (TexBlockGen::TPanelBlock& block : TexBlockGen::MakeMapIconBlocks())
         listedBlocks.push_back(std::move(block));
+    listedBlocks.push_back(TexBlockGen::MakeNamePlateBlock());
     for (const TexBlockGen::TPanelBlock& block : listedBlocks)
     {
         const std::string list = TexBlockGen::MakePanelPictureList(block);

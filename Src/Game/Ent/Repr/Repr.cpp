@@ -12,6 +12,7 @@
 #include "Game/Ent/Repr/Repr_City.h"
 #include "Game/Ent/Repr/Repr_DiscoveryIcon.h"
 #include "Game/Ent/Repr/Repr_MultiSprite.h"
+#include "Game/Ent/Repr/Repr_NamePlate.h"
 #include "Game/Ent/Repr/Repr_ShootableIcon.h"
 #include "Game/Ent/Repr/Repr_Sprite.h"
 #include "Game/SaveStream.h"
@@ -201,6 +202,9 @@ std::unique_ptr<CRepr> CRepr::Create(CEnt* owner, const TDtbNode* entry, std::st
         break;
     case RKIND_AREA:
         made = std::make_unique<CRepr_Area>();
+        break;
+    case RKIND_NAMEPLATE:
+        made = std::make_unique<CRepr_NamePlate>();
         break;
     case RKIND_UNKNOWN:
         return fail(std::string("slot ") + kSlots[slot].name + " makes nothing without a TYPE");
