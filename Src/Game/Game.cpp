@@ -253,11 +253,16 @@ void CGame::Frame(const TGameFrameTime& clock)
     // once that lands.
     if (projectiles)
         projectiles->UpdateFloatingTexts();
-    // The entity panels follow their units every frame, paused or not.
+    // The entity panels follow their units every frame, paused or not, and so do the name plates
+    // on the screen.
     if (m_gameWorld)
         for (const std::unique_ptr<CEnt>& ent : m_gameWorld->entities)
+        {
             if (ent->itfCtr)
                 ent->itfCtr->Refresh();
+            if (ent->reprCtr)
+                ent->reprCtr->UpdateScreenLooks();
+        }
 }
 
 void CGame::UpdateClocks(uint32_t frameMs)

@@ -225,6 +225,24 @@ TEST_F(NamePlateTest, APlateOffScreenOrBehindTheCameraIsHiddenCompletely)
     }
 }
 
+// Every drawn frame, also while no tick runs, the plate follows the camera.
+TEST_F(NamePlateTest, APlateFollowsTheCameraEveryFrame)
+{
+    Place("CITY");
+    ShowFully();
+    const TPointI before = Anchor();
+    EXPECT_EQ(Plate().Background()->Position().x, before.x - 64);
+    for (float zoom : {2.0f, 0.5f})
+    {
+        ZoomTo(zoom);
+        const TPointI at = Anchor();
+        m_place->reprCtr->UpdateScreenLooks();
+        EXPECT_EQ(Plate().Background()->Position().x, at.x - 64) << zoom;
+        EXPECT_EQ(Plate().Background()->Position().y, at.y - 30) << zoom;
+    }
+    EXPECT_NE(Anchor().y, before.y) << "the camera moved the place on the screen";
+}
+
 // Filled ticks up to the supplies, blinking ones up to the next generation's (capped at the
 // capacity), empty ones after; a capacity of 0 or less shows them all empty, and what lies outside
 // 0..capacity is clamped. 'o' marks an empty tick shown over the filled row.

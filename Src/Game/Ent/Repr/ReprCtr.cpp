@@ -274,6 +274,12 @@ void CReprCtr::UpdateByKind()
             m_slots[slot]->ApplyVisibility();
 }
 
+void CReprCtr::UpdateScreenLooks()
+{
+    if (CRepr* plate = m_slots[RSLOT_NAMEPLATE].get())
+        plate->UpdateFrame();
+}
+
 void CReprCtr::EnableSlot(int32_t slot, bool on)
 {
     if (m_slots[slot])

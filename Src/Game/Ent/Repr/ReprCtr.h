@@ -73,6 +73,9 @@ public:
     void UpdateByKind();
     // Places every representation after the owner moved.
     void PlaceAll();
+    // Every drawn frame, paused or not: the screen-space looks (the name plate) fade and follow the
+    // camera; the others run with the entity's update.
+    void UpdateScreenLooks();
     // Re-applies every representation's visibility (after a hidden flag changed).
     static void RefreshAll(CReprCtr& container);
     // The player's selection (0..3) on every representation.
