@@ -290,6 +290,33 @@ TEST_F(ReprCity, UnitsInTheSettlementFadeItAndLeavingBringsItBack)
         EXPECT_FLOAT_EQ(city.Building(i)->alpha, 1.0f) << "building " << i;
 }
 
+// A unit leaving half way through the fade turns it round from the alpha shown, without a jump.
+TEST_F(ReprCity, AFadeTurnedRoundGoesOnFromTheAlphaShown)
+{
+    CEnt* place = Settlement("VILLAGE", 52000.0f, 52000.0f);
+    ASSERT_NE(place, nullptr);
+    CRepr_City& city = City(*place);
+    CEnt* unit = Shown("", SIDE_AXIS, 52000.0f, 52000.0f);
+    ASSERT_NE(unit, nullptr);
+    RunFrames(city, 10);
+    ASSERT_EQ(city.fadingOut, 1);
+    RunFrames(city, 10);
+    const float shown = city.Building(0)->alpha;
+    ASSERT_GT(shown, 0.5f);
+    ASSERT_LT(shown, 0.95f);
+    unit->SetPosition({90000.0f, 90000.0f, 0.0f});
+    float last = shown;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        RunFrames(city, 1);
+        const float alpha = city.Building(0)->alpha;
+        EXPECT_GE(alpha, last - 0.02f) << "frame " << frame << ": no jump down to 0.43";
+        EXPECT_LE(alpha, last + 0.02f) << "frame " << frame << ": no jump up to 1.0";
+        last = alpha;
+    }
+    EXPECT_EQ(city.fadingBack, 1);
+}
+
 // The buildings show while the criteria row is visible and 3D unit models are on; the selection
 // tints them all; the click box covers the settlement.
 TEST_F(ReprCity, VisibilitySelectionAndTheClickBoxReachEveryBuilding)
