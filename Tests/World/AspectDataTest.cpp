@@ -55,7 +55,7 @@ int32_t NumberedPictures(const TTexBlock& block, const TNameKey& prefix, int32_t
 
 // The representation slots the scripts may fill today, with the kind each makes when its entry
 // gives no TYPE (null: TYPE required), and the kinds an entry may ask for: the 3D ones, the
-// sprite kinds, the bars and the ground area.
+// sprite kinds, the bars, the ground area and the name plate.
 const std::map<std::string, const char*> kModelSlots = {
     {"GROUP", nullptr},
     {"MODEL_GROUP", nullptr},
@@ -90,10 +90,11 @@ const std::map<std::string, const char*> kModelSlots = {
     {"BAR_INTEGRITY", "BAR"},
     {"BAR_RELOADINGTIME", "BAR"},
     {"AREA", "AREA"},
+    {"NAMEPLATE", "NAMEPLATE"},
 };
 const std::set<std::string> kModelKinds = {
-    "3DMODEL", "3DGROUP", "STATUS_MODEL", "SPRITE", "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY",
-    "CITY",    "BAR",     "AREA"};
+    "3DMODEL", "3DGROUP", "STATUS_MODEL", "SPRITE",   "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY",
+    "CITY",    "BAR",     "AREA",         "NAMEPLATE"};
 // The most models one group may hold.
 constexpr int kGroupModelsMax = 64;
 

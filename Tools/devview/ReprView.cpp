@@ -5,11 +5,14 @@
 #include "Game/Ent/Brain/BR_Structure.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Repr/Repr_Bar.h"
+#include "Game/Ent/Repr/Repr_City.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Net/NetClient.h"
@@ -34,7 +37,7 @@ constexpr uint32_t kStageTicks = 5;
 // The share of the fortification done, and how long the staged charge and reload still run.
 constexpr float kFortifyProgress = 0.4f;
 constexpr float kChargeSeconds = 600.0f;
-constexpr float kReloadSeconds = 30.0f;
+constexpr float kReloadShare = 0.5f;
 
 // One staged regiment: its battalions by role.
 struct TStagedRegiment
@@ -152,7 +155,12 @@ int CReprView::StageRegiment(const char* regiment, float sideSign)
             brain->state.holdProgress = kFortifyProgress;
         }
         else if (role == 3)
-            brain->state.weaponTimers[0] = now + kReloadSeconds;
+        {
+            // Half way through loading its guns again.
+            float remaining = 0.0f, reloadTime = 0.0f;
+            if (ReadReload(*unit, remaining, reloadTime))
+                brain->state.weaponTimers[0] = now + reloadTime * kReloadShare;
+        }
         std::printf("staged %s at %.0f %.0f state %s\n", unit->name.c_str(), static_cast<double>(unit->position.x),
                     static_cast<double>(unit->position.y), BattalionStateName(brain->state.state));
     }
@@ -188,8 +196,13 @@ void CReprView::StageEvents()
         selected->reprCtr->SetSelected(1);
         std::printf("selected %s\n", selected->name.c_str());
     }
-    if (CEnt* discovered = Named(kDiscovered))
+    // An Allied scout's report of the enemy marks where it was seen.
+    if (CEnt* discovered = Named(kDiscovered); discovered && discovered->reprCtr)
+    {
+        const int32_t sighting[4] = {0, MSG_SEENBYEXPLORER, 0, 0};
+        discovered->reprCtr->ReceiveMessage(sighting);
         std::printf("discovered %s\n", discovered->name.c_str());
+    }
 }
 
 void CReprView::PlaceCamera() const
@@ -247,6 +260,15 @@ void CReprView::Update()
 {
     if (g_pVisualizationMgr)
         g_pVisualizationMgr->UpdateVisCriteria();
+    // The looks' own steps, as the running game gives them: the switches, the frame hooks (the
+    // settlements' fade, the bars' values) and the name plates' fade on the screen.
+    if (m_game && m_game->GameWorld())
+        for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
+            if (entity->reprCtr)
+            {
+                entity->reprCtr->UpdateByKind();
+                entity->reprCtr->UpdateScreenLooks();
+            }
     if (m_game && m_game->GameWorld())
         m_game->GameWorld()->RefreshRepresentations();
     if (m_game && m_game->GRWorld())
@@ -259,8 +281,31 @@ void CReprView::Render()
         m_game->GRWorld()->Render();
 }
 
+void CReprView::PrintSettlements() const
+{
+    if (!g_pGraphicsMgr)
+        return;
+    for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
+    {
+        const CRepr* looks = nullptr;
+        int32_t px = 0, py = 0;
+        if (entity->reprCtr && g_pGraphicsMgr->WorldToScreen(entity->position, px, py))
+            for (int32_t slot : entity->reprCtr->UsedSlots())
+                if (entity->reprCtr->Slot(slot)->kind == RKIND_CITY)
+                    looks = entity->reprCtr->Slot(slot);
+        const auto* city = dynamic_cast<const CRepr_City*>(looks);
+        if (!city || city->BuildingCount() == 0)
+            continue;
+        std::printf("settlement \"%s\" buildings %d alpha %.2f screen %d %d\n", entity->name.c_str(),
+                    city->BuildingCount(), static_cast<double>(city->Building(0)->alpha), px, py);
+    }
+    std::fflush(stdout);
+}
+
 void CReprView::Exit()
 {
+    if (m_game && m_game->GameWorld())
+        PrintSettlements();
     if (m_game)
         m_game->Stop();
     m_game.reset();

@@ -5,7 +5,8 @@
 // every criteria row's visibility at that zoom ("criteria NAME 0|1"), then one line for each
 // representation of each entity on the screen ("repr "NAME" SLOT KIND visible 0|1 screen X Y",
 // "screen none" when its place is off the screen), so that a test can look at the picture where
-// each one stands. 1 when the battle does not start or a staged entity is missing.
+// each one stands; when it ends, each settlement on the screen with its buildings' fade. 1 when
+// the battle does not start or a staged entity is missing.
 #pragma once
 
 #include "Modes/Mode.h"
@@ -57,6 +58,9 @@ private:
     void PlaceCamera() const;
     void PrintCriteria() const;
     void PrintPlaces() const;
+    // When the view ends: each settlement on the screen, its buildings and their fade
+    // ("settlement "NAME" buildings N alpha A screen X Y").
+    void PrintSettlements() const;
     // The entity of a name (any case), or null.
     CEnt* Named(const std::string& name) const;
 
