@@ -11,9 +11,11 @@
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Net/NetClient.h"
 
@@ -63,6 +65,15 @@ CBR_Battalion* BattalionBrain(CEnt& unit)
 {
     return dynamic_cast<CBR_Battalion*>(unit.brain.get());
 }
+
+// The pixel a map point shows at; false behind the camera or outside the picture.
+bool OnScreen(const TVec3& point, int32_t& x, int32_t& y)
+{
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->WorldToScreen(point, x, y))
+        return false;
+    const CDevice3D& device = g_pGraphicsMgr->Device();
+    return x >= 0 && y >= 0 && x < device.BackBufferWidth() && y < device.BackBufferHeight();
+}
 } // namespace
 
 CReprView::CReprView(ReprView::TReprAsked asked) : m_asked(asked)
@@ -94,6 +105,9 @@ int CReprView::Init()
     }
     if (Stage() != 0)
         return 1;
+    // The looks are what the view shows: the battle's morning fog is lifted.
+    if (SelectWorldWeather(WEFFECT_CLEAR))
+        std::printf("weather clear\n");
     PlaceCamera();
     Update();
     PrintCriteria();
@@ -241,14 +255,14 @@ void CReprView::PrintPlaces() const
     for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
     {
         int32_t px = 0, py = 0;
-        if (!entity->reprCtr || !g_pGraphicsMgr->WorldToScreen(entity->position, px, py))
+        if (!entity->reprCtr || !OnScreen(entity->position, px, py))
             continue;
         for (int32_t slot : entity->reprCtr->UsedSlots())
         {
             const CRepr* repr = entity->reprCtr->Slot(slot);
             std::printf("repr \"%s\" %s %s visible %d", entity->name.c_str(), ReprSlotName(slot),
                         ReprKindName(repr->kind), repr->visible);
-            if (g_pGraphicsMgr->WorldToScreen(repr->GetWorldPos(), px, py))
+            if (OnScreen(repr->GetWorldPos(), px, py))
                 std::printf(" screen %d %d\n", px, py);
             else
                 std::printf(" screen none\n");
@@ -289,7 +303,7 @@ void CReprView::PrintSettlements() const
     {
         const CRepr* looks = nullptr;
         int32_t px = 0, py = 0;
-        if (entity->reprCtr && g_pGraphicsMgr->WorldToScreen(entity->position, px, py))
+        if (entity->reprCtr && OnScreen(entity->position, px, py))
             for (int32_t slot : entity->reprCtr->UsedSlots())
                 if (entity->reprCtr->Slot(slot)->kind == RKIND_CITY)
                     looks = entity->reprCtr->Slot(slot);
