@@ -73,14 +73,14 @@ std::string BattalionMapIconEntries(const char* arm, const char* country, const 
                        "\" .VISCRITERIA \"BATALLION_ARM\" }\r\n"
                        "        .ARM_NEAR { .ASPECT \"UNIT_ARM_NEAR\" .IMAGE \"" +
                        badge + "\" .IMAGE2 \"" + symbol + "\" .VISCRITERIA \"BATALLION_ARM_NEAR\" }\r\n";
-    text += StatusIcon("STATUSICON_BG", "( 0 240 )", "1.3", {"MISC_BG", "MISC_INROAD", "MISC_FLEEING"});
-    text += StatusIcon("STATUSICON_INFORTRESS", "( 250 240 )", "1.0", {"MISC_INFORTRESS"});
-    text += StatusIcon("STATUSICON_STATE", "( -250 240 )", "1.0", {"STATE_REPAIR", "STATE_SABOTAGE"});
-    text += StatusIcon("STATUSICON_TERRAIN", "( -125 240 )", "1.0", {"TERRAIN_HILL", "TERRAIN_RIVER"});
-    text += StatusIcon("STATUSICON_FOREST", "( 125 240 )", "1.0", {"TERRAIN_FOREST", "TERRAIN_DEEPFOREST"});
-    text += SideIcon("ADJACENCY_ICON", "ICON_ADJACENCY", "( -170 0 )", "BATALLION_ADJACENCY_ICON");
-    text += SideIcon("SUPPLIES_ICON", "ICON_SUPPLIES", "( 170 0 )", "BATALLION_STATUS_ICON");
-    text += SideIcon("SUPPLIES_ICON_CROSS", "ICON_SUPPLIES_CROSS", "( 170 0 )", "BATALLION_STATUS_ICON");
+    text += StatusIcon("STATUSICON_BG", "( 0 520 )", "1.3", {"MISC_BG", "MISC_INROAD", "MISC_FLEEING"});
+    text += StatusIcon("STATUSICON_INFORTRESS", "( 760 520 )", "1.0", {"MISC_INFORTRESS"});
+    text += StatusIcon("STATUSICON_STATE", "( -760 520 )", "1.0", {"STATE_REPAIR", "STATE_SABOTAGE"});
+    text += StatusIcon("STATUSICON_TERRAIN", "( -380 520 )", "1.0", {"TERRAIN_HILL", "TERRAIN_RIVER"});
+    text += StatusIcon("STATUSICON_FOREST", "( 380 520 )", "1.0", {"TERRAIN_FOREST", "TERRAIN_DEEPFOREST"});
+    text += SideIcon("ADJACENCY_ICON", "ICON_ADJACENCY", "( -420 0 )", "BATALLION_ADJACENCY_ICON");
+    text += SideIcon("SUPPLIES_ICON", "ICON_SUPPLIES", "( 420 0 )", "BATALLION_STATUS_ICON");
+    text += SideIcon("SUPPLIES_ICON_CROSS", "ICON_SUPPLIES_CROSS", "( 420 0 )", "BATALLION_STATUS_ICON");
     text += "        .FOE_REPR { .DISCOVERYICON { .TYPE \"DISCOVERY ICON\" .ASPECT \"UNIT_DISCOVERY_ICON\" "
             ".VISCRITERIA \"BATALLION_DISCOVERY_ICON\" } }\r\n"
             "        .FOE_REPR\r\n"
