@@ -2,9 +2,10 @@
 // the terrain question and one model visual each), beside making as many model visuals directly
 // at the same points; each run's visuals are retired and swept. Prints the ratio, which should
 // stay at 1.5 or below. Second, one frame of the looks of 2,000 battalions (a group of four
-// soldiers, a status model and a marker, each a step on) and 120 settlements (the occupancy fade's
-// countdown and its question to the logic grid, the visibility), beside the 16.7 ms frame: it
-// should take at most a tenth of it. The graphic world records its draws only.
+// soldiers, a status model, a marker, life and supply bars and a task bar, each a step on) and
+// 120 settlements (the occupancy fade's countdown and its question to the logic grid, the
+// visibility), beside the 16.7 ms frame: it should take at most a tenth of it. The graphic world
+// records its draws only.
 #include "../Tests/Game/IdleLink.h"
 #include "Base/Dtb.h"
 #include "Base/Setup.h"
@@ -43,11 +44,15 @@ constexpr double kFrameSeconds = 0.0167;
 // A city whose seed (x + y = 9978) draws 698 buildings.
 constexpr TVec3 kBigCity{4978.0f, 5000.0f, 0.0f};
 
-constexpr const char* kUnitLooks = "[\r\n"
-                                   " .GROUP { .TYPE \"3DGROUP\" .MODELS ( ( \"SOLDIER\" 4 ) ) }\r\n"
-                                   " .STATUS_MODEL { .OK { .ASPECT \"PENNANT\" } .HOLD { .ASPECT \"FOXHOLES\" } }\r\n"
-                                   " .MARKER { .ASPECT \"MARKER_ALLIED\" }\r\n"
-                                   "]\r\n";
+constexpr const char* kUnitLooks =
+    "[\r\n"
+    " .GROUP { .TYPE \"3DGROUP\" .MODELS ( ( \"SOLDIER\" 4 ) ) }\r\n"
+    " .STATUS_MODEL { .OK { .ASPECT \"PENNANT\" } .HOLD { .ASPECT \"FOXHOLES\" } }\r\n"
+    " .MARKER { .ASPECT \"MARKER_ALLIED\" }\r\n"
+    " .BAR { .ASPECT \"MARKER_ALLIED\" .BARDATA1 { .BARTYPE \"BAR_LIFE\" }\r\n"
+    "   .BARDATA2 { .BARTYPE \"BAR_SUPPLIES\" } }\r\n"
+    " .BAR_TASK_TIME { .ASPECT \"MARKER_ALLIED\" .BARDATA1 { .BARTYPE \"BAR_TASKTIME_NORMALIZED\" } }\r\n"
+    "]\r\n";
 constexpr const char* kSettlementLooks =
     "[\r\n"
     " .MODEL { .TYPE \"CITY\" .ASPECT \"BUILDINGS\" .MIN_CAM_DIST_LOW_DETAIL 20000.0 .MODELS {\r\n"
