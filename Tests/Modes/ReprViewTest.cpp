@@ -226,7 +226,8 @@ TEST_F(ReprViewProgram, CloseUpShowsTheHousesIconsAndBars)
 }
 
 // Farther out: the battalions' arm symbols and flags replace the badges, icons and bars; the
-// houses still stand.
+// houses still stand; the bridge with a charge laid shows its countdown over its integrity, and
+// the structures their state icons.
 TEST_F(ReprViewProgram, FartherOutShowsSymbolsAndFlags)
 {
     const TViewRun& view = At("2");
@@ -251,6 +252,17 @@ TEST_F(ReprViewProgram, FartherOutShowsSymbolsAndFlags)
     const TLook* plate = view.Find(kTown, "NAMEPLATE");
     ASSERT_NE(plate, nullptr);
     EXPECT_GT(view.shot.Count(plate->x - 50, plate->y - 30, 100, 30, PlateGrey), 300) << "the town's plate";
+    int32_t countdowns = 0, integrities = 0, stateIcons = 0;
+    for (const TLook& look : view.looks)
+        if (look.visible && look.x >= 0)
+        {
+            countdowns += look.slot == "BAR_DESTRUCT_TIME";
+            integrities += look.slot == "BAR_INTEGRITY";
+            stateIcons += look.slot == "STATUSICON_STATE" && look.kind == "MULTISPRITE";
+        }
+    EXPECT_EQ(countdowns, 1) << "only the charged bridge counts down";
+    EXPECT_GE(integrities, 2);
+    EXPECT_GE(stateIcons, 2);
 }
 
 // From high above: name plates and the divisions' marks; no battalion's picture or bar, no house.

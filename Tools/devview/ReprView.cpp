@@ -4,6 +4,7 @@
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_Structure.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/EntKinds.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Repr/Repr_Bar.h"
 #include "Game/Ent/Repr/Repr_City.h"
@@ -111,6 +112,7 @@ int CReprView::Init()
     PlaceCamera();
     Update();
     PrintCriteria();
+    PrintStructures();
     PrintPlaces();
     std::fflush(stdout);
     return 0;
@@ -134,9 +136,12 @@ int CReprView::Stage()
     }
     if (StageRegiment(kRegiments[0].regiment, -1.0f) != 0 || StageRegiment(kRegiments[1].regiment, 1.0f) != 0)
         return 1;
-    for (uint32_t tick = 0; tick < kStageTicks; ++tick)
-        m_game->Frame(TGameFrameTime{m_game->NextTickTime(), static_cast<uint32_t>(CGame::kTickSeconds * 1000.0f)});
+    // The brains take the staged states; a charge is laid once the clock runs (a charge laid at
+    // time 0 would count as none), and the bridge's brain shows its countdown.
+    RunTicks(kStageTicks);
     StageEvents();
+    RunTicks(kStageTicks);
+    std::printf("staged at tick %u\n", m_game->TickCount());
     return 0;
 }
 
@@ -181,22 +186,34 @@ int CReprView::StageRegiment(const char* regiment, float sideSign)
     return 0;
 }
 
-void CReprView::StageEvents()
+void CReprView::RunTicks(uint32_t ticks)
 {
-    CEnt* bridge = nullptr;
+    for (uint32_t tick = 0; tick < ticks; ++tick)
+        m_game->Frame(TGameFrameTime{m_game->NextTickTime(), static_cast<uint32_t>(CGame::kTickSeconds * 1000.0f)});
+}
+
+CEnt* CReprView::NearestToTown(std::initializer_list<int32_t> kinds) const
+{
+    CEnt* found = nullptr;
     float nearest = std::numeric_limits<float>::max();
     for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
     {
-        if (entity->kind != ENT_BRIDGE_LIGHT && entity->kind != ENT_BRIDGE_HEAVY)
+        if (std::find(kinds.begin(), kinds.end(), entity->kind) == kinds.end())
             continue;
         const float distance =
             std::hypot(entity->position.x - m_town->position.x, entity->position.y - m_town->position.y);
         if (distance < nearest)
         {
             nearest = distance;
-            bridge = entity.get();
+            found = entity.get();
         }
     }
+    return found;
+}
+
+void CReprView::StageEvents()
+{
+    CEnt* bridge = NearestToTown({ENT_BRIDGE_LIGHT, ENT_BRIDGE_HEAVY});
     if (auto* structure = bridge ? dynamic_cast<CBR_Structure*>(bridge->brain.get()) : nullptr)
     {
         const float now = CBR_Battalion::Now();
@@ -238,6 +255,24 @@ void CReprView::PlaceCamera() const
     const TVec3& eye = camera->Position();
     std::printf("camera over %s at %.0f %.0f %.0f zoom %.2f\n", m_town->name.c_str(), static_cast<double>(eye.x),
                 static_cast<double>(eye.y), static_cast<double>(eye.z), static_cast<double>(camera->ZoomScale()));
+}
+
+void CReprView::PrintStructures() const
+{
+    for (int32_t kind : {ENT_BUNKER, ENT_MINEFIELD, ENT_AIRFIELD})
+    {
+        const CEnt* structure = NearestToTown({kind});
+        if (!structure)
+            continue;
+        std::printf("nearest %s \"%s\" at %.0f %.0f looks %zu", EntKindName(kind), structure->name.c_str(),
+                    static_cast<double>(structure->position.x), static_cast<double>(structure->position.y),
+                    structure->reprCtr ? structure->reprCtr->UsedSlots().size() : 0);
+        int32_t px = 0, py = 0;
+        if (OnScreen(structure->position, px, py))
+            std::printf(" screen %d %d\n", px, py);
+        else
+            std::printf(" screen none\n");
+    }
 }
 
 void CReprView::PrintCriteria() const

@@ -11,6 +11,8 @@
 
 #include "Modes/Mode.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -54,9 +56,16 @@ private:
     // The bridge nearest the town gets a charge laid; an Axis battalion is discovered; one Allied
     // battalion is selected.
     void StageEvents();
+    // Runs the game's frame with one tick due, `ticks` times.
+    void RunTicks(uint32_t ticks);
+    // The entity of one of the kinds nearest the town, or null.
+    CEnt* NearestToTown(std::initializer_list<int32_t> kinds) const;
     // Looks down at the town from the asked zoom.
     void PlaceCamera() const;
     void PrintCriteria() const;
+    // The bunker, minefield and airfield nearest the town: where they stand, how many looks they
+    // have and their pixel ("nearest KIND "NAME" at X Y looks N screen X Y|none").
+    void PrintStructures() const;
     void PrintPlaces() const;
     // When the view ends: each settlement on the screen, its buildings and their fade
     // ("settlement "NAME" buildings N alpha A screen X Y").
