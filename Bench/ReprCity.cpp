@@ -6,10 +6,7 @@
 // 120 settlements (the occupancy fade's countdown and its question to the logic grid, the
 // visibility), beside the 16.7 ms frame: it should take at most a tenth of it. The graphic world
 // records its draws only.
-#include "../Tests/Game/IdleLink.h"
 #include "Base/Dtb.h"
-#include "Base/Setup.h"
-#include "CommandListDevice.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GameEntity.h"
@@ -18,27 +15,24 @@
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
-#include "Graphics/Camera.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
+#include "LooksStage.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 constexpr int kUnits = 2000;
 constexpr int kSettlements = 120;
-constexpr float kMapSide = 400000.0f;
+constexpr float kMapSide = TLooksStage::kMapSide;
 constexpr float kStep = 0.5f;
 constexpr double kFrameSeconds = 0.0167;
 // A city whose seed (x + y = 9978) draws 698 buildings.
@@ -53,6 +47,13 @@ constexpr const char* kUnitLooks =
     "   .BARDATA2 { .BARTYPE \"BAR_SUPPLIES\" } }\r\n"
     " .BAR_TASK_TIME { .ASPECT \"MARKER_ALLIED\" .BARDATA1 { .BARTYPE \"BAR_TASKTIME_NORMALIZED\" } }\r\n"
     "]\r\n";
+constexpr const char* kGenericAspects =
+    "[\r\n .SOLDIER { .MODEL3D \"020_Soldier\" .VISCRITERIA \"NO_CRITERIA\" }\r\n"
+    " .BUILDINGS { .MODEL3D \"050_House\" .SCALE 5.0 .VISCRITERIA \"TOWN\" }\r\n]\r\n";
+constexpr const char* kUnitAspects =
+    "[\r\n .MARKER_ALLIED { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 100 ) }\r\n]\r\n";
+constexpr const char* kGroupAspects = "[\r\n .FOXHOLES { .MODEL3D \"081_Foxholes\" }\r\n"
+                                      " .PENNANT { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 40 ) }\r\n]\r\n";
 constexpr const char* kSettlementLooks =
     "[\r\n"
     " .MODEL { .TYPE \"CITY\" .ASPECT \"BUILDINGS\" .MIN_CAM_DIST_LOW_DETAIL 20000.0 .MODELS {\r\n"
@@ -62,47 +63,17 @@ constexpr const char* kSettlementLooks =
     "  .FARMS ( \"051_Farm\" ( 1.0 1.0 0.1 ) \"051_Farm_LOW\" ) } }\r\n"
     "]\r\n";
 
-void WriteFile(const std::filesystem::path& path, const char* text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The aspects in a folder of their own, the running game that reads them, a recording graphic
 // world, a world with a logic grid, 2,000 battalions and 120 settlements with their looks.
 struct TCityScene
 {
     TCityScene()
     {
-        folder = std::filesystem::temp_directory_path() / ("velmarra-bench-city-" + std::to_string(getpid()));
-        WriteFile(folder / "DATA/SCRIPTS/ASPECTS/ASP_Generic.dtb",
-                  "[\r\n .SOLDIER { .MODEL3D \"020_Soldier\" .VISCRITERIA \"NO_CRITERIA\" }\r\n"
-                  " .BUILDINGS { .MODEL3D \"050_House\" .SCALE 5.0 .VISCRITERIA \"TOWN\" }\r\n]\r\n");
-        WriteFile(folder / "DATA/SCRIPTS/ASPECTS/ASP_Units.dtb",
-                  "[\r\n .MARKER_ALLIED { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 100 ) }\r\n]\r\n");
-        WriteFile(folder / "DATA/SCRIPTS/ASPECTS/ASP_Units_Groups.dtb",
-                  "[\r\n .FOXHOLES { .MODEL3D \"081_Foxholes\" }\r\n"
-                  " .PENNANT { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 40 ) }\r\n]\r\n");
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        g_pSetup = &setup;
-        setup.profile.localSide = SIDE_ALLIES;
-        game = std::make_unique<CGame>(setup, link);
-        TCameraHooks hooks;
-        hooks.mapRect = [](TRectF& rect)
-        {
-            rect = {0.0f, 0.0f, kMapSide, kMapSide};
-            return true;
-        };
-        camera.Init(setup.camera, std::move(hooks));
-        camera.SetFromVectors({kMapSide / 2, kMapSide / 2, 30000.0f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f},
-                              {0.0f, 1.0f, 0.0f});
-        graphics = std::make_unique<CGRWorld>(device, camera, setup);
-        world = std::make_unique<CGameWorld>(setup);
+        world = std::make_unique<CGameWorld>(stage.setup);
         world->logicGrid = std::make_unique<CLogicGrid>();
         world->logicGrid->Init(TRectF{0.0f, 0.0f, kMapSide, kMapSide});
-        if (game->StartAspects() != 0 || graphics->Init() != 0 || unitLooks.ParseText(kUnitLooks) != 0 ||
-            settlementLooks.ParseText(kSettlementLooks) != 0 || !(buildings = game->Aspects()->Find("BUILDINGS")))
+        if (!stage.Started() || unitLooks.ParseText(kUnitLooks) != 0 ||
+            settlementLooks.ParseText(kSettlementLooks) != 0 || !(buildings = stage.game->Aspects()->Find("BUILDINGS")))
         {
             std::fprintf(stderr, "the bench's game, world or looks did not start\n");
             return;
@@ -130,12 +101,6 @@ struct TCityScene
         units.clear();
         settlements.clear();
         world.reset();
-        graphics.reset();
-        game.reset();
-        g_pSetup = nullptr;
-        std::filesystem::current_path(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // An entity of a kind at a point, filed in the logic grid, with looks built from `looks`.
@@ -186,7 +151,7 @@ struct TCityScene
         made.reserve(placed.size());
         for (const TPlaced& p : placed)
         {
-            CVI_Obj3D* visual = graphics->CreateObj3DEx(*buildings, "050_House", "050_House_LOW", nullptr);
+            CVI_Obj3D* visual = stage.graphics->CreateObj3DEx(*buildings, "050_House", "050_House_LOW", nullptr);
             visual->SetPosDir(p.position, p.angles);
             visual->SetScale(1.0f);
             made.push_back(visual);
@@ -212,13 +177,7 @@ struct TCityScene
         TVec3 position, angles;
     };
 
-    std::filesystem::path folder, previousFolder;
-    CSetup setup;
-    TestSupport::CIdleLink link;
-    std::unique_ptr<CGame> game;
-    CCommandListDevice device;
-    CCamera camera;
-    std::unique_ptr<CGRWorld> graphics;
+    TLooksStage stage{"velmarra-bench-city", kGenericAspects, kUnitAspects, kGroupAspects};
     std::unique_ptr<CGameWorld> world;
     CDtbReader unitLooks, settlementLooks;
     const TAspect* buildings = nullptr;
@@ -246,7 +205,7 @@ template <void (TCityScene::*Step)(), bool Sweep> void Run(benchmark::State& sta
         (scene.*Step)();
         // Both builds give their visuals back to the world, which deletes them.
         if (Sweep)
-            scene.graphics->SweepDeadVisuals();
+            scene.stage.graphics->SweepDeadVisuals();
     }
 }
 } // namespace

@@ -4,10 +4,7 @@
 // turning, the switches by kind, visibility), beside placing the same model visuals directly at
 // the same points. The graphic world records its draws only. Prints the ratio, which should stay
 // at 1.5 or below, and the frame's share of the 16.7 ms frame.
-#include "../Tests/Game/IdleLink.h"
 #include "Base/Dtb.h"
-#include "Base/Setup.h"
-#include "CommandListDevice.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GameEntity.h"
 #include "Game/Ent/Repr/ReprCtr.h"
@@ -15,25 +12,21 @@
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
 #include "Game/Game.h"
-#include "Graphics/Camera.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/GRWorld.h"
+#include "LooksStage.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
 constexpr int kUnits = 2000;
-constexpr float kMapSide = 400000.0f;
 constexpr float kStep = 0.5f;
 constexpr double kFrameSeconds = 0.0167;
 
@@ -42,12 +35,12 @@ constexpr const char* kLooks = "[\r\n"
                                " .STATUS_MODEL { .OK { .ASPECT \"PENNANT\" } .HOLD { .ASPECT \"FOXHOLES\" } }\r\n"
                                " .MARKER { .ASPECT \"MARKER_ALLIED\" }\r\n"
                                "]\r\n";
-
-void WriteFile(const std::filesystem::path& path, const char* text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+constexpr const char* kGenericAspects =
+    "[\r\n .SOLDIER { .MODEL3D \"020_Soldier\" .VISCRITERIA \"NO_CRITERIA\" }\r\n]\r\n";
+constexpr const char* kUnitAspects =
+    "[\r\n .MARKER_ALLIED { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 100 ) }\r\n]\r\n";
+constexpr const char* kGroupAspects = "[\r\n .FOXHOLES { .MODEL3D \"081_Foxholes\" }\r\n"
+                                      " .PENNANT { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 40 ) }\r\n]\r\n";
 
 // One visual placed directly: the model and where it stands about its unit.
 struct TDirect
@@ -62,31 +55,8 @@ struct TReprScene
 {
     TReprScene()
     {
-        folder = std::filesystem::temp_directory_path() / ("velmarra-bench-repr-" + std::to_string(getpid()));
-        WriteFile(folder / "DATA/SCRIPTS/ASPECTS/ASP_Generic.dtb",
-                  "[\r\n .SOLDIER { .MODEL3D \"020_Soldier\" .VISCRITERIA \"NO_CRITERIA\" }\r\n]\r\n");
-        WriteFile(folder / "DATA/SCRIPTS/ASPECTS/ASP_Units.dtb",
-                  "[\r\n .MARKER_ALLIED { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 100 ) }\r\n]\r\n");
-        WriteFile(folder / "DATA/SCRIPTS/ASPECTS/ASP_Units_Groups.dtb",
-                  "[\r\n .FOXHOLES { .MODEL3D \"081_Foxholes\" }\r\n"
-                  " .PENNANT { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 40 ) }\r\n]\r\n");
-        previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
-        g_pSetup = &setup;
-        setup.profile.localSide = SIDE_ALLIES;
-        game = std::make_unique<CGame>(setup, link);
-        TCameraHooks hooks;
-        hooks.mapRect = [](TRectF& rect)
-        {
-            rect = {0.0f, 0.0f, kMapSide, kMapSide};
-            return true;
-        };
-        camera.Init(setup.camera, std::move(hooks));
-        camera.SetFromVectors({kMapSide / 2, kMapSide / 2, 30000.0f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f},
-                              {0.0f, 1.0f, 0.0f});
-        world = std::make_unique<CGRWorld>(device, camera, setup);
         CDtbReader reader;
-        if (game->StartAspects() != 0 || world->Init() != 0 || reader.ParseText(kLooks) != 0)
+        if (!stage.Started() || reader.ParseText(kLooks) != 0)
         {
             std::fprintf(stderr, "the bench's game, world or looks did not start\n");
             return;
@@ -111,16 +81,7 @@ struct TReprScene
         }
         ready = true;
     }
-    ~TReprScene()
-    {
-        units.clear();
-        world.reset();
-        game.reset();
-        g_pSetup = nullptr;
-        std::filesystem::current_path(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    ~TReprScene() { units.clear(); }
 
     // The visuals a unit's looks made, with their offsets from the unit.
     void Collect(const CEnt& unit)
@@ -166,13 +127,7 @@ struct TReprScene
         }
     }
 
-    std::filesystem::path folder, previousFolder;
-    CSetup setup;
-    TestSupport::CIdleLink link;
-    std::unique_ptr<CGame> game;
-    CCommandListDevice device;
-    CCamera camera;
-    std::unique_ptr<CGRWorld> world;
+    TLooksStage stage{"velmarra-bench-repr", kGenericAspects, kUnitAspects, kGroupAspects};
     std::vector<std::unique_ptr<CEnt>> units;
     std::vector<TDirect> direct;
     bool ready = false;

@@ -1,6 +1,7 @@
 #include "MapIcons.h"
 
 #include "Canvas.h"
+#include "Game/Ent/Repr/MultiSpriteNames.h"
 
 #include <string>
 
@@ -242,26 +243,6 @@ CCanvas StatusPicture(const std::string& name)
     return c;
 }
 
-constexpr const char* kStatusNames[] = {"STATUS_OK",
-                                        "STATUS_BROKEN",
-                                        "STATUS_UNDER_REPAIRS",
-                                        "STATE_REPAIR",
-                                        "STATE_SABOTAGE",
-                                        "TERRAIN_FOREST",
-                                        "TERRAIN_DEEPFOREST",
-                                        "TERRAIN_HILL",
-                                        "TERRAIN_RIVER",
-                                        "MISC_INFORTRESS",
-                                        "MISC_INROAD",
-                                        "MISC_BG",
-                                        "MISC_FLEEING",
-                                        "USA",
-                                        "GB",
-                                        "GER",
-                                        "SUPPLIES_HIGH",
-                                        "SUPPLIES_MED",
-                                        "SUPPLIES_LOW"};
-
 // A map icon of SPRITES_MISC: a snow disc edged in ink for a symbol drawn over it.
 CCanvas Badge()
 {
@@ -398,8 +379,9 @@ std::vector<TPanelBlock> MakeMapIconBlocks()
         }
     }
     CBlockBuilder status("SPRITES_STATUS");
-    for (const char* name : kStatusNames)
-        status.Add(std::string("SI_") + name, StatusPicture(name));
+    // Every picture of the multi-sprite table but BLANK.
+    for (int32_t sprite = 1; sprite < kMultiSpriteCount; ++sprite)
+        status.Add(std::string("SI_") + kMultiSpriteNames[sprite], StatusPicture(kMultiSpriteNames[sprite]));
     std::vector<TPanelBlock> blocks;
     blocks.push_back(units.Take());
     blocks.push_back(status.Take());

@@ -6,29 +6,6 @@
 #include "Graphics/Visual/VI_Sprite2D.h"
 #include "Graphics/World/Aspect.h"
 
-const char* const CRepr_MultiSprite::kSpriteNames[kSpriteCount] = {
-    "BLANK",
-    "STATUS_OK",
-    "STATUS_BROKEN",
-    "STATUS_UNDER_REPAIRS",
-    "STATE_REPAIR",
-    "STATE_SABOTAGE",
-    "TERRAIN_FOREST",
-    "TERRAIN_DEEPFOREST",
-    "TERRAIN_HILL",
-    "TERRAIN_RIVER",
-    "MISC_INFORTRESS",
-    "MISC_INROAD",
-    "MISC_BG",
-    "MISC_FLEEING",
-    "USA",
-    "GB",
-    "GER",
-    "SUPPLIES_HIGH",
-    "SUPPLIES_MED",
-    "SUPPLIES_LOW",
-};
-
 int32_t CRepr_MultiSprite::Init(const TDtbNode* node)
 {
     int32_t result = CRepr::Init(node);

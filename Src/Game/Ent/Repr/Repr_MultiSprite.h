@@ -6,6 +6,7 @@
 // outside the table is damage (the stream's error), never shown.
 #pragma once
 
+#include "Game/Ent/Repr/MultiSpriteNames.h"
 #include "Game/Ent/Repr/Repr.h"
 #include "Game/Ent/Repr/ReprSpriteVisual.h"
 
@@ -28,8 +29,8 @@ enum EMultiSprite : int32_t
 class CRepr_MultiSprite final : public CRepr
 {
 public:
-    static constexpr int32_t kSpriteCount = 20;
-    static const char* const kSpriteNames[kSpriteCount];
+    static constexpr int32_t kSpriteCount = kMultiSpriteCount;
+    static constexpr const char* const* kSpriteNames = kMultiSpriteNames;
 
     // One named image: its texture block and image name.
     struct TRecord
