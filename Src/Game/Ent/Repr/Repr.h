@@ -1,11 +1,12 @@
 // A representation (`CRepr`): one way an entity is shown on the map (a model, a group of models,
-// a status model; sprites, bars, areas and name plates come later), filling one of the 34 named
-// slots of its entity's container. The base holds what every kind shares: the slot, the enabled
-// and visible bytes, the visibility-criteria row, the placement keys (POS_REL, POS_REL_MAX,
-// ANG_REL, SCALE, FIXED_SCALE, FADE, ORIENTABLE, POS_CAMORIENTED_OFFSET) taken from an aspect and
-// overridden by the entry, the position rule that keeps on-map markers a constant size on screen,
-// and the base saved record. A representation owns its local aspect only; its visuals belong to
-// the graphic world. Errors are return values (0 ok, 1 error). Main thread only.
+// a status model, a picture or icon, bars, a ground area, a name plate, a settlement's houses),
+// filling one of the 34 named slots of its entity's container. The base holds what every kind
+// shares: the slot, the enabled and visible bytes, the visibility-criteria row, the placement keys
+// (POS_REL, POS_REL_MAX, ANG_REL, SCALE, FIXED_SCALE, FADE, ORIENTABLE, POS_CAMORIENTED_OFFSET)
+// taken from an aspect and overridden by the entry, the position rule that keeps on-map markers a
+// constant size on screen, and the base saved record. A representation owns its local aspect
+// only; its visuals belong to the graphic world. Errors are return values (0 ok, 1 error). Main
+// thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -119,7 +120,7 @@ public:
 
     // The factory: the entry's name is the slot, its TYPE (or the slot's default) the kind. Null
     // with `error` naming the slot or the type when the name or the kind makes nothing, or when
-    // the kind is not built yet.
+    // the kind is not available (the air group's).
     static std::unique_ptr<CRepr> Create(CEnt* owner, const TDtbNode* entry, std::string* error);
 
     // Reads the common keys (every kind reads them first); 0, or 1 with Error() set.
