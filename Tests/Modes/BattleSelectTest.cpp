@@ -19,20 +19,22 @@ constexpr int32_t kLeft = 600, kTop = 150, kRight = 760, kBottom = 300;
 constexpr int32_t kUnitX = 695, kUnitY = 188;
 
 // A left drag from the box's top left to its bottom right, the modifier held (none: ""), with a
-// shot during the drag and one after the release.
+// shot before it, one during the drag and one after the release.
 std::string DragScript(const TestSupport::CTempFolder& folder, const char* modifier)
 {
     const std::string held = *modifier ? std::string("4 down ") + modifier + "\n" : "";
     const std::string let = *modifier ? std::string("11 up ") + modifier + "\n" : "";
-    return folder.Write("drag.txt", "3 move " + std::to_string(kLeft) + " " + std::to_string(kTop) + "\n" + held +
+    return folder.Write("drag.txt", "2 shot " + folder.Make("before.png") + "\n3 move " + std::to_string(kLeft) + " " +
+                                        std::to_string(kTop) + "\n" + held +
                                         "5 down BUTTON_1\n6 move 640 180\n7 move 700 260\n8 move " +
                                         std::to_string(kRight) + " " + std::to_string(kBottom) + "\n9 shot " +
                                         folder.Make("drag.png") + "\n10 up BUTTON_1\n" + let + "14 shot " +
                                         folder.Make("after.png") + "\n15 quit\n");
 }
 
-// Tinted pixels around the tank battalion: the snow and the unpicked tanks are near grey, while a
-// selected battalion's marker, ring and highlight colour the ground under it.
+// Tinted pixels around the tank battalion: the snow and the tanks are near grey, its map pictures
+// and bars a few hundred pixels, and a selected battalion's marker, ring and highlight colour the
+// ground under it as well.
 int32_t TintedAroundTheBattalion(const TestSupport::TScreenshot& shot)
 {
     return shot.Count(kUnitX - 60, kUnitY - 40, 120, 80,
@@ -44,9 +46,10 @@ int32_t TintedAroundTheBattalion(const TestSupport::TScreenshot& shot)
                           return std::max({r, g, b}) - std::min({r, g, b}) > 40;
                       });
 }
-// Selected, a few hundred pixels are tinted; unselected, a handful.
+// Selected, a few hundred pixels more are tinted than before; unselected, at most a handful more
+// (the soldiers stir).
 constexpr int32_t kSelectedTint = 300;
-constexpr int32_t kUnselectedTint = 100;
+constexpr int32_t kUnselectedTint = 60;
 
 // Pixels of the box's top edge that are green rather than grey.
 int32_t GreenOnTopEdge(const TestSupport::TScreenshot& shot)
@@ -68,12 +71,14 @@ TEST(BattleSelectProgram, AControlDragDrawsItsBoxAndSelectsTheTankBattalionWithA
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kRun + script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("selected 1 markers 1: 1st Tank Battalion,\n"), std::string::npos) << run.out;
-    TestSupport::TScreenshot drag, after;
+    TestSupport::TScreenshot before, drag, after;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("before.png"), before));
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("drag.png"), drag));
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("after.png"), after));
     EXPECT_GT(GreenOnTopEdge(drag), (kRight - kLeft) / 2) << "the outline follows the drag";
     EXPECT_EQ(GreenOnTopEdge(after), 0) << "the box goes at the release";
-    EXPECT_GT(TintedAroundTheBattalion(after), kSelectedTint) << "its marker is drawn";
+    EXPECT_GT(TintedAroundTheBattalion(after) - TintedAroundTheBattalion(before), kSelectedTint)
+        << "its marker is drawn";
 }
 
 TEST(BattleSelectProgram, ADragWithoutControlSelectsNothing)
@@ -84,8 +89,10 @@ TEST(BattleSelectProgram, ADragWithoutControlSelectsNothing)
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kRun + script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.find("selected "), std::string::npos) << run.out;
-    TestSupport::TScreenshot after;
+    TestSupport::TScreenshot before, after;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("before.png"), before));
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("after.png"), after));
-    EXPECT_LT(TintedAroundTheBattalion(after), kUnselectedTint) << "no marker is drawn";
+    EXPECT_LT(TintedAroundTheBattalion(after) - TintedAroundTheBattalion(before), kUnselectedTint)
+        << "no marker is drawn";
 }
 } // namespace

@@ -1,6 +1,6 @@
 // What the models view shows and where: the catalogue of generated models found in the data
 // (every .MODEL of the model folders, then an Axis copy of each model whose colour picture has an
-// "_Axis" variant beside it, ordered by name) and the screen cells they stand in (rows of eight
+// "_Axis" variant beside it, ordered by name) and the screen cells they stand in (rows of nine
 // under a title band, the label along the bottom of each cell). Shared by the view and by the
 // whole-program test that checks its screenshot. Pure functions over the data layer.
 #pragma once
@@ -16,8 +16,8 @@
 
 namespace ModelsView
 {
-inline constexpr int kColumns = 8;
-inline constexpr int kRows = 4;
+inline constexpr int kColumns = 9;
+inline constexpr int kRows = 5;
 
 // A shown model: its name, the colour picture of its Axis copy (empty for the model as made).
 struct TShownModel

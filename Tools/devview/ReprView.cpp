@@ -141,7 +141,7 @@ int CReprView::Stage()
     RunTicks(kStageTicks);
     StageEvents();
     RunTicks(kStageTicks);
-    std::printf("staged at tick %u\n", m_game->TickCount());
+    std::printf("stage ends at tick %u\n", m_game->TickCount());
     return 0;
 }
 
