@@ -120,6 +120,15 @@ protected:
         return Place(script, x, y, side);
     }
 
+    // Writes one of the game's aspect files anew and starts a game that reads it.
+    void RestartWithAspects(const std::string& file, const std::string& text)
+    {
+        m_folder.Write("DATA/SCRIPTS/ASPECTS/" + file, text);
+        game = std::make_unique<CGame>(m_setup, link);
+        ASSERT_EQ(game->StartAspects(), 0);
+        g_pGame = game.get();
+    }
+
     template <typename T> static T* SlotAs(const CEnt& entity, int32_t slot)
     {
         return dynamic_cast<T*>(entity.reprCtr->Slot(slot));

@@ -55,10 +55,7 @@ protected:
     void SetUp() override
     {
         ReprStage::SetUp();
-        m_folder.Write("DATA/SCRIPTS/ASPECTS/ASP_Generic.dtb", kSpriteAspects);
-        game = std::make_unique<CGame>(m_setup, link);
-        ASSERT_EQ(game->StartAspects(), 0);
-        g_pGame = game.get();
+        RestartWithAspects("ASP_Generic.dtb", kSpriteAspects);
         g_pItfInputMgr = &input;
     }
     void TearDown() override
