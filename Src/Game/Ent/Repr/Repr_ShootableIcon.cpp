@@ -8,6 +8,7 @@
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Repr/ReprEnv.h"
+#include "Game/Ent/Repr/Repr_Bar.h"
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
 #include "Graphics/Visual/VI_Bar2D.h"
@@ -178,7 +179,6 @@ void CRepr_ShootableIcon::UpdateFrame()
     if (m_capacity > 0 && RowWanted(owner, container) && BaseVisible())
         guns = GunsReaching(*owner, LocalSide(), static_cast<size_t>(m_capacity));
     m_shownCount = static_cast<int32_t>(guns.size());
-    const float now = g_pGameWorld ? g_pGameWorld->gameTime : 0.0f;
     for (int32_t i = 0; i < m_capacity; ++i)
     {
         TIcon& icon = *m_icons[static_cast<size_t>(i)];
@@ -199,11 +199,9 @@ void CRepr_ShootableIcon::UpdateFrame()
         CVI_Bar2D* bar = icon.Bar();
         if (!bar || bar->bars.empty())
             continue;
-        const auto* brain = static_cast<const CBR_Battalion*>(gun.brain.get());
-        const float left = std::max(0.0f, brain->state.weaponTimers[0] - now);
-        const float reload = GunWeapon(gun)->cadence;
         // A gun without a reload time has nothing to count down.
-        bar->bars[0].value = reload > 0.0f ? std::clamp(left / reload, 0.0f, 1.0f) : 0.0f;
+        float left = 0.0f, reload = 0.0f;
+        bar->bars[0].value = ReadReload(gun, left, reload) ? BarShare(left, reload) : 0.0f;
     }
 }
 
