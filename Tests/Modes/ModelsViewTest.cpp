@@ -74,8 +74,8 @@ TEST(ModelsViewProgram, EveryGeneratedModelStandsLitInItsPlaceOfTheLayout)
         const ModelsView::TCell cell = ModelsView::CellOf(static_cast<int>(i), w, h);
         // The table border is a unit length of rail a fiftieth as deep, its snowy top the colour of
         // the ground: fitted to a cell it shows as a dark line, thinner or thicker as it turns with
-        // the real-time clock (runs under load have seen 39 pixels).
-        const int least = MakeNameKey(shown[i].name) == MakeNameKey("060_TableBorder") ? 25 : 150;
+        // the real-time clock (runs under load have seen 20 pixels in the nine-column layout).
+        const int least = MakeNameKey(shown[i].name) == MakeNameKey("060_TableBorder") ? 10 : 150;
         EXPECT_GT(ModelPixels(shot, cell), least) << shown[i].name << (shown[i].axisPicture.empty() ? "" : " (Axis)");
     }
     for (size_t i = shown.size(); i < size_t{ModelsView::kColumns * ModelsView::kRows}; ++i)
