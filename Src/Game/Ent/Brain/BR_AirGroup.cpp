@@ -11,6 +11,8 @@
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfNames.h"
 
+#include <algorithm>
+
 namespace
 {
 // The sub-panel blocks that mark each mission, by mission.
@@ -138,6 +140,46 @@ void CBR_AirGroup::ChangeMission(int32_t value)
         return;
     mission = value;
     UpdateMissionButtons();
+}
+
+void CBR_AirGroup::AssignPlanes(int32_t type, int32_t count)
+{
+    if (state != ST_IN_BASE_READY || count <= 0)
+        return;
+    int32_t* counts[3] = {&fighters, &bombers, &transporters};
+    if (type >= PLANE_FIGHTER && type <= PLANE_TRANSPORTER)
+        *counts[type] += std::min(count, kMaxPlanes - (fighters + bombers + transporters));
+}
+
+void CBR_AirGroup::ReleasePlanes(int32_t type, int32_t count)
+{
+    if (state != ST_IN_BASE_READY || count <= 0)
+        return;
+    int32_t* counts[3] = {&fighters, &bombers, &transporters};
+    if (type >= PLANE_FIGHTER && type <= PLANE_TRANSPORTER)
+        *counts[type] -= std::min(count, *counts[type]);
+}
+
+void CBR_AirGroup::SetTarget(float x, float y)
+{
+    if (fighters + bombers + transporters <= 0)
+        return;
+    missionTarget[0] = x;
+    missionTarget[1] = y;
+    targetSet = 1;
+}
+
+void CBR_AirGroup::Launch()
+{
+    state = ST_GOING_TO_TARGET;
+}
+
+void CBR_AirGroup::FillDefault()
+{
+    if (mission != MISSION_ATTACK)
+        return;
+    AssignPlanes(PLANE_BOMBER, 18);
+    AssignPlanes(PLANE_FIGHTER, 18);
 }
 
 void CBR_AirGroup::Save(CSaveStream& stream)

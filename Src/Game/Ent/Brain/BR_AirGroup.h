@@ -52,6 +52,49 @@ public:
     // Takes mission `value` (0..2; other values are ignored) and marks it on the sub-panel.
     void ChangeMission(int32_t value);
 
+    // The group's states, as saved; a new group is ready on the ground.
+    enum EState : int32_t
+    {
+        ST_IN_BASE_REFUELING = 0,
+        ST_IN_BASE_READY = 1,
+        ST_GOING_TO_TARGET = 2,
+        ST_BOMBING = 3,
+        ST_RETURNING_TO_BASE = 4,
+    };
+    // The plane types, in the order of the pools and the counters.
+    enum EPlaneType : int32_t
+    {
+        PLANE_FIGHTER = 0,
+        PLANE_BOMBER = 1,
+        PLANE_TRANSPORTER = 2,
+    };
+    // The most planes one group flies.
+    static constexpr int32_t kMaxPlanes = 36;
+
+    // Moves up to `count` planes of `type` (with their cargo) from the airfield's pools into the
+    // group; only while ready on the ground.
+    void AssignPlanes(int32_t type, int32_t count);
+    // Gives up to `count` planes of `type` (with their cargo) back to the airfield; only while
+    // ready on the ground.
+    void ReleasePlanes(int32_t type, int32_t count);
+    // Aims the group at a map point (ignored while it has no plane) and schedules the launch.
+    void SetTarget(float x, float y);
+    // Takes off toward the mission target.
+    void Launch();
+    // The attack mission's default load: up to 18 bombers, then up to 18 fighters.
+    void FillDefault();
+
+    // The computer's choice of a mission, every three game hours while ready (planner).
+    void PlanMission();
+    // Assigns the planes of mission `m`, then sets the target and launches; only while ready in
+    // flight weather with the point on the map.
+    void StartComputerMission(int32_t m, int32_t count, float x, float y);
+
+    int32_t state = ST_IN_BASE_READY;
+    int32_t fighters = 0, bombers = 0, transporters = 0;
+    int32_t bombsOnBoard = 0, suppliesOnBoard = 0, paratroopersOnBoard = 0;
+    // Game seconds of the computer planner's last decision.
+    float lastPlanningTime = 0.0f;
     int32_t mission = MISSION_ATTACK;
     int32_t homeAirfieldId = -1;
     int32_t groupNumber = 0;

@@ -4,6 +4,7 @@
 #include "Base/NameTables.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
 
@@ -16,6 +17,14 @@ const char* AirGroupScript(int32_t side)
     if (side == SIDE_AXIS)
         return "AirGroup_GER";
     return nullptr;
+}
+
+bool CBR_Airfield::CanFlyNow()
+{
+    if (!g_pGameWorld || !g_pGameWorld->weather || !g_pGame)
+        return false;
+    const uint32_t hour = g_pGame->Date().hour;
+    return g_pGameWorld->weather->GetCurrentWeather(true) == WEATHER_CLEAR && hour >= 5 && hour <= 15;
 }
 
 CBR_Airfield::CBR_Airfield()

@@ -31,6 +31,9 @@ public:
     // Reads what Save wrote; a group count above kMaxSavedAirGroups is damage and fails the stream.
     void Load(CSaveStream& stream) override;
 
+    // The flight rule: CLEAR weather (or weather switched off) and a game hour of 5 to 15.
+    static bool CanFlyNow();
+
     // How many air groups the airfield lists (some may have left play).
     int32_t AirGroupCount() const { return static_cast<int32_t>(airGroupIds.size()); }
     // The air group of number `number` while it is an air-group entity; else null.

@@ -1,0 +1,1 @@
+// The patch archive appended to the patcher's own file.

@@ -1,0 +1,5 @@
+// The patcher program's entry.
+int main()
+{
+    return 0;
+}
