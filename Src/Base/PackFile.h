@@ -70,6 +70,10 @@ public:
     const std::vector<TPackFileEntry>& Files() const { return m_files; }
     TPackFileEntry& File(size_t index) { return m_files[index]; }
     uint64_t DataStart() const { return m_dataStart; }
+    // The whole pack as stored (entries scrambled), for copying entries without decoding them;
+    // null while closed. Its length is StoredSize().
+    const uint8_t* StoredBytes() const { return m_data; }
+    uint64_t StoredSize() const { return m_size; }
 
 private:
     int ReadDirectory();

@@ -1,0 +1,287 @@
+#include "Patcher/PackRewrite.h"
+
+#include "Base/LittleEndian.h"
+#include "Base/PackFormat.h"
+#include "Patcher/PatchError.h"
+#include "Platform/LooseFiles.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+std::string Upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string FileNameOf(std::string_view path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The real path of an existing folder; empty when it does not exist.
+std::string RealFolder(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved))
+        return std::string();
+    return resolved;
+}
+
+// The file a loose entry replaces: its folder resolved without regard to case and required to lie
+// inside the installation, its name matched against an existing file without regard to case.
+std::string LooseTarget(const std::string& installRoot, const std::string& path)
+{
+    const std::string joined = installRoot + "/" + path;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = RealFolder(Platform::ResolveLoosePath(
+        slash == std::string::npos ? installRoot : installRoot + "/" + path.substr(0, slash)));
+    if (folder.empty() || (folder != installRoot && folder.rfind(installRoot + "/", 0) != 0))
+        throw CPatchError(FormatPatchText(PatchTexts::kCannotPatchFile, joined.c_str()));
+    const std::string existing = Platform::ResolveLoosePath(folder + "/" + FileNameOf(path));
+    return folder + "/" + FileNameOf(existing);
+}
+
+void AppendName(std::string& names, std::string_view name)
+{
+    names.append(name);
+    names.push_back('\0');
+}
+} // namespace
+
+std::unique_ptr<CPackFile> OpenInstalledPack(const std::string& installFolder)
+{
+    const std::string named = installFolder + "DATA.PACK";
+    const std::string path = Platform::ResolveLoosePath(named);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw CPatchError(FormatPatchText(PatchTexts::kCannotOpenPack, named.c_str()));
+    uint8_t header[PackFormat::kHeaderSize];
+    const size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (got == sizeof header && std::memcmp(header, PackFormat::kMagic, 4) != 0)
+        throw CPatchError(PatchTexts::kPackWrongId);
+    if (got == sizeof header && ReadU32LE(header + 4) != PackFormat::kVersion)
+        throw CPatchError(FormatPatchText(PatchTexts::kPackWrongVersion, static_cast<int>(ReadU32LE(header + 4)),
+                                          static_cast<int>(PackFormat::kVersion)));
+    auto pack = std::make_unique<CPackFile>();
+    if (got != sizeof header || pack->Open(path.c_str()) != 0 || !pack->IsOpen())
+        throw CPatchError(PatchTexts::kPackUnreadable);
+    return pack;
+}
+
+bool GetPackFolderPath(const CPackFile& pack, std::string& out, uint32_t folder)
+{
+    const auto& folders = pack.Folders();
+    std::vector<const char*> parts;
+    uint32_t current = folder;
+    while (current != PackFormat::kNoParent)
+    {
+        if (current >= folders.size() || parts.size() >= folders.size())
+            return false;
+        parts.push_back(folders[current].name);
+        current = folders[current].parent;
+    }
+    out.clear();
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+    {
+        out += *it;
+        out += '/';
+    }
+    return true;
+}
+
+uint32_t FindPackFolder(const CPackFile& pack, std::string_view path)
+{
+    const auto& folders = pack.Folders();
+    std::string walked = "DATA/";
+    std::string_view rest = path.size() >= 5 ? path.substr(5) : std::string_view();
+    uint32_t current = 0;
+    size_t slash;
+    while ((slash = rest.find_first_of("/\\")) != std::string_view::npos)
+    {
+        const std::string part = Upper(rest.substr(0, slash));
+        rest.remove_prefix(slash + 1);
+        const TPackFolder& folder = folders[current];
+        bool found = false;
+        for (uint32_t i = 0; i < folder.subfolderCount && !found; ++i)
+        {
+            if (part == folders[folder.firstSubfolder + i].name)
+            {
+                current = folder.firstSubfolder + i;
+                found = true;
+            }
+        }
+        if (!found)
+            throw CPatchError(FormatPatchText(PatchTexts::kMissingFolder, part.c_str(), walked.c_str()));
+        walked += part + "/";
+    }
+    return current;
+}
+
+CPackMerge::CPackMerge(const CPackFile& pack) : m_pack(pack)
+{
+    const auto& folders = pack.Folders();
+    std::vector<std::string> folderPaths(folders.size());
+    for (uint32_t i = 0; i < folders.size(); ++i)
+        if (!GetPackFolderPath(pack, folderPaths[i], i))
+            throw CPatchError(PatchTexts::kPackUnreadable);
+    const auto& files = pack.Files();
+    m_entries.reserve(files.size());
+    m_order.reserve(files.size());
+    m_byPath.reserve(files.size());
+    for (uint32_t i = 0; i < files.size(); ++i)
+    {
+        m_entries.push_back({folderPaths[files[i].folder] + files[i].name, i, files[i].folder, false});
+        m_order.push_back(i);
+        m_byPath.emplace(Upper(m_entries.back().path), i);
+    }
+    for (const TPackFolder& folder : folders)
+    {
+        m_firstFile.push_back(folder.firstFile);
+        m_fileCount.push_back(folder.fileCount);
+    }
+}
+
+void CPackMerge::Merge(const std::vector<TPatchEntry>& entries, size_t firstPackEntry)
+{
+    for (size_t e = firstPackEntry; e < entries.size(); ++e)
+    {
+        const std::string& path = entries[e].path;
+        std::string key = Upper(path);
+        if (auto match = m_byPath.find(key); match != m_byPath.end())
+        {
+            TWorkEntry& entry = m_entries[match->second];
+            entry.source = static_cast<uint32_t>(e);
+            entry.fromPatch = true;
+            continue;
+        }
+        const uint32_t folder = FindPackFolder(m_pack, path);
+        const uint64_t at = uint64_t{m_firstFile[folder]} + m_fileCount[folder];
+        if (m_order.size() >= UINT32_MAX || at > m_order.size())
+            throw CPatchError(PatchTexts::kPackTooLarge);
+        const uint32_t id = static_cast<uint32_t>(m_entries.size());
+        m_entries.push_back({path, static_cast<uint32_t>(e), folder, true});
+        m_order.insert(m_order.begin() + static_cast<ptrdiff_t>(at), id);
+        m_byPath.emplace(std::move(key), id);
+        ++m_fileCount[folder];
+        for (uint32_t f = 0; f < m_firstFile.size(); ++f)
+            if (f != folder && m_firstFile[f] >= at)
+                ++m_firstFile[f];
+    }
+}
+
+void CPackMerge::Lay(const CPatchArchive& archive)
+{
+    const auto& folders = m_pack.Folders();
+    const auto& files = m_pack.Files();
+    const auto& patch = archive.Entries();
+
+    std::string names;
+    std::vector<uint32_t> folderNames, fileNames;
+    for (const TPackFolder& folder : folders)
+    {
+        folderNames.push_back(static_cast<uint32_t>(names.size()));
+        AppendName(names, folder.name);
+    }
+    for (uint32_t id : m_order)
+    {
+        fileNames.push_back(static_cast<uint32_t>(names.size()));
+        AppendName(names, FileNameOf(m_entries[id].path));
+    }
+    if (names.size() > UINT32_MAX)
+        throw CPatchError(PatchTexts::kPackTooLarge);
+
+    m_sizes.clear();
+    std::string fileTable;
+    fileTable.reserve(PackFormat::kFileRecordSize * m_order.size());
+    uint64_t offset = 0;
+    for (size_t i = 0; i < m_order.size(); ++i)
+    {
+        const TWorkEntry& entry = m_entries[m_order[i]];
+        const uint32_t size = entry.fromPatch ? patch[entry.source].size : files[entry.source].size;
+        if (offset + size > UINT32_MAX)
+            throw CPatchError(PatchTexts::kPackTooLarge);
+        AppendU32LE(fileTable, fileNames[i]);
+        AppendU32LE(fileTable, static_cast<uint32_t>(offset));
+        AppendU32LE(fileTable, size);
+        AppendU32LE(fileTable, entry.folder);
+        m_sizes.push_back(size);
+        offset += size;
+    }
+    m_dataBytes = offset;
+
+    m_directory.assign(PackFormat::kMagic, 4);
+    AppendU32LE(m_directory, PackFormat::kVersion);
+    AppendU32LE(m_directory, static_cast<uint32_t>(names.size()));
+    AppendU32LE(m_directory, static_cast<uint32_t>(folders.size()));
+    AppendU32LE(m_directory, static_cast<uint32_t>(m_order.size()));
+    m_directory += names;
+    for (uint32_t f = 0; f < folders.size(); ++f)
+    {
+        AppendU32LE(m_directory, folderNames[f]);
+        AppendU32LE(m_directory, folders[f].firstSubfolder);
+        AppendU32LE(m_directory, folders[f].subfolderCount);
+        AppendU32LE(m_directory, m_firstFile[f]);
+        AppendU32LE(m_directory, m_fileCount[f]);
+        AppendU32LE(m_directory, folders[f].parent);
+    }
+    m_directory += fileTable;
+}
+
+void CPackMerge::Write(const CPatchArchive& archive, const TPackSink& sink, const TProgressFn& progress) const
+{
+    const auto& files = m_pack.Files();
+    const auto& patch = archive.Entries();
+    const uint8_t* stored = m_pack.StoredBytes() + m_pack.DataStart();
+    sink(m_directory.data(), m_directory.size());
+    uint64_t written = 0;
+    for (size_t i = 0; i < m_order.size(); ++i)
+    {
+        const TWorkEntry& entry = m_entries[m_order[i]];
+        const uint8_t* bytes =
+            entry.fromPatch ? archive.EntryBytes(patch[entry.source]) : stored + files[entry.source].dataOffset;
+        sink(bytes, m_sizes[i]);
+        written += m_sizes[i];
+        if (progress)
+            progress(m_dataBytes == 0 ? 100 : static_cast<uint32_t>(written * 100 / m_dataBytes));
+    }
+}
+
+void ApplyPatch(const std::string& installFolder, CPatchArchive& archive, const TApplyHooks& hooks)
+{
+    std::unique_ptr<CPackFile> pack = OpenInstalledPack(installFolder);
+    archive.ReadDirectory();
+    const auto& entries = archive.Entries();
+    const size_t looseCount = archive.Header().looseCount;
+
+    const std::string installRoot = RealFolder(Platform::ResolveLoosePath(installFolder));
+    std::vector<std::string> looseTargets;
+    for (size_t i = 0; i < looseCount; ++i)
+        looseTargets.push_back(LooseTarget(installRoot, entries[i].path));
+
+    CPackMerge merge(*pack);
+    merge.Merge(entries, looseCount);
+    merge.Lay(archive);
+
+    CReplaceSet replace(hooks.fault);
+    const TPackSink toFile = [&replace](const void* data, size_t size) { replace.Write(data, size); };
+    replace.Begin(Platform::ResolveLoosePath(installRoot + "/DATA.PACK"), PatchTexts::kCannotCreateFile);
+    merge.Write(archive, toFile, hooks.progress);
+    replace.End();
+    for (size_t i = 0; i < looseCount; ++i)
+    {
+        replace.Begin(looseTargets[i], PatchTexts::kCannotPatchFile);
+        replace.Write(archive.EntryBytes(entries[i]), entries[i].size);
+        replace.End();
+    }
+    pack.reset();
+    replace.Commit();
+}

@@ -1,0 +1,93 @@
+// The rewrite of the installed DATA.PACK with a patch: every file of the old pack plus the
+// archive's pack entries, an entry of the same path (compared without regard to case) replacing
+// the old file's bytes under the old name, a new one appended at the end of its folder's run with
+// the later folders' runs moved up by one. Names, folder and file tables are built afresh and
+// every file's bytes are copied as stored (still scrambled), never decoded. ApplyPatch writes the
+// new pack and the loose files beside their targets and renames them over the targets only once
+// every one is whole (CReplaceSet). Failures are CPatchError with the player's text; nothing of
+// the installation changes before the first rename. Single-threaded.
+#pragma once
+
+#include "Base/PackFile.h"
+#include "Patcher/PatchArchive.h"
+#include "Patcher/ReplaceSet.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Opens installFolder + "DATA.PACK" with the game's pack reader; the reader's refusals as the
+// patcher's texts (cannot open, wrong id, wrong version, unreadable tables or a parent cycle).
+std::unique_ptr<CPackFile> OpenInstalledPack(const std::string& installFolder);
+
+// The folder's full path from the root with "/" after each part ("DATA/WORLD/"); false when its
+// parent links run past the folder count (a cycle) or leave the table.
+bool GetPackFolderPath(const CPackFile& pack, std::string& out, uint32_t folder);
+
+// The index of the folder named by the text up to the last "/" of `path` ("DATA/WORLD/x.bat"),
+// its parts after "DATA/" upper-cased and walked from the root; the missing-folder text when a
+// part is not there.
+uint32_t FindPackFolder(const CPackFile& pack, std::string_view path);
+
+// Receives the new pack's bytes in order.
+using TPackSink = std::function<void(const void* data, size_t size)>;
+// Told the share of the data written after each file, 0..100 (100 when there is no data).
+using TProgressFn = std::function<void(uint32_t percent)>;
+
+class CPackMerge
+{
+public:
+    // One entry of the new pack, in file-table order.
+    struct TWorkEntry
+    {
+        std::string path;    // folder path + file name
+        uint32_t source = 0; // a file of the old pack, or an entry of the archive
+        uint32_t folder = 0;
+        bool fromPatch = false;
+    };
+
+    // The work list of an open pack: its files in file-table order under their full paths; the
+    // unreadable-pack text when a folder's parent links form a cycle.
+    explicit CPackMerge(const CPackFile& pack);
+
+    // Merges the archive's entries from `firstPackEntry` on, in order: the missing-folder text
+    // stops it before anything is written.
+    void Merge(const std::vector<TPatchEntry>& entries, size_t firstPackEntry);
+
+    // Builds the header, names and tables of the new pack; the too-large text when its data
+    // offsets would pass 32 bits. Needs the archive the merged entries came from.
+    void Lay(const CPatchArchive& archive);
+    // Writes the laid-out pack: directory, then each file's stored bytes, telling the progress.
+    void Write(const CPatchArchive& archive, const TPackSink& sink, const TProgressFn& progress) const;
+
+    // The entries in file-table order.
+    size_t FileCount() const { return m_order.size(); }
+    const TWorkEntry& Entry(size_t position) const { return m_entries[m_order[position]]; }
+    uint64_t DataBytes() const { return m_dataBytes; }
+
+private:
+    const CPackFile& m_pack;
+    std::vector<TWorkEntry> m_entries; // stable: m_order and m_byPath hold indices into it
+    std::vector<uint32_t> m_order;
+    std::unordered_map<std::string, uint32_t> m_byPath; // upper-case path -> first entry
+    std::vector<uint32_t> m_firstFile;
+    std::vector<uint32_t> m_fileCount;
+    std::string m_directory; // header, names, folder and file tables
+    std::vector<uint32_t> m_sizes;
+    uint64_t m_dataBytes = 0;
+};
+
+struct TApplyHooks
+{
+    TProgressFn progress;
+    TWriteFaultHook fault;
+};
+
+// Brings the installation in `installFolder` to the archive's version: checks the archive whole,
+// resolves the loose files inside the installation, merges the pack, writes DATA.PACK_NEW and
+// the loose files' temporaries, then renames the pack, then the loose files.
+void ApplyPatch(const std::string& installFolder, CPatchArchive& archive, const TApplyHooks& hooks);
