@@ -2,6 +2,7 @@
 
 #include "Platform/LooseFiles.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -47,14 +48,27 @@ bool CInstallKey::Save() const
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0)
         MakeFolders(path.substr(0, slash));
-    std::ofstream out(path, std::ios::trunc);
+    std::string text;
     for (const auto& [key, values] : m_keys)
     {
-        out << '[' << key << "]\n";
+        text += '[' + key + "]\n";
         for (const auto& [name, value] : values)
-            out << name << '=' << value << '\n';
+            text += name + '=' + value + '\n';
     }
-    return static_cast<bool>(out);
+    // The store is written beside itself and renamed into place, so a failure or a crash leaves
+    // the old store or the whole new one, never a torn file.
+    const std::string temporary = path + ".new";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && FlushLooseFile(out);
+    const bool closed = std::fclose(out) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CInstallKey::Open(std::string_view keyPath)

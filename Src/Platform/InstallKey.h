@@ -2,7 +2,8 @@
 // named text values ("Install Path", "Version", "Installer Language") under a key path such as
 // "SOFTWARE\Quenvar\Velmarra". The file is VELMARRA_INSTALL_KEY when that variable is set (tests
 // point it at a temporary file), else $XDG_CONFIG_HOME/velmarra/install-key (~/.config when unset).
-// Format: "[key path]" lines opening a key, then "Name=Value" lines; written whole on change.
+// Format: "[key path]" lines opening a key, then "Name=Value" lines; written whole on change,
+// beside the store and renamed over it, so the store is never torn.
 #pragma once
 
 #include <map>
