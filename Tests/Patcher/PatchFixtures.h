@@ -153,6 +153,7 @@ public:
 
     std::string Folder() const { return m_scratch.Path() + "/game"; }
     std::string PatcherPath() const { return m_scratch.Path() + "/Patcher"; }
+    std::string PatchPath() const { return m_scratch.Path() + "/PatchFileInTest"; }
     std::string PackPath() const { return Folder() + "/DATA.PACK"; }
     const std::string& KeyPath() const { return m_keyPath; }
 
@@ -190,7 +191,7 @@ public:
     }
     void WritePatch(const std::string& bytes) const
     {
-        std::FILE* f = std::fopen((m_scratch.Path() + "/PatchFileInTest").c_str(), "wb");
+        std::FILE* f = std::fopen(PatchPath().c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
