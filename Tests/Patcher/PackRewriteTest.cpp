@@ -180,7 +180,7 @@ TEST_F(PackRewrite, ReplacedLooseFileKeepsItsModeAndNewFilesLandInTheirFolders)
     EXPECT_EQ(m_install.Files().size(), 3u);
 }
 
-TEST_F(PackRewrite, LooseFileWhoseFolderLeavesTheInstallationIsRefused)
+TEST_F(PackRewrite, LooseFileOutsideTheInstallationOrInPlaceOfAFolderIsRefused)
 {
     TestSupport::CTempFolder outside;
     std::filesystem::create_directory_symlink(outside.Path(), m_install.Folder() + "/link");
@@ -190,6 +190,10 @@ TEST_F(PackRewrite, LooseFileWhoseFolderLeavesTheInstallationIsRefused)
     EXPECT_EQ(m_install.Files(), before);
     EXPECT_TRUE(std::filesystem::is_empty(outside.Path()));
     EXPECT_EQ(Apply(MakeArchive("1.1", {{"missing/x", "x"}}, {})).rfind("Could not patch the file: '", 0), 0u);
+    std::filesystem::create_directory(m_install.Folder() + "/OUTPUT");
+    EXPECT_EQ(Apply(MakeArchive("1.1", {{"output", "x"}}, {})),
+              "Could not patch the file: '" + m_install.Folder() + "/output'");
+    EXPECT_EQ(m_install.Files(), before);
 }
 
 TEST_F(PackRewrite, ProgressIsTheShareOfDataWrittenAndFullForEmptyData)

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -45,8 +46,13 @@ std::string LooseTarget(const std::string& installRoot, const std::string& path)
         slash == std::string::npos ? installRoot : installRoot + "/" + path.substr(0, slash)));
     if (folder.empty() || (folder != installRoot && folder.rfind(installRoot + "/", 0) != 0))
         throw CPatchError(FormatPatchText(PatchTexts::kCannotPatchFile, joined.c_str()));
-    const std::string existing = Platform::ResolveLoosePath(folder + "/" + FileNameOf(path));
-    return folder + "/" + FileNameOf(existing);
+    const std::string target = folder + "/" + FileNameOf(Platform::ResolveLoosePath(folder + "/" + FileNameOf(path)));
+    // Only a regular file (or none) is replaced: a folder in its place would fail its rename
+    // after the pack had already been renamed.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        throw CPatchError(FormatPatchText(PatchTexts::kCannotPatchFile, joined.c_str()));
+    return target;
 }
 
 void AppendName(std::string& names, std::string_view name)
