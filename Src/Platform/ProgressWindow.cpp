@@ -14,9 +14,9 @@ CProgressWindow::~CProgressWindow()
 bool CProgressWindow::Open(const std::string& title, int width, int height)
 {
     Close();
+    // The video system, once started, lives until the process ends, as the game window's does.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    m_videoStarted = true;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_SHOWN);
     if (!window)
@@ -25,7 +25,6 @@ bool CProgressWindow::Open(const std::string& title, int width, int height)
         return false;
     }
     m_window = window;
-    m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     m_percent = 0;
     Draw();
     return true;
@@ -42,23 +41,20 @@ void CProgressWindow::SetPercent(uint32_t percent)
 
 void CProgressWindow::Draw()
 {
-    auto* renderer = static_cast<SDL_Renderer*>(m_renderer);
-    if (!renderer)
+    auto* window = static_cast<SDL_Window*>(m_window);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface)
         return;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    SDL_SetRenderDrawColor(renderer, 236, 233, 216, 255);
-    SDL_RenderClear(renderer);
-    const int margin = height / 4;
-    const SDL_Rect frame{margin, margin, width - 2 * margin, height - 2 * margin};
-    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-    SDL_RenderFillRect(renderer, &frame);
-    const SDL_Rect bar{frame.x + 2, frame.y + 2, (frame.w - 4) * static_cast<int>(m_percent) / 100, frame.h - 4};
-    SDL_SetRenderDrawColor(renderer, 49, 106, 197, 255);
-    SDL_RenderFillRect(renderer, &bar);
-    SDL_SetRenderDrawColor(renderer, 128, 128, 128, 255);
-    SDL_RenderDrawRect(renderer, &frame);
-    SDL_RenderPresent(renderer);
+    const auto colour = [surface](Uint8 r, Uint8 g, Uint8 b) { return SDL_MapRGB(surface->format, r, g, b); };
+    SDL_FillRect(surface, nullptr, colour(236, 233, 216));
+    const int margin = surface->h / 4;
+    const SDL_Rect frame{margin, margin, surface->w - 2 * margin, surface->h - 2 * margin};
+    SDL_FillRect(surface, &frame, colour(128, 128, 128));
+    const SDL_Rect inside{frame.x + 1, frame.y + 1, frame.w - 2, frame.h - 2};
+    SDL_FillRect(surface, &inside, colour(255, 255, 255));
+    const SDL_Rect bar{inside.x + 1, inside.y + 1, (inside.w - 2) * static_cast<int>(m_percent) / 100, inside.h - 2};
+    SDL_FillRect(surface, &bar, colour(49, 106, 197));
+    SDL_UpdateWindowSurface(window);
 }
 
 void CProgressWindow::PumpEvents()
@@ -71,14 +67,8 @@ void CProgressWindow::PumpEvents()
 
 void CProgressWindow::Close()
 {
-    if (m_renderer)
-        SDL_DestroyRenderer(static_cast<SDL_Renderer*>(m_renderer));
     if (m_window)
         SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
-    m_renderer = nullptr;
     m_window = nullptr;
-    if (m_videoStarted)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    m_videoStarted = false;
 }
 } // namespace Platform

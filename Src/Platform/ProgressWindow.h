@@ -27,9 +27,7 @@ private:
     void Draw();
     void PumpEvents();
 
-    void* m_window = nullptr;   // the SDL window
-    void* m_renderer = nullptr; // its renderer
+    void* m_window = nullptr; // the SDL window, drawn through its surface
     uint32_t m_percent = 0;
-    bool m_videoStarted = false;
 };
 } // namespace Platform

@@ -6,18 +6,24 @@
 #include <cstdlib>
 
 // On the offscreen driver the window opens, takes any position (held within 0..100) and closes;
-// opened again it starts over.
+// opened again it starts over. It runs in a child process that ends at once, as the patcher
+// does: the video driver's thread storage is not the test program's to free.
 TEST(ProgressWindow, OpensDrawsEveryPositionAndCloses)
 {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Platform::CProgressWindow window;
-    ASSERT_TRUE(window.Open("Patching Velmarra from version: 1.0 to version: 1.1 ...", 526, 81));
-    for (uint32_t percent : {0u, 1u, 50u, 100u, 250u})
-        window.SetPercent(percent);
-    window.Close();
-    EXPECT_FALSE(window.IsOpen());
-    ASSERT_TRUE(window.Open("again", 200, 40));
-    EXPECT_TRUE(window.IsOpen());
+    EXPECT_EXIT(
+        {
+            Platform::CProgressWindow window;
+            if (!window.Open("Patching Velmarra from version: 1.0 to version: 1.1 ...", 526, 81))
+                std::_Exit(1);
+            for (uint32_t percent : {0u, 1u, 50u, 100u, 250u})
+                window.SetPercent(percent);
+            window.Close();
+            if (window.IsOpen() || !window.Open("again", 200, 40))
+                std::_Exit(2);
+            std::_Exit(window.IsOpen() ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Without a display that can show it, the box answers as closing it would.
