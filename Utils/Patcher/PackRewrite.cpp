@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace
@@ -53,6 +54,24 @@ std::string LooseTarget(const std::string& installRoot, const std::string& path)
     if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         throw CPatchError(FormatPatchText(PatchTexts::kCannotPatchFile, joined.c_str()));
     return target;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// FNV-1a over the upper-cased bytes, continuing from `hash`: a folder's hash continued with a
+// file name equals the hash of the whole path.
+constexpr uint64_t kHashSeed = 14695981039346656037ull;
+uint64_t HashUpper(uint64_t hash, std::string_view text)
+{
+    for (char c : text)
+    {
+        const uint8_t byte = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
 }
 
 void AppendName(std::string& names, std::string_view name)
@@ -135,25 +154,45 @@ uint32_t FindPackFolder(const CPackFile& pack, std::string_view path)
 CPackMerge::CPackMerge(const CPackFile& pack) : m_pack(pack)
 {
     const auto& folders = pack.Folders();
-    std::vector<std::string> folderPaths(folders.size());
+    m_folderPaths.resize(folders.size());
     for (uint32_t i = 0; i < folders.size(); ++i)
-        if (!GetPackFolderPath(pack, folderPaths[i], i))
+    {
+        if (!GetPackFolderPath(pack, m_folderPaths[i], i))
             throw CPatchError(PatchTexts::kPackUnreadable);
+        m_folderHashes.push_back(HashUpper(kHashSeed, m_folderPaths[i]));
+        m_firstFile.push_back(folders[i].firstFile);
+        m_fileCount.push_back(folders[i].fileCount);
+    }
     const auto& files = pack.Files();
-    m_entries.reserve(files.size());
-    m_order.reserve(files.size());
+    m_entries.resize(files.size());
+    m_order.resize(files.size());
     m_byPath.reserve(files.size());
     for (uint32_t i = 0; i < files.size(); ++i)
     {
-        m_entries.push_back({folderPaths[files[i].folder] + files[i].name, i, files[i].folder, false});
-        m_order.push_back(i);
-        m_byPath.emplace(Upper(m_entries.back().path), i);
+        TWorkEntry& entry = m_entries[i];
+        entry.oldFile = i;
+        entry.source = i;
+        entry.folder = files[i].folder;
+        m_order[i] = i;
+        m_byPath.emplace(HashUpper(m_folderHashes[entry.folder], files[i].name), i);
     }
-    for (const TPackFolder& folder : folders)
-    {
-        m_firstFile.push_back(folder.firstFile);
-        m_fileCount.push_back(folder.fileCount);
-    }
+}
+
+std::string_view CPackMerge::NameOf(const TWorkEntry& entry) const
+{
+    if (entry.oldFile != kAdded)
+        return m_pack.Files()[entry.oldFile].name;
+    const std::string_view path = entry.addedPath;
+    return path.substr(path.find_last_of("/\\") + 1);
+}
+
+bool CPackMerge::PathEquals(const TWorkEntry& entry, std::string_view path) const
+{
+    if (entry.oldFile == kAdded)
+        return EqualNoCase(path, entry.addedPath);
+    const std::string& folder = m_folderPaths[entry.folder];
+    return path.size() >= folder.size() && EqualNoCase(path.substr(0, folder.size()), folder) &&
+           EqualNoCase(path.substr(folder.size()), NameOf(entry));
 }
 
 void CPackMerge::Merge(const std::vector<TPatchEntry>& entries, size_t firstPackEntry)
@@ -161,22 +200,28 @@ void CPackMerge::Merge(const std::vector<TPatchEntry>& entries, size_t firstPack
     for (size_t e = firstPackEntry; e < entries.size(); ++e)
     {
         const std::string& path = entries[e].path;
-        std::string key = Upper(path);
-        if (auto match = m_byPath.find(key); match != m_byPath.end())
+        const uint64_t hash = HashUpper(kHashSeed, path);
+        // The first file of the work list with this path: an old file keeps its order among the
+        // old files (the lowest index first); an added path is unique.
+        uint32_t match = kAdded;
+        const auto [first, last] = m_byPath.equal_range(hash);
+        for (auto it = first; it != last; ++it)
+            if (it->second < match && PathEquals(m_entries[it->second], path))
+                match = it->second;
+        if (match != kAdded)
         {
-            TWorkEntry& entry = m_entries[match->second];
-            entry.source = static_cast<uint32_t>(e);
-            entry.fromPatch = true;
+            m_entries[match].source = static_cast<uint32_t>(e);
+            m_entries[match].fromPatch = true;
             continue;
         }
         const uint32_t folder = FindPackFolder(m_pack, path);
         const uint64_t at = uint64_t{m_firstFile[folder]} + m_fileCount[folder];
-        if (m_order.size() >= UINT32_MAX || at > m_order.size())
+        if (m_order.size() >= UINT32_MAX - 1 || at > m_order.size())
             throw CPatchError(PatchTexts::kPackTooLarge);
         const uint32_t id = static_cast<uint32_t>(m_entries.size());
-        m_entries.push_back({path, static_cast<uint32_t>(e), folder, true});
+        m_entries.push_back({kAdded, static_cast<uint32_t>(e), folder, true, path});
         m_order.insert(m_order.begin() + static_cast<ptrdiff_t>(at), id);
-        m_byPath.emplace(std::move(key), id);
+        m_byPath.emplace(hash, id);
         ++m_fileCount[folder];
         for (uint32_t f = 0; f < m_firstFile.size(); ++f)
             if (f != folder && m_firstFile[f] >= at)
@@ -200,7 +245,7 @@ void CPackMerge::Lay(const CPatchArchive& archive)
     for (uint32_t id : m_order)
     {
         fileNames.push_back(static_cast<uint32_t>(names.size()));
-        AppendName(names, FileNameOf(m_entries[id].path));
+        AppendName(names, NameOf(m_entries[id]));
     }
     if (names.size() > UINT32_MAX)
         throw CPatchError(PatchTexts::kPackTooLarge);

@@ -41,15 +41,6 @@ using TProgressFn = std::function<void(uint32_t percent)>;
 class CPackMerge
 {
 public:
-    // One entry of the new pack, in file-table order.
-    struct TWorkEntry
-    {
-        std::string path;    // folder path + file name
-        uint32_t source = 0; // a file of the old pack, or an entry of the archive
-        uint32_t folder = 0;
-        bool fromPatch = false;
-    };
-
     // The work list of an open pack: its files in file-table order under their full paths; the
     // unreadable-pack text when a folder's parent links form a cycle.
     explicit CPackMerge(const CPackFile& pack);
@@ -64,16 +55,31 @@ public:
     // Writes the laid-out pack: directory, then each file's stored bytes, telling the progress.
     void Write(const CPatchArchive& archive, const TPackSink& sink, const TProgressFn& progress) const;
 
-    // The entries in file-table order.
+    // The number of files of the new pack.
     size_t FileCount() const { return m_order.size(); }
-    const TWorkEntry& Entry(size_t position) const { return m_entries[m_order[position]]; }
-    uint64_t DataBytes() const { return m_dataBytes; }
 
 private:
+    // One file of the new pack: an old file (kept or replaced) or a file the patch adds.
+    struct TWorkEntry
+    {
+        uint32_t oldFile = kAdded; // the old pack's file whose place and name it keeps
+        uint32_t source = 0;       // an archive entry when fromPatch, else the old file
+        uint32_t folder = 0;
+        bool fromPatch = false;
+        std::string addedPath; // the full path of an added file
+    };
+    static constexpr uint32_t kAdded = UINT32_MAX;
+
+    // Whether the entry's full path equals `path` without regard to case.
+    bool PathEquals(const TWorkEntry& entry, std::string_view path) const;
+    std::string_view NameOf(const TWorkEntry& entry) const;
+
     const CPackFile& m_pack;
-    std::vector<TWorkEntry> m_entries; // stable: m_order and m_byPath hold indices into it
+    std::vector<std::string> m_folderPaths;
+    std::vector<uint64_t> m_folderHashes; // of each folder path, upper-cased
+    std::vector<TWorkEntry> m_entries;    // stable: m_order and m_byPath hold indices into it
     std::vector<uint32_t> m_order;
-    std::unordered_map<std::string, uint32_t> m_byPath; // upper-case path -> first entry
+    std::unordered_multimap<uint64_t, uint32_t> m_byPath; // upper-cased full path's hash -> entry
     std::vector<uint32_t> m_firstFile;
     std::vector<uint32_t> m_fileCount;
     std::string m_directory; // header, names, folder and file tables
