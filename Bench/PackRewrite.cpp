@@ -188,12 +188,13 @@ BENCHMARK(BM_PathMatchLinear)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithReport(argc, argv,
-                                   [](const CRatioReporter& reporter)
-                                   {
-                                       std::printf("rewrite / plain copy: %.2fx (goal at most 1.5x)\n",
-                                                   1.0 / TimeRatio(reporter, "BM_PackRewrite", "BM_PackPlainCopy"));
-                                       std::printf("linear search / path table: %.1fx faster (goal 20x)\n",
-                                                   TimeRatio(reporter, "BM_PathMatchTable", "BM_PathMatchLinear"));
-                                   });
+    return RunBenchmarksWithReport(
+        argc, argv,
+        [](const CRatioReporter& reporter)
+        {
+            if (const double r = TimeRatio(reporter, "BM_PackPlainCopy", "BM_PackRewrite"))
+                std::printf("rewrite / plain copy: %.2fx (goal at most 1.5x)\n", r);
+            if (const double r = TimeRatio(reporter, "BM_PathMatchTable", "BM_PathMatchLinear"))
+                std::printf("path table: %.1fx faster than the linear search (goal 20x)\n", r);
+        });
 }

@@ -5,6 +5,7 @@
 #include "Patcher/PatchError.h"
 #include "Platform/LooseFiles.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -166,7 +167,6 @@ CPackMerge::CPackMerge(const CPackFile& pack) : m_pack(pack)
     const auto& files = pack.Files();
     m_entries.resize(files.size());
     m_order.resize(files.size());
-    m_byPath.reserve(files.size());
     for (uint32_t i = 0; i < files.size(); ++i)
     {
         TWorkEntry& entry = m_entries[i];
@@ -174,7 +174,7 @@ CPackMerge::CPackMerge(const CPackFile& pack) : m_pack(pack)
         entry.source = i;
         entry.folder = files[i].folder;
         m_order[i] = i;
-        m_byPath.emplace(HashUpper(m_folderHashes[entry.folder], files[i].name), i);
+        IndexPath(HashUpper(m_folderHashes[entry.folder], files[i].name), i);
     }
 }
 
@@ -195,19 +195,46 @@ bool CPackMerge::PathEquals(const TWorkEntry& entry, std::string_view path) cons
            EqualNoCase(path.substr(folder.size()), NameOf(entry));
 }
 
+void CPackMerge::IndexPath(uint64_t hash, uint32_t entry)
+{
+    if (2 * (m_indexed + 1) > m_byPath.size())
+    {
+        std::vector<TPathSlot> old = std::move(m_byPath);
+        m_byPath.assign(std::max<size_t>(1024, 2 * old.size()), TPathSlot{});
+        m_indexed = 0;
+        for (const TPathSlot& slot : old)
+            if (slot.entry != kAdded)
+                IndexPath(slot.hash, slot.entry);
+    }
+    const size_t mask = m_byPath.size() - 1;
+    size_t at = static_cast<size_t>(hash) & mask;
+    while (m_byPath[at].entry != kAdded)
+        at = (at + 1) & mask;
+    m_byPath[at] = {hash, entry};
+    ++m_indexed;
+}
+
+uint32_t CPackMerge::FindPath(uint64_t hash, std::string_view path) const
+{
+    // An old file keeps its order among the old files (the lowest index first); an added path is
+    // unique, so the lowest matching index is the first match of the work list.
+    uint32_t match = kAdded;
+    if (m_byPath.empty())
+        return match;
+    const size_t mask = m_byPath.size() - 1;
+    for (size_t at = static_cast<size_t>(hash) & mask; m_byPath[at].entry != kAdded; at = (at + 1) & mask)
+        if (m_byPath[at].hash == hash && m_byPath[at].entry < match && PathEquals(m_entries[m_byPath[at].entry], path))
+            match = m_byPath[at].entry;
+    return match;
+}
+
 void CPackMerge::Merge(const std::vector<TPatchEntry>& entries, size_t firstPackEntry)
 {
     for (size_t e = firstPackEntry; e < entries.size(); ++e)
     {
         const std::string& path = entries[e].path;
         const uint64_t hash = HashUpper(kHashSeed, path);
-        // The first file of the work list with this path: an old file keeps its order among the
-        // old files (the lowest index first); an added path is unique.
-        uint32_t match = kAdded;
-        const auto [first, last] = m_byPath.equal_range(hash);
-        for (auto it = first; it != last; ++it)
-            if (it->second < match && PathEquals(m_entries[it->second], path))
-                match = it->second;
+        const uint32_t match = FindPath(hash, path);
         if (match != kAdded)
         {
             m_entries[match].source = static_cast<uint32_t>(e);
@@ -221,7 +248,7 @@ void CPackMerge::Merge(const std::vector<TPatchEntry>& entries, size_t firstPack
         const uint32_t id = static_cast<uint32_t>(m_entries.size());
         m_entries.push_back({kAdded, static_cast<uint32_t>(e), folder, true, path});
         m_order.insert(m_order.begin() + static_cast<ptrdiff_t>(at), id);
-        m_byPath.emplace(hash, id);
+        IndexPath(hash, id);
         ++m_fileCount[folder];
         for (uint32_t f = 0; f < m_firstFile.size(); ++f)
             if (f != folder && m_firstFile[f] >= at)
@@ -294,15 +321,29 @@ void CPackMerge::Write(const CPatchArchive& archive, const TPackSink& sink, cons
     const uint8_t* stored = m_pack.StoredBytes() + m_pack.DataStart();
     sink(m_directory.data(), m_directory.size());
     uint64_t written = 0;
-    for (size_t i = 0; i < m_order.size(); ++i)
+    size_t next = 0;
+    while (next < m_order.size())
     {
-        const TWorkEntry& entry = m_entries[m_order[i]];
+        // Old files that lie one after the other in the old pack go out in one write.
+        const TWorkEntry& first = m_entries[m_order[next]];
         const uint8_t* bytes =
-            entry.fromPatch ? archive.EntryBytes(patch[entry.source]) : stored + files[entry.source].dataOffset;
-        sink(bytes, m_sizes[i]);
-        written += m_sizes[i];
-        if (progress)
-            progress(m_dataBytes == 0 ? 100 : static_cast<uint32_t>(written * 100 / m_dataBytes));
+            first.fromPatch ? archive.EntryBytes(patch[first.source]) : stored + files[first.source].dataOffset;
+        uint64_t runBytes = m_sizes[next];
+        size_t end = next + 1;
+        while (!first.fromPatch && end < m_order.size())
+        {
+            const TWorkEntry& entry = m_entries[m_order[end]];
+            if (entry.fromPatch || stored + files[entry.source].dataOffset != bytes + runBytes)
+                break;
+            runBytes += m_sizes[end++];
+        }
+        sink(bytes, runBytes);
+        for (; next < end; ++next)
+        {
+            written += m_sizes[next];
+            if (progress)
+                progress(m_dataBytes == 0 ? 100 : static_cast<uint32_t>(written * 100 / m_dataBytes));
+        }
     }
 }
 

@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Opens installFolder + "DATA.PACK" with the game's pack reader; the reader's refusals as the
@@ -73,13 +72,24 @@ private:
     // Whether the entry's full path equals `path` without regard to case.
     bool PathEquals(const TWorkEntry& entry, std::string_view path) const;
     std::string_view NameOf(const TWorkEntry& entry) const;
+    void IndexPath(uint64_t hash, uint32_t entry);
+    // The first entry of the work list whose path equals `path`; kAdded when none.
+    uint32_t FindPath(uint64_t hash, std::string_view path) const;
 
     const CPackFile& m_pack;
     std::vector<std::string> m_folderPaths;
     std::vector<uint64_t> m_folderHashes; // of each folder path, upper-cased
     std::vector<TWorkEntry> m_entries;    // stable: m_order and m_byPath hold indices into it
     std::vector<uint32_t> m_order;
-    std::unordered_multimap<uint64_t, uint32_t> m_byPath; // upper-cased full path's hash -> entry
+    // An open-addressing table from the hash of an entry's upper-cased full path to the entry
+    // (kAdded in empty slots); kept at most half full.
+    struct TPathSlot
+    {
+        uint64_t hash = 0;
+        uint32_t entry = kAdded;
+    };
+    std::vector<TPathSlot> m_byPath;
+    size_t m_indexed = 0;
     std::vector<uint32_t> m_firstFile;
     std::vector<uint32_t> m_fileCount;
     std::string m_directory; // header, names, folder and file tables
