@@ -39,4 +39,18 @@ TEST_F(InstallKeyFixture, ValuesPersistPerKey)
     EXPECT_FALSE(reader.Get("Version").has_value());
     EXPECT_FALSE(reader.Open("SOFTWARE\\Quenvar\\Missing"));
 }
+
+// A store that cannot be rewritten reports the failure and keeps its old text whole.
+TEST_F(InstallKeyFixture, FailedWriteReportsFalseAndKeepsTheOldStore)
+{
+    Platform::CInstallKey writer;
+    ASSERT_TRUE(writer.Create("SOFTWARE\\Quenvar\\Velmarra"));
+    ASSERT_TRUE(writer.Set("Version", "1.0"));
+    const std::string store = m_folder.Path() + "/cfg/install-key";
+    const std::string before = TestSupport::ReadFile(store);
+    // The store's temporary beside it is taken by a folder, so the new text cannot be written.
+    m_folder.Make("cfg/install-key.new/x");
+    EXPECT_FALSE(writer.Set("Version", "1.1"));
+    EXPECT_EQ(TestSupport::ReadFile(store), before);
+}
 } // namespace
