@@ -1,5 +1,6 @@
 #include "Patcher/PatchError.h"
 
+#include <cstdarg>
 #include <cstring>
 
 namespace

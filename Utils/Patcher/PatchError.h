@@ -4,7 +4,6 @@
 // buffer, and a text that does not fit is cut, never overrun.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <stdexcept>

@@ -3,7 +3,6 @@
 #include "Patcher/PatchError.h"
 #include "Platform/LooseFiles.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
