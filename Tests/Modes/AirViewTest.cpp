@@ -75,7 +75,7 @@ TEST(AirViewProgram, PlanesShowAtTheProjectedWedgeSlots)
     {
         const TPlanePlace& plane = wedge[i];
         ASSERT_GE(plane.x, 0) << "slot " << i << " is off the screen";
-        if (shot.Count(plane.x - 3, plane.y - 3, 7, 7, PlanePaint) >= 3)
+        if (shot.Count(plane.x - 3, plane.y - 3, 7, 7, PlanePaint) >= 15)
             ++found;
         // Half way to the slot behind is open sky over the snow (slots stand 250 units apart).
         if (i + 1 < wedge.size())

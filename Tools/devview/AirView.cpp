@@ -25,9 +25,12 @@ namespace
 {
 // The country row of the U.S.A.
 constexpr int32_t kCountryUsa = 7;
-// Where the groups fly: the wedge south of the town, the figure eight east of the wedge.
+// Where the groups fly: the wedge over open ground south-east of the town, the figure eight east
+// of the wedge; the camera looks down between the two, nearer the wedge.
+constexpr float kWedgeEast = 2000.0f;
 constexpr float kWedgeSouth = 6000.0f;
-constexpr float kEightEast = 5000.0f;
+constexpr float kEightEast = 4000.0f;
+constexpr float kCameraEast = 1800.0f;
 // The figure eight is shown this far into its 300 s.
 constexpr float kEightSeconds = 100.0f;
 // The weapon row of the bombs, and the spread of a stick's bursts about the group.
@@ -80,7 +83,7 @@ int CAirView::Init()
         std::fprintf(stderr, "velmarra-devview: the battle has no town named %s\n", AirView::kTown);
         return 1;
     }
-    m_centre = {town->position.x, town->position.y - kWedgeSouth};
+    m_centre = {town->position.x + kWedgeEast, town->position.y - kWedgeSouth};
     m_wedge = MakeGroup(m_centre.x, m_centre.y);
     m_eight = MakeGroup(m_centre.x + kEightEast, m_centre.y);
     if (!m_wedge || !m_eight)
@@ -156,8 +159,9 @@ void CAirView::PlaceCamera() const
     CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
     if (!camera)
         return;
-    camera->SetFromVectors({m_centre.x, m_centre.y, CRepr_AirGroup::kFlightAltitude + AirView::kCameraOverPlanes},
-                           {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    camera->SetFromVectors(
+        {m_centre.x + kCameraEast, m_centre.y, CRepr_AirGroup::kFlightAltitude + AirView::kCameraOverPlanes},
+        {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     std::printf("camera at %.0f %.0f %.0f zoom %.2f\n", static_cast<double>(camera->Position().x),
                 static_cast<double>(camera->Position().y), static_cast<double>(camera->Position().z),
                 static_cast<double>(camera->ZoomScale()));
