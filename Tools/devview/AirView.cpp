@@ -1,5 +1,6 @@
 #include "AirView.h"
 
+#include "Base/FrameClock.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
@@ -15,6 +16,7 @@
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/VisualizationMgr.h"
+#include "Graphics/World/WorldClock.h"
 #include "Net/NetClient.h"
 
 #include <cmath>
@@ -30,13 +32,14 @@ constexpr int32_t kCountryUsa = 7;
 constexpr float kWedgeEast = 2000.0f;
 constexpr float kWedgeSouth = 6000.0f;
 constexpr float kEightEast = 4000.0f;
+constexpr float kEightNorth = 1200.0f;
 constexpr float kCameraEast = 1800.0f;
 // The figure eight is shown this far into its 300 s.
 constexpr float kEightSeconds = 100.0f;
 // The weapon row of the bombs, and the spread of a stick's bursts about the group.
 constexpr uint32_t kBombWeapon = 11;
 constexpr float kStickSpread = 900.0f;
-constexpr uint32_t kFramesPerStick = 60;
+constexpr uint32_t kFramesPerStick = 20;
 constexpr const char* kTypeNames[3] = {"FIGHTER", "BOMBER", "TRANSPORTER"};
 
 // The pixel a map point shows at; false behind the camera or outside the picture.
@@ -85,7 +88,7 @@ int CAirView::Init()
     }
     m_centre = {town->position.x + kWedgeEast, town->position.y - kWedgeSouth};
     m_wedge = MakeGroup(m_centre.x, m_centre.y);
-    m_eight = MakeGroup(m_centre.x + kEightEast, m_centre.y);
+    m_eight = MakeGroup(m_centre.x + kEightEast, m_centre.y + kEightNorth);
     if (!m_wedge || !m_eight)
         return 1;
     // The planes' draws come from the simulation's generator, seeded by the places and the clock.
@@ -133,7 +136,13 @@ void CAirView::DropBombs()
     const CTerrainMap* map = m_game->TerrainMap();
     if (!bombs || !map)
         return;
-    const float x = m_centre.x + kEightEast, y = m_centre.y;
+    // Under the middle of the manoeuvring planes.
+    float x = 0.0f, y = 0.0f;
+    for (int32_t i = 0; i < m_eight->PlaneCount(); ++i)
+    {
+        x += m_eight->Plane(i).position.x / static_cast<float>(m_eight->PlaneCount());
+        y += m_eight->Plane(i).position.y / static_cast<float>(m_eight->PlaneCount());
+    }
     // A stick of five along the heading, shifted a little each time so no two sticks coincide.
     const float shift = static_cast<float>(m_sticks++ % 4) * 150.0f;
     for (int32_t i = -2; i <= 2; ++i)
@@ -187,6 +196,9 @@ void CAirView::Update()
 {
     if (!m_game)
         return;
+    // The game clock stands; the bursts run on the graphic world's clock, moved by the frame.
+    g_worldClock.Advance(g_frameClock.frameSeconds);
+    ++g_worldClock.tick;
     if (++m_frames % kFramesPerStick == 0)
         DropBombs();
     if (g_pVisualizationMgr)
@@ -198,7 +210,10 @@ void CAirView::Update()
     if (m_game->GameWorld())
         m_game->GameWorld()->RefreshRepresentations();
     if (m_game->GRWorld())
+    {
+        m_game->GRWorld()->UpdateTimedVisuals();
         m_game->GRWorld()->Update();
+    }
 }
 
 void CAirView::Render()

@@ -1,7 +1,7 @@
 // The air view: the first battle started by the game with two Allied air groups over open ground
 // south-east of its town, the camera looking straight down on them: one group of 36 planes (12 of each
 // type) flying in its wedge, the other a third of the way through the figure eight over bombs
-// bursting on the ground below it (a new stick every 60 frames). The planes stand still in the game
+// bursting on the ground below it (a new stick every 20 frames). The planes stand still in the game
 // clock; only the bursts and the drawing run. On entry it prints where the wedge and each plane
 // stand ("wedge at X Y ground Z", "plane wedge|eight I TYPE at X Y Z screen X Y", "screen none"
 // off the screen), so that a test can look for the planes in the picture. 1 when the battle does
@@ -34,7 +34,7 @@ public:
     ~CAirView() override;
     // Starts the battle, makes and stages the two groups, places the camera and prints the planes.
     int Init() override;
-    // Drops a stick of bombs every 60 frames and brings the graphic world up to the frame.
+    // Drops a stick of bombs every 20 frames and brings the graphic world up to the frame.
     void Update() override;
     void Render() override;
     void Exit() override;
@@ -42,7 +42,7 @@ public:
 private:
     // An Allied air group at (x, y) heading east, showing its planes; null when it cannot be made.
     CRepr_AirGroup* MakeGroup(float x, float y);
-    // Bombs burst on the ground under the manoeuvring group.
+    // Bombs burst on the ground under the middle of the manoeuvring planes.
     void DropBombs();
     void PlaceCamera() const;
     void PrintPlanes(const char* name, const CRepr_AirGroup& group) const;
