@@ -20,7 +20,7 @@ using ReprTest::ReprStage;
 constexpr float kStep = 0.39269908f; // pi/8
 
 constexpr const char* kPlanes = ".AIRGROUP { .FIGHTERS { .MODEL3D \"040_Fighter\" .SCALE 24 } "
-                                ".BOMBERS { .MODEL3D \"041_Bomber\" .SCALE 30 } "
+                                ".BOMBERS { .MODEL3D \"041_Bomber\" .SCALE 30 .TEXTURE \"Bomber_Axis.bmp\" } "
                                 ".TRANSPORTERS { .MODEL3D \"042_Transport\" .SCALE 28 } }";
 
 float Distance(const TAirKeyFrame& a, const TAirKeyFrame& b)
@@ -133,6 +133,7 @@ TEST_F(ReprAirGroup, InitReadsTheThreePlaneTypes)
     {
         EXPECT_STREQ(group->TypeInfo(type).model.text, models[type]);
         EXPECT_FLOAT_EQ(group->TypeInfo(type).scale, scales[type]);
+        EXPECT_EQ(group->TypeInfo(type).texture, type == 1 ? "Bomber_Axis.bmp" : "") << "the model's own picture";
     }
     EXPECT_EQ(group->PlaneCount(), 0);
     EXPECT_EQ(group->started, 0);

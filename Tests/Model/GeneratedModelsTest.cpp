@@ -88,7 +88,7 @@ TEST_F(GeneratedModels, EveryModelLoadsWithItsTexturesAndAnimations)
           "030_TRUCK",       "031_ARTILLERYGUN", "040_FIGHTER",          "041_BOMBER",        "042_TRANSPORT",
           "050_HOUSE",       "051_FARM",         "052_BRIDGELIGHT",      "054_BRIDGEHEAVY",   "055_BUNKER",
           "060_TABLEBORDER", "012_LIGHTTANK",    "080_SANDBAGS",         "081_FOXHOLES",      "082_MARKERALLIED",
-          "083_MARKERAXIS",  "040_FIGHTER_AXIS", "041_BOMBER_AXIS",      "042_TRANSPORT_AXIS"})
+          "083_MARKERAXIS"})
         EXPECT_TRUE(m_models.count(required)) << required;
     for (const auto& [name, anims] : m_models)
     {

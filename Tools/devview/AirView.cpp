@@ -25,8 +25,9 @@
 
 namespace
 {
-// The country row of the U.S.A.
+// The country rows of the U.S.A. and of Germany.
 constexpr int32_t kCountryUsa = 7;
+constexpr int32_t kCountryGermany = 1;
 // Where the groups fly: the wedge over open ground south-east of the town, the figure eight east
 // of the wedge; the camera looks down between the two, nearer the wedge.
 constexpr float kWedgeEast = 2000.0f;
@@ -87,8 +88,8 @@ int CAirView::Init()
         return 1;
     }
     m_centre = {town->position.x + kWedgeEast, town->position.y - kWedgeSouth};
-    m_wedge = MakeGroup(m_centre.x, m_centre.y);
-    m_eight = MakeGroup(m_centre.x + kEightEast, m_centre.y + kEightNorth);
+    m_wedge = MakeGroup("AirGroup_USA", SIDE_ALLIES, kCountryUsa, m_centre.x, m_centre.y);
+    m_eight = MakeGroup("AirGroup_GER", SIDE_AXIS, kCountryGermany, m_centre.x + kEightEast, m_centre.y + kEightNorth);
     if (!m_wedge || !m_eight)
         return 1;
     // The planes' draws come from the simulation's generator, seeded by the places and the clock.
@@ -114,14 +115,14 @@ int CAirView::Init()
     return 0;
 }
 
-CRepr_AirGroup* CAirView::MakeGroup(float x, float y)
+CRepr_AirGroup* CAirView::MakeGroup(const char* script, int32_t side, int32_t country, float x, float y)
 {
-    CEnt* group = m_game->GameWorld()->CreateEntity("AirGroup_USA", 0.0f, SIDE_ALLIES, kCountryUsa, {x, y});
+    CEnt* group = m_game->GameWorld()->CreateEntity(script, 0.0f, side, country, {x, y});
     auto* planes =
         group && group->reprCtr ? dynamic_cast<CRepr_AirGroup*>(group->reprCtr->Slot(RSLOT_AIRGROUP)) : nullptr;
     if (!planes)
     {
-        std::fprintf(stderr, "velmarra-devview: an air group with planes cannot be made at %.0f %.0f\n",
+        std::fprintf(stderr, "velmarra-devview: an air group with planes (%s) cannot be made at %.0f %.0f\n", script,
                      static_cast<double>(x), static_cast<double>(y));
         return nullptr;
     }
@@ -151,7 +152,7 @@ void CAirView::DropBombs()
         shot.Init();
         shot.weapon = kBombWeapon;
         shot.targetId = TShotDesc::kAreaTarget;
-        shot.side = SIDE_ALLIES;
+        shot.side = SIDE_AXIS;
         shot.to[0] = x + static_cast<float>(i) * kStickSpread * 0.5f + shift;
         shot.to[1] = y + static_cast<float>(i % 2) * kStickSpread * 0.3f;
         shot.to[2] = map->GroundHeightAt(shot.to[0], shot.to[1]);

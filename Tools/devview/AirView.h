@@ -1,11 +1,11 @@
-// The air view: the first battle started by the game with two Allied air groups over open ground
-// south-east of its town, the camera looking straight down on them: one group of 36 planes (12 of each
-// type) flying in its wedge, the other a third of the way through the figure eight over bombs
-// bursting on the ground below it (a new stick every 20 frames). The planes stand still in the game
-// clock; only the bursts and the drawing run. On entry it prints where the wedge and each plane
-// stand ("wedge at X Y ground Z", "plane wedge|eight I TYPE at X Y Z screen X Y", "screen none"
-// off the screen), so that a test can look for the planes in the picture. 1 when the battle does
-// not start or an air group cannot be made.
+// The air view: the first battle started by the game with two air groups over open ground
+// south-east of its town, the camera looking straight down on them: an Allied group of 36 planes
+// (12 of each type) flying in its wedge, an Axis one a third of the way through the figure eight
+// over bombs bursting on the ground below it (a new stick every 20 frames). The planes stand still
+// in the game clock; only the bursts and the drawing run. On entry it prints where the wedge and
+// each plane stand ("wedge at X Y ground Z", "plane wedge|eight I TYPE at X Y Z screen X Y",
+// "screen none" off the screen), so that a test can look for the planes in the picture. 1 when
+// the battle does not start or an air group cannot be made.
 #pragma once
 
 #include "Base/Maths.h"
@@ -40,8 +40,9 @@ public:
     void Exit() override;
 
 private:
-    // An Allied air group at (x, y) heading east, showing its planes; null when it cannot be made.
-    CRepr_AirGroup* MakeGroup(float x, float y);
+    // An air group of a script, side and country at (x, y) heading east, showing its planes; null
+    // when it cannot be made.
+    CRepr_AirGroup* MakeGroup(const char* script, int32_t side, int32_t country, float x, float y);
     // Bombs burst on the ground under the middle of the manoeuvring planes.
     void DropBombs();
     void PlaceCamera() const;

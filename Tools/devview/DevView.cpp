@@ -25,8 +25,8 @@
 // the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
 // message window over it) or "representations" (the first battle staged so that every kind of look
 // shows at its town, with --zoom Z the camera's zoom factor, printing the criteria rows and where
-// each look stands on the screen) or "air" (two air groups over the first battle's ground, one in
-// its wedge, one in a manoeuvre over bursting bombs, printing where each plane stands), and, for
+// each look stands on the screen) or "air" (two air groups over the first battle's ground, an Allied
+// one in its wedge, an Axis one in a manoeuvre over bursting bombs, printing where each plane stands), and, for
 // the camera view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
 #include "AirView.h"

@@ -3,7 +3,6 @@
 #include "ModelGen.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
 namespace ModelGen
@@ -178,21 +177,8 @@ struct TPlaneShape
     int engines; // 1: nose propeller; 2 or 4: wing nacelles
 };
 
-// The Axis planes: the same shape under its own name ("<name>_Axis"), painted field grey.
-TPlaneShape AxisPlane(const TPlaneShape& s, std::string& name, std::string& texture)
-{
-    name = std::string(s.name) + "_Axis";
-    texture = s.texture;
-    texture.insert(texture.rfind('.'), "_Axis");
-    TPlaneShape axis = s;
-    axis.name = name.c_str();
-    axis.texture = texture.c_str();
-    return axis;
-}
-
-// Fuselage along x (nose forward), wings, tailplane, fin, engines with propeller discs; seen from
-// above the wings, the tailplane and the fin over the fuselage read as a plane.
-TGenModel MakePlane(const TPlaneShape& s, TRgb main, TRgb mainDark, bool axisVariant)
+// Fuselage along x (nose forward), wings, tailplane, fin, engines with propeller discs.
+TGenModel MakePlane(const TPlaneShape& s)
 {
     CMeshBuilder b;
     const float r = s.fuselageRadius, hl = s.length * 0.5f;
@@ -250,7 +236,7 @@ TGenModel MakePlane(const TPlaneShape& s, TRgb main, TRgb mainDark, bool axisVar
             const float y = (static_cast<float>(e / 2) + 1.0f) * hs * 0.3f * ((e % 2) ? 1.0f : -1.0f);
             engine(y, wx + 0.3f);
         }
-    return OneMeshModel(s.name, "plane", s.texture, b, main, mainDark, axisVariant);
+    return OneMeshModel(s.name, "plane", s.texture, b, kAlliedOlive, kAlliedOliveDark, true);
 }
 } // namespace
 
@@ -268,17 +254,9 @@ std::vector<TGenModel> MakeVehicles()
     out.push_back(std::move(light));
     out.push_back(MakeTruck());
     out.push_back(MakeArtilleryGun());
-    const TPlaneShape planes[] = {{"040_Fighter", "Fighter.bmp", 9.5f, 11.5f, 0.6f, 2.0f, 1},
-                                  {"041_Bomber", "Bomber.bmp", 21.0f, 31.0f, 1.1f, 4.0f, 4},
-                                  {"042_Transport", "Transport.bmp", 19.5f, 29.0f, 1.3f, 3.6f, 2}};
-    for (const TPlaneShape& plane : planes)
-        out.push_back(MakePlane(plane, kAlliedOlive, kAlliedOliveDark, true));
-    // The Axis air groups fly models of their own, so their planes need no texture swap.
-    for (const TPlaneShape& plane : planes)
-    {
-        std::string name, texture;
-        out.push_back(MakePlane(AxisPlane(plane, name, texture), kAxisFieldGrey, kAxisFieldGreyDark, false));
-    }
+    out.push_back(MakePlane({"040_Fighter", "Fighter.bmp", 9.5f, 11.5f, 0.6f, 2.0f, 1}));
+    out.push_back(MakePlane({"041_Bomber", "Bomber.bmp", 21.0f, 31.0f, 1.1f, 4.0f, 4}));
+    out.push_back(MakePlane({"042_Transport", "Transport.bmp", 19.5f, 29.0f, 1.3f, 3.6f, 2}));
     return out;
 }
 } // namespace ModelGen

@@ -146,6 +146,13 @@ int32_t CRepr_AirGroup::ReadTypePlaneInfo(const TDtbNode* block, TPlaneTypeInfo&
         return Fail("a plane type's MODEL3D names no model");
     info.model = MakeNameKey(model);
     aspect = nullptr;
+    if (const TDtbNode* texture = FindDtbChild(block, "TEXTURE", nullptr, false))
+    {
+        const char* name = GetDtbString(texture, nullptr);
+        if (!name || !*name)
+            return Fail("a plane type's TEXTURE names no picture");
+        info.texture = name;
+    }
     return 0;
 }
 
@@ -155,6 +162,8 @@ void CRepr_AirGroup::MakeModel(TPlane& plane) const
     plane.model = std::make_unique<CReprModel>();
     plane.model->Make(info.aspect ? *info.aspect : m_defaultAspect, info.model.text, owner, visible && plane.alive,
                       info.scale);
+    if (CVI_Obj3D* visual = plane.model->Visual(); visual && !info.texture.empty())
+        visual->SetTextureVariant(info.texture.c_str());
     plane.model->SetClickable(visible && plane.alive);
 }
 

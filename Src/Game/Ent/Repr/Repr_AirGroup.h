@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CRepr_AirGroup final : public CRepr
@@ -31,11 +32,13 @@ public:
     // The height between neighbouring planes at the middle of a manoeuvre, doubled.
     static constexpr float kAltitudeSpreadStep = 150.0f;
 
-    // A plane type's look: its model and its scale.
+    // A plane type's look: its model, its scale and the colour picture of the model's folder it
+    // wears instead of its own (empty: its own; the Axis planes wear "<picture>_Axis.bmp").
     struct TPlaneTypeInfo
     {
         TNameKey model;
         float scale = 1.0f;
+        std::string texture;
         const TAspect* aspect = nullptr;
         std::unique_ptr<TAspect> localAspect;
     };
@@ -68,7 +71,8 @@ public:
     // The FIGHTERS, BOMBERS and TRANSPORTERS blocks in turn (the first error stops the rest); no
     // planes yet. 0, or 1 with Error().
     int32_t Init(const TDtbNode* node) override;
-    // Each plane type's block: the common keys, MODEL3D (required) and SCALE. 0, or 1.
+    // Each plane type's block: the common keys, MODEL3D (required), SCALE and TEXTURE (a colour
+    // picture of the model's folder, optional). 0, or 1.
     int32_t ReadTypePlaneInfo(const TDtbNode* block, TPlaneTypeInfo& info);
 
     // Makes `fighters` + `bombers` + `transporters` planes in the wedge (replacing any before),
