@@ -25,9 +25,11 @@
 // the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
 // message window over it) or "representations" (the first battle staged so that every kind of look
 // shows at its town, with --zoom Z the camera's zoom factor, printing the criteria rows and where
-// each look stands on the screen), and, for the camera
-// view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
+// each look stands on the screen) or "air" (two air groups over the first battle's ground, an Allied
+// one in its wedge, an Axis one in a manoeuvre over bursting bombs, printing where each plane stands), and, for
+// the camera view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
 // (repeatable, N from 0 to 63) switches a developer trace option on from the start.
+#include "AirView.h"
 #include "BattleView.h"
 #include "CameraView.h"
 #include "DevTools/DebugDrawMgr.h"
@@ -94,6 +96,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapVie
         return ViewFactory<CScreenView>(screen);
     if (view == "representations")
         return ViewFactory<CReprView>(repr);
+    if (view == "air")
+        return ViewFactory<CAirView>();
     return {};
 }
 
@@ -344,8 +348,8 @@ int main(int argc, char** argv)
     CModeManager::TModeFactory factory = ViewFactory(view, route, weather, battle, screen, repr);
     if (!factory)
         return Refuse("unknown view " + view +
-                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk, battle, screen or "
-                      "representations)");
+                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk, battle, screen, "
+                      "representations or air)");
     if (zoomAsked && view != "representations")
         return Refuse("--zoom works with the representations view only");
     if (screenAsked != (view == "screen") || (view == "screen" && screen.screen.empty()))

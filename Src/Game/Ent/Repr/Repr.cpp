@@ -7,6 +7,7 @@
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
+#include "Game/Ent/Repr/Repr_AirGroup.h"
 #include "Game/Ent/Repr/Repr_Area.h"
 #include "Game/Ent/Repr/Repr_Bar.h"
 #include "Game/Ent/Repr/Repr_City.h"
@@ -205,6 +206,9 @@ std::unique_ptr<CRepr> CRepr::Create(CEnt* owner, const TDtbNode* entry, std::st
         break;
     case RKIND_NAMEPLATE:
         made = std::make_unique<CRepr_NamePlate>();
+        break;
+    case RKIND_AIRGROUP:
+        made = std::make_unique<CRepr_AirGroup>();
         break;
     case RKIND_UNKNOWN:
         return fail(std::string("slot ") + kSlots[slot].name + " makes nothing without a TYPE");

@@ -120,7 +120,7 @@ public:
 
     // The factory: the entry's name is the slot, its TYPE (or the slot's default) the kind. Null
     // with `error` naming the slot or the type when the name or the kind makes nothing, or when
-    // the kind is not available (the air group's).
+    // the kind is not available.
     static std::unique_ptr<CRepr> Create(CEnt* owner, const TDtbNode* entry, std::string* error);
 
     // Reads the common keys (every kind reads them first); 0, or 1 with Error() set.
