@@ -455,10 +455,15 @@ bool CLogicGrid::PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out, bool* isE
         return false;
     const float dx = beside.x - ground.x, dy = beside.y - ground.y, dz = beside.z - ground.z;
     const float radius = std::sqrt(dx * dx + dy * dy + dz * dz) + kRoadPickMargin;
-    const bool end = FindNearestRoadEnd(ground.x, ground.y, radius * kRoadEndPickFactor, out);
+    return PickRoadNear(ground.x, ground.y, radius, out, isEnd);
+}
+
+bool CLogicGrid::PickRoadNear(float x, float y, float radius, TRoadPos& out, bool* isEnd) const
+{
+    const bool end = FindNearestRoadEnd(x, y, radius * kRoadEndPickFactor, out);
     if (isEnd != nullptr)
         *isEnd = end;
-    return end || FindNearestRoadPoint(ground.x, ground.y, radius, out);
+    return end || FindNearestRoadPoint(x, y, radius, out);
 }
 
 void SortRoadCandidates(std::vector<TRoadCandidate>& candidates)

@@ -195,6 +195,9 @@ public:
     // `isEnd` (when given) receives whether a road end was taken. False, nothing written, without
     // the graphics manager or when the pixel does not reach the ground; false when no road is near.
     bool PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out, bool* isEnd = nullptr) const;
+    // The pick about a ground point with a pick radius: a road end within 1.5 radii, else the
+    // nearest road point within one; `isEnd` as above.
+    bool PickRoadNear(float x, float y, float radius, TRoadPos& out, bool* isEnd = nullptr) const;
     // The nearest road point within 10000 m that a straight segment from the position reaches
     // without crossing a cell of `cells` with a bit of `mask`; the candidates are tried nearest
     // first, the one found later first among equal distances. The nearest candidate of all is

@@ -14,28 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 
-struct CRoutePlanner::TSearchNode
-{
-    int32_t dx = 0, dy = 0; // offset from the window centre (the goal cell)
-    float distance = 0.0f;  // from the centre, in cells
-    int32_t steps = 0;      // steps from the start cell
-    uint32_t closed = 0;    // search id that closed it
-    uint32_t open = 0;      // search id that opened it
-    TSearchNode* parent = nullptr;
-    TSearchNode* next = nullptr; // sorted open list
-    TSearchNode* prev = nullptr;
-    float g = 0.0f;
-    float f = 0.0f;
-    uint32_t insertion = 0; // the heap entry that is current
-};
-
-struct CRoutePlanner::TOpenEntry
-{
-    float f;
-    uint32_t insertion;
-    TSearchNode* node;
-};
-
 namespace
 {
 // A corner is cut only when the path turns by more than 70 degrees.
@@ -285,11 +263,11 @@ void CRoutePlanner::Expand(CTerrainAttrMap& cells, TSearchNode& current, int32_t
 std::optional<TPointPath> CRoutePlanner::FindGridPath(CTerrainAttrMap& cells, const TVec2& from, const TVec2& to,
                                                       uint8_t mask)
 {
-    // Without a cell size there are no cells to search.
-    const float cellWidth = cells.grid.cellWidth;
-    if (!(cellWidth > 0.0f) || !std::isfinite(cellWidth))
-        return std::nullopt;
+    // Without a cell size there are no cells to search (and no window).
     EnsureWindow(cells);
+    const float cellWidth = cells.grid.cellWidth;
+    if (m_window.empty())
+        return std::nullopt;
     m_straightCost = cellWidth * 0.95f;
     m_diagonalCost = m_straightCost * std::sqrt(2.0f) * 0.95f;
     m_start = from;

@@ -107,8 +107,27 @@ public:
     int32_t OpenCount() const { return m_openCount; }
 
 private:
-    struct TSearchNode;
-    struct TOpenEntry;
+    // One cell of the window, named by its offset from the window centre (the goal cell).
+    struct TSearchNode
+    {
+        int32_t dx = 0, dy = 0;
+        float distance = 0.0f; // from the centre, in cells
+        int32_t steps = 0;     // steps from the start cell
+        uint32_t closed = 0;   // the search that closed it
+        uint32_t open = 0;     // the search that opened it
+        TSearchNode* parent = nullptr;
+        TSearchNode* next = nullptr; // the sorted open list
+        TSearchNode* prev = nullptr;
+        float g = 0.0f;
+        float f = 0.0f;
+        uint32_t insertion = 0; // its current heap entry
+    };
+    struct TOpenEntry
+    {
+        float f;
+        uint32_t insertion;
+        TSearchNode* node;
+    };
 
     TSearchNode* NodeAt(int32_t dx, int32_t dy);
     void Expand(CTerrainAttrMap& cells, TSearchNode& current, int32_t dx, int32_t dy);
