@@ -273,6 +273,7 @@ std::optional<TPointPath> CRoutePlanner::FindGridPath(CTerrainAttrMap& cells, co
     m_start = from;
     m_goal = to;
     m_openCount = 0;
+    m_pathSteps = -1;
     if (cells.IsSegmentFree(from, to, mask, false, nullptr))
         return TPointPath{from, to};
 
@@ -315,6 +316,7 @@ std::optional<TPointPath> CRoutePlanner::FindGridPath(CTerrainAttrMap& cells, co
     }
     if (current != centre || centre->parent == nullptr)
         return std::nullopt;
+    m_pathSteps = centre->steps;
     return BuildPath(cells, *centre);
 }
 

@@ -103,6 +103,12 @@ public:
     void SetOpenList(EOpenList kind) { m_openKind = kind; }
     // The window's half-width in cells; 0 without a window.
     int32_t WindowCells() const { return m_r; }
+    // The steps of the last grid search's path from start cell to goal cell; -1 when it found none
+    // or did not search.
+    int32_t PathSteps() const { return m_pathSteps; }
+    // The last found grid path before smoothing: the goal, the cell centres where it turns, the
+    // start (goal first).
+    const TPointPath& LastRawPath() const { return m_raw; }
     // How many nodes the last grid search opened.
     int32_t OpenCount() const { return m_openCount; }
 
@@ -156,6 +162,7 @@ private:
     TPointPath m_raw;
     TPointPath m_smoothed;
     int32_t m_openCount = 0;
+    int32_t m_pathSteps = -1;
 };
 
 // The mean of the arms' march speeds in the unit tables, 1 when that is 0 or less.
