@@ -219,6 +219,7 @@ TEST(GridPath, TheHeapFindsTheSortedListsPathsOnRandomGrids)
             const std::optional<TPointPath> b = list.FindGridPath(*cells, from, to, 0x40);
             ASSERT_EQ(a.has_value(), b.has_value()) << trial;
             EXPECT_EQ(heap.OpenCount(), list.OpenCount()) << trial;
+            EXPECT_EQ(heap.PathSteps(), list.PathSteps()) << trial;
             if (a)
             {
                 EXPECT_EQ(Pairs(*a), Pairs(*b)) << trial;
