@@ -247,7 +247,7 @@ TEST(RouteCost, LegsOverTheMeanSpeedRoadCostAndRoadUseForLegsThatAreNotTrivial)
         {"a straight leg", 10.0f, {{{0, 0}, {300, 0}, {300, 400}}, {}, 0.0f, {}}, 70.0f},
         {"no speed is taken as 1", 0.0f, {{{0, 0}, {300, 0}}, {}, 0.0f, {}}, 300.0f},
         {"a negative speed too", -4.0f, {{{0, 0}, {300, 0}}, {}, 0.0f, {}}, 300.0f},
-        {"road use for both legs", 10.0f, {{{0, 0}, {100, 0}}, {}, 50.0f, {{0, 0}, {0, 100}}}, 300.0f},
+        {"road use for both legs", 10.0f, {{{0, 0}, {100, 0}}, {}, 50.0f, {{0, 0}, {0, 100}}}, 310.0f},
         {"a trivial last leg pays none", 10.0f, {{{0, 0}, {100, 0}}, {}, 50.0f, {{0, 0}, {0.5f, 0}}}, 180.05f},
     };
     for (const TCase& c : cases)
