@@ -297,6 +297,7 @@ BENCHMARK(AStarTerrainTanks)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(AStarRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortedListRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(SortedListTerrainTanks)->Unit(benchmark::kMillisecond);
 BENCHMARK(SortCandidates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BubbleCandidates)->Unit(benchmark::kMicrosecond);
 
@@ -323,8 +324,9 @@ int main(int argc, char** argv)
                         TimeRatio(reporter, "OursTerrainInfantry", "AStarTerrainInfantry"),
                         TimeRatio(reporter, "OursTerrainTanks", "AStarTerrainTanks"),
                         TimeRatio(reporter, "OursRandom", "AStarRandom"));
-            std::printf("sorted list over heap (goal >= 5): %.2fx\n",
-                        TimeRatio(reporter, "OursRandom", "SortedListRandom"));
+            std::printf("sorted list over heap (goal >= 5): random %.2fx, terrain tanks %.2fx\n",
+                        TimeRatio(reporter, "OursRandom", "SortedListRandom"),
+                        TimeRatio(reporter, "OursTerrainTanks", "SortedListTerrainTanks"));
             std::printf("bubble sort over ours, 5,000 candidates (goal >= 50): %.2fx\n",
                         TimeRatio(reporter, "SortCandidates", "BubbleCandidates"));
         });
