@@ -255,6 +255,10 @@ void SortedListRandom(benchmark::State& s)
 {
     RunOurs(s, RandomGrid(), CRoutePlanner::EOpenList::SortedList);
 }
+void SortedListTerrainTanks(benchmark::State& s)
+{
+    RunOurs(s, Terrain(0x58), CRoutePlanner::EOpenList::SortedList);
+}
 
 std::vector<TRoadCandidate> Candidates()
 {
