@@ -3,6 +3,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/TerrainAttr.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
 #include "Graphics/GraphicsMgr.h"
@@ -420,12 +421,90 @@ bool CLogicGrid::FindNearestRoadPoint(float x, float y, float radius, TRoadPos& 
     return found;
 }
 
-bool CLogicGrid::PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out) const
+bool CLogicGrid::FindNearestRoadEnd(float x, float y, float radius, TRoadPos& out) const
+{
+    float best = radius * radius;
+    bool found = false;
+    ForEachCellIn(*this, GetCellRange(x, y, radius),
+                  [&](const TLogicCell& cell)
+                  {
+                      for (const TRoadNode* node : cell.roadNodes)
+                      {
+                          if (node->links.empty() || node->edges.empty())
+                              continue;
+                          const float d = DistanceSq(x, y, node->position.x, node->position.y);
+                          if (d >= best)
+                              continue;
+                          TRoadEdge* road = node->edges.front();
+                          best = d;
+                          found = true;
+                          out = {road, road->a == node ? 0 : static_cast<int32_t>(road->points.size()) - 1};
+                          if (out.index < 0)
+                              out.index = 0;
+                      }
+                  });
+    return found;
+}
+
+bool CLogicGrid::PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out, bool* isEnd) const
 {
     TVec3 ground, beside;
     if (!g_pGraphicsMgr || !g_pGraphicsMgr->ScreenToGround(static_cast<float>(x), static_cast<float>(y), ground) ||
-        !g_pGraphicsMgr->ScreenToGround(static_cast<float>(x + kRoadPickPixels), static_cast<float>(y), beside))
+        !g_pGraphicsMgr->ScreenToPlane(static_cast<float>(x + kRoadPickPixels), static_cast<float>(y), ground.z,
+                                       beside))
         return false;
-    const float radius = std::hypot(beside.x - ground.x, beside.y - ground.y);
-    return radius > 0.0f && FindNearestRoadPoint(ground.x, ground.y, radius, out);
+    const float dx = beside.x - ground.x, dy = beside.y - ground.y, dz = beside.z - ground.z;
+    const float radius = std::sqrt(dx * dx + dy * dy + dz * dz) + kRoadPickMargin;
+    return PickRoadNear(ground.x, ground.y, radius, out, isEnd);
+}
+
+bool CLogicGrid::PickRoadNear(float x, float y, float radius, TRoadPos& out, bool* isEnd) const
+{
+    const bool end = FindNearestRoadEnd(x, y, radius * kRoadEndPickFactor, out);
+    if (isEnd != nullptr)
+        *isEnd = end;
+    return end || FindNearestRoadPoint(x, y, radius, out);
+}
+
+void SortRoadCandidates(std::vector<TRoadCandidate>& candidates)
+{
+    std::reverse(candidates.begin(), candidates.end());
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const TRoadCandidate& a, const TRoadCandidate& b) { return a.distanceSq < b.distanceSq; });
+}
+
+bool CLogicGrid::FindNearestFreeRoadPoint(float x, float y, TRoadPos& out, uint8_t mask, CTerrainAttrMap& cells,
+                                          TRoadPos& fallback, bool& fallbackSet)
+{
+    fallbackSet = false;
+    const float reachSq = kFreeRoadReach * kFreeRoadReach;
+    m_roadCandidates.clear();
+    ForEachCellIn(*this, GetCellRange(x, y, kFreeRoadReach),
+                  [&](const TLogicCell& cell)
+                  {
+                      for (const TRoadEdge* road : cell.roads)
+                          for (size_t i = 0; i < road->points.size(); ++i)
+                          {
+                              const float d = DistanceSq(x, y, road->points[i].x, road->points[i].y);
+                              if (d <= reachSq)
+                                  m_roadCandidates.push_back({road, static_cast<int32_t>(i), d});
+                          }
+                  });
+    if (m_roadCandidates.empty())
+        return false;
+    SortRoadCandidates(m_roadCandidates);
+    const auto toPos = [](const TRoadCandidate& c) { return TRoadPos{const_cast<TRoadEdge*>(c.road), c.pointIndex}; };
+    fallback = toPos(m_roadCandidates.front());
+    fallbackSet = true;
+    const TVec2 from{x, y};
+    for (const TRoadCandidate& candidate : m_roadCandidates)
+    {
+        const TVec3& point = candidate.road->points[static_cast<size_t>(candidate.pointIndex)];
+        if (cells.IsSegmentFree(from, {point.x, point.y}, mask, false, nullptr))
+        {
+            out = toPos(candidate);
+            return true;
+        }
+    }
+    return false;
 }

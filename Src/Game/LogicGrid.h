@@ -20,6 +20,7 @@
 class CEnt;
 class CGRWorldDevice;
 class CSaveStream;
+class CTerrainAttrMap;
 class CTerrainMap;
 class CTexBlockMgr;
 struct TFortressZone;
@@ -63,6 +64,10 @@ struct TRoadCandidate
     int32_t pointIndex = 0;
     float distanceSq = 0.0f;
 };
+
+// Orders road candidates nearest first, the later appended first among equal distances (a stable
+// sort of the reversed list).
+void SortRoadCandidates(std::vector<TRoadCandidate>& candidates);
 
 // The overlay picture the domination grid and the supply network paint their maps into and show
 // over the terrain: a dynamic texture block of the texture-block manager, drawn as one quad over
@@ -110,7 +115,13 @@ public:
     // The share of ADJACENCY_RADIUS a computer-controlled battalion looks within.
     static constexpr float kComputerAdjacencyFactor = 0.6f;
     // How near the cursor, in pixels, a road point counts as under it.
-    static constexpr int32_t kRoadPickPixels = 6;
+    static constexpr int32_t kRoadPickPixels = 5;
+    // What a road pick adds to the ground the pick pixels span, in metres.
+    static constexpr float kRoadPickMargin = 50.0f;
+    // How far road ends are looked for beyond the pick radius.
+    static constexpr float kRoadEndPickFactor = 1.5f;
+    // The reach of the nearest-free-road query, in metres.
+    static constexpr float kFreeRoadReach = 10000.0f;
 
     CLogicGrid() = default;
     CLogicGrid(const CLogicGrid&) = delete;
@@ -174,10 +185,27 @@ public:
     // index) wins a tie. `distanceSq` (when given) receives the best squared distance, radius²
     // when nothing was found; `out` is written only when something was.
     bool FindNearestRoadPoint(float x, float y, float radius, TRoadPos& out, float* distanceSq = nullptr) const;
-    // The road point under a screen pixel: FindNearestRoadPoint about the ground under the pixel,
-    // within the ground that kRoadPickPixels pixels beside it span there. False without the
-    // graphics manager, when the pixel is not over the ground or when no road is that near.
-    bool PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out) const;
+    // The nearest road node with links strictly within `radius`, as the end point of its first
+    // road (index 0 when the node starts that road, else the road's last index); the first
+    // visited wins a tie. `out` is written only when something was found.
+    bool FindNearestRoadEnd(float x, float y, float radius, TRoadPos& out) const;
+    // The road point a click at a screen pixel picks: a road end within 1.5 pick radii of the
+    // ground under the pixel first, else FindNearestRoadPoint within one pick radius. The pick
+    // radius is the ground the ray 5 pixels to the right reaches at the same height, plus 50.
+    // `isEnd` (when given) receives whether a road end was taken. False, nothing written, without
+    // the graphics manager or when the pixel does not reach the ground; false when no road is near.
+    bool PickRoadAtScreen(int32_t x, int32_t y, TRoadPos& out, bool* isEnd = nullptr) const;
+    // The pick about a ground point with a pick radius: a road end within 1.5 radii, else the
+    // nearest road point within one; `isEnd` as above.
+    bool PickRoadNear(float x, float y, float radius, TRoadPos& out, bool* isEnd = nullptr) const;
+    // The nearest road point within 10000 m that a straight segment from the position reaches
+    // without crossing a cell of `cells` with a bit of `mask`; the candidates are tried nearest
+    // first, the one found later first among equal distances. The nearest candidate of all is
+    // written to `fallback` (and `fallbackSet` set) whether or not one is free. False when none
+    // is free or none lies within reach (then `fallbackSet` is false). Uses the grid's scratch
+    // list, so it is not re-entrant.
+    bool FindNearestFreeRoadPoint(float x, float y, TRoadPos& out, uint8_t mask, CTerrainAttrMap& cells,
+                                  TRoadPos& fallback, bool& fallbackSet);
 
     // Refills every battalion's list of adjacent friendly battalions, in the entities' order
     // (any range of CEnt pointers or owning pointers): those within ADJACENCY_RADIUS of the unit

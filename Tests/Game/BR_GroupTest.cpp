@@ -241,8 +241,9 @@ TEST_F(GroupWorld, AMoveOfTheRegimentSendsEveryBattalionToItsPlaceInTheFormation
     G(regiment).SetFormation(FORMATION_VANGUARD);
     Tick();
     const float y = regiment.position.y;
-    G(regiment).ReceiveOrder(GroupOrder(regiment, CMD_MOVE, 56000.0f, y));
-    const TVec2 expected[] = {{56000.0f, y}, {56000.0f - 275.0f, y - 137.5f}, {56000.0f - 275.0f, y + 137.5f}};
+    // A move of under 2000 over open ground: the route planner's one straight leg.
+    G(regiment).ReceiveOrder(GroupOrder(regiment, CMD_MOVE, 51500.0f, y));
+    const TVec2 expected[] = {{51500.0f, y}, {51500.0f - 275.0f, y - 137.5f}, {51500.0f - 275.0f, y + 137.5f}};
     for (size_t i = 0; i < units.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -259,7 +260,7 @@ TEST_F(GroupWorld, AMoveOfTheRegimentSendsEveryBattalionToItsPlaceInTheFormation
         EXPECT_NEAR(units[i]->position.x, expected[i].x, 60.0f);
         EXPECT_NEAR(units[i]->position.y, expected[i].y, 60.0f);
     }
-    EXPECT_NEAR(regiment.position.x, 56000.0f, 60.0f);
+    EXPECT_NEAR(regiment.position.x, 51500.0f, 60.0f);
 }
 
 TEST_F(GroupWorld, OrdersByCodeReachTheMembersAsTheCodeAsks)

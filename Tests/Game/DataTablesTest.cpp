@@ -136,6 +136,8 @@ TEST_F(DataTables, ShippedFileLoadsAtStartUpWithEveryNameTranslated)
     EXPECT_GT(t.meanPlainSpeedFactor, 0.5f);
     EXPECT_LE(t.meanPlainSpeedFactor, 1.0f);
     EXPECT_GT(t.misc.scoreCity, t.misc.scoreTown);
+    // Joining or leaving a road costs a computer route two minutes.
+    EXPECT_EQ(t.misc.pathfinderCostRoadUse, 120.0f);
     EXPECT_GT(t.command.commandRadiusGroup, 0.0f);
     EXPECT_EQ(setup.timeZoomValue, t.timeZoom.fixedZoom);
     EXPECT_EQ(setup.timeZoomValueSet, 1u);

@@ -261,7 +261,8 @@ TEST(StrategicChoice, OwnTownsAreChosenOnlyByTheHoldingSide)
         s.w.setup.battle.offensiveSide = offensive;
         s.w.world.goals = std::make_unique<CGoalsMgr>(s.w.setup);
         CEnt& unit = s.Add(ENT_BATTALION, StrategicWorld::kX, StrategicWorld::kY, SIDE_ALLIES);
-        CEnt& own = s.Add(ENT_TOWN, StrategicWorld::kX + 10000.0f, StrategicWorld::kY, SIDE_ALLIES);
+        // Near enough for a straight move without a road.
+        CEnt& own = s.Add(ENT_TOWN, StrategicWorld::kX + 1500.0f, StrategicWorld::kY, SIDE_ALLIES);
         CEnt& far = s.Add(ENT_TOWN, StrategicWorld::kX + 200000.0f, StrategicWorld::kY, SIDE_AXIS);
         // Even points: the offensive side holds.
         s.w.world.goals->AddCityScore(own);
@@ -308,7 +309,9 @@ TEST(StrategicMove, ADestinationWithinTheFortifyDistanceFortifies)
         if (c.order == CMD_MOVE)
         {
             EXPECT_FLOAT_EQ(StrategicWorld::Orders(unit)[0].position[0], drawn.x);
-            EXPECT_EQ(StrategicWorld::Orders(unit)[0].byRoad, 1);
+            // The planner's straight leg takes no road; the brain's option byte forces the march.
+            EXPECT_EQ(StrategicWorld::Orders(unit)[0].byRoad, 0);
+            EXPECT_EQ(StrategicWorld::Orders(unit)[0].forced, 1);
         }
     }
 }

@@ -6,7 +6,8 @@
 // the map with model copies, sprites and bars) or "effects" (ground marks, order arrows, every
 // particle file and a firing tank's effects) or "terrain" (the map's ground, flown over on a
 // fixed path) or "roadmap" (the map's roads and places from high above, with --route FROM TO the
-// road route between two places) or "map" (the whole map as the game draws it over a bridge town,
+// road route between two places) or "routes" (the route planner's routes of one unit per movement
+// mask over a small map of a river, forests and roads) or "map" (the whole map as the game draws it over a bridge town,
 // with --weather rain|snow|fog|none the weather shown) or "ents" (one entity of every script at
 // the map's towns and a battle file's army, their counts and names printed) or "walk" (a battalion
 // walking a road route over a river bridge and on off the road, its way printed) or "battle" (with
@@ -42,6 +43,7 @@
 #include "ProgramSteps.h"
 #include "ReprView.h"
 #include "RoadmapView.h"
+#include "RoutesView.h"
 #include "ScreenView.h"
 #include "ShapesView.h"
 #include "TerrainView.h"
@@ -84,6 +86,8 @@ CModeManager::TModeFactory ViewFactory(const std::string& view, const RoadmapVie
         return ViewFactory<CTerrainView>();
     if (view == "roadmap")
         return ViewFactory<CRoadmapView>(route);
+    if (view == "routes")
+        return ViewFactory<CRoutesView>();
     if (view == "map")
         return ViewFactory<CMapView>(weather);
     if (view == "ents")
@@ -318,7 +322,7 @@ int main(int argc, char** argv)
         }
         if (i + 1 >= args.size())
             return Refuse(option == "--view" ? "--view needs a value: shapes, models, camera, world, effects, terrain, "
-                                               "roadmap, map, ents, walk, battle or screen"
+                                               "roadmap, routes, map, ents, walk, battle or screen"
                           : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                           : option == "--weather" ? kWeatherUsage
                                                   : kDebugOptionUsage);
@@ -348,8 +352,8 @@ int main(int argc, char** argv)
     CModeManager::TModeFactory factory = ViewFactory(view, route, weather, battle, screen, repr);
     if (!factory)
         return Refuse("unknown view " + view +
-                      " (shapes, models, camera, world, effects, terrain, roadmap, map, ents, walk, battle, screen, "
-                      "representations or air)");
+                      " (shapes, models, camera, world, effects, terrain, roadmap, routes, map, ents, walk, battle, "
+                      "screen, representations or air)");
     if (zoomAsked && view != "representations")
         return Refuse("--zoom works with the representations view only");
     if (screenAsked != (view == "screen") || (view == "screen" && screen.screen.empty()))
