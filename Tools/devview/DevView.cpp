@@ -321,8 +321,9 @@ int main(int argc, char** argv)
             continue;
         }
         if (i + 1 >= args.size())
-            return Refuse(option == "--view" ? "--view needs a value: shapes, models, camera, world, effects, terrain, "
-                                               "roadmap, routes, map, ents, walk, battle or screen"
+            return Refuse(option == "--view"
+                              ? "--view needs a value: shapes, models, camera, world, effects, terrain, "
+                                "roadmap, routes, map, ents, walk, battle, screen, representations or air"
                           : option == "--press"   ? "--press needs a value: KEY@FRAME[,KEY@FRAME...]"
                           : option == "--weather" ? kWeatherUsage
                                                   : kDebugOptionUsage);
