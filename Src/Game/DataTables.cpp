@@ -598,7 +598,7 @@ int CDataTables::InitTable_SupplyParams(const TDtbNode* block)
 int CDataTables::Init_Misc(const TDtbNode* root)
 {
     TMiscParams& m = g_dataTables.misc;
-    return ReadSingles(root, "CDataTables::Init_Misc",
+    int error = ReadSingles(root, "CDataTables::Init_Misc",
                        {
                            {"FIRST_SHOT_FACTOR", &m.firstShotFactor},
                            {"HEIGHT_DIFF_FACTOR", &m.heightDiffFactor},
@@ -665,4 +665,20 @@ int CDataTables::Init_Misc(const TDtbNode* root)
                            {"ARTILLERY_MIN_IDLE_TIME_TO_SHOOT", &m.artilleryMinIdleTimeToShoot},
                            {"CORPSE_DISSAPEARING_TIME", &m.corpseDissapearingTime},
                        });
+    // The air groups divide their cargo by these: a value of 0 or less is refused by name.
+    const struct
+    {
+        const char* key;
+        int32_t value;
+    } divisors[] = {{"BOMBS_PER_BOMBER", m.bombsPerBomber},
+                    {"SUPPLIES_PER_TRANSPORTER", m.suppliesPerTransporter},
+                    {"PLANES_PER_PARATROOPER", m.planesPerParatrooper}};
+    for (const auto& divisor : divisors)
+        if (divisor.value <= 0)
+        {
+            std::fprintf(LogFile() ? LogFile() : stderr, "%s: %s must be above 0, not %d\n", kUnitParamsPath,
+                         divisor.key, divisor.value);
+            error = 1;
+        }
+    return error;
 }
