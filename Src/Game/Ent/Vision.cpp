@@ -1,7 +1,7 @@
 #include "Game/Ent/Vision.h"
 
-#include "Base/Setup.h"
 #include "Base/Dtb.h"
+#include "Base/Setup.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
@@ -76,7 +76,8 @@ int32_t VisionWeatherIndex(const CWeatherMgr* weather, bool weatherEffectsOn)
 
 void CVision::UpdateRadius(float elapsed)
 {
-    const int32_t weather = VisionWeatherIndex(g_pGameWorld ? g_pGameWorld->weather.get() : nullptr, WeatherEffectsOn());
+    const int32_t weather =
+        VisionWeatherIndex(g_pGameWorld ? g_pGameWorld->weather.get() : nullptr, WeatherEffectsOn());
     const uint32_t hour = g_pGameWorld ? std::min(g_pGameWorld->date.hour, uint32_t{kHourCount - 1}) : 0;
     const float target = g_dataTables.visionWeather[weather] * baseRadius * g_dataTables.visionHour[hour];
     if (elapsed <= 0.0f)

@@ -73,8 +73,8 @@ bool InPlayableArea(const CEnt& entity)
     const TVec2 point{entity.position.x, entity.position.y};
     if (!g_pGameWorld)
         return true;
-    if (const TRectF* area = g_pGameWorld->PlayingArea())
-        return PointInRect(*area, point);
+    if (g_pSetup && g_pSetup->battle.playingAreaPresent)
+        return PointInRect(g_pSetup->battle.playingArea, point);
     return !g_pGameWorld->terrainMap || PointInRect(g_pGameWorld->terrainMap->Rect(), point);
 }
 
