@@ -67,22 +67,25 @@ protected:
         EntFixture::TearDown();
     }
 
-    // A settlement of `kind` holding `supplies` of `capacity`.
+    // A settlement of `side` holding `supplies` of `capacity` (the side set after placing, which
+    // gives every fixture entity the Allied country).
     CEnt* Settlement(const char* script, float x, float y, int32_t side, float supplies = 0.0f, float capacity = 100.0f)
     {
         CEnt* place = Place(script, x, y, side);
         EXPECT_NE(place, nullptr);
         auto& holder = dynamic_cast<CGE_City&>(*place->gameEntity);
+        holder.side = side;
         holder.supplies = supplies;
         holder.capacity = capacity;
         m_world->logicGrid->UpdateEntity(*place);
         return place;
     }
-    // A battalion holding `supplies` of its full load.
+    // A battalion of `side` holding `supplies` of its full load.
     CEnt* Battalion(float x, float y, int32_t side, float supplies = CGE_Battalion::kFullCapacity)
     {
         CEnt* unit = Place("K_BATTALION", x, y, side);
         EXPECT_NE(unit, nullptr);
+        unit->gameEntity->side = side;
         dynamic_cast<CGE_Battalion&>(*unit->gameEntity).supplies = supplies;
         m_world->logicGrid->UpdateEntity(*unit);
         return unit;

@@ -43,7 +43,8 @@ protected:
         WriteScript("AirGroup_USA", "AIRGROUP", "");
         WriteScript("AirGroup_GER", "AIRGROUP", "");
         m_world->timeEvents = std::make_unique<CTimeEventMgr>();
-        m_strings.ParseTranslatedStrings("FIGHTER_SHOT_DOWN;A fighter down\r\nFIGHTERS_SHOT_DOWN;fighters down\r\n"
+        m_strings.ParseTranslatedStrings("DIVISION;Division\r\nREGIMENT;Regiment\r\nBATTALION;Battalion\r\n"
+                                         "FIGHTER_SHOT_DOWN;A fighter down\r\nFIGHTERS_SHOT_DOWN;fighters down\r\n"
                                          "BOMBER_SHOT_DOWN;A bomber down\r\nBOMBERS_SHOT_DOWN;bombers down\r\n"
                                          "TRANSPORTER_SHOT_DOWN;A transport down\r\n"
                                          "TRANSPORTERS_SHOT_DOWN;transports down\r\n");
@@ -207,7 +208,7 @@ TEST_F(AirfieldBrain, TheHourlyReportListsFightersTransportersThenBombersAndClea
 
 TEST_F(AirfieldBrain, LossLinesAreCutToAHundredCharactersEvenForAPercentInTheText)
 {
-    m_strings.ParseTranslatedStrings("FIGHTERS_SHOT_DOWN;%s%n " + std::string(200, 'x') + "\r\n");
+    m_strings.ParseTranslatedStrings("FIGHTERS_SHOT_DOWN;%s%n " + std::string(150, 'x') + "\r\n");
     CEnt* airfield = Place("K_AIRFIELD");
     ASSERT_NE(airfield, nullptr);
     CBR_Airfield& brain = Brain(*airfield);
