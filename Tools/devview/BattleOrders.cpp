@@ -28,20 +28,6 @@ bool IsValueCommand(uint32_t command)
            command == CMD_TOGGLE_VALUE;
 }
 
-// A value order's line (the tick and unit already read); an empty text when it is sound.
-std::string ParseValueLine(const std::vector<std::string>& words, BattleView::TScriptedOrder& order)
-{
-    const bool valued = order.command == CMD_COMM_SET_VALUE || order.command == CMD_TOGGLE_VALUE;
-    if (words.size() != (valued ? kFieldsPerValueLine : kFieldsPerStepLine))
-        return valued ? "needs 5 fields: TICK UNIT " + words[2] + " INDEX VALUE"
-                      : "needs 4 fields: TICK UNIT " + words[2] + " INDEX";
-    if (!ParseNumber(words[3], order.valueIndex))
-        return "the value index " + words[3] + " is not a whole number from 0";
-    if (valued && !ParseNumber(words[4], order.value))
-        return "the value " + words[4] + " is not a whole number from 0";
-    return {};
-}
-
 // Splits a line into words; a word in double quotes may hold spaces. False for an open quote.
 bool SplitWords(const std::string& line, std::vector<std::string>& words)
 {
@@ -92,6 +78,20 @@ bool ParseFlags(const std::string& text, BattleView::TScriptedOrder& order)
         *field = 1;
     }
     return true;
+}
+
+// A value order's line (the tick and unit already read); an empty text when it is sound.
+std::string ParseValueLine(const std::vector<std::string>& words, BattleView::TScriptedOrder& order)
+{
+    const bool valued = order.command == CMD_COMM_SET_VALUE || order.command == CMD_TOGGLE_VALUE;
+    if (words.size() != (valued ? kFieldsPerValueLine : kFieldsPerStepLine))
+        return valued ? "needs 5 fields: TICK UNIT " + words[2] + " INDEX VALUE"
+                      : "needs 4 fields: TICK UNIT " + words[2] + " INDEX";
+    if (!ParseNumber(words[3], order.valueIndex))
+        return "the value index " + words[3] + " is not a whole number from 0";
+    if (valued && !ParseNumber(words[4], order.value))
+        return "the value " + words[4] + " is not a whole number from 0";
+    return {};
 }
 
 // One line's order; an empty text when it is sound, else what is wrong.

@@ -179,7 +179,12 @@ void CBR_Airfield::ReportLosses()
 
 void CBR_Airfield::ReceiveNodeMessage(TNodeMsg& msg)
 {
-    if (msg.kind != MSG_INTERFACE || !msg.data || msg.scope != MSGSC_REQUEST_ITFDATA)
+    if (msg.kind != MSG_INTERFACE || !msg.data)
+    {
+        CBrain::ReceiveNodeMessage(msg);
+        return;
+    }
+    if (msg.scope != MSGSC_REQUEST_ITFDATA)
         return;
     TItfMsgData& data = *static_cast<TItfMsgData*>(msg.data);
     const CGE_Airfield* airfield = Airfield();
