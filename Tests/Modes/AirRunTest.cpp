@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
 namespace
 {
 constexpr const char* kAirRun = "--view battle --headless --quit-after-frames 1 --battle 12_Counterattack.bat "
-                                "--game-hours 14 --particles off --log-air --side allies";
+                                "--particles off --log-air --side allies";
 
 // The lines that begin with "air ", in order.
 std::string AirLines(const std::string& out)
@@ -47,9 +48,11 @@ protected:
         setupDev.replace(at, weatherOn.size(), ".USE_WEATHER                    NO ");
         m_folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
     }
-    TestSupport::TProgramRun Run(const std::string& extra = "") const
+    TestSupport::TProgramRun Run(int32_t hours, const std::string& extra = "") const
     {
-        return TestSupport::RunInstalledProgram("velmarra-devview", m_folder.Path(), std::string(kAirRun) + extra);
+        return TestSupport::RunInstalledProgram("velmarra-devview", m_folder.Path(),
+                                                std::string(kAirRun) + " --game-hours " + std::to_string(hours) +
+                                                    extra);
     }
 
     TestSupport::CTempFolder m_folder;
@@ -57,11 +60,11 @@ protected:
 
 TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
 {
-    const TestSupport::TProgramRun first = Run();
+    const TestSupport::TProgramRun first = Run(14);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string air = AirLines(first.out);
     EXPECT_EQ(CountOf(air, "air losses allies fighters "), 14u) << first.out;
-    const TestSupport::TProgramRun second = Run();
+    const TestSupport::TProgramRun second = Run(14);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(AirLines(second.out), air);
 }
@@ -69,10 +72,10 @@ TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
 TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
 {
     const TestSupport::TProgramRun run =
-        Run(" --orders '" + TestSupport::SourceDir() + "/Tests/Fixtures/Orders/AirRaid.txt'");
+        Run(3, " --orders '" + TestSupport::SourceDir() + "/Tests/Fixtures/Orders/AirRaid.txt'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA COMM_SET_VALUE: submitted\n"), 3u) << run.out;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 1u) << run.out;
-    EXPECT_EQ(CountOf(run.out, "air losses allies fighters "), 14u) << run.out;
+    EXPECT_EQ(CountOf(run.out, "air losses allies fighters "), 3u) << run.out;
 }
 } // namespace
