@@ -1,7 +1,8 @@
 // Fuzzes the airfield brain's saved section: any bytes as the saved game (its header, then
 // airfield sections in turn). A section that loads lists exactly two air groups (neither resolves
 // to an entity here), a report time that is a number and no negative loss counter, and writes
-// back to the same values; a damaged section fails the stream and leaves the brain as it was.
+// back to the same values (the spare word is written as 0); a damaged section fails the stream
+// and leaves the brain as it was.
 #include "AlliedSetup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/SaveStream.h"
@@ -15,8 +16,8 @@ namespace
 {
 bool SameSection(const CBR_Airfield& a, const CBR_Airfield& b)
 {
-    return a.airGroupIds == b.airGroupIds && a.spare == b.spare && a.shotDown[0] == b.shotDown[0] &&
-           a.shotDown[1] == b.shotDown[1] && a.shotDown[2] == b.shotDown[2] &&
+    return a.airGroupIds == b.airGroupIds && a.shotDown[0] == b.shotDown[0] && a.shotDown[1] == b.shotDown[1] &&
+           a.shotDown[2] == b.shotDown[2] &&
            std::bit_cast<uint32_t>(a.nextReportTime) == std::bit_cast<uint32_t>(b.nextReportTime);
 }
 } // namespace
