@@ -308,15 +308,18 @@ TEST_F(AirfieldBrain, TheSectionComesBackInOrderAndAnyGroupCountButTwoFailsTheSt
         uint32_t count;
         int32_t fighters;
         float reportTime;
+        uint32_t secondId;
         bool fails;
     } cases[] = {
-        {"two groups", 2, 0, 0.0f, false},
-        {"no group", 0, 0, 0.0f, true},
-        {"one group", 1, 0, 0.0f, true},
-        {"three groups", 3, 0, 0.0f, true},
-        {"a huge count", 0xFFFFFFFFu, 0, 0.0f, true},
-        {"a negative counter", 2, -1, 0.0f, true},
-        {"a report time that is no number", 2, 0, std::nanf(""), true},
+        {"two groups", 2, 0, 0.0f, 77, false},
+        {"a group that is gone", 2, 0, 0.0f, 0xFFFFFFFFu, false},
+        {"no group", 0, 0, 0.0f, 77, true},
+        {"one group", 1, 0, 0.0f, 77, true},
+        {"three groups", 3, 0, 0.0f, 77, true},
+        {"a huge count", 0xFFFFFFFFu, 0, 0.0f, 77, true},
+        {"a negative counter", 2, -1, 0.0f, 77, true},
+        {"a report time that is no number", 2, 0, std::nanf(""), 77, true},
+        {"a node id above the int32 range", 2, 0, 0.0f, 0x80000000u, true},
     };
     for (const auto& c : cases)
     {
@@ -331,8 +334,8 @@ TEST_F(AirfieldBrain, TheSectionComesBackInOrderAndAnyGroupCountButTwoFailsTheSt
             for (int32_t counter : {c.fighters, 0, 0})
                 out.WriteU32(static_cast<uint32_t>(counter));
             out.WriteU32(c.count);
-            for (uint32_t i = 0; i < 2; ++i)
-                out.WriteU32(77);
+            out.WriteU32(77);
+            out.WriteU32(c.secondId);
             out.WriteMarker();
             ASSERT_EQ(out.Close(), 0);
         }
@@ -348,7 +351,8 @@ TEST_F(AirfieldBrain, TheSectionComesBackInOrderAndAnyGroupCountButTwoFailsTheSt
             EXPECT_EQ(loaded.AirGroupCount(), 0);
         }
         else
-            EXPECT_EQ(loaded.airGroupIds, (std::vector<int32_t>{77, 77}));
+            EXPECT_EQ(loaded.airGroupIds,
+                      (std::vector<int32_t>{77, c.secondId == 0xFFFFFFFFu ? -1 : static_cast<int32_t>(c.secondId)}));
     }
 }
 } // namespace

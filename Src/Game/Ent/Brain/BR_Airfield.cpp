@@ -23,12 +23,15 @@
 #include "Interface/ItfScreen.h"
 #include "Sound/SoundMgr.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 
 namespace
 {
+// The saved node id of no node.
+constexpr uint32_t kNoNode = 0xFFFFFFFFu;
 // The first and last game hours in which planes may fly.
 constexpr uint32_t kFirstFlightHour = 5;
 constexpr uint32_t kLastFlightHour = 15;
@@ -289,11 +292,16 @@ void CBR_Airfield::Load(CSaveStream& stream)
         stream.error = 1;
         return;
     }
+    // A node id is a non-negative int32, or all ones for a group that is gone.
     int32_t savedIds[kAirGroupCount] = {};
-    for (int32_t& id : savedIds)
-        id = static_cast<int32_t>(stream.ReadU32());
-    stream.ReadMarker();
     bool sound = std::isfinite(savedReportTime);
+    for (int32_t& id : savedIds)
+    {
+        const uint32_t raw = stream.ReadU32();
+        sound = sound && (raw == kNoNode || raw <= static_cast<uint32_t>(INT32_MAX));
+        id = raw == kNoNode ? -1 : static_cast<int32_t>(raw);
+    }
+    stream.ReadMarker();
     for (int32_t count : savedShotDown)
         sound = sound && count >= 0;
     if (!sound)

@@ -43,7 +43,8 @@ public:
     void ReceiveNodeMessage(TNodeMsg& msg) override;
     // The base section, then the airfield's: report time, loss counters and the groups' ids.
     void Save(CSaveStream& stream) override;
-    // Reads what Save wrote; a group count other than two fails the stream and keeps the brain.
+    // Reads what Save wrote; a group count other than two, a node id that no node can have, a
+    // negative loss counter or a report time that is no number fails the stream and keeps the brain.
     void Load(CSaveStream& stream) override;
 
     // The weather rule of take-offs: the weather in force is CLEAR (weather switched off in the
