@@ -179,16 +179,23 @@ void CBR_AirGroup::PlanMission()
     const CEnt* home = HomeAirfield();
     const auto* airfield = home ? dynamic_cast<const CGE_Airfield*>(home->gameEntity.get()) : nullptr;
 
+    // The constructions around are gathered only when a drop is weighed.
     std::vector<CEnt*> candidates;
-    if (g_pGameWorld->logicGrid)
-        g_pGameWorld->logicGrid->CollectConstructionsNear(owner->position.x, owner->position.y, candidates);
+    bool gathered = false;
+    auto constructions = [&]() -> const std::vector<CEnt*>&
+    {
+        if (!gathered && g_pGameWorld->logicGrid)
+            g_pGameWorld->logicGrid->CollectConstructionsNear(owner->position.x, owner->position.y, candidates);
+        gathered = true;
+        return candidates;
+    };
 
     const bool paratroopers = SimRandom().Next01() > threshold;
     if (paratroopers && airfield && airfield->paratroopers > 0)
     {
-        CEnt* best = BestOf(candidates, [this](const CEnt& c) { return ScoreParatrooperTarget(c, 1); });
+        CEnt* best = BestOf(constructions(), [this](const CEnt& c) { return ScoreParatrooperTarget(c, 1); });
         if (!best && factor > kReinforceFactor)
-            best = BestOf(candidates, [this](const CEnt& c) { return ScoreParatrooperTarget(c, 0); });
+            best = BestOf(constructions(), [this](const CEnt& c) { return ScoreParatrooperTarget(c, 0); });
         if (best)
         {
             StartComputerMission(MISSION_PARATROOPERS, kParatrooperRounds, best->position.x, best->position.y);
@@ -197,7 +204,7 @@ void CBR_AirGroup::PlanMission()
     }
     if (SimRandom().Next01() > kSupplyThreshold)
     {
-        if (CEnt* best = BestOf(candidates, [this](const CEnt& c) { return ScoreSupplyTarget(c); }))
+        if (CEnt* best = BestOf(constructions(), [this](const CEnt& c) { return ScoreSupplyTarget(c); }))
         {
             StartComputerMission(MISSION_SUPPLIES, kSupplyTransporters, best->position.x, best->position.y);
             return;
