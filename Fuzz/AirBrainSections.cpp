@@ -1,6 +1,6 @@
 // Fuzzes the airfield's and the air group's saved sections: any bytes as the saved game (its
 // header, then sections in turn), read alternately as an airfield brain's section and as an air
-// group brain's. A sound airfield section lists at most kMaxSavedAirGroups groups, none of which
+// group brain's. A sound airfield section lists exactly kAirGroupCount groups, none of which
 // resolves to an entity here (no entity holds the ids); a sound air group section holds a mission
 // of 0..2 and no sub-panel link. A damaged section fails the stream.
 #include "AlliedSetup.h"
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             airfield.Load(in);
             if (in.Failed())
                 break;
-            if (airfield.airGroupIds.size() > CBR_Airfield::kMaxSavedAirGroups)
+            if (airfield.AirGroupCount() != CBR_Airfield::kAirGroupCount)
                 __builtin_trap();
             for (int32_t number = -1; number <= airfield.AirGroupCount(); ++number)
                 if (airfield.AirGroup(number))

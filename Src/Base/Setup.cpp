@@ -440,6 +440,7 @@ int CSetup::LeerSetupFileDev(const TDtbNode* root)
     r.Bool("SHOW_PAUSEIMAGE", dev.showPauseImage);
     r.Int("DIFFICULTY", dev.difficulty);
     r.Bool("USE_MINEFIELDS", dev.useMinefields);
+    r.Bool("USE_WEATHER", dev.useWeather);
     r.FixedText("BATTLE_FILE", dev.battleFile, true);
     if (r.Find("LANGUAGE"))
         dev.language = LanguageFromName(r.Word("LANGUAGE"));
@@ -795,4 +796,9 @@ int CSetup::LoadBattleInfo(TDataFile& file)
 int32_t LocalSide()
 {
     return g_pSetup ? g_pSetup->profile.localSide : -1;
+}
+
+bool WeatherEffectsOn()
+{
+    return !g_pSetup || (g_pSetup->dev.useWeather != 0 && g_pSetup->profile.affectWeather != 0);
 }

@@ -217,6 +217,8 @@ public:
         uint8_t showPauseImage = 1;
         int32_t language = 0;
         uint8_t useMinefields = 1;
+        // USE_WEATHER NO turns the weather schedule off: the world then counts as CLEAR.
+        uint8_t useWeather = 1;
         char version[10] = "-.-";
     } dev;
 
@@ -336,6 +338,9 @@ extern CSetup* g_pSetup;
 
 // The side of the local player (-1 without a set-up).
 int32_t LocalSide();
+// Whether the weather counts: true unless the developer set-up (USE_WEATHER) or the battle's
+// options (AFFECT_WEATHER) turned it off, in which case the world counts as CLEAR.
+bool WeatherEffectsOn();
 
 // "FULL" 0, "CHECKSUM" 1, "NO" 2, any case; anything else 2.
 int32_t SyncCheckFromName(const char* name);

@@ -64,12 +64,13 @@ void ReadReals(const TDtbNode* block, const char* name, float* out, uint32_t cou
 }
 
 // A single value of a section: a real (optionally squared or turned from degrees into radians)
-// or an integer.
+// or an integer (optionally one that must be above 0, as a divisor).
 enum class EConvert
 {
     None,
     Squared,
     Degrees,
+    Positive,
 };
 
 struct TSingle
@@ -91,6 +92,12 @@ int ReadSingles(const TDtbNode* block, const char* function, std::initializer_li
         if (s.integer)
         {
             *s.integer = GetDtbInt(node, &r.ctx);
+            if (s.convert == EConvert::Positive && *s.integer <= 0)
+            {
+                std::fprintf(LogFile() ? LogFile() : stderr, "%s: %s must be above 0, not %d\n", kUnitParamsPath, s.key,
+                             *s.integer);
+                r.ctx.SetError();
+            }
             continue;
         }
         const float v = GetDtbFloat(node, &r.ctx);
@@ -648,10 +655,10 @@ int CDataTables::Init_Misc(const TDtbNode* root)
                            {"PATHFINDER_COST_ROAD_USE", &m.pathfinderCostRoadUse},
                            {"FACTOR_EFFICIENCY_SHOOT_NIGHT", &m.factorEfficiencyShootNight},
                            {"LOST_EFFICIENCY_FLEE", &m.lostEfficiencyFlee},
-                           {"BOMBS_PER_BOMBER", nullptr, &m.bombsPerBomber},
+                           {"BOMBS_PER_BOMBER", nullptr, &m.bombsPerBomber, EConvert::Positive},
                            {"AIRGROUP_BOMBING_RADIUS", &m.airgroupBombingRadius},
-                           {"SUPPLIES_PER_TRANSPORTER", nullptr, &m.suppliesPerTransporter},
-                           {"PLANES_PER_PARATROOPER", nullptr, &m.planesPerParatrooper},
+                           {"SUPPLIES_PER_TRANSPORTER", nullptr, &m.suppliesPerTransporter, EConvert::Positive},
+                           {"PLANES_PER_PARATROOPER", nullptr, &m.planesPerParatrooper, EConvert::Positive},
                            {"AIRFIELD_BOMBS_CAPACITY", nullptr, &m.airfieldBombsCapacity},
                            {"AIRFIELD_SUPPLIES_CAPACITY", &m.airfieldSuppliesCapacity},
                            {"ENEMYATTACK_INTERVAL", &m.enemyAttackInterval},

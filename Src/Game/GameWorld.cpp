@@ -197,7 +197,7 @@ void CGameWorld::ShowWeatherInForce()
     // weather in force changes (or until a map layer took it).
     if (!weather)
         return;
-    const int32_t inForce = weather->GetCurrentWeather(true);
+    const int32_t inForce = weather->GetCurrentWeather(WeatherEffectsOn());
     if (inForce != shownWeather && SelectWorldWeather(inForce))
         shownWeather = inForce;
 }

@@ -115,6 +115,7 @@ TEST_F(SetupFixture, DeveloperFileDefaults)
     EXPECT_EQ(s.dev.playerSide, 0);
     EXPECT_EQ(s.dev.canAddBridgeGuardians, 1);
     EXPECT_EQ(s.dev.useMinefields, 1);
+    EXPECT_EQ(s.dev.useWeather, 1);
     EXPECT_STREQ(s.dev.battleFile, "01_FirstLight.BAT");
     EXPECT_EQ(s.languageNotGiven, 1);
     EXPECT_TRUE(s.dev.pauseTimes.empty());
@@ -167,6 +168,7 @@ TEST_F(SetupFixture, DeveloperFileOverridesAndFallbacks)
         {"UnknownTimeZoomKeepsAuto", "", "  .TIME_ZOOM_MODE WARP\r\n",
          [](const CSetup& s) { return s.dev.timeZoomMode == 2; }},
         {"ManualTimeZoom", "", "  .TIME_ZOOM_MODE MANUAL\r\n", [](const CSetup& s) { return s.dev.timeZoomMode == 1; }},
+        {"WeatherSwitchedOff", "", "  .USE_WEATHER NO\r\n", [](const CSetup& s) { return s.dev.useWeather == 0; }},
         {"LanguageByName", "", "  .LANGUAGE german\r\n",
          [](const CSetup& s) { return s.dev.language == 2 && s.languageNotGiven == 0; }},
         {"UnknownLanguageIsEnglish", "", "  .LANGUAGE KLINGON\r\n",

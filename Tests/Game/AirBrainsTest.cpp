@@ -221,8 +221,8 @@ TEST_F(AirBrains, BothSectionsComeBackAndAnOverlongGroupListFailsTheStream)
         out.WriteMarker();
         for (int i = 0; i < 5; ++i)
             out.WriteU32(0);
-        out.WriteU32(CBR_Airfield::kMaxSavedAirGroups + 1);
-        for (uint32_t i = 0; i <= CBR_Airfield::kMaxSavedAirGroups; ++i)
+        out.WriteU32(CBR_Airfield::kAirGroupCount + 15);
+        for (int32_t i = 0; i < CBR_Airfield::kAirGroupCount + 15; ++i)
             out.WriteU32(0);
         out.WriteMarker();
         ASSERT_EQ(out.Close(), 0);

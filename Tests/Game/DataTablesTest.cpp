@@ -143,6 +143,30 @@ TEST_F(DataTables, ShippedFileLoadsAtStartUpWithEveryNameTranslated)
     EXPECT_EQ(setup.timeZoomValueSet, 1u);
 }
 
+// The air groups divide cargo by three counts: the shipped file gives six transports to a
+// battalion of paratroopers (36 carry six) and half a load to a landed one; a count of 0 or
+// less is refused by name rather than dividing by it later.
+TEST_F(DataTables, TheAirCargoDivisorsAreReadAndNoneOfThemMayBeZeroOrLess)
+{
+    ASSERT_EQ(CDataTables::InitFromText(m_text), 0);
+    EXPECT_EQ(g_dataTables.misc.planesPerParatrooper, 6);
+    EXPECT_EQ(g_dataTables.misc.paratroopersInitialSupplies, 0.5f);
+    EXPECT_GT(g_dataTables.misc.bombsPerBomber, 0);
+    EXPECT_GT(g_dataTables.misc.suppliesPerTransporter, 0);
+    EXPECT_GT(g_dataTables.misc.airgroupBombingRadius, 0.0f);
+    EXPECT_GT(g_dataTables.misc.paratroopersInitialEffectiveness, 0.0f);
+    for (const char* key : {"BOMBS_PER_BOMBER", "SUPPLIES_PER_TRANSPORTER", "PLANES_PER_PARATROOPER"})
+        for (const char* value : {"0", "-3"})
+        {
+            SCOPED_TRACE(std::string(key) + " " + value);
+            testing::internal::CaptureStderr();
+            const int result = CDataTables::InitFromText(With(std::string(".") + key + " " + value + "\r\n"));
+            const std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, 1);
+            EXPECT_NE(log.find(key), std::string::npos) << log;
+        }
+}
+
 TEST_F(DataTables, MissingFileGivesTheOpenersCode)
 {
     TestSupport::CTempFolder empty;

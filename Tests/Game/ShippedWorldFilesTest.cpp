@@ -6,6 +6,8 @@
 // too, and the road network still crosses every river at its bridges.
 #include "Base/DataFile.h"
 #include "Base/Date.h"
+#include "Base/NameTables.h"
+#include "Base/Setup.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -76,6 +78,62 @@ TEST_F(ShippedWorldFiles, TheWeatherScheduleCoversTheEarliestStartInTimeOrder)
         seen[weather.Entry(i).weather] = true;
     EXPECT_TRUE(seen[WEATHER_FOG] && seen[WEATHER_SNOW] && seen[WEATHER_CLEAR]);
     EXPECT_TRUE(TDate::IsBefore(weather.Entry(weather.EntryCount() - 1).date, At("1945/02/01 - 00:00")));
+}
+
+// Planes fly in CLEAR weather only: the cold high of 23 to 27 December is clear every flying hour,
+// and battles 05 and 12 are fought during it.
+TEST_F(ShippedWorldFiles, TheClearSpellOfLateDecemberLiesInsideBattlesFiveAndTwelve)
+{
+    CWeatherMgr weather;
+    ASSERT_EQ(weather.Init(), 0) << weather.LastError();
+    for (uint32_t day = 23; day <= 27; ++day)
+        for (uint32_t hour = 5; hour <= 15; ++hour)
+        {
+            TDate date = At("1944/12/23 - 00:00");
+            date.day = day;
+            date.hour = hour;
+            weather.Update(date);
+            EXPECT_EQ(weather.GetCurrentWeather(true), WEATHER_CLEAR) << day << " " << hour;
+        }
+    InitNameTables();
+    for (const char* battle : {"05_TheBattle.bat", "12_Counterattack.bat"})
+    {
+        SCOPED_TRACE(battle);
+        CSetup setup;
+        ASSERT_EQ(setup.LeerBattleFile(battle), 0) << setup.battleError;
+        EXPECT_TRUE(TDate::IsBefore(At(setup.battle.timeStart.c_str()), At("1944/12/27 - 15:00")));
+        EXPECT_TRUE(TDate::IsBefore(At("1944/12/23 - 05:00"), At(setup.battle.endDate.c_str())));
+    }
+}
+
+// Every battle gives both sides an airfield's planes, the Allies the stronger air arm, and every
+// bomber and transport something to carry.
+TEST_F(ShippedWorldFiles, EveryBattleArmsBothAirfieldsTheAlliesMoreStrongly)
+{
+    InitNameTables();
+    const char* battles[] = {"01_FirstLight.BAT",      "02_TheCrossroads.bat",  "03_TheCorridor.bat",
+                             "04_SpearheadNorth.bat",  "05_TheBattle.bat",      "06_NorthernThrust.bat",
+                             "07_CentralThrust.bat",   "08_SouthernThrust.bat", "09_TheRiverLine.bat",
+                             "10_WinterStorm.bat",     "11_TheSalient.bat",     "12_Counterattack.bat",
+                             "13_AlternativePlan.bat", "14_DriveToThePort.bat"};
+    for (const char* battle : battles)
+    {
+        SCOPED_TRACE(battle);
+        CSetup setup;
+        ASSERT_EQ(setup.LeerBattleFile(battle), 0) << setup.battleError;
+        const TAirfieldData& allies = setup.battle.airfields[SIDE_ALLIES];
+        const TAirfieldData& axis = setup.battle.airfields[SIDE_AXIS];
+        EXPECT_GT(axis.fighters, 0);
+        EXPECT_GT(allies.fighters + allies.bombers + allies.transporters,
+                  axis.fighters + axis.bombers + axis.transporters);
+        EXPECT_GE(allies.fighters, axis.fighters);
+        EXPECT_GE(allies.bombers, axis.bombers);
+        for (const TAirfieldData* side : {&allies, &axis})
+        {
+            EXPECT_EQ(side->bombers > 0, side->bombsCapacity > 0);
+            EXPECT_EQ(side->transporters > 0, side->suppliesCapacity > 0);
+        }
+    }
 }
 
 TEST_F(ShippedWorldFiles, TheReportsRunThroughTheCampaignAndTheReinforcementsJoinThem)

@@ -720,7 +720,7 @@ std::vector<TOwnerNames> OwnerTable()
         {"PANEL_AIRFIELD",
          {"_AIRGROUPSUBPANEL_1", "_AIRGROUPSUBPANEL_2", "___BLOCK_MISSION_ATTACK", "___BLOCK_MISSION_SUPPLIES",
           "___BLOCK_MISSION_PARATROOPERS", "___BUTTON_LAUNCH_ATTACK", "___BUTTON_LAUNCH_SUPPLIES",
-          "___BUTTON_LAUNCH_PARACH"},
+          "___BUTTON_LAUNCH_PARACH", "___AIRFIELD_STOP_SIGN"},
          {"LAUNCH"},
          {},
          {}},

@@ -318,6 +318,10 @@ TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
         {"3 \"1st Tank Battalion\" MOVE 1 2 rx -\n", "line 1: the flags rx are not"},
         {"3 \"1st Tank Battalion MOVE 1 2 r -\n", "line 1: has an unclosed quote"},
         {"3 \"1st Tank Battalion\" MOVE 1 2\n", "line 1: needs 7 fields"},
+        {"3 AirGroup_USA COMM_SET_VALUE 4\n", "line 1: needs 5 fields: TICK UNIT COMM_SET_VALUE INDEX VALUE"},
+        {"3 AirGroup_USA INC_VALUE 4 1\n", "line 1: needs 4 fields: TICK UNIT INC_VALUE INDEX"},
+        {"3 AirGroup_USA DEC_VALUE four\n", "line 1: the value index four is not a whole number from 0"},
+        {"3 AirGroup_USA TOGGLE_VALUE 1 -1\n", "line 1: the value -1 is not a whole number from 0"},
     };
     TestSupport::CTempFolder folder;
     for (const TBadOrders& c : cases)

@@ -18,6 +18,15 @@ constexpr size_t kFieldsPerLine = 7;
 // A bridge's line carries its second end after the first.
 constexpr size_t kFieldsPerBridgeLine = 9;
 constexpr const char* kNone = "-";
+// Value orders: TICK UNIT COMMAND INDEX, with the value behind for setting and toggling.
+constexpr size_t kFieldsPerStepLine = 4;
+constexpr size_t kFieldsPerValueLine = 5;
+
+bool IsValueCommand(uint32_t command)
+{
+    return command == CMD_INC_VALUE || command == CMD_DEC_VALUE || command == CMD_COMM_SET_VALUE ||
+           command == CMD_TOGGLE_VALUE;
+}
 
 // Splits a line into words; a word in double quotes may hold spaces. False for an open quote.
 bool SplitWords(const std::string& line, std::vector<std::string>& words)
@@ -71,9 +80,33 @@ bool ParseFlags(const std::string& text, BattleView::TScriptedOrder& order)
     return true;
 }
 
+// A value order's line (the tick and unit already read); an empty text when it is sound.
+std::string ParseValueLine(const std::vector<std::string>& words, BattleView::TScriptedOrder& order)
+{
+    const bool valued = order.command == CMD_COMM_SET_VALUE || order.command == CMD_TOGGLE_VALUE;
+    if (words.size() != (valued ? kFieldsPerValueLine : kFieldsPerStepLine))
+        return valued ? "needs 5 fields: TICK UNIT " + words[2] + " INDEX VALUE"
+                      : "needs 4 fields: TICK UNIT " + words[2] + " INDEX";
+    if (!ParseNumber(words[3], order.valueIndex))
+        return "the value index " + words[3] + " is not a whole number from 0";
+    if (valued && !ParseNumber(words[4], order.value))
+        return "the value " + words[4] + " is not a whole number from 0";
+    return {};
+}
+
 // One line's order; an empty text when it is sound, else what is wrong.
 std::string ParseLine(const std::vector<std::string>& words, BattleView::TScriptedOrder& order)
 {
+    if (words.size() > 2 && IsValueCommand(static_cast<uint32_t>(CommandFromName(words[2].c_str()))))
+    {
+        if (!ParseNumber(words[0], order.tick))
+            return "the tick " + words[0] + " is not a whole number from 0";
+        order.unit = words[1];
+        if (order.unit.empty() || order.unit == kNone)
+            return "names no unit";
+        order.command = static_cast<uint32_t>(CommandFromName(words[2].c_str()));
+        return ParseValueLine(words, order);
+    }
     const bool bridge = words.size() > 2 && CommandFromName(words[2].c_str()) == CMD_BUILD_BRIDGE;
     if (bridge && words.size() != kFieldsPerBridgeLine)
         return "needs 9 fields: TICK UNIT BUILD_BRIDGE X Y X2 Y2 FLAGS TARGET";
@@ -105,6 +138,9 @@ const CEnt* FindByName(const CGameWorld& world, const std::string& name)
 {
     for (const std::unique_ptr<CEnt>& entity : world.entities)
         if (entity->name == name)
+            return entity.get();
+    for (const std::unique_ptr<CEnt>& entity : world.entities)
+        if (entity->scriptName == name)
             return entity.get();
     return nullptr;
 }
@@ -168,10 +204,18 @@ std::unique_ptr<TOD_Command> BattleView::MakeCommand(const TScriptedOrder& order
         error = "no unit named \"" + (unit ? order.target : order.unit) + "\"";
         return nullptr;
     }
-    std::unique_ptr<TOD_Command> command =
-        order.command == CMD_BUILD_BRIDGE
-            ? NewCmdBuildBridge(static_cast<uint32_t>(unit->Id()), order.x, order.y, order.x2, order.y2)
-            : NewCmd(static_cast<uint32_t>(unit->Id()), order.command);
+    const auto id = static_cast<uint32_t>(unit->Id());
+    if (order.command == CMD_INC_VALUE)
+        return NewCmdIncValue(id, order.valueIndex);
+    if (order.command == CMD_DEC_VALUE)
+        return NewCmdDecValue(id, order.valueIndex);
+    if (order.command == CMD_COMM_SET_VALUE)
+        return NewCmdSetValue(id, order.valueIndex, order.value);
+    if (order.command == CMD_TOGGLE_VALUE)
+        return NewCmdToggleValue(id, order.valueIndex, order.value);
+    std::unique_ptr<TOD_Command> command = order.command == CMD_BUILD_BRIDGE
+                                               ? NewCmdBuildBridge(id, order.x, order.y, order.x2, order.y2)
+                                               : NewCmd(id, order.command);
     command->position[0] = order.x;
     command->position[1] = order.y;
     command->append = order.append;

@@ -6,7 +6,11 @@
 // FLAGS "-" or letters of "a" (append to the queue), "f" (forced march), "r" (by road). A
 // BUILD_BRIDGE line gives both ends of the bridge:
 //   TICK UNIT BUILD_BRIDGE X Y X2 Y2 FLAGS TARGET
-// Blank
+// A value order gives the value's index, and for COMM_SET_VALUE and TOGGLE_VALUE the value:
+//   TICK UNIT INC_VALUE INDEX      TICK UNIT DEC_VALUE INDEX
+//   TICK UNIT COMM_SET_VALUE INDEX VALUE      TICK UNIT TOGGLE_VALUE INDEX VALUE
+// A unit without a name of its own (an air group) is named by its entity script, the first
+// entity of that script standing for it. Blank
 // lines and lines starting with "#" are skipped. Parsing refuses a bad line naming it; names are
 // looked up in the world only when the order's tick comes, so units that arrive later can be
 // named.
@@ -29,7 +33,8 @@ struct TScriptedOrder
     std::string unit;
     uint32_t command = 0;
     float x = 0.0f, y = 0.0f;
-    float x2 = 0.0f, y2 = 0.0f; // BUILD_BRIDGE's second end
+    float x2 = 0.0f, y2 = 0.0f;         // BUILD_BRIDGE's second end
+    uint32_t valueIndex = 0, value = 0; // the value orders'
     uint8_t append = 0, forced = 0, byRoad = 0;
     std::string target; // empty for none
 };
@@ -40,7 +45,8 @@ bool ParseOrders(const std::string& text, std::vector<TScriptedOrder>& out, std:
 // Reads the orders' file through the data files (the pack, then loose files), else from the
 // plain path; false with `error` when it cannot be read or does not parse.
 bool LoadOrders(const std::string& path, std::vector<TScriptedOrder>& out, std::string& error);
-// The command for the world's units: the first entity of each name in list order; null with
+// The command for the world's units: the first entity of each name (else of that script) in list
+// order; null with
 // `error` when a name names no entity.
 std::unique_ptr<TOD_Command> MakeCommand(const TScriptedOrder& order, const CGameWorld& world, std::string& error);
 } // namespace BattleView

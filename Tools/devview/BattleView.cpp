@@ -304,6 +304,8 @@ void CBattleView::RunHours(float hours)
         now += CGame::kTickSeconds;
         SubmitDueOrders();
         m_game->Tick(now);
+        if (m_asked.logAir)
+            m_air.AfterTick(*m_game->GameWorld(), m_game->TickCount());
         if (m_game->GameTime() >= nextLook)
         {
             LookAtColumns();
@@ -315,6 +317,8 @@ void CBattleView::RunHours(float hours)
         if (m_game->GameTime() >= nextHour)
         {
             PrintHour();
+            if (m_asked.logAir)
+                m_air.PrintHour();
             nextHour += kSecondsPerHour;
         }
         SaveWhenDue();

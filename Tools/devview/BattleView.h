@@ -29,9 +29,11 @@
 // are recorded as OUTPUT/NAME; with --replay NAME a recording is played back (its battle and side).
 // With --side the player plays that side and the computer the other; with --passive-computer the
 // computer's units decide nothing. Each hour line ends with the orders the computer gave in the
-// hour and the places each side holds.
+// hour and the places each side holds. With --log-air the air groups' state changes and each
+// side's planes lost in the hour are printed too (see BattleAir.h).
 #pragma once
 
+#include "BattleAir.h"
 #include "BattleOrders.h"
 #include "Modes/Mode.h"
 
@@ -102,6 +104,8 @@ struct TBattleAsked
     int32_t side = -1;
     // --passive-computer: the computer's units decide nothing (they only answer fire).
     bool passiveComputer = false;
+    // --log-air: the air groups' state changes as they happen and the planes lost each hour.
+    bool logAir = false;
 };
 // Reads a --side value into `asked`; false for anything but allies or axis.
 bool ParseSide(const std::string& value, TBattleAsked& asked);
@@ -215,6 +219,7 @@ private:
     std::vector<TColumn> m_columns;
     // The groups the orders moved, for the hour line.
     std::vector<int32_t> m_groups;
+    BattleView::CAirLog m_air;
     bool m_cameraSeen = false;
     float m_cameraX = 0.0f, m_cameraY = 0.0f;
 };

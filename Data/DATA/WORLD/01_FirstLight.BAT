@@ -60,20 +60,20 @@
     {
         .Allies
         {
-            .NUM_FIGHTERS		 2
-            .NUM_BOMBERS		 1
-            .NUM_TRANSPORTERS		 1
+            .NUM_FIGHTERS		 18
+            .NUM_BOMBERS		 9
+            .NUM_TRANSPORTERS		 9
             .NUM_PARATROOPERS		 1
-            .BOMBS_CAPACITY		 20
-            .SUPPLIES_CAPACITY		 30
+            .BOMBS_CAPACITY		 72
+            .SUPPLIES_CAPACITY		 9000
         }
         .Axis
         {
-            .NUM_FIGHTERS		 2
-            .NUM_BOMBERS		 1
+            .NUM_FIGHTERS		 12
+            .NUM_BOMBERS		 6
             .NUM_TRANSPORTERS		 0
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 20
+            .BOMBS_CAPACITY		 48
             .SUPPLIES_CAPACITY		 0
         }
     }

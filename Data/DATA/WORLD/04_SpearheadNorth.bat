@@ -62,20 +62,20 @@
     {
         .Allies
         {
-            .NUM_FIGHTERS		 3
-            .NUM_BOMBERS		 2
-            .NUM_TRANSPORTERS		 1
+            .NUM_FIGHTERS		 27
+            .NUM_BOMBERS		 18
+            .NUM_TRANSPORTERS		 9
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 30
-            .SUPPLIES_CAPACITY		 20
+            .BOMBS_CAPACITY		 144
+            .SUPPLIES_CAPACITY		 9000
         }
         .Axis
         {
-            .NUM_FIGHTERS		 3
-            .NUM_BOMBERS		 1
+            .NUM_FIGHTERS		 18
+            .NUM_BOMBERS		 6
             .NUM_TRANSPORTERS		 0
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 20
+            .BOMBS_CAPACITY		 48
             .SUPPLIES_CAPACITY		 0
         }
     }

@@ -91,21 +91,21 @@
     {
         .Allies
         {
-            .NUM_FIGHTERS		 6
-            .NUM_BOMBERS		 4
-            .NUM_TRANSPORTERS		 2
+            .NUM_FIGHTERS		 54
+            .NUM_BOMBERS		 36
+            .NUM_TRANSPORTERS		 18
             .NUM_PARATROOPERS		 2
-            .BOMBS_CAPACITY		 60
-            .SUPPLIES_CAPACITY		 40
+            .BOMBS_CAPACITY		 288
+            .SUPPLIES_CAPACITY		 18000
         }
         .Axis
         {
-            .NUM_FIGHTERS		 5
-            .NUM_BOMBERS		 3
-            .NUM_TRANSPORTERS		 2
+            .NUM_FIGHTERS		 30
+            .NUM_BOMBERS		 18
+            .NUM_TRANSPORTERS		 12
             .NUM_PARATROOPERS		 1
-            .BOMBS_CAPACITY		 50
-            .SUPPLIES_CAPACITY		 30
+            .BOMBS_CAPACITY		 144
+            .SUPPLIES_CAPACITY		 12000
         }
     }
     

@@ -61,20 +61,20 @@
     {
         .Allies
         {
-            .NUM_FIGHTERS		 4
-            .NUM_BOMBERS		 2
-            .NUM_TRANSPORTERS		 1
+            .NUM_FIGHTERS		 36
+            .NUM_BOMBERS		 18
+            .NUM_TRANSPORTERS		 9
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 40
-            .SUPPLIES_CAPACITY		 20
+            .BOMBS_CAPACITY		 144
+            .SUPPLIES_CAPACITY		 9000
         }
         .Axis
         {
-            .NUM_FIGHTERS		 4
-            .NUM_BOMBERS		 2
+            .NUM_FIGHTERS		 24
+            .NUM_BOMBERS		 12
             .NUM_TRANSPORTERS		 0
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 40
+            .BOMBS_CAPACITY		 96
             .SUPPLIES_CAPACITY		 0
         }
     }

@@ -63,21 +63,21 @@
     {
         .Allies
         {
-            .NUM_FIGHTERS		 1
-            .NUM_BOMBERS		 1
-            .NUM_TRANSPORTERS		 1
+            .NUM_FIGHTERS		 9
+            .NUM_BOMBERS		 9
+            .NUM_TRANSPORTERS		 27
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 10
-            .SUPPLIES_CAPACITY		 30
+            .BOMBS_CAPACITY		 72
+            .SUPPLIES_CAPACITY		 27000
         }
         .Axis
         {
-            .NUM_FIGHTERS		 1
+            .NUM_FIGHTERS		 6
             .NUM_BOMBERS		 0
-            .NUM_TRANSPORTERS		 3
+            .NUM_TRANSPORTERS		 18
             .NUM_PARATROOPERS		 3
             .BOMBS_CAPACITY		 0
-            .SUPPLIES_CAPACITY		 20
+            .SUPPLIES_CAPACITY		 18000
         }
     }
     

@@ -64,20 +64,20 @@
     {
         .Allies
         {
-            .NUM_FIGHTERS		 4
-            .NUM_BOMBERS		 3
+            .NUM_FIGHTERS		 36
+            .NUM_BOMBERS		 27
             .NUM_TRANSPORTERS		 0
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 40
+            .BOMBS_CAPACITY		 216
             .SUPPLIES_CAPACITY		 0
         }
         .Axis
         {
-            .NUM_FIGHTERS		 2
-            .NUM_BOMBERS		 1
+            .NUM_FIGHTERS		 12
+            .NUM_BOMBERS		 6
             .NUM_TRANSPORTERS		 0
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 20
+            .BOMBS_CAPACITY		 48
             .SUPPLIES_CAPACITY		 0
         }
     }

@@ -65,20 +65,20 @@
     {
         .Allies
         {
-            .NUM_FIGHTERS		 3
-            .NUM_BOMBERS		 2
+            .NUM_FIGHTERS		 27
+            .NUM_BOMBERS		 18
             .NUM_TRANSPORTERS		 0
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 30
+            .BOMBS_CAPACITY		 144
             .SUPPLIES_CAPACITY		 0
         }
         .Axis
         {
-            .NUM_FIGHTERS		 3
-            .NUM_BOMBERS		 2
+            .NUM_FIGHTERS		 18
+            .NUM_BOMBERS		 12
             .NUM_TRANSPORTERS		 0
             .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 30
+            .BOMBS_CAPACITY		 96
             .SUPPLIES_CAPACITY		 0
         }
     }

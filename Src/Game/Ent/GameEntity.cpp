@@ -313,7 +313,8 @@ int32_t CGameEntity::GetInfoText(TInfoTextRequest& request) const
         CopyText(request, "---");
         return 1;
     case INFO_WEATHER:
-        request.value = g_pGameWorld && g_pGameWorld->weather ? g_pGameWorld->weather->GetCurrentWeather(true) : 4;
+        request.value =
+            g_pGameWorld && g_pGameWorld->weather ? g_pGameWorld->weather->GetCurrentWeather(WeatherEffectsOn()) : 4;
         request.valid = 1;
         return 1;
     default:

@@ -1,6 +1,7 @@
 #include "Game/Ent/Vision.h"
 
 #include "Base/Dtb.h"
+#include "Base/Setup.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-// The set-up has no switch that turns weather effects off yet: the weather always counts.
-constexpr bool kWeatherEffectsOn = true;
 // The view switches that gate the circle: shown with 3 and 5 on and 0 off.
 constexpr int kCircleSwitchA = 3;
 constexpr int kCircleSwitchB = 5;
@@ -77,7 +76,8 @@ int32_t VisionWeatherIndex(const CWeatherMgr* weather, bool weatherEffectsOn)
 
 void CVision::UpdateRadius(float elapsed)
 {
-    const int32_t weather = VisionWeatherIndex(g_pGameWorld ? g_pGameWorld->weather.get() : nullptr, kWeatherEffectsOn);
+    const int32_t weather =
+        VisionWeatherIndex(g_pGameWorld ? g_pGameWorld->weather.get() : nullptr, WeatherEffectsOn());
     const uint32_t hour = g_pGameWorld ? std::min(g_pGameWorld->date.hour, uint32_t{kHourCount - 1}) : 0;
     const float target = g_dataTables.visionWeather[weather] * baseRadius * g_dataTables.visionHour[hour];
     if (elapsed <= 0.0f)

@@ -318,7 +318,7 @@ bool CHeaderAnswers::Answer(TItfMsgData& data)
     else if (id == kBreaksLeft && game->Speed())
         ::Answer(data, CGameSpeedPlaceholder::kBreaksAllowed - game->Speed()->BreaksStarted());
     else if (id == kWeather && world && world->weather)
-        ::Answer(data, world->weather->GetCurrentWeather(true));
+        ::Answer(data, world->weather->GetCurrentWeather(WeatherEffectsOn()));
     else if (id == kObjective && goals)
         ::Answer(data, TruncToInt32(goals->objectivePoints));
     else if (id == kCurrent && goals)

@@ -101,4 +101,16 @@ public:
     float missionTarget[2] = {0.0f, 0.0f};
     uint8_t targetSet = 0;
     int32_t panelBlockId = -1;
+
+    // The computer planner's scores of a candidate target; -1 (or less) for a candidate that
+    // does not qualify. Distances from the group count as at least 1.
+    // Other battalions of the candidate's side within 1000 of it, plus 1 / its distance.
+    float ScoreAttackTarget(const CEnt& candidate) const;
+    // An own settlement short of supplies in the playable area: the supplies its side's
+    // battalions around it miss.
+    float ScoreSupplyTarget(const CEnt& candidate) const;
+    // A settlement in the playable area with battalions around it: with `flag` 1 one not of the
+    // group's side, its value times its distance; with flag 0 one not of the enemy's side,
+    // (25 per battalion of its side + its value) / its distance.
+    float ScoreParatrooperTarget(const CEnt& candidate, int32_t flag) const;
 };

@@ -1,0 +1,71 @@
+#include "BattleAir.h"
+
+#include "Base/NameTables.h"
+#include "Game/Ent/Brain/BR_AirGroup.h"
+#include "Game/Ent/Brain/BR_Airfield.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/EntKinds.h"
+#include "Game/GameWorld.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+
+namespace
+{
+const char* SideName(int32_t side)
+{
+    return side == SIDE_ALLIES ? "Allies" : side == SIDE_AXIS ? "Axis" : "Neutral";
+}
+} // namespace
+
+const char* BattleView::CAirLog::StateName(int32_t state)
+{
+    static const char* const kNames[] = {"REFUELING", "READY", "GOING_TO_TARGET", "BOMBING", "RETURNING"};
+    return state >= 0 && state < static_cast<int32_t>(std::size(kNames)) ? kNames[state] : "UNKNOWN";
+}
+
+void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
+{
+    for (const std::unique_ptr<CEnt>& entity : world.entities)
+    {
+        const int32_t side = entity->gameEntity ? entity->gameEntity->side : SIDE_NEUTRAL;
+        if (const auto* group =
+                entity->kind == ENT_AIRGROUP ? dynamic_cast<const CBR_AirGroup*>(entity->brain.get()) : nullptr)
+        {
+            const auto [seen, first] = m_states.try_emplace(entity->Id(), group->state);
+            if (first || seen->second == group->state)
+                continue;
+            std::printf("air tick %u %s group %d %s -> %s at %.0f %.0f fighters %d bombers %d transporters %d\n", tick,
+                        SideName(side), group->groupNumber, StateName(seen->second), StateName(group->state),
+                        std::floor(entity->position.x), std::floor(entity->position.y), group->fighters, group->bombers,
+                        group->transporters);
+            seen->second = group->state;
+        }
+        else if (const auto* airfield =
+                     entity->kind == ENT_AIRFIELD ? dynamic_cast<const CBR_Airfield*>(entity->brain.get()) : nullptr)
+        {
+            const std::array<int32_t, 3> now = {airfield->shotDown[0], airfield->shotDown[1], airfield->shotDown[2]};
+            std::array<int32_t, 3>& last = m_counters[entity->Id()];
+            for (size_t type = 0; type < now.size() && (side == SIDE_ALLIES || side == SIDE_AXIS); ++type)
+                // A counter below the last seen was emptied by the hourly report: all it holds is new.
+                m_losses[side][type] += now[type] >= last[type] ? now[type] - last[type] : now[type];
+            last = now;
+        }
+    }
+}
+
+void BattleView::CAirLog::PrintHour()
+{
+    std::printf("air losses");
+    for (int32_t side : {SIDE_ALLIES, SIDE_AXIS})
+    {
+        std::printf(" %s fighters %d bombers %d transporters %d", side == SIDE_ALLIES ? "allies" : "axis",
+                    m_losses[side][CBR_AirGroup::PLANE_FIGHTER], m_losses[side][CBR_AirGroup::PLANE_BOMBER],
+                    m_losses[side][CBR_AirGroup::PLANE_TRANSPORTER]);
+        for (int32_t& count : m_losses[side])
+            count = 0;
+    }
+    std::printf("\n");
+}

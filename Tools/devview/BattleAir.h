@@ -1,0 +1,37 @@
+// The battle view's air log (--log-air): after every tick, a line for each air group whose state
+// changed ("air tick N Allies group 0 READY -> GOING_TO_TARGET at X Y fighters F bombers B
+// transporters T"), and after each hour line the planes each side lost in the hour, read from
+// the airfields' shot-down counters (whose hourly report empties them, which the log allows
+// for). The lines depend only on the world, so two runs of one battle print the same.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+class CGameWorld;
+
+namespace BattleView
+{
+class CAirLog
+{
+public:
+    // Prints the state changes of the tick and counts the tick's losses.
+    void AfterTick(const CGameWorld& world, uint32_t tick);
+    // "air losses allies fighters F bombers B transporters T axis ..." for the hour; the
+    // counts start again.
+    void PrintHour();
+
+    // The name of an air group state ("REFUELING", "READY", "GOING_TO_TARGET", "BOMBING",
+    // "RETURNING"); "UNKNOWN" for any other value.
+    static const char* StateName(int32_t state);
+
+private:
+    // The last state seen of each air group, by node id.
+    std::map<int32_t, int32_t> m_states;
+    // The last counters seen of each airfield, by node id: fighters, bombers, transporters.
+    std::map<int32_t, std::array<int32_t, 3>> m_counters;
+    // The hour's losses by side (Allies, Axis) and plane type.
+    int32_t m_losses[2][3] = {};
+};
+} // namespace BattleView
