@@ -231,6 +231,23 @@ TEST_F(AirGroupWorld, LaunchTimesFallBetweenFiveAndSeventeenHours)
     EXPECT_EQ(group->launchTime - m_world->gameTime, 22.0f * 3600.0f) << "08:00 has passed: tomorrow";
 }
 
+TEST_F(AirGroupWorld, ADailyLaunchFliesAgainTheNextDayAtItsHour)
+{
+    SetClock("1944/12/20 - 09:00");
+    group->FillDefault();
+    Order(NewCmdToggleValue(0, CBR_AirGroup::kValuePeriodic, 0));
+    for (int i = 0; i < 5; ++i)
+        Order(NewCmdIncValue(0, CBR_AirGroup::kValueLaunchHour));
+    Order(AirAttack(20000.0f, 10000.0f));
+    EXPECT_EQ(group->launchTime - m_world->gameTime, 3600.0f);
+    ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_GOING_TO_TARGET, 4000.0f));
+    EXPECT_EQ(m_world->date.hour, 10u);
+    ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_IN_BASE_READY, 10000.0f));
+    ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_GOING_TO_TARGET, 30.0f * 3600.0f, 60.0f));
+    EXPECT_EQ(m_world->date.day, 21u);
+    EXPECT_EQ(m_world->date.hour, 10u);
+}
+
 TEST_F(AirGroupWorld, InRainTheGroupIsGroundedAndShowsNoCountdownUntilItClears)
 {
     group->FillDefault();

@@ -15,6 +15,9 @@
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/WeatherMgr.h"
+#include "Graphics/DrawBlocks.h"
+#include "Graphics/Visual2D.h"
+#include "Graphics/World/GRWorld.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfNames.h"
 
@@ -36,6 +39,9 @@ constexpr float kPlanningInterval = 10800.0f;
 // How far the target sprite stands beside the target, and the click area's half size.
 constexpr float kSpriteBeside = 1000.0f;
 constexpr float kClickHalfSize = 750.0f;
+// The arrival text's font, and how far above the target it stands on the screen.
+constexpr int32_t kArrivalFont = 4;
+constexpr int32_t kArrivalLabelRise = -24;
 
 // The date's clock set to h:m:s, its seconds of day to match.
 void SetClock(TDate& date, uint32_t hour, uint32_t minute, uint32_t second)
@@ -74,7 +80,35 @@ CBR_AirGroup::CBR_AirGroup()
     SetClock(dailyLaunchDate, kFirstLaunchHour, 0, 0);
 }
 
-CBR_AirGroup::~CBR_AirGroup() = default;
+CBR_AirGroup::~CBR_AirGroup()
+{
+    if (!m_arrivalLabel)
+        return;
+    if (g_pGRWorld)
+        g_pGRWorld->RemoveOverlay(m_arrivalLabel);
+    if (g_pDrawBlockMgr)
+        TVisual2DDeleter{g_pDrawBlockMgr}(m_arrivalLabel);
+}
+
+void CBR_AirGroup::ShowArrivalLabel(bool shown)
+{
+    if (!shown || !markersShown)
+    {
+        if (m_arrivalLabel)
+            m_arrivalLabel->SetVisible(false);
+        return;
+    }
+    if (!g_pGRWorld || !g_pDrawBlockMgr)
+        return;
+    if (!m_arrivalLabel)
+        m_arrivalLabel = g_pDrawBlockMgr->CreateText(kArrivalFont, 0, nullptr);
+    if (!m_arrivalLabel)
+        return;
+    m_arrivalLabel->SetText(arrivalText);
+    m_arrivalLabel->SetVisible(true);
+    const TVec3& at = markerPositions[MARKER_TEXT];
+    g_pGRWorld->SetOverlay(m_arrivalLabel, at.x, at.y, at.z, 0, kArrivalLabelRise);
+}
 
 float CBR_AirGroup::Now()
 {
@@ -143,6 +177,7 @@ void CBR_AirGroup::AttachToAirfield(CEnt& airfield, int32_t number)
     markersShown = owner->gameEntity && owner->gameEntity->ownSide ? 1 : 0;
     for (int32_t marker : {MARKER_RING_HOME, MARKER_SPRITE_HOME, MARKER_CLICK_HOME})
         markerPositions[marker] = airfield.position;
+    ShowInFlight(false);
     fighters = bombers = transporters = 0;
     FillDefault();
 }
@@ -550,6 +585,7 @@ void CBR_AirGroup::Launch()
     arrivalTime = now + CMO_AirGroup::kSecondsPerUnit * distance + 1.0f;
     markerPositions[MARKER_TEXT] = {missionTarget[0], missionTarget[1], GroundAt(missionTarget[0], missionTarget[1])};
     markerVisible[MARKER_TEXT] = markersShown;
+    ShowArrivalLabel(true);
     for (int32_t marker : {MARKER_RING_HOME, MARKER_SPRITE_HOME, MARKER_CLICK_HOME})
         markerVisible[marker] = markersShown;
     ShowTargetMarkers(false);

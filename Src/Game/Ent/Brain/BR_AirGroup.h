@@ -21,6 +21,7 @@
 class CRepr_AirGroup;
 class CMO_AirGroup;
 class CGE_Airfield;
+class CV2D_Text;
 struct TItfMsgData;
 
 // The data tables' cargo values, at least 1: each divides a count.
@@ -329,5 +330,10 @@ private:
     // Sets the count of a plane type by assigning or releasing the difference.
     void SetPlaneCount(int32_t type, int32_t count);
 
+    // Shows the arrival text over the target while the markers are shown, else hides it.
+    void ShowArrivalLabel(bool shown);
+
     std::unique_ptr<CRepr_AirGroup> m_ownPlanes;
+    // The arrival text's label, made once a graphic world shows it.
+    CV2D_Text* m_arrivalLabel = nullptr;
 };

@@ -119,7 +119,8 @@ void CBR_AirGroup::Update()
                 dailyLaunchDate.AddDays(1);
                 nextLaunchDate = dailyLaunchDate;
             }
-            oneShotArmed = 0;
+            // A daily launch stays armed for tomorrow's flight; a single one is spent.
+            oneShotArmed = periodic;
         }
         break;
     case ST_GOING_TO_TARGET:
@@ -127,6 +128,7 @@ void CBR_AirGroup::Update()
         const float left = std::max(0.0f, arrivalTime - now);
         const int32_t minutes = static_cast<int32_t>(left / 60.0f);
         std::snprintf(arrivalText, sizeof arrivalText, "%02d:%02d", std::min(minutes / 60, 99), minutes % 60);
+        ShowArrivalLabel(markerVisible[MARKER_TEXT] != 0);
         UpdateLosses();
         const CMO_AirGroup* motor = Motor();
         if (!motor || motor->flightState == FLIGHT_ARRIVED)
@@ -229,6 +231,7 @@ void CBR_AirGroup::ArriveAtTarget()
     if (CRepr_AirGroup* planes = Planes())
         planes->StartManoeuvres(manoeuvre, mirrored);
     markerVisible[MARKER_TEXT] = 0;
+    ShowArrivalLabel(false);
     if (mission == MISSION_ATTACK)
         bombsOnBoard = 0;
     else if (mission == MISSION_SUPPLIES)
