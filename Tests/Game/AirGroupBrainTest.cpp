@@ -11,6 +11,7 @@
 #include "Game/Ent/GE_SupplyParcel.h"
 #include "Game/Ent/MO_AirGroup.h"
 #include "Game/Ent/Repr/Repr_AirGroup.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/SaveStream.h"
 #include "Game/WeatherMgr.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -513,6 +515,54 @@ TEST_F(AirGroupWorld, PanelCommandsBecomeValueOrders)
             EXPECT_EQ(order.value, c.value);
     }
     EXPECT_EQ(group->fighters, 0) << "a panel command changes nothing until its order runs";
+}
+
+// A node standing for the sub-panel block: notes each interface command with its item name.
+class CRecordingBlock final : public CNode
+{
+public:
+    void ReceiveMessage(TNodeMsg* msg) override
+    {
+        if (msg->kind == MSG_INTERFACE && msg->data)
+        {
+            const TItfMsgData& data = *static_cast<TItfMsgData*>(msg->data);
+            received.emplace_back(data.command, NameKeyText(data.name));
+        }
+    }
+    std::vector<std::pair<int32_t, std::string>> received;
+};
+
+TEST_F(AirGroupWorld, TheLaunchButtonFollowsThePlanesWhileTheAirfieldIsSelectedAlone)
+{
+    CRecordingBlock block;
+    group->SetPanelBlock(block.Id());
+    CMultiSelection selection(SIDE_ALLIES);
+    struct TSelectionScope
+    {
+        CMultiSelection* previous = g_pMultiSelection;
+        ~TSelectionScope() { g_pMultiSelection = previous; }
+    } scope;
+    g_pMultiSelection = &selection;
+    const std::pair<int32_t, std::string> on{ITFCMD_ACTIVATE, "___BUTTON_LAUNCH_ATTACK"};
+    const std::pair<int32_t, std::string> off{ITFCMD_DEACTIVATE, "___BUTTON_LAUNCH_ATTACK"};
+
+    block.received.clear();
+    group->AssignPlanes(CBR_AirGroup::PLANE_BOMBER, 2);
+    EXPECT_TRUE(block.received.empty()) << "nothing while the airfield is not selected";
+
+    selection.SelectEntity(airfield);
+    block.received.clear();
+    group->AssignPlanes(CBR_AirGroup::PLANE_BOMBER, 1);
+    ASSERT_FALSE(block.received.empty());
+    EXPECT_EQ(block.received.back(), on);
+    block.received.clear();
+    group->ReleasePlanes(CBR_AirGroup::PLANE_BOMBER, 3);
+    ASSERT_FALSE(block.received.empty());
+    EXPECT_EQ(block.received.back(), off);
+    block.received.clear();
+    Run(10.0f);
+    ASSERT_FALSE(block.received.empty()) << "the tick refreshes the button";
+    EXPECT_EQ(block.received.back(), off);
 }
 
 // Writes the group's section to `file`.

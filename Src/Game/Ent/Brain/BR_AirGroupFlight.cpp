@@ -391,6 +391,9 @@ CEnt* CBR_AirGroup::CreateParatrooperUnit(int32_t country, float x, float y)
     unit->name = name ? name : "PARATROOPER_UNIT";
     if (unit->gameEntity)
     {
+        // The troops fight for the group's side, whatever their script's country would give.
+        unit->gameEntity->SetFaction(side);
+        unit->gameEntity->country = country;
         unit->gameEntity->SetFlag22(0);
         if (auto* battalion = dynamic_cast<CGE_Battalion*>(unit->gameEntity.get()))
         {
