@@ -301,6 +301,26 @@ TEST_F(AirGroupWorld, AnAttackWalksThroughEveryStateAndComesHome)
     EXPECT_EQ(group->targetSet, 1) << "the fighters stayed: the target is kept";
 }
 
+TEST_F(AirGroupWorld, FightersInFlightAlertTheEnemyBattalionsInView)
+{
+    CEnt* enemy = Place("K_BATTALION", kHomeX + 500.0f, kHomeY, SIDE_AXIS);
+    CEnt* own = Place("K_BATTALION", kHomeX - 500.0f, kHomeY, SIDE_ALLIES);
+    ASSERT_TRUE(enemy && own);
+    enemy->gameEntity->SetFaction(SIDE_AXIS);
+    own->gameEntity->SetFaction(SIDE_ALLIES);
+    ASSERT_NE(groupEnt->vision, nullptr);
+    group->FillDefault();
+    Order(AirAttack(30000.0f, 10000.0f));
+    Run(10.0f);
+    ASSERT_EQ(group->state, CBR_AirGroup::ST_GOING_TO_TARGET);
+    EXPECT_EQ(group->nextAlertTime, m_world->gameTime + CBR_AirGroup::kAlertSeconds);
+    // The group's sight as the weather and the hour would give it.
+    groupEnt->vision->radius = 3000.0f;
+    group->AlertEnemies();
+    EXPECT_EQ(dynamic_cast<CGE_Battalion&>(*enemy->gameEntity).spottedPulse, 1);
+    EXPECT_EQ(dynamic_cast<CGE_Battalion&>(*own->gameEntity).spottedPulse, 0);
+}
+
 TEST_F(AirGroupWorld, LossesGrowWithDistanceAndSpareTheLastFighter)
 {
     const struct
