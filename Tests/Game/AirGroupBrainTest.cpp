@@ -13,6 +13,7 @@
 #include "Game/Ent/Repr/Repr_AirGroup.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainAttr.h"
+#include "Game/ProjectileMgr.h"
 #include "Game/SaveStream.h"
 #include "Game/WeatherMgr.h"
 #include "Interface/ItfEvent.h"
@@ -283,9 +284,22 @@ TEST_F(AirGroupWorld, AnAttackWalksThroughEveryStateAndComesHome)
     EXPECT_EQ(group->missionStatus, CBR_AirGroup::STATUS_BOMBING);
     EXPECT_EQ(group->bombsOnBoard, 0);
     EXPECT_NEAR(groupEnt->position.x, 30000.0f, 1.0f);
-    // A long tick over the target lets sticks fall before the planes turn home.
+    // A long tick over the target lets sticks fall before the planes turn home; each bomb is a
+    // shot of weapon 11 at the ground around the target.
+    m_folder.Write("DATA/SCRIPTS/PROJECTILES/PROJ_BOMB_BLAST.DTB",
+                   "[\r\n    .PROJECTILE { .INSTANT YES }\r\n    .FX { }\r\n]\r\n");
+    m_world->projectiles = std::make_unique<CProjectileMgr>();
     Run(60.0f, 60.0f);
     EXPECT_GT(group->bombsDropped, 0u);
+    EXPECT_EQ(m_world->projectiles->shotsBySide[SIDE_ALLIES], group->bombsDropped);
+    for (const std::unique_ptr<TProjectile>& bomb : m_world->projectiles->Projectiles())
+    {
+        EXPECT_EQ(bomb->shot.weapon, CBR_AirGroup::kBombWeapon);
+        EXPECT_EQ(bomb->shot.shooterId, static_cast<uint32_t>(groupEnt->Id()));
+        EXPECT_TRUE(bomb->shot.IsAreaShot());
+        EXPECT_EQ(bomb->shot.to[2], 0.0f);
+        EXPECT_LT(std::hypot(bomb->shot.to[0] - 30000.0f, bomb->shot.to[1] - 10000.0f), 16.0f * 800.0f);
+    }
 
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_RETURNING_TO_BASE));
     EXPECT_EQ(group->missionStatus, CBR_AirGroup::STATUS_RETURNING);

@@ -44,6 +44,8 @@ constexpr float kEnemyShowRange = 37500.0f;
 // Draws of a loss test's victim before the test is skipped.
 constexpr int32_t kVictimDraws = 1000;
 constexpr const char* kLossEffect = "ExpGun155";
+// The bomb's projectile when the weapon table names none.
+constexpr const char* kBombProjectile = "BOMB_BLAST";
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 // The country of an entity without one.
 constexpr int32_t kNoCountry = 8;
@@ -457,7 +459,8 @@ void CBR_AirGroup::UpdateBombing()
             shot.to[0] = missionTarget[0] + stick.offset[0];
             shot.to[1] = missionTarget[1] + stick.offset[1];
             shot.to[2] = GroundAt(shot.to[0], shot.to[1]);
-            projectiles->Fire(shot, nullptr, g_dataTables.weapons[kBombWeapon].textKey.text);
+            const TNameKey& bomb = g_dataTables.weapons[kBombWeapon].textKey;
+            projectiles->Fire(shot, nullptr, bomb.IsEmpty() ? kBombProjectile : bomb.text);
         }
         stick.bombsLeft = target;
         if (stick.bombsLeft <= 0.0f)
