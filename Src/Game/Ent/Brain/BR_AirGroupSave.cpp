@@ -6,7 +6,7 @@
 #include "Game/GameWorld.h"
 #include "Game/SaveRecordStream.h"
 #include "Game/SaveStream.h"
-#include "Game/WeatherMgr.h"
+#include "Game/DataTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +76,7 @@ bool Finite(const TVec3& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Cargo can never exceed what 36 planes carry of the largest table value; a sane upper bound.
+// Cargo and seconds are saved as u32 but kept signed: a value above this one is damage.
 constexpr int32_t kMaxCargo = 0x7FFFFFFF;
 } // namespace
 
