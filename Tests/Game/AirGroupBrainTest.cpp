@@ -201,6 +201,12 @@ TEST_F(AirGroupWorld, TransportersCarrySuppliesOrWholeParatrooperLoads)
     EXPECT_EQ(pools->paratroopers, 38);
     group->ReleasePlanes(CBR_AirGroup::PLANE_TRANSPORTER, 7);
     EXPECT_EQ(pools->paratroopers, 40);
+    Order(NewCmdSetValue(0, CBR_AirGroup::kValueTransporters, 2));
+    ASSERT_EQ(group->transporters, 2);
+    EXPECT_EQ(group->paratroopersOnBoard, 0) << "two planes carry no whole load";
+    Order(NewCmdSetValue(0, CBR_AirGroup::kValueMission, CBR_AirGroup::MISSION_SUPPLIES));
+    EXPECT_EQ(pools->transportersRemaining, 40) << "a mission change gives every plane back";
+    Order(NewCmdSetValue(0, CBR_AirGroup::kValueMission, CBR_AirGroup::MISSION_PARATROOPERS));
     pools->paratroopers = 0;
     group->AssignPlanes(CBR_AirGroup::PLANE_TRANSPORTER, 3);
     EXPECT_EQ(group->transporters, 0) << "no paratroopers, no planes";

@@ -272,6 +272,10 @@ void CBR_AirGroup::ChangeMission(int32_t value)
         ReleasePlanes(PLANE_BOMBER, bombers);
     else
         ReleasePlanes(PLANE_TRANSPORTER, transporters);
+    // Transporters that carried no paratrooper are not released by the rule above; they still
+    // go back, or they would be lost.
+    if (CGE_Airfield* pools = Pools())
+        pools->transportersRemaining += transporters;
     fighters = bombers = transporters = 0;
     mission = value;
     FillDefault();
