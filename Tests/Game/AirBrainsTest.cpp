@@ -6,6 +6,7 @@
 #include "Game/Ent/Brain/BR_Airfield.h"
 
 #include "EntFixture.h"
+#include "Game/Ent/GE_Airfield.h"
 #include "Game/SaveStream.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfNames.h"
@@ -134,6 +135,10 @@ TEST_F(AirBrains, AnAirAttackOrderSetsTheTarget)
     order->position[0] = 12.0f;
     order->position[1] = 34.0f;
     group.ReceiveOrder(*order);
+    EXPECT_EQ(group.targetSet, 0) << "a group without planes takes no target";
+    dynamic_cast<CGE_Airfield&>(*airfield->gameEntity).fightersRemaining = 1;
+    group.AssignPlanes(CBR_AirGroup::PLANE_FIGHTER, 1);
+    group.ReceiveOrder(*order);
     EXPECT_EQ(group.targetSet, 1);
     EXPECT_EQ(group.missionTarget[0], 12.0f);
     EXPECT_EQ(group.missionTarget[1], 34.0f);
@@ -211,7 +216,9 @@ TEST_F(AirBrains, BothSectionsComeBackAndAnOverlongGroupListFailsTheStream)
     EXPECT_EQ(airfieldCopy.shotDown[1], 3);
     EXPECT_EQ(groupCopy.mission, CBR_AirGroup::MISSION_SUPPLIES);
     EXPECT_EQ(groupCopy.homeAirfieldId, airfield->Id());
-    EXPECT_EQ(groupCopy.groupNumber, 1);
+    groupCopy.owner = brain.AirGroup(1);
+    groupCopy.AfterLoad();
+    EXPECT_EQ(groupCopy.groupNumber, 1) << "the number comes from the airfield's list";
     EXPECT_EQ(groupCopy.panelBlockId, -1) << "the sub-panel link is the interface's, never saved";
 
     {

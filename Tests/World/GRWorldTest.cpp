@@ -495,6 +495,12 @@ TEST_F(GRWorldTest, OverlayItemsJoinAtTheFrontAndAreUpdatedInPlace)
     EXPECT_EQ(back.z, 8.0f);
     EXPECT_EQ(back.dx, 9);
     EXPECT_EQ(back.dy, 10);
+
+    // An item that goes takes its anchor with it; the others stay.
+    built.RemoveOverlay(&first);
+    built.RemoveOverlay(nullptr);
+    ASSERT_EQ(built.OverlayAnchors().size(), 1u);
+    EXPECT_EQ(built.OverlayAnchors().front().item, &second);
 }
 
 // The traces pass hands the debug-draw manager's 3D lines and world triangles to the device;

@@ -463,6 +463,11 @@ void CGRWorld::SetOverlay(CVisual2D* item, float x, float y, float z, int32_t dx
     anchor = {item, x, y, z, dx, dy};
 }
 
+void CGRWorld::RemoveOverlay(const CVisual2D* item)
+{
+    m_anchors.remove_if([item](const TGRWOverlayAnchor& anchor) { return anchor.item == item; });
+}
+
 void CGRWorld::UpdateOverlayAnchors()
 {
     if (!g_pGraphicsMgr)

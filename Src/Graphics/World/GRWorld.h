@@ -139,6 +139,8 @@ public:
     const std::string& RiversError() const { return m_riversError; }
 
     void SetOverlay(CVisual2D* item, float x, float y, float z, int32_t dx, int32_t dy);
+    // Forgets the anchor of an item, before the item goes.
+    void RemoveOverlay(const CVisual2D* item);
     void UpdateOverlayAnchors();
     // The developer statistics of the switched-on trace options.
     void PrintStats();

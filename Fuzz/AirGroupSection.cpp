@@ -1,0 +1,68 @@
+// Fuzzes the air group brain's saved section: any bytes as the saved game (its header, then the
+// section). A section that loads holds a state, status, mission and drop phase in range, at most
+// 36 planes, texts ending inside their fields and no home (no entity holds the id here); written
+// again and read back it loads the same. A damaged section fails the stream.
+#include "AlliedSetup.h"
+#include "Game/Ent/Brain/BR_AirGroup.h"
+#include "Game/SaveStream.h"
+#include "SavedGameInput.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+bool Terminated(const char* text, size_t size)
+{
+    return std::memchr(text, '\0', size) != nullptr;
+}
+
+bool Sound(const CBR_AirGroup& group)
+{
+    const int32_t planes = group.fighters + group.bombers + group.transporters;
+    return group.state >= CBR_AirGroup::ST_IN_BASE_REFUELING && group.state <= CBR_AirGroup::ST_RETURNING_TO_BASE &&
+           group.missionStatus >= 0 && group.missionStatus <= CBR_AirGroup::STATUS_GROUNDED && group.mission >= 0 &&
+           group.mission < CBR_AirGroup::kMissionCount && planes >= 0 && planes <= CBR_AirGroup::kMaxPlanes &&
+           (group.dropPhase == CBR_AirGroup::DROP_SUPPLIES || group.dropPhase == CBR_AirGroup::DROP_PARATROOPERS ||
+            group.dropPhase == CBR_AirGroup::DROP_NONE) &&
+           group.bombsOnBoard >= 0 && group.suppliesOnBoard >= 0 && group.paratroopersOnBoard >= 0 &&
+           Terminated(group.arrivalText, sizeof group.arrivalText) &&
+           Terminated(group.launchHourText, sizeof group.launchHourText) &&
+           Terminated(group.groupName, sizeof group.groupName) &&
+           Terminated(group.countdownText, sizeof group.countdownText) && !group.HomeAirfield();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    UseAlliedSetup();
+    CBR_AirGroup group;
+    {
+        CSaveStream in;
+        if (!OpenSavedGameInput("airgroup", data, size, in))
+            return 0;
+        group.Load(in);
+        if (in.Failed())
+            return 0;
+    }
+    if (!Sound(group))
+        __builtin_trap();
+    {
+        CSaveStream out;
+        if (out.OpenWrite("R.DAT", nullptr, SIDE_ALLIES) != 0)
+            return 0;
+        group.Save(out);
+        if (out.Close() != 0)
+            return 0;
+    }
+    CBR_AirGroup again;
+    CSaveStream in;
+    if (in.OpenRead("R.DAT") != 0)
+        return 0;
+    again.Load(in);
+    if (in.Failed() || again.state != group.state || again.fighters != group.fighters ||
+        again.bombers != group.bombers || again.transporters != group.transporters ||
+        std::strcmp(again.groupName, group.groupName) != 0)
+        __builtin_trap();
+    return 0;
+}
