@@ -68,7 +68,7 @@ TEST(PatchManifest, RefusesWhatThePatcherWouldRefuseNamingTheFault)
         {"a block in a list", ".VERSION \"1.1\" .PACK ( { .A 1 } )", "paths only"},
         {"an absolute loose path", ".VERSION \"1.1\" .LOOSE ( \"/usr/bin/velmarra\" )", "absolute"},
         {"a parent part", ".VERSION \"1.1\" .LOOSE ( \"OUTPUT/../../x\" )", "\"..\""},
-        {"a dot part", ".VERSION \"1.1\" .LOOSE ( \"./velmarra\" )", "\".\""},
+        {"a dot part", ".VERSION \"1.1\" .LOOSE ( \"DATA/./velmarra\" )", "\".\""},
         {"an empty part", ".VERSION \"1.1\" .LOOSE ( \"DATA//x\" )", "empty part"},
         {"a trailing slash", ".VERSION \"1.1\" .LOOSE ( \"DATA/\" )", "empty part"},
         {"a backslash", ".VERSION \"1.1\" .LOOSE ( \"DATA\\\\x\" )", "backslash"},
