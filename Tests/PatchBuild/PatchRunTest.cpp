@@ -225,8 +225,9 @@ TEST_F(DemoPatchRun, BringsAnInstallFromOneDotZeroToOneDotOneAndASecondRunChange
     // The patched game starts and runs, and the new battle plays in the developer viewer.
     const TestSupport::TProgramRun game = RunIn(install, keyFile, "./velmarra --headless --quit-after-frames 120");
     EXPECT_EQ(game.exitCode, 0) << Output(game);
-    const TestSupport::TProgramRun battle =
-        RunIn(install, keyFile, "./velmarra-devview --view battle --headless --battle 15_TheFerry.bat --game-hours 1");
+    const TestSupport::TProgramRun battle = RunIn(
+        install, keyFile,
+        "./velmarra-devview --view battle --headless --quit-after-frames 1 --battle 15_TheFerry.bat --game-hours 1");
     EXPECT_EQ(battle.exitCode, 0) << Output(battle);
     EXPECT_EQ(TestSupport::LinesStarting(battle.out, "hour ").size(), 1u) << Output(battle);
 
