@@ -64,6 +64,8 @@ TEST(PatchManifest, RefusesWhatThePatcherWouldRefuseNamingTheFault)
         {"a version past its field", ".VERSION \"" + std::string(64, '9') + "\" .PACK ( \"DATA/a.bat\" )", "VERSION"},
         {"no file at all", ".VERSION \"1.1\"", "at least one file"},
         {"an unknown keyword", ".VERSION \"1.1\" .LOSE ( \"velmarra\" )", ".LOSE"},
+        {"a list given twice", ".VERSION \"1.1\" .PACK ( \"DATA/a\" ) .pack ( \"DATA/b\" )", ".PACK is given twice"},
+        {"a version across lines", ".VERSION \"1.1\nVersion=9\" .PACK ( \"DATA/a\" )", "control character"},
         {"a list that is a value", ".VERSION \"1.1\" .LOOSE \"velmarra\"", "list of paths"},
         {"a block in a list", ".VERSION \"1.1\" .PACK ( { .A 1 } )", "paths only"},
         {"an absolute loose path", ".VERSION \"1.1\" .LOOSE ( \"/usr/bin/velmarra\" )", "absolute"},

@@ -3,7 +3,6 @@
 #include "Base/Dtb.h"
 
 #include <set>
-#include <strings.h>
 
 namespace
 {
@@ -16,6 +15,14 @@ std::string Upper(std::string_view text)
     return out;
 }
 
+bool HasControlByte(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return true;
+    return false;
+}
+
 // Why a path's parts are unsound: a path that is empty, too long for its field, absolute, holds
 // a backslash or a control byte, or has an empty, "." or ".." part.
 std::string PartsFault(std::string_view path)
@@ -24,13 +31,10 @@ std::string PartsFault(std::string_view path)
         return "an empty path";
     if (path.size() > PatchManifest::kMaxPathLength)
         return "longer than " + std::to_string(PatchManifest::kMaxPathLength) + " characters";
-    for (char c : path)
-    {
-        if (c == '\\')
-            return "a backslash (paths use \"/\")";
-        if (static_cast<unsigned char>(c) < 0x20)
-            return "a control character";
-    }
+    if (path.find('\\') != std::string_view::npos)
+        return "a backslash (paths use \"/\")";
+    if (HasControlByte(path))
+        return "a control character";
     size_t start = 0;
     while (start <= path.size())
     {
@@ -120,23 +124,30 @@ bool ReadPatchManifest(std::string_view text, std::string_view name, TPatchManif
     const TDtbNode* root = reader.Root();
     if (fault.empty() && (!root || root->kind != DTB_BLOCK))
         fault = "a manifest is one block { .VERSION ... .LOOSE ( ... ) .PACK ( ... ) }";
+    // Each keyword at most once: a second list would otherwise be left unread without a word.
+    std::set<std::string> keywords;
     for (uint32_t i = 0; fault.empty() && i < root->childCount; ++i)
     {
         const TDtbNode* child = root->Child(i);
-        if (::strcasecmp(child->name, "VERSION") != 0 && ::strcasecmp(child->name, "LOOSE") != 0 &&
-            ::strcasecmp(child->name, "PACK") != 0)
-            fault = "line " + std::to_string(child->line) + ": unknown keyword ." + child->name;
+        const std::string keyword = Upper(child->name);
+        const std::string at = "line " + std::to_string(child->line) + ": ";
+        if (keyword != "VERSION" && keyword != "LOOSE" && keyword != "PACK")
+            fault = at + "unknown keyword ." + child->name;
+        else if (!keywords.insert(keyword).second)
+            fault = at + "." + keyword + " is given twice";
     }
     if (fault.empty())
     {
         const TDtbNode* version = FindDtbChild(root, "VERSION", nullptr, false);
-        const char* text = GetDtbString(version, nullptr);
-        if (!text || !*text)
+        const char* versionText = GetDtbString(version, nullptr);
+        if (!versionText || !*versionText)
             fault = "VERSION \"text\" is required";
-        else if (std::string_view(text).size() > PatchManifest::kMaxVersionLength)
+        else if (HasControlByte(versionText))
+            fault = "VERSION holds a control character";
+        else if (std::string_view(versionText).size() > PatchManifest::kMaxVersionLength)
             fault = "VERSION is longer than " + std::to_string(PatchManifest::kMaxVersionLength) + " characters";
         else
-            out.version = text;
+            out.version = versionText;
     }
     if (fault.empty())
     {
