@@ -1,10 +1,12 @@
-// The fourteen battles as shipped in the run folder's DATA.PACK, one table over all of them: each
-// reads through the set-up's battle reader and the goals manager; its units name entity scripts
-// that exist and nest at most four under any unit; every place it names is a node of its roads
-// file inside its playing area; every battalion stands inside the area on ground its arm may stand
-// on, and every unit there at the start inside its own side's deploy zone; the zones are convex
-// four-point polygons; the reinforcements come between the battle's start and its end. The battle
-// selection lists every one of them, whatever the case of its extension.
+// The fourteen battles as shipped in the run folder's DATA.PACK and the fifteenth that the demo
+// patch brings (read from the patch's folder as a loose file, as the game finds a battle its pack
+// lacks), one table over all of them: each reads through the set-up's battle reader and the
+// goals manager; its units name entity scripts that exist and nest at most four under any unit;
+// every place it names is a node of its roads file inside its playing area; every battalion
+// stands inside the area on ground its arm may stand on, and every unit there at the start inside
+// its own side's deploy zone; the zones are convex four-point polygons; the reinforcements come
+// between the battle's start and its end. The battle selection lists every one of them, whatever
+// the case of its extension.
 #include "Base/DataFile.h"
 #include "Base/Date.h"
 #include "Base/Dtb.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <strings.h>
@@ -35,7 +38,7 @@ constexpr const char* kShippedBattles[] = {
     "01_FirstLight.BAT",      "02_TheCrossroads.bat",  "03_TheCorridor.bat",   "04_SpearheadNorth.bat",
     "05_TheBattle.bat",       "06_NorthernThrust.bat", "07_CentralThrust.bat", "08_SouthernThrust.bat",
     "09_TheRiverLine.bat",    "10_WinterStorm.bat",    "11_TheSalient.bat",    "12_Counterattack.bat",
-    "13_AlternativePlan.bat", "14_DriveToThePort.bat",
+    "13_AlternativePlan.bat", "14_DriveToThePort.bat", "15_TheFerry.bat",
 };
 const TRectF kMapRect{0.0f, 0.0f, 400000.0f, 400000.0f};
 
@@ -65,6 +68,7 @@ protected:
         CShippedDataTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        patchFolder = std::make_unique<TestSupport::CScopedWorkingFolder>(TestSupport::SourceDir() + "/Data/Patch/1.1");
         InitNameTables();
         LoadTerrainAttributes(attributes, kMapRect, nullptr);
         ASSERT_EQ(attributes.rebuild, 0) << "the shipped attribute map is read";
@@ -145,6 +149,8 @@ protected:
             CollectNames(child, names);
     }
 
+    // The demo patch's folder, where the battle the pack lacks lies loose.
+    std::unique_ptr<TestSupport::CScopedWorkingFolder> patchFolder;
     CTerrainAttrMap attributes;
     std::map<std::string, TScriptFacts> scripts;
 };

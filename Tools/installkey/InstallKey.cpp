@@ -1,20 +1,32 @@
 // The install step of the game: records the run folder in the install key, as an installer
-// would, so that the game finds itself installed. Usage: installkey <install folder>
-// Writes "Install Path", "Version" ("1.1") and "Installer Language" ("1033", English).
+// would, so that the game finds itself installed. Usage: installkey <install folder> [version]
+// Writes "Install Path", "Version" (the version given, "1.1" by default: the version the game
+// records) and "Installer Language" ("1033", English). An older version, such as "1.0", makes
+// an installation that the demo patch brings up to date.
 #include "Platform/InstallKey.h"
 
 #include <cstdio>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf(stderr, "usage: installkey <install folder>\n");
+        std::fprintf(stderr, "usage: installkey <install folder> [version]\n");
+        return 2;
+    }
+    const std::string_view version = argc == 3 ? argv[2] : "1.1";
+    bool printable = !version.empty() && version.size() <= 63;
+    for (char c : version)
+        printable = printable && static_cast<unsigned char>(c) >= 0x20;
+    if (!printable)
+    {
+        std::fprintf(stderr, "installkey: a version is 1 to 63 printable characters\n");
         return 2;
     }
     Platform::CInstallKey key;
     const bool written = key.Create("SOFTWARE\\Quenvar\\Velmarra") && key.Set("Install Path", argv[1]) &&
-                         key.Set("Version", "1.1") && key.Set("Installer Language", "1033");
+                         key.Set("Version", version) && key.Set("Installer Language", "1033");
     if (!written)
     {
         std::fprintf(stderr, "installkey: cannot write %s\n", Platform::CInstallKey::StorePath().c_str());
