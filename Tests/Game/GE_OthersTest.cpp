@@ -535,7 +535,7 @@ TEST_F(OtherEnts, AnAirfieldNeverHoldsMoreParatroopersThanItsSideHasLeftNorFewer
         ASSERT_NE(entity, nullptr);
         auto& field = dynamic_cast<CGE_Airfield&>(*entity->gameEntity);
         EXPECT_EQ(field.fighters, 3);
-        EXPECT_EQ(field.bombersRemaining, 2);
+        EXPECT_EQ(field.bombers, 2); // its air groups take their default load from what remains
         EXPECT_EQ(field.transporters, 4);
         EXPECT_EQ(field.suppliesCapacity, 900);
         EXPECT_EQ(field.paratroopers, c.sideTotal);

@@ -1,8 +1,9 @@
 // The air war in the battle view: battle 12 with the weather switched off in a loose developer
 // set-up (so the world counts as CLEAR), logged with --log-air. Every game hour gets its line of
-// planes lost, two runs print the same air lines, and the orders of
+// planes lost, two runs print the same air lines, the computer's group flies a whole sortie, and
+// the orders of
 // Tests/Fixtures/Orders/AirRaid.txt (value orders giving the player's group bombers and
-// fighters, then AIR_ATTACK on a town) are all submitted.
+// fighters, then AIR_ATTACK on a town) are all submitted and fly the player's group there and back.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,33 @@ size_t CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
+// The place ("at X Y") of the first air line of `group` (e.g. "Axis group 0") holding `passage`;
+// empty when there is none.
+std::string PlaceOf(const std::string& air, const std::string& group, const std::string& passage)
+{
+    std::istringstream lines(air);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find(group + " ") != std::string::npos && line.find(passage) != std::string::npos)
+        {
+            const size_t at = line.find(" at ");
+            return line.substr(at, line.find(" fighters") - at);
+        }
+    return "";
+}
+
+// A whole sortie of `group`: it takes off from home, bombs, turns home, lands where it took off
+// and, refuelled, is ready again.
+void ExpectWholeSortie(const std::string& air, const std::string& group)
+{
+    const std::string home = PlaceOf(air, group, "READY -> GOING_TO_TARGET");
+    ASSERT_FALSE(home.empty()) << group << " never took off:\n" << air;
+    EXPECT_FALSE(PlaceOf(air, group, "GOING_TO_TARGET -> BOMBING").empty()) << air;
+    EXPECT_FALSE(PlaceOf(air, group, "BOMBING -> RETURNING").empty()) << air;
+    EXPECT_EQ(PlaceOf(air, group, "RETURNING -> REFUELING"), home) << air;
+    EXPECT_EQ(PlaceOf(air, group, "REFUELING -> READY"), home) << air;
+}
+
 class AirRun : public testing::Test
 {
 protected:
@@ -64,6 +92,8 @@ TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string air = AirLines(first.out);
     EXPECT_EQ(CountOf(air, "air losses allies fighters "), 14u) << first.out;
+    // The computer flies its own raids.
+    ExpectWholeSortie(air, "Axis group 0");
     const TestSupport::TProgramRun second = Run(14);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(AirLines(second.out), air);
@@ -77,5 +107,12 @@ TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA COMM_SET_VALUE: submitted\n"), 3u) << run.out;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 1u) << run.out;
     EXPECT_EQ(CountOf(run.out, "air losses allies fighters "), 3u) << run.out;
+    // The player's group takes its bombers to the town and back.
+    const std::string air = AirLines(run.out);
+    EXPECT_NE(air.find("Allies group 0 READY -> GOING_TO_TARGET at 30000 200000 fighters 10 bombers 18"),
+              std::string::npos)
+        << air;
+    EXPECT_NE(air.find("Allies group 0 GOING_TO_TARGET -> BOMBING at 164583 206420"), std::string::npos) << air;
+    ExpectWholeSortie(air, "Allies group 0");
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -34,13 +35,16 @@ void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
         if (const auto* group =
                 entity->kind == ENT_AIRGROUP ? dynamic_cast<const CBR_AirGroup*>(entity->brain.get()) : nullptr)
         {
-            const auto [seen, first] = m_states.try_emplace(entity->Id(), group->state);
-            if (first || seen->second == group->state)
+            // A group starts ready on the ground.
+            const auto seen = m_states.try_emplace(entity->Id(), CBR_AirGroup::ST_IN_BASE_READY).first;
+            if (group->statesEntered.empty())
                 continue;
-            std::printf("air tick %u %s group %d %s -> %s at %.0f %.0f fighters %d bombers %d transporters %d\n", tick,
-                        SideName(side), group->groupNumber, StateName(seen->second), StateName(group->state),
-                        std::floor(entity->position.x), std::floor(entity->position.y), group->fighters, group->bombers,
-                        group->transporters);
+            std::string passage = StateName(seen->second);
+            for (int32_t entered : group->statesEntered)
+                passage += std::string(" -> ") + StateName(entered);
+            std::printf("air tick %u %s group %d %s at %.0f %.0f fighters %d bombers %d transporters %d\n", tick,
+                        SideName(side), group->groupNumber, passage.c_str(), std::floor(entity->position.x),
+                        std::floor(entity->position.y), group->fighters, group->bombers, group->transporters);
             seen->second = group->state;
         }
         else if (const auto* airfield =

@@ -551,8 +551,8 @@ void CBR_AirGroup::UpdateCountdown()
         std::snprintf(countdownText, sizeof countdownText, "--:--");
         return;
     }
-    const int32_t hours = std::min(secondsToLaunch / 3600, 99);
-    const int32_t minutes = (secondsToLaunch / 60) % 60;
+    const int32_t hours = std::clamp(secondsToLaunch / 3600, 0, 99);
+    const int32_t minutes = std::clamp((secondsToLaunch / 60) % 60, 0, 59);
     std::snprintf(countdownHoursText, sizeof countdownHoursText, "%02d", hours);
     std::snprintf(countdownMinutesText, sizeof countdownMinutesText, "%02d", minutes);
     std::snprintf(countdownText, sizeof countdownText, "%02d:%02d", hours, minutes);
@@ -573,7 +573,7 @@ void CBR_AirGroup::Launch()
     if (CRepr_AirGroup* planes = Planes())
         planes->CreatePlanes(fighters, bombers, transporters);
     ShowInFlight(true);
-    state = ST_GOING_TO_TARGET;
+    EnterState(ST_GOING_TO_TARGET);
     missionStatus = STATUS_FLYING_OUT;
     if (CMO_AirGroup* motor = Motor())
         motor->FlyTo(missionTarget[0], missionTarget[1]);

@@ -238,6 +238,9 @@ public:
     void StartComputerMission(int32_t m, int32_t count, float x, float y);
 
     int32_t state = ST_IN_BASE_READY;
+    // The states the group entered during its last update, in order (several when it refuels
+    // and the planner launches it at once); not saved.
+    std::vector<int32_t> statesEntered;
     int32_t fighters = 0, bombers = 0, transporters = 0;
     int32_t bombsOnBoard = 0, suppliesOnBoard = 0, paratroopersOnBoard = 0;
     // Game seconds of the computer planner's last decision.
@@ -308,6 +311,8 @@ private:
     void TurnHome();
     void Land();
     void Refuelled();
+    // Takes state `next` and notes it among the states entered this update.
+    void EnterState(int32_t next);
     // Drop steps of the arrival.
     void DropSupplies();
     void DropParatroopers();

@@ -68,6 +68,7 @@ void CBR_AirGroup::Update()
 {
     if (!owner)
         return;
+    statesEntered.clear();
     const float now = Now();
     const bool flying = state >= ST_GOING_TO_TARGET && state <= ST_RETURNING_TO_BASE;
     if (flying)
@@ -128,8 +129,9 @@ void CBR_AirGroup::Update()
     case ST_GOING_TO_TARGET:
     {
         const float left = std::max(0.0f, arrivalTime - now);
-        const int32_t minutes = static_cast<int32_t>(left / 60.0f);
-        std::snprintf(arrivalText, sizeof arrivalText, "%02d:%02d", std::min(minutes / 60, 99), minutes % 60);
+        // Held to 99:59 so the text always fits.
+        const int32_t minutes = std::clamp(static_cast<int32_t>(left / 60.0f), 0, 99 * 60 + 59);
+        std::snprintf(arrivalText, sizeof arrivalText, "%02d:%02d", minutes / 60, minutes % 60);
         ShowArrivalLabel(markerVisible[MARKER_TEXT] != 0);
         UpdateLosses();
         const CMO_AirGroup* motor = Motor();
@@ -186,9 +188,15 @@ void CBR_AirGroup::UpdateOnGround(bool refuelling)
     UpdateCountdown();
 }
 
+void CBR_AirGroup::EnterState(int32_t next)
+{
+    state = next;
+    statesEntered.push_back(next);
+}
+
 void CBR_AirGroup::Refuelled()
 {
-    state = ST_IN_BASE_READY;
+    EnterState(ST_IN_BASE_READY);
     missionStatus = WeatherAllowsFlight() ? STATUS_READY : STATUS_GROUNDED;
     CGE_Airfield* pools = Pools();
     if (mission == MISSION_ATTACK)
@@ -220,7 +228,7 @@ void CBR_AirGroup::Refuelled()
 void CBR_AirGroup::ArriveAtTarget()
 {
     const float now = Now();
-    state = ST_BOMBING;
+    EnterState(ST_BOMBING);
     missionStatus = mission == MISSION_ATTACK     ? STATUS_BOMBING
                     : mission == MISSION_SUPPLIES ? STATUS_DROPPING_SUPPLIES
                                                   : STATUS_DROPPING_PARATROOPERS;
@@ -472,7 +480,7 @@ void CBR_AirGroup::TurnHome()
 {
     for (TBombStick& stick : bombSticks)
         stick = TBombStick{};
-    state = ST_RETURNING_TO_BASE;
+    EnterState(ST_RETURNING_TO_BASE);
     missionStatus = STATUS_RETURNING;
     if (mission == MISSION_ATTACK)
         RefreshMarkers();
@@ -495,7 +503,7 @@ void CBR_AirGroup::Land()
     refuelEndDate.Normalize();
     if (cyclic && !periodic)
         nextLaunchDate = Today();
-    state = ST_IN_BASE_REFUELING;
+    EnterState(ST_IN_BASE_REFUELING);
     if (cyclic || oneShotArmed)
         ComputeLaunchTime();
     missionStatus = WeatherAllowsFlight() ? STATUS_REFUELING : STATUS_GROUNDED;

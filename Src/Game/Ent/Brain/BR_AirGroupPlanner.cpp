@@ -249,4 +249,7 @@ void CBR_AirGroup::StartComputerMission(int32_t m, int32_t count, float x, float
     AssignPlanes(PLANE_FIGHTER, kEscortFighters);
     SetTarget(x, y);
     Launch();
+    // The computer's mission is flown once: the next one is the planner's to choose, not a
+    // relaunch at the same target with whatever planes are left.
+    oneShotArmed = periodic;
 }

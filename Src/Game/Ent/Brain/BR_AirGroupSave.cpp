@@ -1,4 +1,5 @@
 // The air group's saved section and its rebuild after a load.
+#include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Ent/Ent.h"
@@ -6,7 +7,6 @@
 #include "Game/GameWorld.h"
 #include "Game/SaveRecordStream.h"
 #include "Game/SaveStream.h"
-#include "Game/DataTables.h"
 
 #include <algorithm>
 #include <cmath>

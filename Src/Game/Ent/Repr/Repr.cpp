@@ -210,11 +210,8 @@ std::unique_ptr<CRepr> CRepr::Create(CEnt* owner, const TDtbNode* entry, std::st
     case RKIND_AIRGROUP:
         made = std::make_unique<CRepr_AirGroup>();
         break;
-    case RKIND_UNKNOWN:
-        return fail(std::string("slot ") + kSlots[slot].name + " makes nothing without a TYPE");
     default:
-        return fail(std::string("slot ") + kSlots[slot].name + ": representations of TYPE \"" + kKindNames[kind] +
-                    "\" are not available");
+        return fail(std::string("slot ") + kSlots[slot].name + " makes nothing without a TYPE");
     }
     made->slot = slot;
     made->owner = owner;
