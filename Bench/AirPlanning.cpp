@@ -3,17 +3,11 @@
 // shares of the 50 ms tick. The battle is started by the game from the build's run folder (its
 // pack the process's), linked into a temporary folder, with the weather switched off and the
 // clock in flying hours so every decision is taken; each group is made ready again before it plans.
-#include "Base/NameTables.h"
-#include "Base/Setup.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
-#include "Game/Game.h"
 #include "Game/GameWorld.h"
-#include "IdleLink.h"
-#include "ScopedRegistry.h"
-#include "ShippedPack.h"
-#include "TestSupport.h"
+#include "ShippedBattle.h"
 #include "TickShare.h"
 
 #include <benchmark/benchmark.h>
@@ -29,30 +23,13 @@ constexpr const char* kBattle = "05_TheBattle.bat";
 // Far enough back that the planner's three-hour wait is over.
 constexpr float kLongAgo = 20000.0f;
 
-class CBattleWorld
+class CBattleWorld : public CShippedBattle
 {
 public:
-    CBattleWorld()
+    CBattleWorld() : CShippedBattle(kBattle, false)
     {
-        TestSupport::LinkRunFolderData(folder.Path());
-        std::string why;
-        if (pack.Open(why) != 0)
-        {
-            error = why;
-            return;
-        }
-        InitNameTables();
-        g_pSetup = &setup;
-        setup.profile.localSide = SIDE_ALLIES;
-        setup.dev.useWeather = 0;
-        std::snprintf(setup.dev.battleFile, sizeof setup.dev.battleFile, "%s", kBattle);
-        std::snprintf(setup.battleText, sizeof setup.battleText, "%s", kBattle);
-        ready = game.Start() == 0;
         if (!ready)
-        {
-            error = "the battle did not start: " + game.StartError();
             return;
-        }
         for (const std::unique_ptr<CEnt>& entity : game.GameWorld()->entities)
             if (auto* brain = entity->kind == ENT_AIRGROUP ? dynamic_cast<CBR_AirGroup*>(entity->brain.get()) : nullptr)
                 groups.push_back(brain);
@@ -63,17 +40,8 @@ public:
         }
     }
 
-    TestSupport::CTempFolder folder;
-    TestSupport::CScopedWorkingFolder working{folder.Path()};
-    TestSupport::CScopedRegistry ids;
-    TestSupport::CShippedPack pack;
-    CSetup setup;
-    TestSupport::CIdleLink link;
-    CGame game{setup, link};
     std::vector<CBR_AirGroup*> groups;
     float now = 0.0f;
-    bool ready = false;
-    std::string error;
 };
 
 CBattleWorld& World()

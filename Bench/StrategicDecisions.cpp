@@ -4,19 +4,13 @@
 // the tick the computer's decisions took on average.
 // The battle is started by the game from the build's run folder (its pack the process's), linked
 // into a temporary folder; the player plays the Allies, so the Axis battalions are the computer's.
-#include "Base/NameTables.h"
-#include "Base/Setup.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BattalionPartners.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
-#include "Game/Game.h"
 #include "Game/GameWorld.h"
-#include "IdleLink.h"
-#include "ScopedRegistry.h"
-#include "ShippedPack.h"
-#include "TestSupport.h"
+#include "ShippedBattle.h"
 #include "TickShare.h"
 
 #include <benchmark/benchmark.h>
@@ -31,29 +25,13 @@ namespace
 {
 constexpr const char* kBattle = "05_TheBattle.bat";
 
-class CBattleWorld
+class CBattleWorld : public CShippedBattle
 {
 public:
-    CBattleWorld()
+    CBattleWorld() : CShippedBattle(kBattle)
     {
-        TestSupport::LinkRunFolderData(folder.Path());
-        std::string why;
-        if (pack.Open(why) != 0)
-        {
-            error = why;
-            return;
-        }
-        InitNameTables();
-        g_pSetup = &setup;
-        setup.profile.localSide = SIDE_ALLIES;
-        std::snprintf(setup.dev.battleFile, sizeof setup.dev.battleFile, "%s", kBattle);
-        std::snprintf(setup.battleText, sizeof setup.battleText, "%s", kBattle);
-        ready = game.Start() == 0;
         if (!ready)
-        {
-            error = "the battle did not start: " + game.StartError();
             return;
-        }
         for (const std::unique_ptr<CEnt>& entity : game.GameWorld()->entities)
             if (entity->kind == ENT_BATTALION && entity->gameEntity && entity->gameEntity->aiControlled)
                 computer.push_back(entity.get());
@@ -64,17 +42,8 @@ public:
         }
     }
 
-    TestSupport::CTempFolder folder;
-    TestSupport::CScopedWorkingFolder working{folder.Path()};
-    TestSupport::CScopedRegistry ids;
-    TestSupport::CShippedPack pack;
-    CSetup setup;
-    TestSupport::CIdleLink link;
-    CGame game{setup, link};
     std::vector<CEnt*> computer;
     float now = 0.0f;
-    bool ready = false;
-    std::string error;
 };
 
 CBattleWorld& World()

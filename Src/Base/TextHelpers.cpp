@@ -110,3 +110,12 @@ void AppendString(char* destination, size_t capacity, const char* source)
     destination[used + n] = '\0';
     destination[capacity - 1] = '\0';
 }
+
+std::string AsciiUpper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}

@@ -1,6 +1,7 @@
 // Small text helpers: the key-value text table read by the bitmap fonts (lines of an asterisk, a
 // key and a value), a heap copy of a text and a bounded append. The table owns its text block;
 // keys and values point into it and live until Free or destruction. Parsing never leaves the block.
+// Also an ASCII upper-case copy of a text.
 #pragma once
 
 #include <cstddef>
@@ -43,3 +44,5 @@ std::unique_ptr<char[]> DupString(const char* text);
 // Appends source when destination holds fewer than capacity - 1 characters, at most the room
 // left, and terminates at capacity - 1; otherwise leaves destination unchanged.
 void AppendString(char* destination, size_t capacity, const char* source);
+// The text with its ASCII letters in upper case (other bytes kept), as the pack stores names.
+std::string AsciiUpper(std::string_view text);

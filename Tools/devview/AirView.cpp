@@ -17,6 +17,7 @@
 #include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
+#include "LocalBattle.h"
 #include "Net/NetClient.h"
 
 #include <cmath>
@@ -62,22 +63,8 @@ CAirView::~CAirView()
 
 int CAirView::Init()
 {
-    if (!g_pSetup)
+    if (!StartLocalBattle(AirView::kBattle, m_link, m_game))
         return 1;
-    std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", AirView::kBattle);
-    m_link = std::make_unique<CNetClient>();
-    if (m_link->StartLocal() != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the local session does not start\n");
-        return 1;
-    }
-    m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
-    if (m_game->Start() != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the battle %s does not start: %s\n", AirView::kBattle,
-                     m_game->StartError().c_str());
-        return 1;
-    }
     const CEnt* town = nullptr;
     for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
         if (strcasecmp(entity->name.c_str(), AirView::kTown) == 0)

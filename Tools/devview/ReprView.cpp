@@ -18,6 +18,7 @@
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/VisualizationMgr.h"
+#include "LocalBattle.h"
 #include "Net/NetClient.h"
 
 #include <algorithm>
@@ -88,22 +89,8 @@ CReprView::~CReprView()
 
 int CReprView::Init()
 {
-    if (!g_pSetup)
+    if (!StartLocalBattle(ReprView::kBattle, m_link, m_game))
         return 1;
-    std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", ReprView::kBattle);
-    m_link = std::make_unique<CNetClient>();
-    if (m_link->StartLocal() != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the local session does not start\n");
-        return 1;
-    }
-    m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
-    if (m_game->Start() != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the battle %s does not start: %s\n", ReprView::kBattle,
-                     m_game->StartError().c_str());
-        return 1;
-    }
     if (Stage() != 0)
         return 1;
     // The looks are what the view shows: the battle's morning fog is lifted.

@@ -1,20 +1,12 @@
 #include "PatchManifest.h"
 
 #include "Base/Dtb.h"
+#include "Base/TextHelpers.h"
 
 #include <set>
 
 namespace
 {
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool HasControlByte(std::string_view text)
 {
     for (char c : text)
@@ -98,7 +90,7 @@ std::string LoosePathFault(std::string_view path)
     std::string fault = PartsFault(path);
     if (!fault.empty())
         return fault;
-    const std::string upper = Upper(path);
+    const std::string upper = AsciiUpper(path);
     if (upper == "DATA.PACK" || upper == "DATA.PACK_NEW")
         return "the data pack is patched through pack entries, never replaced whole";
     return {};
@@ -129,7 +121,7 @@ bool ReadPatchManifest(std::string_view text, std::string_view name, TPatchManif
     for (uint32_t i = 0; fault.empty() && i < root->childCount; ++i)
     {
         const TDtbNode* child = root->Child(i);
-        const std::string keyword = Upper(child->name);
+        const std::string keyword = AsciiUpper(child->name);
         const std::string at = "line " + std::to_string(child->line) + ": ";
         if (keyword != "VERSION" && keyword != "LOOSE" && keyword != "PACK")
             fault = at + "unknown keyword ." + child->name;
@@ -161,7 +153,7 @@ bool ReadPatchManifest(std::string_view text, std::string_view name, TPatchManif
     for (size_t i = 0; fault.empty() && i < out.entries.size(); ++i)
     {
         const TPatchManifestEntry& entry = out.entries[i];
-        if (!seen[entry.loose ? 0 : 1].insert(Upper(entry.path)).second)
+        if (!seen[entry.loose ? 0 : 1].insert(AsciiUpper(entry.path)).second)
             fault = "\"" + entry.path + "\" is named twice (letter case aside)";
     }
     if (fault.empty())

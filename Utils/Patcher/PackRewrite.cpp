@@ -2,6 +2,7 @@
 
 #include "Base/LittleEndian.h"
 #include "Base/PackFormat.h"
+#include "Base/TextHelpers.h"
 #include "Patcher/PatchError.h"
 #include "Platform/LooseFiles.h"
 
@@ -14,15 +15,6 @@
 
 namespace
 {
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::string FileNameOf(std::string_view path)
 {
     const size_t slash = path.find_last_of("/\\");
@@ -133,7 +125,7 @@ uint32_t FindPackFolder(const CPackFile& pack, std::string_view path)
     size_t slash;
     while ((slash = rest.find_first_of("/\\")) != std::string_view::npos)
     {
-        const std::string part = Upper(rest.substr(0, slash));
+        const std::string part = AsciiUpper(rest.substr(0, slash));
         rest.remove_prefix(slash + 1);
         const TPackFolder& folder = folders[current];
         bool found = false;

@@ -1,6 +1,7 @@
 #include "Patcher/PatchArchive.h"
 
 #include "Base/LittleEndian.h"
+#include "Base/TextHelpers.h"
 #include "Patcher/PatchError.h"
 
 #include <cstring>
@@ -12,15 +13,6 @@ namespace
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 // Whether every "/"-separated part is a plain name: not empty, ".", "..", and no "\".
@@ -144,7 +136,7 @@ void CPatchArchive::ReadDirectory()
             Corrupted();
         if (loose ? !IsSafeLoosePath(entry.path) : !IsSafePackPath(entry.path))
             Corrupted();
-        if (loose && !loosePaths.insert(Upper(entry.path)).second)
+        if (loose && !loosePaths.insert(AsciiUpper(entry.path)).second)
             Corrupted();
     }
     // A loose file's temporary stands beside it under its name + "_NEW": no other loose file may
