@@ -273,6 +273,17 @@ TEST_F(AirGroupWorld, InRainTheGroupIsGroundedAndShowsNoCountdownUntilItClears)
     EXPECT_EQ(group->state, CBR_AirGroup::ST_GOING_TO_TARGET);
 }
 
+TEST_F(AirGroupWorld, WithTheWeatherSwitchedOffTheGroupFliesInRain)
+{
+    group->FillDefault();
+    SetWeather("RAIN");
+    m_setup.dev.useWeather = 0;
+    Order(AirAttack(20000.0f, 10000.0f));
+    Run(10.0f);
+    EXPECT_EQ(group->state, CBR_AirGroup::ST_GOING_TO_TARGET);
+    EXPECT_EQ(CBR_AirGroup::CurrentWeather(), WEATHER_CLEAR);
+}
+
 TEST_F(AirGroupWorld, AnAttackWalksThroughEveryStateAndComesHome)
 {
     group->FillDefault();

@@ -3,6 +3,7 @@
 
 #include "Base/NameKey.h"
 #include "Base/Node.h"
+#include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
@@ -127,18 +128,12 @@ float CBR_AirGroup::GroundAt(float x, float y)
     return map ? map->GroundHeightAt(x, y) : 0.0f;
 }
 
-bool CBR_AirGroup::WeatherAllowsFlight()
-{
-    if (!g_pGameWorld || !g_pGameWorld->weather)
-        return false;
-    return g_pGameWorld->weather->GetCurrentWeather(true) == WEATHER_CLEAR;
-}
-
 int32_t CBR_AirGroup::CurrentWeather()
 {
+    const bool effectsOn = WeatherEffectsOn();
     if (!g_pGameWorld || !g_pGameWorld->weather)
-        return WEATHER_FOG;
-    return g_pGameWorld->weather->GetCurrentWeather(true);
+        return effectsOn ? WEATHER_FOG : WEATHER_CLEAR;
+    return g_pGameWorld->weather->GetCurrentWeather(effectsOn);
 }
 
 bool CBR_AirGroup::Attach(CEnt* ownerEnt, int32_t flag)
@@ -500,7 +495,7 @@ void CBR_AirGroup::ResetNextLaunch()
 
 bool CBR_AirGroup::IsLaunchDue() const
 {
-    return (oneShotArmed || cyclic) && targetSet && launchTime <= Now() && WeatherAllowsFlight();
+    return (oneShotArmed || cyclic) && targetSet && launchTime <= Now() && CBR_Airfield::WeatherAllowsFlight();
 }
 
 void CBR_AirGroup::SetLaunchHour(int32_t hour)
@@ -544,7 +539,7 @@ void CBR_AirGroup::UpdateCountdown()
     const float now = Now();
     secondsToLaunch = launchTime > now ? static_cast<int32_t>(launchTime - now) : 0;
     const bool onGround = state == ST_IN_BASE_REFUELING || state == ST_IN_BASE_READY;
-    if (onGround && !WeatherAllowsFlight())
+    if (onGround && !CBR_Airfield::WeatherAllowsFlight())
     {
         std::snprintf(countdownHoursText, sizeof countdownHoursText, "--");
         std::snprintf(countdownMinutesText, sizeof countdownMinutesText, "--");

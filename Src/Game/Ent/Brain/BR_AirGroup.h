@@ -198,9 +198,8 @@ public:
     void SetLaunchHour(int32_t hour);
     void TogglePeriodic();
     void ToggleCyclic();
-    // The weather allows flight: CLEAR (a world without weather counts as FOG).
-    static bool WeatherAllowsFlight();
-    // The weather index in force (FOG without a world or a weather schedule).
+    // The weather index in force as flight sees it: CLEAR with the weather switched off, FOG
+    // without a weather schedule.
     static int32_t CurrentWeather();
     // Launch time from the next launch date and the refuel end date, moved into 05:00-16:59.
     void ComputeLaunchTime();

@@ -178,7 +178,7 @@ void CBR_AirGroup::Update()
 
 void CBR_AirGroup::UpdateOnGround(bool refuelling)
 {
-    const bool flightWeather = WeatherAllowsFlight();
+    const bool flightWeather = CBR_Airfield::WeatherAllowsFlight();
     const int32_t status = refuelling ? STATUS_REFUELING : STATUS_READY;
     missionStatus = flightWeather ? status : STATUS_GROUNDED;
     // The weather turned: a launch that waited for it is timed again.
@@ -197,7 +197,7 @@ void CBR_AirGroup::EnterState(int32_t next)
 void CBR_AirGroup::Refuelled()
 {
     EnterState(ST_IN_BASE_READY);
-    missionStatus = WeatherAllowsFlight() ? STATUS_READY : STATUS_GROUNDED;
+    missionStatus = CBR_Airfield::WeatherAllowsFlight() ? STATUS_READY : STATUS_GROUNDED;
     CGE_Airfield* pools = Pools();
     if (mission == MISSION_ATTACK)
     {
@@ -506,7 +506,7 @@ void CBR_AirGroup::Land()
     EnterState(ST_IN_BASE_REFUELING);
     if (cyclic || oneShotArmed)
         ComputeLaunchTime();
-    missionStatus = WeatherAllowsFlight() ? STATUS_REFUELING : STATUS_GROUNDED;
+    missionStatus = CBR_Airfield::WeatherAllowsFlight() ? STATUS_REFUELING : STATUS_GROUNDED;
     ShowInFlight(false);
 }
 
