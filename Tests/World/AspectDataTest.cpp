@@ -91,10 +91,11 @@ const std::map<std::string, const char*> kModelSlots = {
     {"BAR_RELOADINGTIME", "BAR"},
     {"AREA", "AREA"},
     {"NAMEPLATE", "NAMEPLATE"},
+    {"AIRGROUP", "AIRGROUP"},
 };
 const std::set<std::string> kModelKinds = {
-    "3DMODEL", "3DGROUP", "STATUS_MODEL", "SPRITE",   "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY",
-    "CITY",    "BAR",     "AREA",         "NAMEPLATE"};
+    "3DMODEL", "3DGROUP", "STATUS_MODEL", "SPRITE",    "MULTISPRITE", "DISCOVERY ICON", "SHOOTABLE_BY_ARTILLERY",
+    "CITY",    "BAR",     "AREA",         "NAMEPLATE", "AIRGROUP"};
 // The most models one group may hold.
 constexpr int kGroupModelsMax = 64;
 
@@ -218,6 +219,16 @@ TScriptLooks ReadScriptLooks(const std::string& script, const TDtbNode* root)
                     looks.pictures.push_back({"", ValueOf(record, "TEXBLOCK"), ValueOf(record, "IMAGE")});
         if (kind == "CITY")
             ReadSettlementModels(entry, looks);
+        if (kind == "AIRGROUP")
+            for (const char* planes : {"FIGHTERS", "BOMBERS", "TRANSPORTERS"})
+            {
+                const TDtbNode* type = FindDtbChild(entry, planes, nullptr, false);
+                EXPECT_NE(type, nullptr) << script << ": " << planes;
+                if (!type)
+                    continue;
+                looks.aspects.push_back(ValueOf(type, "ASPECT"));
+                looks.models.push_back(ValueOf(type, "MODEL3D"));
+            }
         if (kind != "STATUS_MODEL")
             continue;
         for (uint32_t s = 0; s < entry->childCount; ++s)
