@@ -616,6 +616,28 @@ TEST_F(AirGroupWorld, TheLaunchButtonFollowsThePlanesWhileTheAirfieldIsSelectedA
     EXPECT_EQ(block.received.back(), off);
 }
 
+// The target ring brightens for a daily launch set while the airfield's panel is open, and dims
+// again when the daily launch is switched off or set without the airfield selected.
+TEST_F(AirGroupWorld, TheTargetRingBrightensForADailyLaunchSetFromTheSelectedAirfield)
+{
+    CMultiSelection selection(SIDE_ALLIES);
+    struct TSelectionScope
+    {
+        CMultiSelection* previous = g_pMultiSelection;
+        ~TSelectionScope() { g_pMultiSelection = previous; }
+    } scope;
+    g_pMultiSelection = &selection;
+    EXPECT_FLOAT_EQ(group->targetRingAlpha, 0.18f);
+    group->TogglePeriodic();
+    EXPECT_FLOAT_EQ(group->targetRingAlpha, 0.18f) << "periodic, but the airfield is not selected";
+    group->TogglePeriodic();
+    selection.SelectEntity(airfield);
+    group->TogglePeriodic();
+    EXPECT_FLOAT_EQ(group->targetRingAlpha, 0.25f);
+    group->TogglePeriodic();
+    EXPECT_FLOAT_EQ(group->targetRingAlpha, 0.18f);
+}
+
 // Writes the group's section to `file`.
 void SaveSection(CBR_AirGroup& group, const char* file)
 {

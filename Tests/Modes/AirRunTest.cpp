@@ -3,7 +3,9 @@
 // planes lost, two runs print the same air lines, the computer's group flies a whole sortie, and
 // the orders of
 // Tests/Fixtures/Orders/AirRaid.txt (value orders giving the player's group bombers and
-// fighters, then AIR_ATTACK on a town) are all submitted and fly the player's group there and back.
+// fighters, then AIR_ATTACK on a town) are all submitted and fly the player's group there and back,
+// its markers shown on the way; in battle 04 the orders of AirSupply.txt drop crates that fall
+// and land.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +16,10 @@
 
 namespace
 {
-constexpr const char* kAirRun = "--view battle --headless --quit-after-frames 1 --battle 12_Counterattack.bat "
-                                "--particles off --log-air --side allies";
+constexpr const char* kAirRun =
+    "--view battle --headless --quit-after-frames 1 --particles off --log-air --side allies";
+constexpr const char* kRaidBattle = "12_Counterattack.bat";
+constexpr const char* kSupplyBattle = "04_SpearheadNorth.bat";
 
 // The lines that begin with "air ", in order.
 std::string AirLines(const std::string& out)
@@ -76,11 +80,15 @@ protected:
         setupDev.replace(at, weatherOn.size(), ".USE_WEATHER                    NO ");
         m_folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
     }
-    TestSupport::TProgramRun Run(int32_t hours, const std::string& extra = "") const
+    TestSupport::TProgramRun Run(int32_t hours, const std::string& extra = "", const char* battle = kRaidBattle) const
     {
         return TestSupport::RunInstalledProgram("velmarra-devview", m_folder.Path(),
-                                                std::string(kAirRun) + " --game-hours " + std::to_string(hours) +
-                                                    extra);
+                                                std::string(kAirRun) + " --battle " + battle + " --game-hours " +
+                                                    std::to_string(hours) + extra);
+    }
+    static std::string Orders(const char* name)
+    {
+        return " --orders '" + TestSupport::SourceDir() + "/Tests/Fixtures/Orders/" + name + "'";
     }
 
     TestSupport::CTempFolder m_folder;
@@ -101,8 +109,7 @@ TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
 
 TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
 {
-    const TestSupport::TProgramRun run =
-        Run(3, " --orders '" + TestSupport::SourceDir() + "/Tests/Fixtures/Orders/AirRaid.txt'");
+    const TestSupport::TProgramRun run = Run(3, Orders("AirRaid.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA COMM_SET_VALUE: submitted\n"), 3u) << run.out;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 1u) << run.out;
@@ -114,5 +121,30 @@ TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
         << air;
     EXPECT_NE(air.find("Allies group 0 GOING_TO_TARGET -> BOMBING at 164583 206420"), std::string::npos) << air;
     ExpectWholeSortie(air, "Allies group 0");
+    // The player's markers: the target ring shows where the order aimed until the take-off, then
+    // the home ring follows the group; the computer's group never shows its markers.
+    const size_t aimed = air.find("Allies group 0 markers home off target on at 164583 206420 falling no");
+    const size_t flying = air.find("Allies group 0 markers home on target off falling no");
+    ASSERT_NE(aimed, std::string::npos) << air;
+    EXPECT_NE(flying, std::string::npos) << air;
+    EXPECT_LT(aimed, flying) << air;
+    EXPECT_EQ(air.find("Axis group 0 markers"), std::string::npos) << air;
+}
+
+// A supply drop: the transporters' crates fall over the drop point, then all have landed, and
+// the marker lines of two runs agree.
+TEST_F(AirRun, SupplyCratesFallOverTheTargetAndLand)
+{
+    const TestSupport::TProgramRun run = Run(3, Orders("AirSupply.txt"), kSupplyBattle);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string air = AirLines(run.out);
+    EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 1u) << run.out;
+    const size_t arrived = air.find("Allies group 0 GOING_TO_TARGET -> BOMBING");
+    ASSERT_NE(arrived, std::string::npos) << air;
+    const size_t falling = air.find("falling yes", arrived);
+    ASSERT_NE(falling, std::string::npos) << air;
+    EXPECT_NE(air.find("falling no", falling), std::string::npos) << air;
+    const TestSupport::TProgramRun again = Run(3, Orders("AirSupply.txt"), kSupplyBattle);
+    EXPECT_EQ(AirLines(again.out), air);
 }
 } // namespace

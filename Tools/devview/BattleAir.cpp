@@ -37,15 +37,17 @@ void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
         {
             // A group starts ready on the ground.
             const auto seen = m_states.try_emplace(entity->Id(), CBR_AirGroup::ST_IN_BASE_READY).first;
-            if (group->statesEntered.empty())
-                continue;
-            std::string passage = StateName(seen->second);
-            for (int32_t entered : group->statesEntered)
-                passage += std::string(" -> ") + StateName(entered);
-            std::printf("air tick %u %s group %d %s at %.0f %.0f fighters %d bombers %d transporters %d\n", tick,
-                        SideName(side), group->groupNumber, passage.c_str(), std::floor(entity->position.x),
-                        std::floor(entity->position.y), group->fighters, group->bombers, group->transporters);
-            seen->second = group->state;
+            if (!group->statesEntered.empty())
+            {
+                std::string passage = StateName(seen->second);
+                for (int32_t entered : group->statesEntered)
+                    passage += std::string(" -> ") + StateName(entered);
+                std::printf("air tick %u %s group %d %s at %.0f %.0f fighters %d bombers %d transporters %d\n", tick,
+                            SideName(side), group->groupNumber, passage.c_str(), std::floor(entity->position.x),
+                            std::floor(entity->position.y), group->fighters, group->bombers, group->transporters);
+                seen->second = group->state;
+            }
+            PrintMarkers(*entity, *group, tick);
         }
         else if (const auto* airfield =
                      entity->kind == ENT_AIRFIELD ? dynamic_cast<const CBR_Airfield*>(entity->brain.get()) : nullptr)
@@ -58,6 +60,23 @@ void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
             last = now;
         }
     }
+}
+
+void BattleView::CAirLog::PrintMarkers(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick)
+{
+    const CAirGroupMarkers& markers = group.Markers();
+    TVec2 home, target;
+    std::string line = markers.RingShown(0, home) ? "home on" : "home off";
+    char at[64] = "target off";
+    if (markers.RingShown(1, target))
+        std::snprintf(at, sizeof at, "target on at %.0f %.0f", std::floor(target.x), std::floor(target.y));
+    line += std::string(" ") + at + (markers.FallingShown() > 0 ? " falling yes" : " falling no");
+    std::string& last = m_markers[entity.Id()];
+    if (line == last || (last.empty() && line == "home off target off falling no"))
+        return;
+    last = line;
+    const int32_t side = entity.gameEntity ? entity.gameEntity->side : SIDE_NEUTRAL;
+    std::printf("air tick %u %s group %d markers %s\n", tick, SideName(side), group.groupNumber, line.c_str());
 }
 
 void BattleView::CAirLog::PrintHour()

@@ -1,6 +1,8 @@
 // The battle view's air log (--log-air): after every tick, a line for each air group whose state
 // changed ("air tick N Allies group 0 READY -> GOING_TO_TARGET at X Y fighters F bombers B
-// transporters T"), and after each hour line the planes each side lost in the hour, read from
+// transporters T") and for each group whose marker visuals changed ("air tick N Allies group 0
+// markers home on target on at X Y falling no": the rings shown, and whether crates or
+// parachutists are falling), and after each hour line the planes each side lost in the hour, read from
 // the airfields' shot-down counters (whose hourly report empties them, which the log allows
 // for). The lines depend only on the world, so two runs of one battle print the same.
 #pragma once
@@ -8,7 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 
+class CBR_AirGroup;
+class CEnt;
 class CGameWorld;
 
 namespace BattleView
@@ -27,8 +32,14 @@ public:
     static const char* StateName(int32_t state);
 
 private:
+    // "air tick T SIDE group N markers home on|off target on at X Y|off falling yes|no" when the
+    // group's marker visuals changed since the last tick.
+    void PrintMarkers(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick);
+
     // The last state seen of each air group, by node id.
     std::map<int32_t, int32_t> m_states;
+    // The last marker line printed of each air group, by node id.
+    std::map<int32_t, std::string> m_markers;
     // The last counters seen of each airfield, by node id: fighters, bombers, transporters.
     std::map<int32_t, std::array<int32_t, 3>> m_counters;
     // The hour's losses by side (Allies, Axis) and plane type.

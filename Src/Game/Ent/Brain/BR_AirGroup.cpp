@@ -242,12 +242,15 @@ void CBR_AirGroup::UpdateMissionButtons() const
 
 void CBR_AirGroup::SetLaunchButton(bool enabled) const
 {
-    if (panelBlockId < 0 || !g_pMultiSelection)
-        return;
-    const CEnt* home = HomeAirfield();
-    if (!home || g_pMultiSelection->GetSingleEntity() != home)
+    if (panelBlockId < 0 || !AirfieldSelected())
         return;
     SendToPanel(enabled ? ITFCMD_ACTIVATE : ITFCMD_DEACTIVATE, kLaunchButtons[mission]);
+}
+
+bool CBR_AirGroup::AirfieldSelected() const
+{
+    const CEnt* home = HomeAirfield();
+    return home && g_pMultiSelection && g_pMultiSelection->GetSingleEntity() == home;
 }
 
 void CBR_AirGroup::RefreshLaunchButton() const
@@ -408,6 +411,8 @@ void CBR_AirGroup::ShowTargetMarkers(bool shown)
     const uint8_t on = shown && markersShown ? 1 : 0;
     for (int32_t marker : {MARKER_RING_TARGET, MARKER_SPRITE_TARGET, MARKER_CLICK_TARGET})
         markerVisible[marker] = on;
+    // An order arrives between updates: the target shows at once, not at the next update.
+    m_markers.Sync(*this);
 }
 
 void CBR_AirGroup::ClearTarget()
@@ -518,6 +523,7 @@ void CBR_AirGroup::TogglePeriodic()
     else
         ResetNextLaunch();
     oneShotArmed = periodic;
+    targetRingAlpha = CAirGroupMarkers::TargetRingAlpha(periodic != 0, AirfieldSelected());
     UpdateTexts();
 }
 

@@ -7,11 +7,13 @@
 // draw comes from SimRandom() reseeded from the group's position and the game time. The panel's
 // commands only submit orders; the sub-panel link is the interface's (a block's node id, never
 // saved). The plane records are the AIRGROUP representation's; a group whose script shows none
-// keeps them in a representation of its own. The markers are kept as positions and shown flags.
+// keeps them in a representation of its own. The markers are kept as positions and shown flags,
+// which the marker visuals follow after each update and after a load.
 #pragma once
 
 #include "Base/Date.h"
 #include "Base/Maths.h"
+#include "Game/Ent/Brain/AirGroupMarkers.h"
 #include "Game/Ent/Brain/Brain.h"
 
 #include <cstdint>
@@ -212,6 +214,8 @@ public:
     // The launch button of the mission, sent only while a panel is linked and the home airfield
     // is the single selected entity.
     void SetLaunchButton(bool enabled) const;
+    // Whether the home airfield is the single selected entity (its panel shows this group).
+    bool AirfieldSelected() const;
     // Active for an attack with bombers, or for a ready group with transporters.
     void RefreshLaunchButton() const;
     // The losses of one tick in flight (see the class comment).
@@ -229,6 +233,8 @@ public:
     CMO_AirGroup* Motor() const;
     // The group's name text ("%s %d").
     const char* GroupName() const { return groupName; }
+    // The visuals of the markers and falling drops.
+    const CAirGroupMarkers& Markers() const { return m_markers; }
 
     // The computer's choice of a mission, every three game hours while ready (planner).
     void PlanMission();
@@ -295,6 +301,8 @@ public:
     TVec3 dropCentre;
     float nextLossTime = 0.0f;
     uint8_t markersShown = 0;
+    // The target ring's alpha, set when the periodic launch is toggled (not saved).
+    float targetRingAlpha = CAirGroupMarkers::kTargetRingColour[0];
     // The node id of the last supply parcel dropped; -1 for none (not saved).
     int32_t lastParcelId = -1;
     // Bombs the sticks let fall (not saved).
@@ -350,6 +358,7 @@ private:
     void ShowArrivalLabel(bool shown);
 
     std::unique_ptr<CRepr_AirGroup> m_ownPlanes;
+    CAirGroupMarkers m_markers;
     // The arrival text's label, made once a graphic world shows it.
     CV2D_Text* m_arrivalLabel = nullptr;
 };

@@ -15,7 +15,6 @@
 #include "Game/Ent/MO_AirGroup.h"
 #include "Game/Ent/Repr/Repr_AirGroup.h"
 #include "Game/GameWorld.h"
-#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/ProjectileMgr.h"
 #include "Game/ShotDesc.h"
@@ -168,12 +167,13 @@ void CBR_AirGroup::Update()
         nextAlertTime = now + kAlertSeconds;
     }
     // 7. The panel's launch button.
-    const CEnt* home = HomeAirfield();
-    if (home && g_pMultiSelection && g_pMultiSelection->GetSingleEntity() == home)
+    if (AirfieldSelected())
         RefreshLaunchButton();
     // 8. The computer plans its own missions.
     if (entity && entity->aiControlled)
         PlanMission();
+    // 9. The markers and falling sprites follow what the update left.
+    m_markers.Sync(*this);
 }
 
 void CBR_AirGroup::UpdateOnGround(bool refuelling)

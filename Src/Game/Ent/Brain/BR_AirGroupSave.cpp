@@ -248,4 +248,6 @@ void CBR_AirGroup::AfterLoad()
                 planes->StartManoeuvres(0, 0);
         }
     }
+    m_markers.Release();
+    m_markers.Sync(*this);
 }
