@@ -37,6 +37,14 @@ std::string FormatLine(const char* format, ...)
     return length < 0 ? std::string() : std::string(line);
 }
 
+std::string FormatPlaceText(float x, float y, float z, float heading)
+{
+    constexpr float kRadiansToDegrees = 57.295776f;
+    return FormatLine("( %5.2f, %5.2f, %5.2f ) Ang:%.4f (%.1f\xC2\xBA)", static_cast<double>(x), static_cast<double>(y),
+                      static_cast<double>(z), static_cast<double>(heading),
+                      static_cast<double>(heading * kRadiansToDegrees));
+}
+
 int32_t ParseMultiplier(const char* text)
 {
     if (!text)

@@ -15,6 +15,9 @@ inline constexpr size_t kTimestampedNameSize = 256;
 bool SprintfSafe(char* destination, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // A formatted line of developer text, cut at 511 characters; empty when the format fails.
 std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A place and heading as the developer logs write them: "( x, y, z ) Ang:h (dº)", the
+// coordinates "%5.2f", the heading in radians "%.4f" and in degrees "%.1f".
+std::string FormatPlaceText(float x, float y, float z, float heading);
 // "3x" or "3X" gives 3, "x" 0; a text of 0 or more than 50 characters, or without the final
 // x, gives -1.
 int32_t ParseMultiplier(const char* text);

@@ -1,6 +1,7 @@
 #include "Game/Game.h"
 
 #include "Base/Checksum.h"
+#include "Base/Log.h"
 #include "Base/NameTables.h"
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
@@ -96,6 +97,9 @@ int32_t CGame::Start()
         ResetSelection(m_setup.profile.localSide);
         CreateGroupEntities(*m_gameWorld);
     }
+    // The main log is for network games only: a local game closes it.
+    if (m_setup.logs.onlyInMultiplayer && m_link.IsLocalGame())
+        CloseLogFile();
     m_started = 1;
     m_nextTickTime = 0.0f;
     return result;

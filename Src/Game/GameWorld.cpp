@@ -49,6 +49,9 @@ CGameWorld::CGameWorld(CSetup& setup, CLoadingScreen* loadingScreen) : m_setup(s
 CGameWorld::~CGameWorld()
 {
     entities.clear();
+    detailedLog.Close();
+    unitPositions.reset();
+    shotHistory.reset();
     tempBridges.reset();
     goals.reset();
     battleGrid.reset();
@@ -78,6 +81,13 @@ int32_t CGameWorld::Init()
 {
     m_error.clear();
     ResetUnitNumbering();
+    if (!DeveloperLogsSuppressed())
+    {
+        if (m_setup.logs.unitPositions)
+            unitPositions = std::make_unique<CUnitPositionHistory>();
+        if (m_setup.logs.shots)
+            shotHistory = std::make_unique<CShotHistory>();
+    }
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kStageWorld, 0);
     int32_t result = ReadBattleFile();
@@ -100,7 +110,7 @@ int32_t CGameWorld::Init()
         fortressZones = std::make_unique<CFortressList>(logicGrid.get());
         supplies = std::make_unique<CSupplyNetwork>();
         projectiles = std::make_unique<CProjectileMgr>();
-        shotRules = std::make_unique<CWorldShotRules>(*projectiles);
+        shotRules = std::make_unique<CWorldShotRules>(*projectiles, shotHistory.get(), &tick);
         battleGrid = std::make_unique<CBattleGrid>(logicGrid.get(), &date, &battleMarkers);
         goals = std::make_unique<CGoalsMgr>(m_setup);
         goals->Init();
@@ -141,7 +151,30 @@ int32_t CGameWorld::Init()
     }
     if (m_loadingScreen)
         m_loadingScreen->EndStage();
+    // The battle's first detailed log replaces every earlier one, whether or not the start failed.
+    if (m_setup.logs.detailedDump && !DeveloperLogsSuppressed())
+        detailedLog.Start();
     return result;
+}
+
+bool CGameWorld::LocalGame() const
+{
+    return g_pGame ? g_pGame->LocalGame() : m_setup.battle.online == 0;
+}
+
+bool CGameWorld::DeveloperLogsSuppressed() const
+{
+    return m_setup.logs.onlyInMultiplayer && LocalGame();
+}
+
+void CGameWorld::WriteDesyncReports(int64_t lostTick) const
+{
+    if (unitPositions && unitPositions->Dump(lostTick) != 0)
+        std::fprintf(stderr, "The unit positions of the lost synchronisation cannot be written to %s%s\n",
+                     kDesyncLogFolder, kUnitPositionsFileName);
+    if (shotHistory && shotHistory->Dump(lostTick) != 0)
+        std::fprintf(stderr, "The shots of the lost synchronisation cannot be written to %s%s\n", kDesyncLogFolder,
+                     kShotsFileName);
 }
 
 TTempBridgeWorld CGameWorld::TempBridgeWorld() const
@@ -209,9 +242,8 @@ int32_t CGameWorld::Populate(const TDate& date)
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kStageMapEntities, 0);
     ResetUnitNumbering();
-    OpenBrainLog(m_setup);
-    // The motors' log, unless logs are for network games only and this one is local.
-    if (m_setup.logs.motorFile && !(m_setup.logs.onlyInMultiplayer && !m_setup.battle.online))
+    OpenBrainLog(m_setup, LocalGame());
+    if (m_setup.logs.motorFile && !DeveloperLogsSuppressed())
         motorLog.Open();
     if (CreateMapEntities() == 0)
         InitCityValuePoints();
@@ -453,6 +485,16 @@ void CGameWorld::Update(const TWorldTick& tick)
         fortressZones->Update(now);
     if (goals)
         goals->Update(now, date);
+    if (unitPositions)
+        RecordUnitPositions();
+    detailedLog.WriteTick(this->tick, entities);
+}
+
+void CGameWorld::RecordUnitPositions()
+{
+    for (const std::unique_ptr<CEnt>& entity : entities)
+        if (entity->motor)
+            unitPositions->Record(tick, entity->Id(), entity->name, entity->position, entity->heading);
 }
 
 void CGameWorld::RefreshRepresentations() const

@@ -7,12 +7,16 @@
 // supply network; its other managers join it as they are built, their steps in the start and the
 // tick standing where the order puts them. The timed steps (corpses every 60 game seconds, the
 // domination every 300, enemy contacts every 900) run on the first tick after the set-up and are
-// then rescheduled from the tick's game time.
+// then rescheduled from the tick's game time. The developer logs the set-up asks for (the
+// detailed log, the unit-position and shot histories, the motors' and brains' logs) are kept
+// unless logs are for network games only and this game is local.
 #pragma once
 
 #include "Base/Date.h"
 #include "Game/BattleGrid.h"
 #include "Game/CorpseList.h"
+#include "Game/DesyncHistory.h"
+#include "Game/DetailedLog.h"
 #include "Game/DominationGrid.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/MotorLog.h"
@@ -157,8 +161,20 @@ public:
     int32_t CreateMapObject(const TMapObjectEntity& object);
     // An entity made from a script and appended when its creation succeeded; null otherwise.
     CEnt* CreateEntity(const char* script, float angle, int32_t side, int32_t country, const TVec2& position);
-    // One tick of the world, in the fixed order.
+    // One tick of the world, in the fixed order; at its end every unit's place goes to the
+    // position history and every entity to the detailed log, when they are kept.
     void Update(const TWorldTick& tick);
+    // Closes the detailed log and opens the next one (the two newest files stay); 0, or 1 when
+    // it cannot be made.
+    int32_t OpenDetailedLog() { return detailedLog.OpenNext(); }
+    // The session lost synchronisation at tick `lostTick`: the position history writes
+    // OUTPUT/UnitPositions.txt and the shot history OUTPUT/Shots.txt, each only when kept.
+    void WriteDesyncReports(int64_t lostTick) const;
+    // A local game (single player or replay), as the running game's session says; without a
+    // game, a battle that is not online.
+    bool LocalGame() const;
+    // Whether the developer logs stay shut: they are for network games only and this one is local.
+    bool DeveloperLogsSuppressed() const;
     // The sun's direction and the ambient light of the graphic world from the time of day.
     void UpdateDayLight(const TDate& date) const;
     // Tells every watcher (node ids) that the units changed: node message 17.
@@ -222,6 +238,12 @@ public:
     std::vector<int32_t> watchers;
     // The motors' developer log, open while the set-up asks for it.
     CMotorLog motorLog;
+    // The per-tick dump of every entity, open while the set-up's DETAILED_LOGFILE_DUMP asks.
+    CDetailedLog detailedLog;
+    // Where the units stood in the recent ticks (UNIT_POSITIONS) and the recent shots (SHOTS);
+    // null unless asked.
+    std::unique_ptr<CUnitPositionHistory> unitPositions;
+    std::unique_ptr<CShotHistory> shotHistory;
     // The weather the map's weather layer was last told to show; -1 before the first.
     int32_t shownWeather = -1;
     float nextDominationUpdate = 0.0f;
@@ -255,6 +277,8 @@ private:
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
     void UpdateEntities();
+    // Every unit (every entity that moves) where it stands now, into the position history.
+    void RecordUnitPositions();
     // A refused load: the stream's error set and Error() naming what is damaged; 1.
     int32_t Fail(CSaveStream& stream, const char* what);
     // The saved entity ids: an empty entity under each, appended to the list.

@@ -6,6 +6,7 @@
 #include "Base/Node.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/Game.h"
+#include "Game/GameWorld.h"
 #include "Net/OrdersRecording.h"
 #include "Platform/TcpSocket.h"
 
@@ -257,9 +258,15 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         m_gameRunning = 0;
         break;
     case NETMSG_SYNC_LOST:
+    {
+        const uint32_t turn = static_cast<TNM_SyncLost&>(*msg).value;
         m_syncLost = 1;
-        m_syncLostTurn = static_cast<int32_t>(static_cast<TNM_SyncLost&>(*msg).value);
+        m_syncLostTurn = static_cast<int32_t>(turn);
+        // The running world writes what its histories hold of the ticks before the lost one.
+        if (g_pGameWorld)
+            g_pGameWorld->WriteDesyncReports(turn);
         break;
+    }
     case NETMSG_PLAYER_LAGGING:
     {
         const auto& lag = static_cast<TNM_PlayerLagging&>(*msg);

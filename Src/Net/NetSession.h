@@ -161,6 +161,7 @@ public:
     uint32_t LocalPing() const;
     bool InRoom() const { return m_inRoom != 0; }
     bool GameRunning() const { return m_gameRunning != 0; }
+    // The server reported lost synchronisation (the running world then wrote its desync reports).
     bool SyncLost() const { return m_syncLost != 0; }
     int32_t SyncLostTurn() const { return m_syncLostTurn; }
     int32_t PlayerCount() const { return m_playerCount; }

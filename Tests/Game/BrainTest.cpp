@@ -251,7 +251,7 @@ TEST_F(BrainSave, TheBrainLogOpensWhenAskedAndNotForALocalGameWhenLogsAreForNetw
         setup.logs.brainFile = c.brainFile;
         setup.logs.onlyInMultiplayer = c.onlyInMultiplayer;
         setup.battle.online = c.online;
-        EXPECT_EQ(OpenBrainLog(setup), 0);
+        EXPECT_EQ(OpenBrainLog(setup, c.online == 0), 0);
         EXPECT_EQ(BrainLog().IsOpen(), c.opens);
         if (c.opens)
             EXPECT_TRUE(std::filesystem::exists(m_folder.Path() + "/OUTPUT/BrainLog.txt"));

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -281,3 +282,71 @@ TEST(OnlineRun, OnlineOptionsAreCheckedAndAMissingServerIsSaid)
     }
 }
 } // namespace
+
+// The shipped developer set-up with each "KEY NO" of `switches` turned to YES and each "KEY YES"
+// of `off` turned to NO, as a loose copy in the run folder.
+void UseShippedSetupWith(const TestSupport::CTempFolder& folder, const std::vector<std::string>& switches,
+                         const std::vector<std::string>& off = {})
+{
+    std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
+    const auto turn = [&](const std::string& key, const char* from, const char* to)
+    {
+        const size_t at = setupDev.find("." + key + " ");
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t value = setupDev.find(from, at);
+        ASSERT_NE(value, std::string::npos) << key;
+        setupDev.replace(value, std::strlen(from), to);
+    };
+    for (const std::string& key : switches)
+        turn(key, "NO ", "YES");
+    for (const std::string& key : off)
+        turn(key, "YES", "NO ");
+    folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
+}
+
+TEST(OnlineRun, ALostSynchronisationLeavesBothPlayersTheirDetailedLogsAndTheirDesyncReports)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TTwoPlayers players;
+    const std::vector<std::string> logs = {"DETAILED_LOGFILE_DUMP", "UNIT_POSITIONS", "SHOTS",
+                                           "LOGS_ONLY_IN_MULTIPLAYER"};
+    UseShippedSetupWith(players.creatorFolder, logs);
+    // The joiner's world lacks the map's mine fields: the two worlds differ from the first tick.
+    UseShippedSetupWith(players.joinerFolder, logs, {"USE_MINEFIELDS"});
+    const std::string battle = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
+                               "--game-hours 0.2 --particles off --server-port " +
+                               std::to_string(serverPort);
+    players.Run("velmarra-devview", battle + " --online create", battle + " --online join");
+    const std::string log = server.Finish();
+    ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log.substr(0, 4000);
+    ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log.substr(0, 4000);
+    const size_t lostAt = log.find("sync lost at turn ");
+    ASSERT_NE(lostAt, std::string::npos) << log.substr(0, 4000);
+    const long lost = std::atol(log.c_str() + lostAt + std::strlen("sync lost at turn "));
+    for (const TestSupport::CTempFolder* folder : {&players.creatorFolder, &players.joinerFolder})
+    {
+        const std::string output = folder->Path() + "/OUTPUT/";
+        const std::string positions = TestSupport::ReadFile(output + "UnitPositions.txt");
+        const std::string first = "-----------Tick: " + std::to_string(std::max(0L, lost - 3)) + " -------------\r\n";
+        EXPECT_EQ(positions.rfind(first, 0), 0u) << positions.substr(0, 400);
+        EXPECT_NE(positions.find("-----------Tick: " + std::to_string(lost) + " -------------\r\n"), std::string::npos);
+        EXPECT_NE(positions.find(" Ang:"), std::string::npos) << "the units' places are listed";
+        EXPECT_TRUE(std::filesystem::exists(output + "Shots.txt"));
+        EXPECT_EQ(TestSupport::ReadFile(output + "detailedlog 0.txt").rfind("###################### GAMETICK: 1 ", 0),
+                  0u);
+    }
+
+    // A local game with the logs for network games only keeps none of them.
+    std::filesystem::remove_all(players.creatorFolder.Path() + "/OUTPUT");
+    const TestSupport::TProgramRun local =
+        TestSupport::RunInstalledProgram("velmarra-devview", players.creatorFolder.Path(),
+                                         "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
+                                         "--game-hours 0.05 --particles off");
+    ASSERT_EQ(local.exitCode, 0) << local.err << local.out;
+    const std::filesystem::path output = players.creatorFolder.Path() + "/OUTPUT";
+    if (std::filesystem::exists(output))
+        for (const auto& entry : std::filesystem::directory_iterator(output))
+            EXPECT_EQ(entry.path().filename().string().rfind("detailedlog", 0), std::string::npos) << entry.path();
+}

@@ -1,8 +1,11 @@
 #include "Net/NetSession.h"
 #include "Base/ByteBuffer.h"
 #include "Base/Node.h"
+#include "Base/Setup.h"
+#include "Game/GameWorld.h"
 #include "Net/NetClient.h"
 #include "Net/NetFrame.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -354,3 +357,30 @@ TEST_F(NetSessionFixture, ASenderBeyondThePlayerRecordsHasNoSide)
     EXPECT_EQ(session->PlayerSide(0xFFFFFFFFu), -1);
 }
 } // namespace
+
+TEST_F(NetSessionFixture, ALostSynchronisationHasTheRunningWorldWriteWhatItsHistoriesHold)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working(folder.Path());
+    CSetup setup;
+    CGameWorld world(setup);
+    world.unitPositions = std::make_unique<CUnitPositionHistory>(16, 64);
+    world.shotHistory = std::make_unique<CShotHistory>(16);
+    for (uint32_t tick = 1; tick <= 4; ++tick)
+        world.unitPositions->Record(tick, 7, "1st Bn", {100.0f, 200.0f, 0.0f}, 0.0f);
+    world.shotHistory->Record(2, 7, "1st Bn", 3.0f, 0.5f, 400);
+    std::unique_ptr<CNetSession> session = Online();
+    TNM_SyncLost lost;
+    lost.value = 2;
+    Receive(*session, lost);
+    EXPECT_TRUE(session->SyncLost());
+    EXPECT_EQ(session->SyncLostTurn(), 2);
+    const std::string positions = TestSupport::ReadFile(folder.Path() + "/OUTPUT/UnitPositions.txt");
+    EXPECT_EQ(positions.rfind("-----------Tick: 0 -------------\r\n-----------Tick: 1 -------------\r\n0 1st Bn", 0),
+              0u)
+        << positions;
+    EXPECT_NE(positions.find("-----------Tick: 2 "), std::string::npos);
+    EXPECT_EQ(positions.find("-----------Tick: 3 "), std::string::npos);
+    EXPECT_EQ(TestSupport::ReadFile(folder.Path() + "/OUTPUT/Shots.txt"),
+              "Tick: 2  Unit: 0 1st Bn  Casualties: 3.000000   Effect: 0.500000   Units: 400\r\n");
+}

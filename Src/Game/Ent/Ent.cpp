@@ -6,6 +6,7 @@
 #include "Base/Random.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "Base/TextFormat.h"
 #include "Game/CorpseList.h"
 #include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/CommandCtr.h"
@@ -25,7 +26,6 @@ TEntCounters g_entCounters;
 namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kRadiansToDegrees = 57.295776f;
 constexpr size_t kMaxMadeName = 127;
 // A saved text longer than this is damage.
 constexpr uint32_t kMaxSavedText = 1024;
@@ -767,12 +767,9 @@ void CEnt::GetDebugText(char* buffer, size_t size) const
     if (!buffer || size == 0)
         return;
     const char* kindName = EntKindName(kind);
-    char where[96];
-    std::snprintf(where, sizeof(where), "( %5.2f, %5.2f, %5.2f )", static_cast<double>(position.x),
-                  static_cast<double>(position.y), static_cast<double>(position.z));
-    const int written = std::snprintf(buffer, size, "Type: %s\r\nName: %s\r\nPos:%s Ang:%.4f (%.1f\xC2\xBA)\r\n",
-                                      kindName ? kindName : kInvalidName, name.c_str(), where,
-                                      static_cast<double>(heading), static_cast<double>(heading * kRadiansToDegrees));
+    const std::string place = FormatPlaceText(position.x, position.y, position.z, heading);
+    const int written = std::snprintf(buffer, size, "Type: %s\r\nName: %s\r\nPos:%s\r\n",
+                                      kindName ? kindName : kInvalidName, name.c_str(), place.c_str());
     const size_t used = written < 0 ? 0 : std::min(static_cast<size_t>(written), size - 1);
     if (gameEntity && used + 1 < size)
         gameEntity->DebugText(buffer + used, static_cast<int32_t>(size - used));

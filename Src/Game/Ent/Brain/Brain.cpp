@@ -97,11 +97,11 @@ CMotorLog& BrainLog()
     return log;
 }
 
-int32_t OpenBrainLog(const CSetup& setup)
+int32_t OpenBrainLog(const CSetup& setup, bool localGame)
 {
     CMotorLog& log = BrainLog();
     log.Close();
-    if (!setup.logs.brainFile || (setup.logs.onlyInMultiplayer && !setup.battle.online))
+    if (!setup.logs.brainFile || (setup.logs.onlyInMultiplayer && localGame))
         return 0;
     return log.Open(kBrainLogName);
 }

@@ -118,5 +118,6 @@ std::unique_ptr<CBrain> CreateBrain(int32_t kind);
 // The developer brain log, open while the set-up asks for it.
 CMotorLog& BrainLog();
 // Closes the brain log, then opens OUTPUT/BrainLog.txt when BRAIN_FILELOG is on, unless logs are
-// for network games only and this game is local. 0, or 1 when the file could not be made.
-int32_t OpenBrainLog(const CSetup& setup);
+// for network games only and `localGame` says this game is local. 0, or 1 when the file could not
+// be made.
+int32_t OpenBrainLog(const CSetup& setup, bool localGame);
