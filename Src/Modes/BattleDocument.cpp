@@ -12,6 +12,8 @@
 #include "Modes/BattleList.h"
 #include "Modes/BattleWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -57,6 +59,11 @@ bool HasFolderPart(std::string_view name)
     return name.find_first_of("/\\") != std::string_view::npos;
 }
 } // namespace
+
+float SnapToTenth(float value)
+{
+    return static_cast<float>(std::round(static_cast<double>(value) * 10.0) / 10.0);
+}
 
 std::string DropQuotes(std::string_view text)
 {
@@ -187,6 +194,37 @@ TEditorUnit& CBattleDocument::AddUnit(TEditorUnit* parent)
     return *m_units.back();
 }
 
+void CBattleDocument::CountBattalion(const TEditorUnit& unit)
+{
+    if (unit.kind == ENT_BATTALION && unit.country >= 0 && unit.country < kCountryCount && unit.arm >= 0 &&
+        unit.arm < kArmCount)
+        ++m_battalions[unit.country][unit.arm];
+}
+
+void CBattleDocument::DeleteUnit(TEditorUnit* unit)
+{
+    if (!unit)
+        return;
+    while (!unit->children.empty())
+        DeleteUnit(unit->children.back());
+    auto takeOut = [](auto& list, const TEditorUnit* gone)
+    {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (&*list[i] == gone)
+            {
+                if (i + 1 != list.size())
+                    list[i] = std::move(list.back());
+                list.pop_back();
+                return;
+            }
+    };
+    if (unit->parent)
+        takeOut(unit->parent->children, unit);
+    if (m_selected == unit)
+        m_selected = nullptr;
+    takeOut(m_units, unit);
+}
+
 TBattleDocResult CBattleDocument::Report(bool failed, const char* key1, const char* key2)
 {
     if (g_pMsgPanel)
@@ -280,7 +318,11 @@ TBattleDocResult CBattleDocument::SaveBattleFile()
 TBattleDocResult CBattleDocument::Load(CSetup& setup, const std::string& fileName)
 {
     if (setup.LeerBattleFile(fileName.c_str()) != 0)
-        return Report(true, "MSGWIN_LOAD_BATTLE_ERR");
+    {
+        TBattleDocResult result = Report(true, "MSGWIN_LOAD_BATTLE_ERR");
+        result.described = false;
+        return result;
+    }
     ClearUnits();
     m_battle = setup.battle;
     m_battle.deployments.clear();
@@ -405,17 +447,19 @@ TEditorUnit* CBattleDocument::InitUnit(const TDtbNode* block, TEditorUnit* paren
     {
         float pos[2] = {0.0f, 0.0f};
         FindDtbFloat2(block, "POS", &ctx, pos);
-        unit.position = {pos[0], pos[1]};
+        unit.position = {SnapToTenth(pos[0]), SnapToTenth(pos[1])};
         unit.dragStart = unit.position;
     }
     else
         error = 1;
     if (FindDtbChild(block, "ANGLE", &ctx, false))
-        unit.angle = FindDtbFloat(block, "ANGLE", &ctx) * kRadiansPerDegree;
+    {
+        unit.angleDegrees = FindDtbFloat(block, "ANGLE", &ctx);
+        unit.angle = unit.angleDegrees * kRadiansPerDegree;
+    }
     if (const char* deployment = OptText(block, "DEPLOYMENT", ctx))
         unit.deployment = g_FormationNames.Find(deployment);
-    if (unit.kind == ENT_BATTALION && unit.country >= 0 && unit.arm >= 0)
-        ++m_battalions[unit.country][unit.arm];
+    CountBattalion(unit);
     const TDtbNode* childs = FindDtbChild(block, "CHILDS", &ctx, false);
     if (childs && childs->kind == DTB_LIST)
         for (uint32_t i = 0; i < childs->childCount; ++i)

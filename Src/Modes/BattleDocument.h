@@ -54,11 +54,18 @@ struct TEditorUnit
     int32_t panelX = 0, panelY = 0;
     TVec2 dragStart;    // where a drag of the unit started
     float angle = 0.0f; // radians
+    // The degrees the file gave: written back as read, since degrees to radians and back do not
+    // return every value (15 would come back as 15.000001).
+    float angleDegrees = 0.0f;
 
     void SetName(std::string_view text);
     void SetShortName(std::string_view text);
     void SetOfficer(std::string_view text);
 };
+
+// A map coordinate held to the tenth the battle file writes ("%5.1f"), so what is placed is
+// where it reads back.
+float SnapToTenth(float value);
 
 // The text with every double quote left out: the battle file's text values cannot hold one.
 std::string DropQuotes(std::string_view text);
@@ -69,6 +76,7 @@ struct TBattleDocResult
 {
     bool failed = false;
     std::string key1, key2;
+    bool described = true; // a load: the battle description read (the document took the battle)
 };
 
 // The names of the battle files "DATA/WORLD/*.BAT" (pack and loose), in the file layer's order;
@@ -112,6 +120,11 @@ public:
 
     // Adds a new unit (top level when `parent` is null) of the running counter's number.
     TEditorUnit& AddUnit(TEditorUnit* parent);
+    // Counts a new battalion in its (country, arm) counter; units without either count nowhere.
+    void CountBattalion(const TEditorUnit& unit);
+    // Removes `unit` and, depth first, all its subordinates: each leaves the unit vector and its
+    // parent's children by taking the last element into its place. A selection among them goes.
+    void DeleteUnit(TEditorUnit* unit);
     // Gives a new or changed unit the script its kind, country and arm name ("Division_%s",
     // "Regiment_%s", "Batallion_%s_%s"), when that script exists; false, and the name kept,
     // when it does not. A unit without kind or country keeps its name and is accepted.
