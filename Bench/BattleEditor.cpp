@@ -94,7 +94,7 @@ int main(int argc, char** argv)
                                     {
                                         std::printf("Loading %s (%zu units) into the editor takes %.2f times the "
                                                     "set-up's reader plus a raw parse (goal: within 3x).\n",
-                                                    Fixture().battle.c_str(), Fixture().editor->Document().Units().size(),
-                                                    editor / reference);
+                                                    Fixture().battle.c_str(),
+                                                    Fixture().editor->Document().Units().size(), editor / reference);
                                     });
 }

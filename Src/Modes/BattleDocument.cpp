@@ -22,7 +22,6 @@ namespace
 {
 constexpr const char* kWorldFolder = "DATA/WORLD/";
 constexpr const char* kScriptFolder = "DATA/SCRIPTS/ENTS/";
-constexpr float kRadiansPerDegree = 0.017453292f;
 // The roads file's head (stamp and node count) before its node records.
 constexpr size_t kRoadsHeadBytes = 8;
 constexpr uint64_t kMaxBackupBytes = uint64_t{1} << 28;
@@ -73,6 +72,11 @@ std::string DropQuotes(std::string_view text)
         if (c != '"')
             kept += c;
     return kept;
+}
+
+float TEditorUnit::AngleInDegrees() const
+{
+    return angle == angleDegrees * kRadiansPerDegree ? angleDegrees : angle * kDegreesPerRadian;
 }
 
 void TEditorUnit::SetName(std::string_view text)

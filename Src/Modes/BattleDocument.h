@@ -54,14 +54,21 @@ struct TEditorUnit
     int32_t panelX = 0, panelY = 0;
     TVec2 dragStart;    // where a drag of the unit started
     float angle = 0.0f; // radians
-    // The degrees the file gave: written back as read, since degrees to radians and back do not
-    // return every value (15 would come back as 15.000001).
+    // The degrees the file gave: written back as read while the angle is the one they gave,
+    // since degrees to radians and back do not return every value (15 would come back as
+    // 15.000001).
     float angleDegrees = 0.0f;
 
+    // The angle as the battle file writes it, in degrees.
+    float AngleInDegrees() const;
     void SetName(std::string_view text);
     void SetShortName(std::string_view text);
     void SetOfficer(std::string_view text);
 };
+
+// The file's degrees to the held radians, and back.
+inline constexpr float kRadiansPerDegree = 0.017453292f;
+inline constexpr float kDegreesPerRadian = 57.29578f;
 
 // A map coordinate held to the tenth the battle file writes ("%5.1f"), so what is placed is
 // where it reads back.

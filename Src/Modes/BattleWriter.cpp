@@ -105,7 +105,7 @@ void WriteUnit(CLineWriter& w, const TEditorUnit& unit, int32_t level, bool topL
         w.Value(in, "OFFICER", Quoted(unit.officer));
     w.Value(in, "UNIT", Quoted(unit.script));
     w.Value(in, "POS", Pair(unit.position.x, unit.position.y));
-    w.Value(in, "ANGLE", Float(unit.angleDegrees));
+    w.Value(in, "ANGLE", Float(unit.AngleInDegrees()));
     if (unit.deployment >= 0 && unit.deployment < kNamedDeployments)
         w.Value(in, "DEPLOYMENT", g_FormationNames.Name(unit.deployment));
     if (!unit.children.empty())

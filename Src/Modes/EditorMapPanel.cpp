@@ -45,7 +45,8 @@ TNameKey UnitIconKey(const TEditorUnit& unit)
     else if (unit.kind == ENT_REGIMENT)
         FormatNameKey(key, "ICON_REG_%s", CountryCode(unit.country));
     else
-        FormatNameKey(key, "ICON_%s_%s", unit.arm >= 0 && unit.arm < kArmCount ? g_NameTables.arms[unit.arm].code.text : "",
+        FormatNameKey(key, "ICON_%s_%s",
+                      unit.arm >= 0 && unit.arm < kArmCount ? g_NameTables.arms[unit.arm].code.text : "",
                       CountryCode(unit.country));
     return key;
 }
@@ -104,8 +105,8 @@ void CEditorMapPanel::Create(const CNode* owner)
     if (!g_pDrawBlockMgr)
         return;
     CDrawBlockMgr& mgr = *g_pDrawBlockMgr;
-    m_clip = mgr.CreateClipGroup(
-        {CEditorMapView::kPanelLeft, CEditorMapView::kPanelTop, CEditorMapView::kPanelWidth, CEditorMapView::kPanelHeight});
+    m_clip = mgr.CreateClipGroup({CEditorMapView::kPanelLeft, CEditorMapView::kPanelTop, CEditorMapView::kPanelWidth,
+                                  CEditorMapView::kPanelHeight});
     m_background = mgr.CreateQuadByName(MakeNameKey(kMapBlock), MakeNameKey("MINIMAP_BG"), kLayerBackground, m_clip);
     for (int32_t i = 0; i < 2; ++i)
         m_noise[i] =
@@ -114,9 +115,10 @@ void CEditorMapPanel::Create(const CNode* owner)
     m_frame = mgr.CreateLines(kLayerAreas, m_clip);
     // The corners take the free slider, the divider ends the one that slides along the edge.
     for (int32_t handle = EDITOR_HANDLE_CORNER; handle <= EDITOR_HANDLE_DIVIDER2_BOTTOM; ++handle)
-        m_sliders.push_back(mgr.CreateQuadByName(
-            MakeNameKey(kEditorBlock), MakeNameKey(handle <= EDITOR_HANDLE_OPPOSITE ? "SLIDER_FREE" : "SLIDER_HORIZONTAL"),
-            kLayerHandles, m_clip));
+        m_sliders.push_back(
+            mgr.CreateQuadByName(MakeNameKey(kEditorBlock),
+                                 MakeNameKey(handle <= EDITOR_HANDLE_OPPOSITE ? "SLIDER_FREE" : "SLIDER_HORIZONTAL"),
+                                 kLayerHandles, m_clip));
 }
 
 void CEditorMapPanel::DeleteUnitVisuals(TUnitVisuals& visuals)
@@ -226,11 +228,14 @@ void CEditorMapPanel::Redraw(const CBattleDocument& document, const CEditorMapVi
         if (city.production > 0)
         {
             const int32_t side = city.country >= 0 ? GetCountrySide(city.country) : -1;
-            const char* name = side == SIDE_ALLIES ? "CREATE_BASE_ALLIES" : side == SIDE_AXIS ? "CREATE_BASE_AXIS" : "BASE_CITY";
+            const char* name = side == SIDE_ALLIES ? "CREATE_BASE_ALLIES"
+                               : side == SIDE_AXIS ? "CREATE_BASE_AXIS"
+                                                   : "BASE_CITY";
             Delete(visuals.base);
             visuals.base = mgr.CreateQuadByName(MakeNameKey(kEditorBlock), MakeNameKey(name), kLayerCities, m_clip);
             if (!visuals.base)
-                visuals.base = mgr.CreateQuadByName(MakeNameKey(kIconBlock), MakeNameKey("BASE_CITY"), kLayerCities, m_clip);
+                visuals.base =
+                    mgr.CreateQuadByName(MakeNameKey(kIconBlock), MakeNameKey("BASE_CITY"), kLayerCities, m_clip);
             if (visuals.base)
             {
                 visuals.base->SetSizeWH(kBaseMarkerSize, kBaseMarkerSize);

@@ -38,9 +38,9 @@ constexpr uint32_t kMinYear = 1900, kMaxYear = 2000;
 constexpr int32_t kUnitReach = 10, kCityReach = 7;
 
 // The arm boxes in arm order, the country boxes with their country index, the type boxes.
-constexpr const char* kArmBoxes[] = {"_ARMS_ART", "_ARMS_ASS", "_ARMS_ENG",    "_ARMS_INF",       "_ARMS_PAR",
-                                     "_ARMS_SUP", "_ARMS_TNK", "_ARMS_MOT",    "_ARMS_LTK",       "_ARMS_HVYTNK",
-                                     "_ARMS_SUPHVYTNK", "_ARMS_MOTOART"};
+constexpr const char* kArmBoxes[] = {"_ARMS_ART", "_ARMS_ASS",    "_ARMS_ENG",       "_ARMS_INF",
+                                     "_ARMS_PAR", "_ARMS_SUP",    "_ARMS_TNK",       "_ARMS_MOT",
+                                     "_ARMS_LTK", "_ARMS_HVYTNK", "_ARMS_SUPHVYTNK", "_ARMS_MOTOART"};
 struct TNamedValue
 {
     const char* name;
@@ -535,8 +535,8 @@ void CModeBattleEditor::OnEditText(const std::string& name, const CItfElem* elem
     }
     else if (name == "_NODE_PRODUCTION")
     {
-        const bool base = m_selectedCity >= 0 &&
-                          m_document.Cities()[static_cast<size_t>(m_selectedCity)].production > 0;
+        const bool base =
+            m_selectedCity >= 0 && m_document.Cities()[static_cast<size_t>(m_selectedCity)].production > 0;
         changed = base && isNumber && number >= 0;
         if (!changed)
             return;
@@ -768,6 +768,7 @@ void CModeBattleEditor::OnSlot(const std::string& name)
         return SetStatus("EDITOR_ERR_UNIT_DONT_EXISTS");
     m_armies.PlaceFormation(*TopLevelOf(unit), TopLevelOf(unit)->position, m_view.Scale());
     RecomputeScores();
+    m_armies.RecomputeCityCountries();
     SetStatus("EDITOR_UNIT_CREATED");
     m_document.SetChanged(true);
     Redraw();
@@ -921,9 +922,8 @@ void CModeBattleEditor::AnswerData(const std::string& name, const CItfElem* elem
     if (name == "_TIMEOUTS")
         return answerNumber(battle.timeouts, false);
     if (name == "_NODE_PRODUCTION")
-        return answerNumber(m_selectedCity >= 0 ? m_document.Cities()[static_cast<size_t>(m_selectedCity)].production
-                                                : 0,
-                            false);
+        return answerNumber(
+            m_selectedCity >= 0 ? m_document.Cities()[static_cast<size_t>(m_selectedCity)].production : 0, false);
     const int32_t side = AirfieldSide(elem);
     if (side < 0)
         return;
@@ -939,13 +939,16 @@ void CModeBattleEditor::AnswerData(const std::string& name, const CItfElem* elem
 
 TEditorUnit* CModeBattleEditor::UnitAt(int32_t x, int32_t y) const
 {
+    // Subordinates stand close around their top unit, drawn fainter: a press on a crowd takes
+    // the top unit first, then the last drawn.
     const auto& units = m_document.Units();
-    for (auto it = units.rbegin(); it != units.rend(); ++it)
-    {
-        const TPointI p = m_view.ToPixel((*it)->position);
-        if (std::abs(p.x - x) <= kUnitReach && std::abs(p.y - y) <= kUnitReach)
-            return it->get();
-    }
+    for (const bool topLevel : {true, false})
+        for (auto it = units.rbegin(); it != units.rend(); ++it)
+        {
+            const TPointI p = m_view.ToPixel((*it)->position);
+            if ((!(*it)->parent) == topLevel && std::abs(p.x - x) <= kUnitReach && std::abs(p.y - y) <= kUnitReach)
+                return it->get();
+        }
     return nullptr;
 }
 
@@ -1090,8 +1093,9 @@ void CModeBattleEditor::PlaceNewBase(int32_t x, int32_t y)
     m_state = EDITOR_IDLE;
     // A place outside the playing area has no country to hold it for: it cannot be a base.
     const bool inside =
-        city >= 0 && PointInRect(m_document.MapRect(), {static_cast<float>(m_document.Cities()[static_cast<size_t>(city)].x),
-                                                        static_cast<float>(m_document.Cities()[static_cast<size_t>(city)].y)});
+        city >= 0 &&
+        PointInRect(m_document.MapRect(), {static_cast<float>(m_document.Cities()[static_cast<size_t>(city)].x),
+                                           static_cast<float>(m_document.Cities()[static_cast<size_t>(city)].y)});
     if (!inside)
     {
         SetStatus("EDITOR_ERR_SELECT_NODE");

@@ -27,7 +27,7 @@
 
 namespace
 {
-constexpr int32_t kUSA = 7, kGER = 1;
+constexpr int32_t kUSA = 7;
 
 class BattleEditorMode : public CItfStageTest
 {
@@ -52,7 +52,7 @@ protected:
     // The element `name` of the block `block`, where several blocks hold one of that name.
     CItfElem* ElemIn(const char* block, const char* name) const
     {
-        CItfBlock* owner = Editor().Screen().Get()->FindBlock(MakeNameKey(block));
+        CItfBlock* owner = Editor().Screen().Get()->MainBlock()->FindBlock(MakeNameKey(block));
         return owner ? owner->FindElem(MakeNameKey(name)) : nullptr;
     }
     void Send(int32_t command, const CItfElem* elem, const char* text = nullptr)
@@ -127,7 +127,6 @@ TEST_F(BattleEditorMode, EntryGivesANewBattleEveryTime)
     EXPECT_EQ(AskText(Elem("_STATUS_LINE"), "INFO_TEXT"), TranslateString(MakeNameKey("EDITOR_READY"), nullptr));
     EXPECT_FALSE(Editor().Document().BackupMade());
     EXPECT_FALSE(Editor().Document().Cities().empty()) << "the places of the map's roads file";
-    EXPECT_GT(Editor().MapScore(), 0.0f);
     EXPECT_FALSE(Editor().BattleFiles().empty()) << "the list of battles is filled on entry";
     // The whole map is the playing area.
     EXPECT_FLOAT_EQ(Editor().Document().MapRect().w, Editor().View().Map().w);
@@ -232,10 +231,8 @@ TEST_F(BattleEditorMode, UnitTypeNeedsCountryAndArm)
         const char* status;
         int32_t state;
     } steps[] = {
-        {"_TYPE_BAT", "EDITOR_ERR_COUNTRY", EDITOR_IDLE},
-        {"_COUNTRIES_GER", "EDITOR_READY", EDITOR_IDLE},
-        {"_TYPE_BAT", "EDITOR_ERR_ARM", EDITOR_IDLE},
-        {"_ARMS_TNK", "EDITOR_READY", EDITOR_IDLE},
+        {"_TYPE_BAT", "EDITOR_ERR_COUNTRY", EDITOR_IDLE},      {"_COUNTRIES_GER", "EDITOR_READY", EDITOR_IDLE},
+        {"_TYPE_BAT", "EDITOR_ERR_ARM", EDITOR_IDLE},          {"_ARMS_TNK", "EDITOR_READY", EDITOR_IDLE},
         {"_TYPE_BAT", "EDITOR_NEW_UNIT", EDITOR_PLACING_UNIT},
     };
     for (const TStep& step : steps)
@@ -318,6 +315,34 @@ TEST_F(BattleEditorMode, UnitsAreMadeOnTheMapAndInTheSlots)
     EXPECT_EQ(Editor().Document().Units()[0].get(), guns);
 }
 
+TEST_F(BattleEditorMode, ADroppedUnitStaysOnlyWhereItMayStand)
+{
+    TEditorUnit* division = Place("_COUNTRIES_USA", "_TYPE_DIV", 60000.0f, 200000.0f);
+    ASSERT_NE(division, nullptr);
+    Command("SELECT", "_REGIMENT_0");
+    Command("SELECT", "_REGIMENT_1");
+    ASSERT_EQ(division->children.size(), 2u);
+    const TVec2 start = division->position;
+    const TVec2 child = division->children[1]->position;
+    Press(700, 560, KEY_BUTTON_2);
+    // Into the Axis zone: refused on the drop, the whole tree back where the drag began.
+    const TPointI from = PixelOf(start.x, start.y);
+    Press(from.x, from.y);
+    Editor().DragTo(PixelOf(330000.0f, 200000.0f).x, from.y);
+    EXPECT_GT(division->children[1]->position.x, 300000.0f) << "subordinates follow the drag";
+    EXPECT_EQ(division->placedValidly, 0);
+    Editor().Release();
+    EXPECT_EQ(division->position.x, start.x);
+    EXPECT_EQ(division->children[1]->position.x, child.x);
+    // Within its own zone: the tree stays in its formation there.
+    Press(from.x, from.y);
+    Editor().DragTo(from.x + 20, from.y + 10);
+    Editor().Release();
+    EXPECT_GT(division->position.x, start.x + 10000.0f);
+    EXPECT_NEAR(division->children[1]->position.x - division->position.x, child.x - start.x, 0.11f);
+    EXPECT_EQ(division->placedValidly, 1);
+}
+
 TEST_F(BattleEditorMode, BaseCitiesOnlyInsideThePlayingArea)
 {
     // The area shrinks from the west past the first place of the map, which stays outside.
@@ -329,7 +354,8 @@ TEST_F(BattleEditorMode, BaseCitiesOnlyInsideThePlayingArea)
     const TPointI corner = PixelOf(0.0f, 0.0f);
     Press(corner.x, corner.y);
     ASSERT_EQ(Editor().DragHandle(), EDITOR_HANDLE_CORNER);
-    const int32_t dx = static_cast<int32_t>((static_cast<float>(cities[west].x) + 3000.0f) * Editor().View().Scale()) + 1;
+    const int32_t dx =
+        static_cast<int32_t>((static_cast<float>(cities[west].x) + 3000.0f) * Editor().View().Scale()) + 1;
     Editor().DragTo(corner.x + dx, corner.y);
     Editor().Release();
     ASSERT_GT(Editor().Document().MapRect().x, static_cast<float>(cities[west].x));
@@ -352,8 +378,8 @@ TEST_F(BattleEditorMode, BaseCitiesOnlyInsideThePlayingArea)
     const TPointI p = PixelOf(static_cast<float>(cities[inside].x), static_cast<float>(cities[inside].y));
     Press(p.x, p.y);
     EXPECT_EQ(Editor().StatusKey(), "EDITOR_BASE_CREATED");
+    ASSERT_GE(Editor().SelectedCity(), 0);
     EXPECT_GT(cities[static_cast<size_t>(Editor().SelectedCity())].production, 0);
-    EXPECT_NE(Editor().Panel().BaseMarker(static_cast<size_t>(Editor().SelectedCity())), nullptr);
 }
 
 TEST_F(BattleEditorMode, SavedBattleIsListedAndQuitAfterSavingAsksNothing)

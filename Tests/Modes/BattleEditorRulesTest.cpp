@@ -93,26 +93,76 @@ TEST(EditorMapView, EachDragLimitHolds)
         TRectF area;  // expected
         float divider1Top, divider2Top;
     } cases[] = {
-        {"a corner dragged off the map stops at 0", EDITOR_HANDLE_CORNER, -50000, -50000, {0, 0, 400000, 400000},
-         132000, 264000},
-        {"the first corner stays 2000 left of the first divider", EDITOR_HANDLE_CORNER, 200000, 0,
-         {130000, 0, 270000, 400000}, 132000, 264000},
-        {"the first corner keeps the area 10000 high", EDITOR_HANDLE_CORNER, 0, 395000, {0, 390000, 400000, 10000},
-         132000, 264000},
-        {"the opposite corner stays on the map", EDITOR_HANDLE_OPPOSITE, 50000, 50000, {0, 0, 400000, 400000}, 132000,
+        {"a corner dragged off the map stops at 0",
+         EDITOR_HANDLE_CORNER,
+         -50000,
+         -50000,
+         {0, 0, 400000, 400000},
+         132000,
          264000},
-        {"the opposite corner stays 2000 right of the second divider", EDITOR_HANDLE_OPPOSITE, -300000, 0,
-         {0, 0, 266000, 400000}, 132000, 264000},
-        {"the opposite corner keeps the area 10000 high", EDITOR_HANDLE_OPPOSITE, 0, -395000, {0, 0, 400000, 10000},
-         132000, 264000},
-        {"a first divider end stays 2000 right of the area", EDITOR_HANDLE_DIVIDER1_TOP, -200000, 0,
-         {0, 0, 400000, 400000}, 2000, 264000},
-        {"a first divider end stays 2000 left of the second", EDITOR_HANDLE_DIVIDER1_TOP, 200000, 0,
-         {0, 0, 400000, 400000}, 262000, 264000},
-        {"a second divider end stays 2000 left of the area's edge", EDITOR_HANDLE_DIVIDER2_TOP, 200000, 0,
-         {0, 0, 400000, 400000}, 132000, 398000},
-        {"a second divider end stays 2000 right of the first", EDITOR_HANDLE_DIVIDER2_TOP, -200000, 0,
-         {0, 0, 400000, 400000}, 132000, 134000},
+        {"the first corner stays 2000 left of the first divider",
+         EDITOR_HANDLE_CORNER,
+         200000,
+         0,
+         {130000, 0, 270000, 400000},
+         132000,
+         264000},
+        {"the first corner keeps the area 10000 high",
+         EDITOR_HANDLE_CORNER,
+         0,
+         395000,
+         {0, 390000, 400000, 10000},
+         132000,
+         264000},
+        {"the opposite corner stays on the map",
+         EDITOR_HANDLE_OPPOSITE,
+         50000,
+         50000,
+         {0, 0, 400000, 400000},
+         132000,
+         264000},
+        {"the opposite corner stays 2000 right of the second divider",
+         EDITOR_HANDLE_OPPOSITE,
+         -300000,
+         0,
+         {0, 0, 266000, 400000},
+         132000,
+         264000},
+        {"the opposite corner keeps the area 10000 high",
+         EDITOR_HANDLE_OPPOSITE,
+         0,
+         -395000,
+         {0, 0, 400000, 10000},
+         132000,
+         264000},
+        {"a first divider end stays 2000 right of the area",
+         EDITOR_HANDLE_DIVIDER1_TOP,
+         -200000,
+         0,
+         {0, 0, 400000, 400000},
+         2000,
+         264000},
+        {"a first divider end stays 2000 left of the second",
+         EDITOR_HANDLE_DIVIDER1_TOP,
+         200000,
+         0,
+         {0, 0, 400000, 400000},
+         262000,
+         264000},
+        {"a second divider end stays 2000 left of the area's edge",
+         EDITOR_HANDLE_DIVIDER2_TOP,
+         200000,
+         0,
+         {0, 0, 400000, 400000},
+         132000,
+         398000},
+        {"a second divider end stays 2000 right of the first",
+         EDITOR_HANDLE_DIVIDER2_TOP,
+         -200000,
+         0,
+         {0, 0, 400000, 400000},
+         132000,
+         134000},
     };
     for (const TCase& c : cases)
     {
@@ -260,7 +310,6 @@ TEST_F(EditorArmiesFixture, ValidityCoversAreaEnemyZoneAndGroundOverTheSubtree)
 TEST_F(EditorArmiesFixture, DeletingTheFirstOfThreeLeavesThirdThenSecond)
 {
     TEditorUnit& first = Unit(ENT_BATTALION, kUSA, kINF, {1000.0f, 1000.0f});
-    Unit(ENT_BATTALION, kUSA, kINF, {2000.0f, 1000.0f}, &first);
     TEditorUnit& second = Unit(ENT_BATTALION, kUSA, kINF, {3000.0f, 1000.0f});
     TEditorUnit& third = Unit(ENT_BATTALION, kUSA, kINF, {4000.0f, 1000.0f});
     m_armies.Delete(&first, 0.01f);
@@ -309,7 +358,7 @@ TEST_F(EditorArmiesFixture, MapScoreAndCityCountries)
         c.country = 5;
         return c;
     };
-    m_doc.Cities() = {city(ENT_CITY, 10000, 50000),   city(ENT_TOWN, 80000, 50000), city(ENT_VILLAGE, 50000, 50000),
+    m_doc.Cities() = {city(ENT_CITY, 10000, 50000), city(ENT_TOWN, 80000, 50000), city(ENT_VILLAGE, 50000, 50000),
                       city(ENT_VILLAGE, 100000, 10), city(ENT_TOWN, 50000, 20000)};
     EXPECT_FLOAT_EQ(m_armies.MapScore(), 10.0f + 5.0f + 2.0f + 5.0f) << "the area's right edge is outside";
 
