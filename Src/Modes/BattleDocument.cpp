@@ -353,7 +353,24 @@ TBattleDocResult CBattleDocument::Load(CSetup& setup, const std::string& fileNam
 
 void CBattleDocument::LoadCities(const std::string& roadsFile)
 {
-    m_cities.clear();
+    // The map's places are read once per roads file: a battle loaded on the same map takes them
+    // from the last read.
+    if (roadsFile != m_placesFile || m_places.empty())
+        ReadPlaces(roadsFile);
+    m_cities = m_places;
+    for (TEditorCity& city : m_cities)
+        for (const TBaseCity& base : m_battle.baseCities)
+            if (MakeNameKey(base.name) == MakeNameKey(city.name))
+            {
+                city.production = base.production;
+                city.country = base.country;
+            }
+}
+
+void CBattleDocument::ReadPlaces(const std::string& roadsFile)
+{
+    m_places.clear();
+    m_placesFile = roadsFile;
     CRoadNetwork roads;
     if (roads.Load(roadsFile, nullptr) != 0)
         return;
@@ -381,13 +398,7 @@ void CBattleDocument::LoadCities(const std::string& roadsFile)
         city.x = static_cast<int32_t>(node.position.x);
         city.y = static_cast<int32_t>(node.position.y);
         city.country = node.country >= 0 && node.country < kCountryCount ? node.country : -1;
-        for (const TBaseCity& base : m_battle.baseCities)
-            if (MakeNameKey(base.name) == node.name)
-            {
-                city.production = base.production;
-                city.country = base.country;
-            }
-        m_cities.push_back(std::move(city));
+        m_places.push_back(std::move(city));
     }
 }
 
@@ -475,6 +486,21 @@ int32_t CBattleDocument::InitUnitScript(TEditorUnit& unit, const std::string& sc
 {
     unit.script = DropQuotes(script);
     unit.kind = unit.country = unit.arm = -1;
+    // A battle names the same few scripts many times: each is read once.
+    if (const auto known = m_scripts.find(unit.script); known != m_scripts.end())
+    {
+        unit.kind = known->second.kind;
+        unit.country = known->second.country;
+        unit.arm = known->second.arm;
+        return unit.kind < 0 ? 1 : 0;
+    }
+    const int32_t result = ReadUnitScript(unit);
+    m_scripts[unit.script] = {unit.kind, unit.country, unit.arm};
+    return result;
+}
+
+int32_t CBattleDocument::ReadUnitScript(TEditorUnit& unit)
+{
     CDtbReader reader;
     if (unit.script.empty() || OpenDtbFileInDir(kScriptFolder, reader, unit.script + ".DTB", true) != 0)
         return 1;

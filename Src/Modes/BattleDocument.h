@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct TDtbNode;
@@ -171,7 +172,17 @@ public:
     int32_t BattalionCount(int32_t country, int32_t arm) const;
 
 private:
+    // What a unit script says of its unit.
+    struct TScriptFacts
+    {
+        int32_t kind = -1, country = -1, arm = -1;
+    };
+
     void ClearUnits();
+    // Reads the map's places from the roads file (what LoadCities keeps between loads).
+    void ReadPlaces(const std::string& roadsFile);
+    // Reads the script named by the unit's script name into its kind, country and arm.
+    int32_t ReadUnitScript(TEditorUnit& unit);
     // Shows the result's message through the message window when there is one.
     static TBattleDocResult Report(bool failed, const char* key1, const char* key2 = nullptr);
     // The first refusal of a save; an empty result when none.
@@ -184,6 +195,9 @@ private:
     TDate m_start, m_end;
     TRectF m_mapRect;
     std::vector<TEditorCity> m_cities;
+    std::vector<TEditorCity> m_places; // the roads file's places as read
+    std::string m_placesFile;
+    std::unordered_map<std::string, TScriptFacts> m_scripts; // by script name
     std::vector<std::unique_ptr<TEditorUnit>> m_units;
     TEditorUnit* m_selected = nullptr;
     int32_t m_unitCounter = 0;
