@@ -30,6 +30,9 @@ constexpr uint32_t kZoneColours[3] = {0x3000FFFFu, 0x30FF0000u, 0x20C0C000u};
 constexpr uint32_t kFrameColour = 0xFFFFFFFFu;
 constexpr uint32_t kDividerColour = 0xFFFFD040u;
 constexpr int32_t kBaseMarkerSize = 36;
+// The preview stands right of the type and country boxes.
+constexpr int32_t kPreviewX = 1190, kPreviewY = 440, kPreviewBigX = 1224, kPreviewBigY = 424;
+constexpr int32_t kLayerPreview = 30;
 constexpr float kSubordinateAlpha = 0.5f;
 
 const char* CountryCode(int32_t country)
@@ -76,6 +79,8 @@ CEditorMapPanel::~CEditorMapPanel()
     }
     for (CV2D_Quad* slider : m_sliders)
         Delete(slider);
+    Delete(m_preview);
+    Delete(m_previewBig);
     Delete(m_background);
     Delete(m_noise[0]);
     Delete(m_noise[1]);
@@ -289,6 +294,41 @@ void CEditorMapPanel::Blink(const TEditorUnit* selected, int32_t selectedCity, b
         if (m_cities[i].base)
             m_cities[i].base->SetColor(colour);
     }
+}
+
+void CEditorMapPanel::ShowPreview(const TEditorUnit& model)
+{
+    if (!g_pDrawBlockMgr ||
+        (m_previewKey[0] == model.kind && m_previewKey[1] == model.country && m_previewKey[2] == model.arm))
+        return;
+    m_previewKey[0] = model.kind;
+    m_previewKey[1] = model.country;
+    m_previewKey[2] = model.arm;
+    Delete(m_preview);
+    Delete(m_previewBig);
+    m_preview = m_previewBig = nullptr;
+    if (model.country < 0 || model.country >= kCountryCount)
+        return;
+    CDrawBlockMgr& mgr = *g_pDrawBlockMgr;
+    const char* country = CountryCode(model.country);
+    TNameKey small, big;
+    if (model.kind == ENT_BATTALION && model.arm >= 0)
+    {
+        // The map's own battalion icon: the sprites' block holds none of the editor's.
+        small = UnitIconKey(model);
+        m_preview = mgr.CreateQuadByName(MakeNameKey(kIconBlock), small, kLayerPreview, nullptr);
+    }
+    else
+    {
+        FormatNameKey(small, "ICON_NEW_%s", country);
+        m_preview = mgr.CreateQuadByName(MakeNameKey(kEditorBlock), small, kLayerPreview, nullptr);
+    }
+    FormatNameKey(big, "ICON_NEWBIG_%s", country);
+    m_previewBig = mgr.CreateQuadByName(MakeNameKey(kEditorBlock), big, kLayerPreview, nullptr);
+    if (m_preview)
+        m_preview->SetPosition(kPreviewX, kPreviewY);
+    if (m_previewBig)
+        m_previewBig->SetPosition(kPreviewBigX, kPreviewBigY);
 }
 
 CV2D_Quad* CEditorMapPanel::UnitIcon(const TEditorUnit& unit) const

@@ -41,6 +41,10 @@ public:
     // white in the on phase and grey in the off phase; so do the other base markers.
     void Blink(const TEditorUnit* selected, int32_t selectedCity, bool on);
 
+    // The new unit's preview beside the type boxes: its small icon and the big one of its country
+    // (nothing until a country is chosen); rebuilt only when the template changed.
+    void ShowPreview(const TEditorUnit& model);
+
     // What tests look at (null when not drawn).
     CV2D_Quad* UnitIcon(const TEditorUnit& unit) const;
     CV2D_Quad* WrongIcon(const TEditorUnit& unit) const;
@@ -72,6 +76,9 @@ private:
     CV2D_Lines* m_frame = nullptr;
     std::vector<CV2D_Quad*> m_sliders; // one per handle
     CCA_2D_Box* m_area = nullptr;
+    CV2D_Quad* m_preview = nullptr;
+    CV2D_Quad* m_previewBig = nullptr;
+    int32_t m_previewKey[3] = {-2, -2, -2}; // kind, country and arm shown
     std::unordered_map<const TEditorUnit*, TUnitVisuals> m_units;
     std::vector<TCityVisuals> m_cities;
     std::vector<const TEditorCity*> m_cityRecords;
