@@ -530,7 +530,13 @@ bool CBattleDocument::UpdateUnitScript(TEditorUnit& unit) const
     else if (unit.kind == ENT_REGIMENT)
         script = "Regiment_" + country;
     else if (unit.kind == ENT_BATTALION)
-        script = std::string("Batallion_") + GetArmName(unit.arm) + "_" + country;
+    {
+        // A battalion without an arm (or of one the tables do not name) has no script.
+        const char* arm = GetArmName(unit.arm);
+        if (!arm || !*arm)
+            return false;
+        script = std::string("Batallion_") + arm + "_" + country;
+    }
     else
         return true;
     if (!DataFileExists(kScriptFolder, script + ".DTB", true))

@@ -779,6 +779,8 @@ void CModeBattleEditor::DeleteSelected()
 {
     if (TEditorUnit* unit = m_document.SelectedUnit())
     {
+        // A drag of the tree ends with it.
+        m_draggedUnit = nullptr;
         m_armies.Delete(unit, m_view.Scale());
         m_document.SetChanged(true);
     }

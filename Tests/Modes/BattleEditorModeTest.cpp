@@ -4,6 +4,7 @@
 // slots, base cities (only inside the playing area), saving and leaving, and loading: a battle
 // with a base city the map lacks, one that does not read at all, and the angles written back.
 #include "Base/NameKey.h"
+#include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
@@ -36,6 +37,7 @@ protected:
     {
         SetUpStage();
         ASSERT_FALSE(HasFatalFailure());
+        InitNameTables();
         g_pSetup = &m_setup;
         StartModes(MODE_BATTLE_EDITOR);
         ASSERT_EQ(m_manager->CurrentModeId(), MODE_BATTLE_EDITOR);
@@ -341,6 +343,13 @@ TEST_F(BattleEditorMode, ADroppedUnitStaysOnlyWhereItMayStand)
     EXPECT_GT(division->position.x, start.x + 10000.0f);
     EXPECT_NEAR(division->children[1]->position.x - division->position.x, child.x - start.x, 0.11f);
     EXPECT_EQ(division->placedValidly, 1);
+    // Deleted while held: the drag ends with the tree, and the release touches nothing freed.
+    const TPointI now = PixelOf(division->position.x, division->position.y);
+    Press(now.x, now.y);
+    Command("DELETE");
+    Editor().DragTo(now.x + 5, now.y);
+    Editor().Release();
+    EXPECT_TRUE(Editor().Document().Units().empty());
 }
 
 TEST_F(BattleEditorMode, BaseCitiesOnlyInsideThePlayingArea)
