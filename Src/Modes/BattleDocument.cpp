@@ -12,6 +12,8 @@
 #include "Modes/BattleList.h"
 #include "Modes/BattleWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -20,7 +22,6 @@ namespace
 {
 constexpr const char* kWorldFolder = "DATA/WORLD/";
 constexpr const char* kScriptFolder = "DATA/SCRIPTS/ENTS/";
-constexpr float kRadiansPerDegree = 0.017453292f;
 // The roads file's head (stamp and node count) before its node records.
 constexpr size_t kRoadsHeadBytes = 8;
 constexpr uint64_t kMaxBackupBytes = uint64_t{1} << 28;
@@ -58,6 +59,11 @@ bool HasFolderPart(std::string_view name)
 }
 } // namespace
 
+float SnapToTenth(float value)
+{
+    return static_cast<float>(std::round(static_cast<double>(value) * 10.0) / 10.0);
+}
+
 std::string DropQuotes(std::string_view text)
 {
     std::string kept;
@@ -66,6 +72,11 @@ std::string DropQuotes(std::string_view text)
         if (c != '"')
             kept += c;
     return kept;
+}
+
+float TEditorUnit::AngleInDegrees() const
+{
+    return angle == angleDegrees * kRadiansPerDegree ? angleDegrees : angle * kDegreesPerRadian;
 }
 
 void TEditorUnit::SetName(std::string_view text)
@@ -187,6 +198,37 @@ TEditorUnit& CBattleDocument::AddUnit(TEditorUnit* parent)
     return *m_units.back();
 }
 
+void CBattleDocument::CountBattalion(const TEditorUnit& unit)
+{
+    if (unit.kind == ENT_BATTALION && unit.country >= 0 && unit.country < kCountryCount && unit.arm >= 0 &&
+        unit.arm < kArmCount)
+        ++m_battalions[unit.country][unit.arm];
+}
+
+void CBattleDocument::DeleteUnit(TEditorUnit* unit)
+{
+    if (!unit)
+        return;
+    while (!unit->children.empty())
+        DeleteUnit(unit->children.back());
+    auto takeOut = [](auto& list, const TEditorUnit* gone)
+    {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (&*list[i] == gone)
+            {
+                if (i + 1 != list.size())
+                    list[i] = std::move(list.back());
+                list.pop_back();
+                return;
+            }
+    };
+    if (unit->parent)
+        takeOut(unit->parent->children, unit);
+    if (m_selected == unit)
+        m_selected = nullptr;
+    takeOut(m_units, unit);
+}
+
 TBattleDocResult CBattleDocument::Report(bool failed, const char* key1, const char* key2)
 {
     if (g_pMsgPanel)
@@ -280,7 +322,11 @@ TBattleDocResult CBattleDocument::SaveBattleFile()
 TBattleDocResult CBattleDocument::Load(CSetup& setup, const std::string& fileName)
 {
     if (setup.LeerBattleFile(fileName.c_str()) != 0)
-        return Report(true, "MSGWIN_LOAD_BATTLE_ERR");
+    {
+        TBattleDocResult result = Report(true, "MSGWIN_LOAD_BATTLE_ERR");
+        result.described = false;
+        return result;
+    }
     ClearUnits();
     m_battle = setup.battle;
     m_battle.deployments.clear();
@@ -307,7 +353,24 @@ TBattleDocResult CBattleDocument::Load(CSetup& setup, const std::string& fileNam
 
 void CBattleDocument::LoadCities(const std::string& roadsFile)
 {
-    m_cities.clear();
+    // The map's places are read once per roads file: a battle loaded on the same map takes them
+    // from the last read.
+    if (roadsFile != m_placesFile || m_places.empty())
+        ReadPlaces(roadsFile);
+    m_cities = m_places;
+    for (TEditorCity& city : m_cities)
+        for (const TBaseCity& base : m_battle.baseCities)
+            if (MakeNameKey(base.name) == MakeNameKey(city.name))
+            {
+                city.production = base.production;
+                city.country = base.country;
+            }
+}
+
+void CBattleDocument::ReadPlaces(const std::string& roadsFile)
+{
+    m_places.clear();
+    m_placesFile = roadsFile;
     CRoadNetwork roads;
     if (roads.Load(roadsFile, nullptr) != 0)
         return;
@@ -335,13 +398,7 @@ void CBattleDocument::LoadCities(const std::string& roadsFile)
         city.x = static_cast<int32_t>(node.position.x);
         city.y = static_cast<int32_t>(node.position.y);
         city.country = node.country >= 0 && node.country < kCountryCount ? node.country : -1;
-        for (const TBaseCity& base : m_battle.baseCities)
-            if (MakeNameKey(base.name) == node.name)
-            {
-                city.production = base.production;
-                city.country = base.country;
-            }
-        m_cities.push_back(std::move(city));
+        m_places.push_back(std::move(city));
     }
 }
 
@@ -405,17 +462,19 @@ TEditorUnit* CBattleDocument::InitUnit(const TDtbNode* block, TEditorUnit* paren
     {
         float pos[2] = {0.0f, 0.0f};
         FindDtbFloat2(block, "POS", &ctx, pos);
-        unit.position = {pos[0], pos[1]};
+        unit.position = {SnapToTenth(pos[0]), SnapToTenth(pos[1])};
         unit.dragStart = unit.position;
     }
     else
         error = 1;
     if (FindDtbChild(block, "ANGLE", &ctx, false))
-        unit.angle = FindDtbFloat(block, "ANGLE", &ctx) * kRadiansPerDegree;
+    {
+        unit.angleDegrees = FindDtbFloat(block, "ANGLE", &ctx);
+        unit.angle = unit.angleDegrees * kRadiansPerDegree;
+    }
     if (const char* deployment = OptText(block, "DEPLOYMENT", ctx))
         unit.deployment = g_FormationNames.Find(deployment);
-    if (unit.kind == ENT_BATTALION && unit.country >= 0 && unit.arm >= 0)
-        ++m_battalions[unit.country][unit.arm];
+    CountBattalion(unit);
     const TDtbNode* childs = FindDtbChild(block, "CHILDS", &ctx, false);
     if (childs && childs->kind == DTB_LIST)
         for (uint32_t i = 0; i < childs->childCount; ++i)
@@ -427,6 +486,21 @@ int32_t CBattleDocument::InitUnitScript(TEditorUnit& unit, const std::string& sc
 {
     unit.script = DropQuotes(script);
     unit.kind = unit.country = unit.arm = -1;
+    // A battle names the same few scripts many times: each is read once.
+    if (const auto known = m_scripts.find(unit.script); known != m_scripts.end())
+    {
+        unit.kind = known->second.kind;
+        unit.country = known->second.country;
+        unit.arm = known->second.arm;
+        return unit.kind < 0 ? 1 : 0;
+    }
+    const int32_t result = ReadUnitScript(unit);
+    m_scripts[unit.script] = {unit.kind, unit.country, unit.arm};
+    return result;
+}
+
+int32_t CBattleDocument::ReadUnitScript(TEditorUnit& unit)
+{
     CDtbReader reader;
     if (unit.script.empty() || OpenDtbFileInDir(kScriptFolder, reader, unit.script + ".DTB", true) != 0)
         return 1;
@@ -456,7 +530,13 @@ bool CBattleDocument::UpdateUnitScript(TEditorUnit& unit) const
     else if (unit.kind == ENT_REGIMENT)
         script = "Regiment_" + country;
     else if (unit.kind == ENT_BATTALION)
-        script = std::string("Batallion_") + GetArmName(unit.arm) + "_" + country;
+    {
+        // A battalion without an arm (or of one the tables do not name) has no script.
+        const char* arm = GetArmName(unit.arm);
+        if (!arm || !*arm)
+            return false;
+        script = std::string("Batallion_") + arm + "_" + country;
+    }
     else
         return true;
     if (!DataFileExists(kScriptFolder, script + ".DTB", true))

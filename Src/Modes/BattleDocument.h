@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct TDtbNode;
@@ -54,11 +55,25 @@ struct TEditorUnit
     int32_t panelX = 0, panelY = 0;
     TVec2 dragStart;    // where a drag of the unit started
     float angle = 0.0f; // radians
+    // The degrees the file gave: written back as read while the angle is the one they gave,
+    // since degrees to radians and back do not return every value (15 would come back as
+    // 15.000001).
+    float angleDegrees = 0.0f;
 
+    // The angle as the battle file writes it, in degrees.
+    float AngleInDegrees() const;
     void SetName(std::string_view text);
     void SetShortName(std::string_view text);
     void SetOfficer(std::string_view text);
 };
+
+// The file's degrees to the held radians, and back.
+inline constexpr float kRadiansPerDegree = 0.017453292f;
+inline constexpr float kDegreesPerRadian = 57.29578f;
+
+// A map coordinate held to the tenth the battle file writes ("%5.1f"), so what is placed is
+// where it reads back.
+float SnapToTenth(float value);
 
 // The text with every double quote left out: the battle file's text values cannot hold one.
 std::string DropQuotes(std::string_view text);
@@ -69,6 +84,7 @@ struct TBattleDocResult
 {
     bool failed = false;
     std::string key1, key2;
+    bool described = true; // a load: the battle description read (the document took the battle)
 };
 
 // The names of the battle files "DATA/WORLD/*.BAT" (pack and loose), in the file layer's order;
@@ -112,6 +128,11 @@ public:
 
     // Adds a new unit (top level when `parent` is null) of the running counter's number.
     TEditorUnit& AddUnit(TEditorUnit* parent);
+    // Counts a new battalion in its (country, arm) counter; units without either count nowhere.
+    void CountBattalion(const TEditorUnit& unit);
+    // Removes `unit` and, depth first, all its subordinates: each leaves the unit vector and its
+    // parent's children by taking the last element into its place. A selection among them goes.
+    void DeleteUnit(TEditorUnit* unit);
     // Gives a new or changed unit the script its kind, country and arm name ("Division_%s",
     // "Regiment_%s", "Batallion_%s_%s"), when that script exists; false, and the name kept,
     // when it does not. A unit without kind or country keeps its name and is accepted.
@@ -151,7 +172,17 @@ public:
     int32_t BattalionCount(int32_t country, int32_t arm) const;
 
 private:
+    // What a unit script says of its unit.
+    struct TScriptFacts
+    {
+        int32_t kind = -1, country = -1, arm = -1;
+    };
+
     void ClearUnits();
+    // Reads the map's places from the roads file (what LoadCities keeps between loads).
+    void ReadPlaces(const std::string& roadsFile);
+    // Reads the script named by the unit's script name into its kind, country and arm.
+    int32_t ReadUnitScript(TEditorUnit& unit);
     // Shows the result's message through the message window when there is one.
     static TBattleDocResult Report(bool failed, const char* key1, const char* key2 = nullptr);
     // The first refusal of a save; an empty result when none.
@@ -164,6 +195,9 @@ private:
     TDate m_start, m_end;
     TRectF m_mapRect;
     std::vector<TEditorCity> m_cities;
+    std::vector<TEditorCity> m_places; // the roads file's places as read
+    std::string m_placesFile;
+    std::unordered_map<std::string, TScriptFacts> m_scripts; // by script name
     std::vector<std::unique_ptr<TEditorUnit>> m_units;
     TEditorUnit* m_selected = nullptr;
     int32_t m_unitCounter = 0;

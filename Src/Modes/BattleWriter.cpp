@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr float kDegreesPerRadian = 57.29578f;
 // The deployments written by name: the custom one (and any other) writes no line.
 constexpr int32_t kNamedDeployments = 6;
 
@@ -106,7 +105,7 @@ void WriteUnit(CLineWriter& w, const TEditorUnit& unit, int32_t level, bool topL
         w.Value(in, "OFFICER", Quoted(unit.officer));
     w.Value(in, "UNIT", Quoted(unit.script));
     w.Value(in, "POS", Pair(unit.position.x, unit.position.y));
-    w.Value(in, "ANGLE", Float(unit.angle * kDegreesPerRadian));
+    w.Value(in, "ANGLE", Float(unit.AngleInDegrees()));
     if (unit.deployment >= 0 && unit.deployment < kNamedDeployments)
         w.Value(in, "DEPLOYMENT", g_FormationNames.Name(unit.deployment));
     if (!unit.children.empty())

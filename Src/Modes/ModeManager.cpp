@@ -7,6 +7,7 @@
 #include "Game/Game.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/DataChecksum.h"
+#include "Modes/ModeBattleEditor.h"
 #include "Modes/ModeBattleIntro.h"
 #include "Modes/ModeBattleSelection.h"
 #include "Modes/ModeCredits.h"
@@ -65,6 +66,8 @@ std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
         return std::make_unique<CModeBattleIntro>(manager);
     case MODE_VICTORY:
         return std::make_unique<CModeVictory>(manager);
+    case MODE_BATTLE_EDITOR:
+        return std::make_unique<CModeBattleEditor>(manager);
     default:
         return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
     }

@@ -1,6 +1,7 @@
-// The briefing's pictures in the build's DATA.PACK: every picture the briefing and its map ask for
-// stands in its texture block with the size the map lays it out by, so a missing or misnamed
-// picture fails here and not as a pink square on the screen.
+// The briefing's and the battle editor's pictures in the build's DATA.PACK: every picture the
+// briefing, its map and the editor's map ask for stands in its texture block with the size the
+// map lays it out by, so a missing or misnamed picture fails here and not as a pink square on
+// the screen.
 #include "../Graphics/GraphicsFixture.h"
 #include "Base/NameKey.h"
 #include "Base/NameTables.h"
@@ -40,6 +41,20 @@ std::vector<TWanted> WantedPictures()
         wanted.push_back({intro, std::string("ICON_PLACE_") + kind});
         wanted.push_back({intro, std::string("ICON_PLACE_") + kind + "_GARRISON"});
     }
+    // The battle editor's map: formations' icons, the marks of units that may not stand where they
+    // are, its handles, the new unit's previews and the sides' base markers.
+    const char* const editor = "GAME_BATTLEEDITOR";
+    for (const char* country : {"USA", "GB", "GER"})
+    {
+        wanted.push_back({intro, std::string("ICON_DIV_") + country, 20, 20});
+        wanted.push_back({intro, std::string("ICON_REG_") + country, 20, 20});
+        wanted.push_back({editor, std::string("ICON_NEW_") + country});
+        wanted.push_back({editor, std::string("ICON_NEWBIG_") + country});
+    }
+    for (const char* name : {"ICON_WRONG_DIV", "ICON_WRONG_REG", "ICON_WRONG_BAT"})
+        wanted.push_back({intro, name});
+    for (const char* name : {"SLIDER_FREE", "SLIDER_HORIZONTAL", "CREATE_BASE_ALLIES", "CREATE_BASE_AXIS"})
+        wanted.push_back({editor, name});
     wanted.push_back({"GAME_BATTLEINTRO_MAP", "MINIMAP_BG"});
     wanted.push_back({"BATTLEINTRO_MAP_NOISE1", "NOISE1", 37, 37});
     wanted.push_back({"BATTLEINTRO_MAP_NOISE2", "NOISE2", 53, 53});

@@ -299,6 +299,86 @@ CCanvas PaperGrain(uint32_t n, uint32_t seed, int mottlePasses)
     return CCanvas(image);
 }
 
+// ---- battle editor ---------------------------------------------------------------------------
+
+// A formation's icon: the side's box with the size mark above it, two crosses for a division
+// and three bars for a regiment, 20 x 20.
+CCanvas FormationIcon(bool division, const std::string& country)
+{
+    CCanvas c(20, 20);
+    c.FillRect(2, 7.5f, 20, 19.5f, Argb(110, kInk));
+    c.FillRect(0.5f, 6, 18.5f, 18.5f, Opaque(kInk));
+    c.FillRect(1.5f, 7, 17.5f, 17.5f, Opaque(SideFill(country)));
+    c.Line({4, 9}, {15, 16}, 1.5f, Opaque(kInk));
+    c.Line({4, 16}, {15, 9}, 1.5f, Opaque(kInk));
+    if (division)
+        for (float x : {6.5f, 12.5f})
+        {
+            c.Line({x - 2, 0.5f}, {x + 2, 4.5f}, 1.2f, Opaque(kInk));
+            c.Line({x - 2, 4.5f}, {x + 2, 0.5f}, 1.2f, Opaque(kInk));
+        }
+    else
+        for (float x : {5.5f, 9.5f, 13.5f})
+            c.FillRect(x - 0.8f, 0.5f, x + 0.8f, 5, Opaque(kInk));
+    return c;
+}
+
+// The mark over a unit standing where it may not: a red ring with a bar, sized to its icon.
+CCanvas WrongMark(uint32_t size)
+{
+    CCanvas c(size, size);
+    const float r = static_cast<float>(size) * 0.5f;
+    c.Ring(r, r, r - 1, 2.0f, Argb(230, TRgb{210, 40, 30}));
+    c.Line({3, static_cast<float>(size) - 3}, {static_cast<float>(size) - 3, 3}, 2.0f, Argb(230, TRgb{210, 40, 30}));
+    return c;
+}
+
+// A base marker in the side's colour around the keep.
+CCanvas SideBase(bool axis)
+{
+    CCanvas c(32, 32);
+    c.Ring(16, 16, 15, 3.0f, Opaque(axis ? TRgb{190, 60, 50} : TRgb{70, 120, 200}));
+    c.Disc(16, 16, 11.5f, Argb(225, kSlate));
+    c.FillRect(10, 14, 22, 22, Opaque(kPaper));
+    for (float x : {10.0f, 14.0f, 18.0f})
+        c.FillRect(x, 11.5f, x + 2.5f, 14, Opaque(kPaper));
+    return c;
+}
+
+// The playing area's handles: a free one for the corners, a horizontal one for divider ends.
+CCanvas Slider(bool free)
+{
+    CCanvas c(14, 14);
+    if (free)
+    {
+        c.FillRect(1, 1, 13, 13, Opaque(kInk));
+        c.FillRect(2.5f, 2.5f, 11.5f, 11.5f, Opaque(kAmber));
+    }
+    else
+    {
+        c.Polygon({{0, 7}, {5, 2}, {5, 12}}, Opaque(kAmber));
+        c.Polygon({{14, 7}, {9, 2}, {9, 12}}, Opaque(kAmber));
+        c.FillRect(5, 5, 9, 9, Opaque(kInk));
+    }
+    return c;
+}
+
+// The editor's own block: the handles, the new-unit previews and the sides' base markers.
+TPanelBlock EditorBlock()
+{
+    CBlockBuilder b("GAME_BATTLEEDITOR");
+    b.Add("SLIDER_FREE", Slider(true));
+    b.Add("SLIDER_HORIZONTAL", Slider(false));
+    for (const char* country : kBriefingCountries)
+    {
+        b.Add(std::string("ICON_NEW_") + country, FormationIcon(false, country));
+        b.Add(std::string("ICON_NEWBIG_") + country, BigUnitIcon("INF", country));
+    }
+    b.Add("CREATE_BASE_ALLIES", SideBase(false));
+    b.Add("CREATE_BASE_AXIS", SideBase(true));
+    return b.Take();
+}
+
 TPanelBlock IntroBlock()
 {
     CBlockBuilder b("GAME_BATTLEINTRO");
@@ -319,6 +399,14 @@ TPanelBlock IntroBlock()
         b.Add(std::string("ICON_PLACE_") + kind, PlaceIcon(kind, false));
         b.Add(std::string("ICON_PLACE_") + kind + "_GARRISON", PlaceIcon(kind, true));
     }
+    for (const char* country : kBriefingCountries)
+    {
+        b.Add(std::string("ICON_DIV_") + country, FormationIcon(true, country));
+        b.Add(std::string("ICON_REG_") + country, FormationIcon(false, country));
+    }
+    b.Add("ICON_WRONG_DIV", WrongMark(24));
+    b.Add("ICON_WRONG_REG", WrongMark(24));
+    b.Add("ICON_WRONG_BAT", WrongMark(24));
     b.Add("ICON_SUPPLIERCITY", SupplierCity());
     b.Add("PANEL_EMBLEM", Emblem());
     return b.Take();
@@ -329,6 +417,7 @@ std::vector<TPanelBlock> MakeBriefingBlocks()
 {
     std::vector<TPanelBlock> blocks;
     blocks.push_back(IntroBlock());
+    blocks.push_back(EditorBlock());
     CBlockBuilder noise1("BATTLEINTRO_MAP_NOISE1");
     noise1.Add("NOISE1", PaperGrain(37, 1, 3));
     blocks.push_back(noise1.Take());
