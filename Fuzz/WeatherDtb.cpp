@@ -2,6 +2,7 @@
 // accepted schedule without an entry, with a weather outside the five or out of date order,
 // and the query always one of the five whatever the ticks bring.
 #include "Game/WeatherMgr.h"
+#include "WeatherChecks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,16 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
-    if (weather.EntryCount() < 1)
+    if (!IsPlayableSchedule(weather))
         __builtin_trap();
-    for (int32_t i = 0; i < weather.EntryCount(); ++i)
-    {
-        if (weather.Entry(i).weather < WEATHER_RAIN || weather.Entry(i).weather > WEATHER_CLEAR)
-            __builtin_trap();
-        if (i > 0 && TDate::IsBefore(weather.Entry(i).date, weather.Entry(i - 1).date))
-            __builtin_trap();
-    }
-    weather.Update(weather.Entry(weather.EntryCount() / 2).date);
+    weather.Update({weather.Entry(weather.EntryCount() / 2).date});
     const int32_t now = weather.GetCurrentWeather(true);
     if (now < WEATHER_RAIN || now > WEATHER_CLEAR || weather.CurrentIndex() < weather.EntryCount() / 2)
         __builtin_trap();

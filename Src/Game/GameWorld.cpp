@@ -1,6 +1,7 @@
 #include "Game/GameWorld.h"
 
 #include "Base/Date.h"
+#include "Base/FrameClock.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
@@ -478,7 +479,12 @@ void CGameWorld::Update(const TWorldTick& tick)
     // The weather follows its schedule; the timed events fire once their firing lands.
     if (weather && tick.date)
     {
-        weather->Update(*tick.date);
+        TWeatherTick step;
+        step.date = *tick.date;
+        step.effectsOn = WeatherEffectsOn();
+        step.realSeconds = g_frameClock.totalSeconds;
+        step.history = timeEvents ? &timeEvents->History() : nullptr;
+        weather->Update(step);
         ShowWeatherInForce();
     }
     if (fortressZones)

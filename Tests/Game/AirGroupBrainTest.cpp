@@ -88,7 +88,7 @@ protected:
         ASSERT_EQ(m_world->weather->InitFromText(std::string("[ .ENTRY { .TIME \"1944/01/01 - 00:00\" .WEATHER ") +
                                                  weather + " } ]"),
                   0);
-        m_world->weather->Update(m_world->date);
+        m_world->weather->Update({m_world->date});
     }
     // Moves the clock by `seconds` in ticks of `step`, updating the group each tick.
     void Run(float seconds, float step = 10.0f)
@@ -99,7 +99,7 @@ protected:
             m_world->gameTime += step;
             m_world->date.secondsOfDay += step;
             m_world->date.Normalize();
-            m_world->weather->Update(m_world->date);
+            m_world->weather->Update({m_world->date});
             groupEnt->Update();
         }
     }

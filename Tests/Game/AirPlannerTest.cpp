@@ -228,7 +228,7 @@ TEST_F(AirPlanner, NoMissionStartsInFogOrFromSixteenHours)
         ASSERT_EQ(date.Parse("1944/12/20 - 00:00"), 0);
         date.hour = c.hour;
         m_world->date = date;
-        m_world->weather->Update(date);
+        m_world->weather->Update({date});
         m_group->lastPlanningTime = kNow - 20000.0f;
         m_group->targetSet = 0;
         m_group->PlanMission();

@@ -79,7 +79,7 @@ protected:
     {
         m_world->date = At(date);
         if (m_world->weather)
-            m_world->weather->Update(m_world->date);
+            m_world->weather->Update({m_world->date});
     }
     static CBR_Airfield& Brain(CEnt& airfield) { return dynamic_cast<CBR_Airfield&>(*airfield.brain); }
     std::vector<std::string> History() const

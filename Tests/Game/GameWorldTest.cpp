@@ -8,6 +8,7 @@
 
 #include "../World/RecordingWorldDevice.h"
 #include "Base/Date.h"
+#include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "BattleFiles.h"
 #include "Game/DataTables.h"
@@ -35,6 +36,7 @@ class GameWorld : public testing::Test
 protected:
     GameWorld()
     {
+        InitNameTables();
         g_dataTables.supply.supplyGenerationInterval = 3600.0f;
         for (int32_t h = 0; h < kHourCount; ++h)
             g_dataTables.visionHour[h] = 0.3f + 0.02f * static_cast<float>(h);
@@ -310,6 +312,32 @@ TEST_F(GameWorld, TheMapShowsTheWeatherInForce)
         EXPECT_EQ(layer->Current()->Type(), c.effect) << "hour " << c.hour;
         EXPECT_EQ(layer->Current()->Type(), w.weather->GetCurrentWeather(true)) << "hour " << c.hour;
     }
+}
+
+// Each change of the shipped schedule after the first tick goes into the world's history (the
+// reports are left out here): none for catching up with the start, one for fog, one for snow,
+// three for the day the last tick jumps over.
+TEST_F(GameWorld, TheWeatherChangesAfterTheStartGoIntoTheWorldsHistory)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+    ASSERT_TRUE(TestSupport::WriteWorkingFile("DATA/WORLD/Events.DTB", "[\r\n]\r\n"));
+    world = std::make_unique<CGameWorld>(setup);
+    ASSERT_EQ(world->Init(), 0) << world->Error();
+    ASSERT_EQ(world->Populate(At(13, 30)), 0);
+    for (uint32_t hour : {14u, 24u + 4u, 24u + 11u, 72u + 3u})
+    {
+        const TDate date = At(hour, 0);
+        TWorldTick step;
+        step.date = &date;
+        world->Update(step);
+    }
+    const char* const* lines = world->timeEvents->History().GetOrdered();
+    EXPECT_EQ(lines[0], "12/18 02:00 " + CWeatherMgr::ChangeLine(WEATHER_RAIN));
+    EXPECT_EQ(lines[1], "12/17 12:00 " + CWeatherMgr::ChangeLine(WEATHER_CLOUDY));
+    EXPECT_EQ(lines[3], "12/16 11:00 " + CWeatherMgr::ChangeLine(WEATHER_SNOW));
+    EXPECT_EQ(lines[4], "12/16 04:00 " + CWeatherMgr::ChangeLine(WEATHER_FOG));
+    EXPECT_STREQ(lines[5], "");
 }
 
 TEST_F(GameWorld, AnEntityThatDiedLeavesTheListInItsTick)

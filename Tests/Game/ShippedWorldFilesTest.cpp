@@ -92,7 +92,7 @@ TEST_F(ShippedWorldFiles, TheClearSpellOfLateDecemberLiesInsideBattlesFiveAndTwe
             TDate date = At("1944/12/23 - 00:00");
             date.day = day;
             date.hour = hour;
-            weather.Update(date);
+            weather.Update({date});
             EXPECT_EQ(weather.GetCurrentWeather(true), WEATHER_CLEAR) << day << " " << hour;
         }
     InitNameTables();

@@ -176,7 +176,7 @@ TEST_F(VisionWorld, TheWeatherRowIsClearWithWeatherOffFogWithoutAScheduleElseThe
     EXPECT_EQ(VisionWeatherIndex(&schedule, true), WEATHER_FOG) << "before the schedule's first update";
     TDate date;
     ASSERT_EQ(date.Parse("1944/12/15 - 06:00"), 0);
-    schedule.Update(date);
+    schedule.Update({date});
     EXPECT_EQ(VisionWeatherIndex(&schedule, true), WEATHER_SNOW);
     EXPECT_EQ(VisionWeatherIndex(&schedule, false), WEATHER_CLEAR);
 
@@ -185,7 +185,7 @@ TEST_F(VisionWorld, TheWeatherRowIsClearWithWeatherOffFogWithoutAScheduleElseThe
     w.world.date.hour = 6;
     w.world.weather = std::make_unique<CWeatherMgr>();
     ASSERT_EQ(w.world.weather->InitFromText(R"([ .ENTRY { .TIME "1944/12/15 - 00:00" .WEATHER SNOW } ])"), 0);
-    w.world.weather->Update(date);
+    w.world.weather->Update({date});
     CEnt& unit = w.Add(ENT_EXPLORER, 50000.0f, 50000.0f);
     EXPECT_EQ(See(unit, "[ .VISION { .RADIUS 1000 } ]").radius, 0.6f * 1000.0f * 0.35f);
 }

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -589,5 +590,32 @@ TEST_F(VisualizationBorder, TheBorderShowsOnlyWhileAPieceIsInViewAndTheSettingIs
         << "all four pieces fail the view test";
     m_setup.profile.tableBorder = 0;
     EXPECT_FALSE(VisibleLookingFrom(outsideSouth, {0.0f, 1.0f, 0.0f})) << "the user's setting is off";
+}
+
+TEST(VisualizationLight, RotateDirectionPitchKeepsTheHeadingAndGivesAUnitDirection)
+{
+    const float pi = std::numbers::pi_v<float>;
+    const float r = std::sqrt(0.5f);
+    struct TCase
+    {
+        const char* name;
+        TVec3 v;
+        float angle;
+        TVec3 want;
+    } cases[] = {
+        {"LevelRaisedAQuarterTurn", {2, 0, 0}, pi / 2, {0, 0, 1}},
+        {"DiagonalRaisedHalfAQuarter", {3, 3, 0}, pi / 4, {0.5f, 0.5f, r}},
+        {"DownwardRaisedToLevel", {0, -1, -1}, pi / 4, {0, -1, 0}},
+        {"LoweredPastStraightDownGoesOver", {0, 1, -1}, -pi / 2, {0, -r, -r}},
+        {"NoAngleOnlyNormalises", {0, 4, 3}, 0, {0, 0.8f, 0.6f}},
+        {"StraightUpLeavesTheVerticalWithHeadingZero", {0, 0, 5}, -pi / 2, {1, 0, 0}},
+    };
+    for (const TCase& c : cases)
+    {
+        const TVec3 got = RotateDirectionPitch(c.v, c.angle);
+        EXPECT_NEAR(got.x, c.want.x, 1e-5f) << c.name;
+        EXPECT_NEAR(got.y, c.want.y, 1e-5f) << c.name;
+        EXPECT_NEAR(got.z, c.want.z, 1e-5f) << c.name;
+    }
 }
 } // namespace

@@ -398,6 +398,14 @@ void CBattleView::PrintHour() const
     std::printf("hour tick %u date %04u/%02u/%02u %02u:%02u checksum %08x entities %zu", m_game->TickCount(),
                 static_cast<unsigned>(date.year), static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),
                 static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute), m_game->WorldChecksum(), count);
+    // The weather in force.
+    if (g_pGameWorld && g_pGameWorld->weather)
+    {
+        const int32_t weather = g_pGameWorld->weather->GetCurrentWeather(WeatherEffectsOn());
+        std::printf(" weather %s", weather >= 0 && weather < kAmbientWeatherCount
+                                       ? g_NameTables.ambientWeather[weather].weather
+                                       : "NONE");
+    }
     // The battles open and ended, and the cells each side holds.
     const CBattleGrid* battles = g_pGameWorld ? g_pGameWorld->battleGrid.get() : nullptr;
     if (battles)

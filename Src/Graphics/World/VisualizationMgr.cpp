@@ -92,21 +92,14 @@ constexpr int32_t kTraceTop = 120;
 constexpr int32_t kTraceLineHeight = 14;
 constexpr uint32_t kTraceColour = 0xFFFFFFFFu;
 
-// Turns a direction about the vertical axis by `yaw` and up or down by `pitch`, keeping its length.
+// Turns a direction about the vertical axis by `yaw`, then up or down by `pitch` (a unit
+// direction); a zero direction stays as it is.
 TVec3 RotateDirection(const TVec3& v, float yaw, float pitch)
 {
-    const float c = std::cos(yaw), s = std::sin(yaw);
-    TVec3 out{v.x * c - v.y * s, v.x * s + v.y * c, v.z};
-    const float flat = std::sqrt(out.x * out.x + out.y * out.y);
-    const float length = std::sqrt(flat * flat + out.z * out.z);
-    if (length <= kMathEpsilon)
+    if (Vec3Length(v) <= kMathEpsilon)
         return v;
-    const float elevation = std::atan2(out.z, flat) + pitch;
-    const float scale = flat > kMathEpsilon ? length * std::cos(elevation) / flat : 0.0f;
-    out.x *= scale;
-    out.y *= scale;
-    out.z = length * std::sin(elevation);
-    return out;
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    return RotateDirectionPitch({v.x * c - v.y * s, v.x * s + v.y * c, v.z}, pitch);
 }
 
 // Where a route begins: its first waypoint, else the point it joins its first road at, else
@@ -138,6 +131,13 @@ int ParseVisCriteria(const char* name)
             return row;
     }
     return 0;
+}
+
+TVec3 RotateDirectionPitch(const TVec3& v, float angle)
+{
+    const float heading = std::atan2(v.y, v.x);
+    const float elevation = std::atan2(v.z, std::sqrt(v.x * v.x + v.y * v.y)) + angle;
+    return {std::cos(heading) * std::cos(elevation), std::sin(heading) * std::cos(elevation), std::sin(elevation)};
 }
 
 int VisCriteriaLevel(const TVisCriteria& row, float zoom)

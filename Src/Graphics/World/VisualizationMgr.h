@@ -65,6 +65,10 @@ int ParseVisCriteria(const char* name);
 int VisCriteriaLevel(const TVisCriteria& row, float zoom);
 // A row's byte through its callback with the 3D-unit-models and unit-markers settings.
 uint8_t VisCriteriaResult(const TVisCriteria& row, int level, bool unitModels, bool unitMarkers);
+// The unit direction with v's heading and v's elevation raised by `angle` (lowered when negative),
+// as the light keys turn the light: (cos h cos e, sin h cos e, sin e) with h = atan2(y, x) and
+// e = atan2(z, |(x, y)|) + angle.
+TVec3 RotateDirectionPitch(const TVec3& v, float angle);
 
 // What the manager reaches that lands later: the screen-markers controller (interface
 // controller 6), the representations' refresh after a unit-look change, and the road network's
