@@ -178,13 +178,6 @@
                             .ANGLE		 0.000000
                         }
                         {
-                            .NAME		 "3rd Field Company, Holdenshire Regiment"
-                            .SHORT		 "3 HR"
-                            .UNIT		 "Batallion_Engineer_GB"
-                            .POS		 ( 106933.6 96777.3 )
-                            .ANGLE		 0.000000
-                        }
-                        {
                             .NAME		 "4th Field Regiment Battery, Holdenshire Regiment"
                             .SHORT		 "4 HR"
                             .UNIT		 "Batallion_Artillery_GB"
@@ -218,13 +211,6 @@
                             .ANGLE		 0.000000
                         }
                         {
-                            .NAME		 "3rd Field Company, Westerleigh Yeomanry"
-                            .SHORT		 "3 WY"
-                            .UNIT		 "Batallion_Engineer_GB"
-                            .POS		 ( 120019.5 125878.9 )
-                            .ANGLE		 0.000000
-                        }
-                        {
                             .NAME		 "4th Armoured Squadron, Westerleigh Yeomanry"
                             .SHORT		 "4 WY"
                             .UNIT		 "Batallion_Tank_GB"
@@ -232,6 +218,20 @@
                             .ANGLE		 0.000000
                         }
                     )
+                }
+                {
+                    .NAME		 "3rd Field Company, Holdenshire Regiment"
+                    .SHORT		 "3 HR"
+                    .UNIT		 "Batallion_Engineer_GB"
+                    .POS		 ( 106933.6 96777.3 )
+                    .ANGLE		 0.000000
+                }
+                {
+                    .NAME		 "3rd Field Company, Westerleigh Yeomanry"
+                    .SHORT		 "3 WY"
+                    .UNIT		 "Batallion_Engineer_GB"
+                    .POS		 ( 120019.5 125878.9 )
+                    .ANGLE		 0.000000
                 }
             )
         }
@@ -274,13 +274,6 @@
                             .ANGLE		 180.000000
                         }
                         {
-                            .NAME		 "III Pioneer Battalion Quievrelle"
-                            .SHORT		 "III/GRQuie"
-                            .UNIT		 "Batallion_Engineer_GER"
-                            .POS		 ( 152050.8 90332.0 )
-                            .ANGLE		 180.000000
-                        }
-                        {
                             .NAME		 "IV Artillery Battalion Quievrelle"
                             .SHORT		 "IV/GRQuie"
                             .UNIT		 "Batallion_Artillery_GER"
@@ -314,13 +307,6 @@
                             .ANGLE		 180.000000
                         }
                         {
-                            .NAME		 "III Pioneer Battalion Birkenhalde"
-                            .SHORT		 "III/PzRBirk"
-                            .UNIT		 "Batallion_Engineer_GER"
-                            .POS		 ( 162011.7 124121.1 )
-                            .ANGLE		 180.000000
-                        }
-                        {
                             .NAME		 "IV Panzerjaeger Battalion Birkenhalde"
                             .SHORT		 "IV/PzRBirk"
                             .UNIT		 "Batallion_Support_GER"
@@ -328,6 +314,20 @@
                             .ANGLE		 180.000000
                         }
                     )
+                }
+                {
+                    .NAME		 "III Pioneer Battalion Quievrelle"
+                    .SHORT		 "III/GRQuie"
+                    .UNIT		 "Batallion_Engineer_GER"
+                    .POS		 ( 152050.8 90332.0 )
+                    .ANGLE		 180.000000
+                }
+                {
+                    .NAME		 "III Pioneer Battalion Birkenhalde"
+                    .SHORT		 "III/PzRBirk"
+                    .UNIT		 "Batallion_Engineer_GER"
+                    .POS		 ( 162011.7 124121.1 )
+                    .ANGLE		 180.000000
                 }
             )
         }
