@@ -121,30 +121,33 @@ TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
         << air;
     EXPECT_NE(air.find("Allies group 0 GOING_TO_TARGET -> BOMBING at 164583 206420"), std::string::npos) << air;
     ExpectWholeSortie(air, "Allies group 0");
-    // The player's markers: the target ring shows where the order aimed until the take-off, then
-    // the home ring follows the group; the computer's group never shows its markers.
-    const size_t aimed = air.find("Allies group 0 markers home off target on at 164583 206420 falling no");
-    const size_t flying = air.find("Allies group 0 markers home on target off falling no");
-    ASSERT_NE(aimed, std::string::npos) << air;
-    EXPECT_NE(flying, std::string::npos) << air;
-    EXPECT_LT(aimed, flying) << air;
+    // Launched at once, the player's group shows the home ring following it; the computer's group
+    // never shows its markers.
+    EXPECT_NE(air.find("Allies group 0 markers home on target off falling no"), std::string::npos) << air;
     EXPECT_EQ(air.find("Axis group 0 markers"), std::string::npos) << air;
 }
 
-// A supply drop: the transporters' crates fall over the drop point, then all have landed, and
-// the marker lines of two runs agree.
-TEST_F(AirRun, SupplyCratesFallOverTheTargetAndLand)
+// A supply drop at a daily launch hour: the target ring shows where the order aimed until the
+// take-off, the home ring then follows the group, the transporters' crates fall over the drop
+// point and all land; two runs print the same lines.
+TEST_F(AirRun, SupplyCratesFallOverTheMarkedTargetAndLand)
 {
-    const TestSupport::TProgramRun run = Run(3, Orders("AirSupply.txt"), kSupplyBattle);
+    const TestSupport::TProgramRun run = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string air = AirLines(run.out);
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 1u) << run.out;
+    const size_t aimed = air.find("Allies group 0 markers home off target on at 160000 340000 falling no");
+    const size_t launched = air.find("Allies group 0 READY -> GOING_TO_TARGET");
+    ASSERT_NE(aimed, std::string::npos) << air;
+    ASSERT_NE(launched, std::string::npos) << air;
+    EXPECT_LT(aimed, launched) << "the target shows while the group waits for 07:00\n" << air;
+    EXPECT_NE(air.find("Allies group 0 markers home on target off falling no", launched), std::string::npos) << air;
     const size_t arrived = air.find("Allies group 0 GOING_TO_TARGET -> BOMBING");
     ASSERT_NE(arrived, std::string::npos) << air;
     const size_t falling = air.find("falling yes", arrived);
     ASSERT_NE(falling, std::string::npos) << air;
     EXPECT_NE(air.find("falling no", falling), std::string::npos) << air;
-    const TestSupport::TProgramRun again = Run(3, Orders("AirSupply.txt"), kSupplyBattle);
+    const TestSupport::TProgramRun again = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
     EXPECT_EQ(AirLines(again.out), air);
 }
 } // namespace
