@@ -24,7 +24,7 @@ constexpr const char* kLevelNames[kAutoLevels] = {"SLOWEST", "SLOW", "FAST", "FA
 // fastest.
 constexpr float kLevelColours[kAutoLevels][3] = {
     {1.0f, 0.5f, 0.5f}, {0.88f, 0.66f, 0.5f}, {0.66f, 0.88f, 0.5f}, {0.5f, 1.0f, 0.5f}};
-constexpr int32_t kNoticeFont = 14; // Mono14b, read at a glance
+constexpr int32_t kNoticeFont = 8; // Mono12b: it fits the header and reads at a glance
 constexpr int32_t kNoticeLayer = 10;
 // Game seconds the automatic glide takes per unit of factor it crosses.
 constexpr float kRampSecondsPerUnit = 2.0f;

@@ -60,9 +60,9 @@ public:
     static constexpr int32_t kUnlimitedBreaks = 10000;
     // Milliseconds the speed notice stands.
     static constexpr int32_t kNoticeMs = 5000;
-    // Where the speed notice's line is centred on the screen.
+    // Where the speed notice's line is centred on the screen: in the header, under its time left.
     static constexpr int32_t kNoticeCentreX = 887;
-    static constexpr int32_t kNoticeY = 48;
+    static constexpr int32_t kNoticeY = 55;
     // The longest notice text a saved game may hold.
     static constexpr uint32_t kMaxNoticeText = 255;
 
