@@ -1,9 +1,10 @@
 // Every computer-controlled battalion of the fifth battle deciding once (its targets scored, its
 // order given), beside one tick of the same battle's world, both as shares of the 50 ms tick; and
-// a game hour of that battle at the highest speed (9,000 ticks), whose counter gives the share of
+// a game hour of that battle at the highest manual speed (x150: 480 ticks), whose counter gives the share of
 // the tick the computer's decisions took on average.
 // The battle is started by the game from the build's run folder (its pack the process's), linked
 // into a temporary folder; the player plays the Allies, so the Axis battalions are the computer's.
+#include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BattalionPartners.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
@@ -123,8 +124,7 @@ BENCHMARK(OneTickOfTheBattle)->Unit(benchmark::kMillisecond);
 
 // A game hour of a battle of its own at the highest speed, one tick per iteration; the counter
 // "decisions_pct" is the decisions' average share of the 50 ms tick.
-constexpr int64_t kTicksPerTopSpeedHour = 9000;
-constexpr uint32_t kSpeedIncrease = 1;
+constexpr int64_t kTicksPerTopSpeedHour = 480;
 
 void AnHourOfTheBattleAtTheHighestSpeed(benchmark::State& state)
 {
@@ -138,8 +138,10 @@ void AnHourOfTheBattleAtTheHighestSpeed(benchmark::State& state)
     for (const std::unique_ptr<CEnt>& entity : world.game.GameWorld()->entities)
         if (auto* brain = entity->kind == ENT_BATTALION ? dynamic_cast<CBR_Battalion*>(entity->brain.get()) : nullptr)
             brain->SetPartners(timed);
-    for (int32_t level = 0; level < CGameSpeedPlaceholder::kLevelCount; ++level)
-        world.game.Speed()->ChangeZoom(kSpeedIncrease);
+    TTimeZoomSetup top = TimeZoomSetupOf(world.setup, g_dataTables);
+    top.mode = SPEED_MANUAL;
+    top.manualStartIndex = static_cast<int32_t>(top.manualValues.size()) - 1;
+    world.game.Speed()->Init(top);
     for (auto _ : state)
     {
         world.now += CGame::kTickSeconds;

@@ -765,6 +765,14 @@ int CSetup::LeerBattleFile(const char* name)
     return error;
 }
 
+void CSetup::SetTimeZoomTable(float fixedValue, int32_t manualStartIndex)
+{
+    timeZoomValue = fixedValue;
+    timeZoomValueSet = 1;
+    profile.fixedTimeZoom = fixedValue;
+    profile.manualTimeLevel = manualStartIndex;
+}
+
 void CSetup::SaveBattleInfo(TDataFile& file) const
 {
     WriteDataFile(file, sizeof(battleText), battleText);

@@ -168,8 +168,11 @@ public:
         uint8_t natoSymbols = 0;
         uint8_t timeoutsAllowed = 0;
         int32_t timeZoomMode = 2;
-        // The time zoom's levels: the fixed factor (FIXED), the level of the unit tables' list a
-        // manual game starts at (MANUAL) and the automatic list chosen (AUTO).
+        // The time zoom's levels: the fixed factor (FIXED), the manual start index, the index of
+        // the unit tables' MANUAL_VALUES a manual game starts at and a reset returns to (MANUAL),
+        // and the auto-list choice, which of the three AUTO_VALUES lists runs (AUTO, 0..2). The
+        // unit tables give the first two their defaults (FIXED_VALUE, MANUAL_STARTINDEX); the
+        // battle menu and an online game's settings choose them.
         float fixedTimeZoom = 100.0f;
         int32_t manualTimeLevel = 8;
         int32_t autoTimeLevel = 1;
@@ -328,6 +331,10 @@ public:
     // data tables, and the word after it (set to 1 when the value is written).
     float timeZoomValue = 0.0f;
     uint32_t timeZoomValueSet = 0;
+
+    // The unit tables' TIME_ZOOM as the game's defaults: the time-zoom value (and the word after
+    // it), the profile's fixed factor and its manual start index.
+    void SetTimeZoomTable(float fixedValue, int32_t manualStartIndex);
 
 private:
     uint8_t m_settingsLoaded = 0;

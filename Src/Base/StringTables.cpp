@@ -158,6 +158,12 @@ const char* TranslateString(const TNameKey& key, const TDtbReadCtx* ctx)
     return nullptr;
 }
 
+const char* TranslateOrKey(const char* key)
+{
+    const char* text = TranslateString(MakeNameKey(key), nullptr);
+    return text ? text : key;
+}
+
 const char* LanguageName(int32_t index)
 {
     return index >= 0 && index < kLanguageCount ? kLanguages[index].name : nullptr;

@@ -77,6 +77,8 @@ extern CStringTables* g_pStringTables;
 
 // Translate through the program's tables; null (and the context's error flag) when missing.
 const char* TranslateString(const TNameKey& key, const TDtbReadCtx* ctx);
+// The translated text of a key, or the key itself when the tables do not hold it.
+const char* TranslateOrKey(const char* key);
 
 inline constexpr int32_t kLanguageCount = 5;
 // "ENGLISH", "SPANISH", "GERMAN", "FRENCH", "ITALIAN"; null outside 0..4.

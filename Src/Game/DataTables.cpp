@@ -5,6 +5,7 @@
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -64,7 +65,7 @@ void ReadReals(const TDtbNode* block, const char* name, float* out, uint32_t cou
 }
 
 // A single value of a section: a real (optionally squared or turned from degrees into radians)
-// or an integer (optionally one that must be above 0, as a divisor).
+// or an integer; either may have to be above 0 (a divisor, a game speed).
 enum class EConvert
 {
     None,
@@ -72,6 +73,14 @@ enum class EConvert
     Degrees,
     Positive,
 };
+
+// Logs that the value of `key` must be above 0 and raises the error.
+void RefuseReal(const char* key, float value, const TDtbReadCtx& ctx)
+{
+    std::fprintf(LogFile() ? LogFile() : stderr, "%s: %s must be above 0, not %g\n", kUnitParamsPath, key,
+                 static_cast<double>(value));
+    ctx.SetError();
+}
 
 struct TSingle
 {
@@ -102,6 +111,8 @@ int ReadSingles(const TDtbNode* block, const char* function, std::initializer_li
         }
         const float v = GetDtbFloat(node, &r.ctx);
         *s.real = s.convert == EConvert::Squared ? v * v : s.convert == EConvert::Degrees ? v * kDegToRad : v;
+        if (s.convert == EConvert::Positive && !(v > 0.0f && std::isfinite(v)))
+            RefuseReal(s.key, v, r.ctx);
     }
     return r.error;
 }
@@ -162,6 +173,18 @@ void ReadRealList(const TDtbNode* list, std::vector<float>& out, const TDtbReadC
     }
     for (uint32_t i = 0; i < list->childCount; ++i)
         out.push_back(GetDtbFloat(list->Child(i), &ctx));
+}
+
+// Reads a list of game speeds of `key`: each must be above 0, or the clock would stand still.
+void ReadSpeedList(const char* key, const TDtbNode* list, std::vector<float>& out, const TDtbReadCtx& ctx)
+{
+    ReadRealList(list, out, ctx);
+    for (float v : out)
+        if (!(v > 0.0f && std::isfinite(v)))
+        {
+            RefuseReal(key, v, ctx);
+            return;
+        }
 }
 } // namespace
 
@@ -505,26 +528,23 @@ int CDataTables::Init_TimeZoomParams(const TDtbNode* block)
     TReader r(function);
     r.error = ReadSingles(block, function,
                           {
-                              {"FIXED_VALUE", &z.fixedZoom},
+                              {"FIXED_VALUE", &z.fixedZoom, nullptr, EConvert::Positive},
                               {"ZOOMLIMIT_MININDEX", nullptr, &z.zoomMinIndex},
                               {"ZOOMLIMIT_MAXINDEX", nullptr, &z.zoomMaxIndex},
                               {"MANUAL_STARTINDEX", nullptr, &z.manualStartIndex},
                           });
     if (const TDtbNode* manual = FindDtbChild(block, "MANUAL_VALUES", &r.ctx, false))
-        ReadRealList(manual, z.manualZoomValues, r.ctx);
+        ReadSpeedList("MANUAL_VALUES", manual, z.manualZoomValues, r.ctx);
     if (const TDtbNode* lists = FindDtbChild(block, "AUTO_VALUES", &r.ctx, false))
     {
         if (lists->kind != DTB_LIST || lists->childCount < 3)
             r.ctx.SetError();
         else
             for (uint32_t k = 0; k < 3; ++k)
-                ReadRealList(lists->Child(k), z.autoZoomValues[k], r.ctx);
+                ReadSpeedList("AUTO_VALUES", lists->Child(k), z.autoZoomValues[k], r.ctx);
     }
     if (g_pSetup)
-    {
-        g_pSetup->timeZoomValue = z.fixedZoom;
-        g_pSetup->timeZoomValueSet = 1;
-    }
+        g_pSetup->SetTimeZoomTable(z.fixedZoom, z.manualStartIndex);
     return r.error;
 }
 
@@ -650,7 +670,7 @@ int CDataTables::Init_Misc(const TDtbNode* root)
                            {"GARRISON_MINUNITSDIST", &m.garrisonMinUnitsDist},
                            {"CONQUERCITY_MINUNITSDIST", &m.conquerCityMinUnitsDist},
                            {"TIMEOUT_GAMEDURATION", &m.timeoutGameDuration},
-                           {"TIMEOUT_TIMEZOOM", &m.timeoutTimeZoom},
+                           {"TIMEOUT_TIMEZOOM", &m.timeoutTimeZoom, nullptr, EConvert::Positive},
                            {"MIN_UNITS_PERC_TO_LIVE", &m.minUnitsPercToLive},
                            {"PATHFINDER_COST_ROAD_USE", &m.pathfinderCostRoadUse},
                            {"FACTOR_EFFICIENCY_SHOOT_NIGHT", &m.factorEfficiencyShootNight},

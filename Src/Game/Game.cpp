@@ -5,6 +5,7 @@
 #include "Base/NameTables.h"
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
+#include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
@@ -67,7 +68,10 @@ int32_t CGame::Start()
     // which then goes (with the map's hooks) before the former aspects its visuals point into.
     m_vis.reset();
     ReleaseGraphicWorld();
-    m_speed = std::make_unique<CGameSpeedPlaceholder>();
+    // The speed: a network game's players have the battle's breaks each.
+    m_speed = std::make_unique<CTimeZoomCtrl>(m_link.IsLocalGame() ? CTimeZoomCtrl::kUnlimitedBreaks
+                                                                   : m_setup.battle.timeouts);
+    m_speed->Init(TimeZoomSetupOf(m_setup, g_dataTables));
     int32_t result = StartAspects();
     if (result == 0)
     {
@@ -296,7 +300,7 @@ void CGame::PublishWorldClock() const
 void CGame::Tick(float now)
 {
     if (m_speed)
-        m_speed->Step();
+        m_speed->Step(m_gameTime, static_cast<int32_t>(m_frameRealMs));
     m_lastStep = (m_speed ? m_speed->Factor() : 1.0f) * kTickSeconds;
     m_gameTime += m_lastStep;
     m_date.secondsOfDay += m_lastStep;
@@ -318,6 +322,7 @@ void CGame::Tick(float now)
         step.date = &m_date;
         step.frameRealMs = static_cast<int32_t>(m_frameRealMs);
         step.network = m_setup.battle.online != 0;
+        step.timeZoom = m_speed.get();
         m_gameWorld->Update(step);
     }
     if (m_setup.net.checkSync != SYNC_NO)
@@ -365,7 +370,11 @@ void CGame::Execute(TOrder& order)
         break;
     case ORDER_START_BREAK_TIME:
         if (m_speed)
-            m_speed->StartBreak(static_cast<TOD_StartBreakTime&>(order).slot);
+        {
+            // Only the local player's own breaks count against it, and only online.
+            const int32_t slot = static_cast<TOD_StartBreakTime&>(order).slot;
+            m_speed->StartBreak(m_gameTime, slot >= 0 && slot == LocalPlayerSlot());
+        }
         break;
     default:
         break;

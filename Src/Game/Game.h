@@ -16,8 +16,8 @@
 
 #include "Base/Date.h"
 #include "Base/Maths.h"
-#include "Game/GameSpeedPlaceholder.h"
 #include "Game/Order.h"
+#include "Game/TimeZoomCtrl.h"
 #include "Game/TurnLink.h"
 
 #include <cstdint>
@@ -115,7 +115,11 @@ public:
     size_t PendingOrders() const { return m_pendingOrders.size(); }
     // The orders submitted since the last tick, oldest first.
     const TOrderList& PendingOrderList() const { return m_pendingOrders; }
-    CGameSpeedPlaceholder* Speed() const { return m_speed.get(); }
+    // The game speed control; null before the start and after the stop.
+    CTimeZoomCtrl* Speed() const { return m_speed.get(); }
+    // The local player's session slot in a network game (breaks it orders carry it); -1 in a
+    // local game.
+    int32_t LocalPlayerSlot() const { return m_link.IsLocalGame() ? -1 : m_link.LocalPlayerSlot(); }
     // The battle's terrain map; null before the start and after the stop.
     CTerrainMap* TerrainMap() const;
     CGameWorld* GameWorld() const { return m_gameWorld.get(); }
@@ -174,7 +178,7 @@ private:
     TOrderList m_pendingOrders;
     std::unique_ptr<CVisualizationMgr> m_vis;
     std::unique_ptr<CAspectMgr> m_aspects;
-    std::unique_ptr<CGameSpeedPlaceholder> m_speed;
+    std::unique_ptr<CTimeZoomCtrl> m_speed;
     CLoadingScreen* m_loadingScreen = nullptr;
     std::unique_ptr<CGameWorld> m_gameWorld;
     std::string m_startError;

@@ -6,6 +6,7 @@
 #include "Base/Node.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "Game/DataTables.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/SaveRecordStream.h"
@@ -140,8 +141,8 @@ int32_t CGame::Load(const char* name)
     CSaveRecordStream record(stream);
     if (result == 0)
     {
-        m_speed = std::make_unique<CGameSpeedPlaceholder>();
-        result = m_speed->Load(stream);
+        m_speed = std::make_unique<CTimeZoomCtrl>();
+        result = m_speed->Load(stream, TimeZoomSetupOf(m_setup, g_dataTables));
     }
     if (result == 0)
     {

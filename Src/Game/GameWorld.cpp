@@ -14,6 +14,7 @@
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Game/TimeZoomCtrl.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
@@ -469,6 +470,10 @@ void CGameWorld::Update(const TWorldTick& tick)
     if (nextContactCheck <= now)
     {
         CheckEnemyContacts();
+        // The automatic speed slows as the enemy comes nearer: the nearest contact's class is
+        // the level (0, an enemy close by, the slowest).
+        if (tick.timeZoom && tick.timeZoom->Mode() == SPEED_AUTO)
+            tick.timeZoom->SetAutoLevel(contactSpeedClass, now);
         ++contactChecks;
         nextContactCheck = now + kContactSeconds;
     }

@@ -46,6 +46,7 @@
 
 class CEnt;
 class CLoadingScreen;
+class CTimeZoomCtrl;
 class CSaveStream;
 class CSetup;
 class CTerrainMap;
@@ -61,6 +62,7 @@ struct TWorldTick
     const TDate* date = nullptr;
     int32_t frameRealMs = 0;
     bool network = false;
+    CTimeZoomCtrl* timeZoom = nullptr; // the game's speed, which the contact check sets in AUTO
 };
 
 // One entity to make for a mine field or a bunker of the map: the entity script and the side and

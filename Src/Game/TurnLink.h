@@ -48,6 +48,8 @@ public:
     // The client's single-player flag: set by a local start (single player, replay), clear online;
     // the battle's chat stays closed while it is set.
     virtual bool SinglePlayer() const { return IsLocalGame(); }
+    // The local player's slot in the session (what its break orders carry); -1 when none.
+    virtual int32_t LocalPlayerSlot() const { return -1; }
     // The full check: every entity's id, previous position and position.
     virtual void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) = 0;
     // The short check: one sum over the world.

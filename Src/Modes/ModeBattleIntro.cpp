@@ -65,12 +65,6 @@ std::string DateText(const TDate& date)
     return text;
 }
 
-const char* Translated(const char* key)
-{
-    const char* text = TranslateString(MakeNameKey(key), nullptr);
-    return text ? text : key;
-}
-
 void AnswerInt(TItfMsgData& data, int32_t value)
 {
     data.data.value.i = value;
@@ -236,7 +230,7 @@ void CModeBattleIntro::BuildForcesList()
             entry.count = count;
             entry.bigIcon = "ICON_BIG_" + armCode + "_" + countryCode;
             entry.natoIcon = "ICON_NATO_" + armCode + "_" + countryCode;
-            entry.text = std::to_string(count) + " " + Translated(count == 1 ? "BATTALION" : "BATTALIONS");
+            entry.text = std::to_string(count) + " " + TranslateOrKey(count == 1 ? "BATTALION" : "BATTALIONS");
             entry.x = kForcesColumn * (column + row / kForcesRows);
             entry.y = kForcesTop + kForcesRow * (row % kForcesRows);
             ++row;
@@ -457,9 +451,9 @@ void CModeBattleIntro::AnswerData(TItfMsgData& data)
         if (profile.timeZoomMode == kTimeZoomFixed)
             std::snprintf(text, sizeof text, "x%0.0f", static_cast<double>(profile.fixedTimeZoom));
         else if (profile.timeZoomMode == kTimeZoomManual)
-            std::snprintf(text, sizeof text, "%s%d", Translated("MANUAL_X"), profile.manualTimeLevel);
+            std::snprintf(text, sizeof text, "%s%d", TranslateOrKey("MANUAL_X"), profile.manualTimeLevel);
         else
-            std::snprintf(text, sizeof text, "%s%d", Translated("AUTO_X"), profile.autoTimeLevel);
+            std::snprintf(text, sizeof text, "%s%d", TranslateOrKey("AUTO_X"), profile.autoTimeLevel);
         return SetAnswerText(data, text);
     }
 }

@@ -48,6 +48,7 @@ public:
     CNetSession* Session() const { return m_session.get(); }
     bool Started() const { return m_started != 0; }
     bool SinglePlayer() const override { return m_singlePlayer != 0; }
+    int32_t LocalPlayerSlot() const override { return m_session ? m_session->LocalPlayer() : -1; }
     // The replay ran out of records (or had none): every tick since is an empty turn.
     bool ReplayFinished() const { return m_recording.Finished(); }
     // Opens the recording of an online game when the recorder mode is recording: "OUTPUT/" + the

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -130,9 +131,21 @@ TEST_F(DataTables, ShippedFileLoadsAtStartUpWithEveryNameTranslated)
     // A 155 mm howitzer is the indirect-fire weapon the artillery opens with.
     EXPECT_EQ(t.arms[0].weapons[0], &t.weapons[0]);
     EXPECT_EQ(t.weapons[0].value1, 0.0f);
-    EXPECT_EQ(t.timeZoom.manualZoomValues.size(), 8u);
-    for (const std::vector<float>& list : t.timeZoom.autoZoomValues)
-        EXPECT_EQ(list.size(), 4u);
+    // Twelve manual speeds from x1 to x150, started at x50 and held to x10..x75; the fastest
+    // automatic levels are the battle menu's 25, 50 and 100.
+    ASSERT_EQ(t.timeZoom.manualZoomValues.size(), 12u);
+    EXPECT_EQ(t.timeZoom.manualZoomValues[t.timeZoom.manualStartIndex], 50.0f);
+    EXPECT_EQ(t.timeZoom.manualZoomValues[t.timeZoom.zoomMinIndex], 10.0f);
+    EXPECT_EQ(t.timeZoom.manualZoomValues[t.timeZoom.zoomMaxIndex], 75.0f);
+    const float fastest[3] = {25.0f, 50.0f, 100.0f};
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        ASSERT_EQ(t.timeZoom.autoZoomValues[k].size(), 4u);
+        EXPECT_EQ(t.timeZoom.autoZoomValues[k][3], fastest[k]);
+        EXPECT_TRUE(std::is_sorted(t.timeZoom.autoZoomValues[k].begin(), t.timeZoom.autoZoomValues[k].end()));
+    }
+    EXPECT_EQ(t.timeZoom.fixedZoom, 50.0f);
+    EXPECT_GT(t.misc.timeoutTimeZoom, 0.0f);
     EXPECT_GT(t.meanPlainSpeedFactor, 0.5f);
     EXPECT_LE(t.meanPlainSpeedFactor, 1.0f);
     EXPECT_GT(t.misc.scoreCity, t.misc.scoreTown);
@@ -141,6 +154,41 @@ TEST_F(DataTables, ShippedFileLoadsAtStartUpWithEveryNameTranslated)
     EXPECT_GT(t.command.commandRadiusGroup, 0.0f);
     EXPECT_EQ(setup.timeZoomValue, t.timeZoom.fixedZoom);
     EXPECT_EQ(setup.timeZoomValueSet, 1u);
+    // The tables give the set-up its fixed factor and manual start index.
+    EXPECT_EQ(setup.profile.fixedTimeZoom, 50.0f);
+    EXPECT_EQ(setup.profile.manualTimeLevel, 8);
+}
+
+// A game speed of 0 or less would stop the clock (and never end a break): the reader refuses
+// each one, naming its key.
+TEST_F(DataTables, GameSpeedsOfZeroOrLessAreRefusedByName)
+{
+    const std::string zoom = ".ZOOMLIMIT_MININDEX 0 .ZOOMLIMIT_MAXINDEX 2 .MANUAL_STARTINDEX 1 ";
+    const struct
+    {
+        const char* key;
+        std::string block;
+    } cases[] = {
+        {"FIXED_VALUE", ".TIME_ZOOM { .FIXED_VALUE 0 " + zoom + "}\r\n"},
+        {"FIXED_VALUE", ".TIME_ZOOM { .FIXED_VALUE -5 " + zoom + "}\r\n"},
+        {"MANUAL_VALUES", ".TIME_ZOOM { .FIXED_VALUE 50 " + zoom + ".MANUAL_VALUES ( 1 0 4 ) }\r\n"},
+        {"AUTO_VALUES",
+         ".TIME_ZOOM { .FIXED_VALUE 50 " + zoom + ".AUTO_VALUES ( ( 5 10 15 25 ) ( 10 -20 30 50 ) ( 1 2 3 4 ) ) }\r\n"},
+        {"TIMEOUT_TIMEZOOM", ".TIMEOUT_TIMEZOOM 0\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.block);
+        testing::internal::CaptureStderr();
+        const int result = CDataTables::InitFromText(With(c.block));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 1);
+        EXPECT_NE(log.find(std::string(c.key) + " must be above 0"), std::string::npos) << log;
+    }
+    ASSERT_EQ(
+        CDataTables::InitFromText(With(".TIME_ZOOM { .FIXED_VALUE 0.5 " + zoom + ".MANUAL_VALUES ( 0.25 1 2 ) }\r\n")),
+        0);
+    EXPECT_EQ(g_dataTables.timeZoom.manualZoomValues[0], 0.25f) << "slower than real time is a speed";
 }
 
 // The air groups divide cargo by three counts: the shipped file gives six transports to a

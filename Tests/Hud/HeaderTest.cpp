@@ -169,7 +169,7 @@ TEST_F(Header, AnswersTheDateDigitsPauseAndBreaksLeft)
         {"SECOND_DIGIT_UNDS", 9},
         {"PAUSED", 0},
         {"PLAYERFACTION", SIDE_ALLIES},
-        {"BREAKTIME_USESLEFT", CGameSpeedPlaceholder::kBreaksAllowed},
+        {"BREAKTIME_USESLEFT", CTimeZoomCtrl::kUnlimitedBreaks},
     };
     for (const auto& c : cases)
     {
@@ -181,7 +181,7 @@ TEST_F(Header, AnswersTheDateDigitsPauseAndBreaksLeft)
     bool answered = false;
     const TItfMsgData speed = RequestData(*header, FindDataId("TIMEZOOM"), answered);
     ASSERT_TRUE(answered);
-    EXPECT_STREQ(speed.data.value.text, "x1.0");
+    EXPECT_STREQ(speed.data.value.text, "x1");
     RequestData(*header, FindDataId("NAME"), answered);
     EXPECT_FALSE(answered) << "not one of the header's ids";
 }

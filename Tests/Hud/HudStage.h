@@ -91,6 +91,15 @@ protected:
         selection = std::make_unique<CMultiSelection>(SIDE_ALLIES);
         selection->CreateGroupEntities(*m_world);
         g_pMultiSelection = selection.get();
+        // The battle runs at manual speed from x1 of a short list, so the speed keys take; a
+        // break lasts half an hour.
+        m_previousZoom = g_dataTables.timeZoom;
+        m_previousMisc = g_dataTables.misc;
+        g_dataTables.timeZoom.manualZoomValues = {1.0f, 2.0f, 4.0f};
+        g_dataTables.misc.timeoutTimeZoom = 1.0f;
+        g_dataTables.misc.timeoutGameDuration = 1800.0f;
+        m_setup.profile.timeZoomMode = SPEED_MANUAL;
+        m_setup.profile.manualTimeLevel = 0;
         game = std::make_unique<CGame>(m_setup, link);
         // No aspect files here: the start stops there, but the game has its speed control by then.
         game->Start();
@@ -110,6 +119,8 @@ protected:
         g_pDrawBlockMgr = nullptr;
         g_frameClock = {};
         g_dataTables.command.commandRadiusGroup = m_previousRadius;
+        g_dataTables.timeZoom = m_previousZoom;
+        g_dataTables.misc = m_previousMisc;
         EntFixture::TearDown();
     }
 
@@ -195,5 +206,7 @@ private:
     GraphicsTest::CRecordingDevice m_device;
     CDrawBlockMgr m_drawBlocks{m_device, [](int32_t) -> const CFont* { return nullptr; }, nullptr};
     float m_previousRadius = 0.0f;
+    TTimeZoomParams m_previousZoom = {};
+    TMiscParams m_previousMisc = {};
 };
 } // namespace HudTest

@@ -196,21 +196,31 @@ TEST_F(LockstepFixture, AtMostOneTickPerFrameAndNoneWithoutABundle)
 
 TEST_F(LockstepFixture, DoubleSpeedAddsATenthOfASecondPerTick)
 {
+    // A manual game at x1 of the speeds x1, x2, with no limit.
+    const TTimeZoomParams zoom = g_dataTables.timeZoom;
+    g_dataTables.timeZoom.manualZoomValues = {1.0f, 2.0f};
+    setup.profile.timeZoomMode = SPEED_MANUAL;
+    setup.profile.manualTimeLevel = 0;
+    setup.dev.limitTimeZoom = 0;
     CNetClient client;
     client.StartLocal();
     std::unique_ptr<CGame> game = MakeGame(client);
+    g_dataTables.timeZoom = zoom;
     game->SubmitOrder(NewTimeZoomOrder(TIMEZOOM_INCREASE));
     Frame(*game); // sends the order
-    Frame(*game); // executes it
-    ASSERT_EQ(game->Speed()->Factor(), 2.0f);
+    Frame(*game); // executes it: the new factor waits for the next tick's step
+    ASSERT_EQ(game->Speed()->Factor(), 1.0f);
+    ASSERT_EQ(game->Speed()->PendingFactor(), 2.0f);
     const float before = game->GameTime();
     const float secondsBefore = game->Date().secondsOfDay;
     Frame(*game);
+    EXPECT_EQ(game->Speed()->Factor(), 2.0f);
     EXPECT_FLOAT_EQ(game->LastStep(), 0.1f);
     EXPECT_FLOAT_EQ(game->GameTime() - before, 0.1f);
     // The time of day is a float near 18000: its steps are about 0.002 s.
     EXPECT_NEAR(game->Date().secondsOfDay - secondsBefore, 0.1f, 0.002f);
-    EXPECT_EQ(game->FrameGameMs(), 100u);
+    Frame(*game);
+    EXPECT_EQ(game->FrameGameMs(), 100u) << "the frame's game time follows the factor";
 }
 
 TEST_F(LockstepFixture, TheDateRollsIntoTheNewYear)

@@ -40,8 +40,6 @@
 namespace
 {
 constexpr float kSecondsPerHour = 3600.0f;
-// The speed control's increase mode.
-constexpr uint32_t kSpeedIncrease = 1;
 // The --look-at camera: its height over the point and how far it looks down.
 constexpr float kLookAtHeight = 1500.0f;
 constexpr float kLookAtPitchDegrees = 50.0f;
@@ -268,9 +266,6 @@ int CBattleView::StartOrLoad()
                      m_game->StartError().c_str());
         return 1;
     }
-    // The ticks run back to back at the highest speed the control offers.
-    for (int32_t level = 0; level < CGameSpeedPlaceholder::kLevelCount; ++level)
-        m_game->Speed()->ChangeZoom(kSpeedIncrease);
     return 0;
 }
 
@@ -398,6 +393,9 @@ void CBattleView::PrintHour() const
     std::printf("hour tick %u date %04u/%02u/%02u %02u:%02u checksum %08x entities %zu", m_game->TickCount(),
                 static_cast<unsigned>(date.year), static_cast<unsigned>(date.month), static_cast<unsigned>(date.day),
                 static_cast<unsigned>(date.hour), static_cast<unsigned>(date.minute), m_game->WorldChecksum(), count);
+    // The game speed: its factor and mode.
+    if (CTimeZoomCtrl* speed = m_game->Speed())
+        std::printf(" speed %s %s", speed->FactorText(), g_TimeZoomModeNames.Name(speed->Mode()));
     // The weather in force.
     if (g_pGameWorld && g_pGameWorld->weather)
     {

@@ -310,13 +310,11 @@ bool CHeaderAnswers::Answer(TItfMsgData& data)
         ::Answer(data, game->Paused() ? 1 : 0);
     else if (id == kTimeZoom && game->Speed())
     {
-        char text[32];
-        std::snprintf(text, sizeof text, "x%.1f", static_cast<double>(game->Speed()->Factor()));
-        m_speed = text;
+        m_speed = game->Speed()->FactorText();
         AnswerText(data, m_speed.c_str());
     }
     else if (id == kBreaksLeft && game->Speed())
-        ::Answer(data, CGameSpeedPlaceholder::kBreaksAllowed - game->Speed()->BreaksStarted());
+        ::Answer(data, game->Speed()->BreaksLeft());
     else if (id == kWeather && world && world->weather)
         ::Answer(data, world->weather->GetCurrentWeather(WeatherEffectsOn()));
     else if (id == kObjective && goals)

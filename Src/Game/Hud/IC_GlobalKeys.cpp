@@ -152,7 +152,7 @@ void CIC_GlobalKeys::StoreGroup(int32_t group)
 
 void CIC_GlobalKeys::ChangeSpeed(uint32_t mode)
 {
-    if (g_pGame && g_pGame->Speed())
+    if (g_pGame && g_pGame->Speed() && g_pGame->Speed()->ChangesAllowed())
         SubmitOrder(NewTimeZoomOrder(mode));
 }
 

@@ -77,7 +77,7 @@ void CIC_Header::Update()
     if (m_airfieldId >= 0)
         ShowElem(kAirfieldStopSign, m_stopSignShown,
                  !AirfieldCanAct() && g_frameClock.totalMilliseconds % 1000 <= kStopSignShownMs);
-    const CGameSpeedPlaceholder* speed = g_pGame ? g_pGame->Speed() : nullptr;
+    const CTimeZoomCtrl* speed = g_pGame ? g_pGame->Speed() : nullptr;
     const float gameSeconds = g_pGame ? static_cast<float>(g_pGame->FrameGameMs()) * 0.001f : 0.0f;
     ShowElem(kBreakCaption, m_captionShown, m_blink.Step(speed && speed->BreakRunning(), gameSeconds));
 }
@@ -126,8 +126,11 @@ bool CIC_Header::HandleCommand(int32_t command)
     }
     else if (command == kBreakTime)
     {
-        if (g_pGame)
-            SubmitOrder(NewBreakTimeOrder(-1));
+        // A break is asked for when none runs and the player has one left; it carries the local
+        // player's slot, so only this player's count goes down.
+        const CTimeZoomCtrl* speed = g_pGame ? g_pGame->Speed() : nullptr;
+        if (speed && !speed->BreakRunning() && speed->BreaksLeft() > 0)
+            SubmitOrder(NewBreakTimeOrder(g_pGame->LocalPlayerSlot()));
     }
     else
         return false;

@@ -51,12 +51,6 @@ constexpr TLossTexts kLossTexts[] = {
 };
 
 // The translation of `key`; the key itself when no table holds it.
-const char* Translated(const char* key)
-{
-    const char* text = TranslateString(MakeNameKey(key), nullptr);
-    return text ? text : key;
-}
-
 FILE* LogOut()
 {
     return LogFile() ? LogFile() : stderr;
@@ -158,9 +152,9 @@ std::vector<std::string> CBR_Airfield::LossLines() const
             continue;
         char line[kMaxLossLine + 1];
         if (count == 1)
-            std::snprintf(line, sizeof line, "%s", Translated(texts.single));
+            std::snprintf(line, sizeof line, "%s", TranslateOrKey(texts.single));
         else
-            std::snprintf(line, sizeof line, "%d %s", count, Translated(texts.several));
+            std::snprintf(line, sizeof line, "%d %s", count, TranslateOrKey(texts.several));
         lines.emplace_back(line);
     }
     return lines;
