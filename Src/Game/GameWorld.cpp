@@ -1,6 +1,7 @@
 #include "Game/GameWorld.h"
 
 #include "Base/Date.h"
+#include "Base/FrameClock.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
@@ -443,7 +444,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         projectiles->Update();
     if (battleGrid)
         battleGrid->Update();
-    // The weather follows its schedule; the timed events fire once their firing lands.
+    if (tick.date)
+        UpdateTimeEvents();
     if (weather && tick.date)
     {
         weather->Update(*tick.date);
@@ -453,6 +455,13 @@ void CGameWorld::Update(const TWorldTick& tick)
         fortressZones->Update(now);
     if (goals)
         goals->Update(now, date);
+}
+
+void CGameWorld::UpdateTimeEvents()
+{
+    if (timeEvents)
+        timeEvents->Update(date, static_cast<uint32_t>(g_frameClock.totalMilliseconds),
+                           [this](const TTimeEvent& event) { ArriveReinforcement(event); });
 }
 
 void CGameWorld::RefreshRepresentations() const
