@@ -146,7 +146,9 @@ int CTimeEventMgr::Load(CSaveStream& stream)
         stream.error = 1;
     if (stream.Failed())
         return 1;
-    if (m_history.Load(stream) != 0)
+    // Read aside: a section cut after its history must leave the timeline's own history as it was.
+    CMessageHistory history;
+    if (history.Load(stream) != 0)
     {
         stream.error = 1;
         return 1;
@@ -155,5 +157,8 @@ int CTimeEventMgr::Load(CSaveStream& stream)
     if (stream.Failed())
         return 1;
     m_lastFired = lastFired;
+    m_history = history;
+    // The copy's newest-first view still points into the history read aside.
+    m_history.GetOrdered();
     return 0;
 }
