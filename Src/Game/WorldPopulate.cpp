@@ -305,7 +305,7 @@ CEnt* CGameWorld::ArriveReinforcement(const TTimeEvent& event)
     CEnt* unit = nullptr;
     if (!event.unitBlock || CreateUnit(event.unitBlock, &unit) != 0)
     {
-        char when[24];
+        char when[48];
         std::snprintf(when, sizeof when, "%02u/%02u %02u:%02u", event.date.month, event.date.day, event.date.hour,
                       event.date.minute);
         LogLine(std::string("The reinforcement due ") + when + " cannot be made: skipped");
