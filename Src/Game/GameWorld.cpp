@@ -481,7 +481,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         projectiles->Update();
     if (battleGrid)
         battleGrid->Update();
-    // The weather follows its schedule; the timed events fire once their firing lands.
+    if (tick.date)
+        UpdateTimeEvents();
     if (weather && tick.date)
     {
         TWeatherTick step;
@@ -506,6 +507,13 @@ void CGameWorld::RecordUnitPositions()
     for (const std::unique_ptr<CEnt>& entity : entities)
         if (entity->motor)
             unitPositions->Record(tick, entity->Id(), entity->name, entity->position, entity->heading);
+}
+
+void CGameWorld::UpdateTimeEvents()
+{
+    if (timeEvents)
+        timeEvents->Update(date, static_cast<uint32_t>(g_frameClock.totalMilliseconds),
+                           [this](const TTimeEvent& event) { ArriveReinforcement(event); });
 }
 
 void CGameWorld::RefreshRepresentations() const

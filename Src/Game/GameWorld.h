@@ -132,8 +132,14 @@ public:
     // The armies of DATA/WORLD/<battleName>, in order, until one fails; 1 when the file or its
     // ARMIES list is missing.
     int32_t InitUnits(const std::string& battleName);
-    // One army unit (with its children) from its block, appended; `out` takes it when given.
+    // One army unit (with its children) from its block, appended; `out` takes it when given. A
+    // unit that cannot be made leaves nothing behind: the children made before the failure leave
+    // the list and the logic grid with it.
     int32_t CreateUnit(const TDtbNode* unit, CEnt** out);
+    // A fired reinforcement's unit made from its block and appended; it does not count for its
+    // side's score. The local side's arrival shows the reinforcement notice, plays its sound and
+    // tells the watchers. A unit that cannot be made is skipped and logged: null then.
+    CEnt* ArriveReinforcement(const TTimeEvent& event);
     // A guardian battalion of the bridge's side beside every bridge of side 0 or 1, when both the
     // battle and the set-up allow them.
     int32_t AddBridgeGuardians();
@@ -177,6 +183,11 @@ public:
     bool LocalGame() const;
     // Whether the developer logs stay shut: they are for network games only and this one is local.
     bool DeveloperLogsSuppressed() const;
+    // Fires the timed events the world's date has reached: reports into the message log,
+    // reinforcements arriving.
+    void UpdateTimeEvents();
+    // The world's one message log (the timed events' history); null before Init made it.
+    CMessageHistory* MessageLog() const { return timeEvents ? &timeEvents->History() : nullptr; }
     // The sun's direction and the ambient light of the graphic world from the time of day.
     void UpdateDayLight(const TDate& date) const;
     // Tells every watcher (node ids) that the units changed: node message 17.
@@ -258,6 +269,9 @@ public:
     uint32_t dominationUpdates = 0;
     uint32_t contactChecks = 0;
     uint32_t supplyGenerations = 0;
+    // The top units of the reinforcements that arrived since the world was made or loaded, in
+    // order (not saved; the developer views print them).
+    std::vector<uint32_t> arrivedReinforcements;
     // The paratroopers placed at the set-up, Allies and Axis.
     uint32_t paratroopers[2] = {0, 0};
     // The garrisons (Allies, Axis) and bridge guardians the set-up made.

@@ -19,6 +19,7 @@ void CMessageHistory::Add(const char* text, const TDate& date, uint32_t nowMs)
     entry.hour = date.hour;
     m_next = (m_next + 1) % kEntries;
     m_lastAddTime = nowMs;
+    ++m_added;
     GetOrdered();
 }
 

@@ -43,11 +43,14 @@ public:
     const TEntry& Entry(int32_t slot) const { return m_entries[static_cast<size_t>(slot)]; }
     uint32_t Next() const { return m_next; }
     uint32_t LastAddTime() const { return m_lastAddTime; }
+    // How many lines were added since the history was made (not saved; viewers count new lines).
+    uint32_t Added() const { return m_added; }
 
 private:
     std::array<TEntry, kEntries> m_entries;
     std::array<const char*, kEntries> m_ordered = {};
     uint32_t m_next = 0;
     uint32_t m_lastAddTime = 0;
+    uint32_t m_added = 0;
     int32_t m_capacity = static_cast<int32_t>(kCapacity);
 };

@@ -111,6 +111,25 @@ int CTimeEventMgr::InitReinforcements(const TDtbNode* root, const std::string& b
     return 0;
 }
 
+int32_t CTimeEventMgr::Update(const TDate& now, uint32_t nowMs, const TReinforcementArrival& arrive)
+{
+    int32_t fired = 0;
+    while (m_lastFired < EventCount() - 1)
+    {
+        const TTimeEvent& event = m_events[static_cast<size_t>(m_lastFired + 1)];
+        if (TDate::IsBefore(now, event.date))
+            break;
+        // Counted fired first: an arrival that reaches back into the timeline sees it done.
+        ++m_lastFired;
+        ++fired;
+        if (!event.text.empty())
+            m_history.Add(event.text.c_str(), event.date, nowMs);
+        if (event.kind == TIME_EVENT_REINFORCEMENT && arrive)
+            arrive(event);
+    }
+    return fired;
+}
+
 void CTimeEventMgr::Save(CSaveStream& stream) const
 {
     stream.WriteMarker();
@@ -127,7 +146,9 @@ int CTimeEventMgr::Load(CSaveStream& stream)
         stream.error = 1;
     if (stream.Failed())
         return 1;
-    if (m_history.Load(stream) != 0)
+    // Read aside: a section cut after its history must leave the timeline's own history as it was.
+    CMessageHistory history;
+    if (history.Load(stream) != 0)
     {
         stream.error = 1;
         return 1;
@@ -136,5 +157,8 @@ int CTimeEventMgr::Load(CSaveStream& stream)
     if (stream.Failed())
         return 1;
     m_lastFired = lastFired;
+    m_history = history;
+    // The copy's newest-first view still points into the history read aside.
+    m_history.GetOrdered();
     return 0;
 }

@@ -1,16 +1,18 @@
 // The timed events of a battle (`CTimeEventMgr`): dated reports read from DATA/WORLD/Events.DTB
 // and the reinforcements of the battle file's REINFORCEMENTS list, kept in date order (equal
-// dates keep reports before reinforcements, each in file order), with the message history the
-// reports and weather changes are written into. Owns its events, their texts and the open battle
-// file whose unit blocks the reinforcements point into. Reading is strict: a missing file or key
-// or a date that does not parse fails Init, naming the file and the entry in LastError(); the
-// events read until then stay.
+// dates keep reports before reinforcements, each in file order), fired once each when the game's
+// date reaches them. Owns its events, their texts, the open battle file whose unit blocks the
+// reinforcements point into, and the message history that is the world's one message log
+// (reports, reinforcements, weather, conquests, losses). Reading is strict: a missing file or
+// key or a date that does not parse fails Init, naming the file and the entry in LastError();
+// the events read until then stay.
 #pragma once
 
 #include "Base/Date.h"
 #include "Game/MessageHistory.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +40,9 @@ struct TTimeEvent
     const TDtbNode* unitBlock = nullptr; // a reinforcement's unit block inside the kept battle file
 };
 
+// What the world does when a reinforcement fires: makes its unit from the event's block.
+using TReinforcementArrival = std::function<void(const TTimeEvent&)>;
+
 class CTimeEventMgr
 {
 public:
@@ -51,6 +56,12 @@ public:
     int Init(const char* battleName);
     // The same from DTB texts standing for Events.DTB and the battle file (tests, fuzzing).
     int InitFromText(std::string_view events, std::string_view battle);
+
+    // Fires, in date order, every event after the last fired whose date `now` has reached (an
+    // equal date counts): its text goes into the message history stamped with the event's date
+    // (`nowMs`, the mode manager's clock, as its time of adding), then a reinforcement goes to
+    // `arrive` (may be empty). The number of events fired.
+    int32_t Update(const TDate& now, uint32_t nowMs, const TReinforcementArrival& arrive);
 
     // The timeline's section of a saved game: marker, the last event fired, the message history,
     // marker. The events themselves come again from the files.

@@ -14,6 +14,7 @@
 #include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Sound/SoundMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,14 +278,52 @@ int32_t CGameWorld::InitUnits(const std::string& battleName)
 
 int32_t CGameWorld::CreateUnit(const TDtbNode* unit, CEnt** out)
 {
+    const size_t before = entities.size();
     auto entity = std::make_unique<CEnt>();
     const int32_t result = entity->Init(unit, -1);
     if (result != 0)
+    {
+        // The unit and the children it appended were filed in the logic grid as they were placed.
+        while (entities.size() > before)
+        {
+            if (logicGrid)
+                logicGrid->RemoveEntity(*entities.back());
+            entities.pop_back();
+        }
+        if (logicGrid)
+            logicGrid->RemoveEntity(*entity);
         return result;
+    }
     entities.push_back(std::move(entity));
     if (out)
         *out = entities.back().get();
     return 0;
+}
+
+CEnt* CGameWorld::ArriveReinforcement(const TTimeEvent& event)
+{
+    CEnt* unit = nullptr;
+    if (!event.unitBlock || CreateUnit(event.unitBlock, &unit) != 0)
+    {
+        char when[48];
+        std::snprintf(when, sizeof when, "%02u/%02u %02u:%02u", event.date.month, event.date.day, event.date.hour,
+                      event.date.minute);
+        LogLine(std::string("The reinforcement due ") + when + " cannot be made: skipped");
+        return nullptr;
+    }
+    arrivedReinforcements.push_back(unit->Id());
+    if (!unit->gameEntity)
+        return unit;
+    unit->gameEntity->SetFlag22(0);
+    if (unit->gameEntity->side == LocalSide())
+    {
+        const std::string text = TranslatedText("REINFORCEMENTS");
+        ShowNotice(NOTICE_REINFORCEMENTS, text.c_str());
+        if (g_pSoundMgr)
+            g_pSoundMgr->PlayGlobalSound(g_pSoundMgr->FindGlobalSound(MakeNameKey("REINFORCEMENTS")), TSoundVec{});
+        NotifyWatchers();
+    }
+    return unit;
 }
 
 int32_t CGameWorld::AddBridgeGuardians()

@@ -1,7 +1,8 @@
 // The weather schedule, the timed events and the strategic tables shipped in the run folder's
 // DATA.PACK load cleanly and fit the campaign: the weather covers the earliest battle start,
 // the reports run from 15 December 1944 to 31 January 1945, and a battle's reinforcements join
-// them from a battle file beside the pack. The three named rivers load whole, cut every 250 m or
+// them from a battle file beside the pack; every day of every battle brings a report, and each
+// battle's reinforcements arrive while it lasts. The three named rivers load whole, cut every 250 m or
 // so and 180 to 300 m wide; the attribute map closes each along its channel, under its bridges
 // too, and the road network still crosses every river at its bridges.
 #include "Base/DataFile.h"
@@ -60,6 +61,24 @@ void RiverSection(const TRiverRecord& river, size_t j, TVec2& centre, TVec2& acr
     across = {(l0.x - r0.x) / width, (l0.y - r0.y) / width};
 }
 
+constexpr const char* kBattles[] = {"01_FirstLight.BAT",      "02_TheCrossroads.bat",  "03_TheCorridor.bat",
+                                    "04_SpearheadNorth.bat",  "05_TheBattle.bat",      "06_NorthernThrust.bat",
+                                    "07_CentralThrust.bat",   "08_SouthernThrust.bat", "09_TheRiverLine.bat",
+                                    "10_WinterStorm.bat",     "11_TheSalient.bat",     "12_Counterattack.bat",
+                                    "13_AlternativePlan.bat", "14_DriveToThePort.bat"};
+
+// Whether the timeline holds a report dated from `from` to `to`, both included.
+bool HasReportBetween(const CTimeEventMgr& events, const TDate& from, const TDate& to)
+{
+    for (int32_t i = 0; i < events.EventCount(); ++i)
+    {
+        const TTimeEvent& e = events.Event(i);
+        if (e.kind == TIME_EVENT_TEXT && !TDate::IsBefore(e.date, from) && !TDate::IsBefore(to, e.date))
+            return true;
+    }
+    return false;
+}
+
 class ShippedWorldFiles : public TestSupport::CShippedDataTest
 {
 protected:
@@ -111,12 +130,7 @@ TEST_F(ShippedWorldFiles, TheClearSpellOfLateDecemberLiesInsideBattlesFiveAndTwe
 TEST_F(ShippedWorldFiles, EveryBattleArmsBothAirfieldsTheAlliesMoreStrongly)
 {
     InitNameTables();
-    const char* battles[] = {"01_FirstLight.BAT",      "02_TheCrossroads.bat",  "03_TheCorridor.bat",
-                             "04_SpearheadNorth.bat",  "05_TheBattle.bat",      "06_NorthernThrust.bat",
-                             "07_CentralThrust.bat",   "08_SouthernThrust.bat", "09_TheRiverLine.bat",
-                             "10_WinterStorm.bat",     "11_TheSalient.bat",     "12_Counterattack.bat",
-                             "13_AlternativePlan.bat", "14_DriveToThePort.bat"};
-    for (const char* battle : battles)
+    for (const char* battle : kBattles)
     {
         SCOPED_TRACE(battle);
         CSetup setup;
@@ -154,6 +168,44 @@ TEST_F(ShippedWorldFiles, TheReportsRunThroughTheCampaignAndTheReinforcementsJoi
     EXPECT_GT(events.EventCount() - reinforcements, 10);
     EXPECT_EQ(events.Event(0).date.day, 15u);
     EXPECT_EQ(events.Event(events.EventCount() - 1).date.day, 31u);
+}
+
+// Each day a battle is fought on brings at least one report while it lasts, and every battle's
+// reinforcements arrive between its start and its end.
+TEST_F(ShippedWorldFiles, EveryBattleDayHasAReportAndTheReinforcementsArriveWithinTheirBattle)
+{
+    InitNameTables();
+    for (const char* battle : kBattles)
+    {
+        SCOPED_TRACE(battle);
+        CSetup setup;
+        ASSERT_EQ(setup.LeerBattleFile(battle), 0) << setup.battleError;
+        const TDate start = At(setup.battle.timeStart.c_str()), end = At(setup.battle.endDate.c_str());
+        CTimeEventMgr events;
+        ASSERT_EQ(events.Init(battle), 0) << events.LastError();
+        int32_t reinforcements = 0;
+        for (int32_t i = 0; i < events.EventCount(); ++i)
+        {
+            const TTimeEvent& e = events.Event(i);
+            if (e.kind != TIME_EVENT_REINFORCEMENT)
+                continue;
+            ++reinforcements;
+            EXPECT_FALSE(TDate::IsBefore(e.date, start)) << e.date.day << " " << e.date.hour;
+            EXPECT_FALSE(TDate::IsBefore(end, e.date)) << e.date.day << " " << e.date.hour;
+        }
+        EXPECT_GT(reinforcements, 0);
+        TDate day = start;
+        day.hour = day.minute = day.second = 0;
+        for (; TDate::IsBefore(day, end); day.AddDays(1))
+        {
+            TDate last = day;
+            last.hour = 23;
+            last.minute = 59;
+            const TDate& from = TDate::IsBefore(day, start) ? start : day;
+            const TDate& to = TDate::IsBefore(end, last) ? end : last;
+            EXPECT_TRUE(HasReportBetween(events, from, to)) << day.month << "/" << day.day;
+        }
+    }
 }
 
 TEST_F(ShippedWorldFiles, TheStrategicTablesLoadWithKnownOrdersTheAxisKeenerToAttack)

@@ -2,7 +2,8 @@
 // of the player: the Axis computer moves on the Allied towns, gains ground and takes the village
 // nobody holds, and the battle ends otherwise than with a passive computer; playing the Axis, the Allied computer
 // fortifies its towns and counter-attacks. Two runs print the same hour lines, and a game saved after hour 4 and loaded
-// again prints the hours from 5 on as the run that went on.
+// again prints the hours from 5 on as the run that went on: the campaign's reports reach the message log, the Allied
+// relief column arrives at noon in both, and the loaded game writes none of the reports of before the save again.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,5 +111,23 @@ TEST(ComputerOpponent, RunsTwiceAlikeAndALoadedGameGoesOnAsTheRunThatWasNotStopp
     for (int hour = 0; hour < 4; ++hour)
         lastHours.erase(0, lastHours.find('\n') + 1);
     EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, "hour "), lastHours) << first.out << loaded.out;
+
+    // The reports of before the battle's start and of its first hour come at its first tick.
+    for (const char* line :
+         {"history 12/15 05:30 Artillery fire along the whole front from Eschwald to Marlinne.\n",
+          "history 12/16 06:00 Paratroopers reported in the woods of Kaltenmoor behind the lines.\n"})
+        EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
+    const std::string arrival = "arrived \"Relief Column\" side 0 units 3\n";
+    EXPECT_NE(first.out.find("history 12/16 12:00 New reinforcements!\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find(arrival), std::string::npos) << first.out;
+    size_t afterSave = 0;
+    for (int hour = 0; hour < 4; ++hour)
+        afterSave = first.out.find("hour ", afterSave) + 1;
+    afterSave = first.out.find('\n', afterSave);
+    for (const char* prefix : {"history ", "arrived "})
+        EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, prefix),
+                  TestSupport::TextOfLinesStarting(first.out.substr(afterSave), prefix))
+            << prefix << first.out << loaded.out;
+    EXPECT_NE(loaded.out.find(arrival), std::string::npos) << loaded.out;
 }
 } // namespace

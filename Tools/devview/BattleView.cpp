@@ -312,6 +312,7 @@ void CBattleView::RunHours(float hours)
         if (m_game->GameTime() >= nextHour)
         {
             PrintHour();
+            m_history.PrintNew();
             if (m_asked.logAir)
                 m_air.PrintHour();
             nextHour += kSecondsPerHour;

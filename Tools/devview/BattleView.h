@@ -30,10 +30,12 @@
 // With --side the player plays that side and the computer the other; with --passive-computer the
 // computer's units decide nothing. Each hour line ends with the orders the computer gave in the
 // hour and the places each side holds. With --log-air the air groups' state changes and each
-// side's planes lost in the hour are printed too (see BattleAir.h).
+// side's planes lost in the hour are printed too (see BattleAir.h). After each hour line come the
+// message log's new lines and the reinforcements that arrived (see BattleHistory.h).
 #pragma once
 
 #include "BattleAir.h"
+#include "BattleHistory.h"
 #include "BattleOrders.h"
 #include "Modes/Mode.h"
 
@@ -220,6 +222,7 @@ private:
     // The groups the orders moved, for the hour line.
     std::vector<int32_t> m_groups;
     BattleView::CAirLog m_air;
+    BattleView::CHistoryLog m_history;
     bool m_cameraSeen = false;
     float m_cameraX = 0.0f, m_cameraY = 0.0f;
 };

@@ -261,7 +261,12 @@ int32_t CEnt::Init(const TDtbNode* unit, int32_t parentId)
             auto child = std::make_unique<CEnt>();
             const int32_t failed = child->Init(childs->Child(i), Id());
             if (failed)
+            {
+                // A child may fail after it was placed: the grid must not keep it.
+                if (g_pGameWorld->logicGrid)
+                    g_pGameWorld->logicGrid->RemoveEntity(*child);
                 return 1;
+            }
             childIds.push_back(child->Id());
             g_pGameWorld->entities.push_back(std::move(child));
         }

@@ -86,12 +86,11 @@ void CGE_City::ChangeOwner(int32_t newSide)
 {
     TakeSide(newSide);
     const char* name = owner ? owner->name.c_str() : "";
-    if (g_pGameWorld && g_pGameWorld->timeEvents && !InStartHour())
+    if (CMessageHistory* log = g_pGameWorld ? g_pGameWorld->MessageLog() : nullptr; log && !InStartHour())
     {
         char text[CMessageHistory::kCapacity + 1];
         std::snprintf(text, sizeof text, "%s %s", name, HolderText("HAS_BEEN_CONQUERED"));
-        g_pGameWorld->timeEvents->History().Add(text, g_pGameWorld->date,
-                                                static_cast<uint32_t>(g_frameClock.totalMilliseconds));
+        log->Add(text, g_pGameWorld->date, static_cast<uint32_t>(g_frameClock.totalMilliseconds));
     }
     if (g_pGameWorld && (newSide == SIDE_ALLIES || newSide == SIDE_AXIS))
         g_pGameWorld->ShowNotice(newSide == SIDE_ALLIES ? NOTICE_CONQUER_ALLIES : NOTICE_CONQUER_AXIS, name);

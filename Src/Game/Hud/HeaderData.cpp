@@ -293,7 +293,7 @@ bool CHeaderAnswers::Answer(TItfMsgData& data)
     const TDate& date = game->Date();
     const CGameWorld* world = g_pGameWorld;
     const CGoalsMgr* goals = world ? world->goals.get() : nullptr;
-    CMessageHistory* history = world && world->timeEvents ? &world->timeEvents->History() : nullptr;
+    CMessageHistory* history = world ? world->MessageLog() : nullptr;
     if (id == kMonth)
         ::Answer(data, static_cast<int32_t>(date.month));
     else if (id == kMonthDay)

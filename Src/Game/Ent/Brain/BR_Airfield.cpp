@@ -165,10 +165,9 @@ void CBR_Airfield::ReportLosses()
     if (!g_pGameWorld || !owner || !owner->gameEntity || owner->gameEntity->side != LocalSide() ||
         nextReportTime > g_pGameWorld->gameTime)
         return;
-    if (g_pGameWorld->timeEvents)
+    if (CMessageHistory* log = g_pGameWorld->MessageLog())
         for (const std::string& line : LossLines())
-            g_pGameWorld->timeEvents->History().Add(line.c_str(), g_pGameWorld->date,
-                                                    static_cast<uint32_t>(g_frameClock.totalMilliseconds));
+            log->Add(line.c_str(), g_pGameWorld->date, static_cast<uint32_t>(g_frameClock.totalMilliseconds));
     for (int32_t& count : shotDown)
         count = 0;
     nextReportTime += kReportSeconds;
