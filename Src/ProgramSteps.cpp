@@ -10,6 +10,7 @@
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "DevTools/PerfMeters.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
@@ -28,6 +29,7 @@
 #include "Interface/ItfManager.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/ModeManager.h"
+#include "Modes/TraceDrawers.h"
 #include "Net/NetClient.h"
 #include "Platform/MessageBox.h"
 #include "Platform/SoundOutput.h"
@@ -43,12 +45,6 @@
 
 namespace
 {
-// Stands for a manager whose subsystem has not landed yet: nothing to make, nothing fails.
-int NotBuiltYet(std::string&)
-{
-    return 0;
-}
-
 // The translated-string tables: the CSV first, and the DTB only when the CSV was read.
 int StartStringTables(std::string& reason)
 {
@@ -335,18 +331,52 @@ void StopItfInput()
 // The debug options a developer program asked for, switched on when the manager is made.
 std::vector<int32_t> g_debugOptions;
 
-int StartDebugDraw(std::string&)
+// The debug-draw manager with its trace pages and their drawers; the set-up's tick range and
+// massive meters go to the performance meters (a range that is no range is refused with a log
+// line, and the game runs unmeasured). Page "GFX_STAGE" makes render targets clear to white.
+int StartDebugDraw(std::string& reason)
 {
     g_pDebugDrawMgr = new CDebugDrawMgr;
+    if (g_pDebugDrawMgr->CreateTraces(g_pSetup) != 0)
+    {
+        reason = "the trace pages could not be made";
+        return 1;
+    }
+    InstallTraceDrawers(*g_pDebugDrawMgr);
     for (int32_t id : g_debugOptions)
         g_pDebugDrawMgr->SetOption(id, 1);
+    if (g_pDevice3D)
+        g_pDevice3D->Hooks().whiteRenderTargetClear = [] { return g_pDebugDrawMgr->TraceOn(TRACE_GFX_STAGE); };
+    if (g_pPerfMeters && g_pSetup)
+    {
+        g_pPerfMeters->SetMassive(g_pSetup->traces.massiveSubPerfsFromStart != 0);
+        std::string refused;
+        if (g_pSetup->traces.perfRangePresent &&
+            !g_pPerfMeters->SetTickRange(g_pSetup->traces.perfRange[0], g_pSetup->traces.perfRange[1], refused))
+            std::fprintf(LogFile() ? LogFile() : stderr, "%s\n", refused.c_str());
+    }
     return 0;
 }
 
 void StopDebugDraw()
 {
+    if (g_pDevice3D)
+        g_pDevice3D->Hooks().whiteRenderTargetClear = nullptr;
     delete g_pDebugDrawMgr;
     g_pDebugDrawMgr = nullptr;
+}
+
+// The performance meters, right after the clock: their first act measures a clock read.
+int StartPerfMeters(std::string&)
+{
+    g_pPerfMeters = new CPerfMeters(*g_pHiResClock);
+    return 0;
+}
+
+void StopPerfMeters()
+{
+    delete g_pPerfMeters;
+    g_pPerfMeters = nullptr;
 }
 
 // The set-up's start-up image, shown until the first frame; none or a missing one shows nothing.
@@ -531,7 +561,7 @@ TAppSteps MakeProgramSteps()
 {
     TAppSteps steps;
     steps[APPSTEP_CLOCK] = {StartHiResClock, StopHiResClock};
-    steps[APPSTEP_PERF_METERS] = {NotBuiltYet, nullptr};
+    steps[APPSTEP_PERF_METERS] = {StartPerfMeters, StopPerfMeters};
     steps[APPSTEP_WORKING_FOLDER] = {StartWorkingFolder, nullptr};
     steps[APPSTEP_FILE_LAYER] = {StartFileLayer, StopFileLayer};
     steps[APPSTEP_SETUP] = {StartSetup, StopSetup};

@@ -1,9 +1,15 @@
 #include "DevTools/DebugDrawMgr.h"
 
+#include "Base/Setup.h"
+#include "DevTools/TestModelTrace.h"
+
+#include "Base/Log.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Vertex2D.h"
+#include "Input/KeyNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -61,16 +67,39 @@ void CDebugDrawMgr::SetOption(int32_t id, uint8_t on)
         m_options[id] = on;
 }
 
-void CDebugDrawMgr::DebugText(int32_t x, int32_t y, uint32_t colour, const char* format, ...)
+CDebugDrawMgr::CDebugDrawMgr() = default;
+
+CDebugDrawMgr::~CDebugDrawMgr()
+{
+    AllTracesOff();
+    m_pages.clear();
+    ClearFrame();
+}
+
+void CDebugDrawMgr::QueueText(int32_t x, int32_t y, uint32_t colour, const char* format, va_list args)
 {
     char text[kDebugTextBufferSize];
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    if (length >= 0)
+        m_texts.push_back({text, x, y, colour});
+}
+
+void CDebugDrawMgr::DebugText(int32_t x, int32_t y, uint32_t colour, const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(text, sizeof text, format, args);
+    QueueText(x, y, colour, format, args);
     va_end(args);
-    if (length < 0)
+}
+
+void CDebugDrawMgr::DebugTextIfWanted(int32_t x, int32_t y, uint32_t colour, const char* format, ...)
+{
+    if (!m_debugOutput)
         return;
-    m_texts.push_back({text, x, y, colour});
+    va_list args;
+    va_start(args, format);
+    QueueText(x, y, colour, format, args);
+    va_end(args);
 }
 
 void CDebugDrawMgr::AddDebugLine2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
@@ -198,30 +227,169 @@ void CDebugDrawMgr::ClearFrame()
     m_triangles.clear();
 }
 
+TSDO* CDebugDrawMgr::CreateObject(int32_t kind, int32_t* id)
+{
+    std::unique_ptr<TSDO> object = MakeSDO(kind);
+    if (!object)
+        return nullptr;
+    TSDO* made = object.get();
+    const int32_t newId = m_nextObjectId++;
+    m_objects.emplace(newId, std::move(object));
+    if (id)
+        *id = newId;
+    return made;
+}
+
+TSDO* CDebugDrawMgr::Object(int32_t id) const
+{
+    const auto it = m_objects.find(id);
+    return it == m_objects.end() ? nullptr : it->second.get();
+}
+
+void CDebugDrawMgr::DeleteObject(int32_t id)
+{
+    m_objects.erase(id);
+}
+
 int32_t CDebugDrawMgr::CreateLineObject(std::vector<TVec3> points, std::vector<uint32_t> pairs, uint32_t colour)
 {
-    TDebugLineObject object;
-    object.colour = colour;
+    int32_t id = 0;
+    TSDO* object = CreateObject(SDO_3DILINES, &id);
+    for (const TVec3& point : points)
+        object->AddPoint(point, colour);
     for (size_t k = 0; k + 1 < pairs.size(); k += 2)
-        if (pairs[k] < points.size() && pairs[k + 1] < points.size())
-        {
-            object.pairs.push_back(pairs[k]);
-            object.pairs.push_back(pairs[k + 1]);
-        }
-    object.points = std::move(points);
-    const int32_t id = m_nextObjectId++;
-    m_lineObjects.emplace(id, std::move(object));
+        object->AddIndexPair(pairs[k], pairs[k + 1]);
     return id;
 }
 
 void CDebugDrawMgr::ShowLineObject(int32_t id, bool shown)
 {
-    const auto it = m_lineObjects.find(id);
-    if (it != m_lineObjects.end())
-        it->second.shown = shown ? 1 : 0;
+    if (TSDO* object = Object(id))
+        object->visible = shown ? 1 : 0;
 }
 
-void CDebugDrawMgr::DeleteLineObject(int32_t id)
+void CDebugDrawMgr::DrawObjects(CSDODevice& device)
 {
-    m_lineObjects.erase(id);
+    for (const auto& [id, object] : m_objects)
+        if (object->visible)
+            object->Draw(device);
+}
+
+int32_t CDebugDrawMgr::FindTrace(const std::string& keyword)
+{
+    for (int32_t id = 0; id < kTraceCount; ++id)
+        if (keyword == TracePageRow(id).keyword)
+            return id;
+    return -1;
+}
+
+int CDebugDrawMgr::CreateTraces(const CSetup* setup)
+{
+    if (!m_pages.empty())
+        return 1;
+    for (int32_t id = 0; id < kTraceCount; ++id)
+        m_pages.push_back(CreateTrace(id, *this));
+    // The options go to their pages in the table's order, each at its default.
+    for (int32_t row = 0; row < kTraceOptionCount; ++row)
+    {
+        const TTraceOptionRow& option = TraceOptionRow(row);
+        TTraceOption record;
+        record.name = option.name;
+        record.modifiers = TRACEMOD_NONE;
+        record.key = static_cast<uint32_t>(FindKeyIndexByName(option.key));
+        record.index = option.index;
+        m_pages[static_cast<size_t>(option.page)]->m_options.push_back(std::move(record));
+        SetOption(static_cast<int32_t>(option.index), option.defaultOn);
+    }
+    if (!setup)
+        return 0;
+    m_showKeys = setup->traces.showKeys;
+    if (setup->dev.testModel)
+    {
+        auto& viewer = static_cast<TTRZ_TestModel&>(*m_pages[TRACE_TESTMODEL]);
+        viewer.LoadPosAngs();
+        viewer.Load(setup->dev.testModelName.text);
+    }
+    for (const std::string& keyword : setup->traces.start)
+    {
+        const int32_t id = FindTrace(keyword);
+        if (id < 0)
+            std::fprintf(LogFile() ? LogFile() : stderr, "TRACES_START: no trace page is called \"%s\"\n",
+                         keyword.c_str());
+        else
+            SwitchTrace(id, true);
+    }
+    return 0;
+}
+
+void CDebugDrawMgr::SwitchTrace(int32_t id, bool on)
+{
+    TTrace* page = Trace(id);
+    if (!page || page->On() == on)
+        return;
+    if (on)
+    {
+        page->m_on = 1;
+        page->SwitchedOn();
+        m_active.push_back(page);
+        return;
+    }
+    page->m_on = 0;
+    for (int32_t object : page->ownedObjects)
+        DeleteObject(object);
+    page->ownedObjects.clear();
+    page->SwitchedOff();
+    m_active.erase(std::remove(m_active.begin(), m_active.end(), page), m_active.end());
+}
+
+void CDebugDrawMgr::AllTracesOff()
+{
+    while (!m_active.empty())
+        SwitchTrace(m_active.back()->Id(), false);
+}
+
+bool CDebugDrawMgr::TraceOn(int32_t id) const
+{
+    const TTrace* page = Trace(id);
+    return page && page->On();
+}
+
+TTrace* CDebugDrawMgr::Trace(int32_t id) const
+{
+    if (id < 0 || static_cast<size_t>(id) >= m_pages.size())
+        return nullptr;
+    return m_pages[static_cast<size_t>(id)].get();
+}
+
+void CDebugDrawMgr::SetTraceDrawer(int32_t id, TTraceDrawer drawer)
+{
+    m_drawers[id] = std::move(drawer);
+}
+
+void CDebugDrawMgr::UpdateTraces(const TTraceKeys& keys)
+{
+    if (m_pages.empty())
+        return;
+    m_lastKeys = keys;
+    if (!captureInput)
+        for (int32_t id = 0; id < kTraceCount; ++id)
+        {
+            const TTracePageRow& row = TracePageRow(id);
+            if (row.key && keys.PressedWith(FindKeyIndexByName(row.key), row.modifiers))
+                SwitchTrace(id, !TraceOn(id));
+        }
+    if (m_factsSource)
+        m_facts = m_factsSource();
+    // A page may switch itself off while it draws: the list is copied first.
+    const std::vector<TTrace*> active = m_active;
+    for (TTrace* page : active)
+    {
+        page->m_nextOptionY = kTraceOptionTop;
+        page->Draw(keys);
+        const auto drawer = m_drawers.find(page->Id());
+        if (drawer != m_drawers.end() && drawer->second)
+            drawer->second(*page, keys);
+    }
+    for (TTrace* page : active)
+        page->DrawSecond(keys);
 }

@@ -2,27 +2,34 @@
 // a primitive (2D line, rectangle, 3D line, box, square, cube, circle) on the screen for the
 // current frame without owning a graphics resource. The records are plain copies kept until
 // ClearFrame, which the frame runs after the scene; the 2D part is drawn over the scene, the 3D
-// part by the graphic world's traces pass. It also holds the developer trace options by id.
-// Text is formatted into a bounded buffer: a longer line is cut, never overrun. Main thread only.
+// part by the graphic world's traces pass. It owns the persistent debug-draw objects (TSDO) and
+// the 38 trace pages with their option bytes, switched by keys once a frame. Text is formatted
+// into a bounded buffer: a longer line is cut, never overrun. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
+#include "DevTools/DebugObjects.h"
+#include "DevTools/Trace.h"
 
+#include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CGraphicsMgr;
+class CSetup;
 
-// Developer trace options read by the map renderer, by id.
+// Developer trace options read by the program, by option index (the option table's).
 enum EDebugOption : int32_t
 {
     DBGOPT_FIXED_MODEL_TEXTURE = 1, // model batches draw with one fixed picture
+    DBGOPT_SKINNED_NORMALS = 2,     // skinned and static meshes show their normals
     DBGOPT_TERRAIN_MESH = 5,        // every terrain tile's samples as a line mesh
     DBGOPT_NO_SEA = 7,              // the terrain draws no sea
     DBGOPT_BRAIN_DRAWING = 20,      // the brains' lines: shot traces, the picked contact
-    DBGOPT_SUPPLIES = 33,           // the supply network's page: the cell under the cursor
     DBGOPT_SUPPLY_HOLDERS = 34,     // its holders' fill, stock and gain; the producers' rings
     DBGOPT_SUPPLY_REFRESH = 35,     // its texture refilled every frame
     DBGOPT_SUPPLY_ROADS = 36,       // its roads as lines between their end nodes
@@ -32,10 +39,7 @@ enum EDebugOption : int32_t
     DBGOPT_FOREST_STATS = 47,
     DBGOPT_TERRAIN_STATS = 48,
     DBGOPT_VISUAL_COUNTS = 49,
-    DBGOPT_PARTICLES = 50, // the particle manager's trace page
     DBGOPT_WORLD_STATS = 51,
-    DBGOPT_VISUALIZATION = 52, // the visualisation manager's page: table border and light
-    DBGOPT_INTERFACE = 53,     // the interface input page: the top click area and every area's outline
 };
 inline constexpr int32_t kDebugOptionCount = 64;
 // Bytes of a formatted debug line, terminator included.
@@ -68,26 +72,37 @@ struct TDebugTriangle
     uint8_t screen = 0;
 };
 
-// A line object that stays until deleted: points joined in pairs by their indices, drawn in the
-// world every frame while shown.
-struct TDebugLineObject
+// What the own pages show of the running program, asked for once a frame.
+struct TTraceFacts
 {
-    std::vector<TVec3> points;
-    std::vector<uint32_t> pairs;
-    uint32_t colour = 0;
-    uint8_t shown = 1;
+    uint32_t gameTicks = 0;
+    int32_t netState = -1; // -1 no client, 0 server not found, 1 connected
+    int32_t playerId = -1;
+    int32_t totalEnts = 0;
 };
 
 class CDebugDrawMgr
 {
 public:
-    // The option of an id; 0 outside 0..63.
+    // A page's subsystem drawing, after the page's own lines.
+    using TTraceDrawer = std::function<void(TTrace& page, const TTraceKeys& keys)>;
+
+    CDebugDrawMgr();
+    ~CDebugDrawMgr();
+    CDebugDrawMgr(const CDebugDrawMgr&) = delete;
+    CDebugDrawMgr& operator=(const CDebugDrawMgr&) = delete;
+
+    // The option of an index; 0 outside 0..63.
     uint8_t Option(int32_t id) const;
     void SetOption(int32_t id, uint8_t on);
 
     // Formats a line (cut at 995 characters) and queues it at a pixel in a colour.
     void DebugText(int32_t x, int32_t y, uint32_t colour, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
+    // The same, queued only while debug output is wanted (SetDebugOutput).
+    void DebugTextIfWanted(int32_t x, int32_t y, uint32_t colour, const char* format, ...)
+        __attribute__((format(printf, 5, 6)));
+    void SetDebugOutput(bool on) { m_debugOutput = on ? 1 : 0; }
     void AddDebugLine2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
     // The four edges of a rectangle.
     void AddDebugRectOutline2D(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour);
@@ -105,13 +120,20 @@ public:
     // A flat circle of n lines.
     void AddDebugCircle3D(float radius, const TVec3& centre, int32_t n, uint32_t colour);
 
-    // Keeps a line object (pairs of indices into its points, indices past the points dropped);
-    // its id, above 0.
+    // A persistent object of a kind (ESDOKind) appended to the list, with its id (above 0);
+    // null for another kind.
+    TSDO* CreateObject(int32_t kind, int32_t* id = nullptr);
+    TSDO* Object(int32_t id) const;
+    void DeleteObject(int32_t id);
+    // Keeps an indexed line object of points joined in pairs (pairs past the points dropped),
+    // all in one colour; its id.
     int32_t CreateLineObject(std::vector<TVec3> points, std::vector<uint32_t> pairs, uint32_t colour);
     // Shows or hides an object; nothing for an id it does not hold.
     void ShowLineObject(int32_t id, bool shown);
-    void DeleteLineObject(int32_t id);
-    const std::map<int32_t, TDebugLineObject>& LineObjects() const { return m_lineObjects; }
+    void DeleteLineObject(int32_t id) { DeleteObject(id); }
+    size_t ObjectCount() const { return m_objects.size(); }
+    // Draws the shown objects with the depth test off (the graphic world's traces pass).
+    void DrawObjects(CSDODevice& device);
 
     // Draws the queued text, 2D lines and screen triangles over the scene.
     void DrawScreen(CGraphicsMgr& graphics) const;
@@ -123,14 +145,53 @@ public:
     const std::vector<TDebugLine3D>& Lines3D() const { return m_lines3D; }
     const std::vector<TDebugTriangle>& Triangles() const { return m_triangles; }
 
+    // Makes the 38 pages with their options at their defaults, switches on the set-up's
+    // TRACES_START pages (null: none) and reads its trace switches; 0, or non-zero when made twice.
+    int CreateTraces(const CSetup* setup);
+    bool TracesCreated() const { return !m_pages.empty(); }
+    // Once a frame: switches the pages whose key went down with exactly their modifiers (not
+    // while input is captured), then draws every active page.
+    void UpdateTraces(const TTraceKeys& keys);
+    // Switches a page on (once into the active list) or off (its objects deleted, out of the list).
+    void SwitchTrace(int32_t id, bool on);
+    void AllTracesOff();
+    bool TraceOn(int32_t id) const;
+    TTrace* Trace(int32_t id) const;
+    const std::vector<TTrace*>& ActiveTraces() const { return m_active; }
+    // The page id of a keyword, or -1.
+    static int32_t FindTrace(const std::string& keyword);
+    void SetTraceDrawer(int32_t id, TTraceDrawer drawer);
+    void SetFactsSource(std::function<TTraceFacts()> source) { m_factsSource = std::move(source); }
+    const TTraceFacts& Facts() const { return m_facts; }
+    // The input UpdateTraces was last given.
+    const TTraceKeys& LastKeys() const { return m_lastKeys; }
+    // Whether the option lines are printed (SHOW_KEYS_TRACES).
+    bool ShowKeys() const { return m_showKeys != 0; }
+
+    // While set, trace keys switch nothing (a text field or a developer dialog has the keys).
+    uint8_t captureInput = 0;
+    // Set while the screenshot page is on: the cursor and the interface are not drawn.
+    uint8_t hideCursorAndIcons = 0;
+
 private:
+    void QueueText(int32_t x, int32_t y, uint32_t colour, const char* format, va_list args)
+        __attribute__((format(printf, 5, 0)));
+
     std::vector<TDebugText> m_texts;
     std::vector<TDebugLine2D> m_lines2D;
     std::vector<TDebugLine3D> m_lines3D;
     std::vector<TDebugTriangle> m_triangles;
     uint8_t m_options[kDebugOptionCount] = {};
-    std::map<int32_t, TDebugLineObject> m_lineObjects;
+    uint8_t m_debugOutput = 0;
+    std::map<int32_t, std::unique_ptr<TSDO>> m_objects;
     int32_t m_nextObjectId = 1;
+    std::vector<std::unique_ptr<TTrace>> m_pages;
+    std::vector<TTrace*> m_active;
+    std::map<int32_t, TTraceDrawer> m_drawers;
+    std::function<TTraceFacts()> m_factsSource;
+    TTraceFacts m_facts;
+    TTraceKeys m_lastKeys;
+    uint8_t m_showKeys = 1;
 };
 
 // The program's debug-draw manager; null until start-up creates it.

@@ -5,8 +5,6 @@
 
 void ShowParticleTrace(CDebugDrawMgr& debug, CParticleMgr& particles, const std::function<bool(char key)>& keyPressed)
 {
-    if (!debug.Option(DBGOPT_PARTICLES))
-        return;
     int32_t line = 0;
     particles.ShowTrace(
         [&debug, &line](const char* text)

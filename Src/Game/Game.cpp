@@ -5,6 +5,7 @@
 #include "Base/NameTables.h"
 #include "Base/ProgramOptions.h"
 #include "Base/Setup.h"
+#include "DevTools/PerfMeters.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
@@ -299,6 +300,8 @@ void CGame::PublishWorldClock() const
 
 void CGame::Tick(float now)
 {
+    const TPerfScope meter(PERF_TICK);
+    const TPerfTickFlags tickFlags;
     if (m_speed)
         m_speed->Step(m_gameTime, static_cast<int32_t>(m_frameRealMs));
     m_lastStep = (m_speed ? m_speed->Factor() : 1.0f) * kTickSeconds;

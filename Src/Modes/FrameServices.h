@@ -1,6 +1,7 @@
 // The program-wide work of one frame that the mode manager runs around the current mode: the
-// per-frame updates of sound, cursor, input devices, interface and network client before the mode's Update,
-// and the scene's begin, 2D draw lists, debug drawing, cursor and present around its Render. The manager reaches
+// per-frame updates of sound, cursor, input devices, interface, network client and trace pages before the
+// mode's Update, the scene's begin, 2D draw lists, debug drawing, cursor and present around its Render, and
+// the performance meters' close of the frame. The manager reaches
 // them only through this door: the program's door reaches the managers it has made (a manager
 // not made is skipped); a test's door records the order.
 #pragma once
@@ -24,6 +25,8 @@ public:
     virtual void UpdateInterface() = 0;
     // The network client: received messages, pings, and a replay's orders.
     virtual void UpdateNetwork(float totalSeconds) = 0;
+    // The trace pages: switched by this frame's keys, then the active ones draw.
+    virtual void UpdateTraces() = 0;
     // Rebuilds the 2D draw blocks that changed, before the scene begins.
     virtual void FlushDrawBlocks() = 0;
     // Clears the back buffer and begins the scene.
@@ -37,6 +40,8 @@ public:
     virtual void DrawCursor() = 0;
     // Ends the scene and presents it.
     virtual void EndScene() = 0;
+    // The performance meters close frame `frame`.
+    virtual void UpdatePerfMeters(uint32_t frame) = 0;
     // Closes the frame: the camera's per-frame flags.
     virtual void EndFrame() = 0;
 };
@@ -51,11 +56,13 @@ public:
     void UpdateInterfaceInput() override;
     void UpdateInterface() override;
     void UpdateNetwork(float totalSeconds) override;
+    void UpdateTraces() override;
     void FlushDrawBlocks() override;
     void BeginScene() override;
     void RenderDrawBlocks() override;
     void DrawDebugScreen() override;
     void DrawCursor() override;
     void EndScene() override;
+    void UpdatePerfMeters(uint32_t frame) override;
     void EndFrame() override;
 };

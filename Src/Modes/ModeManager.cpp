@@ -4,6 +4,7 @@
 #include "Base/HiResClock.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
+#include "DevTools/PerfMeters.h"
 #include "Game/Game.h"
 #include "Interface/MsgPanel.h"
 #include "Modes/DataChecksum.h"
@@ -117,28 +118,41 @@ int CModeManager::Tick()
         return m_quit;
 
     CFrameServices& services = *m_services;
-    services.UpdateSound(g_frameClock.totalSeconds, g_frameClock.frameNumber);
-    // The cursor takes the mouse's position before the input devices' poll; the interface
-    // The cursor takes the mouse's position before the input devices' poll; the interface input
-    // manager dispatches what the poll read, then the interface manager and the network client.
-    services.UpdateCursor();
-    services.PollInput();
-    services.UpdateInterfaceInput();
-    services.UpdateInterface();
-    services.UpdateNetwork(g_frameClock.totalSeconds);
     CMode* mode = CurrentMode();
-    mode->Update();
-    mode->PreRender();
-    // Every mode's 2D visuals: rebuilt before the scene, drawn after the mode's 3D world.
-    services.FlushDrawBlocks();
-    services.BeginScene();
-    mode->Render();
-    services.RenderDrawBlocks();
-    services.DrawDebugScreen();
-    services.DrawCursor();
-    services.EndScene();
-    mode->PostRender();
-    // The performance meters' update closes the frame here once they land.
+    {
+        const TPerfScope frameMeter(PERF_FRAME);
+        {
+            const TPerfScope updates(PERF_UPDATES);
+            services.UpdateSound(g_frameClock.totalSeconds, g_frameClock.frameNumber);
+            // The cursor takes the mouse's position before the input devices' poll; the interface
+            // input manager dispatches what the poll read, then the interface manager, the network
+            // client and the trace pages, switched by the keys of this frame.
+            services.UpdateCursor();
+            services.PollInput();
+            services.UpdateInterfaceInput();
+            services.UpdateInterface();
+            services.UpdateNetwork(g_frameClock.totalSeconds);
+            services.UpdateTraces();
+            mode->Update();
+            mode->PreRender();
+            // Every mode's 2D visuals: rebuilt before the scene, drawn after the mode's 3D world.
+            services.FlushDrawBlocks();
+        }
+        {
+            const TPerfScope scene(PERF_SCENE);
+            services.BeginScene();
+            mode->Render();
+            services.RenderDrawBlocks();
+            services.DrawDebugScreen();
+            services.DrawCursor();
+        }
+        {
+            const TPerfScope present(PERF_PRESENT);
+            services.EndScene();
+        }
+        mode->PostRender();
+    }
+    services.UpdatePerfMeters(g_frameClock.frameNumber);
     services.EndFrame();
 
     m_focusGained = 0;

@@ -178,9 +178,12 @@ TEST(DebugDrawMgr, MarkerIsVerticalLinesFromThePoint)
     EXPECT_EQ(debug.Lines3D()[0].a.y, 6.0f);
 }
 
-TEST(DebugDrawMgr, ClearFrameEmptiesEveryListButKeepsTheOptions)
+TEST(DebugDrawMgr, ClearFrameEmptiesEveryListButKeepsTheOptionsObjectsAndPages)
 {
     CDebugDrawMgr debug;
+    ASSERT_EQ(debug.CreateTraces(nullptr), 0);
+    debug.SwitchTrace(TRACE_FPS, true);
+    const int32_t object = debug.CreateLineObject({{0, 0, 0}, {1, 1, 1}}, {0, 1}, 0);
     debug.SetOption(DBGOPT_VISGRID_CELLS, 1);
     debug.DebugText(0, 0, 0, "x");
     debug.AddDebugLine2D(0, 0, 1, 1, 0);
@@ -192,6 +195,19 @@ TEST(DebugDrawMgr, ClearFrameEmptiesEveryListButKeepsTheOptions)
     EXPECT_TRUE(debug.Lines3D().empty());
     EXPECT_TRUE(debug.Triangles().empty());
     EXPECT_EQ(debug.Option(DBGOPT_VISGRID_CELLS), 1);
+    EXPECT_NE(debug.Object(object), nullptr);
+    EXPECT_TRUE(debug.TraceOn(TRACE_FPS));
+}
+
+TEST(DebugDrawMgr, TheGatedTextQueuesOnlyWhileDebugOutputIsWanted)
+{
+    CDebugDrawMgr debug;
+    debug.DebugTextIfWanted(1, 2, 0, "hidden %d", 1);
+    EXPECT_TRUE(debug.Texts().empty());
+    debug.SetDebugOutput(true);
+    debug.DebugTextIfWanted(1, 2, 0, "shown %d", 2);
+    ASSERT_EQ(debug.Texts().size(), 1u);
+    EXPECT_EQ(debug.Texts()[0].text, "shown 2");
 }
 
 TEST(DebugDrawMgr, OptionsOutsideTheirRangeReadZeroAndIgnoreWrites)

@@ -6,7 +6,7 @@
 
 namespace
 {
-TEST(ParticleTrace, ThePageShowsOnlyWhileItsOptionIsOnAndReadsItsKeys)
+TEST(ParticleTrace, ThePageShowsItsLinesAndReadsItsKeys)
 {
     CDebugDrawMgr debug;
     CParticleMgr particles(nullptr, true);
@@ -14,11 +14,6 @@ TEST(ParticleTrace, ThePageShowsOnlyWhileItsOptionIsOnAndReadsItsKeys)
     particles.reloadVisuals = [&reloads] { ++reloads; };
     auto pressR = [](char key) { return key == 'R'; };
 
-    ShowParticleTrace(debug, particles, pressR);
-    EXPECT_TRUE(debug.Texts().empty());
-    EXPECT_EQ(reloads, 0) << "keys are not read while the page is off";
-
-    debug.SetOption(DBGOPT_PARTICLES, 1);
     ShowParticleTrace(debug, particles, pressR);
     EXPECT_EQ(reloads, 1);
     ASSERT_EQ(debug.Texts().size(), 8u);

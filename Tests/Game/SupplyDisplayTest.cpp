@@ -353,11 +353,12 @@ TEST_F(SupplyTexture, AChangedViewSwitchRebuildsTheTextureAtTheNextOverlayUpdate
 TEST_F(SupplyTexture, TheTracePageNamesTheCellUnderTheCursorWhileItsOptionIsOn)
 {
     CDebugDrawMgr debug;
+    debug.CreateTraces(nullptr);
     const TVec3 cursor{3000.0f, 5000.0f, 0.0f};
     network.Display().DrawTrace(network, debug, &cursor, 42.0f, 0);
     EXPECT_TRUE(debug.Texts().empty()) << "the page is off";
 
-    debug.SetOption(DBGOPT_SUPPLIES, 1);
+    debug.SwitchTrace(TRACE_SUPPLIES, true);
     network.Display().DrawTrace(network, debug, &cursor, 42.0f, 0);
     std::vector<std::string> lines;
     for (const TDebugText& text : debug.Texts())

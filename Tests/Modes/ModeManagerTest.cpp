@@ -78,12 +78,14 @@ public:
     void UpdateInterfaceInput() override { m_log.push_back("interface input"); }
     void UpdateInterface() override { m_log.push_back("interface"); }
     void UpdateNetwork(float) override { m_log.push_back("network"); }
+    void UpdateTraces() override { m_log.push_back("traces"); }
     void FlushDrawBlocks() override { m_log.push_back("2D rebuilt"); }
     void BeginScene() override { m_log.push_back("scene begun"); }
     void RenderDrawBlocks() override { m_log.push_back("2D drawn"); }
     void DrawDebugScreen() override { m_log.push_back("debug drawn"); }
     void DrawCursor() override { m_log.push_back("cursor drawn"); }
     void EndScene() override { m_log.push_back("presented"); }
+    void UpdatePerfMeters(uint32_t frame) override { m_log.push_back("meters, frame " + std::to_string(frame)); }
     void EndFrame() override { m_log.push_back("frame closed"); }
 
 private:
@@ -220,6 +222,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "interface input",
         "interface",
         "network",
+        "traces",
         "SPLASH Update",
         "SPLASH PreRender",
         "2D rebuilt",
@@ -230,6 +233,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "cursor drawn",
         "presented",
         "SPLASH PostRender",
+        "meters, frame 1",
         "frame closed",
         "SPLASH Exit",
         "SPLASH deleted",
@@ -240,6 +244,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "interface input",
         "interface",
         "network",
+        "traces",
         "MAIN_MENU Update",
         "MAIN_MENU PreRender",
         "2D rebuilt",
@@ -250,6 +255,7 @@ TEST_F(ModeManager, FrameRunsTheGlobalUpdatesInOrderAroundTheMode)
         "cursor drawn",
         "presented",
         "MAIN_MENU PostRender",
+        "meters, frame 2",
         "frame closed",
     };
     EXPECT_EQ(m_log, expected);

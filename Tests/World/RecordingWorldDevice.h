@@ -59,6 +59,7 @@ class CRecordingWorldDevice final : public CGRWorldDevice
 {
 public:
     void SetDepthWrite(bool on) override { calls.push_back(on ? "zwrite on" : "zwrite off"); }
+    void SetDepthTest(bool on) override { calls.push_back(on ? "ztest on" : "ztest off"); }
     void SetLighting(bool on) override { calls.push_back(on ? "lighting on" : "lighting off"); }
     void SetFog(uint8_t setting) override { calls.push_back("fog " + std::to_string(setting)); }
     void FogOff() override { calls.push_back("fog off"); }

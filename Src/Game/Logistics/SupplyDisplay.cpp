@@ -330,7 +330,7 @@ void CSupplyDisplay::ReleaseTexture()
 void CSupplyDisplay::DrawTrace(CSupplyNetwork& network, CDebugDrawMgr& debug, const TVec3* cursorGround,
                                float nextGenerationIn, uint32_t frame)
 {
-    if (!debug.Option(DBGOPT_SUPPLIES))
+    if (!debug.TraceOn(TRACE_SUPPLIES))
         return;
     int32_t y = kTraceTop;
     const auto line = [&](auto... args)

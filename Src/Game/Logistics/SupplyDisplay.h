@@ -81,7 +81,7 @@ public:
     // Takes the texture off the terrain and drops it.
     void ReleaseTexture();
 
-    // The developer page while DBGOPT_SUPPLIES is on: the cell under `cursorGround` (none: no
+    // The developer page while the "SUPPLIES" trace is on: the cell under `cursorGround` (none: no
     // cell lines) with both sides' words, the game seconds to the next generation and what the
     // cities acquired; with its options, the holders (34), the texture refilled (35), the roads
     // (36) and the nodes' places (37). `frame` steps the roads' colour phase.

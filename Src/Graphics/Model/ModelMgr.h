@@ -37,6 +37,12 @@ public:
     // Lowers the count; at 0 the model is unlinked and freed. Null or unknown models are ignored.
     void Release(TModel3D* model);
     size_t Count() const { return m_models.size(); }
+    // Calls `visit` with every loaded model in list order.
+    template <class TVisit> void ForEachModel(TVisit&& visit)
+    {
+        for (const std::unique_ptr<TModel3D>& model : m_models)
+            visit(*model);
+    }
     // Whether the model's animation file of that name can be played: it opens, its bone count is
     // the model's, it has at least one frame and it reads whole (the model viewer lists these).
     static bool LoadAnimFile(std::string_view animFile, const TModel3D& model);

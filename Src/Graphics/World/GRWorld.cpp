@@ -5,6 +5,8 @@
 #include "Base/Log.h"
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "DevTools/PerfMeters.h"
+#include "DevTools/TestModelTrace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/Effects/FXKinds.h"
@@ -102,6 +104,10 @@ CGRWorld::CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup,
 
 CGRWorld::~CGRWorld()
 {
+    // The model test viewer's visual belongs to this world: it is released with it.
+    if (g_pDebugDrawMgr)
+        if (auto* viewer = static_cast<TTRZ_TestModel*>(g_pDebugDrawMgr->Trace(TRACE_TESTMODEL)))
+            viewer->Release();
     // No effect starts or hears of its animation's end once its list is gone.
     if (g_pGRWorld == this)
         g_startFX = nullptr;
@@ -248,6 +254,7 @@ void CGRWorld::SweepDeadVisuals()
 
 void CGRWorld::Render()
 {
+    const TPerfScope meter(PERF_GRAPHIC_WORLD);
     // The model shadows of this frame were drawn into their render targets by the update; every
     // other target goes back to the pool, which would otherwise gain one each frame per shadow.
     if (g_pGraphicsMgr && g_pGraphicsMgr->RenderTargets())

@@ -49,6 +49,11 @@ void CGRWorldDevice3D::SetDepthWrite(bool on)
     SetState(m_device, ERenderState::ZWriteEnable, on ? 1 : 0);
 }
 
+void CGRWorldDevice3D::SetDepthTest(bool on)
+{
+    SetState(m_device, ERenderState::ZEnable, on ? 1 : 0);
+}
+
 void CGRWorldDevice3D::SetLighting(bool on)
 {
     SetState(m_device, ERenderState::Lighting, on ? 1 : 0);

@@ -27,6 +27,7 @@ public:
     CGRWorldDevice3D& operator=(const CGRWorldDevice3D&) = delete;
 
     void SetDepthWrite(bool on) override;
+    void SetDepthTest(bool on) override;
     void SetLighting(bool on) override;
     void SetFog(uint8_t setting) override;
     void FogOff() override;

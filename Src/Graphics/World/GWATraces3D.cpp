@@ -3,6 +3,38 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/World/GRWorld.h"
 
+namespace
+{
+// Segments or triangles built once, drawn every frame.
+class CSDOWorldBuffer final : public CSDOBuffer
+{
+public:
+    std::vector<TVec3> points;
+    std::vector<uint32_t> colours;
+    bool triangles = false;
+};
+} // namespace
+
+std::unique_ptr<CSDOBuffer> CSDOWorldDevice::CreateBuffer(const TVec3* points, const uint32_t* colours,
+                                                          uint32_t primitives, bool triangles)
+{
+    auto buffer = std::make_unique<CSDOWorldBuffer>();
+    buffer->points.assign(points, points + size_t{primitives} * (triangles ? 3 : 2));
+    buffer->colours.assign(colours, colours + primitives);
+    buffer->triangles = triangles;
+    return buffer;
+}
+
+void CSDOWorldDevice::DrawBuffer(CSDOBuffer& buffer)
+{
+    const auto& built = static_cast<CSDOWorldBuffer&>(buffer);
+    const auto count = static_cast<uint32_t>(built.colours.size());
+    if (built.triangles)
+        m_device.DrawTriangles3D(count, built.points.data(), built.colours.data());
+    else
+        m_device.DrawLines3D(count, built.points.data(), built.colours.data());
+}
+
 int CGWA_Traces3D::Init()
 {
     return JoinPasses({PASS_TRACES3D});
@@ -21,17 +53,6 @@ void CGWA_Traces3D::Draw(int32_t /*pass*/)
         m_points.push_back(line.b);
         m_colours.push_back(line.colour);
     }
-    for (const auto& [id, object] : g_pDebugDrawMgr->LineObjects())
-    {
-        if (!object.shown)
-            continue;
-        for (size_t k = 0; k + 1 < object.pairs.size(); k += 2)
-        {
-            m_points.push_back(object.points[object.pairs[k]]);
-            m_points.push_back(object.points[object.pairs[k + 1]]);
-            m_colours.push_back(object.colour);
-        }
-    }
     if (!m_colours.empty())
         device.DrawLines3D(static_cast<uint32_t>(m_colours.size()), m_points.data(), m_colours.data());
     m_points.clear();
@@ -45,4 +66,12 @@ void CGWA_Traces3D::Draw(int32_t /*pass*/)
     }
     if (!m_colours.empty())
         device.DrawTriangles3D(static_cast<uint32_t>(m_colours.size()), m_points.data(), m_colours.data());
+    // The persistent objects show through the world, lit, in world coordinates.
+    if (g_pDebugDrawMgr->ObjectCount() == 0)
+        return;
+    CSDOWorldDevice objects(device);
+    device.SetLighting(true);
+    device.SetDepthTest(false);
+    g_pDebugDrawMgr->DrawObjects(objects);
+    device.SetDepthTest(true);
 }

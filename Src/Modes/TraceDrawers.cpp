@@ -1,0 +1,169 @@
+#include "Modes/TraceDrawers.h"
+
+#include "Base/FrameClock.h"
+#include "DevTools/DebugDrawMgr.h"
+#include "DevTools/ParticleTrace.h"
+#include "Game/Game.h"
+#include "Game/GameWorld.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Model/ModelMgr.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
+#include "Input/InputManager.h"
+#include "Interface/ItfInputMgr.h"
+#include "Net/NetSession.h"
+#include "Sound/SoundMgr.h"
+
+namespace
+{
+constexpr int32_t kStatsX = 10;
+constexpr int32_t kStatsValueX = 250;
+constexpr int32_t kStatsTop = 100;
+constexpr int32_t kStatsStep = 20;
+constexpr uint32_t kStatsColour = 0xFFFFFFFFu;
+constexpr uint32_t kAltControl = TRACEMOD_ALT | TRACEMOD_CONTROL;
+
+bool KeyPressed(const TTraceKeys& keys, const char* name)
+{
+    return keys.Pressed(CInputManager::FindKeyByName(name));
+}
+
+// The visualisation page's keys this frame.
+TVisTraceKeys VisualizationTraceKeys(const TTraceKeys& keys)
+{
+    TVisTraceKeys vis;
+    vis.shift = keys.Down(CInputManager::FindKeyByName("LSHIFT")) || keys.Down(CInputManager::FindKeyByName("RSHIFT"));
+    vis.w = KeyPressed(keys, "W");
+    vis.e = KeyPressed(keys, "E");
+    vis.r = KeyPressed(keys, "R");
+    vis.s = KeyPressed(keys, "S");
+    vis.d = KeyPressed(keys, "D");
+    vis.f = KeyPressed(keys, "F");
+    vis.left = KeyPressed(keys, "LEFT");
+    vis.right = KeyPressed(keys, "RIGHT");
+    vis.up = KeyPressed(keys, "UP");
+    vis.down = KeyPressed(keys, "DOWN");
+    return vis;
+}
+
+// The supply network's page about the cell under the cursor, while a battle runs.
+void TraceSupplies(CDebugDrawMgr& debug)
+{
+    CGameWorld* world = g_pGame ? g_pGame->GameWorld() : nullptr;
+    if (!world || !world->supplies)
+        return;
+    TVec3 ground;
+    const bool onGround = g_pGraphicsMgr && g_pGraphicsMgr->CursorToGround(ground);
+    world->supplies->Display().DrawTrace(*world->supplies, debug, onGround ? &ground : nullptr,
+                                         world->nextSupplyGeneration - world->gameTime, g_frameClock.frameNumber);
+}
+
+// The model manager's statistics, labels at x 10 and values at x 250; ALT+CTRL+N shows the
+// normals of every loaded model.
+void TraceModels(CDebugDrawMgr& debug, const TTraceKeys& keys)
+{
+    CModelMgr* models = g_pGraphicsMgr ? g_pGraphicsMgr->Models() : nullptr;
+    if (!models)
+        return;
+    if (!debug.captureInput && keys.PressedWith(CInputManager::FindKeyByName("N"), kAltControl))
+        models->ForEachModel([](TModel3D& model) { model.ShowNormals(); });
+    const CModelMgr::TStats stats = models->Stats();
+    int32_t y = kStatsTop;
+    debug.DebugText(kStatsX, y, kStatsColour, "Models loaded:");
+    debug.DebugText(kStatsValueX, y, kStatsColour, "%d", static_cast<int32_t>(stats.models));
+    y += kStatsStep;
+    debug.DebugText(kStatsX, y, kStatsColour, "Skinned vertices (MB):");
+    debug.DebugText(kStatsValueX, y, kStatsColour, "%.2f", stats.dynamicMb);
+    y += kStatsStep;
+    debug.DebugText(kStatsX, y, kStatsColour, "Skinned frame caches (MB):");
+    debug.DebugText(kStatsValueX, y, kStatsColour, "%.2f", stats.cacheMb);
+}
+
+TTraceFacts ProgramFacts()
+{
+    TTraceFacts facts;
+    if (g_pGame)
+    {
+        facts.gameTicks = g_pGame->TickCount();
+        if (const CGameWorld* world = g_pGame->GameWorld())
+            facts.totalEnts = static_cast<int32_t>(world->entities.size());
+    }
+    if (g_pNetSession)
+    {
+        facts.netState = g_pNetSession->Connected() ? 1 : 0;
+        facts.playerId = g_pNetSession->LocalPlayer();
+    }
+    return facts;
+}
+} // namespace
+
+TTraceKeys ReadTraceKeys()
+{
+    TTraceKeys keys;
+    if (const CCursor* cursor = g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr)
+    {
+        keys.mouseX = cursor->X();
+        keys.mouseY = cursor->Y();
+    }
+    if (!g_pInputMgr)
+        return keys;
+    keys.modifiers = g_pInputMgr->ModifierMask();
+    const bool typing = g_pInputMgr->TextEntryOn();
+    for (int key = 0; key < kTraceKeyCount; ++key)
+    {
+        keys.down[static_cast<size_t>(key)] = g_pInputMgr->IsKeyDown(key);
+        keys.pressed[static_cast<size_t>(key)] = !typing && g_pInputMgr->WasKeyPressed(key);
+    }
+    return keys;
+}
+
+void InstallTraceDrawers(CDebugDrawMgr& debug)
+{
+    debug.SetFactsSource(ProgramFacts);
+    debug.SetTraceDrawer(TRACE_CAMARA,
+                         [](TTrace&, const TTraceKeys&)
+                         {
+                             if (CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr)
+                                 camera->DrawDebugInfo(*g_pGraphicsMgr);
+                         });
+    debug.SetTraceDrawer(TRACE_INTERFACE,
+                         [&debug](TTrace& page, const TTraceKeys&)
+                         {
+                             if (g_pItfInputMgr)
+                                 g_pItfInputMgr->DrawDebugInfo(debug, page.OptionOn(42));
+                         });
+    debug.SetTraceDrawer(TRACE_GRWORLD,
+                         [](TTrace&, const TTraceKeys&)
+                         {
+                             if (g_pGRWorld)
+                                 g_pGRWorld->PrintStats();
+                         });
+    debug.SetTraceDrawer(TRACE_PARTICLES,
+                         [&debug](TTrace&, const TTraceKeys& keys)
+                         {
+                             CParticleMgr* particles = g_pGraphicsMgr ? g_pGraphicsMgr->Particles() : nullptr;
+                             if (particles)
+                                 ShowParticleTrace(debug, *particles,
+                                                   [&keys](char letter)
+                                                   {
+                                                       const char name[2] = {letter, '\0'};
+                                                       return keys.modifiers == 0 && KeyPressed(keys, name);
+                                                   });
+                         });
+    debug.SetTraceDrawer(TRACE_VISUALIZATIONMGR,
+                         [&debug](TTrace&, const TTraceKeys& keys)
+                         {
+                             if (g_pVisualizationMgr)
+                                 g_pVisualizationMgr->TraceVisualization(debug, VisualizationTraceKeys(keys));
+                         });
+    debug.SetTraceDrawer(TRACE_SUPPLIES, [&debug](TTrace&, const TTraceKeys&) { TraceSupplies(debug); });
+    debug.SetTraceDrawer(TRACE_SOUND,
+                         [&debug](TTrace&, const TTraceKeys&)
+                         {
+                             if (g_pSoundMgr)
+                                 g_pSoundMgr->DrawDebugText(
+                                     [&debug](int x, int y, uint32_t argb, const std::string& text)
+                                     { debug.DebugText(x, y, argb, "%s", text.c_str()); });
+                         });
+    debug.SetTraceDrawer(TRACE_MODELS, [&debug](TTrace&, const TTraceKeys& keys) { TraceModels(debug, keys); });
+}
