@@ -102,6 +102,10 @@ public:
     int32_t AddPoint(const TVec3& point, uint32_t colour) override;
     void AddIndexPair(uint32_t a, uint32_t b) override;
     uint32_t PointCount() const override { return static_cast<uint32_t>(m_points.size()); }
+    const std::vector<TVec3>& Points() const { return m_points; }
+    // The joined points' indices, two a line, and each point's colour.
+    const std::vector<uint32_t>& Pairs() const { return m_pairs; }
+    const std::vector<uint32_t>& Colours() const { return m_colours; }
 
 private:
     std::unique_ptr<CSDOBuffer> Build(CSDODevice& device) const override;

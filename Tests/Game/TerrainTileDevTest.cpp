@@ -111,21 +111,22 @@ TEST(TerrainTileDebugMesh, FollowsItsSwitchAndLeavesWithTheTile)
         tile->SetPlace(2, 1);
         tile->Fill(120.0f);
         tile->UpdateDebugMesh();
-        EXPECT_TRUE(debug.LineObjects().empty()) << "made only once the switch is on";
+        EXPECT_EQ(debug.ObjectCount(), 0u) << "made only once the switch is on";
         debug.SetOption(DBGOPT_TERRAIN_MESH, 1);
         tile->UpdateDebugMesh();
-        ASSERT_EQ(debug.LineObjects().size(), 1u);
-        const TDebugLineObject& mesh = debug.LineObjects().begin()->second;
-        EXPECT_EQ(mesh.points.size(), 161u * 161u);
-        EXPECT_EQ(mesh.pairs.size(), 2u * 2u * 160u * 161u);
-        EXPECT_FLOAT_EQ(mesh.points.back().x, 150000.0f);
-        EXPECT_FLOAT_EQ(mesh.points.back().y, 100000.0f);
-        EXPECT_NEAR(mesh.points.back().z, 120.0f, 0.2f);
+        ASSERT_EQ(debug.ObjectCount(), 1u);
+        const auto* mesh = dynamic_cast<const TSDO_3DILines*>(debug.Object(1));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->Points().size(), 161u * 161u);
+        EXPECT_EQ(mesh->Pairs().size(), 2u * 2u * 160u * 161u);
+        EXPECT_FLOAT_EQ(mesh->Points().back().x, 150000.0f);
+        EXPECT_FLOAT_EQ(mesh->Points().back().y, 100000.0f);
+        EXPECT_NEAR(mesh->Points().back().z, 120.0f, 0.2f);
         debug.SetOption(DBGOPT_TERRAIN_MESH, 0);
         tile->UpdateDebugMesh();
-        EXPECT_EQ(debug.LineObjects().begin()->second.shown, 0);
+        EXPECT_EQ(mesh->visible, 0);
     }
-    EXPECT_TRUE(debug.LineObjects().empty());
+    EXPECT_EQ(debug.ObjectCount(), 0u);
     g_pDebugDrawMgr = nullptr;
 }
 } // namespace

@@ -281,15 +281,18 @@ protected:
 TEST_F(WorldFrontierTest, LinesRunAlongTheBorderInWorldCellsAtTheirHeightInYellow)
 {
     frontier.Update(grid, origin, true, &debug);
-    ASSERT_EQ(debug.LineObjects().size(), 1u);
-    const TDebugLineObject& object = debug.LineObjects().begin()->second;
-    EXPECT_EQ(object.colour, 0xFFFFFF00u);
-    EXPECT_TRUE(object.shown);
-    ASSERT_EQ(object.pairs.size(), 8u) << "one segment per row of cells";
-    for (size_t k = 0; k < object.pairs.size(); k += 2)
+    ASSERT_EQ(debug.ObjectCount(), 1u);
+    const auto* lines = dynamic_cast<const TSDO_3DILines*>(debug.Object(frontier.LineObject()));
+    ASSERT_NE(lines, nullptr);
+    const TSDO_3DILines& object = *lines;
+    ASSERT_FALSE(object.Colours().empty());
+    EXPECT_EQ(object.Colours().front(), 0xFFFFFF00u);
+    EXPECT_TRUE(object.visible);
+    ASSERT_EQ(object.Pairs().size(), 8u) << "one segment per row of cells";
+    for (size_t k = 0; k < object.Pairs().size(); k += 2)
     {
-        const TVec3& a = object.points[object.pairs[k]];
-        const TVec3& b = object.points[object.pairs[k + 1]];
+        const TVec3& a = object.Points()[object.Pairs()[k]];
+        const TVec3& b = object.Points()[object.Pairs()[k + 1]];
         EXPECT_FLOAT_EQ(a.x, 1000.0f + 2 * 2500.0f);
         EXPECT_FLOAT_EQ(b.x, a.x);
         EXPECT_FLOAT_EQ(a.z, 400.0f);
@@ -309,9 +312,10 @@ TEST_F(WorldFrontierTest, LinesAreLaidOutAgainOnlyWhenTheGridChangedAndHiddenWhi
     EXPECT_EQ(frontier.LineObject(), first);
 
     frontier.Update(grid, origin, false, &debug);
-    EXPECT_FALSE(debug.LineObjects().at(first).shown);
+    ASSERT_NE(debug.Object(first), nullptr);
+    EXPECT_FALSE(debug.Object(first)->visible);
     frontier.Update(grid, origin, true, &debug);
-    EXPECT_TRUE(debug.LineObjects().at(first).shown);
+    EXPECT_TRUE(debug.Object(first)->visible);
     EXPECT_EQ(frontier.Builds(), 1u);
 
     // The grid moved the front one column east: one object again, laid along the new border.
@@ -320,9 +324,10 @@ TEST_F(WorldFrontierTest, LinesAreLaidOutAgainOnlyWhenTheGridChangedAndHiddenWhi
     grid.changed = 1;
     frontier.Update(grid, origin, true, &debug);
     EXPECT_EQ(frontier.Builds(), 2u);
-    ASSERT_EQ(debug.LineObjects().size(), 1u);
-    const TDebugLineObject& object = debug.LineObjects().begin()->second;
-    EXPECT_FLOAT_EQ(object.points.front().x, 1000.0f + 3 * 2500.0f);
+    ASSERT_EQ(debug.ObjectCount(), 1u);
+    const auto* moved = dynamic_cast<const TSDO_3DILines*>(debug.Object(frontier.LineObject()));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FLOAT_EQ(moved->Points().front().x, 1000.0f + 3 * 2500.0f);
 
     // A change while the view is off waits for the view.
     frontier.Update(grid, origin, false, &debug);
@@ -337,9 +342,9 @@ TEST_F(WorldFrontierTest, TheLinesGoWithTheirHolder)
         {
             CWorldFrontier holder;
             holder.Update(grid, origin, true, &debug);
-            EXPECT_EQ(debug.LineObjects().size(), 1u);
+            EXPECT_EQ(debug.ObjectCount(), 1u);
         }
-        EXPECT_TRUE(debug.LineObjects().empty());
+        EXPECT_EQ(debug.ObjectCount(), 0u);
         g_pDebugDrawMgr = previous;
     }
     // Without a manager nothing is laid out.

@@ -313,17 +313,18 @@ TEST_F(MinimapLayerTest, TheWorldDrawsItsFrontierWhileTheFrontierViewIsOn)
     m_game->Tick(m_game->NextTickTime());
     const int32_t object = m_game->GameWorld()->worldFrontier.LineObject();
     ASSERT_NE(object, 0);
-    const TDebugLineObject& lines = m_debug.LineObjects().at(object);
-    EXPECT_TRUE(lines.shown);
-    ASSERT_FALSE(lines.points.empty());
-    for (const TVec3& point : lines.points)
+    const auto* lines = dynamic_cast<const TSDO_3DILines*>(m_debug.Object(object));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(lines->visible);
+    ASSERT_FALSE(lines->Points().empty());
+    for (const TVec3& point : lines->Points())
         EXPECT_FLOAT_EQ(point.x, 80 * 2500.0f);
 
     g_pVisualizationMgr->dominationSwitch = 0;
     m_game->Tick(m_game->NextTickTime());
-    EXPECT_FALSE(m_debug.LineObjects().at(object).shown);
+    EXPECT_FALSE(lines->visible);
     m_game->Stop();
-    EXPECT_TRUE(m_debug.LineObjects().empty()) << "the lines go with the battle";
+    EXPECT_EQ(m_debug.ObjectCount(), 0u) << "the lines go with the battle";
 }
 
 TEST(SupplyPixels, TheAlliesAreGreenTheAxisRedTheirAlphaTheWordOver512)
