@@ -3,6 +3,7 @@
 // error and leaves the control as constructed; one it takes holds a known mode, speeds above 0,
 // indices within the list and a notice timer within its span, and runs a minute of steps, orders
 // and a break with the factor staying a speed and its text terminated.
+#include "../Tests/Game/ShippedSpeeds.h"
 #include "Game/Order.h"
 #include "Game/SaveStream.h"
 #include "Game/TimeZoomCtrl.h"
@@ -14,23 +15,6 @@
 
 namespace
 {
-TTimeZoomSetup ShippedSpeeds()
-{
-    TTimeZoomSetup s;
-    s.mode = SPEED_AUTO;
-    s.fixedFactor = 50.0f;
-    s.manualStartIndex = 8;
-    s.autoList = 1;
-    s.limited = true;
-    s.minIndex = 4;
-    s.maxIndex = 9;
-    s.manualValues = {1, 2, 4, 6, 10, 15, 20, 25, 50, 75, 100, 150};
-    s.autoValues = {10, 20, 30, 50};
-    s.breakFactor = 1.0f;
-    s.breakSeconds = 1800.0f;
-    return s;
-}
-
 bool Speed(float factor)
 {
     return std::isfinite(factor) && factor > 0.0f;
@@ -42,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSaveStream in;
     if (!OpenSavedGameInput("timezoom", data, size, in))
         return 0;
-    const TTimeZoomSetup setup = ShippedSpeeds();
+    const TTimeZoomSetup setup = ShippedSpeeds(SPEED_AUTO);
     CTimeZoomCtrl ctrl(5);
     const bool failedBefore = in.Failed();
     if (ctrl.Load(in, setup) != 0)

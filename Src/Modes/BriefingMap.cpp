@@ -12,6 +12,7 @@
 #include "Interface/ClickArea.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
+#include "Modes/MapBackdrop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +21,6 @@
 namespace
 {
 constexpr const char* kIconBlock = "GAME_BATTLEINTRO";
-constexpr const char* kMapBlock = "GAME_BATTLEINTRO_MAP";
-constexpr const char* kNoiseBlocks[2] = {"BATTLEINTRO_MAP_NOISE1", "BATTLEINTRO_MAP_NOISE2"};
-constexpr const char* kNoisePictures[2] = {"NOISE1", "NOISE2"};
 
 // Layers inside the map's clip group, back to front.
 constexpr int32_t kLayerBackground = 1;
@@ -327,7 +325,8 @@ int32_t CBriefingMap::CreateVisuals()
     // draws nothing rather than half of itself.
     CV2D_Quad* probeIcon =
         mgr.CreateQuadByName(MakeNameKey(kIconBlock), MakeNameKey("BASE_CITY"), kLayerUnits, nullptr);
-    CV2D_Quad* probeMap = mgr.CreateQuadByName(MakeNameKey(kMapBlock), MakeNameKey("MINIMAP_BG"), kLayerUnits, nullptr);
+    CV2D_Quad* probeMap =
+        mgr.CreateQuadByName(MakeNameKey(kMapBackdropBlock), MakeNameKey(kMapBackdropPicture), kLayerUnits, nullptr);
     CV2D_Text* probeText = mgr.CreateText(kLabelFont, kLayerLabels, nullptr);
     const bool ready = probeIcon && probeMap && probeText;
     Delete(probeIcon);
@@ -336,10 +335,7 @@ int32_t CBriefingMap::CreateVisuals()
     if (!ready)
         return 1;
     m_clip = mgr.CreateClipGroup({kLeft, kTop, kSize, kSize});
-    m_background = mgr.CreateQuadByName(MakeNameKey(kMapBlock), MakeNameKey("MINIMAP_BG"), kLayerBackground, m_clip);
-    for (int32_t i = 0; i < 2; ++i)
-        m_noise[i] =
-            mgr.CreateQuadByName(MakeNameKey(kNoiseBlocks[i]), MakeNameKey(kNoisePictures[i]), kLayerNoise, m_clip);
+    CreateMapBackdrop(mgr, m_clip, kLayerBackground, kLayerNoise, m_background, m_noise);
     m_zones = mgr.CreateTris(kLayerAreas, m_clip);
     m_frontier = mgr.CreateTris(kLayerAreas, m_clip);
     for (CV2D_NoTexQuad*& quad : m_shading)

@@ -7,6 +7,7 @@
 #include "Graphics/Visual2D.h"
 #include "Interface/ClickArea.h"
 #include "Interface/ItfInputMgr.h"
+#include "Modes/MapBackdrop.h"
 
 #include <algorithm>
 
@@ -14,9 +15,6 @@ namespace
 {
 constexpr const char* kIconBlock = "GAME_BATTLEINTRO";
 constexpr const char* kEditorBlock = "GAME_BATTLEEDITOR";
-constexpr const char* kMapBlock = "GAME_BATTLEINTRO_MAP";
-constexpr const char* kNoiseBlocks[2] = {"BATTLEINTRO_MAP_NOISE1", "BATTLEINTRO_MAP_NOISE2"};
-constexpr const char* kNoisePictures[2] = {"NOISE1", "NOISE2"};
 
 constexpr int32_t kLayerBackground = 1;
 constexpr int32_t kLayerNoise = 2;
@@ -112,10 +110,7 @@ void CEditorMapPanel::Create(const CNode* owner)
     CDrawBlockMgr& mgr = *g_pDrawBlockMgr;
     m_clip = mgr.CreateClipGroup({CEditorMapView::kPanelLeft, CEditorMapView::kPanelTop, CEditorMapView::kPanelWidth,
                                   CEditorMapView::kPanelHeight});
-    m_background = mgr.CreateQuadByName(MakeNameKey(kMapBlock), MakeNameKey("MINIMAP_BG"), kLayerBackground, m_clip);
-    for (int32_t i = 0; i < 2; ++i)
-        m_noise[i] =
-            mgr.CreateQuadByName(MakeNameKey(kNoiseBlocks[i]), MakeNameKey(kNoisePictures[i]), kLayerNoise, m_clip);
+    CreateMapBackdrop(mgr, m_clip, kLayerBackground, kLayerNoise, m_background, m_noise);
     m_zones = mgr.CreateTris(kLayerAreas, m_clip);
     m_frame = mgr.CreateLines(kLayerAreas, m_clip);
     // The corners take the free slider, the divider ends the one that slides along the edge.

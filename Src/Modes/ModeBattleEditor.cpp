@@ -134,6 +134,27 @@ TDate ParsedDate(const char* text)
     date.Parse(text);
     return date;
 }
+
+// Sets the date's YEAR, MONTH, DAY or HOUR to the whole number from 0 of the text; false (the
+// date unchanged) for another part or a text that is no such number.
+bool SetDateField(TDate& date, const std::string& part, const char* text)
+{
+    int32_t number = 0;
+    if (!ReadNumber(text, number) || number < 0)
+        return false;
+    const uint32_t value = static_cast<uint32_t>(number);
+    if (part == "YEAR")
+        date.year = value;
+    else if (part == "MONTH")
+        date.month = value;
+    else if (part == "DAY")
+        date.day = value;
+    else if (part == "HOUR")
+        date.hour = value;
+    else
+        return false;
+    return true;
+}
 } // namespace
 
 bool EditorDateValid(const TDate& date)
@@ -562,22 +583,10 @@ void CModeBattleEditor::OnEditText(const std::string& name, const CItfElem* elem
 
 bool CModeBattleEditor::SetDatePart(const std::string& name, const char* text)
 {
-    int32_t number = 0;
-    if (!ReadNumber(text, number) || number < 0)
-        return false;
     const bool start = name.rfind("_START_DATE_", 0) == 0;
     const std::string part = name.substr(start ? std::strlen("_START_DATE_") : std::strlen("_END_DATE_"));
     TDate copy = start ? m_document.StartDate() : m_document.EndDate();
-    const uint32_t value = static_cast<uint32_t>(number);
-    if (part == "YEAR")
-        copy.year = value;
-    else if (part == "MONTH")
-        copy.month = value;
-    else if (part == "DAY")
-        copy.day = value;
-    else if (part == "HOUR")
-        copy.hour = value;
-    else
+    if (!SetDateField(copy, part, text))
         return false;
     if (!EditorDateValid(copy))
         return false;
@@ -612,20 +621,8 @@ bool CModeBattleEditor::SetReinforcementPart(const std::string& part, const char
         SetStatus("EDITOR_ERR_NO_REINFORCEMENT");
         return false;
     }
-    int32_t number = 0;
-    if (!ReadNumber(text, number) || number < 0)
-        return false;
     TDate copy = unit->reinforcementDate ? *unit->reinforcementDate : m_document.StartDate();
-    const uint32_t value = static_cast<uint32_t>(number);
-    if (part == "YEAR")
-        copy.year = value;
-    else if (part == "MONTH")
-        copy.month = value;
-    else if (part == "DAY")
-        copy.day = value;
-    else if (part == "HOUR")
-        copy.hour = value;
-    else
+    if (!SetDateField(copy, part, text))
         return false;
     if (!EditorDateValid(copy) || CompareDates(copy, m_document.StartDate()) < 0 ||
         CompareDates(copy, m_document.EndDate()) > 0)

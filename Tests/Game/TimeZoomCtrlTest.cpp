@@ -2,6 +2,7 @@
 // mode), the manual steps within their bounds, breaks and what they restore, the automatic glide
 // and its notice, the factor text, and the saved-game section's round trip and refusals.
 #include "Game/TimeZoomCtrl.h"
+#include "ShippedSpeeds.h"
 
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
@@ -19,24 +20,6 @@
 
 namespace
 {
-// The shipped TIME_ZOOM: twelve manual factors from x1 to x150 starting at x50, limits x10..x75,
-// the middle automatic list and a break at x1 for half an hour.
-TTimeZoomSetup Shipped(int32_t mode = SPEED_MANUAL)
-{
-    TTimeZoomSetup s;
-    s.mode = mode;
-    s.fixedFactor = 50.0f;
-    s.manualStartIndex = 8;
-    s.autoList = 1;
-    s.limited = true;
-    s.minIndex = 4;
-    s.maxIndex = 9;
-    s.manualValues = {1, 2, 4, 6, 10, 15, 20, 25, 50, 75, 100, 150};
-    s.autoValues = {10, 20, 30, 50};
-    s.breakFactor = 1.0f;
-    s.breakSeconds = 1800.0f;
-    return s;
-}
 
 // Steps once at game time `now` with a frame of 50 ms.
 void Step(CTimeZoomCtrl& c, float now = 0.0f)
@@ -91,7 +74,7 @@ TEST(TimeZoomCtrl, InitTakesTheModesFactorAndFallsBackToFixedWhenTheModeCannotRu
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TTimeZoomSetup s = Shipped();
+        TTimeZoomSetup s = ShippedSpeeds(SPEED_MANUAL);
         c.change(s);
         CTimeZoomCtrl ctrl;
         testing::internal::CaptureStderr();
@@ -127,7 +110,7 @@ TEST(TimeZoomCtrl, ManualStepsStayWithinTheirBoundsAndTakeEffectAtTheNextStep)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TTimeZoomSetup s = Shipped();
+        TTimeZoomSetup s = ShippedSpeeds(SPEED_MANUAL);
         s.limited = c.limited;
         s.manualStartIndex = c.start;
         CTimeZoomCtrl ctrl;
@@ -145,7 +128,7 @@ TEST(TimeZoomCtrl, ManualStepsStayWithinTheirBoundsAndTakeEffectAtTheNextStep)
 
 TEST(TimeZoomCtrl, LimitsOutsideTheListAreHeldWithinIt)
 {
-    TTimeZoomSetup s = Shipped();
+    TTimeZoomSetup s = ShippedSpeeds(SPEED_MANUAL);
     s.minIndex = -5;
     s.maxIndex = 99;
     s.manualStartIndex = 1;
@@ -172,7 +155,7 @@ TEST(TimeZoomCtrl, ABreakIgnoresOrdersAndRestoresTheSettingAtTheFirstStepAtItsEn
     {
         SCOPED_TRACE(c.mode);
         CTimeZoomCtrl ctrl;
-        ctrl.Init(Shipped(c.mode));
+        ctrl.Init(ShippedSpeeds(c.mode));
         if (c.mode == SPEED_MANUAL)
             ctrl.ChangeZoom(TIMEZOOM_INCREASE);
         if (c.mode == SPEED_AUTO)
@@ -201,7 +184,7 @@ TEST(TimeZoomCtrl, ABreakIgnoresOrdersAndRestoresTheSettingAtTheFirstStepAtItsEn
 TEST(TimeZoomCtrl, OnlyTheLocalPlayersBreaksCountAndNeverBelowNone)
 {
     CTimeZoomCtrl ctrl(2);
-    ctrl.Init(Shipped());
+    ctrl.Init(ShippedSpeeds(SPEED_MANUAL));
     ctrl.StartBreak(0.0f, false);
     EXPECT_EQ(ctrl.BreaksLeft(), 2) << "the other player's break";
     ctrl.StartBreak(0.0f, true);
@@ -213,7 +196,7 @@ TEST(TimeZoomCtrl, OnlyTheLocalPlayersBreaksCountAndNeverBelowNone)
 TEST(TimeZoomCtrl, TheFirstAutoLevelShowsNoNoticeAndAChangeShowsOneInTheLevelsColour)
 {
     CTimeZoomCtrl ctrl;
-    ctrl.Init(Shipped(SPEED_AUTO));
+    ctrl.Init(ShippedSpeeds(SPEED_AUTO));
     ctrl.SetAutoLevel(AUTOSPEED_FASTEST, 0.0f);
     EXPECT_FALSE(ctrl.HasNotice()) << "the first level set";
     EXPECT_EQ(ctrl.RampTarget(), 50.0f);
@@ -245,7 +228,7 @@ TEST(TimeZoomCtrl, TheFirstAutoLevelShowsNoNoticeAndAChangeShowsOneInTheLevelsCo
 TEST(TimeZoomCtrl, TheNoticeBlinksWhileItsTimerRunsAndHidesAtZero)
 {
     CTimeZoomCtrl ctrl;
-    ctrl.Init(Shipped(SPEED_AUTO));
+    ctrl.Init(ShippedSpeeds(SPEED_AUTO));
     ctrl.SetAutoLevel(AUTOSPEED_FASTEST, 0.0f);
     ctrl.SetAutoLevel(AUTOSPEED_FAST, 0.0f);
     ctrl.Step(0.0f, 100); // 4900 ms left: alpha (14700 mod 1000) / 1000
@@ -262,7 +245,7 @@ TEST(TimeZoomCtrl, TheNoticeBlinksWhileItsTimerRunsAndHidesAtZero)
 TEST(TimeZoomCtrl, TheAutomaticGlideIsWorkedOutOnceAStepAndEndsOnItsTarget)
 {
     CTimeZoomCtrl ctrl;
-    ctrl.Init(Shipped(SPEED_AUTO)); // x50
+    ctrl.Init(ShippedSpeeds(SPEED_AUTO)); // x50
     ctrl.SetAutoLevel(AUTOSPEED_FASTEST, 0.0f);
     ctrl.SetAutoLevel(AUTOSPEED_SLOW, 100.0f); // to x20 over 60 s
     const struct
@@ -292,7 +275,7 @@ TEST(TimeZoomCtrl, TheAutomaticGlideIsWorkedOutOnceAStepAndEndsOnItsTarget)
 TEST(TimeZoomCtrl, AChangeOrderedInATickIsTheStepOfTheNext)
 {
     CTimeZoomCtrl ctrl;
-    ctrl.Init(Shipped());
+    ctrl.Init(ShippedSpeeds(SPEED_MANUAL));
     float gameTime = 0.0f;
     std::vector<float> steps;
     for (int tick = 1; tick <= 3; ++tick)
@@ -318,7 +301,7 @@ TEST(TimeZoomCtrl, FactorTextUsesWholeNumbersFromOneAndThreeDecimalsBelow)
     } cases[] = {{1.0f, "x1"}, {0.5f, "x0.500"}, {150.0f, "x150"}, {2.5f, "x2"}, {1e30f, "x10000000"}};
     for (const auto& c : cases)
     {
-        TTimeZoomSetup s = Shipped(SPEED_FIXED);
+        TTimeZoomSetup s = ShippedSpeeds(SPEED_FIXED);
         s.fixedFactor = c.factor;
         CTimeZoomCtrl ctrl;
         ctrl.Init(s);
@@ -346,7 +329,7 @@ protected:
 TEST_F(TimeZoomSave, ARunningBreakAndTheNoticeComeBackAndGoOnAsBefore)
 {
     CTimeZoomCtrl out(3);
-    out.Init(Shipped(SPEED_AUTO));
+    out.Init(ShippedSpeeds(SPEED_AUTO));
     out.SetAutoLevel(AUTOSPEED_FASTEST, 0.0f);
     out.SetAutoLevel(AUTOSPEED_SLOW, 10.0f);
     Step(out, 20.0f);
@@ -356,7 +339,7 @@ TEST_F(TimeZoomSave, ARunningBreakAndTheNoticeComeBackAndGoOnAsBefore)
     CTimeZoomCtrl in;
     CSaveStream stream;
     ASSERT_EQ(stream.OpenRead("T.DAT"), 0);
-    ASSERT_EQ(in.Load(stream, Shipped(SPEED_AUTO)), 0);
+    ASSERT_EQ(in.Load(stream, ShippedSpeeds(SPEED_AUTO)), 0);
     EXPECT_FALSE(stream.Failed());
     EXPECT_EQ(in.Mode(), SPEED_AUTO);
     EXPECT_EQ(in.Factor(), out.Factor());
@@ -390,7 +373,7 @@ constexpr size_t kModeAt = 4, kFactorAt = 8, kIndexAt = 12, kPendingAt = 16, kLe
 TEST_F(TimeZoomSave, ValuesOutOfRangeOrACutSectionAreRefusedAndChangeNothing)
 {
     CTimeZoomCtrl out;
-    out.Init(Shipped());
+    out.Init(ShippedSpeeds(SPEED_MANUAL));
     Save(out);
     const std::string good = TestSupport::ReadFile(SavedPath());
     const size_t header = good.size() - 71;
@@ -430,7 +413,7 @@ TEST_F(TimeZoomSave, ValuesOutOfRangeOrACutSectionAreRefusedAndChangeNothing)
         CTimeZoomCtrl in(7);
         CSaveStream stream;
         ASSERT_EQ(stream.OpenRead("T.DAT"), 0);
-        EXPECT_EQ(in.Load(stream, Shipped()), 1);
+        EXPECT_EQ(in.Load(stream, ShippedSpeeds(SPEED_MANUAL)), 1);
         EXPECT_TRUE(stream.Failed());
         EXPECT_EQ(in.Mode(), SPEED_UNSET);
         EXPECT_EQ(in.BreaksLeft(), 7);
@@ -440,9 +423,9 @@ TEST_F(TimeZoomSave, ValuesOutOfRangeOrACutSectionAreRefusedAndChangeNothing)
 TEST_F(TimeZoomSave, ALoadedModeWhoseListIsGoneRunsFixed)
 {
     CTimeZoomCtrl out;
-    out.Init(Shipped(SPEED_AUTO));
+    out.Init(ShippedSpeeds(SPEED_AUTO));
     Save(out);
-    TTimeZoomSetup shorter = Shipped(SPEED_AUTO);
+    TTimeZoomSetup shorter = ShippedSpeeds(SPEED_AUTO);
     shorter.autoValues.resize(2);
     CTimeZoomCtrl in;
     CSaveStream stream;

@@ -21,6 +21,7 @@
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/SupplyNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Game/TimeZoomCtrl.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Cursor.h"
 #include "Graphics/GraphicsMgr.h"
@@ -40,6 +41,8 @@
 namespace
 {
 constexpr float kSecondsPerHour = 3600.0f;
+// The fixed game speed of the view's battles unless --setup-speed asks for the set-up's.
+constexpr float kViewSpeed = 8.0f;
 // The --look-at camera: its height over the point and how far it looks down.
 constexpr float kLookAtHeight = 1500.0f;
 constexpr float kLookAtPitchDegrees = 50.0f;
@@ -104,6 +107,11 @@ int CBattleView::Init()
         g_pSetup->profile.particles = 0;
     if (m_asked.side >= 0)
         g_pSetup->profile.localSide = m_asked.side;
+    if (!m_asked.setupSpeed)
+    {
+        g_pSetup->profile.timeZoomMode = SPEED_FIXED;
+        g_pSetup->profile.fixedTimeZoom = kViewSpeed;
+    }
     std::string error;
     if (!m_asked.orders.empty() && !BattleView::LoadOrders(m_asked.orders, m_orders, error))
     {

@@ -108,6 +108,10 @@ struct TBattleAsked
     bool passiveComputer = false;
     // --log-air: the air groups' state changes as they happen and the planes lost each hour.
     bool logAir = false;
+    // --setup-speed: the game runs at the speed the set-up asks for (by default the automatic
+    // one, slowing at contact); without it a new battle runs at a fixed x8, 0.4 game seconds a
+    // tick, the speed the scripted order files count their ticks at.
+    bool setupSpeed = false;
 };
 // Reads a --side value into `asked`; false for anything but allies or axis.
 bool ParseSide(const std::string& value, TBattleAsked& asked);

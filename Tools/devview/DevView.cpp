@@ -22,7 +22,8 @@
 // --online create|join an online game of two through the game server, --record NAME its turns
 // recorded, --replay NAME a recording played back, --side allies|axis the side the player plays
 // (the computer plays the other), --passive-computer the computer's units deciding nothing,
-// --log-air the air groups' state changes and the planes lost each hour) or
+// --log-air the air groups' state changes and the planes lost each hour, --setup-speed the game
+// speed the set-up asks for in place of the view's fixed x8) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
 // the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
 // message window over it) or "representations" (the first battle staged so that every kind of look
@@ -261,6 +262,13 @@ int main(int argc, char** argv)
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
+        if (option == "--setup-speed")
+        {
+            battle.setupSpeed = true;
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         if (option == "--log-air")
         {
             battle.logAir = true;
@@ -378,7 +386,7 @@ int main(int argc, char** argv)
         return Refuse("the battle view needs --battle FILE, --load FILE or --replay NAME, and only it takes --battle, "
                       "--load, --save-at, --game-hours, --particles, "
                       "--orders, --tick-trace, --hover, --overlay, --play, --hud, --record, --replay, "
-                      "--side, --passive-computer, --log-air");
+                      "--side, --passive-computer, --log-air, --setup-speed");
     const bool online = std::find(args.begin(), args.end(), "--online") != args.end();
     if (online && (view != "battle" || !battle.replay.empty() || !battle.loadFile.empty()))
         return Refuse("--online plays a battle view's battle from its start, not a replay or a saved game");
