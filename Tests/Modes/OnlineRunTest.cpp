@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,21 +22,28 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace
 {
 constexpr const char* kBattle = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
                                 "--game-hours 1 --particles off";
 
-// The run folder's game server on a port the system picks, ending once its one game has ended
-// (or after ten minutes, so that a failed test never leaves it behind). A thread reads its output
-// as it comes: a line a turn would fill the pipe and stop the server.
+// The run folder's game server on a port the system picks, ending once its one game has ended.
+// A thread reads its output as it comes: a line a turn would fill the pipe and stop the server.
+// Once the players have ended, the server gets a grace time to end too; past it, the test stops
+// it, so that a game that never ended fails the test with the server's log instead of hanging it
+// (the ten-minute limit is only a backstop for a test that never asks).
 class CServerRun
 {
 public:
     CServerRun()
     {
+        // The shell's first line is its process id, which `exec` hands to `timeout`: a stop sent
+        // there reaches the server.
         const std::string command = "cd '" + TestSupport::RunDir() +
-                                    "' && exec timeout 600 ./velmarra-server --port 0 --exit-after-games 1 2>&1";
+                                    "' && echo $$ && exec timeout 600 ./velmarra-server --port 0 "
+                                    "--exit-after-games 1 2>&1";
         m_pipe = popen(command.c_str(), "r");
         if (m_pipe)
             m_reader = std::thread([this] { ReadAll(); });
@@ -49,9 +58,18 @@ public:
         const std::string prefix = "velmarra-server listening on port ";
         return m_log.rfind(prefix, 0) == 0 ? std::atoi(m_log.c_str() + prefix.size()) : 0;
     }
-    // Everything the server printed, once it has ended.
+    // Everything the server printed, once it has ended or been stopped after the grace time.
     const std::string& Finish()
     {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_changed.wait_for(lock, std::chrono::seconds(kGraceSeconds), [this] { return m_ended; }) && m_pid > 0)
+            {
+                m_log += "(the server had not ended " + std::to_string(kGraceSeconds) +
+                         " s after the players: the test stopped it)\n";
+                kill(m_pid, SIGTERM);
+            }
+        }
         if (m_reader.joinable())
             m_reader.join();
         if (m_pipe)
@@ -61,13 +79,20 @@ public:
     }
 
 private:
+    static constexpr int kGraceSeconds = 120;
+
     void ReadAll()
     {
         char line[1024];
+        bool first = true;
         while (std::fgets(line, sizeof line, m_pipe))
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_log += line;
+            if (first)
+                m_pid = static_cast<pid_t>(std::atoi(line));
+            else
+                m_log += line;
+            first = false;
             m_changed.notify_all();
         }
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -79,6 +104,7 @@ private:
     std::thread m_reader;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    pid_t m_pid = 0;
     bool m_ended = false;
     std::string m_log;
 };
@@ -149,6 +175,26 @@ TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
     ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
     EXPECT_NE(replay.out.find("replaying Online.DAT: 01_FirstLight.BAT"), std::string::npos) << replay.out;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(replay.out, "hour ")), hours) << replay.out;
+}
+
+TEST(OnlineRun, AViewerWhoseOpponentLeavesEndsItsGameInsteadOfWaitingForTurns)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    const std::string battle = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
+                               "--particles off --server-port " +
+                               std::to_string(serverPort);
+    TTwoPlayers players;
+    players.Run("velmarra-devview", battle + " --game-hours 0.05 --online create",
+                battle + " --game-hours 1 --online join");
+    const std::string log = server.Finish();
+    ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log.substr(0, 4000);
+    ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log.substr(0, 4000);
+    EXPECT_NE(players.joiner.out.find("online game over at tick "), std::string::npos) << players.joiner.out;
+    EXPECT_NE(players.joiner.out.find(": the other player left"), std::string::npos) << players.joiner.out;
+    EXPECT_NE(log.find("room 1 player 0 left the game"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("room 1 ended"), std::string::npos) << log.substr(0, 4000);
 }
 
 TEST(OnlineRun, TwoGamesStartedOnlineMeetInTheServersGame)
@@ -322,6 +368,10 @@ TEST(OnlineRun, ALostSynchronisationLeavesBothPlayersTheirDetailedLogsAndTheirDe
     const std::string log = server.Finish();
     ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log.substr(0, 4000);
     ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log.substr(0, 4000);
+    // Both played to the asked hour: a world the loss of synchronisation ended early would leave
+    // the other player without turns.
+    for (const TestSupport::TProgramRun* run : {&players.creator, &players.joiner})
+        EXPECT_EQ(run->out.find("online game over"), std::string::npos) << run->out;
     const size_t lostAt = log.find("sync lost at turn ");
     ASSERT_NE(lostAt, std::string::npos) << log.substr(0, 4000);
     const long lost = std::atol(log.c_str() + lostAt + std::strlen("sync lost at turn "));

@@ -246,6 +246,12 @@ bool CBattleView::WaitForTurn()
             std::printf("online game over at tick %u: the connection ended\n", m_game->TickCount());
             return false;
         }
+        // The other player left (or the server ended the game): no more turns will come.
+        if (!g_pNetSession->GameRunning())
+        {
+            std::printf("online game over at tick %u: the other player left\n", m_game->TickCount());
+            return false;
+        }
         PumpWindowMessages(kNetWaitMs);
         m_link->Update(static_cast<float>(GetTimeSeconds()));
     }

@@ -174,7 +174,7 @@ private:
     // Connects, creates or joins, and waits until the server starts the game; 0 or 1.
     int StartOnlineGame();
     // Online: waits until the server's turn for the next tick has come; false (with a line) when
-    // the connection ended first.
+    // the connection ended or the other player left first.
     bool WaitForTurn();
     bool Online() const;
     // Saves the game once its time has reached the asked hour; false when the save failed.
