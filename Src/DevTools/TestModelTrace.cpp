@@ -167,11 +167,21 @@ void TTRZ_TestModel::SwitchedOn()
     m_shown = false;
 }
 
-void TTRZ_TestModel::Release()
+void TTRZ_TestModel::SwitchedOff()
+{
+    Hide();
+}
+
+void TTRZ_TestModel::Hide()
 {
     if (m_stage && m_shown)
         m_stage->Release();
     m_shown = false;
+}
+
+void TTRZ_TestModel::Release()
+{
+    Hide();
     CModelMgr* models = g_pGraphicsMgr ? g_pGraphicsMgr->Models() : nullptr;
     if (models && m_model)
         models->Release(m_model);

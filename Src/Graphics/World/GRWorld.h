@@ -28,6 +28,7 @@
 #include <vector>
 
 class CCamera;
+class CGRWTestModelStage;
 class CLoadingScreen;
 class CParticleMgr;
 class CParticleRenderer;
@@ -270,6 +271,8 @@ private:
     TMatrix4 m_riverAnchorView;
     uint8_t m_riverAnchorsFound = 0;
     std::unique_ptr<CParticleRenderer> m_particleDecals;
+    // The model test viewer's stage, while TEST_MODEL is on.
+    std::unique_ptr<CGRWTestModelStage> m_testModelStage;
 };
 
 // The running battle's graphic world; null outside a battle.
