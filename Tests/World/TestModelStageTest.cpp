@@ -184,4 +184,28 @@ TEST_F(TestModelStage, AShiftClickPlaysTheLineTheAxesAndBloodLayerFollowTheirKey
     m_world.reset();
     EXPECT_FALSE(Viewer().Loaded());
 }
+// The skinned-normals option (page 12's N) puts a yellow line on each vertex of the shown
+// model's skinned strip every frame it is drawn; off, none.
+TEST_F(TestModelStage, TheSkinnedNormalsOptionLinesTheDrawnSkinnedVertices)
+{
+    Frame("T", TRACEMOD_CONTROL);
+    CVI_Obj3D* visual = Stage().Visual();
+    ASSERT_NE(visual, nullptr);
+    g_frameClock.frameNumber = 3;
+    visual->Update();
+    const auto linesDrawn = [this, visual]
+    {
+        m_debug.ClearFrame();
+        visual->PrepareRender();
+        size_t yellow = 0;
+        for (const TDebugLine3D& line : m_debug.Lines3D())
+            yellow += line.colour == CVI_Obj3D::kNormalLineColour ? 1 : 0;
+        return yellow;
+    };
+    EXPECT_EQ(linesDrawn(), 0u);
+    m_debug.SetOption(DBGOPT_SKINNED_NORMALS, 1);
+    EXPECT_EQ(linesDrawn(), 3u);
+    m_debug.SetOption(DBGOPT_SKINNED_NORMALS, 0);
+    EXPECT_EQ(linesDrawn(), 0u);
+}
 } // namespace
