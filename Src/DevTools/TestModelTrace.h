@@ -30,7 +30,8 @@ struct TTestModelPlacement
     uint8_t zoom = 0;
 };
 
-// Reads the placement file; 0, or 1 with the reason (a missing file or keyword).
+// Reads the placement file (a loose one, as saved, before the pack's); 0, or 1 with the reason
+// (a missing file or keyword).
 int LoadTestModelPlacement(const char* path, TTestModelPlacement& out, std::string& error);
 // Writes the placement with the same keywords; 0, or 1 when the file cannot be written.
 int SaveTestModelPlacement(const char* path, const TTestModelPlacement& placement);
