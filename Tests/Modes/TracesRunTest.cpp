@@ -63,12 +63,22 @@ constexpr TArea kFpsLines{10, 70, 60, 14};          // "Frames: n / Game ticks: 
 constexpr TArea kMeterValues{398, 50, 30, 160};     // the meters' red values at x 400
 constexpr TArea kLastMeterOpened{110, 244, 60, 14}; // "PFM_9", three lines down once Frame opens
 constexpr TArea kEntOptions{10, 410, 170, 235};     // the entities page's option lines
+constexpr TArea kOnlySelected{10, 408, 290, 16};    // "S : Only selected ON/OFF (OFF)"
 constexpr TArea kAnimationList{30, 270, 40, 55};    // the test model's "DEAD", "IDLE", "WALK"
 constexpr TArea kModel{560, 260, 160, 160};         // the soldier at the centre of the screen
 
 int32_t CountIn(const TScreenshot& shot, const TArea& a, bool (*test)(uint32_t))
 {
     return shot.Count(a.x, a.y, a.w, a.h, test);
+}
+
+// The rightmost column of the area holding a pixel that passes (-1 for none).
+int32_t RightmostIn(const TScreenshot& shot, const TArea& a, bool (*test)(uint32_t))
+{
+    for (int32_t x = a.x + a.w - 1; x >= a.x; --x)
+        if (shot.Count(x, a.y, 1, a.h, test) > 0)
+            return x;
+    return -1;
 }
 
 // The pictures of the run, by the name after "Traces_".
@@ -89,6 +99,8 @@ void CheckTracePages(const TShots& shots)
 
     EXPECT_EQ(CountIn(shots.at("FrameOpened"), kEntOptions, YellowText), 0);
     EXPECT_GT(CountIn(shots.at("Ents"), kEntOptions, YellowText), 1500) << "twelve option lines";
+    // S turned "Only selected" off: its line ends in "(OFF)", a letter further than "(ON)" (168).
+    EXPECT_GT(RightmostIn(shots.at("Ents"), kOnlySelected, YellowText), 170);
 }
 
 void CheckTestModel(const TShots& shots)
