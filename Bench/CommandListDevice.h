@@ -1,5 +1,6 @@
 // The benchmarks' world device: its draws only append a command to a list, as a driver would, and
-// a road buffer is copied as an upload would copy it; everything else does nothing.
+// a road buffer and the points of 3D lines and triangles are copied as an upload would copy them;
+// everything else does nothing.
 #pragma once
 
 #include "Graphics/World/GRWorldDevice.h"
@@ -23,8 +24,16 @@ public:
     void FogOff() override {}
     void SetSunLight(const TGRWLight&) override {}
     void DrawGroundRect(const TRectF&, float, uint32_t) override {}
-    void DrawLines3D(uint32_t, const TVec3*, const uint32_t*) override {}
-    void DrawTriangles3D(uint32_t, const TVec3*, const uint32_t*) override {}
+    // Lines and triangles: each point with its primitive's colour into one vertex array, as the
+    // program's device builds it before its draw.
+    void DrawLines3D(uint32_t lines, const TVec3* points, const uint32_t* colours) override
+    {
+        CopyColourVertices(lines, 2, points, colours);
+    }
+    void DrawTriangles3D(uint32_t triangles, const TVec3* points, const uint32_t* colours) override
+    {
+        CopyColourVertices(triangles, 3, points, colours);
+    }
     std::unique_ptr<CGRWBuffer> CreateSpriteBuffer(uint32_t) override { return std::make_unique<CGRWBuffer>(); }
     void DrawSprites(CGRWBuffer&, TTexBlock*, const TSpriteVertex*, uint32_t) override {}
     std::unique_ptr<CGRWBuffer> CreateBarBuffers(uint32_t) override { return std::make_unique<CGRWBuffer>(); }
@@ -79,6 +88,21 @@ public:
         commands.push_back({2 * firstPoint, 2 * points, 0, 2 * (points - 1)});
     }
 
+    struct TColourVertex
+    {
+        float x, y, z;
+        uint32_t colour;
+    };
+
     std::vector<TCommand> commands;
     std::vector<TRoadVertex> uploaded;
+    std::vector<TColourVertex> colourVertices;
+
+private:
+    void CopyColourVertices(uint32_t primitives, uint32_t corners, const TVec3* points, const uint32_t* colours)
+    {
+        colourVertices.resize(size_t{primitives} * corners);
+        for (size_t i = 0; i < colourVertices.size(); ++i)
+            colourVertices[i] = {points[i].x, points[i].y, points[i].z, colours[i / corners]};
+    }
 };

@@ -1,14 +1,18 @@
 // The developer tools' cost beside what they stand for: a meter's start and stop beside the two
 // counter reads they wrap (goal: within 1.5x), and a frame of 1,000 debug text lines and 10,000
 // 3D lines queued, drawn and cleared beside drawing the same from one prepared array (goal:
-// within 2x). Drawing goes to a device that only records the call.
+// within 2x). Both sides draw alike: the lines to a device that copies their points and colours
+// into a vertex array as the program's device does, the text's characters into one buffer.
 #include "Base/HiResClock.h"
 #include "CommandListDevice.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "DevTools/PerfMeters.h"
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace
@@ -16,12 +20,20 @@ namespace
 constexpr int kTextLines = 1000;
 constexpr int kLines3D = 10000;
 
+// Drawing a line of text, as far as the benchmarks go: its characters copied out.
+void DrawText(std::vector<char>& drawn, const std::string& text)
+{
+    drawn.insert(drawn.end(), text.begin(), text.end());
+}
+
 void MeterStartStop(benchmark::State& state)
 {
     THiResClock clock;
     clock.frequency = 1000000000;
     clock.frequencyF = 1e9f;
     CPerfMeters meters(clock);
+    // A meter of the sections only times while the massive measures are on.
+    meters.SetMassive(true);
     for (auto _ : state)
     {
         meters.Start(PERF_PFM_0);
@@ -48,6 +60,7 @@ void QueueDrawClearFrame(benchmark::State& state)
     CCommandListDevice device;
     std::vector<TVec3> points;
     std::vector<uint32_t> colours;
+    std::vector<char> drawn;
     for (auto _ : state)
     {
         for (int i = 0; i < kTextLines; ++i)
@@ -64,7 +77,10 @@ void QueueDrawClearFrame(benchmark::State& state)
             colours.push_back(line.colour);
         }
         device.DrawLines3D(static_cast<uint32_t>(colours.size()), points.data(), colours.data());
-        benchmark::DoNotOptimize(debug.Texts().data());
+        drawn.clear();
+        for (const TDebugText& text : debug.Texts())
+            DrawText(drawn, text.text);
+        benchmark::DoNotOptimize(drawn.data());
         debug.ClearFrame();
     }
 }
@@ -81,15 +97,33 @@ void DrawPreparedArray(benchmark::State& state)
         points.push_back({static_cast<float>(i), 100, 0});
         colours.push_back(0xFF00FF00u);
     }
-    std::vector<std::string> texts(kTextLines, "Line 0 of the frame");
+    std::vector<std::string> texts;
+    for (int i = 0; i < kTextLines; ++i)
+        texts.push_back("Line " + std::to_string(i) + " of the frame");
+    std::vector<char> drawn;
     for (auto _ : state)
     {
         device.DrawLines3D(static_cast<uint32_t>(colours.size()), points.data(), colours.data());
-        benchmark::DoNotOptimize(texts.data());
-        benchmark::DoNotOptimize(points.data());
+        drawn.clear();
+        for (const std::string& text : texts)
+            DrawText(drawn, text);
+        benchmark::DoNotOptimize(drawn.data());
+        benchmark::DoNotOptimize(device.colourVertices.data());
     }
 }
 BENCHMARK(DrawPreparedArray);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithReport(
+        argc, argv,
+        [](const CRatioReporter& reporter)
+        {
+            std::printf("A meter's start and stop over two counter reads (goal: at most 1.5): %.2fx\n",
+                        TimeRatio(reporter, "TwoCounterReads", "MeterStartStop"));
+            std::printf("A frame of debug text and lines queued, drawn and cleared over drawing them prepared "
+                        "(goal: at most 2): %.2fx\n",
+                        TimeRatio(reporter, "DrawPreparedArray", "QueueDrawClearFrame"));
+        });
+}

@@ -9,6 +9,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/ModelMgr.h"
 #include "Input/KeyNames.h"
+#include "Platform/LooseFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,8 +55,9 @@ void WriteFloat(CDtbWriter& writer, const char* key, float value)
 
 int LoadTestModelPlacement(const char* path, TTestModelPlacement& out, std::string& error)
 {
+    // A placement saved with G is a loose file: it overrides the pack's, as the set-up files do.
     CDtbReader reader;
-    if (OpenDtbFile(reader, path, false, true) != 0 || !reader.Root())
+    if (OpenDtbFile(reader, path, Platform::LooseFileExists(path), true) != 0 || !reader.Root())
     {
         error = std::string("cannot read ") + path;
         return 1;
@@ -167,11 +169,21 @@ void TTRZ_TestModel::SwitchedOn()
     m_shown = false;
 }
 
-void TTRZ_TestModel::Release()
+void TTRZ_TestModel::SwitchedOff()
+{
+    Hide();
+}
+
+void TTRZ_TestModel::Hide()
 {
     if (m_stage && m_shown)
         m_stage->Release();
     m_shown = false;
+}
+
+void TTRZ_TestModel::Release()
+{
+    Hide();
     CModelMgr* models = g_pGraphicsMgr ? g_pGraphicsMgr->Models() : nullptr;
     if (models && m_model)
         models->Release(m_model);

@@ -23,13 +23,15 @@ inline constexpr int32_t kTestModelBloodLayers = 10;
 struct TTestModelPlacement
 {
     float scale = 1.0f;
-    TVec3 angles;                           // degrees about x, y and z
-    TVec3 camPos, camLook, camUp, camRight; // the camera's position and axes
+    TVec3 angles;                   // degrees about x, y and z
+    TVec3 camPos;                   // the camera from the model's foot point
+    TVec3 camLook, camUp, camRight; // the camera's axes
     float heightAboveTerrain = 0.0f;
     uint8_t zoom = 0;
 };
 
-// Reads the placement file; 0, or 1 with the reason (a missing file or keyword).
+// Reads the placement file (a loose one, as saved, before the pack's); 0, or 1 with the reason
+// (a missing file or keyword).
 int LoadTestModelPlacement(const char* path, TTestModelPlacement& out, std::string& error);
 // Writes the placement with the same keywords; 0, or 1 when the file cannot be written.
 int SaveTestModelPlacement(const char* path, const TTestModelPlacement& placement);
@@ -71,10 +73,13 @@ public:
     // The help lines and the model placed; the keys of the help lines.
     void Draw(const TTraceKeys& keys) override;
     void SwitchedOn() override;
+    // The model leaves the world while the page is off.
+    void SwitchedOff() override;
     // The release the graphic world's destructor calls: the visual dead, the model let go.
     void Release();
 
     void SetStage(CTestModelStage* stage) { m_stage = stage; }
+    CTestModelStage* Stage() const { return m_stage; }
     const TTestModelPlacement& Placement() const { return m_placement; }
     const std::vector<std::string>& Animations() const { return m_animations; }
     int32_t BloodLayer() const { return m_blood; }
@@ -82,6 +87,8 @@ public:
 
 private:
     void ReadKeys(const TTraceKeys& keys);
+    // The stage lets the visual go; it is shown again on the next drawing.
+    void Hide();
 
     TTestModelPlacement m_placement;
     std::string m_modelName;

@@ -423,6 +423,13 @@ int CDevice3D::ApplyProjection()
     return CheckDeviceCall(m_device->SetTransform(ETransform::Projection, p), "SetTransform") ? 0 : 1;
 }
 
+int CDevice3D::SetClipPlanes(float nearPlane, float farPlane)
+{
+    m_nearPlane = nearPlane;
+    m_farPlane = farPlane;
+    return m_device ? ApplyProjection() : 0;
+}
+
 int CDevice3D::SetViewTransform(const TRenderMatrix& view)
 {
     if (m_device && !CheckDeviceCall(m_device->SetTransform(ETransform::View, view), "SetTransform"))

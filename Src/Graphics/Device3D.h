@@ -262,6 +262,9 @@ public:
     float FieldOfView() const { return m_fieldOfView; }
     // The developer tools may widen or narrow the view.
     void SetFieldOfView(float radians) { m_fieldOfView = radians; }
+    // The developer tools may bring the clipping planes in (the model viewer's close camera) and
+    // put them back; the projection follows when there is a device.
+    int SetClipPlanes(float nearPlane, float farPlane);
     uint32_t ClearColor() const { return m_clearColor; }
     size_t RegisteredResources(int list) const { return m_lists[list].size(); }
 

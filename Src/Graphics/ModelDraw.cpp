@@ -86,6 +86,40 @@ void DrawModelInstance(CDevice3D& device, TModelInstance& instance, const TMatri
     }
 }
 
+void ForEachNormalLine(const TModelInstance& instance, const TMatrix4& world, bool skinned, float length,
+                       const std::function<void(const TVec3& from, const TVec3& to)>& line)
+{
+    const TModelInstanceState& state = *instance.current;
+    const TModel3D* model = state.model;
+    if (!model)
+        return;
+    for (size_t i = 0; i < model->statics.size() && i < state.staticShown.size(); ++i)
+    {
+        const TStaticMeshBuffers& mesh = model->statics[i];
+        if (!state.staticShown[i] || !mesh.showNormals)
+            continue;
+        const TMatrix4 matrix = GetMeshMatrix(state, instance.scale, model->file.staticMeshes[i].bone, world);
+        for (size_t end = 0; end + 1 < mesh.normalLines.size(); end += 2)
+            line(TransformPoint(mesh.normalLines[end], matrix), TransformPoint(mesh.normalLines[end + 1], matrix));
+    }
+    for (size_t i = 0; skinned && i < model->skinned.size() && i < state.skinned.size(); ++i)
+    {
+        const TSkinnedMeshBuffers& mesh = model->skinned[i];
+        const int32_t buffer = state.skinned[i].buffer;
+        if (!state.skinned[i].draw || buffer < 0 || static_cast<size_t>(buffer) >= mesh.pool.size())
+            continue;
+        // Position and normal lead every vertex of the skinned array.
+        const std::vector<float>& vertices = mesh.pool[static_cast<size_t>(buffer)];
+        const size_t floats = std::max<size_t>(mesh.stride / sizeof(float), 6);
+        for (size_t v = 0; v + 6 <= vertices.size(); v += floats)
+        {
+            const TVec3 at{vertices[v], vertices[v + 1], vertices[v + 2]};
+            const TVec3 normal{vertices[v + 3], vertices[v + 4], vertices[v + 5]};
+            line(TransformPoint(at, world), TransformPoint(Vec3AddScaled(at, normal, length), world));
+        }
+    }
+}
+
 TShadowView MakeShadowView(const TVec3& origin, const TVec3& lightDirection, float shadowSize)
 {
     TShadowView v;

@@ -13,6 +13,7 @@
 #include "Graphics/Shader.h"
 
 #include <cstdint>
+#include <functional>
 
 class CDevice3D;
 class CRenderTargetPool;
@@ -23,6 +24,12 @@ struct TRenderTargetItem;
 // ambient, alpha, highlight) are the caller's to fill.
 void DrawModelInstance(CDevice3D& device, TModelInstance& instance, const TMatrix4& world, CShader& shader, float alpha,
                        int technique = TECH_DEFAULT);
+
+// The developer normal lines of what DrawModelInstance draws of an instance, in world space:
+// each vertex of the skinned meshes' last skinning along its normal (when `skinned`), and the
+// pairs ShowNormals built for the static meshes whose normals are shown. `length` model units.
+void ForEachNormalLine(const TModelInstance& instance, const TMatrix4& world, bool skinned, float length,
+                       const std::function<void(const TVec3& from, const TVec3& to)>& line);
 
 // Where the light looks from when it makes an instance's shadow texture: a view down the light
 // direction onto the instance's origin raised by half the shadow size, from 1000 units back, and

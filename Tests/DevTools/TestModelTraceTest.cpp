@@ -54,6 +54,33 @@ TEST(TestModelPlacement, WhatIsSavedReadsBackTheSame)
     EXPECT_EQ(LoadTestModelPlacement("DATA/none.dtb", kept, error), 1);
 }
 
+// What G saved is what the next start reads, though the pack holds the shipped placement.
+TEST(TestModelPlacement, ASavedPlacementOverridesThePacksCopy)
+{
+    CTempFolder folder;
+    CScopedWorkingFolder cwd(folder.Path());
+    TTestModelPlacement shipped;
+    ASSERT_EQ(SaveTestModelPlacement(kTestModelPlacementPath, shipped), 0);
+    const std::string text = TestSupport::ReadFile(folder.Path() + "/" + kTestModelPlacementPath);
+    CPackWriter writer;
+    writer.AddFile("GRAPHICS/3DMODELS/_TestModel/PosTestModel.dtb", std::vector<uint8_t>(text.begin(), text.end()));
+    std::string error;
+    ASSERT_TRUE(writer.Write(folder.Path() + "/DATA.PACK", &error)) << error;
+    CPackFile pack;
+    CPackFile* previous = g_pPackFile;
+    g_pPackFile = &pack;
+    ASSERT_EQ(pack.Open("DATA.PACK"), 0);
+
+    TTestModelPlacement saved;
+    saved.scale = 3.5f;
+    ASSERT_EQ(SaveTestModelPlacement(kTestModelPlacementPath, saved), 0);
+    TTestModelPlacement read;
+    const int result = LoadTestModelPlacement(kTestModelPlacementPath, read, error);
+    g_pPackFile = previous;
+    ASSERT_EQ(result, 0) << error;
+    EXPECT_FLOAT_EQ(read.scale, 3.5f);
+}
+
 // The animations come through the file layer, pack included: each name once, and only those the
 // model can play.
 TEST(TestModelAnimations, ThePackAndLooseFilesAreListedAndAWrongBoneFileIsLeftOut)

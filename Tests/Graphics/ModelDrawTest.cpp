@@ -299,6 +299,49 @@ TEST_F(ModelDrawTest, ASkinnedMeshDrawnInTwoPosesLandsInTwoPlaces)
     EXPECT_EQ(AtClip(frame, 0.0f, 0.0f), m_device->ClearColor());
 }
 
+// The developer normal lines: the skinned vertices of the last skinning only while asked, the
+// static meshes' only once ShowNormals built them; each from the drawn vertex along its normal.
+TEST_F(ModelDrawTest, NormalLinesFollowTheDrawnVerticesAlongTheirNormals)
+{
+    struct TLine
+    {
+        TVec3 from, to;
+    };
+    const auto linesOf = [](const TModelInstance& instance, bool skinned)
+    {
+        std::vector<TLine> lines;
+        ForEachNormalLine(instance, TranslationMatrix(1.0f, 2.0f, 3.0f), skinned, 0.5f,
+                          [&lines](const TVec3& from, const TVec3& to) {
+                              lines.push_back({from, to});
+                          });
+        return lines;
+    };
+    TModelInstance body;
+    body.main.Init(LoadSkinnedSquare());
+    EXPECT_TRUE(linesOf(body, true).empty()) << "nothing skinned yet";
+    Pose(body.main, 0.5f, 0.0f);
+    SkinMesh(body.main, 0, 1.0f, 1);
+    EXPECT_TRUE(linesOf(body, false).empty());
+    const std::vector<TLine> skinned = linesOf(body, true);
+    ASSERT_EQ(skinned.size(), 4u);
+    for (const TLine& line : skinned)
+    {
+        EXPECT_NEAR(line.from.x, 1.5f, 0.25f + 1e-5f) << "posed and placed";
+        EXPECT_FLOAT_EQ(line.from.z, 3.0f);
+        EXPECT_FLOAT_EQ(line.to.z, 2.5f) << "along the normal -z";
+        EXPECT_FLOAT_EQ(line.to.x, line.from.x);
+    }
+
+    TModelInstance square;
+    square.main.Init(LoadSquare(0.5f, 0.0f));
+    EXPECT_TRUE(linesOf(square, true).empty()) << "static normals wait for ShowNormals";
+    square.main.model->ShowNormals();
+    const std::vector<TLine> statics = linesOf(square, false);
+    ASSERT_EQ(statics.size(), 4u);
+    EXPECT_FLOAT_EQ(statics[0].from.x, 1.25f);
+    EXPECT_FLOAT_EQ(statics[0].to.z, 2.5f);
+}
+
 TEST_F(ModelDrawTest, DynamicBuffersGrowForTwoDrawsInAFrameAndAreReusedInTheNext)
 {
     TModel3D* model = LoadSkinnedSquare();

@@ -3,6 +3,7 @@
 #include "Base/FrameClock.h"
 #include "Base/RecordStream.h"
 #include "Base/Setup.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
@@ -240,6 +241,7 @@ void CVI_Obj3D::PrepareRender()
     CVisual::PrepareRender();
     if (!visible || culled || !currentModel || !g_pGRWorld)
         return;
+    QueueNormalLines();
     // A fading model, or one made partly transparent (a settlement with units in it), is drawn
     // in depth order with the blended visuals.
     const bool seeThrough = (fade.fading && fade.value < 0.9f) || alpha < 1.0f;
@@ -251,6 +253,16 @@ void CVI_Obj3D::PrepareRender()
     }
     const float depth = Vec3TransformCoord(position, g_pGRWorld->Camera().View()).z;
     g_pGRWorld->AddSortRecord(this, g_pGRWorld->GetDrawBlock(GRWDB_DEFAULT, pass), depth, 0);
+}
+
+void CVI_Obj3D::QueueNormalLines() const
+{
+    if (!g_pDebugDrawMgr || !instance)
+        return;
+    CDebugDrawMgr& debug = *g_pDebugDrawMgr;
+    ForEachNormalLine(*instance, drawMatrix, debug.Option(DBGOPT_SKINNED_NORMALS) != 0, kNormalLineLength,
+                      [&debug](const TVec3& from, const TVec3& to)
+                      { debug.AddDebugLine3D(from, to, kNormalLineColour); });
 }
 
 void CVI_Obj3D::Render(uint32_t)

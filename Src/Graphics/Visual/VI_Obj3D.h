@@ -30,6 +30,9 @@ public:
     static constexpr const char* kDefaultSimpleModel = "070_SIMPLE";
     // The longest animation name a record may carry (a name key's text).
     static constexpr uint32_t kMaxAnimationName = 31;
+    // The developer normal lines: model units long, in yellow.
+    static constexpr float kNormalLineLength = 0.5f;
+    static constexpr uint32_t kNormalLineColour = 0xFFFFFF00u;
 
     CVI_Obj3D();
     // Lets go of its models and instance.
@@ -104,4 +107,7 @@ private:
     CGRWDrawBlock* BlockOf(TModel3D* model) const;
     // Makes this frame's shadow texture and its ground corners (needs a device).
     void MakeShadow();
+    // The normal lines the trace options ask for (skinned normals) or ALT+CTRL+N built (static
+    // meshes), queued for this frame's 3D traces pass.
+    void QueueNormalLines() const;
 };

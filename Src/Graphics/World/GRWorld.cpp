@@ -6,7 +6,6 @@
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "DevTools/PerfMeters.h"
-#include "DevTools/TestModelTrace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/Effects/FXKinds.h"
@@ -17,6 +16,7 @@
 #include "Graphics/Visual2D.h"
 #include "Graphics/World/ParticleRenderer.h"
 #include "Graphics/World/RiversFile.h"
+#include "Graphics/World/TestModelStage.h"
 #include "Graphics/World/VisualizationMgr.h"
 
 #include <algorithm>
@@ -100,14 +100,13 @@ CGRWorld::CGRWorld(CGRWorldDevice& device, CCamera& camera, const CSetup& setup,
     SetParticleMgr(g_pGraphicsMgr ? g_pGraphicsMgr->Particles() : nullptr);
     g_pGRWorld = this;
     g_startFX = [this](const TFXAspect& entry, TModelHost& owner) { return StartFX(entry, owner, m_fxList); };
+    m_testModelStage = InstallTestModelStage(*this);
 }
 
 CGRWorld::~CGRWorld()
 {
     // The model test viewer's visual belongs to this world: it is released with it.
-    if (g_pDebugDrawMgr)
-        if (auto* viewer = static_cast<TTRZ_TestModel*>(g_pDebugDrawMgr->Trace(TRACE_TESTMODEL)))
-            viewer->Release();
+    UninstallTestModelStage(m_testModelStage);
     // No effect starts or hears of its animation's end once its list is gone.
     if (g_pGRWorld == this)
         g_startFX = nullptr;

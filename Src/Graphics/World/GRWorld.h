@@ -7,7 +7,8 @@
 // list what is in view, and the render draws the ten passes in index order (the sorted ones far
 // to near). Visuals are made only by its factories and deleted only by its sweep or its
 // destructor. One exists while a battle runs (g_pGRWorld); it draws through a CGRWorldDevice and
-// sees through the graphics camera. Main thread only.
+// sees through the graphics camera. With TEST_MODEL on it gives the model test viewer page a
+// stage while it lives. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -28,6 +29,7 @@
 #include <vector>
 
 class CCamera;
+class CGRWTestModelStage;
 class CLoadingScreen;
 class CParticleMgr;
 class CParticleRenderer;
@@ -270,6 +272,8 @@ private:
     TMatrix4 m_riverAnchorView;
     uint8_t m_riverAnchorsFound = 0;
     std::unique_ptr<CParticleRenderer> m_particleDecals;
+    // The model test viewer's stage, while TEST_MODEL is on.
+    std::unique_ptr<CGRWTestModelStage> m_testModelStage;
 };
 
 // The running battle's graphic world; null outside a battle.

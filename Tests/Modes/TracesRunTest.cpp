@@ -1,0 +1,150 @@
+// Runs the real game program in a run folder of its own with the model test viewer's set-up
+// (Tests/Fixtures/Setup/TestModel: the first battle without menus, TEST_MODEL on, frames 5 to 30
+// timed into the log) through Tests/Fixtures/Input/Traces.txt: the frame-rate, performance and
+// entity pages show their text where they draw it, a SHIFT+ALT click opens the frame meter, the
+// test model grows on W and walks once its "WALK" line is SHIFT+clicked, and the log holds the
+// timed range's result.
+#include "ShotCompare.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace
+{
+using TestSupport::TScreenshot;
+
+uint32_t Red(uint32_t p)
+{
+    return (p >> 16) & 0xFFu;
+}
+uint32_t Green(uint32_t p)
+{
+    return (p >> 8) & 0xFFu;
+}
+uint32_t Blue(uint32_t p)
+{
+    return p & 0xFFu;
+}
+
+// The colours of the pages' text, and the soldier's olive cloth against the night's grey ground.
+bool White(uint32_t p)
+{
+    return std::min({Red(p), Green(p), Blue(p)}) > 0xC0u;
+}
+bool RedText(uint32_t p)
+{
+    return Red(p) > 0xB0u && Green(p) < 0x70u && Blue(p) < 0x70u;
+}
+bool YellowText(uint32_t p)
+{
+    return Red(p) > 0xC0u && Green(p) > 0xC0u && Blue(p) < 0x70u;
+}
+bool GreenText(uint32_t p)
+{
+    return Green(p) > 0xD0u && Red(p) < 0xB0u && Blue(p) < 0xB0u;
+}
+bool Olive(uint32_t p)
+{
+    return Green(p) > Blue(p) + 0x14u;
+}
+
+// A rectangle of the 1280 x 720 pictures.
+struct TArea
+{
+    int32_t x, y, w, h;
+};
+constexpr TArea kFpsLines{10, 70, 60, 14};          // "Frames: n / Game ticks: n"
+constexpr TArea kMeterValues{398, 50, 30, 160};     // the meters' red values at x 400
+constexpr TArea kLastMeterOpened{110, 244, 60, 14}; // "PFM_9", three lines down once Frame opens
+constexpr TArea kEntOptions{10, 410, 170, 235};     // the entities page's option lines
+constexpr TArea kOnlySelected{10, 408, 290, 16};    // "S : Only selected ON/OFF (OFF)"
+constexpr TArea kAnimationList{30, 270, 40, 55};    // the test model's "DEAD", "IDLE", "WALK"
+constexpr TArea kModel{560, 260, 160, 160};         // the soldier at the centre of the screen
+
+int32_t CountIn(const TScreenshot& shot, const TArea& a, bool (*test)(uint32_t))
+{
+    return shot.Count(a.x, a.y, a.w, a.h, test);
+}
+
+// The rightmost column of the area holding a pixel that passes (-1 for none).
+int32_t RightmostIn(const TScreenshot& shot, const TArea& a, bool (*test)(uint32_t))
+{
+    for (int32_t x = a.x + a.w - 1; x >= a.x; --x)
+        if (shot.Count(x, a.y, 1, a.h, test) > 0)
+            return x;
+    return -1;
+}
+
+// The pictures of the run, by the name after "Traces_".
+using TShots = std::map<std::string, TScreenshot>;
+
+void CheckTracePages(const TShots& shots)
+{
+    const TScreenshot& battle = shots.at("Battle");
+    const TScreenshot& performance = shots.at("FpsPerformance");
+    EXPECT_LT(CountIn(battle, kFpsLines, White), 10) << "the battle alone";
+    EXPECT_GT(CountIn(performance, kFpsLines, White), 50) << "the frame rate's lines";
+    EXPECT_EQ(CountIn(battle, kMeterValues, RedText), 0);
+    EXPECT_GT(CountIn(performance, kMeterValues, RedText), 150) << "the meters' values";
+
+    // The SHIFT+ALT click on Frame's box opens its sections: the meters below move down.
+    EXPECT_LT(CountIn(performance, kLastMeterOpened, White), 10);
+    EXPECT_GT(CountIn(shots.at("FrameOpened"), kLastMeterOpened, White), 50);
+
+    EXPECT_EQ(CountIn(shots.at("FrameOpened"), kEntOptions, YellowText), 0);
+    EXPECT_GT(CountIn(shots.at("Ents"), kEntOptions, YellowText), 1500) << "twelve option lines";
+    // S turned "Only selected" off: its line ends in "(OFF)", a letter further than "(ON)" (168).
+    EXPECT_GT(RightmostIn(shots.at("Ents"), kOnlySelected, YellowText), 170);
+}
+
+void CheckTestModel(const TShots& shots)
+{
+    const TScreenshot& model = shots.at("TestModel");
+    EXPECT_EQ(CountIn(shots.at("Ents"), kAnimationList, GreenText), 0);
+    EXPECT_GT(CountIn(model, kAnimationList, GreenText), 60) << "the animation list";
+    EXPECT_LT(CountIn(model, kMeterValues, RedText), 10) << "the other pages are off";
+    EXPECT_EQ(CountIn(shots.at("Ents"), kModel, Olive), 0) << "no model before CONTROL+T";
+    const int32_t before = CountIn(model, kModel, Olive);
+    EXPECT_GT(before, 15) << "the soldier stands at the centre";
+    EXPECT_GT(CountIn(shots.at("TestModelScaled"), kModel, Olive), before * 5 / 4) << "W twice: 1.21 times as tall";
+
+    // Walking, the soldier changes from one frame to the next.
+    const auto changed = [&shots](const char* a, const char* b)
+    { return TestSupport::CountChanged(shots.at(a), shots.at(b), kModel.x, kModel.y, kModel.w, kModel.h); };
+    EXPECT_GT(std::max(changed("Walk1", "Walk2"), changed("Walk2", "Walk3")), 150);
+}
+
+TEST(TracesRun, ThePagesShowTheirTextAndTheTestModelGrowsAndWalks)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const std::filesystem::path setup = std::filesystem::path(folder.Path()) / "DATA/SETUP/SetupDev.DTB";
+    std::filesystem::create_directories(setup.parent_path());
+    std::filesystem::copy_file(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/TestModel/SetupDev.DTB", setup);
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Traces.txt";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(), "--headless --quit-after-frames 200 --input-script '" + script + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    TShots shots;
+    for (const char* name :
+         {"Battle", "FpsPerformance", "FrameOpened", "Ents", "TestModel", "TestModelScaled", "Walk1", "Walk2", "Walk3"})
+        ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Traces_" + name + ".png", shots[name]))
+            << name;
+    {
+        SCOPED_TRACE("FPS, Performance and Ents");
+        CheckTracePages(shots);
+    }
+    {
+        SCOPED_TRACE("the test model");
+        CheckTestModel(shots);
+    }
+    const std::string log = TestSupport::ReadFile(folder.Path() + "/OUTPUT/Velmarra.log");
+    EXPECT_NE(log.find("Done. from tick 5 to 30."), std::string::npos) << log;
+}
+} // namespace
