@@ -218,24 +218,14 @@ TEST(OnlineRun, TwoGamesStartedOnlineMeetInTheServersGame)
     EXPECT_NE(log.find("room 1 started"), std::string::npos) << log;
 }
 
-// Puts the developer set-up of Tests/Fixtures/Setup/<name> into a run folder, where a loose copy
-// overrides the pack's.
-void UseSetup(const std::string& folder, const char* name)
-{
-    const std::filesystem::path target = std::filesystem::path(folder) / "DATA/SETUP/SetupDev.DTB";
-    std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy_file(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/" + name + "/SetupDev.DTB", target,
-                               std::filesystem::copy_options::overwrite_existing);
-}
-
 TEST(OnlineRun, DeveloperSetupsCreateJoinAndReplayAGameWithoutMenus)
 {
     CServerRun server;
     const int serverPort = server.Port();
     ASSERT_GT(serverPort, 0) << server.Finish();
     TTwoPlayers players;
-    UseSetup(players.creatorFolder.Path(), "SkipMenusCreate");
-    UseSetup(players.joinerFolder.Path(), "SkipMenusJoin");
+    TestSupport::UseFixtureSetup(players.creatorFolder.Path(), "SkipMenusCreate");
+    TestSupport::UseFixtureSetup(players.joinerFolder.Path(), "SkipMenusJoin");
     const std::string options =
         "--headless --log-input --quit-after-frames 400 --server-port " + std::to_string(serverPort);
     players.Run("velmarra", options, options);
@@ -253,7 +243,7 @@ TEST(OnlineRun, DeveloperSetupsCreateJoinAndReplayAGameWithoutMenus)
     ASSERT_TRUE(std::filesystem::exists(recording));
 
     // The creator's recording replayed: its line stands on a dark band at the foot of the screen.
-    UseSetup(players.creatorFolder.Path(), "SkipMenusReplay");
+    TestSupport::UseFixtureSetup(players.creatorFolder.Path(), "SkipMenusReplay");
     const TestSupport::TProgramRun replay = TestSupport::RunInstalledProgram(
         "velmarra", players.creatorFolder.Path(),
         "--headless --log-input --quit-after-frames 40 --screenshot OUTPUT/Replay.png");

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -124,9 +123,7 @@ TEST(TracesRun, ThePagesShowTheirTextAndTheTestModelGrowsAndWalks)
 {
     TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
-    const std::filesystem::path setup = std::filesystem::path(folder.Path()) / "DATA/SETUP/SetupDev.DTB";
-    std::filesystem::create_directories(setup.parent_path());
-    std::filesystem::copy_file(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/TestModel/SetupDev.DTB", setup);
+    TestSupport::UseFixtureSetup(folder.Path(), "TestModel");
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Traces.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", folder.Path(), "--headless --quit-after-frames 200 --input-script '" + script + "'");

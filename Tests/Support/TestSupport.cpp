@@ -98,6 +98,14 @@ void LinkRunFolderData(const std::string& folder)
     }
 }
 
+void UseFixtureSetup(const std::string& folder, const std::string& name)
+{
+    const std::filesystem::path target = std::filesystem::path(folder) / "DATA/SETUP/SetupDev.DTB";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(SourceDir() + "/Tests/Fixtures/Setup/" + name + "/SetupDev.DTB", target,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 TProgramRun RunInstalledProgram(const std::string& program, const std::string& folder, const std::string& arguments,
                                 bool installed)
 {

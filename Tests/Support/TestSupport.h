@@ -48,6 +48,9 @@ std::string SourceDir();
 // The run folder of the build (VELMARRA_RUN_DIR), where DATA.PACK is made.
 std::string RunDir();
 
+// Puts the developer set-up of Tests/Fixtures/Setup/<name> into a run folder, where a loose copy
+// overrides the pack's.
+void UseFixtureSetup(const std::string& folder, const std::string& name);
 // Makes `folder` a fresh run folder of the build's game: its data files (DATA.PACK, the loading
 // screen and the derived files beside it: the terrain's vertex file, the forests and the roads'
 // cache) linked from the build's run folder, nothing the game writes there yet (a rewrite of a
