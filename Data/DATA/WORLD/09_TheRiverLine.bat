@@ -329,7 +329,7 @@
                     .NAME		 "III Pioneer Battalion Birkenhalde"
                     .SHORT		 "III/PzRBirk"
                     .UNIT		 "Batallion_Engineer_GER"
-                    .POS		 ( 150000.0 131200.0 )
+                    .POS		 ( 155000.0 131200.0 )
                     .ANGLE		 180.000000
                 }
             )
