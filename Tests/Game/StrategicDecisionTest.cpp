@@ -1,11 +1,12 @@
 // The strategic brain's decisions on a flat world of hand-made entities: the scores of targets
 // worked out by hand, ties kept by the scan's order, garrisons and battles without a playing area,
 // a MOVE that turns into FORTIFY near the unit, the destination drawn from the ids alone, the
-// strategic factor from the point totals and the time left, the towns' re-valuation, and the
-// table checks that keep scores finite.
+// engineers' choice of the bridges to blow or repair, the strategic factor from the point totals
+// and the time left, the towns' re-valuation, and the table checks that keep scores finite.
 #include "Base/Random.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
+#include "Game/Ent/GE_Bridge.h"
 #include "Game/GoalsMgr.h"
 #include "Game/Order.h"
 #include "MotorWorld.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -23,7 +25,8 @@ namespace
 {
 using MotorTest::CMotorWorld;
 
-// Strengths by 2500-unit cell; every cell not listed holds `everywhere`.
+// Strengths by 2500-unit cell; every cell not listed holds `everywhere`. A side's strength over
+// the whole playing area is `whole`, over any smaller rectangle `rear`.
 class CCellStrengths final : public IDominationSource
 {
 public:
@@ -35,10 +38,15 @@ public:
         allies = s.first;
         axis = s.second;
     }
-    int64_t SideStrengthIn(const TRectF&, int32_t) const override { return 0; }
+    int64_t SideStrengthIn(const TRectF& rect, int32_t) const override
+    {
+        return rect.w >= kAreaSize && rect.h >= kAreaSize ? whole : rear;
+    }
 
+    static constexpr float kAreaSize = 400000.0f;
     std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> cells;
     std::pair<int32_t, int32_t> everywhere{0, 0};
+    int64_t whole = 0, rear = 0;
 };
 
 // A brain that keeps the orders it receives.
@@ -82,7 +90,7 @@ public:
         m_previousSetup = g_pSetup;
         g_pSetup = &w.setup;
         w.setup.battle.playingAreaPresent = playingArea ? 1 : 0;
-        w.setup.battle.playingArea = {0.0f, 0.0f, 400000.0f, 400000.0f};
+        w.setup.battle.playingArea = {0.0f, 0.0f, CCellStrengths::kAreaSize, CCellStrengths::kAreaSize};
         w.setup.battle.offensiveSide = SIDE_AXIS;
         std::fill(w.world.terrainAttr->grid.cells.begin(), w.world.terrainAttr->grid.cells.end(), FL_PLAIN);
         EXPECT_EQ(brain.InitFromText(Tables(Block("BRAIN_ALLIES"), Block("BRAIN_AXIS")), 0.0f), 0) << brain.LastError();
@@ -168,6 +176,60 @@ TEST(StrategicScore, TheIdsWeighTheScoreByAQuarterStep)
     const float base = s.brain.Score(unit, *targets[0]);
     EXPECT_FLOAT_EQ(s.brain.Score(unit, *targets[4]) / base, 1.5f);
     EXPECT_FLOAT_EQ(s.brain.Score(unit, *targets[9]) / base, 2.0f);
+}
+
+TEST(StrategicScore, EngineersWorkOnAStandingBridgeBehindAHoldingSideAndOnABridgeDownInAnAdvance)
+{
+    // An Allied engineer (its rear lies east, toward larger x) on ground all its own side's. Over
+    // many draws about one in twenty lets a check through; the score of those is 10000 times
+    // the others'.
+    struct TCase
+    {
+        const char* name;
+        bool standing;
+        float dx, factor;
+        int64_t rear; // of 10 over the whole area
+        bool works;
+    } cases[] = {
+        {"a standing bridge behind a holding side", true, 5000.0f, 3.0f, 0, true},
+        {"a standing bridge ahead", true, -5000.0f, 3.0f, 0, false},
+        {"a standing bridge while the side attacks", true, 5000.0f, 7.0f, 0, false},
+        {"a standing bridge with the side's strength behind it", true, 5000.0f, 3.0f, 5, false},
+        {"a standing bridge out of reach", true, 23000.0f, 3.0f, 0, false},
+        {"a bridge down in an advance", false, -5000.0f, 7.0f, 0, true},
+        {"a bridge down while the side holds", false, 5000.0f, 3.0f, 0, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StrategicWorld s;
+        s.strengths.everywhere = {5, 0};
+        s.strengths.whole = 10;
+        s.strengths.rear = c.rear;
+        s.brain.SetStrategicFactor(SIDE_ALLIES, c.factor);
+        CEnt& unit = s.Add(ENT_BATTALION, StrategicWorld::kX, StrategicWorld::kY, SIDE_ALLIES);
+        CMotorWorld::Ge(unit).unitType = 2;
+        CEnt& bridge = s.Add(ENT_BRIDGE_LIGHT, StrategicWorld::kX + c.dx, StrategicWorld::kY, SIDE_AXIS);
+        auto rules = std::make_unique<CGE_Bridge>();
+        rules->owner = &bridge;
+        rules->side = SIDE_AXIS;
+        rules->destroyed = c.standing ? 0 : 1;
+        bridge.gameEntity = std::move(rules);
+        std::vector<float> scores;
+        SimRandom().Seed(1);
+        for (int i = 0; i < 400; ++i)
+            scores.push_back(s.brain.Score(unit, bridge));
+        const float plain = *std::min_element(scores.begin(), scores.end());
+        ASSERT_GT(plain, 0.0f);
+        const auto worked = std::count_if(scores.begin(), scores.end(), [&](float v) { return v > plain * 5000.0f; });
+        if (c.works)
+        {
+            EXPECT_GT(worked, 5);
+            EXPECT_LT(worked, 40);
+        }
+        else
+            EXPECT_EQ(worked, 0);
+    }
 }
 
 TEST(StrategicChoice, TiesKeepTheFirstMetAndConstructionsComeBeforeUnits)

@@ -2,6 +2,8 @@
 // Morvelle Bridge 10, and the Allied riflemen who march through the mine belt at Morvelle Bridge
 // 2 take mine hits. The hour lines count the bridges blown, repaired and down and the mine hits;
 // two runs print the same lines, and a game saved on the way goes on the same after its load.
+// Without any orders the Axis computer blows the flank bridge its pioneers hold by its own
+// decision, while the units that cross the mine belts take hits, alike in every run.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@ namespace
 // The computer stays passive: the scripted orders alone move the units.
 constexpr const char* kRiverRun = "--view battle --headless --quit-after-frames 1 --particles off --passive-computer "
                                   "--orders DATA/DEV/09_TheRiverLine_Orders.txt --game-hours 6 ";
+// Nobody gives orders: the Axis computer decides for its side (the player's Allies stand).
+constexpr const char* kComputerRun = "--view battle --headless --quit-after-frames 1 --particles off --game-hours 4 ";
 constexpr const char* kStructuresKey = " bridges blown ";
 
 // What an hour line counts of the structures and the mines.
@@ -85,6 +89,42 @@ TEST(RiverLineProgram, PioneersBlowABridgeAndRiflemenInAMineBeltTakeHitsAlikeInE
     ASSERT_EQ(after.size(), 3u) << loaded.out;
     std::string lastHours = HourLines(first.out);
     for (int hour = 0; hour < 3; ++hour)
+        lastHours.erase(0, lastHours.find('\n') + 1);
+    EXPECT_EQ(HourLines(loaded.out), lastHours) << first.out << loaded.out;
+}
+
+TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeInEveryRun)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const std::string run = std::string(kComputerRun) + "--battle 09_TheRiverLine.bat";
+    const TestSupport::TProgramRun first =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 2 S.DAT");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<TStructureHour> hours = StructureHours(first.out);
+    ASSERT_EQ(hours.size(), 4u) << first.out;
+    unsigned worked = 0, mineHits = 0;
+    for (const TStructureHour& hour : hours)
+    {
+        worked += hour.blown + hour.repaired;
+        mineHits += hour.mineHits;
+    }
+    EXPECT_GE(worked, 1u) << first.out;
+    EXPECT_GE(hours.back().down, 1) << first.out;
+    EXPECT_GT(mineHits, 0u) << first.out;
+    // The pioneers were sent by the computer: its orders count the sabotage.
+    EXPECT_NE(first.out.find(" SABOTAGE "), std::string::npos) << first.out;
+
+    const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(HourLines(second.out), HourLines(first.out));
+
+    // Saved while the pioneers are on their way, the game goes on to the same blast after its load.
+    const TestSupport::TProgramRun loaded =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), std::string(kComputerRun) + "--load S.DAT");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    std::string lastHours = HourLines(first.out);
+    for (int hour = 0; hour < 2; ++hour)
         lastHours.erase(0, lastHours.find('\n') + 1);
     EXPECT_EQ(HourLines(loaded.out), lastHours) << first.out << loaded.out;
 }

@@ -1,5 +1,8 @@
 // The Morvelle line in the south: British engineers stand ready to blow the bridges, Axis
-// pioneers to throw new ones across.
+// pioneers to throw new ones across. The Birkenhalde pioneers hold Morvelle Bridge 10 on the
+// northern flank, their panzer regiment kept back east of the river: with the end date near,
+// the Axis stands on its line and its pioneers blow the crossing rather than let the British
+// over it.
 {
     .NAME		 "The River Line"
     .AUTHOR		 "Quenvar"
@@ -287,7 +290,7 @@
                     .SHORT		 "PzR Birk"
                     .OFFICER		 "Oberst Dietmar Talheim"
                     .UNIT		 "Regiment_GER"
-                    .POS		 ( 163183.6 125097.7 )
+                    .POS		 ( 167683.6 125097.7 )
                     .ANGLE		 180.000000
                     .DEPLOYMENT		 OFFENSE
                     .CHILDS
@@ -296,21 +299,21 @@
                             .NAME		 "I Panzergrenadier Battalion Birkenhalde"
                             .SHORT		 "I/PzRBirk"
                             .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 162011.7 127636.7 )
+                            .POS		 ( 166511.7 127636.7 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "II Panzer Battalion Birkenhalde"
                             .SHORT		 "II/PzRBirk"
                             .UNIT		 "Batallion_Tank_GER"
-                            .POS		 ( 162011.7 125878.9 )
+                            .POS		 ( 166511.7 125878.9 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "IV Panzerjaeger Battalion Birkenhalde"
                             .SHORT		 "IV/PzRBirk"
                             .UNIT		 "Batallion_Support_GER"
-                            .POS		 ( 162011.7 122363.3 )
+                            .POS		 ( 166511.7 122363.3 )
                             .ANGLE		 180.000000
                         }
                     )
@@ -326,7 +329,7 @@
                     .NAME		 "III Pioneer Battalion Birkenhalde"
                     .SHORT		 "III/PzRBirk"
                     .UNIT		 "Batallion_Engineer_GER"
-                    .POS		 ( 162011.7 124121.1 )
+                    .POS		 ( 155000.0 131200.0 )
                     .ANGLE		 180.000000
                 }
             )

@@ -45,6 +45,9 @@ constexpr float kDrawDelay = 2.1362956e-05f;
 constexpr float kDrawShare = 7.629627e-06f;
 constexpr float kDrawRevalueTime = 2.2888882e-05f;
 constexpr float kDrawRevalue = 3.2349617e-05f;
+// An engineer weighs a bridge within this reach this much more when it decides to work on it.
+constexpr float kBridgeWorkReach = 22000.0f;
+constexpr float kBridgeWorkWeight = 10000.0f;
 // The presence around a candidate: nine points this far apart.
 constexpr float kPresenceStep = 2000.0f;
 // The destination near a target: drawn within this of it, or on its diagonal at this step.
@@ -378,28 +381,42 @@ float CStrategicBrain::Score(const CEnt& unit, const CEnt& candidate)
             score *= 15.0f;
     }
     if ((category == STRATEGIC_ENEMY_BRIDGES || category == STRATEGIC_OWN_BRIDGES) && IsUnitOfType(unit, kEngineerType))
-    {
-        const bool usable = !candidate.gameEntity->IsDestroyed();
-        const float p = usable ? 0.95f : 0.9f;
-        if (Draw() * kDraw01 > p && 0.45f + Draw() * kDrawShare < threat - 3.5f && dist < 22000.0f)
-        {
-            if (usable)
-            {
-                const bool rear = side == SIDE_ALLIES ? e.x > u.x : e.x < u.x;
-                if (rear && g < 3.5f)
-                {
-                    const float pick = SimRandom().Next01() * 0.2f;
-                    const float share = RearShareAt(e, side);
-                    if (share >= 0.0f && pick > share)
-                        score *= 10000.0f;
-                }
-            }
-            else if (g > 6.5f)
-                score *= 10000.0f;
-        }
-    }
+        score *= BridgeWorkFactor(unit, candidate, threat - 3.5f, dist, g);
     const uint32_t ids = static_cast<uint32_t>(unit.Id()) / 5u + static_cast<uint32_t>(candidate.Id()) / 5u;
     return score * row.categoryWeight * (0.5f + 0.25f * static_cast<float>(ids % 3u));
+}
+
+float CStrategicBrain::BridgeWorkFactor(const CEnt& unit, const CEnt& bridge, float ownShare, float dist, float g)
+{
+    const int32_t side = SideOf(unit);
+    const bool usable = IsUsableBridge(bridge);
+    const bool chance = Draw() * kDraw01 > (usable ? 0.95f : 0.9f);
+    const float needed = chance ? 0.45f + Draw() * kDrawShare : 0.0f;
+    const bool held = chance && needed < ownShare && dist < kBridgeWorkReach;
+    const bool rear = side == SIDE_ALLIES ? bridge.position.x > unit.position.x : bridge.position.x < unit.position.x;
+    float pick = -1.0f, rearShare = -1.0f;
+    bool work = false;
+    if (held && usable && rear && g < 3.5f)
+    {
+        pick = SimRandom().Next01() * 0.2f;
+        rearShare = RearShareAt(bridge.position, side);
+        work = rearShare >= 0.0f && pick > rearShare;
+    }
+    else if (held && !usable)
+        work = g > 6.5f;
+    if (BrainLog().IsOpen() && chance)
+    {
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "BRIDGE %s (%s) at %.0f m: own share %.2f (needed %.2f), mood %.2f, %s, rear share %.2f (drawn "
+                      "%.2f): %s",
+                      bridge.name.c_str(), usable ? "standing" : "down", static_cast<double>(dist),
+                      static_cast<double>(ownShare), static_cast<double>(needed), static_cast<double>(g),
+                      rear ? "behind" : "ahead", static_cast<double>(rearShare), static_cast<double>(pick),
+                      work ? "to work on" : "left");
+        BrainLog().Write(g_pGameWorld ? g_pGameWorld->gameTime : 0.0f, unit.Id(), unit.name.c_str(), line);
+    }
+    return work ? kBridgeWorkWeight : 1.0f;
 }
 
 CEnt* CStrategicBrain::FindBest(const CEnt& unit, int32_t& category)
@@ -470,7 +487,7 @@ float CStrategicBrain::ChooseTarget(CEnt& unit)
         return kNoTargetDelay;
     const TStrategicRow& row = m_tables[side].rows[category];
     if (IsBridge(target->kind) && IsUnitOfType(unit, kEngineerType))
-        OrderBridgeWork(unit, *target, !target->gameEntity->IsDestroyed());
+        OrderBridgeWork(unit, *target, IsUsableBridge(*target));
     else if (row.order == CMD_ATTACK)
     {
         const std::unique_ptr<TOD_Command> attack =

@@ -166,6 +166,11 @@ private:
     void Strengths(float x, float y, int32_t& allies, int32_t& axis) const;
     // The side's strength over the cells a rectangle touches.
     int64_t SideStrengthIn(const TRectF& rect, int32_t side) const;
+    // What an engineer's score for a bridge is multiplied by: 10000 when the draws let it work
+    // there (a standing bridge behind it while its side holds and little of its side's strength
+    // stands behind the bridge, or a bridge down while its side attacks), else 1. Each check that
+    // gets past the first draw is written to the brain log.
+    float BridgeWorkFactor(const CEnt& unit, const CEnt& bridge, float ownShare, float dist, float g);
     // The best candidate around `unit` and its category; null when there is none.
     CEnt* FindBest(const CEnt& unit, int32_t& category);
     // Hands a command to the unit's brain as a received order, numbered, counted and queued
