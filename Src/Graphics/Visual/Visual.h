@@ -179,6 +179,7 @@ public:
     uint8_t diesWithWorld = 0;
     uint8_t linked = 0;
     uint8_t timed = 0;
+    uint8_t inTimedList = 0; // listed by the graphic world for its expiry checks
     float endTime = 0.0f;
 };
 

@@ -597,12 +597,19 @@ void CGRWorld::QueueShadow(CVisual* visual)
 
 void CGRWorld::AddTimedVisual(CVisual* visual)
 {
-    if (visual && std::find(m_timed.begin(), m_timed.end(), visual) == m_timed.end())
-        m_timed.push_back(visual);
+    // The visual's own mark says whether it is listed: a battle's thousands of effects are never
+    // searched for.
+    if (!visual || visual->inTimedList)
+        return;
+    visual->inTimedList = 1;
+    m_timed.push_back(visual);
 }
 
 void CGRWorld::RemoveTimedVisual(CVisual* visual)
 {
+    if (!visual || !visual->inTimedList)
+        return;
+    visual->inTimedList = 0;
     m_timed.remove(visual);
 }
 
