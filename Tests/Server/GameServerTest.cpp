@@ -540,4 +540,30 @@ TEST_F(CServerTest, AQuietClientIsPingedAndDroppedAfterThirtySecondsOfSilence)
     EXPECT_EQ(server.ClientCount(), 1u);
     EXPECT_TRUE(Logged("client " + std::to_string(quiet) + " dropped: silent for 30 s"));
 }
+
+TEST_F(CServerTest, PlayersLoadingTheirStartedBattleHaveFiveMinutesOfSilenceUntilTheirFirstOrders)
+{
+    uint32_t anna = 0, bert = 0, room = 0;
+    StartGame(anna, bert, room);
+    // Both load the battle and answer nothing; Anna is done after a minute and sends her first turn.
+    now = 60.0;
+    server.Update(now);
+    Orders(anna, 5);
+    now = 60.0 + CGameServer::kSilenceSeconds - 0.1;
+    server.Update(now);
+    EXPECT_TRUE(link.closed.empty()) << "Bert is still loading";
+    // Once playing, Anna is held to the usual silence again; Bert still loads.
+    now = 60.0 + CGameServer::kSilenceSeconds;
+    server.Update(now);
+    EXPECT_EQ(link.closed, std::set<uint32_t>{anna});
+    EXPECT_TRUE(Logged("client " + std::to_string(anna) + " dropped: silent for 30 s"));
+    now = CGameServer::kLoadingSeconds - 0.1;
+    server.Update(now);
+    EXPECT_EQ(link.closed.size(), 1u);
+    now = CGameServer::kLoadingSeconds;
+    server.Update(now);
+    EXPECT_TRUE(link.closed.contains(bert));
+    EXPECT_TRUE(Logged("client " + std::to_string(bert) + " dropped: silent for 300 s"));
+    EXPECT_TRUE(Logged("room " + std::to_string(room) + " ended"));
+}
 } // namespace

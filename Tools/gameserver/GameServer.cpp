@@ -76,19 +76,20 @@ void CGameServer::Disconnect(uint32_t id)
 
 void CGameServer::Update(double now)
 {
-    std::vector<uint32_t> silent;
+    std::vector<std::pair<uint32_t, double>> silent;
     for (auto& [id, client] : m_clients)
     {
-        if (now - client.lastHeard >= kSilenceSeconds)
-            silent.push_back(id);
+        const double limit = client.loading ? kLoadingSeconds : kSilenceSeconds;
+        if (now - client.lastHeard >= limit)
+            silent.emplace_back(id, limit);
         else if (now - client.lastHeard >= kPingSeconds && !client.pinged)
         {
             client.pinged = true;
             SendTo(id, TNetMsg(NETMSG_PING));
         }
     }
-    for (uint32_t id : silent)
-        Drop(id, "silent for 30 s");
+    for (const auto& [id, limit] : silent)
+        Drop(id, "silent for " + std::to_string(static_cast<int>(limit)) + " s");
     for (auto& [roomId, room] : m_rooms)
         TellLag(*room, now);
 }
@@ -133,6 +134,7 @@ void CGameServer::Handle(uint32_t id, TClient& client, std::unique_ptr<TNetMsg> 
         }
         break;
     case NETMSG_GAME_ORDERS:
+        client.loading = false;
         OnGameOrders(id, static_cast<TNM_GameOrders&>(*msg), now);
         break;
     case NETMSG_SET_PLAYER_GAME_DATA:
@@ -291,6 +293,8 @@ void CGameServer::OnStartGame(uint32_t id, const TNM_StartGame& msg)
     if (!room || room->Started() || room->IndexOf(id) != 0 || !room->Full())
         return;
     room->Start(msg);
+    for (int index = 0; index < CGameRoom::kPlaces; ++index)
+        m_clients.at(room->Player(index)->client).loading = true;
     Log("room " + std::to_string(room->Id()) + " started");
     SendToRoom(*room, room->StartMessage());
 }
@@ -396,6 +400,7 @@ void CGameServer::LeaveRoom(uint32_t id, TClient& client)
 {
     CGameRoom* room = RoomOf(id);
     client.room = 0;
+    client.loading = false;
     if (!room)
         return;
     const int index = room->IndexOf(id);

@@ -3,7 +3,9 @@
 // each client's bytes and the time (seconds), and it answers through its CServerLink. Every
 // client's bytes go through the bounded frame reader; a client that sends a damaged frame, a
 // message a player never sends, or nothing at all for kSilenceSeconds is dropped alone (a client
-// quiet for kPingSeconds is pinged first, so that a player merely waiting is not). Each
+// quiet for kPingSeconds is pinged first, so that a player merely waiting is not). A player whose
+// game has started is loading the battle until its first orders come, and cannot answer meanwhile:
+// it has kLoadingSeconds of silence before it is dropped. Each
 // event worth knowing is one line to the log callback. A room's password (the short text of its
 // creation) is listed as it came, in clear, like everything on this connection. One thread.
 #pragma once
@@ -25,6 +27,7 @@ public:
 
     static constexpr double kSilenceSeconds = 30.0;
     static constexpr double kPingSeconds = 10.0;
+    static constexpr double kLoadingSeconds = 300.0;
 
     // Accepts players of the program version `version` ("%d.%d" as the game sends it).
     CGameServer(CServerLink& link, std::string version, FLog log);
@@ -51,7 +54,8 @@ private:
     {
         CNetFrameReader reader;
         double lastHeard = 0.0;
-        bool pinged = false; // pinged since it was last heard
+        bool pinged = false;  // pinged since it was last heard
+        bool loading = false; // its game started and no orders of it came yet
         bool loggedIn = false;
         bool wantsLists = false; // sent the shortcut message: told of every new game
         std::string nick;
