@@ -1,8 +1,26 @@
 # Helpers that turn the folder layout into targets: a static library per subsystem folder,
-# a test program per test folder, a benchmark program per Bench/ file, a fuzzer per Fuzz/ file.
+# a test program per test folder, a benchmark program per Bench/ file, a fuzz target per Fuzz/ file.
 
 # velmarra_all links every subsystem library: the game program, fuzzers and benchmarks use it.
 add_library(velmarra_all INTERFACE)
+
+# velmarra_unity(TARGET): compiles TARGET's sources in batches of VELMARRA_UNITY_BATCH files, so
+# the headers they share are parsed once a batch. A file that cannot share its batch (a name of
+# its own that another file defines too) is kept alone with SKIP_UNITY_BUILD_INCLUSION.
+function(velmarra_unity target)
+  if(VELMARRA_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMARRA_UNITY_BATCH})
+  endif()
+endfunction()
+
+# velmarra_sanitized_harness(TARGET): in the sanitizer build, TARGET's own sources (test cases,
+# fuzz entries: code that drives the libraries) are compiled without optimisation, which halves
+# their compile time; the libraries they drive keep the build's optimisation and every check.
+function(velmarra_sanitized_harness target)
+  if(VELMARRA_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
 
 # velmarra_subsystem(NAME FOLDERS [DEPENDENCIES...]): static library velmarra_NAME from FOLDER/*.cpp of
 # each folder of the ;-list FOLDERS.
@@ -13,6 +31,7 @@ function(velmarra_subsystem name folders)
     list(APPEND sources ${folder_sources})
   endforeach()
   add_library(velmarra_${name} STATIC ${sources})
+  velmarra_unity(velmarra_${name})
   target_include_directories(velmarra_${name} PUBLIC ${CMAKE_SOURCE_DIR}/Src)
   foreach(dep IN LISTS ARGN)
     target_link_libraries(velmarra_${name} PUBLIC velmarra_${dep})
@@ -20,36 +39,87 @@ function(velmarra_subsystem name folders)
   target_link_libraries(velmarra_all INTERFACE velmarra_${name})
 endfunction()
 
-# velmarra_tests(NAME FOLDER LIBRARIES...): one GoogleTest program from FOLDER/*.cpp, its cases in CTest.
+# velmarra_tests(NAME FOLDER [EACH_CASE] LIBRARIES...): one GoogleTest program from FOLDER/*.cpp. In
+# CTest each of its suites is one test, which runs the suite's cases in one process: most cases take
+# far less than starting a sanitized program. EACH_CASE makes every case a test of its own instead,
+# for programs whose cases each run whole programs: those run in parallel.
+# Every case runs with the tests' own install key. The cases found by gtest_discover_tests take a
+# single environment variable (a list is split into bogus properties), so the source and run
+# folders come from the defaults compiled into the test support.
 function(velmarra_tests name folder)
+  cmake_parse_arguments(TESTS "EACH_CASE" "" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${ARGN} velmarra_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  include(GoogleTest)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "VELMARRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};VELMARRA_RUN_DIR=${VELMARRA_RUN_DIR};VELMARRA_INSTALL_KEY=${CMAKE_BINARY_DIR}/test-install-key")
+  velmarra_unity(test_${name})
+  velmarra_sanitized_harness(test_${name})
+  target_link_libraries(test_${name} PRIVATE ${TESTS_UNPARSED_ARGUMENTS} velmarra_testsupport GTest::gtest GTest::gmock
+    GTest::gtest_main)
+  set(environment "VELMARRA_INSTALL_KEY=${VELMARRA_TEST_INSTALL_KEY}")
+  if(TESTS_EACH_CASE)
+    include(GoogleTest)
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "${environment}")
+  else()
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites_include.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+      "include([==[${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
+velmarra_add_suites([==[$<TARGET_FILE:test_${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake]==]
+  [==[${CMAKE_BINARY_DIR}]==] [==[${environment}]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endif()
 endfunction()
 
-# velmarra_benchmarks(FOLDER LIBRARIES...): one benchmark program per FOLDER/*.cpp.
+# velmarra_benchmarks(FOLDER LIBRARIES...): one benchmark program per FOLDER/*.cpp. Its source is
+# the object library bench_<stem>, which takes the benchmark's own libraries and include folders;
+# the program bench_<stem>_program (the build's file bench/bench_<stem>) links it with them. The
+# benchmarks are run by hand on an optimised build: the sanitizer build only compiles them,
+# plainly, and links none.
 function(velmarra_benchmarks folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
     get_filename_component(stem ${source} NAME_WE)
-    add_executable(bench_${stem} ${source})
+    add_library(bench_${stem} OBJECT ${source})
     target_link_libraries(bench_${stem} PRIVATE ${ARGN} benchmark::benchmark)
+    add_executable(bench_${stem}_program $<TARGET_OBJECTS:bench_${stem}>)
+    target_link_libraries(bench_${stem}_program PRIVATE $<TARGET_PROPERTY:bench_${stem},LINK_LIBRARIES>)
+    set_target_properties(bench_${stem}_program PROPERTIES OUTPUT_NAME bench_${stem}
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    if(VELMARRA_SANITIZE)
+      target_compile_options(bench_${stem} PRIVATE -O0 -fno-sanitize=all)
+      set_target_properties(bench_${stem}_program PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
   endforeach()
 endfunction()
 
-# velmarra_fuzzers(FOLDER LIBRARIES...): one libFuzzer program per FOLDER/*.cpp; seeds in FOLDER/corpus/<stem>.
+# velmarra_fuzzers(FOLDER [EXCLUDE stems...] LIBRARIES libraries...): every FOLDER/*.cpp a libFuzzer
+# target, seeds in FOLDER/corpus/<stem>. The targets share one program, velmarra_fuzz, each source's
+# entry renamed FuzzTarget_<stem>; the build folder's link fuzz_<stem> to it runs that target.
 function(velmarra_fuzzers folder)
+  cmake_parse_arguments(FUZZ "" "" "EXCLUDE;LIBRARIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  set(targets_list "")
+  set(links)
+  set(target_sources)
   foreach(source IN LISTS sources)
     get_filename_component(stem ${source} NAME_WE)
-    add_executable(fuzz_${stem} ${source})
-    target_link_libraries(fuzz_${stem} PRIVATE ${ARGN})
-    target_link_options(fuzz_${stem} PRIVATE -fsanitize=fuzzer)
+    if(stem IN_LIST FUZZ_EXCLUDE)
+      continue()
+    endif()
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=FuzzTarget_${stem})
+    list(APPEND target_sources ${source})
+    string(APPEND targets_list "VELMARRA_FUZZ_TARGET(${stem})\n")
+    list(APPEND links COMMAND ${CMAKE_COMMAND} -E rm -f fuzz_${stem}
+      COMMAND ${CMAKE_COMMAND} -E create_symlink velmarra_fuzz fuzz_${stem})
   endforeach()
+  set(list_dir ${CMAKE_BINARY_DIR}/fuzz_targets)
+  file(CONFIGURE OUTPUT ${list_dir}/FuzzTargets.inc CONTENT "${targets_list}")
+  add_executable(velmarra_fuzz ${CMAKE_SOURCE_DIR}/${folder}/Dispatch/FuzzDispatch.cpp ${target_sources})
+  target_include_directories(velmarra_fuzz PRIVATE ${list_dir})
+  velmarra_sanitized_harness(velmarra_fuzz)
+  target_link_libraries(velmarra_fuzz PRIVATE ${FUZZ_LIBRARIES})
+  target_link_options(velmarra_fuzz PRIVATE -fsanitize=fuzzer)
+  add_custom_command(TARGET velmarra_fuzz POST_BUILD ${links} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
 endfunction()
 
 # velmarra_generated_data(NAME target [AFTER_OTHER_DATA] OUTPUTS files... COMMAND cmd... DEPENDS deps...):

@@ -406,12 +406,12 @@ TEST_F(PatcherProgram, StaleTemporariesOfACrashAreReplacedAndRemoved)
 TEST(PatcherText, FormattingAndAppendingStayInsideTheirBuffers)
 {
     char small[8];
-    EXPECT_EQ(SprintfSafe(small, sizeof small, "%s-%d", "version", 12), 10);
+    EXPECT_EQ(PatchFormat::SprintfSafe(small, sizeof small, "%s-%d", "version", 12), 10);
     EXPECT_STREQ(small, "version");
     char path[8] = "/a/b";
-    StrAppendSafe(path, "/", sizeof path);
+    PatchFormat::StrAppendSafe(path, "/", sizeof path);
     EXPECT_STREQ(path, "/a/b/");
-    StrAppendSafe(path, "cdefgh", sizeof path);
+    PatchFormat::StrAppendSafe(path, "cdefgh", sizeof path);
     EXPECT_STREQ(path, "/a/b/cd");
     EXPECT_EQ(FormatPatchText("%s", std::string(2000, 'x').c_str()).size(), 507u);
 }

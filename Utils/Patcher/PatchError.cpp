@@ -8,7 +8,7 @@ namespace
 constexpr size_t kFatalTextBytes = 508;
 }
 
-int SprintfSafe(char* dest, size_t size, const char* format, ...)
+int PatchFormat::SprintfSafe(char* dest, size_t size, const char* format, ...)
 {
     if (!dest || size == 0)
         return 0;
@@ -21,7 +21,7 @@ int SprintfSafe(char* dest, size_t size, const char* format, ...)
     return length;
 }
 
-void StrAppendSafe(char* dest, const char* src, size_t size)
+void PatchFormat::StrAppendSafe(char* dest, const char* src, size_t size)
 {
     if (!dest || size == 0)
         return;

@@ -39,11 +39,16 @@ inline constexpr const char* kPackTooLarge = "The patched DATA.PACK would pass 4
 inline constexpr const char* kCannotRecordVersion = "Could not record the new version in the install key";
 } // namespace PatchTexts
 
+// The patcher's own bounded text helpers, apart from the game's SprintfSafe (Base/TextFormat.h),
+// which refuses a text that does not fit where this one cuts it.
+namespace PatchFormat
+{
 // Formats into `dest` of `size` bytes, cutting what does not fit and always terminating; the
 // length the whole text would have had.
 int SprintfSafe(char* dest, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // Appends `src` to the text in `dest`, never writing past `size` bytes, always terminating.
 void StrAppendSafe(char* dest, const char* src, size_t size);
+} // namespace PatchFormat
 // A formatted text of at most 507 characters (the fatal box's buffer), as a std::string.
 std::string FormatPatchText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes `size` bytes; a short write throws the disc-full text.

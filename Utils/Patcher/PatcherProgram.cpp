@@ -56,8 +56,8 @@ EPatcherOutcome RunPatcher(const std::string& programPath, IPatcherUi& ui, const
     }
 
     char title[kTitleBytes];
-    SprintfSafe(title, sizeof title, "Patching Velmarra from version: %s to version: %s ...",
-                installation.version.c_str(), patchVersion.c_str());
+    PatchFormat::SprintfSafe(title, sizeof title, "Patching Velmarra from version: %s to version: %s ...",
+                             installation.version.c_str(), patchVersion.c_str());
     ui.OpenProgress(title);
     TApplyHooks hooks{[&ui](uint32_t percent) { ui.SetProgress(percent); }, fault};
     ApplyPatch(installation.folder, archive, hooks);
