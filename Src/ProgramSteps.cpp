@@ -1,6 +1,7 @@
 #include "ProgramSteps.h"
 
 #include "Base/ErrorBox.h"
+#include "Base/FrameClock.h"
 #include "Base/HiResClock.h"
 #include "Base/Log.h"
 #include "Base/Maths.h"
@@ -22,6 +23,7 @@
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/Shader.h"
+#include "HeadlessFrames.h"
 #include "Input/InputManager.h"
 #include "Input/InputScriptRunner.h"
 #include "Interface/ItfGameClock.h"
@@ -31,6 +33,8 @@
 #include "Modes/ModeManager.h"
 #include "Modes/TraceDrawers.h"
 #include "Net/NetClient.h"
+#include "Net/NetSession.h"
+#include "Platform/InputDevices.h"
 #include "Platform/MessageBox.h"
 #include "Platform/SoundOutput.h"
 #include "Platform/Window.h"
@@ -455,6 +459,8 @@ std::unique_ptr<CInputScriptRunner> g_inputScript;
 // fails is reported and ends the program unsuccessfully.
 int RunFrame()
 {
+    if (g_programOptions.headless)
+        BeginHeadlessFrame(g_pNetSession && !g_pNetSession->IsLocal());
     const int quit = g_pModeMgr->Tick();
     if (!g_inputScript)
         return quit;
@@ -498,9 +504,25 @@ int32_t GameModeHour()
     return static_cast<int32_t>(g_pGame->Date().hour);
 }
 
+// A headless run's input is stamped by its frame clock, and its frames are drawn only when they
+// are pictured.
+void UseHeadlessFrames()
+{
+    Platform::SetInputTimeSource([] { return static_cast<uint32_t>(g_frameClock.totalMilliseconds); });
+    if (g_pDevice3D)
+        g_pDevice3D->Hooks().frameUnseen = []
+        {
+            return !HeadlessFramePictured(g_pModeMgr->FrameCounter(), g_pModeMgr->QuitFlag() != 0,
+                                          g_programOptions.quitAfterFrames, !g_programOptions.screenshot.empty(),
+                                          g_inputScript.get());
+        };
+}
+
 int StartModeManager(std::string& reason)
 {
-    g_pModeMgr = new CModeManager(*g_pHiResClock, g_modeFactory);
+    g_pModeMgr = new CModeManager(g_programOptions.headless ? HeadlessFrameClock() : *g_pHiResClock, g_modeFactory);
+    if (g_programOptions.headless)
+        UseHeadlessFrames();
     if (g_pGraphicsMgr)
         g_pGraphicsMgr->Hooks().cameraChanged = []
         {
@@ -529,6 +551,9 @@ int StartModeManager(std::string& reason)
 
 void StopModeManager()
 {
+    Platform::SetInputTimeSource(nullptr);
+    if (g_pDevice3D)
+        g_pDevice3D->Hooks().frameUnseen = nullptr;
     g_inputScript.reset();
     if (g_pGraphicsMgr)
         g_pGraphicsMgr->Hooks().cameraChanged = nullptr;

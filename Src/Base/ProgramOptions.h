@@ -1,5 +1,6 @@
 // The automation options of the game program's command line: --headless (no visible window, no
-// sound device), --quit-after-frames N (end after N frames), --data-dir DIR (the folder to run
+// sound device; every frame takes 1/16 s of the frame clock, and only pictured frames are drawn),
+// --quit-after-frames N (end after N frames), --data-dir DIR (the folder to run
 // in), --screenshot FILE (the last frame as a PNG), --log-input (every raw input event of a
 // frame as a line on standard output), --input-script FILE (scripted mouse and keyboard input,
 // screenshots and the end of the run, by frame), --window-size WxH (the window and drawing size in

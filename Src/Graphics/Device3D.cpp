@@ -347,6 +347,7 @@ int CDevice3D::SaveLastFrameAsPng(const char* path)
 
 int CDevice3D::BeginFrame()
 {
+    m_device->SetBackBufferUnseen(m_hooks.frameUnseen && m_hooks.frameUnseen());
     uint32_t flags = kClearTarget | kClearDepth | (m_stencil ? uint32_t{kClearStencil} : 0u);
     if (!CheckDeviceCall(m_device->Clear(flags, m_clearColor, 1.0f, 0), "Clear") ||
         !CheckDeviceCall(m_device->BeginScene(), "BeginScene"))
@@ -362,6 +363,7 @@ int CDevice3D::EndFrame()
     if (m_inScene && !CheckDeviceCall(m_device->EndScene(), "EndScene"))
         return 1;
     const ERenderResult r = m_device->Present();
+    m_device->SetBackBufferUnseen(false);
     if (r == ERenderResult::DeviceLost)
     {
         m_deviceLost = true;

@@ -64,6 +64,7 @@ struct TDevice3DHooks
     std::function<void(const Platform::TRenderMatrix& view, const Platform::TRenderMatrix& projection)> viewChanged;
     std::function<bool()> whiteRenderTargetClear; // developer switch: render targets clear to white
     std::function<void()> frameBegun;             // once a frame's scene began: per-frame shader values
+    std::function<bool()> frameUnseen;            // asked as a frame begins: true skips its back-buffer drawing
 };
 
 // The map's light description handed to SetSunLight.

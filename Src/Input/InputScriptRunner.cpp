@@ -67,6 +67,14 @@ bool CInputScriptRunner::SendInput(uint32_t frame)
     return m_error.empty();
 }
 
+bool CInputScriptRunner::PicturesFrame(uint32_t frame, bool lastFramePictured) const
+{
+    for (size_t i = m_nextFinish; i < m_commands.size() && m_commands[i].frame <= frame; ++i)
+        if (m_commands[i].kind == INPUTCMD_SHOT || (lastFramePictured && m_commands[i].kind == INPUTCMD_QUIT))
+            return true;
+    return false;
+}
+
 bool CInputScriptRunner::FinishFrame(uint32_t frame)
 {
     for (; m_error.empty() && m_nextFinish < m_commands.size() && m_commands[m_nextFinish].frame <= frame;

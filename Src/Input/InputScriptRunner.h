@@ -62,6 +62,9 @@ public:
     bool SendInput(uint32_t frame);
     // After frame `frame`: writes its screenshots and notes its quit; false on a failure.
     bool FinishFrame(uint32_t frame);
+    // Whether the end of frame `frame` takes a picture of it: a screenshot, or a quit when the
+    // program pictures its last frame (`lastFramePictured`).
+    bool PicturesFrame(uint32_t frame, bool lastFramePictured) const;
     // Whether a quit of the script has come.
     bool QuitAsked() const { return m_quit; }
     // What failed, naming the script's line; empty while all went well.

@@ -302,8 +302,12 @@ private:
     bool m_exclusive = false;
 };
 
+uint32_t (*g_inputTimeSource)() = nullptr;
+
 void FeedAll(EInputDeviceKind kind, uint32_t offset, uint32_t data, uint32_t timeMs)
 {
+    if (g_inputTimeSource)
+        timeMs = g_inputTimeSource();
     for (CEventInputDevice* device : g_devices)
         if (device->Kind() == kind)
             device->Feed(offset, data, timeMs);
@@ -408,6 +412,11 @@ std::unique_ptr<IInputDevice> CreateInputDevice(EInputDeviceKind kind, uint32_t 
         return nullptr;
     }
     return std::make_unique<CEventInputDevice>(kind, bufferSize);
+}
+
+void SetInputTimeSource(uint32_t (*source)())
+{
+    g_inputTimeSource = source;
 }
 
 void FeedInputDevices(const SDL_Event& event)

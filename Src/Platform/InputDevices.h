@@ -77,6 +77,11 @@ public:
 // input system does not run.
 std::unique_ptr<IInputDevice> CreateInputDevice(EInputDeviceKind kind, uint32_t bufferSize, std::string* error);
 
+// The clock the items are stamped by, in milliseconds: by default the window events' own time;
+// a program whose frames keep a clock of their own (a headless run) stamps them by that one, so
+// double-clicks and drags are timed as its frames are. Null returns to the events' time.
+void SetInputTimeSource(uint32_t (*source)());
+
 // Synthetic input for tests and tools: queues the SDL event a real key, button, pointer move,
 // wheel turn or typed text would have made, to be seen at the next drain of the window
 // messages. False when the event system does not run or the key has no SDL key.

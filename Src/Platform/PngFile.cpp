@@ -20,6 +20,9 @@ bool WritePngFile(const char* path, uint32_t width, uint32_t height, const uint3
     image.height = height;
     // ARGB words are the bytes B, G, R, A in memory.
     image.format = PNG_FORMAT_BGRA;
+    // Screenshots are large and many (a scripted run takes dozens): quick compression, a somewhat
+    // larger file.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     if (!path || !argb || width == 0 || height == 0)
     {
         if (error)

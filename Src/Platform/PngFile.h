@@ -9,7 +9,7 @@
 
 namespace Platform
 {
-// Writes the picture as an 8-bit RGBA PNG; false with the reason in `error`.
+// Writes the picture as an 8-bit RGBA PNG, compressed for speed; false with the reason in `error`.
 bool WritePngFile(const char* path, uint32_t width, uint32_t height, const uint32_t* argb, std::string* error);
 // Decodes PNG bytes into ARGB words; false on anything libpng refuses or a picture above
 // 16384 x 16384.

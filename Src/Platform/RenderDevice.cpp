@@ -872,6 +872,8 @@ ERenderResult CRenderDevice::Present()
         m_lost = true;
         return ERenderResult::DeviceLost;
     }
+    if (m_backBufferUnseen)
+        return ERenderResult::Ok;
     const GLint w = m_params.width, h = m_params.height;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backFbo);
@@ -961,6 +963,8 @@ ERenderResult CRenderDevice::Clear(uint32_t flags, uint32_t argb, float z, uint3
     const bool hasStencil = m_target ? m_targetDepth : DepthFormatHasStencil(m_params.depthFormat);
     if (((flags & kClearDepth) && !hasDepth) || ((flags & kClearStencil) && !hasStencil))
         return ERenderResult::InvalidCall;
+    if (DrawsUnseen())
+        return ERenderResult::Ok;
     MakeCurrent();
     GLbitfield bits = 0;
     float c[4];
@@ -1433,6 +1437,8 @@ ERenderResult CRenderDevice::DrawPrimitive(EPrimitive type, uint32_t startVertex
     const uint64_t end = m_streamOffset + (uint64_t{startVertex} + vertices) * m_streamStride;
     if (primitiveCount == 0 || end > m_stream->Size())
         return ERenderResult::InvalidCall;
+    if (DrawsUnseen())
+        return ERenderResult::Ok;
     MakeCurrent();
     ERenderResult r = PrepareDraw(m_streamOffset);
     if (!Succeeded(r))
@@ -1463,6 +1469,8 @@ ERenderResult CRenderDevice::DrawIndexedPrimitive(EPrimitive type, int baseVerte
     const int64_t vertices = (int64_t{m_stream->Size()} - m_streamOffset) / m_streamStride;
     if (baseVertex + lowest < 0 || baseVertex + highest >= vertices)
         return ERenderResult::InvalidCall;
+    if (DrawsUnseen())
+        return ERenderResult::Ok;
     MakeCurrent();
     ERenderResult r = PrepareDraw(m_streamOffset);
     if (!Succeeded(r))

@@ -199,6 +199,10 @@ public:
     bool IsLost() const { return m_lost; }
     // Test hook: the next Present reports the device lost, as a presentation change would.
     void ForceDeviceLost() { m_forcedLoss = true; }
+    // While on, nothing is drawn into the back buffer and Present shows nothing: a frame no one
+    // will see (a headless run's frame that is not pictured) costs no drawing. Render-target
+    // textures are still drawn, since later frames may show them.
+    void SetBackBufferUnseen(bool unseen) { m_backBufferUnseen = unseen; }
     // Reads the frame shown by the last Present as top-down ARGB rows; false before any.
     bool ReadLastPresentedFrame(uint32_t& width, uint32_t& height, std::vector<uint32_t>& argb);
     // Reads the current render target (back buffer or texture) as top-down ARGB rows.
@@ -275,6 +279,8 @@ private:
     bool PresentationChanged() const;
     ERenderResult ApplyWindowMode(bool windowed);
     ERenderResult PrepareDraw(uint32_t firstVertexByte);
+    // Whether draws and clears now land nowhere: the back buffer is the target of an unseen frame.
+    bool DrawsUnseen() const { return m_backBufferUnseen && !m_target; }
     void ApplyFixedStates();
     void ApplySampler(int sampler);
     void Track(CRenderResource* r);
@@ -296,6 +302,7 @@ private:
     uint32_t m_backFbo = 0, m_backColor = 0, m_backDepth = 0;
     uint32_t m_resolveFbo = 0, m_resolveColor = 0;
     bool m_havePresented = false;
+    bool m_backBufferUnseen = false;
     uint32_t m_vao = 0;
     std::array<uint32_t, 8> m_samplers{};
 

@@ -225,6 +225,30 @@ TEST(InputScriptRunner, SendsEachFramesInputBeforeItAndItsShotsAndQuitAfterIt)
     EXPECT_TRUE(run.error.empty()) << run.error;
 }
 
+// A frame is pictured when a screenshot ends it, or its quit does and the program pictures its
+// last frame; the answer follows the frames already finished.
+TEST(InputScriptRunner, SaysWhichFramesEndInAPicture)
+{
+    CRecordingTarget target;
+    CInputScriptRunner runner(Read("2 key A\n3 shot a.png\n3 key B\n5 shot b.png\n7 quit\n"), target);
+    const struct
+    {
+        uint32_t frame;
+        bool shot, shotOrQuit;
+    } frames[] = {{1, false, false}, {2, false, false}, {3, true, true}, {4, false, false},
+                  {5, true, true},   {6, false, false}, {7, false, true}};
+    ASSERT_TRUE(runner.SendInput(1));
+    for (const auto& f : frames)
+    {
+        EXPECT_EQ(runner.PicturesFrame(f.frame, false), f.shot) << "frame " << f.frame;
+        EXPECT_EQ(runner.PicturesFrame(f.frame, true), f.shotOrQuit) << "frame " << f.frame;
+        ASSERT_TRUE(runner.FinishFrame(f.frame));
+        ASSERT_TRUE(runner.SendInput(f.frame + 1));
+    }
+    EXPECT_TRUE(runner.QuitAsked());
+    EXPECT_FALSE(runner.PicturesFrame(8, true)) << "nothing is left after the quit";
+}
+
 TEST(InputScriptRunner, AFailureStopsTheScriptNamingItsLineAndFrame)
 {
     struct TCase

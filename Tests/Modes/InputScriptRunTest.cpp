@@ -66,6 +66,34 @@ TEST_F(InputScriptRun, MovesKeysClicksAndTheWheelReachTheInputDevicesAndTheShotI
         << "the shot shows a picture, not one colour";
 }
 
+// A headless run's frames take 1/16 s each whatever they really took, and its input is timed by
+// them: a release four frames (250 ms) after the last one makes a double click, six frames
+// (375 ms) after it a click of its own, on any machine and under any load.
+TEST_F(InputScriptRun, HeadlessFramesTimeTheInputSoDoubleClicksComeAlikeEverywhere)
+{
+    // The first click leaves the splash screen; the others fall on the main menu's empty corner.
+    const TRun run = Run("1 move 5 5\n"
+                         "2 down BUTTON_2\n"
+                         "3 up BUTTON_2\n"
+                         "20 down BUTTON_2\n"
+                         "21 up BUTTON_2\n"
+                         "24 down BUTTON_2\n"
+                         "25 up BUTTON_2\n"
+                         "40 down BUTTON_2\n"
+                         "41 up BUTTON_2\n"
+                         "46 down BUTTON_2\n"
+                         "47 up BUTTON_2\n"
+                         "50 quit\n",
+                         "--log-input --quit-after-frames 1000");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> clicks = TestSupport::LinesStarting(run.out, "input: d");
+    const std::vector<std::string> expected = {
+        "input: down BUTTON_2",         "input: down BUTTON_2", "input: down BUTTON_2",
+        "input: double click BUTTON_2", "input: down BUTTON_2", "input: down BUTTON_2",
+    };
+    EXPECT_EQ(clicks, expected) << run.out;
+}
+
 TEST_F(InputScriptRun, TheDeveloperViewerRunsAScriptToo)
 {
     const TRun run =

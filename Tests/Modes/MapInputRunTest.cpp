@@ -14,14 +14,15 @@ namespace
 {
 constexpr const char* kRun = "--view battle --headless --battle 01_FirstLight.BAT --particles off --look-at 87850 "
                              "211600 --show-unit \"1st Tank Battalion\" --play --input-script ";
-// At this look the battalion stands at (695, 188); the panel's Move button at (282, 517).
+// At this look the battalion stands at (695, 188); the panel's Move button at (282, 517). The
+// clicks stand 8 frames apart (half a second), so none is the second click of a double click.
 constexpr const char* kScript = "3 move 695 188\n"
                                 "4 key BUTTON_1\n"
-                                "6 move 282 517\n"
-                                "7 key BUTTON_1\n"
-                                "9 move 1000 150\n"
-                                "10 move 1001 151\n"
-                                "11 key BUTTON_1\n"
+                                "11 move 282 517\n"
+                                "12 key BUTTON_1\n"
+                                "18 move 1000 150\n"
+                                "19 move 1001 151\n"
+                                "20 key BUTTON_1\n"
                                 "200 quit\n";
 
 // The map x of each "unit 1st Tank Battalion at X Y" line, in order.
@@ -49,6 +50,6 @@ TEST(MapInputProgram, ASelectedBattalionGivenMoveAndAGroundClickMovesThere)
     EXPECT_NE(run.out.find("played 200 ticks\n"), std::string::npos) << run.out;
     const std::vector<float> xs = UnitXs(run.out);
     ASSERT_EQ(xs.size(), 2u) << run.out;
-    EXPECT_GT(xs[1], xs[0] + 10.0f) << "the battalion has moved east, toward the click";
+    EXPECT_GT(xs[1], xs[0] + 10.0f) << "the battalion has moved east, toward the click\n" << run.out;
 }
 } // namespace

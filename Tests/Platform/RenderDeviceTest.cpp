@@ -124,6 +124,48 @@ TEST_F(RenderDeviceFixture, ClearFillsTheViewportOnlyAndPresentKeepsTheFrame)
     EXPECT_EQ(shown[8 * kWidth + 18], kClear);
 }
 
+// A frame nobody sees changes neither the back buffer nor the last presented frame; drawing into
+// a render-target texture still happens, and the next seen frame draws and presents again.
+TEST_F(RenderDeviceFixture, AnUnseenFrameDrawsNothingOnTheScreenButStillIntoRenderTargets)
+{
+    m_device->Clear(kClearTarget | kClearDepth, kClear, 1.0f, 0);
+    ASSERT_EQ(m_device->Present(), ERenderResult::Ok);
+    CRenderTexture* target = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(16, 16, 1, kUsageRenderTarget, ETextureFormat::A8R8G8B8, EPool::Default, &target),
+              ERenderResult::Ok);
+    m_owned.push_back(target);
+
+    m_device->SetBackBufferUnseen(true);
+    EXPECT_EQ(m_device->Clear(kClearTarget, 0xFFFF0000, 1.0f, 0), ERenderResult::Ok);
+    Unlit();
+    Stream<TScreenVertex>({{0, 0, 0, 1, 0xFF00FF00, 0, 0},
+                           {32, 0, 0, 1, 0xFF00FF00, 1, 0},
+                           {0, 32, 0, 1, 0xFF00FF00, 0, 1},
+                           {32, 32, 0, 1, 0xFF00FF00, 1, 1}},
+                          kVfXYZRHW | kVfDiffuse | kVfTex1);
+    EXPECT_EQ(m_device->DrawPrimitive(EPrimitive::TriangleStrip, 0, 2), ERenderResult::Ok);
+    EXPECT_EQ(m_device->DrawPrimitive(EPrimitive::TriangleStrip, 0, 9), ERenderResult::InvalidCall)
+        << "an unseen draw is still checked";
+    EXPECT_EQ(At(Frame(), 5, 5), kClear);
+    ASSERT_EQ(m_device->SetRenderTarget(target, false), ERenderResult::Ok);
+    EXPECT_EQ(m_device->Clear(kClearTarget, 0xFF0000FF, 1.0f, 0), ERenderResult::Ok);
+    uint32_t w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_EQ(m_device->ReadRenderTarget(w, h, pixels), ERenderResult::Ok);
+    EXPECT_EQ(pixels[0], 0xFF0000FFu) << "the texture is drawn";
+    ASSERT_EQ(m_device->SetRenderTarget(nullptr, true), ERenderResult::Ok);
+    ASSERT_EQ(m_device->Present(), ERenderResult::Ok);
+    std::vector<uint32_t> shown;
+    ASSERT_TRUE(m_device->ReadLastPresentedFrame(w, h, shown));
+    EXPECT_EQ(shown[5 * kWidth + 5], kClear) << "the unseen frame was not presented";
+
+    m_device->SetBackBufferUnseen(false);
+    EXPECT_EQ(m_device->DrawPrimitive(EPrimitive::TriangleStrip, 0, 2), ERenderResult::Ok);
+    ASSERT_EQ(m_device->Present(), ERenderResult::Ok);
+    ASSERT_TRUE(m_device->ReadLastPresentedFrame(w, h, shown));
+    EXPECT_EQ(shown[5 * kWidth + 5], 0xFF00FF00u);
+}
+
 TEST_F(RenderDeviceFixture, ScreenVerticesUseHalfPixelCentresAndTexelsFromTheTopLeft)
 {
     // 2 x 2 texture: red, green on the top row; blue, white below.
