@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace PackFormat
 {
@@ -38,7 +39,17 @@ void ScrambleCopy(uint8_t* target, const uint8_t* source, size_t n, uint64_t pos
         uint8_t* out = target + i;
         const uint8_t* in = source + i;
         const uint8_t* k = key + phase;
-        for (size_t j = 0; j < run; ++j)
+        // Eight bytes at a time (the bulk of a file), then the bytes left over.
+        size_t j = 0;
+        for (; j + 8 <= run; j += 8)
+        {
+            uint64_t word = 0, keyWord = 0;
+            std::memcpy(&word, in + j, 8);
+            std::memcpy(&keyWord, k + j, 8);
+            word ^= keyWord;
+            std::memcpy(out + j, &word, 8);
+        }
+        for (; j < run; ++j)
             out[j] = in[j] ^ k[j];
         i += run;
         phase = 0;
