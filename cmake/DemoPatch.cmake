@@ -18,7 +18,7 @@ add_custom_target(demopatch ALL DEPENDS ${VELMARRA_DEMO_PATCH})
 if(VELMARRA_TESTS)
   # The builder's layout and manifest, the demo patch's data, and the demo patch applied to a
   # scratch copy of the run folder by the real programs.
-  velmarra_tests(patchbuild Tests/PatchBuild EACH_CASE velmarra_mkpatch)
+  velmarra_tests(patchbuild Tests/PatchBuild velmarra_mkpatch)
   add_dependencies(test_patchbuild demopatch datapack velmarra velmarra-devview installkey)
 endif()
 if(VELMARRA_FUZZ)

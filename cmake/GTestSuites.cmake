@@ -1,14 +1,21 @@
 # Read by CTest before it runs the tests (a TEST_INCLUDE_FILES script): adds one test per
-# GoogleTest suite of a test program, which runs the suite's cases in one process. The suites are
-# listed by the program itself, again whenever it is newer than the list.
+# GoogleTest suite of a test program, which runs the suite's cases in one process, and one test
+# per case ("Suite.Case") for the suites named in SPLIT_SUITES. The cases are listed by the program
+# itself, again whenever it is newer than the list.
 #
-# velmarra_add_suites(PROGRAM LIST_FILE WORKING_DIRECTORY ENVIRONMENT)
-function(velmarra_add_suites program list_file working_directory environment)
+# velmarra_add_suites(PROGRAM LIST_FILE WORKING_DIRECTORY ENVIRONMENT SPLIT_SUITES)
+function(velmarra_add_suites program list_file working_directory environment split_suites)
   if(NOT EXISTS "${program}")
     add_test("${program}-NOT_BUILT" "${program}")
     return()
   endif()
-  if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+  # The list's first line names the split suites it was made for.
+  set(header "# split: ${split_suites}")
+  set(made_for "")
+  if(EXISTS "${list_file}")
+    file(STRINGS "${list_file}" made_for LIMIT_COUNT 1)
+  endif()
+  if(NOT made_for STREQUAL header OR "${program}" IS_NEWER_THAN "${list_file}")
     execute_process(COMMAND "${program}" --gtest_list_tests WORKING_DIRECTORY "${working_directory}"
       OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors)
     if(NOT result EQUAL 0)
@@ -16,14 +23,27 @@ function(velmarra_add_suites program list_file working_directory environment)
     endif()
     get_filename_component(name "${program}" NAME)
     string(REPLACE "\n" ";" lines "${listing}")
-    set(script "")
+    set(script "${header}\n")
+    set(split -1)
     foreach(line IN LISTS lines)
-      # A suite's line starts in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ...".
+      # A suite's line starts in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ...";
+      # its cases follow indented: "  Case" or "  Case/0  # GetParam() = ...".
+      set(test "")
       if(line MATCHES "^([^ #][^ ]*)\\.")
         set(suite "${CMAKE_MATCH_1}")
+        list(FIND split_suites "${suite}" split)
+        if(split EQUAL -1)
+          set(test "${name}/${suite}")
+          set(filter "${suite}.*")
+        endif()
+      elseif(line MATCHES "^  ([^ ]+)" AND NOT split EQUAL -1)
+        set(test "${suite}.${CMAKE_MATCH_1}")
+        set(filter "${test}")
+      endif()
+      if(test)
         string(APPEND script
-          "add_test([==[${name}/${suite}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
-          "set_tests_properties([==[${name}/${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${working_directory}]==]"
+          "add_test([==[${test}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
+          "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${working_directory}]==]"
           " ENVIRONMENT [==[${environment}]==])\n")
       endif()
     endforeach()

@@ -22,6 +22,18 @@ function(velmarra_sanitized_harness target)
   endif()
 endfunction()
 
+# velmarra_unfuzzed(TARGETS...): code that no fuzz target runs (test cases, the data builders) is
+# compiled without the fuzzers' coverage instrumentation, which takes a fifth of a test's compile
+# time and calls out on every comparison the code makes.
+function(velmarra_unfuzzed)
+  if(VELMARRA_FUZZ)
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE
+        -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table,stack-depth)
+    endforeach()
+  endif()
+endfunction()
+
 # velmarra_subsystem(NAME FOLDERS [DEPENDENCIES...]): static library velmarra_NAME from FOLDER/*.cpp of
 # each folder of the ;-list FOLDERS.
 function(velmarra_subsystem name folders)
@@ -39,35 +51,30 @@ function(velmarra_subsystem name folders)
   target_link_libraries(velmarra_all INTERFACE velmarra_${name})
 endfunction()
 
-# velmarra_tests(NAME FOLDER [EACH_CASE] LIBRARIES...): one GoogleTest program from FOLDER/*.cpp. In
-# CTest each of its suites is one test, which runs the suite's cases in one process: most cases take
-# far less than starting a sanitized program. EACH_CASE makes every case a test of its own instead,
-# for programs whose cases each run whole programs: those run in parallel.
-# Every case runs with the tests' own install key. The cases found by gtest_discover_tests take a
-# single environment variable (a list is split into bogus properties), so the source and run
-# folders come from the defaults compiled into the test support.
+# velmarra_tests(NAME FOLDER LIBRARIES... [SPLIT_SUITES SUITES...]): one GoogleTest program from
+# FOLDER/*.cpp. In CTest each of its suites is one test, which runs the suite's cases in one
+# process: most cases take far less than starting a sanitized program, and a suite whose cases share
+# the runs its fixture makes once makes them once. The suites in SPLIT_SUITES, whose cases each play
+# long runs of whole programs, have a test per case instead: those run in parallel.
+# Every case runs with the tests' own install key; the source and run folders come from the
+# defaults compiled into the test support.
 function(velmarra_tests name folder)
-  cmake_parse_arguments(TESTS "EACH_CASE" "" "" ${ARGN})
+  cmake_parse_arguments(TESTS "" "" "SPLIT_SUITES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   add_executable(test_${name} ${sources})
   velmarra_unity(test_${name})
   velmarra_sanitized_harness(test_${name})
+  velmarra_unfuzzed(test_${name})
   target_link_libraries(test_${name} PRIVATE ${TESTS_UNPARSED_ARGUMENTS} velmarra_testsupport GTest::gtest GTest::gmock
     GTest::gtest_main)
   set(environment "VELMARRA_INSTALL_KEY=${VELMARRA_TEST_INSTALL_KEY}")
-  if(TESTS_EACH_CASE)
-    include(GoogleTest)
-    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "${environment}")
-  else()
-    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites_include.cmake)
-    file(GENERATE OUTPUT ${include_file} CONTENT
-      "include([==[${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+    "include([==[${CMAKE_SOURCE_DIR}/cmake/GTestSuites.cmake]==])
 velmarra_add_suites([==[$<TARGET_FILE:test_${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake]==]
-  [==[${CMAKE_BINARY_DIR}]==] [==[${environment}]==])
+  [==[${CMAKE_BINARY_DIR}]==] [==[${environment}]==] [==[${TESTS_SPLIT_SUITES}]==])
 ")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
-  endif()
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # velmarra_benchmarks(FOLDER LIBRARIES...): one benchmark program per FOLDER/*.cpp. Its source is
