@@ -67,6 +67,16 @@ function(velmarra_tests name folder)
   velmarra_unfuzzed(test_${name})
   target_link_libraries(test_${name} PRIVATE ${TESTS_UNPARSED_ARGUMENTS} velmarra_testsupport GTest::gtest GTest::gmock
     GTest::gtest_main)
+  # The test programs share one precompiled header: the test framework and the standard headers
+  # most tests include, parsed once instead of once per batch of sources.
+  get_property(pch_owner GLOBAL PROPERTY VELMARRA_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(test_${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <cstdio> <cstring>
+      <filesystem> <functional> <map> <memory> <set> <string> <vector>)
+    set_property(GLOBAL PROPERTY VELMARRA_TEST_PCH_OWNER test_${name})
+  endif()
   set(environment "VELMARRA_INSTALL_KEY=${VELMARRA_TEST_INSTALL_KEY}")
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
