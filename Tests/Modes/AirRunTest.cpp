@@ -96,14 +96,13 @@ protected:
 
 TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
 {
-    // Five hours hold the computer's first whole sortie (it is ready again in the fourth).
-    const TestSupport::TProgramRun first = Run(5);
+    const TestSupport::TProgramRun first = Run(14);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string air = AirLines(first.out);
-    EXPECT_EQ(CountOf(air, "air losses allies fighters "), 5u) << first.out;
+    EXPECT_EQ(CountOf(air, "air losses allies fighters "), 14u) << first.out;
     // The computer flies its own raids.
     ExpectWholeSortie(air, "Axis group 0");
-    const TestSupport::TProgramRun second = Run(5);
+    const TestSupport::TProgramRun second = Run(14);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(AirLines(second.out), air);
 }
