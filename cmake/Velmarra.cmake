@@ -94,10 +94,20 @@ endfunction()
 # plainly, and links none.
 function(velmarra_benchmarks folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  set(pch_owner)
   foreach(source IN LISTS sources)
     get_filename_component(stem ${source} NAME_WE)
     add_library(bench_${stem} OBJECT ${source})
     target_link_libraries(bench_${stem} PRIVATE ${ARGN} benchmark::benchmark)
+    # The benchmarks share one precompiled header: the framework, the standard headers and the
+    # entities most of them build.
+    if(pch_owner)
+      target_precompile_headers(bench_${stem} REUSE_FROM ${pch_owner})
+    else()
+      target_precompile_headers(bench_${stem} PRIVATE <benchmark/benchmark.h> <cstdio> <cstring> <filesystem>
+        <memory> <string> <vector> "${CMAKE_SOURCE_DIR}/Src/Base/Setup.h" "${CMAKE_SOURCE_DIR}/Src/Game/Ent/Ent.h")
+      set(pch_owner bench_${stem})
+    endif()
     add_executable(bench_${stem}_program $<TARGET_OBJECTS:bench_${stem}>)
     target_link_libraries(bench_${stem}_program PRIVATE $<TARGET_PROPERTY:bench_${stem},LINK_LIBRARIES>)
     set_target_properties(bench_${stem}_program PROPERTIES OUTPUT_NAME bench_${stem}
@@ -133,6 +143,10 @@ function(velmarra_fuzzers folder)
   file(CONFIGURE OUTPUT ${list_dir}/FuzzTargets.inc CONTENT "${targets_list}")
   add_executable(velmarra_fuzz ${CMAKE_SOURCE_DIR}/${folder}/Dispatch/FuzzDispatch.cpp ${target_sources})
   target_include_directories(velmarra_fuzz PRIVATE ${list_dir})
+  # The headers most targets include (the saved game's stream, the entities), parsed once.
+  target_precompile_headers(velmarra_fuzz PRIVATE <algorithm> <cmath> <cstddef> <cstdint> <cstring> <filesystem>
+    <memory> <string> <string_view> <vector> "${CMAKE_SOURCE_DIR}/Src/Game/SaveStream.h"
+    "${CMAKE_SOURCE_DIR}/Src/Base/Setup.h" "${CMAKE_SOURCE_DIR}/Src/Game/Ent/Ent.h")
   velmarra_sanitized_harness(velmarra_fuzz)
   target_link_libraries(velmarra_fuzz PRIVATE ${FUZZ_LIBRARIES})
   target_link_options(velmarra_fuzz PRIVATE -fsanitize=fuzzer)

@@ -595,17 +595,18 @@ ERenderResult CopyIntoBuffer(CRenderBuffer* buffer, uint32_t bytes, const void* 
 int CDevice3D::CreateStaticVB(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format,
                               const void* data)
 {
-    if (!CheckDeviceCall(m_device->CreateVertexBuffer(count * stride, 0, format, EPool::Managed, out),
-                         "CreateVertexBuffer"))
-        return 1;
-    return CheckDeviceCall(CopyIntoBuffer(*out, count * stride, data, 0), "Lock") ? 0 : 1;
+    // A static buffer takes its vertices as it is made.
+    return CheckDeviceCall(m_device->CreateVertexBuffer(count * stride, 0, format, EPool::Managed, out, data),
+                           "CreateVertexBuffer")
+               ? 0
+               : 1;
 }
 
 int CDevice3D::CreateIndexBuffer16(CRenderIndexBuffer** out, uint32_t count, const uint16_t* data)
 {
-    if (!CheckDeviceCall(m_device->CreateIndexBuffer(count * 2, 0, EPool::Managed, out), "CreateIndexBuffer"))
-        return 1;
-    return CheckDeviceCall(CopyIntoBuffer(*out, count * 2, data, 0), "Lock") ? 0 : 1;
+    return CheckDeviceCall(m_device->CreateIndexBuffer(count * 2, 0, EPool::Managed, out, data), "CreateIndexBuffer")
+               ? 0
+               : 1;
 }
 
 int CDevice3D::CreateDynamicVB(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format,

@@ -211,7 +211,7 @@ void CFont::SetTextureSize(uint32_t width, uint32_t height)
     m_textureHeight = height;
 }
 
-int CFont::Load(int32_t slot, CDevice3D* device)
+int CFont::Load(int32_t slot, CDevice3D* device, CRenderTexture* fallback)
 {
     if (slot < 0 || slot >= kFontSlots)
         return 1;
@@ -235,6 +235,12 @@ int CFont::Load(int32_t slot, CDevice3D* device)
     uint32_t w = 0, h = 0;
     if (device->CreateTextureFromImage(textureImage, &m_texture) != 0)
         return 1;
+    if (fallback)
+    {
+        fallback->AddRef();
+        m_fallbackTexture = fallback;
+        return 0;
+    }
     return device->LoadBmpImage("DATA/GRAPHICS/PINKY.BMP", &w, &h, &m_fallbackTexture);
 }
 

@@ -2,7 +2,7 @@
 // (one per byte of the Western code page) with their texture rectangle and metrics. The 37
 // fonts of the game are described by the fixed table below; each is read from its key-value
 // file under DATA/GRAPHICS/FONTS/ in one of two formats (0: a picture with glyph markers,
-// 1: glyph rectangles). A font owns its two textures. Measuring, wrapping and vertex building
+// 1: glyph rectangles). A font holds a reference to each of its two textures. Measuring, wrapping and vertex building
 // never touch the device; only DrawText draws. Readers report 0 or 1; nothing they are given
 // (codes, rectangles, marker positions) makes them read outside the picture they hold.
 #pragma once
@@ -77,8 +77,9 @@ public:
     CFont& operator=(const CFont&) = delete;
 
     // Reads font `slot` of the table, completes it and, with a device, makes its glyph texture
-    // and the PINKY fallback texture; 0 or 1. A font without device measures but draws nothing.
-    int Load(int32_t slot, CDevice3D* device);
+    // and the PINKY fallback texture, or takes a reference to `fallback` when given one (the
+    // fonts share a single PINKY); 0 or 1. A font without device measures but draws nothing.
+    int Load(int32_t slot, CDevice3D* device, Platform::CRenderTexture* fallback = nullptr);
     // Reads the glyphs of a parsed key-value file of `format` (0 or 1); the pictures come from
     // `reader`; `textureImage` receives the picture the texture is made from. 0 or 1.
     int Parse(int32_t format, const CKeyValueText& file, const TFontPictureReader& reader, TImage& textureImage);

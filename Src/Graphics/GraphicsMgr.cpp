@@ -195,12 +195,15 @@ int CGraphicsMgr::CreateShaders()
 int CGraphicsMgr::LoadFonts()
 {
     int result = 0;
+    Platform::CRenderTexture* pinky = nullptr;
     for (int slot = 0; slot < kFontSlots; ++slot)
     {
         auto& font = m_fonts[static_cast<size_t>(slot)];
         font = std::make_unique<CFont>();
-        if (const int code = font->Load(slot, &m_device); code != 0)
+        if (const int code = font->Load(slot, &m_device, pinky); code != 0)
             result = code;
+        if (!pinky)
+            pinky = font->FallbackTexture();
     }
     m_defaultFont = m_fonts[kDefaultFontSlot].get();
     return result;

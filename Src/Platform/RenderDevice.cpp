@@ -267,9 +267,13 @@ int CRenderResource::Release()
     return left;
 }
 
-CRenderBuffer::CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage)
-    : CRenderResource(device, pool), m_bytes(size), m_usage(usage)
+CRenderBuffer::CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, const void* initial)
+    : CRenderResource(device, pool), m_usage(usage)
 {
+    if (initial)
+        m_bytes.assign(static_cast<const uint8_t*>(initial), static_cast<const uint8_t*>(initial) + size);
+    else
+        m_bytes.resize(size);
     glGenBuffers(1, &m_gl);
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
     glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.data(),
@@ -324,13 +328,14 @@ ERenderResult CRenderBuffer::Unlock()
 }
 
 CRenderVertexBuffer::CRenderVertexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage,
-                                         uint32_t format)
-    : CRenderBuffer(device, pool, size, usage), m_format(format)
+                                         uint32_t format, const void* initial)
+    : CRenderBuffer(device, pool, size, usage, initial), m_format(format)
 {
 }
 
-CRenderIndexBuffer::CRenderIndexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage)
-    : CRenderBuffer(device, pool, size, usage)
+CRenderIndexBuffer::CRenderIndexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage,
+                                       const void* initial)
+    : CRenderBuffer(device, pool, size, usage, initial)
 {
 }
 
@@ -346,6 +351,14 @@ CRenderTexture::CRenderTexture(CRenderDevice* device, EPool pool, uint32_t width
     if (format == ETextureFormat::X8R8G8B8)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     const bool gpuCompressed = IsCompressedFormat(format) && device->Caps().compressedTextures;
+    const bool renderTarget = (usage & kUsageRenderTarget) != 0;
+    // The kept levels start as zeros, here and on the GPU. Plain texels go up with the storage;
+    // the automatic mipmaps of a zero picture are zeros, so the first level's zeros (the largest
+    // level) stand for them too.
+    const int kept = renderTarget ? 0 : (usage & kUsageAutoGenMipmap) ? 1 : levels;
+    for (int level = 0; level < kept; ++level)
+        m_levels.emplace_back(TextureLevelSize(format, MipSide(width, level), MipSide(height, level)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int level = 0; level < glLevels; ++level)
     {
         const uint32_t w = MipSide(width, level), h = MipSide(height, level);
@@ -354,19 +367,18 @@ CRenderTexture::CRenderTexture(CRenderDevice* device, EPool pool, uint32_t width
             std::vector<uint8_t> zeros(TextureLevelSize(format, w, h));
             glCompressedTexImage2D(GL_TEXTURE_2D, level, GlCompressedFormat(format), static_cast<GLsizei>(w),
                                    static_cast<GLsizei>(h), 0, static_cast<GLsizei>(zeros.size()), zeros.data());
+            continue;
         }
-        else
-            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_BGRA,
-                         GL_UNSIGNED_BYTE, nullptr);
+        const void* zeros = nullptr;
+        if (!IsCompressedFormat(format) && kept > 0)
+            zeros = m_levels[static_cast<size_t>(std::min(level, kept - 1))].data();
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, zeros);
     }
-    if (!(usage & kUsageRenderTarget))
-    {
-        const int kept = (usage & kUsageAutoGenMipmap) ? 1 : levels;
-        for (int level = 0; level < kept; ++level)
-            m_levels.emplace_back(TextureLevelSize(format, MipSide(width, level), MipSide(height, level)));
+    // Compressed levels the GPU cannot take are decoded into texels here.
+    if (IsCompressedFormat(format) && !gpuCompressed)
         for (int level = 0; level < kept; ++level)
             UploadLevel(level);
-    }
 }
 
 CRenderTexture::~CRenderTexture()
@@ -1133,21 +1145,22 @@ ERenderResult CRenderDevice::SetProgram(CRenderProgram* program)
 }
 
 ERenderResult CRenderDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t format, EPool pool,
-                                                CRenderVertexBuffer** out)
+                                                CRenderVertexBuffer** out, const void* initial)
 {
     if (!out || bytes == 0 || (pool == EPool::Managed && (usage & kUsageDynamic)))
         return ERenderResult::InvalidCall;
     MakeCurrent();
-    *out = new CRenderVertexBuffer(this, pool, bytes, usage, format);
+    *out = new CRenderVertexBuffer(this, pool, bytes, usage, format, initial);
     return ERenderResult::Ok;
 }
 
-ERenderResult CRenderDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, EPool pool, CRenderIndexBuffer** out)
+ERenderResult CRenderDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, EPool pool, CRenderIndexBuffer** out,
+                                               const void* initial)
 {
     if (!out || bytes == 0 || (pool == EPool::Managed && (usage & kUsageDynamic)))
         return ERenderResult::InvalidCall;
     MakeCurrent();
-    *out = new CRenderIndexBuffer(this, pool, bytes, usage);
+    *out = new CRenderIndexBuffer(this, pool, bytes, usage, initial);
     return ERenderResult::Ok;
 }
 

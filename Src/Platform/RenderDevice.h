@@ -63,7 +63,8 @@ public:
     uint32_t GlName() const { return m_gl; }
 
 protected:
-    CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage);
+    // The buffer holds `initial`'s `size` bytes, or zeros without them.
+    CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, const void* initial);
     ~CRenderBuffer() override;
     void DestroyGpuObjects() override;
 
@@ -87,7 +88,8 @@ public:
 
 private:
     friend class CRenderDevice;
-    CRenderVertexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, uint32_t format);
+    CRenderVertexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, uint32_t format,
+                        const void* initial);
     uint32_t m_format;
 };
 
@@ -95,7 +97,7 @@ class CRenderIndexBuffer : public CRenderBuffer
 {
 private:
     friend class CRenderDevice;
-    CRenderIndexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage);
+    CRenderIndexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, const void* initial);
 };
 
 struct TLockedRect
@@ -238,9 +240,11 @@ public:
     ERenderResult SetProgram(CRenderProgram* program);
 
     // --- resources ---
+    // A buffer of `bytes` zeros, or of the bytes at `initial` when given.
     ERenderResult CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t format, EPool pool,
-                                     CRenderVertexBuffer** out);
-    ERenderResult CreateIndexBuffer(uint32_t bytes, uint32_t usage, EPool pool, CRenderIndexBuffer** out);
+                                     CRenderVertexBuffer** out, const void* initial = nullptr);
+    ERenderResult CreateIndexBuffer(uint32_t bytes, uint32_t usage, EPool pool, CRenderIndexBuffer** out,
+                                    const void* initial = nullptr);
     // levels 0 = a full chain. Render targets must be A8R8G8B8 or X8R8G8B8 in the default pool.
     ERenderResult CreateTexture(uint32_t width, uint32_t height, int levels, uint32_t usage, ETextureFormat format,
                                 EPool pool, CRenderTexture** out);

@@ -521,8 +521,13 @@ TEST_F(GraphicsMgrTest, FontsAreTriedInEverySlotAndTextIsBounded)
     std::filesystem::remove(std::string(kFontFolder) + kFontTable[5].file);
     WriteText(std::string(kFontFolder) + kFontTable[30].file, "*File Fixture.bmp\r\n*Chars\r\n"); // no glyph
     EXPECT_EQ(Start(), 1); // the last failure, after every slot was tried
+    // The fonts that loaded share one placeholder texture.
+    ASSERT_NE(m_mgr->Font(0)->FallbackTexture(), nullptr);
     for (int slot : {0, 1, 29, 31, 36})
+    {
         EXPECT_EQ(m_mgr->Font(slot)->Slot(), slot);
+        EXPECT_EQ(m_mgr->Font(slot)->FallbackTexture(), m_mgr->Font(0)->FallbackTexture()) << slot;
+    }
     EXPECT_TRUE(m_mgr->Font(36)->Glyph('A').defined);
     EXPECT_FALSE(m_mgr->Font(5)->Glyph('A').defined); // the slot holds an unloaded font
     EXPECT_EQ(m_mgr->DefaultFont(), m_mgr->Font(kDefaultFontSlot));

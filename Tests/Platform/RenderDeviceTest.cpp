@@ -296,6 +296,31 @@ TEST_F(RenderDeviceFixture, BufferLocksDiscardAppendAndReadBack)
     EXPECT_EQ(m_device->LiveDefaultPoolResources(), 0);
 }
 
+TEST_F(RenderDeviceFixture, ANewTextureHoldsZerosInEveryLevelUntilALevelIsWritten)
+{
+    CRenderTexture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 4, 3, 0, ETextureFormat::A8R8G8B8, EPool::Managed, &texture),
+              ERenderResult::Ok);
+    std::vector<uint32_t> read;
+    for (int level = 0; level < 3; ++level)
+    {
+        ASSERT_EQ(texture->ReadLevel(level, read), ERenderResult::Ok);
+        EXPECT_EQ(read, std::vector<uint32_t>(size_t{texture->Width(level)} * texture->Height(level), 0u)) << level;
+    }
+    TLockedRect rect;
+    ASSERT_EQ(texture->LockRect(1, 0, rect), ERenderResult::Ok);
+    for (uint32_t row = 0; row < 2; ++row)
+        for (uint32_t x = 0; x < 4; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(rect.bits) + row * rect.pitch)[x] = 0x80102030u + x;
+    ASSERT_EQ(texture->UnlockRect(1), ERenderResult::Ok);
+    ASSERT_EQ(texture->ReadLevel(1, read), ERenderResult::Ok);
+    EXPECT_EQ(read, (std::vector<uint32_t>{0x80102030u, 0x80102031u, 0x80102032u, 0x80102033u, 0x80102030u, 0x80102031u,
+                                           0x80102032u, 0x80102033u}));
+    ASSERT_EQ(texture->ReadLevel(0, read), ERenderResult::Ok);
+    EXPECT_EQ(read, std::vector<uint32_t>(32, 0u)) << "the other levels keep their zeros";
+    texture->Release();
+}
+
 TEST_F(RenderDeviceFixture, CompressedTexturesReadTheSameWhetherTheGpuOrTheLayerDecodes)
 {
     // An 8 x 4 DXT5 level encoded from a picture with two colours and two alphas.

@@ -1,7 +1,10 @@
 // The forests file: its bytes round trip, its coordinates encode as stored, and every damaged or
-// foreign file is refused whole with a message naming it.
+// foreign file is refused whole with a message naming it, whether decoded from bytes or read from
+// the file a slice of trees at a time.
 #include "Graphics/World/ForestFile.h"
+#include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,35 @@ bool SameTree(const TForestTree& a, const TForestTree& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.width == b.width && a.height == b.height && a.shade == b.shade &&
            a.kind == b.kind && a.variation == b.variation && a.reserved == b.reserved;
+}
+
+// Writes the bytes as a loose file and reads them back as the forest layer does; the reader's answer.
+int ReadThroughFile(const std::vector<uint8_t>& bytes, uint32_t expectedCells, TForestData& data, std::string& error)
+{
+    TestSupport::CTempFolder folder;
+    const std::string path =
+        folder.Write("Forests.DAT", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    TDataFile file;
+    file.usePack = 0;
+    if (OpenDataFile(path.c_str(), file) != 0)
+    {
+        error = "the test's file does not open";
+        return -1;
+    }
+    const int result = ReadForestsFile(file, expectedCells, data, error);
+    CloseDataFile(file);
+    return result;
+}
+
+// Two cells sharing `trees` trees, each of its own shape, so any tree read into the wrong place shows.
+TForestData ManyTrees(uint32_t trees)
+{
+    TForestData data;
+    data.cells = {{0, trees / 2}, {trees / 2, trees - trees / 2}};
+    for (uint32_t i = 0; i < trees; ++i)
+        data.trees.push_back({uint16_t(i), uint16_t(i >> 16), uint16_t(i * 7), uint8_t(i), uint8_t(i >> 8),
+                              uint8_t(i >> 3), uint8_t(i % 9), uint8_t(i >> 5), uint8_t(i >> 11)});
+    return data;
 }
 
 TEST(ForestsFile, RoundTripsEveryFieldAndTheLayout)
@@ -116,6 +148,33 @@ TEST(ForestsFile, RefusesWhatDoesNotFitTheMapOrItself)
         EXPECT_EQ(DecodeForestsFile(c.bytes.data(), c.bytes.size(), c.expectedCells, data, error), 1) << c.what;
         EXPECT_NE(error.find("DATA/GRAPHICS/TERRAIN/Forests.DAT"), std::string::npos) << c.what << ": " << error;
         EXPECT_TRUE(data.cells.empty() && data.trees.empty()) << c.what << ": nothing of it is kept";
+
+        TForestData read = ThreeCells();
+        std::string readError;
+        EXPECT_EQ(ReadThroughFile(c.bytes, c.expectedCells, read, readError), 1) << c.what;
+        EXPECT_EQ(readError, error) << c.what << ": the file is refused as its bytes are";
+        EXPECT_TRUE(read.cells.empty() && read.trees.empty()) << c.what << ": nothing of the file is kept";
     }
+}
+
+TEST(ForestsFile, AFileOfManySlicesReadsAsItsBytesDecode)
+{
+    // More trees than the reader takes at a time, the last slice a short one.
+    const TForestData data = ManyTrees(100000);
+    std::vector<uint8_t> bytes = EncodeForestsFile(data);
+    TForestData read;
+    std::string error;
+    ASSERT_EQ(ReadThroughFile(bytes, 2, read, error), 0) << error;
+    ASSERT_EQ(read.trees.size(), data.trees.size());
+    ASSERT_EQ(read.cells.size(), 2u);
+    EXPECT_EQ(read.cells[1].first, 50000u);
+    for (size_t i = 0; i < data.trees.size(); ++i)
+        ASSERT_TRUE(SameTree(read.trees[i], data.trees[i])) << "tree " << i;
+
+    // A bad kind in the last slice refuses the whole file, naming that tree.
+    bytes[8 + 2 * 8 + 99999 * 12 + 9] = 12;
+    ASSERT_EQ(ReadThroughFile(bytes, 2, read, error), 1);
+    EXPECT_NE(error.find("tree 99999 has kind 12"), std::string::npos) << error;
+    EXPECT_TRUE(read.cells.empty() && read.trees.empty());
 }
 } // namespace

@@ -105,15 +105,32 @@ float CTerrainMap::TileSampleHeight(int32_t column, int32_t row, int32_t i, int3
     return tile->SampleHeight(i, j);
 }
 
-CTerrainTile* CTerrainMap::PositionToCell(float x, float y)
+int32_t CTerrainMap::ColumnAt(float x) const
 {
     // Floor, not truncation: a point just west or south of the map lies in column or row -1.
     // The division runs in double so that x = 400,000 lands exactly on column 8.
     const double column = std::floor(double(x) / double(CTerrainTile::kSize)) - m_firstColumn;
+    return column >= 0.0 && column < m_columns ? static_cast<int32_t>(column) : -1;
+}
+
+int32_t CTerrainMap::RowAt(float y) const
+{
     const double row = std::floor(double(y) / double(CTerrainTile::kSize)) - m_firstRow;
-    if (!(column >= 0.0 && column < m_columns && row >= 0.0 && row < m_rows))
+    return row >= 0.0 && row < m_rows ? static_cast<int32_t>(row) : -1;
+}
+
+float CTerrainMap::HeightInRow(int32_t row, float x, float y) const
+{
+    const int32_t column = row >= 0 && m_tiles ? ColumnAt(x) : -1;
+    return column >= 0 ? m_tiles[size_t(row * m_columns + column)].GetHeight(x, y) : 0.0f;
+}
+
+CTerrainTile* CTerrainMap::PositionToCell(float x, float y)
+{
+    const int32_t column = ColumnAt(x), row = RowAt(y);
+    if (column < 0 || row < 0)
         return nullptr;
-    return Tile(static_cast<int32_t>(column), static_cast<int32_t>(row));
+    return Tile(column, row);
 }
 
 const CTerrainTile* CTerrainMap::PositionToCell(float x, float y) const
@@ -175,13 +192,20 @@ int32_t CTerrainMap::IntersectRay(const TVec3& origin, const TVec3& direction, T
 float CTerrainMap::LowestHeightAround(float x, float y, int32_t n) const
 {
     float best = GroundHeightAt(x, y);
+    // Each row of samples finds its tile row once; a row off the map reads 0 m, never above 4 m.
     for (int32_t j = -n; j <= n; ++j)
+    {
+        const float sy = y - kSampleStep + kSampleStep * j;
+        const int32_t row = RowAt(sy);
+        if (row < 0)
+            continue;
         for (int32_t i = -n; i <= n; ++i)
         {
-            const float h = GroundHeightAt(x - kSampleStep + kSampleStep * i, y - kSampleStep + kSampleStep * j);
+            const float h = HeightInRow(row, x - kSampleStep + kSampleStep * i, sy);
             if (h < best && h > 4.0f)
                 best = h;
         }
+    }
     return best;
 }
 
@@ -191,14 +215,18 @@ float CTerrainMap::Steepness(float x, float y) const
     const float cornerX = x - kSampleStep, cornerY = y - kSampleStep;
     float best = 0.0f;
     for (int32_t j = 0; j < 3; ++j)
+    {
+        const float sy = cornerY + kSampleStep * j;
+        const int32_t row = RowAt(sy);
         for (int32_t i = 0; i < 3; ++i)
         {
-            const float sx = cornerX + kSampleStep * i, sy = cornerY + kSampleStep * j;
-            const float d = std::fabs(GroundHeightAt(sx, sy) - h0);
+            const float sx = cornerX + kSampleStep * i;
+            const float d = std::fabs(HeightInRow(row, sx, sy) - h0);
             const float e = std::hypot(sx - cornerX, sy - cornerY);
             if (d > 0.0032f * e * best)
                 best = d;
         }
+    }
     return best;
 }
 

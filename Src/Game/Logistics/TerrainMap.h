@@ -79,6 +79,11 @@ public:
 private:
     // Joins every tile's edges and corners with its neighbours' and writes the tiles back.
     void WriteStitched();
+    // The grid column (row) whose tiles hold x (y), counted from the map's first; -1 outside.
+    int32_t ColumnAt(float x) const;
+    int32_t RowAt(float y) const;
+    // The ground height at a point of grid row `row` (from RowAt); 0 m where no tile holds it.
+    float HeightInRow(int32_t row, float x, float y) const;
 
     std::unique_ptr<CTerrainTile[]> m_tiles;
     int32_t m_tileCount = 64;

@@ -82,20 +82,28 @@ std::vector<uint8_t> EncodeForestsFile(const TForestData& data)
     return bytes;
 }
 
-int DecodeForestsFile(const uint8_t* bytes, size_t size, uint32_t expectedCells, TForestData& data, std::string& error)
+namespace
 {
-    data = {};
-    if (size < kHeadBytes)
-        return Refuse("the file is too short for its counts", data, error);
-    const uint32_t cellCount = ReadU32LE(bytes);
-    const uint32_t treeCount = ReadU32LE(bytes + 4);
+// Trees decoded at a time while a file is read.
+constexpr uint32_t kTreesPerSlice = 32768;
+
+// The head's counts, checked against the map and the bytes the file holds.
+int DecodeCounts(const uint8_t* head, uint64_t size, uint32_t expectedCells, uint32_t& cellCount, uint32_t& treeCount,
+                 TForestData& data, std::string& error)
+{
+    cellCount = ReadU32LE(head);
+    treeCount = ReadU32LE(head + 4);
     if (cellCount != expectedCells)
         return Refuse("it holds " + std::to_string(cellCount) + " cells, the map has " + std::to_string(expectedCells),
                       data, error);
     const uint64_t need = kHeadBytes + uint64_t{cellCount} * kCellBytes + uint64_t{treeCount} * kForestTreeBytes;
     if (size < need)
         return Refuse("the file is shorter than its counts say", data, error);
-    const uint8_t* p = bytes + kHeadBytes;
+    return 0;
+}
+
+int DecodeCells(const uint8_t* p, uint32_t cellCount, uint32_t treeCount, TForestData& data, std::string& error)
+{
     data.cells.resize(cellCount);
     // Each cell's trees lie inside the records and after the previous cell's, so every cell
     // reads only its own records.
@@ -112,8 +120,13 @@ int DecodeForestsFile(const uint8_t* bytes, size_t size, uint32_t expectedCells,
                           data, error);
         previousEnd = end;
     }
-    data.trees.resize(treeCount);
-    for (uint32_t i = 0; i < treeCount; ++i, p += kForestTreeBytes)
+    return 0;
+}
+
+// Records first .. first + count - 1 into the trees already sized for them.
+int DecodeTrees(const uint8_t* p, uint32_t first, uint32_t count, TForestData& data, std::string& error)
+{
+    for (uint32_t i = first; i < first + count; ++i, p += kForestTreeBytes)
     {
         TForestTree& tree = data.trees[i];
         tree.x = ReadU16LE(p);
@@ -128,6 +141,22 @@ int DecodeForestsFile(const uint8_t* bytes, size_t size, uint32_t expectedCells,
         if (tree.kind >= kForestKindCount)
             return Refuse("tree " + std::to_string(i) + " has kind " + std::to_string(tree.kind), data, error);
     }
+    return 0;
+}
+} // namespace
+
+int DecodeForestsFile(const uint8_t* bytes, size_t size, uint32_t expectedCells, TForestData& data, std::string& error)
+{
+    data = {};
+    if (size < kHeadBytes)
+        return Refuse("the file is too short for its counts", data, error);
+    uint32_t cellCount = 0, treeCount = 0;
+    if (DecodeCounts(bytes, size, expectedCells, cellCount, treeCount, data, error) != 0 ||
+        DecodeCells(bytes + kHeadBytes, cellCount, treeCount, data, error) != 0)
+        return 1;
+    data.trees.resize(treeCount);
+    if (DecodeTrees(bytes + kHeadBytes + size_t{cellCount} * kCellBytes, 0, treeCount, data, error) != 0)
+        return 1;
     error.clear();
     return 0;
 }
@@ -139,10 +168,33 @@ int ReadForestsFile(TDataFile& file, uint32_t expectedCells, TForestData& data, 
     const uint64_t most = kHeadBytes + uint64_t{expectedCells} * kCellBytes + uint64_t{UINT32_MAX} * kForestTreeBytes;
     if (size > most)
         return Refuse("the file is longer than any forest", data, error);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    data = {};
+    uint8_t head[kHeadBytes];
+    if (size < kHeadBytes)
+        return Refuse("the file is too short for its counts", data, error);
+    if (ReadDataFile(file, kHeadBytes, head) != 0)
+        return Refuse("the file cannot be read", data, error);
+    uint32_t cellCount = 0, treeCount = 0;
+    if (DecodeCounts(head, size, expectedCells, cellCount, treeCount, data, error) != 0)
+        return 1;
+    // The cells, then the trees a slice at a time: the file's bytes are never held whole.
+    std::vector<uint8_t> bytes(size_t{cellCount} * kCellBytes);
     if (!bytes.empty() && ReadDataFile(file, bytes.size(), bytes.data()) != 0)
         return Refuse("the file cannot be read", data, error);
-    return DecodeForestsFile(bytes.data(), bytes.size(), expectedCells, data, error);
+    if (DecodeCells(bytes.data(), cellCount, treeCount, data, error) != 0)
+        return 1;
+    data.trees.resize(treeCount);
+    bytes.resize(size_t{std::min(treeCount, kTreesPerSlice)} * kForestTreeBytes);
+    for (uint32_t first = 0; first < treeCount; first += kTreesPerSlice)
+    {
+        const uint32_t count = std::min(kTreesPerSlice, treeCount - first);
+        if (ReadDataFile(file, size_t{count} * kForestTreeBytes, bytes.data()) != 0)
+            return Refuse("the file cannot be read", data, error);
+        if (DecodeTrees(bytes.data(), first, count, data, error) != 0)
+            return 1;
+    }
+    error.clear();
+    return 0;
 }
 
 int WriteForestsFile(const TForestData& data)

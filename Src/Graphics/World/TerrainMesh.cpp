@@ -17,7 +17,6 @@ constexpr float kRandomMax = 32767.0f;
 constexpr int32_t kTileSampleSquares = CTerrainHeights::kTileSamples - 1;
 // Grid coordinates are 12 bits wide.
 constexpr int32_t kMaxGrid = 4095;
-constexpr int32_t kHeightCacheSide = kMaxGrid + 1;
 // The normal grid has level 0's spacing.
 constexpr int32_t kNormalGridQuads = kTerrainLevelQuads[0];
 constexpr float kNormalGridSpacing = CTerrainHeights::kTileSize / float(kNormalGridQuads);
@@ -367,7 +366,8 @@ int CTerrainMesh::Write(const char* path, const CTerrainHeights& heights, const 
         // Samples around a vertex that a coarse level looks at: 0, 0, 1, 3, 7 and 39.
         const int32_t radius = std::max(kTileSampleSquares / level.quadsPerTileSide - 1, 0);
         const int32_t normalStep = kNormalGridQuads / level.quadsPerTileSide;
-        std::vector<uint16_t> cache(size_t(kHeightCacheSide) * kHeightCacheSide, 0);
+        const size_t cacheRow = size_t(level.blocksAcross) * size_t(level.quadsPerBlockSide) + 1;
+        std::vector<uint16_t> cache(cacheRow * (size_t(level.blocksDown) * size_t(level.quadsPerBlockSide) + 1), 0);
         std::vector<bool> cached(cache.size(), false);
         std::vector<TTerrainVertex> records;
         records.reserve(size_t(level.vertexCount));
@@ -377,7 +377,7 @@ int CTerrainMesh::Write(const char* path, const CTerrainHeights& heights, const 
                 {
                     const int32_t gx = bx * level.quadsPerBlockSide + int32_t(local & 0xFFFF);
                     const int32_t gy = by * level.quadsPerBlockSide + int32_t(local >> 16);
-                    const size_t at = size_t(gy) * kHeightCacheSide + size_t(gx);
+                    const size_t at = size_t(gy) * cacheRow + size_t(gx);
                     if (!cached[at])
                     {
                         const bool odd = l == 0 && ((gx | gy) & 1) != 0;

@@ -315,11 +315,14 @@ void CRepr_NamePlate::Animate()
         visible = 0;
         ShowAll(false);
     }
-    ApplyOpacity();
+    // A settled plate keeps the alpha its pictures already have.
+    if (m_opacity != m_appliedOpacity)
+        ApplyOpacity();
 }
 
 void CRepr_NamePlate::ApplyOpacity()
 {
+    m_appliedOpacity = m_opacity;
     const float textAlpha = static_cast<float>(m_textColour >> 24) / 255.0f;
     for (CVisual2D* visual : std::initializer_list<CVisual2D*>{
              m_background.get(), m_flag.get(), m_tickBackground.get(), m_gaugeFrame.get(), m_gaugeWell.get(),

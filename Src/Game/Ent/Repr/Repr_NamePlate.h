@@ -148,6 +148,8 @@ private:
     bool m_hasName = false;
     uint32_t m_textColour = 0;
     float m_opacity = 0.0f;
+    // The opacity the plate's pictures were last given (-1: none yet).
+    float m_appliedOpacity = -1.0f;
     float m_rate = 0.0f;
     float m_lastUpdate = 0.0f;
 };
