@@ -616,7 +616,16 @@ TEST(ShippedTextureBlocks, ThePackCarriesEveryBlockReadyToDraw)
         ASSERT_EQ(mgr.Init(TTexBlockOptions{}), 0) << mgr.TexBlocks()->LastError();
         CTexBlockMgr& blocks = *mgr.TexBlocks();
         for (const auto& block : blocks.Blocks())
+        {
             EXPECT_EQ(block->resident, 0) << block->name.text << " was built at start-up";
+            // Every picture file is named whole: a name cut short by its field names no file.
+            for (const TTexEntry& entry : block->entries)
+            {
+                const std::string file = entry.file.text;
+                EXPECT_TRUE(file.size() > 4 && file[file.size() - 4] == '.')
+                    << block->name.text << ": " << entry.name.text << " names the file " << file;
+            }
+        }
         const TTexBlock* itf = blocks.FindBlock(MakeNameKey("INTERFACE"));
         ASSERT_NE(itf, nullptr);
         TTexEntry* button = blocks.GetTexture(MakeNameKey("INTERFACE"), MakeNameKey("BUTTON"));

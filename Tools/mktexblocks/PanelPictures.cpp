@@ -3,6 +3,7 @@
 #include "Canvas.h"
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace TexBlockGen
@@ -975,12 +976,26 @@ std::vector<TPanelBlock> MakePanelBlocks()
     return blocks;
 }
 
+std::string PanelPictureFileName(const std::string& name)
+{
+    // A block list's names, the file's among them, hold at most 31 characters.
+    constexpr size_t kNameField = 31;
+    if (name.size() + 4 <= kNameField)
+        return name + ".bmp";
+    uint32_t hash = 2166136261u;
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 16777619u;
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "_%06X", hash & 0xFFFFFFu);
+    return name.substr(0, kNameField - 4 - 7) + suffix + ".bmp";
+}
+
 std::string MakePanelPictureList(const TPanelBlock& block)
 {
     std::string text =
         "// The pictures of the " + block.name + " block, written by mktexblocks with the pictures.\r\n[\r\n";
     for (const std::string& name : block.pictureNames)
-        text += "    .TEX { .FILE \"" + name + ".bmp\" .NAME \"" + name + "\" }\r\n";
+        text += "    .TEX { .FILE \"" + PanelPictureFileName(name) + "\" .NAME \"" + name + "\" }\r\n";
     return text + "]\r\n";
 }
 
@@ -992,7 +1007,7 @@ std::string PanelPictureListPath(const TPanelBlock& block)
 void CBlockBuilder::Add(const std::string& name, const CCanvas& canvas)
 {
     m_block.pictureNames.push_back(name);
-    m_block.pictures.push_back(canvas.ToPicture(std::string(kPictureFolder) + name + ".bmp"));
+    m_block.pictures.push_back(canvas.ToPicture(std::string(kPictureFolder) + PanelPictureFileName(name)));
 }
 
 } // namespace TexBlockGen

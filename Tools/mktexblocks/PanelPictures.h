@@ -43,6 +43,10 @@ private:
 };
 
 std::vector<TPanelBlock> MakePanelBlocks();
+// The file of the picture `name`: the name with ".bmp", or, where that would not fit the block
+// list's 31-character field, the name cut short with a hash of the whole of it, so that no two
+// pictures share a file.
+std::string PanelPictureFileName(const std::string& name);
 // The block's picture list, as the block manager reads it (CRLF lines).
 std::string MakePanelPictureList(const TPanelBlock& block);
 // Where a block's picture list is written, below DATA/.

@@ -48,19 +48,25 @@ int32_t CGE_Group::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx
 std::vector<CEnt*> CGE_Group::Members() const
 {
     std::vector<CEnt*> members;
+    ListMembers(members);
+    return members;
+}
+
+void CGE_Group::ListMembers(std::vector<CEnt*>& out) const
+{
+    out.clear();
     if (m_brain)
     {
-        m_brain->ListMembers(members);
-        members.erase(std::remove(members.begin(), members.end(), nullptr), members.end());
-        return members;
+        m_brain->ListMembers(out);
+        out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
+        return;
     }
     if (!owner || !g_pNodeRegistry)
-        return members;
+        return;
     // Children that left the registry (deleted entities) are no members any more.
     for (int32_t id : owner->childIds)
         if (CEnt* child = dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(id)))
-            members.push_back(child);
-    return members;
+            out.push_back(child);
 }
 
 bool CGE_Group::MemberCounts(const CEnt& member)
@@ -76,11 +82,13 @@ bool CGE_Group::MemberCounts(const CEnt& member)
 
 float CGE_Group::GetSpeed() const
 {
-    const std::vector<CEnt*> members = Members();
-    if (members.empty())
+    // A copy of the kept list's pointers is not needed: a member's own speed never asks this
+    // group, so the list is not refilled while it is walked.
+    ListMembers(m_speedMembers);
+    if (m_speedMembers.empty())
         return 0.0f;
     float speed = kUnboundSpeed;
-    for (const CEnt* member : members)
+    for (const CEnt* member : m_speedMembers)
         if (member->gameEntity && MemberCounts(*member))
             speed = std::min(speed, member->gameEntity->GetSpeed());
     return speed;

@@ -91,6 +91,11 @@ private:
     int32_t Formation() const;
     // Whether a member has one of the unit types.
     bool AnyMemberOfType(std::initializer_list<int32_t> types) const;
+    // Fills `out` (emptied first) with the live members, as Members() lists them.
+    void ListMembers(std::vector<CEnt*>& out) const;
 
     const IGroupBrainLink* m_brain = nullptr;
+    // The speed lookup's member list, kept between calls: every marching member asks for the
+    // group's speed at every tick, and a list made afresh each time cost an allocation.
+    mutable std::vector<CEnt*> m_speedMembers;
 };
