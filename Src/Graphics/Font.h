@@ -2,8 +2,9 @@
 // (one per byte of the Western code page) with their texture rectangle and metrics. The 37
 // fonts of the game are described by the fixed table below; each is read from its key-value
 // file under DATA/GRAPHICS/FONTS/ in one of two formats (0: a picture with glyph markers,
-// 1: glyph rectangles). A font holds a reference to each of its two textures. Measuring, wrapping and vertex building
-// never touch the device; only DrawText draws. Readers report 0 or 1; nothing they are given
+// 1: glyph rectangles). A font holds a reference to each of its two textures (the fonts share
+// one placeholder). Measuring, wrapping and vertex building never touch the device; only
+// DrawText draws. Readers report 0 or 1; nothing they are given
 // (codes, rectangles, marker positions) makes them read outside the picture they hold.
 #pragma once
 

@@ -44,8 +44,8 @@ private:
 
 std::vector<TPanelBlock> MakePanelBlocks();
 // The file of the picture `name`: the name with ".bmp", or, where that would not fit the block
-// list's 31-character field, the name cut short with a hash of the whole of it, so that no two
-// pictures share a file.
+// list's 31-character field, its first 20 characters with a 24-bit hash of the whole name, so
+// that long names sharing their start still get files of their own.
 std::string PanelPictureFileName(const std::string& name);
 // The block's picture list, as the block manager reads it (CRLF lines).
 std::string MakePanelPictureList(const TPanelBlock& block);

@@ -82,8 +82,8 @@ bool CGE_Group::MemberCounts(const CEnt& member)
 
 float CGE_Group::GetSpeed() const
 {
-    // A copy of the kept list's pointers is not needed: a member's own speed never asks this
-    // group, so the list is not refilled while it is walked.
+    // The kept list is walked, not copied: a member's own speed never asks this group, so
+    // nothing refills the list meanwhile.
     ListMembers(m_speedMembers);
     if (m_speedMembers.empty())
         return 0.0f;

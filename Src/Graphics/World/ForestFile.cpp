@@ -10,6 +10,7 @@ namespace
 {
 constexpr size_t kHeadBytes = 8;
 constexpr size_t kCellBytes = 8;
+constexpr const char* kTooShort = "the file is too short for its counts";
 
 uint8_t Bits(float value, float scale, int32_t top)
 {
@@ -149,7 +150,7 @@ int DecodeForestsFile(const uint8_t* bytes, size_t size, uint32_t expectedCells,
 {
     data = {};
     if (size < kHeadBytes)
-        return Refuse("the file is too short for its counts", data, error);
+        return Refuse(kTooShort, data, error);
     uint32_t cellCount = 0, treeCount = 0;
     if (DecodeCounts(bytes, size, expectedCells, cellCount, treeCount, data, error) != 0 ||
         DecodeCells(bytes + kHeadBytes, cellCount, treeCount, data, error) != 0)
@@ -171,7 +172,7 @@ int ReadForestsFile(TDataFile& file, uint32_t expectedCells, TForestData& data, 
     data = {};
     uint8_t head[kHeadBytes];
     if (size < kHeadBytes)
-        return Refuse("the file is too short for its counts", data, error);
+        return Refuse(kTooShort, data, error);
     if (ReadDataFile(file, kHeadBytes, head) != 0)
         return Refuse("the file cannot be read", data, error);
     uint32_t cellCount = 0, treeCount = 0;
