@@ -23,8 +23,7 @@ function(velmarra_sanitized_harness target)
 endfunction()
 
 # velmarra_unfuzzed(TARGETS...): code that no fuzz target runs (test cases, the data builders) is
-# compiled without the fuzzers' coverage instrumentation, which takes a fifth of a test's compile
-# time and calls out on every comparison the code makes.
+# compiled without the fuzzers' coverage instrumentation.
 function(velmarra_unfuzzed)
   if(VELMARRA_FUZZ)
     foreach(target IN LISTS ARGN)
@@ -149,6 +148,7 @@ function(velmarra_fuzzers folder)
     "${CMAKE_SOURCE_DIR}/Src/Base/Setup.h" "${CMAKE_SOURCE_DIR}/Src/Game/Ent/Ent.h")
   velmarra_sanitized_harness(velmarra_fuzz)
   target_link_libraries(velmarra_fuzz PRIVATE ${FUZZ_LIBRARIES})
+  target_compile_options(velmarra_fuzz PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(velmarra_fuzz PRIVATE -fsanitize=fuzzer)
   add_custom_command(TARGET velmarra_fuzz POST_BUILD ${links} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} VERBATIM)
 endfunction()
