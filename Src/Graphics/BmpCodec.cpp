@@ -14,15 +14,23 @@ bool Fail(std::string* error, const char* reason)
         *error = reason;
     return false;
 }
-} // namespace
 
-bool DecodeBmp(const uint8_t* bytes, size_t size, TDecodedImage& out, std::string* error)
+// What the headers say of the pixel rows, checked against the file's whole size.
+struct TBmpLayout
 {
-    if (!bytes || size < kFileHeader + kInfoHeader)
+    uint32_t width = 0, height = 0;
+    uint32_t dataOffset = 0;
+    uint32_t pixelBytes = 0;
+    uint64_t stride = 0;
+    bool bottomUp = true;
+};
+
+bool ReadBmpLayout(const uint8_t* bytes, size_t available, uint64_t fileSize, TBmpLayout& layout, std::string* error)
+{
+    if (!bytes || available < kBmpHeaderBytes || fileSize < kBmpHeaderBytes)
         return Fail(error, "BMP: truncated header");
     if (bytes[0] != 'B' || bytes[1] != 'M')
         return Fail(error, "BMP: not a BMP file");
-    const uint32_t dataOffset = ReadU32LE(bytes + 10);
     const uint8_t* info = bytes + kFileHeader;
     if (ReadU32LE(info) < kInfoHeader)
         return Fail(error, "BMP: info header too short");
@@ -32,26 +40,49 @@ bool DecodeBmp(const uint8_t* bytes, size_t size, TDecodedImage& out, std::strin
     const uint32_t compression = ReadU32LE(info + 16);
     if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN)
         return Fail(error, "BMP: non-positive size");
-    const bool bottomUp = rawHeight > 0;
-    const uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(bottomUp ? rawHeight : -rawHeight);
-    if (w > kMaxImageSide || h > kMaxImageSide)
+    layout.bottomUp = rawHeight > 0;
+    layout.width = static_cast<uint32_t>(width);
+    layout.height = static_cast<uint32_t>(layout.bottomUp ? rawHeight : -rawHeight);
+    if (layout.width > kMaxImageSide || layout.height > kMaxImageSide)
         return Fail(error, "BMP: picture too large");
     if (compression != 0 || (bitCount != 24 && bitCount != 32))
         return Fail(error, "BMP: only uncompressed 24- and 32-bit pictures are read");
-    const uint32_t pixelBytes = bitCount / 8u;
-    const uint64_t rowBytes = uint64_t{w} * pixelBytes;
-    const uint64_t stride = (rowBytes + 3) & ~uint64_t{3};
+    layout.dataOffset = ReadU32LE(bytes + 10);
+    layout.pixelBytes = bitCount / 8u;
+    const uint64_t rowBytes = uint64_t{layout.width} * layout.pixelBytes;
+    layout.stride = (rowBytes + 3) & ~uint64_t{3};
     // The last row may lack its padding.
-    if (uint64_t{dataOffset} + stride * (h - 1) + rowBytes > size)
+    if (uint64_t{layout.dataOffset} + layout.stride * (layout.height - 1) + rowBytes > fileSize)
         return Fail(error, "BMP: truncated pixel data");
+    return true;
+}
+} // namespace
+
+bool DecodeBmpSize(const uint8_t* bytes, size_t available, uint64_t fileSize, uint32_t& width, uint32_t& height,
+                   std::string* error)
+{
+    TBmpLayout layout;
+    if (!ReadBmpLayout(bytes, available, fileSize, layout, error))
+        return false;
+    width = layout.width;
+    height = layout.height;
+    return true;
+}
+
+bool DecodeBmp(const uint8_t* bytes, size_t size, TDecodedImage& out, std::string* error)
+{
+    TBmpLayout layout;
+    if (!ReadBmpLayout(bytes, size, size, layout, error))
+        return false;
+    const uint32_t w = layout.width, h = layout.height;
     out.width = w;
     out.height = h;
-    out.pixels.assign(static_cast<size_t>(w) * h, 0);
+    out.pixels.resize(static_cast<size_t>(w) * h);
     for (uint32_t row = 0; row < h; ++row)
     {
-        const uint8_t* src = bytes + dataOffset + stride * row;
-        uint32_t* dst = out.pixels.data() + static_cast<size_t>(bottomUp ? h - 1 - row : row) * w;
-        for (uint32_t x = 0; x < w; ++x, src += pixelBytes)
+        const uint8_t* src = bytes + layout.dataOffset + layout.stride * row;
+        uint32_t* dst = out.pixels.data() + static_cast<size_t>(layout.bottomUp ? h - 1 - row : row) * w;
+        for (uint32_t x = 0; x < w; ++x, src += layout.pixelBytes)
             dst[x] = 0xFF000000u | uint32_t{src[2]} << 16 | uint32_t{src[1]} << 8 | src[0];
     }
     return true;

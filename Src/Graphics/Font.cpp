@@ -1,5 +1,6 @@
 #include "Graphics/Font.h"
 
+#include "Base/DataFile.h"
 #include "Base/TextHelpers.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
@@ -7,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 using namespace Platform;
 
@@ -197,6 +200,7 @@ CFont::~CFont()
 
 void CFont::ReleaseTextures()
 {
+    m_textureDevice = nullptr;
     for (CRenderTexture** texture : {&m_texture, &m_fallbackTexture})
     {
         if (*texture)
@@ -222,18 +226,32 @@ int CFont::Load(int32_t slot, CDevice3D* device, CRenderTexture* fallback)
     if (file.Load() != 0)
         return 1;
     file.Parse();
-    const TFontPictureReader reader = [](const char* name, TImage& picture)
-    {
-        const std::string path = std::string(kFontFolder) + name;
-        return path.size() > 255 ? 1 : picture.LoadBmp(path.c_str());
-    };
     TImage textureImage;
-    if (Parse(row.format, file, reader, textureImage) != 0 || Complete() != 0)
-        return 1;
+    if (row.format == 1)
+    {
+        const TFontPictureSizer sizer = [](const char* name, uint32_t& width, uint32_t& height)
+        {
+            const std::string path = std::string(kFontFolder) + name;
+            return path.size() > kMaxDataPath ? 1 : TImage::ReadBmpSize(path.c_str(), width, height);
+        };
+        if (ParseRectangles(file, sizer) != 0 || Complete() != 0)
+            return 1;
+    }
+    else
+    {
+        const TFontPictureReader reader = [](const char* name, TImage& picture)
+        {
+            const std::string path = std::string(kFontFolder) + name;
+            return path.size() > kMaxDataPath ? 1 : picture.LoadBmp(path.c_str());
+        };
+        if (Parse(row.format, file, reader, textureImage) != 0 || Complete() != 0)
+            return 1;
+    }
     if (!device)
         return 0;
-    uint32_t w = 0, h = 0;
-    if (device->CreateTextureFromImage(textureImage, &m_texture) != 0)
+    if (row.format == 1)
+        m_textureDevice = device;
+    else if (device->CreateTextureFromImage(textureImage, &m_texture) != 0)
         return 1;
     if (fallback)
     {
@@ -241,27 +259,52 @@ int CFont::Load(int32_t slot, CDevice3D* device, CRenderTexture* fallback)
         m_fallbackTexture = fallback;
         return 0;
     }
+    uint32_t w = 0, h = 0;
     return device->LoadBmpImage("DATA/GRAPHICS/PINKY.BMP", &w, &h, &m_fallbackTexture);
+}
+
+CRenderTexture* CFont::Texture() const
+{
+    CDevice3D* device = std::exchange(m_textureDevice, nullptr);
+    if (!device || m_texture)
+        return m_texture;
+    const std::string path = std::string(kFontFolder) + m_picture;
+    TImage picture;
+    // The glyphs were measured on the picture's size at load: a picture of another size now
+    // would put them in the wrong places.
+    if (picture.LoadBmp(path.c_str()) != 0 || picture.width != m_textureWidth || picture.height != m_textureHeight ||
+        device->CreateTextureFromImage(picture, &m_texture) != 0)
+        std::fprintf(stderr, "%s: the font's picture cannot be read any more; its text is not drawn\n", path.c_str());
+    return m_texture;
 }
 
 int CFont::Parse(int32_t format, const CKeyValueText& file, const TFontPictureReader& reader, TImage& textureImage)
 {
     if (format == 0)
         return ParseMarkedPicture(file, reader, textureImage);
-    if (format == 1)
-        return ParseRectangles(file, reader, textureImage);
-    return 1;
+    if (format != 1)
+        return 1;
+    const TFontPictureSizer sizer = [&reader, &textureImage](const char* name, uint32_t& width, uint32_t& height)
+    {
+        if (reader(name, textureImage) != 0)
+            return 1;
+        width = textureImage.width;
+        height = textureImage.height;
+        return 0;
+    };
+    return ParseRectangles(file, sizer);
 }
 
-int CFont::ParseRectangles(const CKeyValueText& file, const TFontPictureReader& reader, TImage& textureImage)
+int CFont::ParseRectangles(const CKeyValueText& file, const TFontPictureSizer& sizer)
 {
     FindNumber(file, "MargenX", m_marginX);
     FindNumber(file, "MargenY", m_marginY);
     const int32_t fileAt = file.Find("File");
-    if (fileAt < 0 || reader(file.Value(fileAt), textureImage) != 0 || textureImage.width == 0 ||
-        textureImage.height == 0)
+    uint32_t width = 0, height = 0;
+    if (fileAt < 0 || sizer(file.Value(fileAt), width, height) != 0 || width == 0 || height == 0)
         return 1;
-    SetTextureSize(textureImage.width, textureImage.height);
+    m_picture = file.Value(fileAt);
+    SetTextureSize(width, height);
     const int32_t chars = file.Find("Chars");
     if (chars < 0)
         return 0;
@@ -534,11 +577,11 @@ int32_t CFont::DrawText(CGraphicsMgr& graphics, std::string_view text, int32_t x
     CDevice3D& device = graphics.Device();
     if (device.Render())
     {
-        CRenderTexture* textures[2] = {m_texture, m_fallbackTexture};
+        CRenderTexture* textures[2] = {Texture(), m_fallbackTexture};
         for (int list = 0; list < 2; ++list)
         {
             const std::vector<TVertex2DTex>& vertices = lists[list];
-            if (vertices.empty())
+            if (vertices.empty() || !textures[list])
                 continue;
             CRenderVertexBuffer* vb = nullptr;
             if (device.CreateDynamicVB(&vb, static_cast<uint32_t>(vertices.size()), sizeof(TVertex2DTex),

@@ -68,6 +68,8 @@ struct TTextLine
 
 // Reads a picture named by a font file (relative to the font folder) into an image; 0 or 1.
 using TFontPictureReader = std::function<int(const char* file, TImage& picture)>;
+// Reads only the size of such a picture; 0 or 1.
+using TFontPictureSizer = std::function<int(const char* file, uint32_t& width, uint32_t& height)>;
 
 class CFont
 {
@@ -77,9 +79,11 @@ public:
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
 
-    // Reads font `slot` of the table, completes it and, with a device, makes its glyph texture
-    // and the PINKY fallback texture, or takes a reference to `fallback` when given one (the
-    // fonts share a single PINKY); 0 or 1. A font without device measures but draws nothing.
+    // Reads font `slot` of the table, completes it and, with a device, makes the PINKY fallback
+    // texture, or takes a reference to `fallback` when given one (the fonts share a single
+    // PINKY); 0 or 1. A format-0 font makes its glyph texture here; a format-1 font reads only
+    // its picture's size (every check of the picture but the reading of its pixels) and makes
+    // its texture when first asked for it. A font without device measures but draws nothing.
     int Load(int32_t slot, CDevice3D* device, Platform::CRenderTexture* fallback = nullptr);
     // Reads the glyphs of a parsed key-value file of `format` (0 or 1); the pictures come from
     // `reader`; `textureImage` receives the picture the texture is made from. 0 or 1.
@@ -111,7 +115,10 @@ public:
     const TGlyph& Glyph(uint8_t code) const { return m_glyphs[code]; }
     TGlyph& Glyph(uint8_t code) { return m_glyphs[code]; }
     int32_t Slot() const { return m_slot; }
-    Platform::CRenderTexture* Texture() const { return m_texture; }
+    // The glyph texture, made from the font's picture the first time it is asked for; null
+    // without a device, after ReleaseTextures, or when the picture can no longer be read (said
+    // once on stderr).
+    Platform::CRenderTexture* Texture() const;
     Platform::CRenderTexture* FallbackTexture() const { return m_fallbackTexture; }
     uint32_t TextureWidth() const { return m_textureWidth; }
     uint32_t TextureHeight() const { return m_textureHeight; }
@@ -129,14 +136,17 @@ public:
     void SetTextureSize(uint32_t width, uint32_t height);
 
 private:
-    int ParseRectangles(const CKeyValueText& file, const TFontPictureReader& reader, TImage& textureImage);
+    int ParseRectangles(const CKeyValueText& file, const TFontPictureSizer& sizer);
     int ParseMarkedPicture(const CKeyValueText& file, const TFontPictureReader& reader, TImage& textureImage);
     // The advance a character adds when wrapping (width - xOffset + extra).
     int32_t WrapAdvance(uint8_t code) const;
 
     int32_t m_slot = -1;
     Platform::CRenderTexture* m_fallbackTexture = nullptr;
-    Platform::CRenderTexture* m_texture = nullptr;
+    // Made on first asking from m_picture with m_textureDevice, which is then let go.
+    mutable Platform::CRenderTexture* m_texture = nullptr;
+    mutable CDevice3D* m_textureDevice = nullptr;
+    std::string m_picture; // a format-1 font's picture, in the font folder
     uint32_t m_textureWidth = 0, m_textureHeight = 0;
     std::array<TGlyph, 256> m_glyphs{};
     int32_t m_rowHeight = 0;

@@ -27,6 +27,33 @@ bool ReadBmpFile(const std::string& path, TDecodedImage& out)
     return true;
 }
 
+// Reads a BMP's size from its headers through the file layer; false (with the reason on stderr
+// when the file exists but is refused) otherwise.
+bool ReadBmpFileSize(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    TDataFile file;
+    if (OpenDataFile(path.c_str(), file) != 0)
+        return false;
+    const uint64_t size = GetDataFileSize(file);
+    uint8_t header[kBmpHeaderBytes] = {};
+    const size_t available = static_cast<size_t>(std::min<uint64_t>(size, kBmpHeaderBytes));
+    if (ReadDataFile(file, available, header) != 0)
+        return false;
+    std::string error;
+    if (!DecodeBmpSize(header, available, size, width, height, &error))
+    {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The companion whose alpha a BMP takes: "X_Mask.bmp" beside "X.bmp"; empty for names too short.
+std::string MaskPath(const std::string& name)
+{
+    return name.size() <= 4 ? std::string() : JoinDataPath(name.substr(0, name.size() - 4), "_Mask.bmp");
+}
+
 void SetOpaque(std::vector<uint32_t>& pixels)
 {
     for (uint32_t& p : pixels)
@@ -57,10 +84,8 @@ int TImage::LoadBmp(const char* path)
     height = picture.height;
     sourceName = name;
     SetOpaque(pixels);
-    if (name.size() <= 4)
-        return 0;
-    const std::string maskPath = JoinDataPath(name.substr(0, name.size() - 4), "_Mask.bmp");
-    if (!DataFileExists("", maskPath, true))
+    const std::string maskPath = MaskPath(name);
+    if (maskPath.empty() || !DataFileExists("", maskPath, true))
         return 0;
     TDecodedImage mask;
     if (!ReadBmpFile(maskPath, mask))
@@ -70,6 +95,18 @@ int TImage::LoadBmp(const char* path)
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = (pixels[i] & 0x00FFFFFFu) | (mask.pixels[i] & 0xFFu) << 24;
     return 0;
+}
+
+int TImage::ReadBmpSize(const char* path, uint32_t& width, uint32_t& height)
+{
+    const std::string name = path ? path : "";
+    if (!ReadBmpFileSize(name, width, height))
+        return 1;
+    const std::string maskPath = MaskPath(name);
+    uint32_t maskWidth = 0, maskHeight = 0;
+    if (maskPath.empty() || !DataFileExists("", maskPath, true) || !ReadBmpFileSize(maskPath, maskWidth, maskHeight))
+        return 0;
+    return maskWidth == width && maskHeight == height ? 0 : 1;
 }
 
 void TImage::Pad(uint32_t extraColumns, uint32_t extraRows)

@@ -28,6 +28,9 @@ struct TImage
     // Reads a BMP with its mask's alpha (opaque without a mask); 0 on success, 1 when the
     // picture cannot be read or its mask has another size.
     int LoadBmp(const char* path);
+    // The size LoadBmp would give the picture, read from the headers of it and its mask alone;
+    // 0, or 1 wherever LoadBmp would fail but for the reading of the pixels. The image is kept.
+    static int ReadBmpSize(const char* path, uint32_t& width, uint32_t& height);
     // Adds zero (fully transparent) columns on the right and rows at the bottom.
     void Pad(uint32_t extraColumns, uint32_t extraRows);
     // Makes an image of the given size with every pixel `fill`.

@@ -34,6 +34,12 @@ struct TDdsImage
 
 // BMP: pixels come out opaque (the file holds no alpha; see TImage::LoadBmp for masks).
 bool DecodeBmp(const uint8_t* bytes, size_t size, TDecodedImage& out, std::string* error);
+// The bytes of a BMP's headers: enough for DecodeBmpSize.
+inline constexpr size_t kBmpHeaderBytes = 54;
+// The size of a BMP from its first `available` bytes, refused for every reason DecodeBmp would
+// refuse the whole file of `fileSize` bytes.
+bool DecodeBmpSize(const uint8_t* bytes, size_t available, uint64_t fileSize, uint32_t& width, uint32_t& height,
+                   std::string* error);
 // A 24-bit bottom-up BMP; alpha is dropped.
 std::vector<uint8_t> EncodeBmp24(const TDecodedImage& image);
 

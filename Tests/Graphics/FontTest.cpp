@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -361,4 +362,30 @@ TEST_F(FontDrawTest, TextIsDrawnAtThePenAndUnknownCharactersShowThePlaceholder)
     EXPECT_EQ(At(frame, 47, 1), 0xFF0000FFu);
     EXPECT_EQ(At(frame, 46, 1), 0xFF080B0Au);
     EXPECT_TRUE(GraphicsTest::Failures().empty());
+}
+
+// A rectangle font reads only its picture's size when it loads and makes its texture from the
+// picture as it is when the texture is first asked for; a picture gone by then leaves the font
+// drawing nothing, and a mask of another size still fails the load itself.
+TEST_F(FontDrawTest, ARectangleFontReadsItsPictureWhenFirstDrawn)
+{
+    const std::string picture = std::string(kFontFolder) + "Fixture.bmp";
+    CFont repainted, gone, masked;
+    ASSERT_EQ(repainted.Load(kDefaultFontSlot, m_device.get()), 0);
+    ASSERT_EQ(gone.Load(kDefaultFontSlot, m_device.get()), 0);
+    WriteBytes(picture, EncodeBmp24(Solid(32, 16, 0xFFFF0000u)));
+    m_device->BeginFrame();
+    EXPECT_EQ(repainted.DrawText(*m_graphics, "A", 10, 20, 0xFFFFFFFFu, 1.0f), 6);
+    std::filesystem::remove(picture);
+    EXPECT_EQ(gone.Texture(), nullptr);
+    EXPECT_EQ(gone.DrawText(*m_graphics, "A", 30, 20, 0xFFFFFFFFu, 1.0f), 6);
+    m_device->EndFrame();
+    const auto frame = Shown();
+    EXPECT_EQ(At(frame, 10, 14), 0xFFFF0000u);
+    EXPECT_EQ(At(frame, 30, 14), 0xFF080B0Au);
+    EXPECT_NE(repainted.Texture(), nullptr);
+
+    WriteBytes(picture, EncodeBmp24(Solid(32, 16, 0xFFFFFFFFu)));
+    WriteBytes(std::string(kFontFolder) + "Fixture_Mask.bmp", EncodeBmp24(Solid(8, 8, 0xFFFFFFFFu)));
+    EXPECT_EQ(masked.Load(kDefaultFontSlot, m_device.get()), 1);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using Platform::ETextureFormat;
@@ -121,6 +122,27 @@ TEST(BmpCodec, RefusesBadHeadersSizesAndLayoutsWithAReason)
         std::string error;
         EXPECT_FALSE(DecodeBmp(file.data(), file.size(), read, &error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+        // The headers alone, with the whole file's size, are refused for the same reason.
+        uint32_t width = 0, height = 0;
+        std::string sizeError;
+        EXPECT_FALSE(
+            DecodeBmpSize(file.data(), std::min(file.size(), kBmpHeaderBytes), file.size(), width, height, &sizeError))
+            << c.name;
+        EXPECT_EQ(sizeError, error) << c.name;
+    }
+}
+
+TEST(BmpCodec, TheHeadersAloneGiveTheSizeOfBothRowOrders)
+{
+    for (int32_t rawHeight : {2, -2})
+    {
+        const std::vector<uint8_t> file = HandMadeBmp32(rawHeight);
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(DecodeBmpSize(file.data(), kBmpHeaderBytes, file.size(), width, height, nullptr)) << rawHeight;
+        EXPECT_EQ(width, 2u);
+        EXPECT_EQ(height, 2u);
+        // Fewer bytes than the headers are no size, whatever the file's length.
+        EXPECT_FALSE(DecodeBmpSize(file.data(), kBmpHeaderBytes - 1, file.size(), width, height, nullptr));
     }
 }
 
