@@ -776,8 +776,11 @@ int CDevice3D::CreateArgbTexture(uint32_t width, uint32_t height, int levels, ui
     if (!CheckDeviceCall(m_device->CreateTexture(width, height, levels, usage, ETextureFormat::A8R8G8B8, pool, out),
                          "CreateTexture"))
         return 1;
+    // A dynamic texture is written again through locks: its level is made in memory now.
+    if (!(usage & kUsageDynamic))
+        return CheckDeviceCall((*out)->WriteLevel(0, pixels, size_t{width} * height * 4), "WriteLevel") ? 0 : 1;
     TLockedRect rect;
-    if (!CheckDeviceCall((*out)->LockRect(0, (usage & kUsageDynamic) ? uint32_t{kLockDiscard} : 0u, rect), "LockRect"))
+    if (!CheckDeviceCall((*out)->LockRect(0, kLockDiscard, rect), "LockRect"))
         return 1;
     CopyRows(rect, pixels, width, height);
     return CheckDeviceCall((*out)->UnlockRect(0), "UnlockRect") ? 0 : 1;
@@ -843,11 +846,8 @@ int CDevice3D::CreateFullChainTexture(uint32_t width, uint32_t height, const std
         return 1;
     for (int level = 0; level < static_cast<int>(chain.size()); ++level)
     {
-        TLockedRect rect;
-        if (!CheckDeviceCall((*out)->LockRect(level, 0, rect), "LockRect"))
-            return 1;
-        CopyRows(rect, chain[static_cast<size_t>(level)].data(), MipSide(width, level), MipSide(height, level));
-        if (!CheckDeviceCall((*out)->UnlockRect(level), "UnlockRect"))
+        const std::vector<uint32_t>& texels = chain[static_cast<size_t>(level)];
+        if (!CheckDeviceCall((*out)->WriteLevel(level, texels.data(), texels.size() * 4), "WriteLevel"))
             return 1;
     }
     return 0;
@@ -881,12 +881,8 @@ int CDevice3D::CreateTextureFromMemory(const uint8_t* bytes, size_t size, CRende
         return 1;
     for (int level = 0; level < static_cast<int>(dds.levels.size()); ++level)
     {
-        TLockedRect rect;
-        if (!CheckDeviceCall((*out)->LockRect(level, 0, rect), "LockRect"))
-            return 1;
         const std::vector<uint8_t>& data = dds.levels[static_cast<size_t>(level)];
-        std::memcpy(rect.bits, data.data(), data.size());
-        if (!CheckDeviceCall((*out)->UnlockRect(level), "UnlockRect"))
+        if (!CheckDeviceCall((*out)->WriteLevel(level, data.data(), data.size()), "WriteLevel"))
             return 1;
     }
     return 0;

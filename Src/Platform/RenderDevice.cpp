@@ -7,7 +7,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Platform
 {
@@ -267,16 +269,18 @@ int CRenderResource::Release()
     return left;
 }
 
-CRenderBuffer::CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, const void* initial)
-    : CRenderResource(device, pool), m_usage(usage)
+CRenderBuffer::CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, const void* initial,
+                             bool keepBytes)
+    : CRenderResource(device, pool), m_size(size), m_usage(usage)
 {
-    if (initial)
-        m_bytes.assign(static_cast<const uint8_t*>(initial), static_cast<const uint8_t*>(initial) + size);
-    else
+    // A buffer without bytes is filled through locks: its zeros are made in memory at once.
+    if (!initial)
         m_bytes.resize(size);
+    else if (keepBytes)
+        m_bytes.assign(static_cast<const uint8_t*>(initial), static_cast<const uint8_t*>(initial) + size);
     glGenBuffers(1, &m_gl);
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
-    glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.data(),
+    glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.empty() ? initial : m_bytes.data(),
                  (usage & kUsageDynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
@@ -294,14 +298,31 @@ void CRenderBuffer::DestroyGpuObjects()
     m_gl = 0;
 }
 
+void CRenderBuffer::KeepInMemory()
+{
+    if (m_bytes.empty())
+        FetchBytes();
+}
+
+void CRenderBuffer::FetchBytes()
+{
+    m_bytes.resize(m_size);
+    if (!m_gl)
+        return;
+    glBindBuffer(GL_COPY_READ_BUFFER, m_gl);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, static_cast<GLsizeiptr>(m_size), m_bytes.data());
+}
+
 ERenderResult CRenderBuffer::Lock(uint32_t offset, uint32_t size, uint32_t flags, void** data)
 {
-    if (!data || m_locked || offset > m_bytes.size())
+    if (!data || m_locked || offset > m_size)
         return ERenderResult::InvalidCall;
     if (size == 0)
-        size = static_cast<uint32_t>(m_bytes.size()) - offset;
-    if (size > m_bytes.size() - offset)
+        size = m_size - offset;
+    if (size > m_size - offset)
         return ERenderResult::InvalidCall;
+    if (m_bytes.empty())
+        FetchBytes();
     m_locked = true;
     m_lockReadOnly = (flags & kLockReadOnly) != 0;
     m_lockDiscard = (flags & kLockDiscard) != 0;
@@ -329,13 +350,14 @@ ERenderResult CRenderBuffer::Unlock()
 
 CRenderVertexBuffer::CRenderVertexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage,
                                          uint32_t format, const void* initial)
-    : CRenderBuffer(device, pool, size, usage, initial), m_format(format)
+    : CRenderBuffer(device, pool, size, usage, initial, false), m_format(format)
 {
 }
 
+// The indices stay in memory: every indexed draw checks them against its vertex buffer.
 CRenderIndexBuffer::CRenderIndexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage,
                                        const void* initial)
-    : CRenderBuffer(device, pool, size, usage, initial)
+    : CRenderBuffer(device, pool, size, usage, initial, true)
 {
 }
 
@@ -352,33 +374,38 @@ CRenderTexture::CRenderTexture(CRenderDevice* device, EPool pool, uint32_t width
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     const bool gpuCompressed = IsCompressedFormat(format) && device->Caps().compressedTextures;
     const bool renderTarget = (usage & kUsageRenderTarget) != 0;
-    // The kept levels start as zeros, here and on the GPU. Plain texels go up with the storage;
-    // the automatic mipmaps of a zero picture are zeros, so the first level's zeros (the largest
-    // level) stand for them too.
-    const int kept = renderTarget ? 0 : (usage & kUsageAutoGenMipmap) ? 1 : levels;
-    for (int level = 0; level < kept; ++level)
-        m_levels.emplace_back(TextureLevelSize(format, MipSide(width, level), MipSide(height, level)));
+    m_levelCount = renderTarget ? 0 : (usage & kUsageAutoGenMipmap) ? 1 : levels;
+    m_levels.resize(static_cast<size_t>(m_levelCount));
+    // Compressed levels the GPU cannot take are decoded into texels when sent, so their bytes
+    // cannot be read back: they stay in memory from the start.
+    const bool decodedHere = IsCompressedFormat(format) && !gpuCompressed;
+    if (decodedHere)
+        for (int level = 0; level < m_levelCount; ++level)
+            m_levels[static_cast<size_t>(level)].resize(LevelSize(level));
+    // Every level starts as zeros on the GPU. One zeroed block of the largest level serves them
+    // all (the automatic mipmaps of a zero picture are zeros too); it comes zeroed from the
+    // system, untouched until the GPU reads it.
+    const size_t zeroBytes = gpuCompressed ? TextureLevelSize(format, width, height) : size_t{width} * height * 4;
+    const std::unique_ptr<void, void (*)(void*)> zeros(
+        renderTarget || decodedHere ? nullptr : std::calloc(zeroBytes, 1), std::free);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int level = 0; level < glLevels; ++level)
     {
         const uint32_t w = MipSide(width, level), h = MipSide(height, level);
         if (gpuCompressed)
-        {
-            std::vector<uint8_t> zeros(TextureLevelSize(format, w, h));
             glCompressedTexImage2D(GL_TEXTURE_2D, level, GlCompressedFormat(format), static_cast<GLsizei>(w),
-                                   static_cast<GLsizei>(h), 0, static_cast<GLsizei>(zeros.size()), zeros.data());
-            continue;
-        }
-        const void* zeros = nullptr;
-        if (!IsCompressedFormat(format) && kept > 0)
-            zeros = m_levels[static_cast<size_t>(std::min(level, kept - 1))].data();
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, zeros);
+                                   static_cast<GLsizei>(h), 0, static_cast<GLsizei>(TextureLevelSize(format, w, h)),
+                                   zeros.get());
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_BGRA,
+                         GL_UNSIGNED_BYTE, zeros.get());
     }
-    // Compressed levels the GPU cannot take are decoded into texels here.
-    if (IsCompressedFormat(format) && !gpuCompressed)
-        for (int level = 0; level < kept; ++level)
-            UploadLevel(level);
+    if (decodedHere)
+        for (int level = 0; level < m_levelCount; ++level)
+        {
+            const std::vector<uint8_t>& bytes = m_levels[static_cast<size_t>(level)];
+            UploadLevel(level, bytes.data(), bytes.size());
+        }
 }
 
 CRenderTexture::~CRenderTexture()
@@ -408,10 +435,38 @@ uint32_t CRenderTexture::Height(int level) const
     return MipSide(m_height, level);
 }
 
+void CRenderTexture::KeepInMemory()
+{
+    for (int level = 0; level < m_levelCount; ++level)
+        if (m_levels[static_cast<size_t>(level)].empty())
+            FetchLevel(level);
+}
+
+size_t CRenderTexture::LevelSize(int level) const
+{
+    return TextureLevelSize(m_format, Width(level), Height(level));
+}
+
+void CRenderTexture::FetchLevel(int level)
+{
+    std::vector<uint8_t>& bytes = m_levels[static_cast<size_t>(level)];
+    bytes.resize(LevelSize(level));
+    if (!m_gl)
+        return;
+    glBindTexture(GL_TEXTURE_2D, m_gl);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (IsCompressedFormat(m_format))
+        glGetCompressedTexImage(GL_TEXTURE_2D, level, bytes.data());
+    else
+        glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, bytes.data());
+}
+
 ERenderResult CRenderTexture::LockRect(int level, uint32_t flags, TLockedRect& out)
 {
-    if (level < 0 || level >= Levels() || m_lockedLevel >= 0)
+    if (level < 0 || level >= m_levelCount || m_lockedLevel >= 0)
         return ERenderResult::InvalidCall;
+    if (m_levels[static_cast<size_t>(level)].empty())
+        FetchLevel(level);
     m_lockedLevel = level;
     m_lockReadOnly = (flags & kLockReadOnly) != 0;
     out.bits = m_levels[static_cast<size_t>(level)].data();
@@ -425,28 +480,41 @@ ERenderResult CRenderTexture::UnlockRect(int level)
         return ERenderResult::InvalidCall;
     m_lockedLevel = -1;
     if (!m_lockReadOnly)
-        UploadLevel(level);
+    {
+        const std::vector<uint8_t>& bytes = m_levels[static_cast<size_t>(level)];
+        UploadLevel(level, bytes.data(), bytes.size());
+    }
     return ERenderResult::Ok;
 }
 
-void CRenderTexture::UploadLevel(int level)
+ERenderResult CRenderTexture::WriteLevel(int level, const void* texels, size_t size)
+{
+    if (level < 0 || level >= m_levelCount || m_lockedLevel >= 0 || !texels || size != LevelSize(level))
+        return ERenderResult::InvalidCall;
+    std::vector<uint8_t>& kept = m_levels[static_cast<size_t>(level)];
+    if (!kept.empty())
+        std::memcpy(kept.data(), texels, size);
+    UploadLevel(level, static_cast<const uint8_t*>(texels), size);
+    return ERenderResult::Ok;
+}
+
+void CRenderTexture::UploadLevel(int level, const uint8_t* bytes, size_t size)
 {
     if (!m_gl)
         return;
     const uint32_t w = Width(level), h = Height(level);
-    const std::vector<uint8_t>& bytes = m_levels[static_cast<size_t>(level)];
     glBindTexture(GL_TEXTURE_2D, m_gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (!IsCompressedFormat(m_format))
         glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA,
-                        GL_UNSIGNED_BYTE, bytes.data());
+                        GL_UNSIGNED_BYTE, bytes);
     else if (m_device && m_device->Caps().compressedTextures)
         glCompressedTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h),
-                                  GlCompressedFormat(m_format), static_cast<GLsizei>(bytes.size()), bytes.data());
+                                  GlCompressedFormat(m_format), static_cast<GLsizei>(size), bytes);
     else // no compressed textures on this GPU: decode here and send plain texels
     {
         std::vector<uint32_t> argb(static_cast<size_t>(w) * h);
-        DecodeDxtLevel(m_format, w, h, bytes.data(), bytes.size(), argb.data());
+        DecodeDxtLevel(m_format, w, h, bytes, size, argb.data());
         glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA,
                         GL_UNSIGNED_BYTE, argb.data());
     }
@@ -456,7 +524,7 @@ void CRenderTexture::UploadLevel(int level)
 
 ERenderResult CRenderTexture::ReadLevel(int level, std::vector<uint32_t>& argb)
 {
-    const int glLevels = (m_usage & kUsageRenderTarget) ? 1 : std::max(Levels(), 1);
+    const int glLevels = (m_usage & kUsageRenderTarget) ? 1 : std::max(m_levelCount, 1);
     if (level < 0 || level >= glLevels || !m_gl)
         return ERenderResult::InvalidCall;
     argb.assign(static_cast<size_t>(Width(level)) * Height(level), 0);
@@ -673,6 +741,7 @@ CRenderDevice::~CRenderDevice()
     // Objects still held elsewhere lose their GL side now and become plain memory.
     for (CRenderResource* r : m_resources)
     {
+        r->KeepInMemory();
         r->DestroyGpuObjects();
         r->m_device = nullptr;
     }

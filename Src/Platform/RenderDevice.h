@@ -42,6 +42,8 @@ protected:
     virtual ~CRenderResource();
     // Deletes the GL objects (while the context is current).
     virtual void DestroyGpuObjects() = 0;
+    // Reads into memory what lives only on the GPU, before the device goes.
+    virtual void KeepInMemory() {}
     CRenderDevice* m_device;
 
 private:
@@ -51,28 +53,35 @@ private:
 };
 
 // A vertex or 16-bit index buffer. A lock hands out the buffer's bytes in memory; the unlock
-// sends the locked range to the GPU (nothing for a read-only lock).
+// sends the locked range to the GPU (nothing for a read-only lock). A vertex buffer made from
+// given bytes keeps them on the GPU alone until it is first locked, when they are read back.
 class CRenderBuffer : public CRenderResource
 {
 public:
     // Locks `size` bytes from `offset` (size 0: to the end).
     ERenderResult Lock(uint32_t offset, uint32_t size, uint32_t flags, void** data);
     ERenderResult Unlock();
-    uint32_t Size() const { return static_cast<uint32_t>(m_bytes.size()); }
+    uint32_t Size() const { return m_size; }
     uint32_t Usage() const { return m_usage; }
     uint32_t GlName() const { return m_gl; }
 
 protected:
-    // The buffer holds `initial`'s `size` bytes, or zeros without them.
-    CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, const void* initial);
+    // The buffer holds `initial`'s `size` bytes, or zeros without them; with `keepBytes` its
+    // bytes stay in memory from the start (Bytes).
+    CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, const void* initial,
+                  bool keepBytes);
     ~CRenderBuffer() override;
     void DestroyGpuObjects() override;
+    void KeepInMemory() override;
 
 private:
     friend class CRenderDevice;
     const uint8_t* Bytes() const { return m_bytes.data(); }
+    // Makes the bytes in memory from the GPU's (zeros when the GPU side is gone).
+    void FetchBytes();
 
-    std::vector<uint8_t> m_bytes;
+    std::vector<uint8_t> m_bytes; // empty while the bytes live on the GPU alone
+    uint32_t m_size;
     uint32_t m_usage;
     uint32_t m_gl = 0;
     bool m_locked = false;
@@ -106,20 +115,24 @@ struct TLockedRect
     size_t pitch = 0;
 };
 
-// A 2D texture with its mip levels. Levels of managed and dynamic textures are kept in memory
-// and locked there; render targets live on the GPU only and cannot be locked.
+// A 2D texture with its mip levels. A level of a managed or dynamic texture is locked in memory:
+// its first lock reads it back from the GPU, and it stays in memory from then on. Render
+// targets live on the GPU only and cannot be locked.
 class CRenderTexture : public CRenderResource
 {
 public:
     uint32_t Width(int level = 0) const;
     uint32_t Height(int level = 0) const;
-    int Levels() const { return static_cast<int>(m_levels.size()); }
+    int Levels() const { return m_levelCount; }
     ETextureFormat Format() const { return m_format; }
     uint32_t Usage() const { return m_usage; }
 
     ERenderResult LockRect(int level, uint32_t flags, TLockedRect& out);
     // Sends the level to the GPU; level 0 of an automatically mipmapped texture regenerates the chain.
     ERenderResult UnlockRect(int level);
+    // Sends a whole level (`size` bytes in the texture's format, rows packed) to the GPU as
+    // UnlockRect would, without a lock; refused while a level is locked or for another size.
+    ERenderResult WriteLevel(int level, const void* texels, size_t size);
     // Reads a level back from the GPU as top-down ARGB words.
     ERenderResult ReadLevel(int level, std::vector<uint32_t>& argb);
 
@@ -129,13 +142,19 @@ private:
                    ETextureFormat format);
     ~CRenderTexture() override;
     void DestroyGpuObjects() override;
-    void UploadLevel(int level);
+    void KeepInMemory() override;
+    size_t LevelSize(int level) const;
+    // Sends a level's bytes in the texture's format to the GPU.
+    void UploadLevel(int level, const uint8_t* bytes, size_t size);
+    // Makes a level in memory from the GPU's (zeros when the GPU side is gone).
+    void FetchLevel(int level);
     uint32_t RenderTargetFbo(bool withDepth);
 
     uint32_t m_width, m_height;
     uint32_t m_usage;
     ETextureFormat m_format;
-    std::vector<std::vector<uint8_t>> m_levels; // empty for render targets
+    int m_levelCount = 0;                       // 0 for render targets
+    std::vector<std::vector<uint8_t>> m_levels; // each empty until made in memory
     int m_lockedLevel = -1;
     bool m_lockReadOnly = false;
     uint32_t m_gl = 0;

@@ -296,6 +296,59 @@ TEST_F(RenderDeviceFixture, BufferLocksDiscardAppendAndReadBack)
     EXPECT_EQ(m_device->LiveDefaultPoolResources(), 0);
 }
 
+// A vertex buffer made from bytes and a texture written a whole level at a time hold them on the
+// GPU alone: the first lock reads them back, and a device that goes first leaves them in memory.
+TEST_F(RenderDeviceFixture, BytesKeptOnTheGpuAloneAreReadBackByTheFirstLockAndOutliveTheDevice)
+{
+    std::vector<uint8_t> initial(64);
+    for (size_t i = 0; i < initial.size(); ++i)
+        initial[i] = static_cast<uint8_t>(i * 3);
+    CRenderVertexBuffer* vb = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(64, 0, 0, EPool::Managed, &vb, initial.data()), ERenderResult::Ok);
+    void* bytes = nullptr;
+    ASSERT_EQ(vb->Lock(16, 8, 0, &bytes), ERenderResult::Ok);
+    EXPECT_EQ(std::memcmp(bytes, initial.data() + 16, 8), 0);
+    std::memset(bytes, 0x5A, 8);
+    vb->Unlock();
+
+    CRenderTexture* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 2, 2, 0, ETextureFormat::A8R8G8B8, EPool::Managed, &texture),
+              ERenderResult::Ok);
+    const std::vector<uint32_t> level0 = {1, 2, 3, 4, 5, 6, 7, 8}, level1 = {0xFF00FF00u, 0x80402010u};
+    EXPECT_EQ(texture->WriteLevel(0, level0.data(), 8 * 4 - 1), ERenderResult::InvalidCall);
+    EXPECT_EQ(texture->WriteLevel(2, level1.data(), 2 * 4), ERenderResult::InvalidCall);
+    ASSERT_EQ(texture->WriteLevel(0, level0.data(), 8 * 4), ERenderResult::Ok);
+    TLockedRect rect;
+    ASSERT_EQ(texture->LockRect(0, kLockReadOnly, rect), ERenderResult::Ok);
+    EXPECT_EQ(std::memcmp(rect.bits, level0.data(), 8 * 4), 0);
+    EXPECT_EQ(texture->WriteLevel(1, level1.data(), 2 * 4), ERenderResult::InvalidCall); // a level is locked
+    ASSERT_EQ(texture->UnlockRect(0), ERenderResult::Ok);
+    // A level already in memory takes the written texels there too.
+    const std::vector<uint32_t> repainted(8, 0x11223344u);
+    ASSERT_EQ(texture->WriteLevel(0, repainted.data(), 8 * 4), ERenderResult::Ok);
+    ASSERT_EQ(texture->LockRect(0, kLockReadOnly, rect), ERenderResult::Ok);
+    EXPECT_EQ(std::memcmp(rect.bits, repainted.data(), 8 * 4), 0);
+    ASSERT_EQ(texture->UnlockRect(0), ERenderResult::Ok);
+    ASSERT_EQ(texture->WriteLevel(1, level1.data(), 2 * 4), ERenderResult::Ok);
+    std::vector<uint32_t> read;
+    ASSERT_EQ(texture->ReadLevel(0, read), ERenderResult::Ok);
+    EXPECT_EQ(read, repainted);
+    ASSERT_EQ(texture->ReadLevel(1, read), ERenderResult::Ok);
+    EXPECT_EQ(read, level1);
+
+    ReleaseOwned();
+    m_device.reset();
+    ASSERT_EQ(vb->Lock(0, 0, kLockReadOnly, &bytes), ERenderResult::Ok);
+    EXPECT_EQ(static_cast<const uint8_t*>(bytes)[15], initial[15]);
+    EXPECT_EQ(static_cast<const uint8_t*>(bytes)[16], 0x5A);
+    vb->Unlock();
+    ASSERT_EQ(texture->LockRect(1, kLockReadOnly, rect), ERenderResult::Ok);
+    EXPECT_EQ(std::memcmp(rect.bits, level1.data(), 2 * 4), 0);
+    texture->UnlockRect(1);
+    vb->Release();
+    texture->Release();
+}
+
 TEST_F(RenderDeviceFixture, ANewTextureHoldsZerosInEveryLevelUntilALevelIsWritten)
 {
     CRenderTexture* texture = nullptr;
