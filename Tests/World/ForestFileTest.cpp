@@ -1,6 +1,6 @@
 // The forests file: its bytes round trip, its coordinates encode as stored, and every damaged or
-// foreign file is refused whole with a message naming it, whether decoded from bytes or read from
-// the file a slice of trees at a time.
+// foreign file is refused with a message naming it, whether decoded from bytes, read from the file
+// a slice of trees at a time, or read a cell at a time as the forest layer reads it.
 #include "Graphics/World/ForestFile.h"
 #include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
@@ -47,6 +47,28 @@ int ReadThroughFile(const std::vector<uint8_t>& bytes, uint32_t expectedCells, T
     const int result = ReadForestsFile(file, expectedCells, data, error);
     CloseDataFile(file);
     return result;
+}
+
+// Writes the bytes as the forests file of a working folder and reads it a cell at a time, as the
+// forest layer does: the answer of opening it, or of the first cell that cannot be read.
+int ReadCellByCell(const std::vector<uint8_t>& bytes, uint32_t expectedCells, TForestData& data, std::string& error)
+{
+    TestSupport::CTempFolder folder;
+    folder.Write(std::string(kForestsFolder) + kForestsFileName,
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    TestSupport::CScopedWorkingFolder working(folder.Path());
+    CForestsFileReader reader;
+    const int opened = reader.Open(expectedCells, data, error);
+    if (opened != 0)
+        return opened;
+    std::vector<TForestTree> trees;
+    for (const TForestCell& cell : data.cells)
+    {
+        if (reader.ReadCell(cell, trees, error) != 0)
+            return 1;
+        data.trees.insert(data.trees.end(), trees.begin(), trees.end());
+    }
+    return 0;
 }
 
 // Two cells sharing `trees` trees, each of its own shape, so any tree read into the wrong place shows.
@@ -154,7 +176,48 @@ TEST(ForestsFile, RefusesWhatDoesNotFitTheMapOrItself)
         EXPECT_EQ(ReadThroughFile(c.bytes, c.expectedCells, read, readError), 1) << c.what;
         EXPECT_EQ(readError, error) << c.what << ": the file is refused as its bytes are";
         EXPECT_TRUE(read.cells.empty() && read.trees.empty()) << c.what << ": nothing of the file is kept";
+
+        // A cell at a time, the counts and the cells are refused on opening, a damaged record
+        // when its cell is read.
+        TForestData cells;
+        std::string cellError;
+        EXPECT_EQ(ReadCellByCell(c.bytes, c.expectedCells, cells, cellError), 1) << c.what;
+        EXPECT_EQ(cellError, error) << c.what;
     }
+}
+
+TEST(ForestsFile, ACellAtATimeReadsWhatTheWholeFileHoldsAndNoMore)
+{
+    const TForestData data = ManyTrees(1000);
+    const std::vector<uint8_t> bytes = EncodeForestsFile(data);
+    TForestData read;
+    std::string error;
+    ASSERT_EQ(ReadCellByCell(bytes, 2, read, error), 0) << error;
+    ASSERT_EQ(read.trees.size(), data.trees.size());
+    for (size_t i = 0; i < data.trees.size(); ++i)
+        ASSERT_TRUE(SameTree(read.trees[i], data.trees[i])) << "tree " << i;
+
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working(folder.Path());
+    CForestsFileReader reader;
+    TForestData cells;
+    EXPECT_EQ(reader.Open(2, cells, error), 2) << "no file";
+    std::vector<TForestTree> trees;
+    EXPECT_EQ(reader.ReadCell({0, 1}, trees, error), 1) << "nothing is open";
+    folder.Write(std::string(kForestsFolder) + kForestsFileName,
+                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ASSERT_EQ(reader.Open(2, cells, error), 0) << error;
+    EXPECT_EQ(reader.TreeCount(), 1000u);
+    EXPECT_TRUE(cells.trees.empty()) << "no tree is read before its cell";
+    ASSERT_EQ(reader.ReadCell(cells.cells[1], trees, error), 0) << error;
+    ASSERT_EQ(trees.size(), 500u);
+    EXPECT_TRUE(SameTree(trees[0], data.trees[500]));
+    // A cell naming trees the file does not hold reads none of them.
+    EXPECT_EQ(reader.ReadCell({999, 2}, trees, error), 1);
+    EXPECT_TRUE(trees.empty());
+    EXPECT_NE(error.find("Forests.DAT"), std::string::npos) << error;
+    ASSERT_EQ(reader.ReadCell(cells.cells[0], trees, error), 0) << "a refused cell leaves the file readable";
+    EXPECT_TRUE(SameTree(trees[499], data.trees[499]));
 }
 
 TEST(ForestsFile, AFileOfManySlicesReadsAsItsBytesDecode)

@@ -1,6 +1,7 @@
 // The forest layer on a recording device over a map of 8 x 8 visibility cells (64 x 64 forest
 // cells): the density setting's stride and its "no forest"; the file made from the running
-// ground when missing or asked for; a file that does not fit refused by Init; the window written on the first frame and
+// ground when missing or asked for; a file that does not fit refused by Init, a damaged cell left
+// without trees; the window written on the first frame and
 // on a move only where cells came in; the buffer written again after a reset and grown when the window needs more; the
 // reduced scene and the terrain's simple switch drawing nothing.
 #include "Graphics/World/GWAForest.h"
@@ -116,7 +117,8 @@ TEST_F(ForestLayerTest, TheDensitySettingGivesTheStrideAndZeroOrLessIsNoForest)
         device.calls.clear();
         CGWA_Forest* forest = Build(Forest(4));
         Frame();
-        EXPECT_EQ(forest->Data().trees.size(), 0u) << none << ": nothing is read";
+        EXPECT_TRUE(forest->Data().cells.empty()) << none << ": nothing is read";
+        EXPECT_EQ(forest->TreeCount(), 0u) << none;
         EXPECT_EQ(Count("forest"), 0u) << none << ": no buffer, no draw";
         EXPECT_TRUE(world->Pass(PASS_FOREST).addOns.empty());
     }
@@ -140,7 +142,7 @@ TEST_F(ForestLayerTest, TheSetUpsSwitchOrAMissingFileMakesTheFileFromTheRunningG
     ASSERT_EQ(world->Init(), 0);
     const auto* made = static_cast<CGWA_Forest*>(world->FindAddOn(ADDON_FOREST));
     ASSERT_EQ(made->Data().cells.size(), size_t{kCells * kCells}) << "a missing file is made";
-    const size_t planted = made->Data().trees.size();
+    const size_t planted = made->TreeCount();
     size_t west = 0;
     for (int32_t row = 0; row < kCells; ++row)
         for (int32_t column = 0; column < kCells / 2 - 1; ++column)
@@ -152,7 +154,7 @@ TEST_F(ForestLayerTest, TheSetUpsSwitchOrAMissingFileMakesTheFileFromTheRunningG
     setup.precalcs.createForestsFile = 1;
     world = std::make_unique<CGRWorld>(device, camera, setup);
     ASSERT_EQ(world->Init(), 0);
-    EXPECT_EQ(static_cast<CGWA_Forest*>(world->FindAddOn(ADDON_FOREST))->Data().trees.size(), planted);
+    EXPECT_EQ(static_cast<CGWA_Forest*>(world->FindAddOn(ADDON_FOREST))->TreeCount(), planted);
 }
 
 TEST_F(ForestLayerTest, AFileThatDoesNotFitTheMapStopsInitNamingIt)
@@ -164,9 +166,7 @@ TEST_F(ForestLayerTest, AFileThatDoesNotFitTheMapStopsInitNamingIt)
     };
     TForestData outOfOrder = Forest(2);
     outOfOrder.cells[5].first = 0;
-    const TCase cases[] = {{"another map's cells", Forest(2, 100)},
-                           {"a kind beyond 8", Forest(1, kCells * kCells, 9)},
-                           {"ranges out of cell order", outOfOrder}};
+    const TCase cases[] = {{"another map's cells", Forest(2, 100)}, {"ranges out of cell order", outOfOrder}};
     for (const TCase& c : cases)
     {
         CGWA_Forest* forest = Build(c.data, 1);
@@ -175,6 +175,27 @@ TEST_F(ForestLayerTest, AFileThatDoesNotFitTheMapStopsInitNamingIt)
             << c.what << ": " << forest->Error();
         EXPECT_TRUE(forest->Data().cells.empty()) << c.what;
     }
+}
+
+// The trees stay in the file until their cell comes into view: a cell whose records are damaged
+// (a kind beyond 8) is left without trees, and the others are drawn.
+TEST_F(ForestLayerTest, ADamagedCellIsLeftWithoutTreesWhenItComesIntoViewAndTheOthersAreDrawn)
+{
+    TForestData data = Forest(2);
+    for (int32_t cell = 0; cell < kCells * kCells; cell += 2)
+        for (uint32_t k = 0; k < 2; ++k)
+            data.trees[data.cells[size_t(cell)].first + k].kind = 9;
+    CGWA_Forest* forest = Build(data);
+    ASSERT_TRUE(forest);
+    EXPECT_TRUE(forest->Error().empty()) << forest->Error();
+    EXPECT_EQ(forest->TreeCount(), 2u * kCells * kCells);
+    Frame();
+    const auto visible = static_cast<uint64_t>(forest->Window().VisibleCells());
+    ASSERT_GT(visible, 100u);
+    EXPECT_EQ(device.forestVerticesWritten, visible * 2 * 3);
+    // Every other cell's trees, give or take the cells at the window's edges.
+    EXPECT_GT(device.forestTreeVertices, device.forestVerticesWritten / 3);
+    EXPECT_LT(device.forestTreeVertices, device.forestVerticesWritten * 2 / 3);
 }
 
 TEST_F(ForestLayerTest, OnlyCellsComingIntoViewAreWrittenAndAResetWritesThemAllAgain)

@@ -5,6 +5,7 @@
 
 #include "Graphics/Shader.h"
 #include "Graphics/World/FXWeather.h"
+#include "Graphics/World/ForestWindow.h"
 #include "Graphics/World/GRWorldDevice.h"
 #include "Graphics/World/RoadsMesh.h"
 #include "Graphics/World/VisGrid.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,10 +246,14 @@ public:
         forestBufferLost = false;
         return lost;
     }
-    void WriteForestVertices(CGRWBuffer&, uint32_t first, const TForestVertex*, uint32_t count) override
+    void WriteForestVertices(CGRWBuffer&, uint32_t first, const TForestVertex* vertices, uint32_t count) override
     {
         calls.push_back("forest write " + std::to_string(first) + " " + std::to_string(count));
         forestVerticesWritten += count;
+        for (uint32_t i = 0; i < count; ++i)
+            if (std::any_of(std::begin(vertices[i].bytes), std::end(vertices[i].bytes),
+                            [](uint8_t b) { return b != 0; }))
+                ++forestTreeVertices;
     }
     void DrawForest(CGRWBuffer&, const TForestDrawSetup& setup) override
     {
@@ -259,6 +265,8 @@ public:
     // Set by a test: the next restore says a reset released the forest's buffer.
     bool forestBufferLost = false;
     uint64_t forestVerticesWritten = 0;
+    // Of those, the vertices of a tree (a cleared one is all zeros).
+    uint64_t forestTreeVertices = 0;
     TForestDrawSetup forestSetup;
     float freeTextureMB = 512.0f;
     TTerrainPassSetup terrainSetup;

@@ -124,12 +124,13 @@ int DecodeCells(const uint8_t* p, uint32_t cellCount, uint32_t treeCount, TFores
     return 0;
 }
 
-// Records first .. first + count - 1 into the trees already sized for them.
-int DecodeTrees(const uint8_t* p, uint32_t first, uint32_t count, TForestData& data, std::string& error)
+// Records first .. first + count - 1 into `trees` (sized for them); on a damaged record, 1 with
+// `error` naming it.
+int DecodeTreeRecords(const uint8_t* p, uint32_t first, uint32_t count, TForestTree* trees, std::string& error)
 {
     for (uint32_t i = first; i < first + count; ++i, p += kForestTreeBytes)
     {
-        TForestTree& tree = data.trees[i];
+        TForestTree& tree = trees[i - first];
         tree.x = ReadU16LE(p);
         tree.y = ReadU16LE(p + 2);
         tree.z = ReadU16LE(p + 4);
@@ -140,9 +141,21 @@ int DecodeTrees(const uint8_t* p, uint32_t first, uint32_t count, TForestData& d
         tree.variation = p[10];
         tree.reserved = p[11];
         if (tree.kind >= kForestKindCount)
-            return Refuse("tree " + std::to_string(i) + " has kind " + std::to_string(tree.kind), data, error);
+        {
+            error = FilePath() + ": tree " + std::to_string(i) + " has kind " + std::to_string(tree.kind);
+            return 1;
+        }
     }
     return 0;
+}
+
+// Records first .. first + count - 1 into the trees already sized for them.
+int DecodeTrees(const uint8_t* p, uint32_t first, uint32_t count, TForestData& data, std::string& error)
+{
+    if (DecodeTreeRecords(p, first, count, data.trees.data() + first, error) == 0)
+        return 0;
+    data = {};
+    return 1;
 }
 } // namespace
 
@@ -207,4 +220,81 @@ int WriteForestsFile(const TForestData& data)
     const int result = WriteDataFile(file, bytes.size(), bytes.data());
     CloseDataFile(file);
     return result != 0 ? 1 : 0;
+}
+
+CForestsFileReader::CForestsFileReader() = default;
+
+CForestsFileReader::~CForestsFileReader()
+{
+    if (m_file)
+        CloseDataFile(*m_file);
+}
+
+int CForestsFileReader::Open(uint32_t expectedCells, TForestData& data, std::string& error)
+{
+    data = {};
+    m_file = std::make_unique<TDataFile>();
+    m_file->looseFallback = 1;
+    if (OpenDataFileInDir(*m_file, kForestsFolder, kForestsFileName) != 0)
+    {
+        m_file.reset();
+        error = FilePath() + ": the file cannot be opened";
+        return 2;
+    }
+    const uint64_t size = DataFileBytesLeft(*m_file);
+    uint8_t head[kHeadBytes];
+    uint32_t cellCount = 0;
+    std::vector<uint8_t> cells;
+    int result = 0;
+    if (size < kHeadBytes)
+        result = Refuse(kTooShort, data, error);
+    else if (ReadDataFile(*m_file, kHeadBytes, head) != 0)
+        result = Refuse("the file cannot be read", data, error);
+    else if (DecodeCounts(head, size, expectedCells, cellCount, m_treeCount, data, error) != 0)
+        result = 1;
+    else
+    {
+        cells.resize(size_t{cellCount} * kCellBytes);
+        if (!cells.empty() && ReadDataFile(*m_file, cells.size(), cells.data()) != 0)
+            result = Refuse("the file cannot be read", data, error);
+        else
+            result = DecodeCells(cells.data(), cellCount, m_treeCount, data, error);
+    }
+    if (result != 0)
+    {
+        CloseDataFile(*m_file);
+        m_file.reset();
+        m_treeCount = 0;
+        return 1;
+    }
+    m_treesAt = kHeadBytes + uint64_t{cellCount} * kCellBytes;
+    error.clear();
+    return 0;
+}
+
+int CForestsFileReader::ReadCell(const TForestCell& cell, std::vector<TForestTree>& trees, std::string& error)
+{
+    trees.clear();
+    if (!m_file || uint64_t{cell.first} + cell.count > m_treeCount)
+    {
+        error = FilePath() + ": no trees " + std::to_string(cell.first) + " to " +
+                std::to_string(uint64_t{cell.first} + cell.count);
+        return 1;
+    }
+    m_bytes.resize(size_t{cell.count} * kForestTreeBytes);
+    trees.resize(cell.count);
+    if (SeekDataFile(*m_file, m_treesAt + uint64_t{cell.first} * kForestTreeBytes) != 0 ||
+        (!m_bytes.empty() && ReadDataFile(*m_file, m_bytes.size(), m_bytes.data()) != 0))
+    {
+        m_file->error = 0;
+        trees.clear();
+        error = FilePath() + ": the file cannot be read";
+        return 1;
+    }
+    if (DecodeTreeRecords(m_bytes.data(), cell.first, cell.count, trees.data(), error) != 0)
+    {
+        trees.clear();
+        return 1;
+    }
+    return 0;
 }

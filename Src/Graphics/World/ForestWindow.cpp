@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void ForestWindowOrigin(float originX, float originY, float cellSize, int32_t column, int32_t row, float out[4])
 {
@@ -33,12 +34,13 @@ void EncodeForestTree(const TForestTree& tree, int32_t column, int32_t row, TFor
     }
 }
 
-void CForestWindow::Reset(const TForestData* data, int32_t columns, int32_t rows, float stride)
+void CForestWindow::Reset(const TForestData* data, int32_t columns, int32_t rows, float stride, TCellTrees cellTrees)
 {
     // Data that does not cover the grid (none read) puts nothing in the window.
     const bool covers = data && columns > 0 && rows > 0 &&
                         data->cells.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows);
     m_data = covers ? data : nullptr;
+    m_cellTrees = std::move(cellTrees);
     m_stride = stride >= 1.0f ? stride : 1.0f;
     m_columns = columns;
     m_rows = rows;
@@ -221,11 +223,16 @@ uint32_t CForestWindow::Allocate(uint32_t count)
 void CForestWindow::WriteCell(const TForestWindowCell& cell, const TWriter& write)
 {
     const TForestCell& stored = Stored(cell);
-    m_scratch.resize(size_t{cell.count} * 3);
-    for (uint32_t i = 0; i < cell.count; ++i)
+    const bool held = uint64_t{stored.first} + stored.count <= m_data->trees.size();
+    const TForestTree* trees = m_cellTrees ? m_cellTrees(stored) : held ? m_data->trees.data() + stored.first : nullptr;
+    if (!trees)
+        m_scratch.assign(size_t{cell.count} * 3, TForestVertex{});
+    else
+        m_scratch.resize(size_t{cell.count} * 3);
+    for (uint32_t i = 0; trees && i < cell.count; ++i)
     {
         const uint32_t k = std::min(static_cast<uint32_t>(static_cast<double>(i) * m_stride), stored.count - 1);
-        EncodeForestTree(m_data->trees[stored.first + k], cell.column, cell.row, &m_scratch[size_t{i} * 3]);
+        EncodeForestTree(trees[k], cell.column, cell.row, &m_scratch[size_t{i} * 3]);
     }
     write(cell.firstTree * 3, m_scratch.data(), cell.count * 3);
     m_written += cell.count;

@@ -57,10 +57,16 @@ public:
     // Whether forest cell (column, row) is in view.
     using TVisible = std::function<bool(int32_t column, int32_t row)>;
 
+    // The `count` trees a stored cell names, or null when they cannot be had (the cell then
+    // draws nothing); valid until the next call.
+    using TCellTrees = std::function<const TForestTree*(const TForestCell& cell)>;
+
     // A window over a grid of forest cells and its trees (which must outlive it), nothing in it;
-    // data whose cells do not cover the grid counts as none.
-    // A cell writes every stride-th of its trees (a stride below 1 counts as 1).
-    void Reset(const TForestData* data, int32_t columns, int32_t rows, float stride = 1.0f);
+    // data whose cells do not cover the grid counts as none. The trees come from `cellTrees`, or
+    // without it from the data's own. A cell writes every stride-th of its trees (a stride below
+    // 1 counts as 1).
+    void Reset(const TForestData* data, int32_t columns, int32_t rows, float stride = 1.0f,
+               TCellTrees cellTrees = nullptr);
     // How many of `count` trees a cell writes at the window's stride.
     uint32_t ThinnedCount(uint32_t count) const;
     // Centres the window on a cell and brings the buffer up to date: cells that left or went
@@ -103,6 +109,7 @@ private:
     const TForestCell& Stored(const TForestWindowCell& cell) const;
 
     const TForestData* m_data = nullptr;
+    TCellTrees m_cellTrees;
     int32_t m_columns = 0, m_rows = 0;
     int32_t m_cornerColumn = 0, m_cornerRow = 0;
     float m_stride = 1.0f;

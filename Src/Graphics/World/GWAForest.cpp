@@ -59,7 +59,8 @@ int CGWA_Forest::Init()
         GenerateFile();
     const int result = ReadFile();
     m_stride = std::max(1.0f / m_density, 1.0f);
-    m_window.Reset(&m_data, m_grid.columns, m_grid.rows, m_stride);
+    m_window.Reset(&m_data, m_grid.columns, m_grid.rows, m_stride,
+                   [this](const TForestCell& cell) { return CellTrees(cell); });
     if (result != 0)
         std::fprintf(stderr, "%s\n", m_error.c_str());
     return result;
@@ -90,21 +91,24 @@ bool CGWA_Forest::GenerateFile()
 
 int CGWA_Forest::ReadFile()
 {
-    TDataFile file;
-    file.looseFallback = 1;
-    // A file that cannot be opened leaves the forest without trees.
-    if (OpenDataFileInDir(file, kForestsFolder, kForestsFileName) != 0)
-    {
-        CloseDataFile(file);
-        return 0;
-    }
     const uint32_t cells = static_cast<uint32_t>(m_grid.columns) * static_cast<uint32_t>(m_grid.rows);
     std::string why;
-    const int result = ReadForestsFile(file, cells, m_data, why);
-    CloseDataFile(file);
-    if (result != 0)
+    // A file that cannot be opened leaves the forest without trees.
+    const int result = m_reader.Open(cells, m_data, why);
+    if (result == 1)
         m_error = "The forests cannot be drawn: " + why;
-    return result;
+    return result == 1 ? 1 : 0;
+}
+
+const TForestTree* CGWA_Forest::CellTrees(const TForestCell& cell)
+{
+    std::string why;
+    if (m_reader.ReadCell(cell, m_cellTrees, why) == 0)
+        return m_cellTrees.data();
+    if (!m_cellErrorSaid)
+        std::fprintf(stderr, "Some trees cannot be drawn: %s\n", why.c_str());
+    m_cellErrorSaid = true;
+    return nullptr;
 }
 
 bool CGWA_Forest::DrawsThisFrame() const
@@ -224,7 +228,7 @@ void CGWA_Forest::PrintDebugStats(int32_t& line)
     const auto y = [&line] { return kStatsTop + kStatsLineHeight * line++; };
     debug.DebugText(kStatsX, y(), kStatsColour, "Hierbas pintadas:");
     debug.DebugText(kStatsX, y(), kStatsColour, "%d/%d", static_cast<int>(m_window.DrawnTrees()),
-                    static_cast<int>(m_data.trees.size()));
+                    static_cast<int>(TreeCount()));
     debug.DebugText(kStatsX, y(), kStatsColour, "Celdas visibles:");
     debug.DebugText(kStatsX, y(), kStatsColour, "%d", static_cast<int>(m_window.VisibleCells()));
     debug.DebugText(kStatsX, y(), kStatsColour, "Total Vertices:");

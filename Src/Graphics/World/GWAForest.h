@@ -1,7 +1,7 @@
 // The forest layer (`CGWA_Forest`, add-on 1) of the graphic world: every tree and bush of the map
 // as a camera-facing billboard, read from Forests.DAT (made by the forest generator when it is
-// missing or the set-up asks for it). It draws in the forest pass and casts its shadows in the
-// shadow pass, from one vertex buffer holding the trees of the visible cells of a 33 x 33 cell
+// missing or the set-up asks for it) a cell at a time as cells come into view. It draws in the forest pass and casts
+// its shadows in the shadow pass, from one vertex buffer holding the trees of the visible cells of a 33 x 33 cell
 // window around the camera; a move rewrites only the cells that came into view. Nothing is
 // drawn with a forest density of 0 or below, with the terrain's simple switch on, or while the
 // visualisation manager's reduced scene is on. The add-on owns its file data, the window and the
@@ -51,7 +51,10 @@ public:
     void UpdateWindow();
 
     const std::string& Error() const { return m_error; }
+    // The file's cells; their trees stay in the file and are read as cells come into view.
     const TForestData& Data() const { return m_data; }
+    // The trees the file holds.
+    uint32_t TreeCount() const { return m_reader.TreeCount(); }
     const CForestWindow& Window() const { return m_window; }
     const TForestGrid& Grid() const { return m_grid; }
     float Stride() const { return m_stride; }
@@ -69,12 +72,18 @@ private:
     // Writes Forests.DAT from the running map's ground; false when there is no ground to read.
     bool GenerateFile();
     int ReadFile();
+    // The trees of a cell coming into view, read from the file; null (said once) when they
+    // cannot be read.
+    const TForestTree* CellTrees(const TForestCell& cell);
     bool CellVisible(int32_t column, int32_t row) const;
     // Writes the window's vertices into the current buffer.
     CForestWindow::TWriter Writer();
     void DrawTrees(int32_t technique, float depthBias);
 
     TForestData m_data;
+    CForestsFileReader m_reader;
+    std::vector<TForestTree> m_cellTrees;
+    bool m_cellErrorSaid = false;
     TForestGrid m_grid;
     CForestWindow m_window;
     float m_stride = 1.0f;
