@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -67,7 +68,8 @@ float ScreenSize(const TVec3& point, float length)
     return std::hypot(bx - ax, by - ay);
 }
 
-// The trees of the forest layer as world points at their feet, with their heights.
+// The trees of the forest layer as world points at their feet, with their heights; each cell's
+// trees are read from the forests file the first time they are asked for.
 class CTreeIndex
 {
 public:
@@ -116,20 +118,21 @@ private:
         if (column < 0 || row < 0 || column >= grid.columns || row >= grid.rows ||
             data.cells.size() != static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows))
             return;
-        const TForestCell& cell =
-            data.cells[static_cast<size_t>(row) * static_cast<size_t>(grid.columns) + static_cast<size_t>(column)];
+        const size_t index = static_cast<size_t>(row) * static_cast<size_t>(grid.columns) + static_cast<size_t>(column);
+        const TForestCell& cell = data.cells[index];
+        auto [at, added] = m_read.try_emplace(index);
+        if (added && m_forest->ReadTrees(cell, at->second) != 0)
+            at->second.clear();
         const float x0 = grid.originX + static_cast<float>(column) * grid.cellSize;
         const float y0 = grid.originY + static_cast<float>(row) * grid.cellSize;
-        for (uint32_t i = cell.first; i < cell.first + cell.count && i < data.trees.size(); ++i)
-        {
-            const TForestTree& tree = data.trees[i];
+        for (const TForestTree& tree : at->second)
             take(TVec3{x0 + DecodeForestCoord(tree.x, grid.cellSize), y0 + DecodeForestCoord(tree.y, grid.cellSize),
                        TerrainCodeToMetres(tree.z)},
                  static_cast<float>(tree.height), cell.count);
-        }
     }
 
     const CGWA_Forest* m_forest;
+    mutable std::unordered_map<size_t, std::vector<TForestTree>> m_read;
 };
 
 // Whether a road's polyline passes within `distance` of the point.

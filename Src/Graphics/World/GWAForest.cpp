@@ -100,6 +100,12 @@ int CGWA_Forest::ReadFile()
     return result == 1 ? 1 : 0;
 }
 
+int CGWA_Forest::ReadTrees(const TForestCell& cell, std::vector<TForestTree>& trees) const
+{
+    std::string why;
+    return m_reader.ReadCell(cell, trees, why);
+}
+
 const TForestTree* CGWA_Forest::CellTrees(const TForestCell& cell)
 {
     std::string why;

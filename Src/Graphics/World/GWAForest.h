@@ -55,6 +55,8 @@ public:
     const TForestData& Data() const { return m_data; }
     // The trees the file holds.
     uint32_t TreeCount() const { return m_reader.TreeCount(); }
+    // The trees of one of the file's cells, read from it now: 0, or 1 (`trees` empty).
+    int ReadTrees(const TForestCell& cell, std::vector<TForestTree>& trees) const;
     const CForestWindow& Window() const { return m_window; }
     const TForestGrid& Grid() const { return m_grid; }
     float Stride() const { return m_stride; }
@@ -81,7 +83,8 @@ private:
     void DrawTrees(int32_t technique, float depthBias);
 
     TForestData m_data;
-    CForestsFileReader m_reader;
+    // Reading moves the file's position only.
+    mutable CForestsFileReader m_reader;
     std::vector<TForestTree> m_cellTrees;
     bool m_cellErrorSaid = false;
     TForestGrid m_grid;
