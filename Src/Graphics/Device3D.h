@@ -284,7 +284,8 @@ private:
     // Decodes a picture file: PINKY.BMP when it is missing, the loose PINKY.BMP when it cannot
     // be decoded; 1 when no picture can be had (a fatal report when the placeholder is broken).
     int DecodePictureOrPinky(const char* path, TDecodedImage& picture);
-    // An A8R8G8B8 texture whose level 0 gets the pixels (a discarding lock when dynamic).
+    // An A8R8G8B8 texture whose level 0 gets the pixels, sent whole; a dynamic one takes them
+    // through a discarding lock, so that its level stays in memory for the writes to come.
     int CreateArgbTexture(uint32_t width, uint32_t height, int levels, uint32_t usage, Platform::EPool pool,
                           const uint32_t* pixels, CRenderTexture** out);
     int CreateFullChainTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels,

@@ -276,6 +276,9 @@ void CRepr_City::Build(float size)
 
 void CRepr_City::SetAlphaAll(float alpha)
 {
+    if (alpha == m_shownAlpha)
+        return;
+    m_shownAlpha = alpha;
     for (int32_t i = 0; i < m_count; ++i)
         if (CVisual* building = m_buildings[i].Get())
             building->SetAlpha(alpha);

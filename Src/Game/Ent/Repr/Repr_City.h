@@ -118,7 +118,7 @@ private:
     // under it has a forbidden bit (nothing is made).
     bool PlaceBuilding(const TCityModelEntry& entry, float x, float y, float yaw, float scale, uint8_t forbidden,
                        bool house);
-    // Every building takes an alpha.
+    // Every building takes an alpha (nothing to do when they all show it already).
     void SetAlphaAll(float alpha);
     // The alpha the fade state shows at a time.
     float AlphaAt(float now) const;
@@ -128,6 +128,7 @@ private:
     int32_t m_farmEntries = 0;
     std::unique_ptr<CGPointer_Visual[]> m_buildings;
     int32_t m_count = 0;
+    float m_shownAlpha = 1.0f; // the alpha every building shows; a new visual's is 1
     int32_t m_houses = 0;
     CClickArea* m_area = nullptr;
     float m_radius = 0.0f;
