@@ -175,9 +175,14 @@ int DecodeForestsFile(const uint8_t* bytes, size_t size, uint32_t expectedCells,
     return 0;
 }
 
-int ReadForestsFile(TDataFile& file, uint32_t expectedCells, TForestData& data, std::string& error)
+namespace
 {
-    // The counts are checked against the bytes present before anything of their size is made.
+// The head and the cells of a file open at its start, into `data` (its trees left empty); the
+// counts are checked against the bytes present before anything of their size is made. 0, or 1
+// with `error` saying why (`data` then empty).
+int ReadCountsAndCells(TDataFile& file, uint32_t expectedCells, TForestData& data, uint32_t& treeCount,
+                       std::string& error)
+{
     const uint64_t size = DataFileBytesLeft(file);
     const uint64_t most = kHeadBytes + uint64_t{expectedCells} * kCellBytes + uint64_t{UINT32_MAX} * kForestTreeBytes;
     if (size > most)
@@ -188,17 +193,24 @@ int ReadForestsFile(TDataFile& file, uint32_t expectedCells, TForestData& data, 
         return Refuse(kTooShort, data, error);
     if (ReadDataFile(file, kHeadBytes, head) != 0)
         return Refuse("the file cannot be read", data, error);
-    uint32_t cellCount = 0, treeCount = 0;
+    uint32_t cellCount = 0;
     if (DecodeCounts(head, size, expectedCells, cellCount, treeCount, data, error) != 0)
         return 1;
-    // The cells, then the trees a slice at a time: the file's bytes are never held whole.
     std::vector<uint8_t> bytes(size_t{cellCount} * kCellBytes);
     if (!bytes.empty() && ReadDataFile(file, bytes.size(), bytes.data()) != 0)
         return Refuse("the file cannot be read", data, error);
-    if (DecodeCells(bytes.data(), cellCount, treeCount, data, error) != 0)
+    return DecodeCells(bytes.data(), cellCount, treeCount, data, error);
+}
+} // namespace
+
+int ReadForestsFile(TDataFile& file, uint32_t expectedCells, TForestData& data, std::string& error)
+{
+    uint32_t treeCount = 0;
+    if (ReadCountsAndCells(file, expectedCells, data, treeCount, error) != 0)
         return 1;
+    // The trees a slice at a time: the file's bytes are never held whole.
     data.trees.resize(treeCount);
-    bytes.resize(size_t{std::min(treeCount, kTreesPerSlice)} * kForestTreeBytes);
+    std::vector<uint8_t> bytes(size_t{std::min(treeCount, kTreesPerSlice)} * kForestTreeBytes);
     for (uint32_t first = 0; first < treeCount; first += kTreesPerSlice)
     {
         const uint32_t count = std::min(kTreesPerSlice, treeCount - first);
@@ -241,33 +253,14 @@ int CForestsFileReader::Open(uint32_t expectedCells, TForestData& data, std::str
         error = FilePath() + ": the file cannot be opened";
         return 2;
     }
-    const uint64_t size = DataFileBytesLeft(*m_file);
-    uint8_t head[kHeadBytes];
-    uint32_t cellCount = 0;
-    std::vector<uint8_t> cells;
-    int result = 0;
-    if (size < kHeadBytes)
-        result = Refuse(kTooShort, data, error);
-    else if (ReadDataFile(*m_file, kHeadBytes, head) != 0)
-        result = Refuse("the file cannot be read", data, error);
-    else if (DecodeCounts(head, size, expectedCells, cellCount, m_treeCount, data, error) != 0)
-        result = 1;
-    else
-    {
-        cells.resize(size_t{cellCount} * kCellBytes);
-        if (!cells.empty() && ReadDataFile(*m_file, cells.size(), cells.data()) != 0)
-            result = Refuse("the file cannot be read", data, error);
-        else
-            result = DecodeCells(cells.data(), cellCount, m_treeCount, data, error);
-    }
-    if (result != 0)
+    if (ReadCountsAndCells(*m_file, expectedCells, data, m_treeCount, error) != 0)
     {
         CloseDataFile(*m_file);
         m_file.reset();
         m_treeCount = 0;
         return 1;
     }
-    m_treesAt = kHeadBytes + uint64_t{cellCount} * kCellBytes;
+    m_treesAt = kHeadBytes + uint64_t{data.cells.size()} * kCellBytes;
     error.clear();
     return 0;
 }
