@@ -302,12 +302,17 @@ int32_t CGameWorld::Populate(const TDate& date)
                 input.rivers.push_back(river->Quads());
         if (roads)
             SetTerrainAttrRoads(input, CRoadLogicSource(*roads));
-        if (terrainAttr->rebuild || m_setup.precalcs.createTerrainAttrFile)
+        const bool build = terrainAttr->rebuild || m_setup.precalcs.createTerrainAttrFile;
+        if (build)
             LoadTreesInWorldImage(input.trees);
         for (const std::unique_ptr<CEnt>& entity : entities)
             if (entity->kind >= ENT_CITY && entity->kind <= ENT_VILLAGE && entity->gameEntity)
                 input.settlements.push_back({{entity->position.x, entity->position.y}, entity->gameEntity->radius});
         terrainAttr->PostLoad(m_setup.precalcs, input);
+        // A map built here covers the whole map, as a read one does before its load marks the
+        // battle's playing area.
+        if (build)
+            MarkOutsidePlayingArea(*terrainAttr, PlayingArea());
     }
     if (result == 0)
         result = CreateGarrisons();

@@ -577,6 +577,26 @@ TEST_F(TerrainAttrWorld, AShortFileIsBuiltOverInMemoryButKeptOnDisk)
     EXPECT_EQ(TestSupport::ReadFile(folder.Path() + "/" + kFilePath), "short");
 }
 
+TEST_F(TerrainAttrWorld, ABattlesPlayingAreaBoundsTheMapBuiltAtItsStartAsItBoundsTheMapReadLater)
+{
+    setup.battle.playingAreaPresent = 1;
+    setup.battle.playingArea = {50000.0f, 50000.0f, 100000.0f, 100000.0f};
+    const auto byteAt = [this](float x, float y) { return world->terrainAttr->grid.GetByteAt(x, y); };
+    Started();
+    EXPECT_EQ(world->terrainAttr->rebuild, 0);
+    EXPECT_EQ(byteAt(75000.0f, 75000.0f), FL_PLAIN);
+    EXPECT_EQ(byteAt(175000.0f, 75000.0f), FL_PLAIN | FL_NOTRANS);
+    const std::vector<uint8_t> built = world->terrainAttr->grid.cells;
+    world.reset();
+    // The file holds the whole map: the area's bounds are the battle's, not the map's.
+    const std::string file = TestSupport::ReadFile(folder.Path() + "/" + kFilePath);
+    ASSERT_EQ(file.size(), kTerrainAttrBytes);
+    // (175 km, 75 km) is cell 896 of row 384.
+    EXPECT_EQ(static_cast<uint8_t>(file[384u * 2048u + 896u]), FL_PLAIN);
+    Started();
+    EXPECT_EQ(world->terrainAttr->grid.cells, built);
+}
+
 TEST_F(TerrainAttrWorld, AWholeFileIsReadAndLeftAlone)
 {
     std::string bytes(kTerrainAttrBytes, static_cast<char>(FL_FOREST));

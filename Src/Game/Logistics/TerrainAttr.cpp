@@ -440,19 +440,23 @@ int32_t LoadTerrainAttributes(CTerrainAttrMap& map, const TRectF& mapRect, const
     map.grid.cellHeight = mapRect.h / static_cast<float>(kSize);
     map.grid.originX = mapRect.x;
     map.grid.originY = mapRect.y;
-    if (playingArea)
-    {
-        const float x0 = playingArea->x, y0 = playingArea->y;
-        const float x1 = x0 + playingArea->w, y1 = y0 + playingArea->h;
-        for (int32_t row = 0; row < kSize; ++row)
-            for (int32_t column = 0; column < kSize; ++column)
-            {
-                const TVec2 c = map.CellCentre(column, row);
-                if (!(c.x >= x0 && c.x <= x1 && c.y >= y0 && c.y <= y1))
-                    map.grid.cells[static_cast<size_t>(row) * kSize + static_cast<size_t>(column)] |= FL_NOTRANS;
-            }
-    }
+    MarkOutsidePlayingArea(map, playingArea);
     return 0;
+}
+
+void MarkOutsidePlayingArea(CTerrainAttrMap& map, const TRectF* playingArea)
+{
+    if (!playingArea)
+        return;
+    const float x0 = playingArea->x, y0 = playingArea->y;
+    const float x1 = x0 + playingArea->w, y1 = y0 + playingArea->h;
+    for (int32_t row = 0; row < kSize; ++row)
+        for (int32_t column = 0; column < kSize; ++column)
+        {
+            const TVec2 c = map.CellCentre(column, row);
+            if (!(c.x >= x0 && c.x <= x1 && c.y >= y0 && c.y <= y1))
+                map.grid.cells[static_cast<size_t>(row) * kSize + static_cast<size_t>(column)] |= FL_NOTRANS;
+        }
 }
 
 int32_t SaveTerrainAttributes(CTerrainAttrMap& map)

@@ -112,6 +112,9 @@ private:
 // one that is not 4194304 bytes or cannot be read whole, leaves the cells as they are and sets
 // modified and rebuild (the last two are logged). Returns 0.
 int32_t LoadTerrainAttributes(CTerrainAttrMap& map, const TRectF& mapRect, const TRectF* playingArea);
+// Makes every cell whose centre lies outside the playing area impassable (none: no cell), in memory
+// alone: the file keeps the whole map's cells, whatever battle is played on it.
+void MarkOutsidePlayingArea(CTerrainAttrMap& map, const TRectF* playingArea);
 // The map's tiles and then its attribute cells over the whole map, as the data tools read them:
 // 0, or 1 with `failed` naming the file that could not be read (a missing or damaged attribute
 // file counts).
