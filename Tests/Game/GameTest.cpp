@@ -22,6 +22,7 @@
 #include "Graphics/World/VisualizationMgr.h"
 #include "Graphics/World/WorldClock.h"
 #include "IdleLink.h"
+#include "KeptMapFiles.h"
 #include "ScopedRegistry.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
@@ -63,7 +64,7 @@ TEST_F(GameStart, BattleStartsOnTheDateItsFileGives)
     }
     CGame game(setup, link);
     ASSERT_EQ(game.Date().day, 15u) << "constructed on the default date";
-    ASSERT_EQ(game.Start(), 0);
+    ASSERT_EQ(TestSupport::StartWithKeptMapFiles([&] { return game.Start(); }), 0);
     const TDate& date = game.Date();
     EXPECT_EQ(date.day, 16u);
     EXPECT_EQ(date.month, 12u);
@@ -178,7 +179,7 @@ TEST_F(GameOnDevice, TheBattlesRoadsJoinTheGraphicWorldAsItsRoadsLayer)
     for (const char* start : {"traced", "from the cache"})
     {
         CGame game(m_setup, m_link);
-        ASSERT_EQ(game.Start(), 0) << start;
+        ASSERT_EQ(TestSupport::StartWithKeptMapFiles([&] { return game.Start(); }), 0) << start;
         auto* layer = static_cast<CGWA_Roads*>(game.GRWorld()->FindAddOn(ADDON_ROADS));
         ASSERT_NE(layer, nullptr) << start;
         EXPECT_TRUE(layer->Built()) << start;
@@ -205,7 +206,7 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverItsTerrainMapUntilItStops)
     TRectF rect;
     ASSERT_FALSE(camera.Hooks().mapRect && camera.Hooks().mapRect(rect)) << "no map before the battle";
     CGame game(m_setup, m_link);
-    ASSERT_EQ(game.Start(), 0);
+    ASSERT_EQ(TestSupport::StartWithKeptMapFiles([&] { return game.Start(); }), 0);
     ASSERT_NE(game.GRWorld(), nullptr);
     EXPECT_EQ(g_pGRWorld, game.GRWorld());
     ASSERT_TRUE(camera.Hooks().mapRect(rect));
@@ -282,7 +283,7 @@ TEST_F(GameOnDevice, CameraAndPickStandOnTheBattlesGround)
 {
     ASSERT_TRUE(TestSupport::WriteFlatTerrain(20.0f, 4, 4, 350.0f));
     CGame game(m_setup, m_link);
-    ASSERT_EQ(game.Start(), 0);
+    ASSERT_EQ(TestSupport::StartWithKeptMapFiles([&] { return game.Start(); }), 0);
     ASSERT_NE(game.TerrainMap(), nullptr);
     EXPECT_EQ(g_pTerrainMap, game.TerrainMap());
     const TCameraHooks& hooks = m_graphics->Camera()->Hooks();
@@ -362,7 +363,7 @@ TEST_F(GameStart, TheManagerReadsTheFileAtTheStartAndWritesItAtTheStop)
     setup.battle.timeStart = "1944/12/15 - 05:00";
     CGame game(setup, link);
     EXPECT_EQ(game.Visualization(), nullptr);
-    ASSERT_EQ(game.Start(), 0);
+    ASSERT_EQ(TestSupport::StartWithKeptMapFiles([&] { return game.Start(); }), 0);
     ASSERT_NE(game.Visualization(), nullptr);
     EXPECT_EQ(g_pVisualizationMgr, game.Visualization());
     EXPECT_EQ(game.Visualization()->showWeather, 0);
@@ -384,7 +385,7 @@ TEST_F(GameStart, TheManagerReadsTheFileAtTheStartAndWritesItAtTheStop)
 TEST_F(GameOnDevice, AStartedGameHasTheManagerAndItsVisuals)
 {
     CGame game(m_setup, m_link);
-    ASSERT_EQ(game.Start(), 0);
+    ASSERT_EQ(TestSupport::StartWithKeptMapFiles([&] { return game.Start(); }), 0);
     CVisualizationMgr* vis = game.Visualization();
     ASSERT_NE(vis, nullptr);
     ASSERT_TRUE(vis->HasVisuals());

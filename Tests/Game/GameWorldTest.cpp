@@ -18,6 +18,7 @@
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/RiversFile.h"
+#include "KeptMapFiles.h"
 #include "MapCamera.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
@@ -53,8 +54,14 @@ protected:
     {
         EXPECT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
         world = std::make_unique<CGameWorld>(setup);
-        EXPECT_EQ(world->Init(), 0) << world->Error();
-        EXPECT_EQ(world->Populate(date), 0);
+        EXPECT_EQ(TestSupport::StartWithKeptMapFiles(
+                      [&]
+                      {
+                          const int32_t init = world->Init();
+                          EXPECT_EQ(init, 0) << world->Error();
+                          return init != 0 ? init : world->Populate(date);
+                      }),
+                  0);
         return *world;
     }
     static TDate At(uint32_t hour, uint32_t minute)

@@ -23,6 +23,7 @@
 #include "IdleLink.h"
 #include "Interface/ItfInputMgr.h"
 #include "Interface/ItfScreen.h"
+#include "KeptMapFiles.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
 
@@ -61,7 +62,7 @@ protected:
         g_pItfInputMgr = &m_itfInput;
         g_pDebugDrawMgr = &m_debug;
         m_game = std::make_unique<CGame>(m_setup, m_link);
-        ASSERT_EQ(m_game->Start(), 0) << m_game->StartError();
+        ASSERT_EQ(TestSupport::StartWithKeptMapFiles([&] { return m_game->Start(); }), 0) << m_game->StartError();
         ASSERT_NE(m_game->GameWorld(), nullptr);
         m_grid = m_game->GameWorld()->dominationGrid.get();
         ASSERT_NE(m_grid, nullptr);

@@ -7,6 +7,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "KeptMapFiles.h"
 #include "Net/NetClient.h"
 #include "TestSupport.h"
 
@@ -97,7 +98,7 @@ protected:
     std::unique_ptr<CGame> MakeGame(CTurnLink& link)
     {
         auto game = std::make_unique<CGame>(setup, link);
-        EXPECT_EQ(game->Start(), 0);
+        EXPECT_EQ(TestSupport::StartWithKeptMapFiles([&] { return game->Start(); }), 0);
         units.clear();
         for (int i = 0; i < 3; ++i)
         {
