@@ -236,8 +236,13 @@ int StartDevice(std::string& reason)
 // Writes the screenshot asked for on the command line, then deletes the device.
 void StopDevice()
 {
-    if (!g_programOptions.screenshot.empty() && g_pDevice3D->SaveLastFrameAsPng(g_programOptions.screenshot.c_str()))
-        ReportAppFailure("The screenshot " + g_programOptions.screenshot + " could not be written.");
+    if (!g_programOptions.screenshot.empty())
+    {
+        if (g_programOptions.headless && !g_pDevice3D->HasShownFrame() && g_pSetup)
+            DrawStartupImage(g_pSetup->dev.loadingScreen.c_str());
+        if (g_pDevice3D->SaveLastFrameAsPng(g_programOptions.screenshot.c_str()))
+            ReportAppFailure("The screenshot " + g_programOptions.screenshot + " could not be written.");
+    }
     g_appHooks.deviceLost = nullptr;
     g_appHooks.recoverDevice = nullptr;
     SetLeaveFullScreenHook(nullptr);
@@ -384,9 +389,12 @@ void StopPerfMeters()
 }
 
 // The set-up's start-up image, shown until the first frame; none or a missing one shows nothing.
+// A headless run draws only the frames that are pictured: its start-up image only when the run
+// stops before it has shown a frame and a screenshot is asked for (StopDevice).
 int StartStartupImage(std::string&)
 {
-    DrawStartupImage(g_pSetup->dev.loadingScreen.c_str());
+    if (!g_programOptions.headless)
+        DrawStartupImage(g_pSetup->dev.loadingScreen.c_str());
     return 0;
 }
 

@@ -141,6 +141,8 @@ public:
     // The main loop's branch while the device is lost: waits while the window is unusable,
     // resets to the presentation in force once it is usable again. Returns 0.
     int PollLostDevice();
+    // Whether a frame has been shown (a headless run's unseen frames are not).
+    bool HasShownFrame() const { return m_device && m_device->HasPresented(); }
     // Writes the last presented frame as a PNG file; 1 (reason on stderr) on failure.
     int SaveLastFrameAsPng(const char* path);
 

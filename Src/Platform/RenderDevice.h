@@ -224,6 +224,8 @@ public:
     // will see (a headless run's frame that is not pictured) costs no drawing. Render-target
     // textures are still drawn, since later frames may show them.
     void SetBackBufferUnseen(bool unseen) { m_backBufferUnseen = unseen; }
+    // Whether a Present has shown a frame since the device was made (or last reset).
+    bool HasPresented() const { return m_havePresented; }
     // Reads the frame shown by the last Present as top-down ARGB rows; false before any.
     bool ReadLastPresentedFrame(uint32_t& width, uint32_t& height, std::vector<uint32_t>& argb);
     // Reads the current render target (back buffer or texture) as top-down ARGB rows.
