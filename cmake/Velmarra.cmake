@@ -22,6 +22,17 @@ function(velmarra_sanitized_harness target)
   endif()
 endfunction()
 
+# velmarra_generator(TARGETS...): a data builder's own code is compiled without the sanitizers, so
+# it compiles and makes the data quickly; the libraries it links keep every check, and the tests
+# read what it makes.
+function(velmarra_generator)
+  if(VELMARRA_SANITIZE)
+    foreach(target IN LISTS ARGN)
+      target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    endforeach()
+  endif()
+endfunction()
+
 # velmarra_unfuzzed(TARGETS...): code that no fuzz target runs (test cases, the data builders) is
 # compiled without the fuzzers' coverage instrumentation.
 function(velmarra_unfuzzed)
