@@ -9,8 +9,9 @@ function(velmarra_add_suites program list_file working_directory environment spl
     add_test("${program}-NOT_BUILT" "${program}")
     return()
   endif()
-  # The list's first line names the split suites it was made for.
-  set(header "# split: ${split_suites}")
+  # The list's first line names the split suites and the environment it was made for.
+  string(REPLACE ";" " " environment_words "${environment}")
+  set(header "# split: ${split_suites} environment: ${environment_words}")
   set(made_for "")
   if(EXISTS "${list_file}")
     file(STRINGS "${list_file}" made_for LIMIT_COUNT 1)
