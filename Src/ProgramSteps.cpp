@@ -424,11 +424,19 @@ int StartItfManager(std::string&)
         g_pItfInputMgr->SetPointerReceivers(g_pItfManager);
     SetItfElemLocator([](std::string_view name, int32_t& x, int32_t& y)
                       { return g_pItfManager->FindShownElemCentre(name, x, y); });
+    if (g_programOptions.logUnits)
+        SetUnitsReporter(
+            []
+            {
+                if (g_pGame)
+                    g_pGame->ReportUnits();
+            });
     return 0;
 }
 
 void StopItfManager()
 {
+    SetUnitsReporter({});
     SetItfElemLocator({});
     if (g_pItfInputMgr)
         g_pItfInputMgr->SetPointerReceivers(nullptr);
@@ -646,10 +654,11 @@ int RunProgram(const std::vector<std::string>& args, const char* programName)
     std::string error;
     if (!ParseProgramOptions(args, g_programOptions, error))
     {
-        std::fprintf(stderr,
-                     "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
-                     "--log-input, --log-orders, --input-script FILE, --window-size WxH, --start-mode NAME\n",
-                     programName, error.c_str());
+        std::fprintf(
+            stderr,
+            "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
+            "--log-input, --log-orders, --log-units, --input-script FILE, --window-size WxH, --start-mode NAME\n",
+            programName, error.c_str());
         return 2;
     }
     // The script is read from where the program was started, before it moves to its data folder.

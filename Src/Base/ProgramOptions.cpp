@@ -41,6 +41,11 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             options.logOrders = true;
             continue;
         }
+        if (arg == "--log-units")
+        {
+            options.logUnits = true;
+            continue;
+        }
         if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script" &&
             arg != "--window-size" && arg != "--start-mode" && arg != "--server-port" && arg != "--online")
         {

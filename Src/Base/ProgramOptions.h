@@ -6,6 +6,8 @@
 // screenshots and the end of the run, by frame), --window-size WxH (the window and drawing size in
 // place of the set-up's), --start-mode NAME (the first screen, a "MODE_" name, in place of the
 // set-up's), --log-orders (every order the game executes as a line on standard output),
+// --log-units (where every unit stands, how many men it has and what is selected, as lines on
+// standard output at a script's `units` and when a battle ends),
 // --server-port N (the game server's port in place of the usual one), --online create|join (start
 // straight into an online game, creating it or joining the first one the server lists). Without
 // options the program runs exactly as it does for a player.
@@ -30,6 +32,7 @@ struct TProgramOptions
     std::string screenshot;       // empty: none; else a PNG of the last frame is written there
     bool logInput = false;        // raw input events as lines on standard output
     bool logOrders = false;       // executed orders as lines on standard output
+    bool logUnits = false;        // the units' report at a script's `units` and at a battle's end
     std::string inputScript;      // empty: none; else the input script file to run
     int32_t windowWidth = 0;      // 0: the set-up's screen size; else the window's width and height
     int32_t windowHeight = 0;

@@ -14,6 +14,7 @@
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Game/UnitsReport.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
@@ -212,8 +213,18 @@ void CGame::DestroyHud() const
         g_pItfManager->DestroyControllers();
 }
 
+void CGame::ReportUnits() const
+{
+    if (m_gameWorld && m_started)
+        WriteUnitsReport(stdout, *m_gameWorld, m_tick, g_pMultiSelection,
+                         g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr);
+}
+
 void CGame::Stop()
 {
+    // A run that reports its units gives them once more as the battle ends.
+    if (g_programOptions.logUnits)
+        ReportUnits();
     // The HUD goes first: its controllers read the world, the selection and the graphic world.
     DestroyHud();
     // The selection's markers go before the graphic world they stand in.

@@ -102,6 +102,9 @@ public:
     void SetPaused(bool on) { m_paused = on ? 1 : 0; }
     bool Paused() const { return m_paused != 0; }
     uint32_t TickCount() const { return m_tick; }
+    // Writes the units' report (where the units stand, the selection, the camera) on standard
+    // output while a battle runs; nothing otherwise.
+    void ReportUnits() const;
     // A game against the computer (or its replay): the other side's units are the computer's.
     bool LocalGame() const { return m_link.IsLocalGame(); }
     // The session's single-player flag (local games and replays): the chat stays closed.

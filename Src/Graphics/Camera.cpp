@@ -87,6 +87,22 @@ float CCamera::GroundHeight(float x, float y) const
     return m_hooks.groundHeight ? m_hooks.groundHeight(x, y) : 0.0f;
 }
 
+TVec3 CCamera::GroundPointAhead() const
+{
+    // The view's line meets the height found where it met the last guess; a few rounds settle
+    // it over any ground the camera can look at.
+    const float dip = std::max(-m_forward.z, kLeastDip);
+    float height = 0.0f;
+    TVec3 point = m_position;
+    for (int round = 0; round < 4; ++round)
+    {
+        point = Vec3AddScaled(m_position, m_forward, (m_position.z - height) / dip);
+        height = GroundHeight(point.x, point.y);
+    }
+    point.z = height;
+    return point;
+}
+
 void CCamera::UpdateView()
 {
     m_forward = Vec3NormalizedOr(m_forward, {0, -1, 0}, kMathEpsilon);

@@ -165,6 +165,9 @@ public:
     float FollowHeight() const { return m_followHeight; }
     float ZoomScale() const { return m_zoomScale; }
     const TVec3& LookAt() const { return m_lookAtPoint; }
+    // The ground point the view's centre meets (a view that does not dip below the horizon is
+    // taken as dipping by a hair).
+    TVec3 GroundPointAhead() const;
     const TVec3& RequestedPosition() const { return m_requestedPosition; }
     uint32_t LastUpdateFrame() const { return m_lastUpdateFrame; }
     bool Moved() const { return m_moved != 0; }

@@ -15,7 +15,7 @@ struct TWord
     bool quoted = false;
 };
 
-constexpr const char* kCommandNames = "move, down, up, key, wheel, text, shot or quit";
+constexpr const char* kCommandNames = "move, down, up, key, wheel, text, shot, units or quit";
 
 // Splits a line into words: spaces and tabs separate them, a word in double quotes may hold
 // spaces (\" and \\ stand for a quote and a backslash), and a word starting with // ends the line.
@@ -182,6 +182,13 @@ bool ParseArguments(const std::string& name, const std::vector<TWord>& args, TIn
             return wrongCount("one picture file ending in .png");
         command.kind = INPUTCMD_SHOT;
         command.text = args[0].text;
+        return true;
+    }
+    if (name == "units")
+    {
+        if (!args.empty())
+            return wrongCount("nothing after it");
+        command.kind = INPUTCMD_UNITS;
         return true;
     }
     if (name == "quit")

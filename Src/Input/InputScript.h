@@ -19,12 +19,13 @@ enum EInputCommand : uint8_t
     INPUTCMD_WHEEL,        // the wheel turns `notches` (positive: away from the player)
     INPUTCMD_TEXT,         // the characters of `text` (UTF-8) are typed
     INPUTCMD_SHOT,         // the frame is written as the PNG picture `text`
+    INPUTCMD_UNITS,        // the units' report is written after the frame (with --log-units)
     INPUTCMD_QUIT,         // the program ends after the frame
 };
 
 struct TInputCommand
 {
-    uint32_t frame = 0; // from 1, the frame whose input poll sees it (shot, quit: at its end)
+    uint32_t frame = 0; // from 1, the frame whose input poll sees it (shot, units, quit: at its end)
     EInputCommand kind = INPUTCMD_QUIT;
     int key = 0;         // key index of the key-name table (down, up, key)
     int32_t x = 0;       // window pixels (move)

@@ -7,11 +7,17 @@
 namespace
 {
 TItfElemLocator g_itfElemLocator;
+TUnitsReporter g_unitsReporter;
 } // namespace
 
 void SetItfElemLocator(TItfElemLocator locator)
 {
     g_itfElemLocator = std::move(locator);
+}
+
+void SetUnitsReporter(TUnitsReporter reporter)
+{
+    g_unitsReporter = std::move(reporter);
 }
 
 bool CWindowEventTarget::MovePointer(int32_t x, int32_t y)
@@ -54,6 +60,12 @@ bool CWindowEventTarget::SaveShot(const std::string& file)
     return g_pDevice3D && g_pDevice3D->SaveLastFrameAsPng(file.c_str()) == 0;
 }
 
+void CWindowEventTarget::ReportUnits()
+{
+    if (g_unitsReporter)
+        g_unitsReporter();
+}
+
 CInputScriptRunner::CInputScriptRunner(std::vector<TInputCommand> commands, IInputScriptTarget& target)
     : m_commands(std::move(commands)), m_target(target)
 {
@@ -83,6 +95,8 @@ bool CInputScriptRunner::FinishFrame(uint32_t frame)
         const TInputCommand& command = m_commands[m_nextFinish];
         if (command.kind == INPUTCMD_SHOT && !m_target.SaveShot(command.text))
             return Fail(command, "the screenshot " + command.text + " could not be written");
+        if (command.kind == INPUTCMD_UNITS)
+            m_target.ReportUnits();
         if (command.kind == INPUTCMD_QUIT)
             m_quit = true;
     }
@@ -115,6 +129,7 @@ bool CInputScriptRunner::Send(const TInputCommand& command)
     case INPUTCMD_TEXT:
         return m_target.TypeText(command.text) || Fail(command, "the text could not be sent");
     case INPUTCMD_SHOT:
+    case INPUTCMD_UNITS:
     case INPUTCMD_QUIT:
         return true;
     }

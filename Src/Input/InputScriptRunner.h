@@ -31,6 +31,8 @@ public:
     virtual bool LocateElem(const std::string& name, int32_t& x, int32_t& y, std::string& reason) = 0;
     // Writes the last shown frame as a PNG file.
     virtual bool SaveShot(const std::string& file) = 0;
+    // Writes the units' report, when the program writes one.
+    virtual void ReportUnits() = 0;
 };
 
 // Finds the centre of a named element on the interface screens shown now, in window pixels; the
@@ -39,8 +41,14 @@ using TItfElemLocator = std::function<bool(std::string_view name, int32_t& x, in
 // Installs the locator that `move NAME` asks (an empty one removes it).
 void SetItfElemLocator(TItfElemLocator locator);
 
-// The program's target: synthetic window events, the installed locator and the drawing device's
-// last presented frame.
+// Writes the units' report of the battle that runs now; a battle installs one while it runs and
+// the program asks for such reports (--log-units).
+using TUnitsReporter = std::function<void()>;
+// Installs the reporter that `units` calls (an empty one removes it: `units` then writes nothing).
+void SetUnitsReporter(TUnitsReporter reporter);
+
+// The program's target: synthetic window events, the installed locator and reporter, and the
+// drawing device's last presented frame.
 class CWindowEventTarget final : public IInputScriptTarget
 {
 public:
@@ -50,6 +58,7 @@ public:
     bool TypeText(const std::string& utf8) override;
     bool LocateElem(const std::string& name, int32_t& x, int32_t& y, std::string& reason) override;
     bool SaveShot(const std::string& file) override;
+    void ReportUnits() override;
 };
 
 class CInputScriptRunner
@@ -60,7 +69,8 @@ public:
 
     // Sends the input of every command up to frame `frame` not sent yet; false on a failure.
     bool SendInput(uint32_t frame);
-    // After frame `frame`: writes its screenshots and notes its quit; false on a failure.
+    // After frame `frame`: writes its screenshots and units' reports and notes its quit; false on
+    // a failure.
     bool FinishFrame(uint32_t frame);
     // Whether the end of frame `frame` takes a picture of it: a screenshot, or a quit when the
     // program pictures its last frame (`lastFramePictured`).

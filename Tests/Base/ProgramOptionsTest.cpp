@@ -11,13 +11,14 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     TProgramOptions options;
     std::string error;
     ASSERT_TRUE(ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run",
-                                     "--log-input", "--log-orders", "--input-script", "s.txt", "--window-size",
-                                     "1920x1080", "--start-mode", "MODE_GAME"},
+                                     "--log-input", "--log-orders", "--log-units", "--input-script", "s.txt",
+                                     "--window-size", "1920x1080", "--start-mode", "MODE_GAME"},
                                     options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.logInput);
     EXPECT_TRUE(options.logOrders);
+    EXPECT_TRUE(options.logUnits);
     EXPECT_EQ(options.quitAfterFrames, 120u);
     EXPECT_EQ(options.dataDir, "/tmp/run");
     EXPECT_EQ(options.inputScript, "s.txt");
@@ -30,6 +31,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_FALSE(none.headless);
     EXPECT_FALSE(none.logInput);
     EXPECT_FALSE(none.logOrders);
+    EXPECT_FALSE(none.logUnits);
     EXPECT_EQ(none.quitAfterFrames, 0u);
     EXPECT_TRUE(none.dataDir.empty());
     EXPECT_TRUE(none.inputScript.empty());

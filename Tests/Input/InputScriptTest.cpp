@@ -43,6 +43,7 @@ TEST(InputScriptReader, AcceptsEveryCommandWithItsArguments)
          "say \"hi\" \\ // not a comment"},
         {"8 shot out/first.png", INPUTCMD_SHOT, 0, 0, 0, 0, "out/first.png"},
         {"8 shot \"with space.PNG\"", INPUTCMD_SHOT, 0, 0, 0, 0, "with space.PNG"},
+        {"8 units", INPUTCMD_UNITS, 0, 0, 0, 0, ""},
         {"9 quit", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
         {"\t4294967295   quit   // the last frame there is\r", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
     };
@@ -125,6 +126,7 @@ TEST(InputScriptReader, RefusesABadLineNamingItAndWhatIsWrong)
         {"3 shot picture.jpg", "line 1: shot needs one picture file ending in .png"},
         {"3 shot .png", "line 1: shot needs one picture file ending in .png"},
         {"3 quit now", "line 1: quit needs nothing after it"},
+        {"3 units all", "line 1: units needs nothing after it"},
         {"5 key A\n// fine\n4 key B", "line 3: frame 4 comes after frame 5 (frames must not go back)"},
         {"5 quit\n5 shot end.png\n6 key A", "line 3: nothing runs after the quit of frame 5"},
         {"5 quit\n5 quit", "line 2: nothing runs after the quit of frame 5"},
@@ -162,6 +164,7 @@ public:
         return true;
     }
     bool SaveShot(const std::string& file) override { return Note("shot " + file) && file != "unwritable.png"; }
+    void ReportUnits() override { Note("units"); }
 
     bool Note(const std::string& what)
     {
@@ -203,12 +206,13 @@ TScriptRun RunScript(const std::string& text, uint32_t frames)
     return run;
 }
 
-TEST(InputScriptRunner, SendsEachFramesInputBeforeItAndItsShotsAndQuitAfterIt)
+TEST(InputScriptRunner, SendsEachFramesInputBeforeItAndItsShotsReportsAndQuitAfterIt)
 {
     const TScriptRun run = RunScript("1 move 10 20\n"
                                      "1 key A\n"
                                      "3 down BUTTON_1\n"
                                      "3 shot a.png\n"
+                                     "3 units\n"
                                      "3 move BUTTON_OK\n"
                                      "3 up BUTTON_1\n"
                                      "4 wheel -2\n"
@@ -216,8 +220,8 @@ TEST(InputScriptRunner, SendsEachFramesInputBeforeItAndItsShotsAndQuitAfterIt)
                                      "6 quit\n",
                                      100);
     const std::vector<std::string> expected = {
-        "1: move 10 20",  "1: down A",     "1: up A",     "3: down BUTTON_1", "3: move 100 200",
-        "3: up BUTTON_1", "3: shot a.png", "4: wheel -2", "4: text ok",
+        "1: move 10 20",  "1: down A",     "1: up A",  "3: down BUTTON_1", "3: move 100 200",
+        "3: up BUTTON_1", "3: shot a.png", "3: units", "4: wheel -2",      "4: text ok",
     };
     EXPECT_EQ(run.log, expected);
     EXPECT_TRUE(run.quit);

@@ -20,6 +20,7 @@ public:
     bool TypeText(const std::string&) override { return true; }
     bool LocateElem(const std::string&, int32_t&, int32_t&, std::string&) override { return false; }
     bool SaveShot(const std::string&) override { return true; }
+    void ReportUnits() override {}
 };
 
 TEST(HeadlessFrames, TheClockCountsASixteenthOfASecondForEachFrameBegun)

@@ -2,9 +2,11 @@
 // Tests/Fixtures/Input/Orders.txt: an own battalion is clicked, MOVE and the ground give it a goal,
 // a right drag a new goal and its facing, a CONTROL drag selects the regiment's battalions and a
 // click opens the bridge's panel. The orders the game executes (--log-orders) show each step
-// reached the units; the shots show the unit panel, the move arrow, the multiselection panel's
-// unit slots and the bridge panel.
+// reached the units, and the units' reports (--log-units) that the battalion marched to each
+// goal; the shots show the unit panel, the move arrow, the multiselection panel's unit slots and
+// the bridge panel.
 #include "TestSupport.h"
+#include "UnitsReport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +73,8 @@ TEST(OrdersRun, ABattalionIsSelectedMovedTurnedGroupedAndTheBridgePanelOpens)
     // The script's quit ends the run; the frame limit only stops a run that missed it.
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", TestSupport::RunDir(),
-        "--headless --start-mode MODE_GAME --log-orders --quit-after-frames 2000 --input-script '" + script + "'");
+        "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 2000 --input-script '" +
+            script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // MOVE to the clicked ground, the right drag's MOVE and facing, then the group's order.
@@ -87,6 +90,21 @@ TEST(OrdersRun, ABattalionIsSelectedMovedTurnedGroupedAndTheBridgePanelOpens)
     EXPECT_GT(x2, x) << "the right drag starts east of the first goal";
     EXPECT_EQ(orders[2].rfind(std::string("order: ORIENTATE ") + kBattalion, 0), 0u) << orders[2];
     EXPECT_EQ(orders[3].rfind("order: SET_MULTISEL Group selection: Allies", 0), 0u) << orders[3];
+
+    // The battalion marches: nearer the first goal when the second is given, and nearer the
+    // second at the end than it was then; the bridge is the last thing selected.
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
+    ASSERT_EQ(reports.size(), 3u) << "at the first goal, at the second and at the end:\n" << run.out;
+    const TestSupport::TReportedUnit* atStart = reports[0].Find(kBattalion);
+    const TestSupport::TReportedUnit* atTurn = reports[1].Find(kBattalion);
+    const TestSupport::TReportedUnit* atEnd = reports[2].Find(kBattalion);
+    ASSERT_TRUE(atStart && atTurn && atEnd) << run.out;
+    EXPECT_LT(TestSupport::GroundDistance(*atTurn, x, y), TestSupport::GroundDistance(*atStart, x, y) - 200.0f)
+        << "marched towards the first goal";
+    EXPECT_LT(TestSupport::GroundDistance(*atEnd, x2, y2), TestSupport::GroundDistance(*atTurn, x2, y2) - 100.0f)
+        << "marched towards the second goal";
+    EXPECT_EQ(atEnd->men, atStart->men) << "no fighting on this march";
+    EXPECT_EQ(reports[2].selected, std::vector<std::string>{"MORVELLE BRIDGE 6"});
 
     TestSupport::TScreenshot shots[5];
     for (int i = 0; i < 5; ++i)

@@ -1,0 +1,68 @@
+#include "Game/UnitsReport.h"
+
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/EntKinds.h"
+#include "Game/Ent/GE_Battalion.h"
+#include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
+#include "Graphics/Camera.h"
+
+namespace
+{
+// Groups nest a few levels deep (division, regiment, battalion); the bound keeps a list that
+// names its own holder from running away.
+constexpr int kMostNesting = 8;
+
+bool Living(const CEnt& entity)
+{
+    return !entity.dead && !entity.removed && !(entity.gameEntity && entity.gameEntity->destroyed);
+}
+
+// A battalion's men, or the men of the living battalions listed under a group.
+int32_t Men(const CEnt& entity, int depth)
+{
+    if (const auto* battalion = dynamic_cast<const CGE_Battalion*>(entity.gameEntity.get()))
+        return battalion->men;
+    if (depth >= kMostNesting)
+        return 0;
+    int32_t men = 0;
+    for (int32_t id : entity.childIds)
+        if (const CEnt* child = id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr)
+            if (Living(*child))
+                men += Men(*child, depth + 1);
+    return men;
+}
+
+const char* NameOf(int32_t id)
+{
+    const CEnt* entity = id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr;
+    return entity ? entity->name.c_str() : "(gone)";
+}
+} // namespace
+
+void WriteUnitsReport(std::FILE* out, const CGameWorld& world, uint32_t tick, const CMultiSelection* selection,
+                      const CCamera* camera)
+{
+    std::fprintf(out, "units: tick %u\n", tick);
+    for (const std::unique_ptr<CEnt>& entity : world.entities)
+    {
+        if (entity->kind < ENT_GROUP || entity->kind > ENT_BATTALION || !Living(*entity))
+            continue;
+        std::fprintf(out, "unit: %s %s at %.0f %.0f men %d side %d\n", EntKindName(entity->kind), entity->name.c_str(),
+                     static_cast<double>(entity->position.x), static_cast<double>(entity->position.y), Men(*entity, 0),
+                     entity->gameEntity ? entity->gameEntity->side : -1);
+    }
+    if (selection)
+    {
+        for (int32_t id : selection->Ids())
+            std::fprintf(out, "selected: %s\n", NameOf(id));
+        const CEnt* leader = selection->Leader();
+        std::fprintf(out, "leader: %s\n", leader ? leader->name.c_str() : "none");
+    }
+    if (camera)
+    {
+        const TVec3 ahead = camera->GroundPointAhead();
+        std::fprintf(out, "camera: looks at %.0f %.0f\n", static_cast<double>(ahead.x), static_cast<double>(ahead.y));
+    }
+    std::fflush(out);
+}

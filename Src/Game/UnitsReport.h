@@ -1,0 +1,18 @@
+// The units' report of whole-program runs (--log-units): where every living unit of the battle
+// stands and how many men it has, what the player has selected and where the camera looks, as
+// lines on standard output. It only reads the world, the selection and the camera.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+class CCamera;
+class CGameWorld;
+class CMultiSelection;
+
+// Writes "units: tick T", one "unit: KIND NAME at X Y men N side S" a living group, division,
+// regiment or battalion (a group's men summed over the battalions listed under it), one
+// "selected: NAME" a selected entity in selection order, "leader: NAME" (or "none") and
+// "camera: looks at X Y" (when there is a camera).
+void WriteUnitsReport(std::FILE* out, const CGameWorld& world, uint32_t tick, const CMultiSelection* selection,
+                      const CCamera* camera);

@@ -1,0 +1,75 @@
+#include "UnitsReport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace TestSupport
+{
+namespace
+{
+bool StartsWith(const std::string& line, const char* head, std::string& rest)
+{
+    const std::string prefix(head);
+    if (line.rfind(prefix, 0) != 0)
+        return false;
+    rest = line.substr(prefix.size());
+    return true;
+}
+
+// "KIND NAME at X Y men N side S": the name runs up to the last " at ".
+bool ReadUnit(const std::string& text, TReportedUnit& unit)
+{
+    const size_t kindEnd = text.find(' ');
+    const size_t at = text.rfind(" at ");
+    if (kindEnd == std::string::npos || at == std::string::npos || at <= kindEnd)
+        return false;
+    unit.kind = text.substr(0, kindEnd);
+    unit.name = text.substr(kindEnd + 1, at - kindEnd - 1);
+    return std::sscanf(text.c_str() + at, " at %f %f men %d side %d", &unit.x, &unit.y, &unit.men, &unit.side) == 4;
+}
+} // namespace
+
+const TReportedUnit* TUnitsReport::Find(const std::string& name) const
+{
+    for (const TReportedUnit& unit : units)
+        if (unit.name == name)
+            return &unit;
+    return nullptr;
+}
+
+std::vector<TUnitsReport> ReadUnitsReports(const std::string& out)
+{
+    std::vector<TUnitsReport> reports;
+    std::istringstream lines(out);
+    std::string line, rest;
+    while (std::getline(lines, line))
+    {
+        if (StartsWith(line, "units: tick ", rest))
+        {
+            reports.emplace_back();
+            reports.back().tick = static_cast<uint32_t>(std::strtoul(rest.c_str(), nullptr, 10));
+            continue;
+        }
+        if (reports.empty())
+            continue;
+        TUnitsReport& report = reports.back();
+        TReportedUnit unit;
+        if (StartsWith(line, "unit: ", rest) && ReadUnit(rest, unit))
+            report.units.push_back(unit);
+        else if (StartsWith(line, "selected: ", rest))
+            report.selected.push_back(rest);
+        else if (StartsWith(line, "leader: ", rest))
+            report.leader = rest;
+        else if (StartsWith(line, "camera: looks at ", rest))
+            report.hasCamera = std::sscanf(rest.c_str(), "%f %f", &report.cameraX, &report.cameraY) == 2;
+    }
+    return reports;
+}
+
+float GroundDistance(const TReportedUnit& unit, float x, float y)
+{
+    return std::hypot(unit.x - x, unit.y - y);
+}
+} // namespace TestSupport

@@ -1,0 +1,39 @@
+// The units' reports a whole-program run writes with --log-units, read back for the tests: each
+// report's tick, its units (kind, name, place, men, side), the selection, its leader and the
+// ground point the camera looks at. Lines that belong to no report are skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TestSupport
+{
+struct TReportedUnit
+{
+    std::string kind; // GROUP, DIVISION, REGIMENT or BATTALION
+    std::string name;
+    float x = 0.0f, y = 0.0f;
+    int32_t men = 0;
+    int32_t side = -1;
+};
+
+struct TUnitsReport
+{
+    uint32_t tick = 0;
+    std::vector<TReportedUnit> units;
+    std::vector<std::string> selected;
+    std::string leader;
+    bool hasCamera = false;
+    float cameraX = 0.0f, cameraY = 0.0f;
+
+    // The unit of that name; null when the report has none.
+    const TReportedUnit* Find(const std::string& name) const;
+};
+
+// Every report of a run's standard output, in the order written.
+std::vector<TUnitsReport> ReadUnitsReports(const std::string& out);
+
+// Distance in the ground plane between a unit and a point.
+float GroundDistance(const TReportedUnit& unit, float x, float y);
+} // namespace TestSupport
