@@ -457,28 +457,56 @@ TEST_F(GroupWorld, ADeadMemberIsDroppedAtTheNextTickAndTheIndependentComesBack)
     EXPECT_EQ(regiment.gameEntity->destroyed, 1);
 }
 
-TEST_F(GroupWorld, AMultiselectionTakesOnlyBattalionsOfItsSideOnceEach)
+// The selection's SET_MULTISEL and a stored group's CREATE_MULTISEL both fill the members with
+// the same checks; the group then stands at its members' centre, follows them, and a MOVE given
+// to it reaches each of them as its own order.
+TEST_F(GroupWorld, AMultiselectionTakesOnlyBattalionsOfItsSideOnceEachAndStandsAmongThem)
 {
-    CEnt& group = Group(ENT_GROUP, 1000.0f, 1000.0f);
-    CEnt& a = Member(1000.0f, 1000.0f);
-    CEnt& b = Member(1200.0f, 1000.0f);
-    CEnt& enemy = Member(1400.0f, 1000.0f, kInfantryType, SIDE_AXIS);
-    CEnt& regiment = Group(ENT_REGIMENT, 1000.0f, 1000.0f);
-    TOD_Command order = GroupOrder(group, CMD_CREATE_MULTISEL);
-    order.ids = {static_cast<uint32_t>(a.Id()),
-                 static_cast<uint32_t>(enemy.Id()),
-                 static_cast<uint32_t>(group.Id()),
-                 static_cast<uint32_t>(a.Id()),
-                 static_cast<uint32_t>(regiment.Id()),
-                 999999u,
-                 0xFFFFFFFFu,
-                 static_cast<uint32_t>(b.Id())};
-    G(group).ReceiveOrder(order);
-    EXPECT_EQ(G(group).MemberIds(), Ids({&a, &b}));
-    // A second list replaces the first.
-    order.ids = {static_cast<uint32_t>(b.Id())};
-    G(group).ReceiveOrder(order);
-    EXPECT_EQ(G(group).MemberIds(), Ids({&b}));
+    for (const uint32_t code : {CMD_SET_MULTISEL, CMD_CREATE_MULTISEL})
+    {
+        SCOPED_TRACE(code);
+        CEnt& group = Group(ENT_GROUP, 0.0f, 0.0f);
+        CEnt& a = Member(1000.0f, 1000.0f);
+        CEnt& b = Member(1400.0f, 1600.0f);
+        CEnt& enemy = Member(1400.0f, 1000.0f, kInfantryType, SIDE_AXIS);
+        CEnt& regiment = Group(ENT_REGIMENT, 1000.0f, 1000.0f);
+        TOD_Command order = GroupOrder(group, code);
+        order.ids = {static_cast<uint32_t>(a.Id()),
+                     static_cast<uint32_t>(enemy.Id()),
+                     static_cast<uint32_t>(group.Id()),
+                     static_cast<uint32_t>(a.Id()),
+                     static_cast<uint32_t>(regiment.Id()),
+                     999999u,
+                     0xFFFFFFFFu,
+                     static_cast<uint32_t>(b.Id())};
+        G(group).ReceiveOrder(order);
+        EXPECT_EQ(G(group).MemberIds(), Ids({&a, &b}));
+        EXPECT_NEAR(group.position.x, 1200.0f, 0.5f) << "at once at the members' centre";
+        EXPECT_NEAR(group.position.y, 1300.0f, 0.5f);
+        // The members are the player's picks: none is bound to the group's formation.
+        EXPECT_NE(Brain(a).state.group, &group);
+
+        G(group).ReceiveOrder(GroupOrder(group, CMD_MOVE, 20000.0f, 20000.0f));
+        for (CEnt* unit : {&a, &b})
+        {
+            const TOD_Command* head = Head(*unit);
+            ASSERT_NE(head, nullptr) << unit->Id();
+            EXPECT_EQ(head->command, CMD_MOVE);
+            EXPECT_GT(head->position[0], 15000.0f);
+        }
+        const TVec2 before{group.position.x, group.position.y};
+        for (int i = 0; i < 80; ++i)
+            Tick();
+        // The group updates before its members: it stands a tick's march behind them.
+        EXPECT_NEAR(group.position.x, (a.position.x + b.position.x) / 2.0f, 150.0f) << "it follows them";
+        EXPECT_NEAR(group.position.y, (a.position.y + b.position.y) / 2.0f, 150.0f);
+        EXPECT_GT(group.position.x, before.x + 50.0f) << "they march";
+
+        // A second list replaces the first.
+        order.ids = {static_cast<uint32_t>(b.Id())};
+        G(group).ReceiveOrder(order);
+        EXPECT_EQ(G(group).MemberIds(), Ids({&b}));
+    }
 }
 
 TEST_F(GroupWorld, TheBattalionsAskTheirGroupForPlaceIndexAndRelease)

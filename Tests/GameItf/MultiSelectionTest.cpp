@@ -119,8 +119,8 @@ TEST_F(SelectionStage, TheSeventeenthBattalionIsRefusedWithoutAMessage)
     EXPECT_EQ(selection->Leader(), selection->GroupEntity(SIDE_ALLIES));
     EXPECT_EQ(selection->GetSingleEntity(), nullptr);
     EXPECT_EQ(selection->Looks().MarkedCount(), 16u);
-    // The group entity stands for the selected units.
-    EXPECT_EQ(selection->Leader()->childIds, selection->Ids());
+    // The group entity stands for the selected units once its order executed.
+    EXPECT_EQ(GroupUnitIds(*selection->Leader()), selection->Ids());
 }
 
 TEST_F(SelectionStage, ToggleAndTheModifierClickRemoveASelectedUnitTheLastTakingItsPlace)

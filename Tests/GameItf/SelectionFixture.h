@@ -173,11 +173,15 @@ public:
         Frame(x, y, modifiers, false, false, {TRawInputEvent{RAWINPUT_STROKE, KEY_BUTTON_1, 0}});
     }
 
-    // The local group's SET_MULTISEL executes: the lock it raised drops.
+    // The local group's SET_MULTISEL for the current selection executes: the group's brain takes
+    // the ids and the lock the order raised drops.
     void ExecuteGroupOrder()
     {
-        const CEnt* group = selection->GroupEntity(SIDE_ALLIES);
-        selection->OrderExecuted(*NewCmdSetMultisel(static_cast<uint32_t>(group->Id()), {}));
+        CEnt* group = selection->GroupEntity(SIDE_ALLIES);
+        const std::vector<uint32_t> ids(selection->Ids().begin(), selection->Ids().end());
+        const std::unique_ptr<TOD_Command> order = NewCmdSetMultisel(static_cast<uint32_t>(group->Id()), ids);
+        group->brain->ReceiveOrder(*order);
+        selection->OrderExecuted(*order);
     }
 
     TestSupport::CTopDownClickView view;

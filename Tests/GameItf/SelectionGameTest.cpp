@@ -76,6 +76,76 @@ TEST_F(SelectionInGame, TheLeadersOrdersAreCountedUntilEachExecutes)
     EXPECT_EQ(selection->PendingOrders(), 0);
 }
 
+// The selection's group learns its units when its order executes; a stored group (CONTROL and a
+// digit) holds them in its brain, is selected, and selecting it again after another unit brings
+// the same units back.
+TEST_F(SelectionInGame, TheGroupsBrainHoldsTheSelectedUnitsAndAStoredGroupSelectsThemAgain)
+{
+    CEnt* a = Battalion(0.0f, 0.0f);
+    CEnt* b = Battalion(300.0f, 0.0f);
+    CEnt* c = Battalion(600.0f, 0.0f);
+    selection->AddToMultiSelection(a);
+    selection->AddToMultiSelection(b);
+    const std::vector<int32_t> both{a->Id(), b->Id()};
+    CEnt* group = selection->GroupEntity(SIDE_ALLIES);
+    EXPECT_TRUE(GroupUnitIds(*group).empty()) << "not before its order executes";
+    ExecuteGroupOrder();
+    EXPECT_EQ(GroupUnitIds(*group), both);
+
+    CEnt* stored = selection->UnitGroup(SIDE_ALLIES, 0);
+    stored->brain->ReceiveOrder(*NewCmdCreateMultisel(
+        static_cast<uint32_t>(stored->Id()), {static_cast<uint32_t>(a->Id()), static_cast<uint32_t>(b->Id())}));
+    EXPECT_EQ(GroupUnitIds(*stored), both);
+    EXPECT_EQ(selection->Leader(), stored) << "the stored group is selected";
+    EXPECT_EQ(selection->Ids(), both);
+    selection->SelectEntity(c);
+    ASSERT_EQ(selection->Ids(), (std::vector<int32_t>{c->Id()}));
+    selection->SelectGroup(stored);
+    EXPECT_EQ(selection->Ids(), both);
+    EXPECT_EQ(selection->Leader(), stored);
+}
+
+// While the game is paused no order executes: a multiple selection made then does not hold the
+// selection, nor do orders in flight hold the place panels; running again, they hold it.
+TEST_F(SelectionInGame, APausedSelectionChangesFreely)
+{
+    CEnt* a = Battalion(0.0f, 0.0f);
+    CEnt* b = Battalion(300.0f, 0.0f);
+    CEnt* c = Battalion(600.0f, 0.0f);
+    CEnt* d = Battalion(900.0f, 0.0f);
+    m_game->SetPaused(true);
+    selection->AddToMultiSelection(a);
+    selection->AddToMultiSelection(b);
+    EXPECT_EQ(selection->LockCount(), 1);
+    EXPECT_FALSE(selection->Locked());
+    EXPECT_FALSE(selection->OrdersInFlight());
+    selection->SelectEntity(c);
+    EXPECT_EQ(selection->Ids(), (std::vector<int32_t>{c->Id()}));
+    selection->AddToMultiSelection(d);
+    EXPECT_EQ(selection->Count(), 2u);
+    m_game->SetPaused(false);
+    EXPECT_TRUE(selection->Locked()) << "running, the orders hold it again";
+    EXPECT_TRUE(selection->OrdersInFlight());
+    selection->SelectEntity(a);
+    EXPECT_EQ(selection->Count(), 2u);
+}
+
+// A peer's SET_MULTISEL for its side's group fills that group and leaves this player's selection
+// alone: no order goes back.
+TEST_F(SelectionInGame, AnotherSidesGroupOrderFillsItsGroupAndLeavesTheSelection)
+{
+    CEnt* own = Battalion(0.0f, 0.0f);
+    CEnt* enemy = Battalion(300.0f, 0.0f, SIDE_AXIS);
+    selection->SelectEntity(own);
+    CEnt* theirs = selection->GroupEntity(SIDE_AXIS);
+    theirs->brain->ReceiveOrder(
+        *NewCmdSetMultisel(static_cast<uint32_t>(theirs->Id()), {static_cast<uint32_t>(enemy->Id())}));
+    EXPECT_EQ(GroupUnitIds(*theirs), (std::vector<int32_t>{enemy->Id()}));
+    EXPECT_EQ(selection->Ids(), (std::vector<int32_t>{own->Id()}));
+    EXPECT_EQ(selection->Leader(), own);
+    EXPECT_EQ(m_game->PendingOrders(), 0u);
+}
+
 TEST_F(SelectionStage, GroupsAreSavedAndLoadedWithIdsOfTheWrongKindResolvingToNothing)
 {
     CEnt* a = Battalion(0.0f, 0.0f);
@@ -83,7 +153,10 @@ TEST_F(SelectionStage, GroupsAreSavedAndLoadedWithIdsOfTheWrongKindResolvingToNo
     selection->AddToMultiSelection(a);
     selection->AddToMultiSelection(b);
     ASSERT_EQ(selection->LockCount(), 1);
-    const CEnt* group = selection->GroupEntity(SIDE_ALLIES);
+    // The group's brain has the units (its order executed) while the saved lock is still up.
+    CEnt* group = selection->GroupEntity(SIDE_ALLIES);
+    group->brain->ReceiveOrder(*NewCmdSetMultisel(static_cast<uint32_t>(group->Id()),
+                                                  {static_cast<uint32_t>(a->Id()), static_cast<uint32_t>(b->Id())}));
     {
         CSaveStream out;
         ASSERT_EQ(out.OpenWrite("Groups.DAT", nullptr, SIDE_ALLIES), 0);

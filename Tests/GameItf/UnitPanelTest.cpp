@@ -419,7 +419,9 @@ TEST_F(UnitPanelStage, AGroupBindsItsUnitsToTheBattalionBlocks)
     std::vector<int32_t> ids;
     for (int i = 0; i < 3; ++i)
         ids.push_back(Unit("K_BATTALION", 1100.0f + 100.0f * static_cast<float>(i), 1000.0f)->Id());
-    group->childIds = ids;
+    // The group's brain holds the units the selection gave it.
+    group->brain->ReceiveOrder(
+        *NewCmdSetMultisel(static_cast<uint32_t>(group->Id()), std::vector<uint32_t>(ids.begin(), ids.end())));
     Send(group->Id(), MSG_SELECTED, nullptr);
     for (int i = 0; i < 16; ++i)
     {

@@ -45,7 +45,7 @@ bool CEIC_Place::HandleMessage(TNodeMsg& msg)
 void CEIC_Place::SelectOnClick() const
 {
     CMultiSelection* selection = g_pMultiSelection;
-    if (!selection || !m_owner || selection->PendingOrders() >= 1)
+    if (!selection || !m_owner || selection->OrdersInFlight())
         return;
     selection->SetPanelHandled(true);
     if (m_owner->kind == ENT_GROUP)

@@ -539,8 +539,11 @@ void CEIC_Unit::RefreshMultiSelectionBlock()
     {
         for (int32_t i = 0; i < kGroupBlocks; ++i)
             BindBlock(FindNumberedBlock(main, "_BAT_", i), -1);
+        // A group leading the selection shows the selected units: its brain takes them only when
+        // its order executes.
+        const bool leads = g_pMultiSelection && g_pMultiSelection->Leader() == &ent;
         int32_t slot = 0;
-        for (int32_t id : ent.childIds)
+        for (int32_t id : leads ? g_pMultiSelection->Ids() : GroupUnitIds(ent))
             if (slot < kGroupBlocks && UnitOfId(id))
                 BindBlock(FindNumberedBlock(main, "_BAT_", slot++), id);
         return;

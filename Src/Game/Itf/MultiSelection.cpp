@@ -7,6 +7,7 @@
 #include "Game/Ent/Brain/BattalionBrainState.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Group.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/SelectionLooks.h"
@@ -38,7 +39,26 @@ int32_t SideOf(const CEnt& entity)
 {
     return entity.gameEntity ? entity.gameEntity->side : -1;
 }
+
+// While the game is paused no order executes: nothing in flight may hold the selection then.
+bool GamePaused()
+{
+    return g_pGame && g_pGame->Paused();
+}
 } // namespace
+
+std::vector<int32_t> GroupUnitIds(const CEnt& group)
+{
+    const auto* link = dynamic_cast<const CGE_Group*>(group.gameEntity.get());
+    if (!link)
+        return group.childIds;
+    const std::vector<CEnt*> members = link->Members();
+    std::vector<int32_t> ids;
+    ids.reserve(members.size());
+    for (const CEnt* member : members)
+        ids.push_back(member->Id());
+    return ids;
+}
 
 CMultiSelection::CMultiSelection(int32_t localSide)
     : m_localSide(localSide), m_looks(std::make_unique<CSelectionLooks>(localSide))
@@ -107,7 +127,7 @@ void CMultiSelection::SelectGroup(CEnt* group)
         return;
     Clear();
     m_groupLeader = group->Id();
-    for (int32_t childId : group->childIds)
+    for (int32_t childId : GroupUnitIds(*group))
     {
         CEnt* child = EntityOf(childId);
         if (child && !child->dead && !child->removed && IsUnitKind(child->kind) && m_ids.size() < kMaxUnits)
@@ -237,8 +257,8 @@ void CMultiSelection::Refresh()
     CEnt* leader = Leader();
     if (leader && leader->kind == ENT_GROUP)
     {
-        // The group holds the ids it stands for; its SET_MULTISEL carries them to every peer.
-        leader->childIds = m_ids;
+        // The group's brain takes the ids when its SET_MULTISEL executes, on every peer in turn
+        // with the orders given to the group.
         std::vector<uint32_t> ids(m_ids.begin(), m_ids.end());
         if (leader->Id() == m_groupEntities[std::clamp(m_localSide, 0, 2)])
             ++m_lock;
@@ -327,6 +347,16 @@ void CMultiSelection::OrderExecuted(const TOrder& order)
         m_pending.erase(found);
     if (command.command == CMD_SET_MULTISEL && entity == m_groupEntities[std::clamp(m_localSide, 0, 2)] && m_lock > 0)
         --m_lock;
+}
+
+bool CMultiSelection::Locked() const
+{
+    return m_lock > 0 && !GamePaused();
+}
+
+bool CMultiSelection::OrdersInFlight() const
+{
+    return !m_pending.empty() && !GamePaused();
 }
 
 // --- message line ---

@@ -77,7 +77,7 @@ public:
     // --- changing the selection (nothing while locked) ---
     // A group entity selects its children; any other entity becomes the selection alone.
     void SelectEntity(CEnt* entity);
-    // Clears, then every child unit of the group joins; the group leads.
+    // Clears, then every unit the group stands for joins (GroupUnitIds); the group leads.
     void SelectGroup(CEnt* group);
     // Removes a selected entity, or adds it.
     void ToggleEntity(CEnt* entity);
@@ -111,7 +111,9 @@ public:
 
     // --- lock count: raised by the local group's SET_MULTISEL, dropped when it executes ---
     int32_t LockCount() const { return m_lock; }
-    bool Locked() const { return m_lock > 0; }
+    // Whether the selection stays as it is: a group order is in flight and the game runs (while
+    // paused no order executes, and the brains take the lists in turn when it runs again).
+    bool Locked() const;
 
     // --- order counter: the leader's commands submitted and not yet executed ---
     // CGame::SubmitOrder calls it for every order: a command for the leader or the local group
@@ -121,6 +123,8 @@ public:
     // below 0); the local group's SET_MULTISEL lowers the lock count (never below 0).
     void OrderExecuted(const TOrder& order);
     int32_t PendingOrders() const { return static_cast<int32_t>(m_pending.size()); }
+    // Whether counted orders are still on their way in a running game (none holds while paused).
+    bool OrdersInFlight() const;
 
     // --- panel-handled flag: a panel took this frame's input; cleared as each dispatch starts ---
     void SetPanelHandled(bool on) { m_panelHandled = on ? 1 : 0; }
@@ -211,6 +215,10 @@ private:
     std::unique_ptr<CSelectionLooks> m_looks;
     TSelectionBlock m_loaded; // the last block LoadGroups read
 };
+
+// The units a group entity stands for: its brain's members, or the children of an entity that is
+// no group of the game (no brain to keep members).
+std::vector<int32_t> GroupUnitIds(const CEnt& group);
 
 // The running battle's selection; null outside a battle.
 extern CMultiSelection* g_pMultiSelection;

@@ -132,7 +132,7 @@ void CMultiSelection::ResolveLoadedGroups()
     // The units the leader stood for are selected again, without a new order.
     if (leader->kind == ENT_GROUP)
     {
-        for (int32_t childId : leader->childIds)
+        for (int32_t childId : GroupUnitIds(*leader))
             if (CEnt* child = EntityOf(childId); child && child->kind == ENT_BATTALION && m_ids.size() < kMaxUnits)
                 AddEntity(*child);
         m_multiselectMode = m_ids.size() > 1 ? 1 : 0;

@@ -587,24 +587,33 @@ void CBR_Group::Update()
         return;
     if (m_fleeSet && DistanceSq(Position(), m_fleePoint) < g_dataTables.flee.refreshFleePosDistSq)
         m_fleeSet = 0;
-    if (m_level == LEVEL_DIVISION)
-    {
-        const std::vector<CEnt*> members = Members();
-        if (!members.empty())
-        {
-            TVec2 sum{};
-            for (const CEnt* member : members)
-                sum = {sum.x + member->position.x, sum.y + member->position.y};
-            const float n = static_cast<float>(members.size());
-            owner->SetPositionOnGround(sum.x / n, sum.y / n);
-        }
-    }
-    else if (const CEnt* leader = Leader())
-        owner->SetPosition(leader->position);
+    PlaceAtMembers();
     CheckIndependence();
     for (size_t k = 0; k < kCustomSlots; ++k)
         m_slots[k].member = k < m_members.size() ? m_members[k] : -1;
     UpdateRadiusVisual();
+}
+
+void CBR_Group::PlaceAtMembers()
+{
+    if (!owner)
+        return;
+    if (m_level == LEVEL_REGIMENT)
+    {
+        if (const CEnt* leader = Leader())
+            owner->SetPosition(leader->position);
+        return;
+    }
+    // A group of the player's picks stands where they stand together, so that its move arrow
+    // starts among them and the camera centres on them.
+    const std::vector<CEnt*> members = Members();
+    if (members.empty())
+        return;
+    TVec2 sum{};
+    for (const CEnt* member : members)
+        sum = {sum.x + member->position.x, sum.y + member->position.y};
+    const float n = static_cast<float>(members.size());
+    owner->SetPositionOnGround(sum.x / n, sum.y / n);
 }
 
 void CBR_Group::CheckDeadMembers()

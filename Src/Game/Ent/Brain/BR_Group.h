@@ -157,6 +157,9 @@ private:
     void Reunify();
     void Deployment(const TOD_Command& command);
     void CreateMultiselection(const TOD_Command& command);
+    // The group's members become the listed battalions of its side (each once; the group itself,
+    // other kinds, other sides and gone entities are skipped).
+    void TakeMembers(const std::vector<uint32_t>& ids);
     void AddRoutePoint(const TVec2& point, bool restart);
     void DeployExplorer();
     void ModifyFleePoint(const TOD_Command& command);
@@ -166,6 +169,9 @@ private:
     void StopAll() const;
     void SelectOwner() const;
     void MembersChanged();
+    // The group entity goes where it stands for its members: a division and a group at their
+    // centre on the ground, a regiment on its leader.
+    void PlaceAtMembers();
     // Whether the group is one of the player's multiselection slots.
     bool IsMultiselection() const;
     // Whether the group's game entity belongs to the local side.

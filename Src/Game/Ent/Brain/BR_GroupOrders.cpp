@@ -169,8 +169,9 @@ void CBR_Group::StartCommand(const TOD_Command& command)
         Deployment(command);
         break;
     case CMD_SET_MULTISEL:
-        if (owner->gameEntity && owner->gameEntity->side != LocalSide() && g_pMultiSelection)
-            g_pMultiSelection->SelectEntity(owner);
+        // Every peer's group takes the list when the order executes, in turn with the orders given
+        // to it; no peer's own selection changes.
+        TakeMembers(command.ids);
         break;
     case CMD_CREATE_MULTISEL:
         CreateMultiselection(command);
@@ -306,11 +307,17 @@ void CBR_Group::Deployment(const TOD_Command& command)
 
 void CBR_Group::CreateMultiselection(const TOD_Command& command)
 {
+    TakeMembers(command.ids);
+    SelectOwner();
+}
+
+void CBR_Group::TakeMembers(const std::vector<uint32_t>& ids)
+{
     for (CEnt* member : Members())
         SetLeading(member, false);
     m_members.clear();
     const int32_t side = owner->gameEntity ? owner->gameEntity->side : -1;
-    for (uint32_t id : command.ids)
+    for (uint32_t id : ids)
     {
         if (id > static_cast<uint32_t>(INT32_MAX))
             continue;
@@ -323,7 +330,7 @@ void CBR_Group::CreateMultiselection(const TOD_Command& command)
     }
     ApplyFormation();
     MembersChanged();
-    SelectOwner();
+    PlaceAtMembers();
 }
 
 // --- explorer ------------------------------------------------------------------------------
