@@ -1,0 +1,225 @@
+// Runs the real game program into the first battle with the input script
+// Tests/Fixtures/Input/Selection.txt, twice. The unit reports (--log-units) and the executed
+// orders (--log-orders) show, by where the units stand and what is selected: a paused box
+// selection gives way to a click on the bridge; two battalions selected by a CONTROL box and sent
+// off with MOVE both reach their places around the clicked point in the time a single battalion
+// of the battle needs; stored with CONTROL+1 and called back with 1 after another selection they
+// are selected again, SPACE centres the camera on them and a second MOVE takes both there too;
+// both runs report the same.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A single infantry battalion of this battle marches at least this far a tick: the Orders
+// script's 1st Infantry Battalion covers its 2,070 m in under 850 ticks.
+constexpr float kSinglePace = 2.4f;
+// A group's members keep their offsets from the group's point within these separations
+// (MIN_SEPARATION_GROUP and MAX_SEPARATION_GROUP of the unit parameters).
+constexpr float kMinSeparation = 2500.0f;
+constexpr float kMaxSeparation = 6000.0f;
+// How near a member must come to its place.
+constexpr float kArrived = 300.0f;
+
+struct TPoint
+{
+    float x = 0.0f, y = 0.0f;
+};
+
+float Distance(const TPoint& a, const TPoint& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// One unit report: the tick, where each unit stands, what is selected, the leader and the camera.
+struct TReport
+{
+    int tick = -1;
+    std::map<std::string, TPoint> units;
+    std::map<std::string, std::string> kinds;
+    std::vector<std::string> selected;
+    std::string leader;
+    TPoint camera;
+    bool hasCamera = false;
+};
+
+// Every report of a run's output, in order.
+std::vector<TReport> Reports(const std::string& out)
+{
+    std::vector<TReport> reports;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.rfind("units: tick ", 0) == 0)
+        {
+            reports.emplace_back();
+            reports.back().tick = std::atoi(line.c_str() + 12);
+            continue;
+        }
+        if (reports.empty())
+            continue;
+        TReport& report = reports.back();
+        if (line.rfind("unit: ", 0) == 0)
+        {
+            const size_t kindEnd = line.find(' ', 6);
+            const size_t at = line.rfind(" at ");
+            if (kindEnd == std::string::npos || at == std::string::npos || at < kindEnd)
+                continue;
+            const std::string name = line.substr(kindEnd + 1, at - kindEnd - 1);
+            TPoint p;
+            if (std::sscanf(line.c_str() + at + 4, "%f %f", &p.x, &p.y) == 2)
+            {
+                report.units[name] = p;
+                report.kinds[name] = line.substr(6, kindEnd - 6);
+            }
+        }
+        else if (line.rfind("selected: ", 0) == 0)
+            report.selected.push_back(line.substr(10));
+        else if (line.rfind("leader: ", 0) == 0)
+            report.leader = line.substr(8);
+        else if (line.rfind("camera: looks at ", 0) == 0)
+            report.hasCamera = std::sscanf(line.c_str() + 17, "%f %f", &report.camera.x, &report.camera.y) == 2;
+    }
+    return reports;
+}
+
+// The goals of the run's MOVE orders ("order: MOVE UNIT at X Y to X Y"), in order.
+std::vector<TPoint> MoveGoals(const std::string& out)
+{
+    std::vector<TPoint> goals;
+    for (const std::string& line : TestSupport::LinesStarting(out, "order: MOVE "))
+    {
+        TPoint goal;
+        const size_t to = line.rfind(" to ");
+        if (to != std::string::npos && std::sscanf(line.c_str() + to + 4, "%f %f", &goal.x, &goal.y) == 2)
+            goals.push_back(goal);
+    }
+    return goals;
+}
+
+// The place a member takes for a group MOVE to `goal`: its offset from the members' centre, held
+// between the group's separations.
+TPoint Place(const TPoint& member, const TPoint& centre, const TPoint& goal)
+{
+    float dx = member.x - centre.x, dy = member.y - centre.y;
+    const float length = std::hypot(dx, dy);
+    const float kept = std::clamp(length, kMinSeparation, kMaxSeparation);
+    if (length > 0.0f)
+    {
+        dx *= kept / length;
+        dy *= kept / length;
+    }
+    return {goal.x + dx, goal.y + dy};
+}
+
+bool ContainsNoCase(std::string text, const std::string& word)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text.find(word) != std::string::npos;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "[" + name + "] ";
+    return text;
+}
+
+// Both members stand at their places around `goal` in `after`, given where they stood in `before`
+// (before the order), within the ticks a single battalion needs for the longer way.
+void ExpectArrived(const TReport& before, const TReport& after, const std::vector<std::string>& pair,
+                   const TPoint& goal, const char* what)
+{
+    SCOPED_TRACE(what);
+    const TPoint a = before.units.at(pair[0]), b = before.units.at(pair[1]);
+    const TPoint centre{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
+    float longest = 0.0f;
+    for (const std::string& name : pair)
+    {
+        const TPoint place = Place(before.units.at(name), centre, goal);
+        longest = std::max(longest, Distance(before.units.at(name), place));
+        ASSERT_TRUE(after.units.count(name)) << name << " is gone";
+        EXPECT_LT(Distance(after.units.at(name), place), kArrived)
+            << name << " stands at " << after.units.at(name).x << " " << after.units.at(name).y << ", its place is "
+            << place.x << " " << place.y;
+    }
+    EXPECT_GT(longest, 1500.0f) << "the march is long enough to tell";
+    EXPECT_LE(static_cast<float>(after.tick - before.tick), longest / kSinglePace)
+        << "a single battalion needs " << longest / kSinglePace << " ticks for " << longest << " m";
+}
+
+TEST(SelectionRun, SelectedAndRecalledBattalionsMarchTogetherAndAPausedSelectionGivesWay)
+{
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Selection.txt";
+    const std::string arguments = "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 3000 "
+                                  "--input-script '" +
+                                  script + "'";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(), arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<TReport> reports = Reports(run.out);
+    // Frames 25, 40, 65, 1600, 1630, 1650, 1662 and the end.
+    ASSERT_EQ(reports.size(), 8u) << run.out;
+    const TReport &pausedBox = reports[0], &pausedBridge = reports[1], &boxed = reports[2], &marched = reports[3],
+                  &bridge = reports[4], &recalled = reports[5], &centred = reports[6], &end = reports[7];
+
+    // Paused, the box selects the regiment's two battalions, and the bridge click still selects the bridge.
+    ASSERT_EQ(pausedBox.selected.size(), 2u) << "the paused box selection: " << Joined(pausedBox.selected);
+    for (const std::string& name : pausedBox.selected)
+        EXPECT_EQ(pausedBox.kinds[name], "BATTALION") << name;
+    EXPECT_EQ(pausedBridge.tick, pausedBox.tick) << "the game stayed paused";
+    ASSERT_EQ(pausedBridge.selected.size(), 1u) << "the paused bridge click: " << Joined(pausedBridge.selected);
+    EXPECT_TRUE(ContainsNoCase(pausedBridge.selected[0], "bridge")) << pausedBridge.selected[0];
+    EXPECT_EQ(pausedBridge.leader, pausedBridge.selected[0]);
+
+    // Running, the box selects the same two; MOVE sends both to their places around the point.
+    const std::vector<std::string> pair = boxed.selected;
+    ASSERT_EQ(pair, pausedBox.selected) << "the box selection: " << Joined(pair);
+    const std::vector<TPoint> goals = MoveGoals(run.out);
+    ASSERT_EQ(goals.size(), 2u) << "the box selection's MOVE and the recalled group's MOVE";
+    ExpectArrived(boxed, marched, pair, goals[0], "the box selection's MOVE");
+
+    // CONTROL+1, the bridge, then 1: the two again, led by their group.
+    ASSERT_EQ(bridge.selected.size(), 1u) << "the bridge click: " << Joined(bridge.selected);
+    EXPECT_TRUE(ContainsNoCase(bridge.selected[0], "bridge")) << bridge.selected[0];
+    std::vector<std::string> again = recalled.selected;
+    std::vector<std::string> expected = pair;
+    std::sort(again.begin(), again.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(again, expected) << "1 selects the stored group: " << Joined(recalled.selected);
+    EXPECT_NE(recalled.leader, "none");
+    EXPECT_TRUE(std::find(pair.begin(), pair.end(), recalled.leader) == pair.end()) << "a group leads them";
+
+    // SPACE looks at the two's centre.
+    ASSERT_TRUE(centred.hasCamera);
+    const TPoint a = centred.units.at(pair[0]), b = centred.units.at(pair[1]);
+    const TPoint centre{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
+    EXPECT_LT(Distance(centred.camera, centre), 100.0f)
+        << "the camera looks at " << centred.camera.x << " " << centred.camera.y << ", the two's centre is " << centre.x
+        << " " << centre.y;
+
+    // The recalled group's MOVE takes both to their places around its point.
+    ExpectArrived(centred, end, pair, goals[1], "the recalled group's MOVE");
+
+    // The same script plays the same battle again.
+    const TestSupport::TProgramRun second =
+        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(), arguments);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    for (const char* prefix : {"units: ", "unit: ", "selected: ", "leader: ", "camera: "})
+        EXPECT_EQ(TestSupport::TextOfLinesStarting(second.out, prefix),
+                  TestSupport::TextOfLinesStarting(run.out, prefix))
+            << "the second run's \"" << prefix << "\" lines";
+}
+} // namespace
