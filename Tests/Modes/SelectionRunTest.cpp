@@ -32,12 +32,12 @@ constexpr float kMaxSeparation = 6000.0f;
 // How near a member must come to its place.
 constexpr float kArrived = 300.0f;
 
-struct TPoint
+struct TSpot
 {
     float x = 0.0f, y = 0.0f;
 };
 
-float Distance(const TPoint& a, const TPoint& b)
+float Distance(const TSpot& a, const TSpot& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -46,11 +46,11 @@ float Distance(const TPoint& a, const TPoint& b)
 struct TReport
 {
     int tick = -1;
-    std::map<std::string, TPoint> units;
+    std::map<std::string, TSpot> units;
     std::map<std::string, std::string> kinds;
     std::vector<std::string> selected;
     std::string leader;
-    TPoint camera;
+    TSpot camera;
     bool hasCamera = false;
 };
 
@@ -78,7 +78,7 @@ std::vector<TReport> Reports(const std::string& out)
             if (kindEnd == std::string::npos || at == std::string::npos || at < kindEnd)
                 continue;
             const std::string name = line.substr(kindEnd + 1, at - kindEnd - 1);
-            TPoint p;
+            TSpot p;
             if (std::sscanf(line.c_str() + at + 4, "%f %f", &p.x, &p.y) == 2)
             {
                 report.units[name] = p;
@@ -96,12 +96,12 @@ std::vector<TReport> Reports(const std::string& out)
 }
 
 // The goals of the run's MOVE orders ("order: MOVE UNIT at X Y to X Y"), in order.
-std::vector<TPoint> MoveGoals(const std::string& out)
+std::vector<TSpot> MoveGoals(const std::string& out)
 {
-    std::vector<TPoint> goals;
+    std::vector<TSpot> goals;
     for (const std::string& line : TestSupport::LinesStarting(out, "order: MOVE "))
     {
-        TPoint goal;
+        TSpot goal;
         const size_t to = line.rfind(" to ");
         if (to != std::string::npos && std::sscanf(line.c_str() + to + 4, "%f %f", &goal.x, &goal.y) == 2)
             goals.push_back(goal);
@@ -111,7 +111,7 @@ std::vector<TPoint> MoveGoals(const std::string& out)
 
 // The place a member takes for a group MOVE to `goal`: its offset from the members' centre, held
 // between the group's separations.
-TPoint Place(const TPoint& member, const TPoint& centre, const TPoint& goal)
+TSpot Place(const TSpot& member, const TSpot& centre, const TSpot& goal)
 {
     float dx = member.x - centre.x, dy = member.y - centre.y;
     const float length = std::hypot(dx, dy);
@@ -140,16 +140,18 @@ std::string Joined(const std::vector<std::string>& names)
 
 // Both members stand at their places around `goal` in `after`, given where they stood in `before`
 // (before the order), within the ticks a single battalion needs for the longer way.
-void ExpectArrived(const TReport& before, const TReport& after, const std::vector<std::string>& pair,
-                   const TPoint& goal, const char* what)
+void ExpectArrived(const TReport& before, const TReport& after, const std::vector<std::string>& pair, const TSpot& goal,
+                   const char* what)
 {
     SCOPED_TRACE(what);
-    const TPoint a = before.units.at(pair[0]), b = before.units.at(pair[1]);
-    const TPoint centre{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
+    for (const std::string& name : pair)
+        ASSERT_TRUE(before.units.count(name)) << name << " is not in the report of tick " << before.tick;
+    const TSpot a = before.units.at(pair[0]), b = before.units.at(pair[1]);
+    const TSpot centre{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
     float longest = 0.0f;
     for (const std::string& name : pair)
     {
-        const TPoint place = Place(before.units.at(name), centre, goal);
+        const TSpot place = Place(before.units.at(name), centre, goal);
         longest = std::max(longest, Distance(before.units.at(name), place));
         ASSERT_TRUE(after.units.count(name)) << name << " is gone";
         EXPECT_LT(Distance(after.units.at(name), place), kArrived)
@@ -178,7 +180,7 @@ TEST(SelectionRun, SelectedAndRecalledBattalionsMarchTogetherAndAPausedSelection
     // Paused, the box selects the regiment's two battalions, and the bridge click still selects the bridge.
     ASSERT_EQ(pausedBox.selected.size(), 2u) << "the paused box selection: " << Joined(pausedBox.selected);
     for (const std::string& name : pausedBox.selected)
-        EXPECT_EQ(pausedBox.kinds[name], "BATTALION") << name;
+        EXPECT_EQ(pausedBox.kinds.count(name) ? pausedBox.kinds.at(name) : std::string(), "BATTALION") << name;
     EXPECT_EQ(pausedBridge.tick, pausedBox.tick) << "the game stayed paused";
     ASSERT_EQ(pausedBridge.selected.size(), 1u) << "the paused bridge click: " << Joined(pausedBridge.selected);
     EXPECT_TRUE(ContainsNoCase(pausedBridge.selected[0], "bridge")) << pausedBridge.selected[0];
@@ -187,7 +189,7 @@ TEST(SelectionRun, SelectedAndRecalledBattalionsMarchTogetherAndAPausedSelection
     // Running, the box selects the same two; MOVE sends both to their places around the point.
     const std::vector<std::string> pair = boxed.selected;
     ASSERT_EQ(pair, pausedBox.selected) << "the box selection: " << Joined(pair);
-    const std::vector<TPoint> goals = MoveGoals(run.out);
+    const std::vector<TSpot> goals = MoveGoals(run.out);
     ASSERT_EQ(goals.size(), 2u) << "the box selection's MOVE and the recalled group's MOVE";
     ExpectArrived(boxed, marched, pair, goals[0], "the box selection's MOVE");
 
@@ -204,8 +206,10 @@ TEST(SelectionRun, SelectedAndRecalledBattalionsMarchTogetherAndAPausedSelection
 
     // SPACE looks at the two's centre.
     ASSERT_TRUE(centred.hasCamera);
-    const TPoint a = centred.units.at(pair[0]), b = centred.units.at(pair[1]);
-    const TPoint centre{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
+    for (const std::string& name : pair)
+        ASSERT_TRUE(centred.units.count(name)) << name << " is not in the report after SPACE";
+    const TSpot a = centred.units.at(pair[0]), b = centred.units.at(pair[1]);
+    const TSpot centre{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
     EXPECT_LT(Distance(centred.camera, centre), 100.0f)
         << "the camera looks at " << centred.camera.x << " " << centred.camera.y << ", the two's centre is " << centre.x
         << " " << centre.y;
