@@ -3,8 +3,8 @@
 // a right drag a new goal and its facing, a CONTROL drag selects the regiment's battalions and a
 // click opens the bridge's panel. The orders the game executes (--log-orders) show each step
 // reached the units, and the units' reports (--log-units) that the battalion marched to each
-// goal; the shots show the unit panel, the move arrow, the multiselection panel's unit slots and
-// the bridge panel.
+// goal and what the drag selected; the shots show the unit panel, the move arrow, the
+// multiselection panel's unit slots and the bridge panel.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -92,19 +92,22 @@ TEST(OrdersRun, ABattalionIsSelectedMovedTurnedGroupedAndTheBridgePanelOpens)
     EXPECT_EQ(orders[3].rfind("order: SET_MULTISEL Group selection: Allies", 0), 0u) << orders[3];
 
     // The battalion marches: nearer the first goal when the second is given, and nearer the
-    // second at the end than it was then; the bridge is the last thing selected.
+    // second at the end than it was then; the CONTROL drag selects the regiment's tank and
+    // infantry battalions behind the multiselection group; the bridge is the last thing selected.
     const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
-    ASSERT_EQ(reports.size(), 3u) << "at the first goal, at the second and at the end:\n" << run.out;
+    ASSERT_EQ(reports.size(), 4u) << "at the first goal, at the second, after the drag and at the end:\n" << run.out;
     const TestSupport::TReportedUnit* atStart = reports[0].Find(kBattalion);
     const TestSupport::TReportedUnit* atTurn = reports[1].Find(kBattalion);
-    const TestSupport::TReportedUnit* atEnd = reports[2].Find(kBattalion);
+    const TestSupport::TReportedUnit* atEnd = reports[3].Find(kBattalion);
     ASSERT_TRUE(atStart && atTurn && atEnd) << run.out;
     EXPECT_LT(TestSupport::GroundDistance(*atTurn, x, y), TestSupport::GroundDistance(*atStart, x, y) - 200.0f)
         << "marched towards the first goal";
     EXPECT_LT(TestSupport::GroundDistance(*atEnd, x2, y2), TestSupport::GroundDistance(*atTurn, x2, y2) - 100.0f)
         << "marched towards the second goal";
     EXPECT_EQ(atEnd->men, atStart->men) << "no fighting on this march";
-    EXPECT_EQ(reports[2].selected, std::vector<std::string>{"MORVELLE BRIDGE 6"});
+    EXPECT_EQ(reports[2].selected, (std::vector<std::string>{kBattalion, "1st Tank Battalion"}));
+    EXPECT_EQ(reports[2].leader, "Group selection: Allies");
+    EXPECT_EQ(reports[3].selected, std::vector<std::string>{"MORVELLE BRIDGE 6"});
 
     TestSupport::TScreenshot shots[5];
     for (int i = 0; i < 5; ++i)

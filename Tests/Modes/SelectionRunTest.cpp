@@ -7,6 +7,7 @@
 // are selected again, SPACE centres the camera on them and a second MOVE takes both there too;
 // both runs report the same.
 #include "TestSupport.h"
+#include "UnitsReport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,59 +38,6 @@ struct TSpot
 float Distance(const TSpot& a, const TSpot& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-// One unit report: the tick, where each unit stands, what is selected, the leader and the camera.
-struct TReport
-{
-    int tick = -1;
-    std::map<std::string, TSpot> units;
-    std::map<std::string, std::string> kinds;
-    std::vector<std::string> selected;
-    std::string leader;
-    TSpot camera;
-    bool hasCamera = false;
-};
-
-// Every report of a run's output, in order.
-std::vector<TReport> Reports(const std::string& out)
-{
-    std::vector<TReport> reports;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        if (line.rfind("units: tick ", 0) == 0)
-        {
-            reports.emplace_back();
-            reports.back().tick = std::atoi(line.c_str() + 12);
-            continue;
-        }
-        if (reports.empty())
-            continue;
-        TReport& report = reports.back();
-        if (line.rfind("unit: ", 0) == 0)
-        {
-            const size_t kindEnd = line.find(' ', 6);
-            const size_t at = line.rfind(" at ");
-            if (kindEnd == std::string::npos || at == std::string::npos || at < kindEnd)
-                continue;
-            const std::string name = line.substr(kindEnd + 1, at - kindEnd - 1);
-            TSpot p;
-            if (std::sscanf(line.c_str() + at + 4, "%f %f", &p.x, &p.y) == 2)
-            {
-                report.units[name] = p;
-                report.kinds[name] = line.substr(6, kindEnd - 6);
-            }
-        }
-        else if (line.rfind("selected: ", 0) == 0)
-            report.selected.push_back(line.substr(10));
-        else if (line.rfind("leader: ", 0) == 0)
-            report.leader = line.substr(8);
-        else if (line.rfind("camera: looks at ", 0) == 0)
-            report.hasCamera = std::sscanf(line.c_str() + 17, "%f %f", &report.camera.x, &report.camera.y) == 2;
-    }
-    return reports;
 }
 
 // The goals of the run's MOVE orders ("order: MOVE UNIT at X Y to X Y"), in order.
@@ -138,25 +83,36 @@ std::string Joined(const std::vector<std::string>& names)
     return text;
 }
 
+// Where the named unit stands in a report; fails the test when the report has none.
+::testing::AssertionResult Spot(const TestSupport::TUnitsReport& report, const std::string& name, TSpot& out)
+{
+    const TestSupport::TReportedUnit* unit = report.Find(name);
+    if (!unit)
+        return ::testing::AssertionFailure() << name << " is not in the report of tick " << report.tick;
+    out = {unit->x, unit->y};
+    return ::testing::AssertionSuccess();
+}
+
 // Both members stand at their places around `goal` in `after`, given where they stood in `before`
 // (before the order), within the ticks a single battalion needs for the longer way.
-void ExpectArrived(const TReport& before, const TReport& after, const std::vector<std::string>& pair, const TSpot& goal,
-                   const char* what)
+void ExpectArrived(const TestSupport::TUnitsReport& before, const TestSupport::TUnitsReport& after,
+                   const std::vector<std::string>& pair, const TSpot& goal, const char* what)
 {
     SCOPED_TRACE(what);
-    for (const std::string& name : pair)
-        ASSERT_TRUE(before.units.count(name)) << name << " is not in the report of tick " << before.tick;
-    const TSpot a = before.units.at(pair[0]), b = before.units.at(pair[1]);
-    const TSpot centre{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
-    float longest = 0.0f;
-    for (const std::string& name : pair)
+    TSpot from[2], to[2];
+    for (size_t i = 0; i < 2; ++i)
     {
-        const TSpot place = Place(before.units.at(name), centre, goal);
-        longest = std::max(longest, Distance(before.units.at(name), place));
-        ASSERT_TRUE(after.units.count(name)) << name << " is gone";
-        EXPECT_LT(Distance(after.units.at(name), place), kArrived)
-            << name << " stands at " << after.units.at(name).x << " " << after.units.at(name).y << ", its place is "
-            << place.x << " " << place.y;
+        ASSERT_TRUE(Spot(before, pair[i], from[i]));
+        ASSERT_TRUE(Spot(after, pair[i], to[i]));
+    }
+    const TSpot centre{(from[0].x + from[1].x) / 2.0f, (from[0].y + from[1].y) / 2.0f};
+    float longest = 0.0f;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const TSpot place = Place(from[i], centre, goal);
+        longest = std::max(longest, Distance(from[i], place));
+        EXPECT_LT(Distance(to[i], place), kArrived)
+            << pair[i] << " stands at " << to[i].x << " " << to[i].y << ", its place is " << place.x << " " << place.y;
     }
     EXPECT_GT(longest, 1500.0f) << "the march is long enough to tell";
     EXPECT_LE(static_cast<float>(after.tick - before.tick), longest / kSinglePace)
@@ -171,16 +127,20 @@ TEST(SelectionRun, SelectedAndRecalledBattalionsMarchTogetherAndAPausedSelection
                                   script + "'";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(), arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<TReport> reports = Reports(run.out);
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
     // Frames 25, 40, 65, 1600, 1630, 1650, 1662 and the end.
     ASSERT_EQ(reports.size(), 8u) << run.out;
-    const TReport &pausedBox = reports[0], &pausedBridge = reports[1], &boxed = reports[2], &marched = reports[3],
-                  &bridge = reports[4], &recalled = reports[5], &centred = reports[6], &end = reports[7];
+    const TestSupport::TUnitsReport &pausedBox = reports[0], &pausedBridge = reports[1], &boxed = reports[2],
+                                    &marched = reports[3], &bridge = reports[4], &recalled = reports[5],
+                                    &centred = reports[6], &end = reports[7];
 
     // Paused, the box selects the regiment's two battalions, and the bridge click still selects the bridge.
     ASSERT_EQ(pausedBox.selected.size(), 2u) << "the paused box selection: " << Joined(pausedBox.selected);
     for (const std::string& name : pausedBox.selected)
-        EXPECT_EQ(pausedBox.kinds.count(name) ? pausedBox.kinds.at(name) : std::string(), "BATTALION") << name;
+    {
+        const TestSupport::TReportedUnit* unit = pausedBox.Find(name);
+        EXPECT_TRUE(unit && unit->kind == "BATTALION") << name;
+    }
     EXPECT_EQ(pausedBridge.tick, pausedBox.tick) << "the game stayed paused";
     ASSERT_EQ(pausedBridge.selected.size(), 1u) << "the paused bridge click: " << Joined(pausedBridge.selected);
     EXPECT_TRUE(ContainsNoCase(pausedBridge.selected[0], "bridge")) << pausedBridge.selected[0];
@@ -206,12 +166,12 @@ TEST(SelectionRun, SelectedAndRecalledBattalionsMarchTogetherAndAPausedSelection
 
     // SPACE looks at the two's centre.
     ASSERT_TRUE(centred.hasCamera);
-    for (const std::string& name : pair)
-        ASSERT_TRUE(centred.units.count(name)) << name << " is not in the report after SPACE";
-    const TSpot a = centred.units.at(pair[0]), b = centred.units.at(pair[1]);
+    TSpot a, b;
+    ASSERT_TRUE(Spot(centred, pair[0], a));
+    ASSERT_TRUE(Spot(centred, pair[1], b));
     const TSpot centre{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f};
-    EXPECT_LT(Distance(centred.camera, centre), 100.0f)
-        << "the camera looks at " << centred.camera.x << " " << centred.camera.y << ", the two's centre is " << centre.x
+    EXPECT_LT(Distance({centred.cameraX, centred.cameraY}, centre), 100.0f)
+        << "the camera looks at " << centred.cameraX << " " << centred.cameraY << ", the two's centre is " << centre.x
         << " " << centre.y;
 
     // The recalled group's MOVE takes both to their places around its point.
