@@ -11,6 +11,7 @@
 #include "Game/Ent/Brain/BR_Airfield.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Game/Order.h"
 #include "Interface/ClickArea.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfManager.h"
@@ -423,13 +424,15 @@ TEST_F(AirPanels, APendingOrderBlocksTheCityClick)
     EXPECT_FALSE(cityPanel.Screen()->IsShown());
 }
 
-TEST_F(AirPanels, APlacePanelOfAGroupSelectsTheGroupWithItsChildren)
+TEST_F(AirPanels, APlacePanelOfAGroupSelectsTheGroupWithItsUnits)
 {
     CEnt* first = Battalion(31000.0f, 31000.0f);
     CEnt* second = Battalion(31500.0f, 31000.0f);
     CEnt* group = Place("K_GROUP", 31000.0f, 31000.0f);
     ASSERT_TRUE(first && second && group);
-    group->childIds = {first->Id(), second->Id()};
+    // The group's brain holds its units.
+    group->brain->ReceiveOrder(*NewCmdSetMultisel(
+        static_cast<uint32_t>(group->Id()), {static_cast<uint32_t>(first->Id()), static_cast<uint32_t>(second->Id())}));
     CEIC_Bunker bunkerPanel;
     bunkerPanel.Open(group);
     EXPECT_TRUE(PanelInput(bunkerPanel, Event(UIE_MOUSE_CLICK, KEY_BUTTON_1)));
