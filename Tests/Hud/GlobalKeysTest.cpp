@@ -97,13 +97,25 @@ TEST_F(GlobalKeys, ControlDigitStoresAGroupOnlyWithMoreThanOneUnitSelected)
     EXPECT_EQ(stored[0]->ids, ids);
 }
 
+// What CONTROL and a digit stored, the digit selects again once the stored order executed.
 TEST_F(GlobalKeys, ADigitRecallsTheLocalSidesGroupWithItsUnits)
 {
     CEnt* a = Battalion(0.0f, 0.0f);
     CEnt* b = Battalion(100.0f, 0.0f);
     CEnt* other = Battalion(200.0f, 0.0f);
     CEnt* group = selection->UnitGroup(SIDE_ALLIES, 3);
-    group->childIds = {a->Id(), b->Id()};
+    selection->SelectEntity(a);
+    selection->AddToMultiSelection(b);
+    Press("3", MODIFIER_CONTROL);
+    ASSERT_EQ(StoredGroups().size(), 1u);
+    // The pending orders execute as a tick runs them: the selection's group order, then the store.
+    for (const TOrder* order : Pending(ORDER_COMMAND))
+    {
+        const auto* command = static_cast<const TOD_Command*>(order);
+        if (CEnt* entity = FindEntityById(command->entity); entity && entity->brain)
+            entity->brain->ReceiveOrder(*command);
+        selection->OrderExecuted(*order);
+    }
     selection->SelectEntity(other);
     Press("3");
     EXPECT_EQ(selection->LeaderId(), group->Id());
