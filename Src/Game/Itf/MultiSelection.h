@@ -75,7 +75,7 @@ public:
     void OnOfferedEvent(TItfSelectionData& data);
 
     // --- changing the selection (nothing while locked) ---
-    // A group entity selects its children; any other entity becomes the selection alone.
+    // A group entity selects the units it stands for; any other entity becomes the selection alone.
     void SelectEntity(CEnt* entity);
     // Clears, then every unit the group stands for joins (GroupUnitIds); the group leads.
     void SelectGroup(CEnt* group);
