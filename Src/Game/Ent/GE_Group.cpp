@@ -300,7 +300,7 @@ int32_t CGE_Group::AnswerTally(TInfoTextRequest& request) const
         return 1;
     case INFO_ARM:
     {
-        // The arm most of its battalions have; the first of them on a tie.
+        // The arm most of its battalions have; the lowest arm index on a tie.
         int32_t arm = -1, most = 0;
         for (const auto& [index, n] : arms)
             if (n > most)
