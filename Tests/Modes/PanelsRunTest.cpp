@@ -5,7 +5,8 @@
 // the regiment's line its title, unit count and group line and both units' names in their slots.
 // Every place read is where a value's text stands; its light pixels are the text. On the way the
 // division's panel (from the regiment panel's division slot) draws an explorer route and sends
-// the explorer out: the game executes both orders (--log-orders).
+// the explorer out: the game executes both orders (--log-orders); the units report (--log-units)
+// tells which units the multiselection holds.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ TEST(PanelsRun, TheUnitRegimentAndMultiselectionPanelsShowTheirValues)
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Panels.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", TestSupport::RunDir(),
-        "--headless --start-mode MODE_GAME --log-orders --quit-after-frames 400 --input-script '" + script + "'");
+        "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 400 --input-script '" + script +
+            "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::vector<std::string> orders = TestSupport::LinesStarting(run.out, "order: ");
@@ -74,6 +76,12 @@ TEST(PanelsRun, TheUnitRegimentAndMultiselectionPanelsShowTheirValues)
     EXPECT_EQ(orders[0].rfind("order: EXPLORER_SETROUTEPOINT 7th Infantry Division", 0), 0u) << orders[0];
     EXPECT_EQ(orders[1].rfind("order: DEPLOYEXPLORER 7th Infantry Division", 0), 0u) << orders[1];
     EXPECT_EQ(orders[2].rfind("order: SET_MULTISEL Group selection: Allies", 0), 0u) << orders[2];
+
+    // The multiselection holds the two battalions whose slots the panel names.
+    const std::vector<std::string> selected = TestSupport::LinesStarting(run.out, "selected: ");
+    ASSERT_GE(selected.size(), 2u) << run.out;
+    EXPECT_EQ(selected[0], "selected: 1st Infantry Battalion");
+    EXPECT_EQ(selected[1], "selected: 1st Tank Battalion");
 
     TestSupport::TScreenshot battalion, regiment, multi;
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + names[0], battalion));
