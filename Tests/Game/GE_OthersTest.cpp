@@ -315,7 +315,7 @@ TEST_F(OtherEnts, GroupsAndRegimentsTellWhichArmsTheirBattalionsBring)
     } cases[] = {
         {ENT_REGIMENT, {3, 3}, "0", "0", "0"}, {ENT_REGIMENT, {0, 3}, "1", "0", "0"},
         {ENT_GROUP, {8}, "0", "1", "0"},       {ENT_GROUP, {10, 2}, "0", "1", "1"},
-        {ENT_REGIMENT, {9, 6}, "0", "1", "0"}, {ENT_DIVISION, {0, 2, 6}, "", "", ""},
+        {ENT_REGIMENT, {9, 6}, "0", "1", "0"}, {ENT_DIVISION, {0, 2, 6}, "1", "1", "1"},
     };
     for (const TCase& c : cases)
     {
@@ -555,10 +555,12 @@ TEST_F(OtherEnts, InfoRequestsReachEachKindsAnswersThroughItsEntity)
     density.item = INFO_DENSITY;
     SendNodeMessage(field->Id(), MSGSC_REQUEST_ITFDATA, MSG_INTERFACE, -1, &density);
     EXPECT_STREQ(density.text, "0.250");
-    // A minefield shows nothing but its density.
+    // Its panel names it and shows the density as its strength.
+    field->name = "Minefield";
     int32_t answered = -1;
-    Ask(*field->gameEntity, CGameEntity::INFO_NAME, &answered);
-    EXPECT_EQ(answered, 0);
+    EXPECT_EQ(Ask(*field->gameEntity, CGameEntity::INFO_NAME, &answered), "Minefield");
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(Ask(*field->gameEntity, CGameEntity::INFO_HEALTH_PERC), "0.250");
 
     CEnt* bridge = Place("K_BRIDGE_LIGHT");
     bridge->gameEntity->integrity = 50.0f;

@@ -649,14 +649,7 @@ int32_t CGE_Battalion::GetInfoText(TInfoTextRequest& request) const
             std::snprintf(out, size, "--");
         return 1;
     case INFO_SPEED_STR:
-    {
-        const float kmh = motorSpeed * 3.6f;
-        if (kmh < 1.0f)
-            std::snprintf(out, size, "%0.1fkm/h", kmh);
-        else
-            std::snprintf(out, size, "%dkm/h", static_cast<int32_t>(kmh));
-        return 1;
-    }
+        return AnswerSpeed(request, motorSpeed);
     case INFO_DISPLAY_NAME:
         std::snprintf(out, size, "%s", arm && arm->displayName ? arm->displayName : "");
         return 1;

@@ -7,6 +7,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/SaveStream.h"
@@ -125,6 +126,11 @@ int32_t CGE_City::GetInfoText(TInfoTextRequest& request) const
         request.valid = 1;
         return 1;
     }
+    // A settlement spends no supplies of its own: none run out.
+    case INFO_SUPPLIES_REMAININGTIME:
+        std::snprintf(request.text, sizeof request.text, "--");
+        request.valid = 1;
+        return 1;
     case INFO_HEALTH_PERC:
         std::snprintf(request.text, sizeof request.text, "%.3f",
                       Share(static_cast<float>(health), static_cast<float>(maxHealth)));

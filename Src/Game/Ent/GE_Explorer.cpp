@@ -1,10 +1,15 @@
 #include "Game/Ent/GE_Explorer.h"
 
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/GE_Bridge.h"
 #include "Game/Ent/GE_InfoAnswers.h"
+#include "Game/Ent/Motor.h"
 #include "Game/SaveStream.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 bool CGE_Explorer::IsDestroyed() const
 {
@@ -13,9 +18,27 @@ bool CGE_Explorer::IsDestroyed() const
 
 int32_t CGE_Explorer::GetInfoText(TInfoTextRequest& request) const
 {
-    if (request.item == INFO_HEALTH_PERC)
-        return AnswerReal(request, maxHealth > 0.0f ? health / maxHealth : 0.0f);
-    return CGameEntity::GetInfoText(request);
+    const float healthShare = maxHealth > 0.0f ? health / maxHealth : 0.0f;
+    const float speed = owner && owner->motor ? owner->motor->speed : 0.0f;
+    switch (request.item)
+    {
+    case INFO_HEALTH_PERC:
+    case INFO_EFECTIVENESS_PERC:
+        return AnswerReal(request, healthShare);
+    case INFO_VELOCITY_PERC:
+        return AnswerReal(request, std::clamp(speed / GetSpeed(), 0.0f, 1.0f));
+    case INFO_SPEED_STR:
+        return AnswerSpeed(request, speed);
+    // A scout lives off what it carries: it is never short of supplies.
+    case INFO_SUPPLYRATE_PERC:
+    case INFO_SUPPLIES_PERC:
+        return AnswerReal(request, 1.0f);
+    case INFO_SUPPLIES_REMAININGTIME:
+        std::snprintf(request.text, sizeof request.text, "--");
+        return 1;
+    default:
+        return CGameEntity::GetInfoText(request);
+    }
 }
 
 void CGE_Explorer::Save(CSaveStream& stream)

@@ -12,7 +12,8 @@ class CGE_Explorer final : public CGameEntity
 public:
     bool IsDestroyed() const override;
     float GetSpeed() const override { return 1.0f; }
-    // The health's share of its maximum (0 without one), the rest through the base.
+    // The health's share of its maximum (0 without one) as its health and strength, its pace,
+    // supplies that never run short, the rest through the base.
     int32_t GetInfoText(TInfoTextRequest& request) const override;
     // The base block, then marker, maximum health, health, the kept word, marker.
     void Save(CSaveStream& stream) override;

@@ -5,10 +5,15 @@
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/GE_InfoAnswers.h"
+#include "Game/Ent/Motor.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -31,10 +36,71 @@ constexpr TDeployItem kDeployItems[] = {
     {INFO_DEPLOY_OFFENSIVE, FORMATION_OFFENSE}, {INFO_DEPLOY_SUPPORT, FORMATION_SUPPORT},
 };
 
+// How deep the walk down a group goes: a selection of divisions, their regiments, battalions.
+constexpr int32_t kMaxTreeDepth = 4;
+
 const char* TranslatedOr(const char* key, const char* fallback)
 {
     const char* text = TranslateString(MakeNameKey(key), nullptr);
     return text ? text : fallback;
+}
+
+CEnt* LiveEntity(int32_t id)
+{
+    CEnt* entity = g_pNodeRegistry ? dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(id)) : nullptr;
+    return entity && !entity->dead && !entity->removed ? entity : nullptr;
+}
+
+bool InPlay(const CEnt& battalion)
+{
+    return battalion.gameEntity && !battalion.gameEntity->destroyed;
+}
+
+// A battalion's own answer to a panel item.
+TInfoTextRequest BattalionAnswer(const CEnt& battalion, int32_t item)
+{
+    TInfoTextRequest request;
+    request.item = item;
+    battalion.gameEntity->GetInfoText(request);
+    return request;
+}
+
+float RealAnswer(const CEnt& battalion, int32_t item)
+{
+    return std::strtof(BattalionAnswer(battalion, item).text, nullptr);
+}
+
+float CurrentSpeed(const CEnt& battalion)
+{
+    return battalion.motor ? battalion.motor->speed : 0.0f;
+}
+
+// The members of a group entity and the units placed under it, each once, in that order.
+std::vector<CEnt*> UnitsUnder(const CEnt& group)
+{
+    std::vector<CEnt*> units;
+    if (const auto* rules = dynamic_cast<const CGE_Group*>(group.gameEntity.get()))
+        units = rules->Members();
+    for (int32_t id : group.childIds)
+        if (CEnt* child = LiveEntity(id); child && std::find(units.begin(), units.end(), child) == units.end())
+            units.push_back(child);
+    return units;
+}
+
+void CollectBattalions(const CEnt& unit, int32_t depth, std::set<const CEnt*>& seen, std::vector<const CEnt*>& out)
+{
+    if (!seen.insert(&unit).second)
+        return;
+    if (unit.kind == ENT_BATTALION)
+    {
+        if (InPlay(unit))
+            out.push_back(&unit);
+        return;
+    }
+    if (depth >= kMaxTreeDepth || unit.kind < ENT_GROUP || unit.kind > ENT_REGIMENT)
+        return;
+    for (const CEnt* child : UnitsUnder(unit))
+        CollectBattalions(*child, depth + 1, seen, out);
 }
 } // namespace
 
@@ -138,19 +204,128 @@ int32_t CGE_Group::Formation() const
     return m_brain->FormationIndex();
 }
 
-bool CGE_Group::AnyMemberOfType(std::initializer_list<int32_t> types) const
+std::vector<const CEnt*> CGE_Group::Battalions() const
 {
-    for (const CEnt* member : Members())
-        if (member->gameEntity && std::find(types.begin(), types.end(), member->gameEntity->UnitType()) != types.end())
+    std::vector<const CEnt*> out;
+    std::set<const CEnt*> seen;
+    if (owner)
+        CollectBattalions(*owner, 0, seen, out);
+    return out;
+}
+
+bool CGE_Group::AnyBattalionOfType(std::initializer_list<int32_t> types) const
+{
+    for (const CEnt* battalion : Battalions())
+        if (std::find(types.begin(), types.end(), battalion->gameEntity->UnitType()) != types.end())
             return true;
     return false;
 }
 
+int32_t CGE_Group::AnswerTally(TInfoTextRequest& request) const
+{
+    constexpr int32_t kTallyItems[] = {INFO_NUM_UNITS,
+                                       INFO_MAX_UNITS,
+                                       INFO_NUM_UNITS_PERC,
+                                       INFO_UNITS_PROPORTION_STR,
+                                       INFO_EFECTIVENESS_PERC,
+                                       INFO_SUPPLYRATE_PERC,
+                                       INFO_SUPPLIES_PERC,
+                                       INFO_VELOCITY_PERC,
+                                       INFO_SPEED_STR,
+                                       INFO_SUPPLIES_REMAININGTIME,
+                                       INFO_ARM,
+                                       INFO_NUM_BATTALIONS};
+    if (std::find(std::begin(kTallyItems), std::end(kTallyItems), request.item) == std::end(kTallyItems))
+        return 0;
+    const std::vector<const CEnt*> battalions = Battalions();
+    int32_t men = 0, maxMen = 0;
+    float effectiveness = 0.0f, supplyRate = 0.0f, supplies = 0.0f, capacity = 0.0f;
+    // The group moves at its slowest battalion's pace, and runs short when its first one does.
+    const CEnt* slowest = nullptr;
+    const CEnt* firstShort = nullptr;
+    double shortestTime = 0.0;
+    std::map<int32_t, int32_t> arms;
+    for (const CEnt* battalion : battalions)
+    {
+        const auto* rules = dynamic_cast<const CGE_Battalion*>(battalion->gameEntity.get());
+        if (!rules)
+            continue;
+        men += rules->men;
+        maxMen += rules->maxMen;
+        effectiveness += rules->effectiveness;
+        supplyRate += RealAnswer(*battalion, INFO_SUPPLYRATE_PERC);
+        supplies += rules->supplies;
+        capacity += rules->supplyCapacity;
+        ++arms[rules->armIndex];
+        if (!slowest || CurrentSpeed(*battalion) < CurrentSpeed(*slowest))
+            slowest = battalion;
+        if (rules->consumptionRate > 0.0f)
+        {
+            const double time = static_cast<double>(rules->supplies) / static_cast<double>(rules->consumptionRate);
+            if (!firstShort || time < shortestTime)
+            {
+                firstShort = battalion;
+                shortestTime = time;
+            }
+        }
+    }
+    const float count = static_cast<float>(battalions.size());
+    char* out = request.text;
+    const size_t size = sizeof request.text;
+    switch (request.item)
+    {
+    case INFO_NUM_UNITS:
+        return AnswerInt(request, men);
+    case INFO_MAX_UNITS:
+        return AnswerInt(request, maxMen);
+    case INFO_NUM_UNITS_PERC:
+        return AnswerReal(request, maxMen > 0 ? static_cast<float>(men) / static_cast<float>(maxMen) : 0.0f);
+    case INFO_UNITS_PROPORTION_STR:
+        std::snprintf(out, size, "%d/%d", men, maxMen);
+        return 1;
+    case INFO_EFECTIVENESS_PERC:
+        return AnswerReal(request, count > 0.0f ? effectiveness / count : 0.0f);
+    case INFO_SUPPLYRATE_PERC:
+        return AnswerReal(request, count > 0.0f ? supplyRate / count : 0.0f);
+    case INFO_SUPPLIES_PERC:
+        return AnswerReal(request, capacity > 0.0f ? supplies / capacity : 0.0f);
+    case INFO_VELOCITY_PERC:
+        return AnswerReal(request, slowest ? RealAnswer(*slowest, INFO_VELOCITY_PERC) : 0.0f);
+    case INFO_SPEED_STR:
+        std::snprintf(out, size, "%s", slowest ? BattalionAnswer(*slowest, INFO_SPEED_STR).text : "0.0km/h");
+        return 1;
+    case INFO_SUPPLIES_REMAININGTIME:
+        std::snprintf(out, size, "%s",
+                      firstShort ? BattalionAnswer(*firstShort, INFO_SUPPLIES_REMAININGTIME).text : "--");
+        return 1;
+    case INFO_ARM:
+    {
+        // The arm most of its battalions have; the lowest arm index on a tie.
+        int32_t arm = -1, most = 0;
+        for (const auto& [index, n] : arms)
+            if (n > most)
+            {
+                arm = index;
+                most = n;
+            }
+        return AnswerInt(request, arm);
+    }
+    case INFO_NUM_BATTALIONS:
+    {
+        const auto n = static_cast<int32_t>(battalions.size());
+        std::snprintf(nameText, sizeof nameText, "%d %s", n,
+                      n == 1 ? TranslatedOr("BATTALION", "BATTALION") : TranslatedOr("BATTALIONS", "BATTALIONS"));
+        std::snprintf(out, size, "%s", nameText);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
 int32_t CGE_Group::GetInfoText(TInfoTextRequest& request) const
 {
-    const int32_t kind = owner ? owner->kind : ENT_UNKNOWN;
-    const bool regiment = kind == ENT_REGIMENT;
-    const bool countsBattalions = kind == ENT_GROUP || regiment;
+    const bool regiment = owner && owner->kind == ENT_REGIMENT;
     char* out = request.text;
     const size_t size = sizeof request.text;
     switch (request.item)
@@ -169,33 +344,13 @@ int32_t CGE_Group::GetInfoText(TInfoTextRequest& request) const
     case INFO_DEPLOY_TYPE:
         AnswerInt(request, Formation());
         return regiment ? 1 : 0;
-    case INFO_NUM_BATTALIONS:
-    {
-        if (!countsBattalions)
-            return 0;
-        const std::vector<CEnt*> members = Members();
-        const auto count = std::count_if(members.begin(), members.end(),
-                                         [](const CEnt* member) { return member->kind == ENT_BATTALION; });
-        std::snprintf(nameText, sizeof nameText, "%d %s", static_cast<int32_t>(count),
-                      count == 1 ? TranslatedOr("BATTALION", "BATTALION") : TranslatedOr("BATTALIONS", "BATTALIONS"));
-        std::snprintf(out, size, "%s", nameText);
-        return 1;
-    }
     case INFO_CHILDSHAVE_ARTILLERY:
+        return AnswerInt(request, AnyBattalionOfType({kArtilleryType}) ? 1 : 0);
     case INFO_CHILDSHAVE_TANKS:
+        return AnswerInt(request,
+                         AnyBattalionOfType({kTankType, kHeavyTankType, kLightTankType, kSuperHeavyTankType}) ? 1 : 0);
     case INFO_CHILDSHAVE_ENGINEERS:
-    {
-        if (!countsBattalions)
-            return 0;
-        bool has = false;
-        if (request.item == INFO_CHILDSHAVE_ARTILLERY)
-            has = AnyMemberOfType({kArtilleryType});
-        else if (request.item == INFO_CHILDSHAVE_TANKS)
-            has = AnyMemberOfType({kTankType, kHeavyTankType, kLightTankType, kSuperHeavyTankType});
-        else
-            has = AnyMemberOfType({kEngineerType});
-        return AnswerInt(request, has ? 1 : 0);
-    }
+        return AnswerInt(request, AnyBattalionOfType({kEngineerType}) ? 1 : 0);
     case INFO_DEPLOY_SQUARE:
     case INFO_DEPLOY_COLUMN:
     case INFO_DEPLOY_DEFENSE:
@@ -208,6 +363,6 @@ int32_t CGE_Group::GetInfoText(TInfoTextRequest& request) const
         return AnswerInt(request, regiment && Formation() == row->formation ? 1 : 0);
     }
     default:
-        return CGameEntity::GetInfoText(request);
+        return AnswerTally(request) ? 1 : CGameEntity::GetInfoText(request);
     }
 }

@@ -4,7 +4,8 @@
 // come from the counting members. A member counts unless it is a battalion that does not march
 // in the group's formation. The members come from the group's brain through `IGroupBrainLink`; without a
 // link they are the units the battle file placed under the group. It answers the regiment's
-// formation items and the groups' battalion counts for the panel. Game thread only.
+// formation items and, for the panel, the sums over every battalion under the group: its men,
+// strength, supplies, speed, arms and battalion count. Game thread only.
 #pragma once
 
 #include "Game/Ent/GameEntity.h"
@@ -70,8 +71,8 @@ public:
     uint32_t GetTerrainMask() const override;
     // Keeps the byte and hands it to every member.
     void SetFlag22(uint8_t value) override;
-    // The formation items (regiments), the battalion count and arms (groups and regiments), the
-    // rest through the base; 1 when answered.
+    // The formation items (regiments), the sums over the battalions under the group (every group
+    // kind), the rest through the base; 1 when answered.
     int32_t GetInfoText(TInfoTextRequest& request) const override;
 
     // The brain the members and the formation come from (null: the entity tree's children).
@@ -79,6 +80,9 @@ public:
     const IGroupBrainLink* BrainLink() const { return m_brain; }
     // The live members, from the brain or the entity tree.
     std::vector<CEnt*> Members() const;
+    // The battalions in play under the group, each once: down its members and the units placed
+    // under it, through its regiments (a division) and the units of a selection (a group).
+    std::vector<const CEnt*> Battalions() const;
     // Whether a member counts for speed, firepower and terrain: anything but a battalion that
     // does not march in the group's formation (independent or detached).
     static bool MemberCounts(const CEnt& member);
@@ -89,8 +93,10 @@ public:
 private:
     // The formation index of a regiment's brain; -1 for other kinds or without a brain.
     int32_t Formation() const;
-    // Whether a member has one of the unit types.
-    bool AnyMemberOfType(std::initializer_list<int32_t> types) const;
+    // Whether a battalion under the group has one of the unit types.
+    bool AnyBattalionOfType(std::initializer_list<int32_t> types) const;
+    // The sums over the battalions for the panel items that measure the group; 0 for the others.
+    int32_t AnswerTally(TInfoTextRequest& request) const;
     // Fills `out` (emptied first) with the live members, as Members() lists them.
     void ListMembers(std::vector<CEnt*>& out) const;
 

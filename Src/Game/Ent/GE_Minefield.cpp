@@ -64,9 +64,10 @@ void CGE_Minefield::RefreshColour()
 
 int32_t CGE_Minefield::GetInfoText(TInfoTextRequest& request) const
 {
-    if (request.item != INFO_DENSITY)
-        return 0;
-    return AnswerReal(request, density);
+    // The field's strength is its density; its name and side come from the base.
+    if (request.item == INFO_DENSITY || request.item == INFO_HEALTH_PERC)
+        return AnswerReal(request, density);
+    return CGameEntity::GetInfoText(request);
 }
 
 void CGE_Minefield::DebugText(char* buffer, int32_t size) const

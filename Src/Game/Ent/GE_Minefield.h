@@ -28,7 +28,8 @@ public:
     int32_t AfterInit() override;
     // The looks are built after the rules on loading: the area takes the radius and colour again.
     void AfterLoad() override;
-    // DENSITY only: a minefield shows nothing else.
+    // DENSITY, and the density again as the field's strength (HEALTH_PERC); the rest (its name
+    // and side) through the base.
     int32_t GetInfoText(TInfoTextRequest& request) const override;
     // The radius and density, for the entity's debug page.
     void DebugText(char* buffer, int32_t size) const override;

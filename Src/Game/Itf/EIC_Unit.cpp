@@ -4,6 +4,7 @@
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
@@ -499,6 +500,12 @@ std::vector<TPanelItemCommand> CEIC_Unit::DataBlockCommands() const
         return out;
     if (ent.kind == ENT_REGIMENT || ent.kind == ENT_BATTALION)
         set(ent.kind == ENT_BATTALION ? "_SELECT_REGIMENT" : "_SELECT_DIVISION", SuperiorOf(ent) != nullptr);
+    if (ent.kind == ENT_DIVISION)
+    {
+        // The explorer button follows the division brain: on while its explorer is home.
+        const auto* brain = dynamic_cast<const CBR_Group*>(ent.brain.get());
+        set("___PANELBUTTON_EXPLORER", brain && brain->MayDeployExplorer(), ITFCMD_DISABLE);
+    }
     if (ent.kind != ENT_BATTALION || (activity != ACT_NONE && activity != ACT_MOVE))
         return out;
     const int32_t arm = ent.gameEntity ? ent.gameEntity->UnitType() : -1;

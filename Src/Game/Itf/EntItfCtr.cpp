@@ -11,6 +11,7 @@
 #include "Game/Itf/EIC_Places.h"
 #include "Game/Itf/EIC_Unit.h"
 #include "Game/Itf/MultiSelection.h"
+#include "Game/Itf/PanelNaming.h"
 #include "Game/Order.h"
 #include "Graphics/Cursor.h"
 #include "Graphics/GraphicsMgr.h"
@@ -100,11 +101,25 @@ void CEntItfCtr::AnswerDataRequest(TItfMsgData& request)
 {
     if (request.command != ITFCMD_REQUEST_DATA || !m_owner || !m_owner->gameEntity)
         return;
+    const int32_t kind = DataIdKind(request.data.dataId);
+    TPanelNaming naming;
+    if (AnswerPanelNaming(*m_owner, DataIdName(request.data.dataId), naming))
+    {
+        if (kind == DATAKIND_TEXT)
+        {
+            m_answerText = naming.text;
+            request.data.value.text = m_answerText.c_str();
+        }
+        else
+            request.data.value.i = naming.value;
+        request.data.answered = 1;
+        return;
+    }
     TInfoTextRequest info;
     info.item = ItemOfDataId(request.data.dataId);
     if (info.item < 0 || m_owner->gameEntity->GetInfoText(info) == 0)
         return;
-    switch (DataIdKind(request.data.dataId))
+    switch (kind)
     {
     case DATAKIND_REAL:
         request.data.value.f = std::strtof(info.text, nullptr);

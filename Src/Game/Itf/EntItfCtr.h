@@ -55,8 +55,9 @@ public:
     virtual void DebugDraw() {}
     // Ends any pointing mode: the cursor goes back to the default arrow in opaque white.
     virtual void EndPointingMode();
-    // Answers a data request of an element of the owner's screens (REQUEST_DATA with a data id)
-    // from the owner's panel values; an id the owner has no value for stays unanswered.
+    // Answers a data request of an element of the owner's screens (REQUEST_DATA with a data id):
+    // the ids that name the owner from its names and place in the command tree, the others from
+    // its game entity's panel texts; an id the owner has no value for stays unanswered.
     virtual void AnswerDataRequest(TItfMsgData& request);
 
     int32_t KindCode() const { return m_kindCode; }

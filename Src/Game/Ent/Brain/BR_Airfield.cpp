@@ -198,6 +198,9 @@ void CBR_Airfield::ReceiveNodeMessage(TNodeMsg& msg)
         {"NUMBOMBERS_REMAINING", airfield->bombersRemaining},
         {"NUMTRANSPORTERS", airfield->transporters},
         {"NUMTRANSPORTERS_REMAINING", airfield->transportersRemaining},
+        {"TOTALBOMBS", airfield->bombsCapacity},
+        {"TOTALSUPPLIES", airfield->suppliesCapacity},
+        {"TOTALPARATROOPERS", airfield->paratroopers},
     };
     for (const auto& answer : answers)
         if (data.data.dataId == FindDataId(answer.dataId))
