@@ -23,17 +23,18 @@
 namespace
 {
 // How far from a road move's goal the road it names is looked for, as a battalion's road move does.
-constexpr float kRoadSnapRadius = 5000.0f;
+constexpr float kColumnRoadRadius = 5000.0f;
 
 bool IsGroupCommand(uint32_t code)
 {
     return (code >= CMD_GROUP_UNGROUP && code <= CMD_CREATE_MULTISEL) ||
            (code >= CMD_EXPLORER_SETROUTEPOINT && code <= CMD_CANCELEXPLORER) || code == CMD_MODIFY_FLEE_POS;
 }
+
 // `count` points of the road stretch, `spacing` apart along the road (closer when the stretch is
 // too short for them), centred on the stretch; the first is the head of the column: the end away
 // from `from`. Each is the road point nearest its place. Empty for an empty stretch.
-std::vector<TVec2> ColumnPoints(const std::vector<TVec3>& stretch, const TVec2& from, size_t count, float spacing)
+std::vector<TVec2> RoadColumnPoints(const std::vector<TVec3>& stretch, const TVec2& from, size_t count, float spacing)
 {
     std::vector<TVec2> road;
     for (const TVec3& p : stretch)
@@ -162,12 +163,12 @@ bool CBR_Group::PassOnRoadStretch(const TOD_Command& command, float minSeparatio
     CGameWorld* world = g_pGameWorld;
     TRoadPos through;
     if (!world || !world->logicGrid || !world->roads ||
-        !world->logicGrid->FindNearestRoadPoint(command.position[0], command.position[1], kRoadSnapRadius, through))
+        !world->logicGrid->FindNearestRoadPoint(command.position[0], command.position[1], kColumnRoadRadius, through))
         return false;
     const std::vector<CEnt*> members = Members();
     const float length = static_cast<float>(members.size()) * minSeparation - 1.0f;
-    const std::vector<TVec2> points =
-        ColumnPoints(world->roads->CollectRoadStretch(through, length, 0), Position(), members.size(), minSeparation);
+    const std::vector<TVec2> points = RoadColumnPoints(world->roads->CollectRoadStretch(through, length, 0), Position(),
+                                                       members.size(), minSeparation);
     if (points.size() != members.size())
         return false;
     const bool multiselection = IsMultiselection();
