@@ -6,12 +6,14 @@
 
 #include "BrainFixture.h"
 #include "Game/Ent/Brain/CommandCtr.h"
+#include "Game/Order.h"
 #include "Game/SaveStream.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -83,8 +85,6 @@ protected:
         s.holdLevel = HOLD_FORTIFIED;
         s.holdProgress = 0.25f;
         s.holdResumeTime = 33.0f;
-        s.formationWaiting = 1;
-        s.formationWaitSequence = 77;
         s.formationLogic = 5;
         s.idleSince = 12.0f;
         s.target = others[2]->Id();
@@ -251,6 +251,35 @@ TEST_F(BattalionBrainSave, TheContactListHoldsAtMostSix)
     EXPECT_FALSE(LoadBytes(*refused, bytes));
     EXPECT_TRUE(refused->state.contacts.empty());
     EXPECT_EQ(refused->state.keptBridge, 99) << "a refused section leaves the brain as it was";
+}
+
+TEST_F(BattalionBrainSave, AUnitSavedWaitingForItsFormationTakesItsNextMove)
+{
+    // The wait byte and its sequence follow the hold resume time. A save that holds a set byte
+    // (an older or damaged one) loads a unit with nothing to wait for, saved 0 again.
+    std::unique_ptr<CBR_Battalion> saved = EmptyBrain();
+    constexpr float kResumeMark = 12345.5f;
+    saved->state.holdResumeTime = kResumeMark;
+    std::string bytes = SavedBytes(*saved);
+    std::string mark(4, '\0');
+    std::memcpy(mark.data(), &kResumeMark, 4);
+    ASSERT_NE(bytes.find(mark), std::string::npos);
+    const size_t waitAt = bytes.find(mark) + 4;
+    ASSERT_EQ(bytes[waitAt], 0);
+    bytes[waitAt] = 1;
+    PutWord(bytes, waitAt + 1, 77);
+
+    std::unique_ptr<CBR_Battalion> loaded = EmptyBrain();
+    ASSERT_TRUE(LoadBytes(*loaded, bytes));
+    EXPECT_EQ(SavedBytes(*loaded), SavedBytes(*saved)) << "saved again, the byte and its sequence are 0";
+
+    // The unit with the loaded state takes its next move.
+    auto& brain = static_cast<CBR_Battalion&>(*unit->brain);
+    brain.state = loaded->state;
+    brain.ReceiveOrder(*NewCmdMove(static_cast<uint32_t>(unit->Id()), 400.0f, 200.0f, 0, 0));
+    EXPECT_EQ(brain.state.state, BST_MOVE);
+    EXPECT_FLOAT_EQ(brain.state.destination.x, 400.0f);
+    EXPECT_FLOAT_EQ(brain.state.destination.y, 200.0f);
 }
 
 struct TDamageCase

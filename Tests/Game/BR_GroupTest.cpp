@@ -9,6 +9,8 @@
 #include "EntFixture.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
 #include "Game/Ent/GE_Explorer.h"
+#include "Game/Logistics/RoadLogicSource.h"
+#include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Logistics/TerrainAttr.h"
 
 #include <cmath>
@@ -726,32 +728,153 @@ TEST_F(GroupEntities, ADivisionSendsOneExplorerAtATime)
     EXPECT_TRUE(brain.MayDeployExplorer());
 }
 
-TEST_F(GroupWorld, WaitingMembersGoOnOnlyWhenNoneOfThemStillWaits)
+TEST_F(GroupWorld, TheDeploymentRecordHoldsEachMembersPlaceAroundTheLeader)
+{
+    std::vector<CEnt*> units;
+    CEnt& regiment = Regiment({kTankType, kInfantryType, kEngineerType}, units);
+    G(regiment).SetFormation(FORMATION_VANGUARD);
+    const TItfDeployGraph* record = G(regiment).DeploymentGraph();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->formation, FORMATION_VANGUARD);
+    ASSERT_EQ(record->count, 3);
+    const TVec2 vanguard[] = {{0.0f, 0.0f}, {-275.0f, -137.5f}, {-275.0f, 137.5f}};
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        EXPECT_FLOAT_EQ(record->slots[k].x, vanguard[k].x) << k;
+        EXPECT_FLOAT_EQ(record->slots[k].y, vanguard[k].y) << k;
+    }
+
+    TOD_Command custom = GroupOrder(regiment, CMD_DEPLOYMENT);
+    custom.deployKind = FORMATION_CUSTOM;
+    const float points[8] = {0.0f, 0.0f, -300.0f, 50.0f, -300.0f, -50.0f, 0.0f, 0.0f};
+    std::copy(std::begin(points), std::end(points), custom.deployPoints);
+    G(regiment).ReceiveOrder(custom);
+    record = G(regiment).DeploymentGraph();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->formation, FORMATION_CUSTOM);
+    EXPECT_FLOAT_EQ(record->slots[2].x, -300.0f);
+    EXPECT_FLOAT_EQ(record->slots[2].y, -50.0f);
+
+    CEnt& empty = Group(ENT_REGIMENT, 1000.0f, 1000.0f);
+    EXPECT_EQ(G(empty).DeploymentGraph(), nullptr);
+}
+
+namespace
+{
+// A straight road along y = 50000 from x 40000 through a bend at 60000 to a dead end at 80000,
+// a point every 100, filed in the logic grid.
+class GroupRoad : public GroupWorld
+{
+protected:
+    GroupRoad()
+    {
+        std::vector<TRoadsFileNode> nodes = {{{40000.0f, kRoadY, 0.0f}, "West", "CROSSROAD"},
+                                             {{60000.0f, kRoadY, 0.0f}, "Bend", "CROSSROAD"},
+                                             {{80000.0f, kRoadY, 0.0f}, "East", "CROSSROAD"}};
+        w.world.roads = std::make_unique<CRoadNetwork>();
+        LoadRoadsFromBytes(*w.world.roads, EncodeRoadsFile(1, nodes, {{0, 1}, {1, 2}}), nullptr);
+        for (const auto& edge : w.world.roads->Edges())
+        {
+            edge->points.clear();
+            for (float x = edge->a->position.x; x <= edge->b->position.x; x += 100.0f)
+                edge->points.push_back({x, kRoadY, 0.0f});
+        }
+        const CRoadLogicSource source(*w.world.roads);
+        w.world.logicGrid->FileRoadNodes(source);
+        w.world.logicGrid->FileRoads(source);
+    }
+
+    static constexpr float kRoadY = 50000.0f;
+};
+} // namespace
+
+TEST_F(GroupRoad, ARoadMoveLinesTheMembersUpAlongTheRoadThroughTheGoal)
 {
     struct TCase
     {
         const char* name;
-        uint8_t waiting[3];
-        uint32_t sequence[3];
-        uint8_t after[3];
+        float x, y;      // the order's goal
+        float column[3]; // each member's goal on the road, leader first
     } cases[] = {
-        {"all waiting for older orders go on", {1, 1, 1}, {4, 5, 5}, {0, 0, 0}},
-        {"a newer order's wait is kept", {1, 1, 1}, {4, 5, 9}, {0, 0, 1}},
-        {"one that already went on holds the rest", {1, 0, 1}, {4, 5, 5}, {1, 0, 1}},
+        // The stretch runs 3800 each way through the road point nearest the goal; the column,
+        // 2500 apart, stands in its middle with the leader at the end away from the group.
+        {"through a bend", 62000.0f, 50200.0f, {64500.0f, 62000.0f, 59500.0f}},
+        // The dead end cuts the stretch to 4800: the members close up to fit it.
+        {"up to a dead end", 79000.0f, 50000.0f, {80000.0f, 77600.0f, 75200.0f}},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<CEnt*> units;
-        CEnt& regiment = Regiment({kTankType, kInfantryType, kEngineerType}, units);
+        CEnt& group = Group(ENT_GROUP, 60000.0f, 47000.0f);
+        CEnt* units[] = {&Member(60000.0f, 47000.0f), &Member(60300.0f, 47000.0f), &Member(59700.0f, 47000.0f)};
+        for (CEnt* unit : units)
+            ASSERT_TRUE(G(group).AddMember(*unit));
+        TOD_Command order = GroupOrder(group, CMD_MOVE, c.x, c.y);
+        order.byRoad = 1;
+        G(group).ReceiveOrder(order);
         for (size_t i = 0; i < 3; ++i)
         {
-            Brain(*units[i]).state.formationWaiting = c.waiting[i];
-            Brain(*units[i]).state.formationWaitSequence = c.sequence[i];
+            SCOPED_TRACE(i);
+            const TOD_Command* head = Head(*units[i]);
+            ASSERT_NE(head, nullptr);
+            EXPECT_EQ(head->command, CMD_MOVE);
+            EXPECT_TRUE(head->route) << "each member goes by road";
+            EXPECT_FLOAT_EQ(head->position[0], c.column[i]);
+            EXPECT_FLOAT_EQ(head->position[1], kRoadY);
         }
-        G(regiment).ReleaseWaiting(5);
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_EQ(Brain(*units[i]).state.formationWaiting, c.after[i]) << i;
+        for (CEnt* e : {&group, units[0], units[1], units[2]})
+            w.world.logicGrid->RemoveEntity(*e);
+        w.world.entities.clear();
+    }
+}
+
+TEST_F(GroupRoad, ADivisionsRoadMoveSpacesItsRegimentsByTheDivisionsSeparation)
+{
+    CEnt& division = Group(ENT_DIVISION, 60000.0f, 45000.0f);
+    std::vector<int32_t> regiments;
+    for (float x : {59000.0f, 61000.0f})
+    {
+        CEnt& regiment = Group(ENT_REGIMENT, x, 45000.0f);
+        G(regiment).AdoptChildren(Ids({&Member(x, 45000.0f)}));
+        regiments.push_back(regiment.Id());
+    }
+    G(division).AdoptChildren(regiments);
+    ASSERT_EQ(G(division).Members().size(), 2u);
+    TOD_Command order = GroupOrder(division, CMD_MOVE, 70000.0f, 50000.0f);
+    order.byRoad = 1;
+    G(division).ReceiveOrder(order);
+    // 2 x 1200 - 1 of road: 1200 each way through the goal, the column 1200 long in its middle.
+    const float column[] = {70600.0f, 69400.0f};
+    const std::vector<CEnt*> members = G(division).Members();
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        TVec2 goal;
+        ASSERT_TRUE(G(*members[i]).GetTargetPosition(goal));
+        EXPECT_NEAR(goal.x, column[i], 0.5f);
+        EXPECT_NEAR(goal.y, kRoadY, 0.5f);
+    }
+}
+
+TEST_F(GroupRoad, ARoadMoveFarFromAnyRoadSendsTheMembersToTheirSlots)
+{
+    CEnt& group = Group(ENT_GROUP, 60000.0f, 30000.0f);
+    CEnt& a = Member(60000.0f, 30000.0f);
+    CEnt& b = Member(60000.0f, 33000.0f);
+    for (CEnt* unit : {&a, &b})
+        ASSERT_TRUE(G(group).AddMember(*unit));
+    TOD_Command order = GroupOrder(group, CMD_MOVE, 62000.0f, 30000.0f);
+    order.byRoad = 1;
+    G(group).ReceiveOrder(order);
+    for (CEnt* unit : {&a, &b})
+    {
+        const TOD_Command* head = Head(*unit);
+        ASSERT_NE(head, nullptr);
+        const TVec2 slot = CBR_Group::SlotPoint({62000.0f, 30000.0f}, {unit->position.x, unit->position.y},
+                                                {group.position.x, group.position.y}, static_cast<uint32_t>(unit->Id()),
+                                                6000.0f, 2500.0f);
+        EXPECT_NEAR(head->position[0], slot.x, 0.5f);
+        EXPECT_NEAR(head->position[1], slot.y, 0.5f);
     }
 }
 

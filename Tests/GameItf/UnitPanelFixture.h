@@ -22,23 +22,28 @@ namespace UnitPanelTest
 {
 using TestSupport::Crlf;
 
-// A block of that name holding `inner` sub-blocks.
-inline std::string Block(const std::string& name, const std::string& inner = "")
+// A block of that name holding `inner` sub-blocks and `elements`.
+inline std::string Block(const std::string& name, const std::string& inner = "", const std::string& elements = "")
 {
     std::string text = "{\n.NAME \"" + name + "\"\n.SIZE (10 10)\n";
     if (!inner.empty())
         text += ".SUB_BLOCKS\n(\n" + inner + ")\n";
+    if (!elements.empty())
+        text += ".ELEMENTS\n(\n" + elements + ")\n";
     return text + "}\n";
 }
 
 // The unit screen: the single blocks, four regiment blocks of four battalion blocks each, the
-// data block's panels.
+// data block's panels, the group's with the formation graph.
 inline std::string UnitScreenText()
 {
     std::string blocks;
     for (const char* name : {"_SELECT_REGIMENT", "_SELECT_DIVISION", "_REUNIFY", "_BATALLION", "_DEPLOY_BUTTONS_BLOCK",
-                             "___PANEL_BATTALION", "___PANEL_GROUP"})
+                             "___PANEL_BATTALION"})
         blocks += Block(name);
+    blocks +=
+        Block("___PANEL_GROUP", "",
+              "{\n.TYPE \"DEPLOY_GRAPH\"\n.NAME \"___DEPLOY_GRAPH\"\n.SIZE (120 80)\n.COLOR (255 230 196 120)\n}\n");
     for (int r = 0; r < 4; ++r)
     {
         std::string battalions;

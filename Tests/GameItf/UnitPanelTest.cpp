@@ -3,11 +3,13 @@
 // and immediate messages, showing and hiding its screen on selection, the data block's button
 // states and the multiselection blocks bound to the owner's units. Messages naming no entity or
 // an entity of another kind make nothing.
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/BattalionBrainState.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Order.h"
 #include "Graphics/Cursor.h"
+#include "Interface/IE_DeployGraph.h"
 #include "Interface/ItfNames.h"
 #include "UnitPanelFixture.h"
 
@@ -410,6 +412,45 @@ TEST_F(UnitPanelStage, ARegimentBindsItsBlocksToItsBattalionsAndDivision)
     EXPECT_EQ(BlockOf(unitScreen, "_SELECT_REGIMENT")->OwnerId(), regiment->Id());
     EXPECT_EQ(BlockOf(unitScreen, "_SELECT_DIVISION")->OwnerId(), division->Id());
     EXPECT_EQ(BlockOf(unitScreen, "_REGIMENT_0")->OwnerId(), -1);
+}
+
+// The regiment's panel draws its formation record: the leader at the front, the others where the
+// formation puts them, redrawn when the formation changes; a battalion's panel answers none.
+TEST_F(UnitPanelStage, TheRegimentsPanelDrawsWhereItsBattalionsStand)
+{
+    CEnt* regiment = Unit("K_REGIMENT", 1000.0f, 1000.0f);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.push_back(Unit("K_BATTALION", 1100.0f + 100.0f * static_cast<float>(i), 1000.0f)->Id());
+    auto& brain = dynamic_cast<CBR_Group&>(*regiment->brain);
+    brain.AdoptChildren(ids);
+    ASSERT_EQ(brain.MemberIds().size(), 3u);
+    brain.SetFormation(FORMATION_VANGUARD);
+
+    Send(regiment->Id(), MSG_SELECTED, nullptr);
+    auto* graph =
+        dynamic_cast<CIE_DeployGraph*>(BlockOf(unitScreen, "___PANEL_GROUP")->FindElem(MakeNameKey("___DEPLOY_GRAPH")));
+    ASSERT_NE(graph, nullptr);
+    graph->Update();
+    const std::vector<TScreenRect> vanguard = graph->Markers();
+    ASSERT_EQ(vanguard.size(), 3u);
+    // The leader ahead of the two others, one to each side of it.
+    EXPECT_LT(vanguard[0].y, vanguard[1].y);
+    EXPECT_EQ(vanguard[1].y, vanguard[2].y);
+    EXPECT_LT(vanguard[1].x, vanguard[0].x);
+    EXPECT_GT(vanguard[2].x, vanguard[0].x);
+
+    brain.SetFormation(FORMATION_AHEAD);
+    graph->Update();
+    const std::vector<TScreenRect> ahead = graph->Markers();
+    ASSERT_EQ(ahead.size(), 3u);
+    EXPECT_EQ(ahead[0].y, ahead[1].y) << "abreast: all in one row";
+    EXPECT_EQ(ahead[1].y, ahead[2].y);
+
+    Send(regiment->Id(), MSG_UNSELECTED, nullptr);
+    Send(ids[0], MSG_SELECTED, nullptr);
+    graph->Update();
+    EXPECT_TRUE(graph->Markers().empty());
 }
 
 // A group shows its units in the sixteen battalion blocks, in order; the others are hidden.

@@ -715,7 +715,7 @@ std::vector<TOwnerNames> OwnerTable()
          Join(kUnitOrders, {"REUNIFY", "DEPLOY_SQUARE", "DEPLOY_DEFENSE", "DEPLOY_OFFENSE", "DEPLOY_COLUMN",
                             "DEPLOY_VANGUARD", "DEPLOY_SUPPORT"}),
          {},
-         {}},
+         {"DEPLOY_GRAPH"}},
         {"PANEL_MULTISELECT", Join(kPanelButtons, Numbered("_BAT_", 0, 15)), kUnitOrders, {}, {}},
         {"PANEL_AIRFIELD",
          {"_AIRGROUPSUBPANEL_1", "_AIRGROUPSUBPANEL_2", "___BLOCK_MISSION_ATTACK", "___BLOCK_MISSION_SUPPLIES",

@@ -474,12 +474,12 @@ void CBR_Battalion::UpdateState(float now, float step)
 
 void CBR_Battalion::UpdateIdle(float now)
 {
-    if (!state.formationWaiting && commandCtr && commandCtr->StartHead())
+    if (commandCtr && commandCtr->StartHead())
         return;
     if (fire.ThreatCheck(*this))
         return;
-    if (ComputerControlled() && !state.formationWaiting &&
-        (state.formationMode != FORMATION_REGIMENT || state.ledByGroup) && now >= state.nextDecisionTime)
+    if (ComputerControlled() && (state.formationMode != FORMATION_REGIMENT || state.ledByGroup) &&
+        now >= state.nextDecisionTime)
     {
         CEnt* group = FormationGroupEntity();
         CEnt& decider = state.ledByGroup && group ? *group : *owner;
@@ -520,8 +520,7 @@ void CBR_Battalion::UpdateIdle(float now)
             }
         }
     }
-    if (!state.formationWaiting)
-        AutoHold(now);
+    AutoHold(now);
 }
 
 bool CBR_Battalion::AutoHold(float now)

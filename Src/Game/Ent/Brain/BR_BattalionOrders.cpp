@@ -237,8 +237,6 @@ void CBR_Battalion::ProcessOrder(const TOD_Command& order)
     case CMD_ASSAULT:
     case CMD_ATTACK_RANGE:
     {
-        if (state.formationWaiting)
-            break;
         SetTarget(point.x, point.y);
         Walk(point);
         state.noPursuit = 1;
@@ -251,8 +249,6 @@ void CBR_Battalion::ProcessOrder(const TOD_Command& order)
         break;
     }
     case CMD_MOVE:
-        if (state.formationWaiting)
-            break;
         SetTarget(point.x, point.y);
         Go(command);
         state.forcedMove = command.forced;

@@ -79,8 +79,10 @@ void CBR_Battalion::Save(CSaveStream& stream)
         WriteI32(stream, value);
     stream.WriteF32(s.holdProgress);
     stream.WriteF32(s.holdResumeTime);
-    stream.WriteU8(s.formationWaiting);
-    stream.WriteU32(s.formationWaitSequence);
+    // The formation's wait byte and the sequence it waited for keep their place in the layout; no
+    // unit waits for its formation, so both are written 0 and read past.
+    stream.WriteU8(0);
+    stream.WriteU32(0);
     stream.WriteU32(s.formationLogic);
     stream.WriteF32(s.idleSince);
     WriteI32(stream, s.target);
@@ -145,8 +147,8 @@ void CBR_Battalion::Load(CSaveStream& stream)
         *value = ReadI32(stream);
     s.holdProgress = stream.ReadF32();
     s.holdResumeTime = stream.ReadF32();
-    s.formationWaiting = stream.ReadU8();
-    s.formationWaitSequence = stream.ReadU32();
+    stream.ReadU8();
+    stream.ReadU32();
     s.formationLogic = stream.ReadU32();
     s.idleSince = stream.ReadF32();
     s.target = ReadI32(stream);

@@ -10,6 +10,7 @@
 #include "Game/Logistics/TerrainAttr.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,9 @@ namespace
 constexpr float kBearingPerId = 0.172264f;
 // The command radius circle's colour.
 constexpr uint32_t kRadiusColour = 0x20ffffffu;
+// The view switches of command radii: shown while the first is on and the far view off.
+constexpr int kRadiusSwitch = 4;
+constexpr int kFarViewSwitch = 0;
 
 struct TFormationRow
 {
@@ -193,6 +197,18 @@ float CBR_Group::DeploymentDistance() const
     return m_formation == FORMATION_CUSTOM ? m_customScale : FormationSpacing(m_formation);
 }
 
+const TItfDeployGraph* CBR_Group::DeploymentGraph() const
+{
+    if (m_members.empty() || m_offsets.empty())
+        return nullptr;
+    m_deployGraph = TItfDeployGraph{};
+    m_deployGraph.formation = m_formation;
+    m_deployGraph.count = static_cast<int32_t>(std::min(m_offsets.size(), static_cast<size_t>(kDeployGraphMaxSlots)));
+    for (int32_t k = 0; k < m_deployGraph.count; ++k)
+        m_deployGraph.slots[k] = m_offsets[static_cast<size_t>(k)];
+    return &m_deployGraph;
+}
+
 int32_t CBR_Group::FindChild(const CEnt& entity) const
 {
     const auto at = std::find(m_members.begin(), m_members.end(), entity.Id());
@@ -236,24 +252,6 @@ bool CBR_Group::GetTargetPosition(TVec2& out) const
     }
     out = leader->brain->commandCtr->GetTargetPosition();
     return true;
-}
-
-void CBR_Group::ReleaseWaiting(uint32_t sequence)
-{
-    std::vector<CBR_Battalion*> waiting;
-    for (CEnt* member : Members())
-        if (CBR_Battalion* unit = BattalionBrainOf(member);
-            unit && unit->state.formationMode == FORMATION_REGIMENT && unit->state.formationWaitSequence <= sequence)
-        {
-            if (!unit->state.formationWaiting)
-                return;
-            waiting.push_back(unit);
-        }
-    for (CBR_Battalion* unit : waiting)
-    {
-        unit->state.formationWaiting = 0;
-        unit->state.formationWaitSequence = 0;
-    }
 }
 
 CEnt* CBR_Group::NearestMember(const TVec2& point) const
@@ -680,7 +678,10 @@ void CBR_Group::CheckIndependence()
 void CBR_Group::UpdateRadiusVisual()
 {
     auto* circle = static_cast<CVI_Area*>(m_radiusVisual.Get());
-    const bool shown = m_local && owner->selected;
+    // The view shows command radii with its radius switch on and the far view off.
+    const CVisualizationMgr* view = g_pVisualizationMgr;
+    const bool shown =
+        m_local && owner->selected && view && view->Switch(kRadiusSwitch) && !view->Switch(kFarViewSwitch);
     if (!shown)
     {
         if (circle)

@@ -12,6 +12,7 @@
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/GE_Group.h"
 #include "Graphics/Visual/Pointed.h"
+#include "Interface/DeployGraphLayout.h"
 
 #include <array>
 #include <cstdint>
@@ -75,7 +76,9 @@ public:
     void ListMembers(std::vector<CEnt*>& out) const override;
     int32_t FormationIndex() const override { return m_formation; }
     float DeploymentDistance() const override;
-    const TItfDeployGraph* DeploymentGraph() const override { return nullptr; }
+    // A regiment's formation record: each member's offset from the leader (forward, side), the
+    // leader first, at most eight; null without members. Valid until the next call.
+    const TItfDeployGraph* DeploymentGraph() const override;
 
     // --- members ---
     // The battle file's children join at creation: a regiment its battalions, a division its
@@ -100,9 +103,6 @@ public:
     bool HasActiveUnits() const;
     // The leader's last queued position (a division asks its first regiment); false without one.
     bool GetTargetPosition(TVec2& out) const;
-    // Members waiting for formation orders of sequence `sequence` or older go on once none of them
-    // still waits for one.
-    void ReleaseWaiting(uint32_t sequence);
     // The member nearest to the point (a division: the nearest of its regiments' nearest).
     CEnt* NearestMember(const TVec2& point) const;
     // A member's offset from the group's point, turned to the leader's heading.
@@ -149,6 +149,9 @@ private:
     void PassOnSlots(const TOD_Command& command, float maxSeparation, float minSeparation);
     void PassOnUnchanged(const TOD_Command& command);
     void PassOnRoute(const TOD_Command& command);
+    // A road move: the members stand in a column along the road through the goal, the leader at
+    // its head, `minSeparation` apart; false (nothing passed on) when no road lies near the goal.
+    bool PassOnRoadStretch(const TOD_Command& command, float minSeparation);
     // Keeps the order's point and the heading from `start` to it, which turns the formation.
     void NoteOrderPoint(const TVec2& start, const TVec2& point);
     // The group commands.
@@ -217,4 +220,6 @@ private:
     std::vector<std::unique_ptr<TOD_Command>> m_orderBuffer;
     // Each member's offset from the leader (forward, side), in the order of the members.
     std::vector<TVec2> m_offsets;
+    // The formation record handed to the panel's graph, filled at each request.
+    mutable TItfDeployGraph m_deployGraph;
 };

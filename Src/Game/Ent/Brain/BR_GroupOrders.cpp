@@ -11,6 +11,8 @@
 #include "Game/Ent/GE_Explorer.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
+#include "Game/LogicGrid.h"
+#include "Game/Logistics/RoadNetwork.h"
 #include "Game/Order.h"
 #include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
@@ -20,10 +22,47 @@
 
 namespace
 {
+// How far from a road move's goal the road it names is looked for, as a battalion's road move does.
+constexpr float kColumnRoadRadius = 5000.0f;
+
 bool IsGroupCommand(uint32_t code)
 {
     return (code >= CMD_GROUP_UNGROUP && code <= CMD_CREATE_MULTISEL) ||
            (code >= CMD_EXPLORER_SETROUTEPOINT && code <= CMD_CANCELEXPLORER) || code == CMD_MODIFY_FLEE_POS;
+}
+
+// `count` points of the road stretch, `spacing` apart along the road (closer when the stretch is
+// too short for them), centred on the stretch; the first is the head of the column: the end away
+// from `from`. Each is the road point nearest its place. Empty for an empty stretch.
+std::vector<TVec2> RoadColumnPoints(const std::vector<TVec3>& stretch, const TVec2& from, size_t count, float spacing)
+{
+    std::vector<TVec2> road;
+    for (const TVec3& p : stretch)
+        road.push_back({p.x, p.y});
+    if (road.empty() || count == 0)
+        return {};
+    const auto distanceSq = [](const TVec2& a, const TVec2& b)
+    { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); };
+    if (distanceSq(from, road.front()) < distanceSq(from, road.back()))
+        std::reverse(road.begin(), road.end());
+    std::vector<float> along(road.size(), 0.0f);
+    for (size_t i = 1; i < road.size(); ++i)
+        along[i] = along[i - 1] + std::sqrt(distanceSq(road[i - 1], road[i]));
+    const float total = along.back();
+    const float gaps = static_cast<float>(count - 1);
+    const float step = gaps > 0.0f ? std::min(spacing, total / gaps) : 0.0f;
+    const float start = (total - step * gaps) * 0.5f;
+    std::vector<TVec2> points;
+    size_t i = 0;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const float wanted = start + step * static_cast<float>(k);
+        while (i + 1 < road.size() && along[i + 1] <= wanted)
+            ++i;
+        const bool nextNearer = i + 1 < road.size() && along[i + 1] - wanted < wanted - along[i];
+        points.push_back(road[nextNearer ? i + 1 : i]);
+    }
+    return points;
 }
 } // namespace
 
@@ -66,11 +105,11 @@ void CBR_Group::ReceiveOrder(const TOD_Command& command)
     }
     if (code == CMD_MOVE)
     {
+        const float minSeparation = division ? params.minSeparationDivision : params.minSeparationGroup;
         if (m_level == LEVEL_REGIMENT)
             PassOnRoute(command);
-        else
-            PassOnSlots(command, division ? params.maxSeparationDivision : params.maxSeparationGroup,
-                        division ? params.minSeparationDivision : params.minSeparationGroup);
+        else if (!command.byRoad || !PassOnRoadStretch(command, minSeparation))
+            PassOnSlots(command, division ? params.maxSeparationDivision : params.maxSeparationGroup, minSeparation);
         return;
     }
     if (code == CMD_FLEE && m_level != LEVEL_REGIMENT)
@@ -117,6 +156,34 @@ void CBR_Group::PassOnSlots(const TOD_Command& command, float maxSeparation, flo
             copy.entity = static_cast<uint32_t>(member->Id());
         member->brain->ReceiveOrder(copy);
     }
+}
+
+bool CBR_Group::PassOnRoadStretch(const TOD_Command& command, float minSeparation)
+{
+    CGameWorld* world = g_pGameWorld;
+    TRoadPos through;
+    if (!world || !world->logicGrid || !world->roads ||
+        !world->logicGrid->FindNearestRoadPoint(command.position[0], command.position[1], kColumnRoadRadius, through))
+        return false;
+    const std::vector<CEnt*> members = Members();
+    const float length = static_cast<float>(members.size()) * minSeparation - 1.0f;
+    const std::vector<TVec2> points = RoadColumnPoints(world->roads->CollectRoadStretch(through, length, 0), Position(),
+                                                       members.size(), minSeparation);
+    if (points.size() != members.size())
+        return false;
+    const bool multiselection = IsMultiselection();
+    for (size_t k = 0; k < members.size(); ++k)
+    {
+        if (!members[k]->brain)
+            continue;
+        TOD_Command copy(command);
+        copy.position[0] = points[k].x;
+        copy.position[1] = points[k].y;
+        if (multiselection)
+            copy.entity = static_cast<uint32_t>(members[k]->Id());
+        members[k]->brain->ReceiveOrder(copy);
+    }
+    return true;
 }
 
 void CBR_Group::NoteOrderPoint(const TVec2& start, const TVec2& point)

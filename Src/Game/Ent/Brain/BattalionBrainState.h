@@ -115,8 +115,6 @@ struct TBattalionBrainState
     int32_t holdLevel = HOLD_NONE;
     float holdProgress = 0.0f;
     float holdResumeTime = 0.0f;
-    uint8_t formationWaiting = 0;
-    uint32_t formationWaitSequence = 0;
     uint32_t formationLogic = 0;
     float idleSince = 0.0f;
     int32_t target = -1;
