@@ -208,6 +208,26 @@ TEST_F(GroupWorld, MembersStandByRankAndTheFirstLeads)
     }
 }
 
+TEST_F(GroupWorld, OnlyTheLeaderOfARegimentsFormationHasItsMovesChangedThroughTheRegiment)
+{
+    std::vector<CEnt*> units;
+    CEnt& regiment = Regiment({kTankType, kInfantryType}, units);
+    EXPECT_EQ(Brain(*units[0]).LeadingGroup(), &regiment);
+    EXPECT_EQ(Brain(*units[1]).LeadingGroup(), nullptr) << "a member that follows is moved alone";
+    // A multiselection's first member walks in a formation of another kind.
+    CEnt& group = Group(ENT_GROUP, 1000.0f, 1000.0f);
+    CEnt& a = Member(1000.0f, 1000.0f);
+    TOD_Command order = GroupOrder(group, CMD_CREATE_MULTISEL);
+    order.ids = {static_cast<uint32_t>(a.Id())};
+    G(group).ReceiveOrder(order);
+    ASSERT_EQ(G(group).MemberIds(), Ids({&a}));
+    EXPECT_EQ(Brain(a).LeadingGroup(), nullptr);
+    // A released leader leads no more.
+    EXPECT_TRUE(BattalionPartners().ReleaseFromGroup(Brain(*units[0])));
+    EXPECT_EQ(Brain(*units[0]).LeadingGroup(), nullptr);
+    EXPECT_EQ(Brain(*units[1]).LeadingGroup(), &regiment);
+}
+
 TEST_F(GroupWorld, AFormationPlacesEachMemberAroundTheLeaderAlongItsHeading)
 {
     std::vector<CEnt*> units;

@@ -1,20 +1,27 @@
 // The command queues: what each order does to the queue and to the brain, the points and
 // headings read from it, the repairs after the map changed, the flags of the player's queue
-// (their looks, the goal marker, highlight and dragging) and the saved block with its kind.
+// (their looks, the goal marker, highlight, their click areas and dragging) and the saved block
+// with its kind.
 #include "Game/Ent/Brain/CommandCtr.h"
 
 #include "../World/RecordingWorldDevice.h"
+#include "AspectFiles.h"
 #include "BrainFixture.h"
 #include "Game/Ent/Brain/CCC_UnitOpponent.h"
 #include "Game/Ent/Brain/CCC_UnitPlayer.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Game.h"
+#include "Game/Itf/MapPointer.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
 #include "IdleLink.h"
+#include "Input/KeyNames.h"
+#include "Interface/ItfEvent.h"
+#include "Interface/ItfInputMgr.h"
 #include "MapCamera.h"
+#include "TopDownClickView.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +40,31 @@ class CQueueBrain final : public CBrain
 {
 public:
     void StartCommand(const TOD_Command& command) override { started.push_back(command.sequence); }
-    CEnt* FormationGroup() const override { return group; }
+    CEnt* LeadingGroup() const override { return group; }
 
     std::vector<uint32_t> started;
     CEnt* group = nullptr;
+};
+
+// A pointer whose cursor stands over one ground point, or over no ground.
+class CGroundPointer final : public IMapPointer
+{
+public:
+    CGroundPointer() { UseMapPointer(this); }
+    ~CGroundPointer() override { UseMapPointer(nullptr); }
+    CGroundPointer(const CGroundPointer&) = delete;
+    CGroundPointer& operator=(const CGroundPointer&) = delete;
+
+    TPointI Cursor() const override { return {}; }
+    bool Ground(const TPointI&, TVec3& out) const override
+    {
+        out = {ground.x, ground.y, 0.0f};
+        return onGround;
+    }
+    bool RoadAt(const TPointI&, TRoadPos&) const override { return false; }
+
+    TVec2 ground;
+    bool onGround = true;
 };
 
 // Makes a game the running one while it lives.
@@ -357,13 +385,15 @@ TEST(FlagLooks, EachFlaggedCommandHasItsVisualAndColour)
     }
 }
 
-// The player's queue with a graphic world on the recording device.
+// The player's queue with a graphic world on the recording device and an interface input manager.
 class PlayerFlags : public CommandQueue
 {
 protected:
     void SetUp() override
     {
         CommandQueue::SetUp();
+        m_previousInput = g_pItfInputMgr;
+        g_pItfInputMgr = &input;
         TestSupport::InitMapCamera(camera, m_setup);
         graphics = std::make_unique<CGRWorld>(device, camera, m_setup);
         ASSERT_EQ(graphics->Init(), 0);
@@ -374,26 +404,34 @@ protected:
     {
         queue.reset();
         graphics.reset();
+        g_pItfInputMgr = m_previousInput;
         CommandQueue::TearDown();
     }
     uint32_t Markers() const { return graphics->LiveCount(VT_AREA); }
-    void Input(int32_t type, uint32_t sequence, TVec2 ground = {})
+    // The queue hears an event of a type and key on one of its areas, as the input manager sends it.
+    void Input(int32_t type, CClickArea* area = nullptr, int32_t key = KEY_BUTTON_1)
     {
-        TQueueInput input;
-        input.sequence = sequence;
-        input.ground = ground;
+        TItfEvent event;
+        event.type = type;
+        event.key = key;
+        TItfInputData data{&event, area};
         TNodeMsg msg;
+        msg.scope = MSGSC_INTERFACE;
         msg.kind = MSG_INPUT_EVENT;
-        msg.param = type;
-        msg.data = &input;
+        msg.data = &data;
         player->ReceiveMessage(&msg);
     }
+    CClickArea* AreaOf(size_t flag) const { return player->Flags().at(flag).area; }
 
+    CItfInputMgr input;
     WorldTest::CRecordingWorldDevice device;
     CCamera camera;
     std::unique_ptr<CGRWorld> graphics;
     std::unique_ptr<CCommandCtr> queue;
     CCC_UnitPlayer* player = nullptr;
+
+private:
+    CItfInputMgr* m_previousInput = nullptr;
 };
 
 TEST_F(PlayerFlags, FlagsFollowTheQueueAndAHoldShowsItsBannerWhereTheMoveEnds)
@@ -445,34 +483,153 @@ TEST_F(PlayerFlags, HighlightSetsSizeAndAlphaOnlyWhenItChangesOrIsForced)
     EXPECT_FLOAT_EQ(line->width, 100.0f);
 }
 
-TEST_F(PlayerFlags, DraggingAMoveFlagFollowsTheMouseAndLettingGoLeavesTheQueueAlone)
+TEST_F(PlayerFlags, LinesAndBannersCarryAClickAreaThatComesGoesAndHidesWithTheirFlag)
+{
+    // The game's aspects give the banner its picture.
+    ASSERT_TRUE(TestSupport::WriteShippedAspects());
+    TestSupport::CIdleLink link;
+    CGame game(m_setup, link);
+    const TRunningGame running(game);
+    ASSERT_EQ(game.StartAspects(), 0);
+    player->AddCommand(Cmd(1, CMD_MOVE, 500.0f, 600.0f));
+    player->AddCommand(Cmd(2, CMD_HOLD));
+    player->AddCommand(RoadMove(3));
+    player->AddCommand(Cmd(4, CMD_ORIENTATE));
+    player->AddCommand(Cmd(5, CMD_ATTACK_RANGE, 700.0f, 600.0f));
+    ASSERT_EQ(player->Flags().size(), 5u);
+    struct TAreaCase
+    {
+        int32_t type; // -1: no area
+        int32_t dragButton;
+    };
+    const TAreaCase cases[] = {
+        {CA_3D_TRIANGLE, KEY_BUTTON_1}, // a move line: picked by its head, dragged by the first button
+        {CA_3D_BILLBOARD, -1},          // a banner: picked by its picture
+        {-1, 0},                        // a road arrow
+        {-1, 0},                        // a direction arrow
+        {CA_3D_TRIANGLE, KEY_BUTTON_1}, // any move line
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "flag " << i);
+        const CClickArea* area = AreaOf(i);
+        if (cases[i].type < 0)
+        {
+            EXPECT_EQ(area, nullptr);
+            continue;
+        }
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->GetType(), cases[i].type);
+        EXPECT_EQ(area->dragButton, cases[i].dragButton);
+        EXPECT_EQ(area->OwnerKind(), CA_OWNER_WORLD);
+        EXPECT_EQ(area->OwnerId(), player->Id()) << "the queue hears its flags' input";
+        EXPECT_EQ(static_cast<const CClickArea3D*>(area)->Visual(), player->Flags()[i].visual);
+        EXPECT_FALSE(area->Enabled()) << "a hidden queue's flags take no clicks";
+    }
+    EXPECT_EQ(input.AreaCount(), 3u);
+
+    player->SetVisible(true);
+    EXPECT_TRUE(AreaOf(0)->Enabled());
+    EXPECT_TRUE(AreaOf(1)->Enabled());
+    EXPECT_EQ(input.FrameAreaCount(), 3u);
+    player->SetVisible(false);
+    EXPECT_FALSE(AreaOf(4)->Enabled());
+
+    CClickArea* line = AreaOf(0);
+    EXPECT_TRUE(player->PopHead());
+    EXPECT_EQ(line->deleted, 1) << "the head's area goes with its flag";
+    input.Update();
+    EXPECT_EQ(input.AreaCount(), 2u);
+    player->AddCommand(Cmd(6, CMD_STOP, 0.0f, 0.0f, 0));
+    input.Update();
+    EXPECT_EQ(input.AreaCount(), 0u) << "a cleared queue leaves no area";
+
+    player->AddCommand(Cmd(7, CMD_MOVE, 500.0f, 600.0f));
+    queue.reset();
+    input.Update();
+    EXPECT_EQ(input.AreaCount(), 0u) << "nor does a queue that goes";
+}
+
+TEST_F(PlayerFlags, AMoveLinesAreaFollowsItsHeadWhereverTheGoalGoes)
+{
+    const TestSupport::CTopDownClickView view; // one pixel a map unit
+    player->SetVisible(true);
+    player->AddCommand(Cmd(1, CMD_MOVE, 1100.0f, 200.0f));
+    auto* line = static_cast<CVI_MoveArrow*>(player->Flags()[0].visual);
+    CClickArea* area = AreaOf(0);
+    line->PrepareRender();
+    // The unit stands at (100, 200): the head points east at (1100, 200).
+    EXPECT_TRUE(area->ContainsPoint({1080, 200}));
+    EXPECT_FALSE(area->ContainsPoint({600, 200})) << "the line's body is not its head";
+
+    player->SetPointOfSequence(1, {100.0f, 1200.0f});
+    player->Update();
+    line->PrepareRender();
+    EXPECT_TRUE(area->ContainsPoint({100, 1180})) << "the area follows the head to the new goal";
+    EXPECT_FALSE(area->ContainsPoint({1080, 200}));
+
+    line->lastPreparedFrame = 5;
+    EXPECT_FALSE(area->ContainsPoint({100, 1180})) << "a head not drawn last frame is not hit";
+}
+
+TEST_F(PlayerFlags, DraggingAMoveLineFollowsTheGroundAndLettingGoSubmitsTheNewGoal)
 {
     TestSupport::CIdleLink link;
     CGame game(m_setup, link);
     const TRunningGame running(game);
+    CGroundPointer pointer;
     player->AddCommand(Cmd(1, CMD_MOVE, 500.0f, 600.0f));
     player->AddCommand(Cmd(2, CMD_MOVE, 900.0f, 600.0f));
-    Input(QUEUEINPUT_MOVE, 0, {1.0f, 1.0f});
-    EXPECT_EQ(player->Dragged(), nullptr) << "no drag without a press";
-    Input(QUEUEINPUT_DOWN, 1);
+    player->AddCommand(Cmd(3, CMD_HOLD));
+    pointer.ground = {1.0f, 1.0f};
+    Input(UIE_MOUSE_DRAG);
+    EXPECT_EQ(player->Dragged(), nullptr) << "no drag without a start";
+    Input(UIE_MOUSE_START_DRAG, AreaOf(2));
+    EXPECT_EQ(player->Dragged(), nullptr) << "a banner is not dragged";
+    Input(UIE_MOUSE_START_DRAG, AreaOf(0));
     ASSERT_NE(player->Dragged(), nullptr);
     EXPECT_EQ(player->Dragged()->sequence, 1u);
-    Input(QUEUEINPUT_MOVE, 0, {550.0f, 650.0f});
+    pointer.ground = {550.0f, 650.0f};
+    Input(UIE_MOUSE_DRAG);
     EXPECT_FLOAT_EQ(player->DragPoint().x, 550.0f);
+    pointer.onGround = false;
+    Input(UIE_MOUSE_DRAG);
+    EXPECT_FLOAT_EQ(player->DragPoint().y, 650.0f) << "off the ground the flag stays where it was";
+    player->Update();
+    auto* second = static_cast<CVI_MoveArrow*>(player->Flags()[1].visual);
+    second->PrepareRender();
+    EXPECT_FLOAT_EQ(second->Start().x, 550.0f) << "the next line starts where the dragged one ends";
     EXPECT_EQ(game.PendingOrders(), 0u);
-    Input(QUEUEINPUT_UP, 0);
-    EXPECT_EQ(game.PendingOrders(), 1u) << "letting go submits the changed move";
+
+    Input(UIE_MOUSE_FINAL_DRAG);
+    ASSERT_EQ(game.PendingOrders(), 1u) << "letting go submits the changed move";
+    const auto& order = dynamic_cast<const TOD_Command&>(*game.PendingOrderList().front());
+    EXPECT_EQ(order.command, static_cast<uint32_t>(CMD_MODIFY_MOVE_COMM));
+    EXPECT_EQ(order.entity, static_cast<uint32_t>(unit->Id()));
+    EXPECT_EQ(order.moveOption, 1u) << "it names the dragged move";
+    EXPECT_FLOAT_EQ(order.position[0], 550.0f);
+    EXPECT_FLOAT_EQ(order.position[1], 650.0f);
     EXPECT_EQ(player->Dragged(), nullptr);
-    Input(QUEUEINPUT_UP, 0);
+    Input(UIE_MOUSE_FINAL_DRAG);
     EXPECT_EQ(game.PendingOrders(), 1u) << "nothing more without a drag";
     EXPECT_FLOAT_EQ(player->Commands().front()->position[0], 500.0f) << "the order, not the drag, moves the goal";
 
-    TOD_Command road = RoadMove(3);
-    player->AddCommand(road);
-    Input(QUEUEINPUT_DOWN, 2);
+    // A unit that leads its group's formation is moved through its group.
+    CEnt* group = Place("K_BATTALION", 0.0f, 0.0f);
+    brain.group = group;
+    Input(UIE_MOUSE_START_DRAG, AreaOf(1));
+    Input(UIE_MOUSE_FINAL_DRAG);
+    ASSERT_EQ(game.PendingOrders(), 2u);
+    EXPECT_EQ(dynamic_cast<const TOD_Command&>(*game.PendingOrderList().back()).entity,
+              static_cast<uint32_t>(group->Id()));
+    brain.group = nullptr;
+
+    EXPECT_TRUE(player->PopTail());
+    player->AddCommand(RoadMove(4));
+    Input(UIE_MOUSE_START_DRAG, AreaOf(1));
     EXPECT_EQ(player->Dragged(), nullptr) << "a move followed by a road arrow is not dragged";
     EXPECT_TRUE(player->PopTail());
-    Input(QUEUEINPUT_DOWN, 2);
+    Input(UIE_MOUSE_START_DRAG, AreaOf(1));
     ASSERT_NE(player->Dragged(), nullptr);
     EXPECT_TRUE(player->PopTail());
     EXPECT_EQ(player->Dragged(), nullptr) << "a removed flag is let go";

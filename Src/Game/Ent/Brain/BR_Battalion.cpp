@@ -169,6 +169,13 @@ CEnt* CBR_Battalion::FormationGroup() const
     return FormationGroupEntity();
 }
 
+CEnt* CBR_Battalion::LeadingGroup() const
+{
+    if (state.formationMode != FORMATION_REGIMENT || !state.ledByGroup)
+        return nullptr;
+    return FormationGroupEntity();
+}
+
 bool CBR_Battalion::IsResting() const
 {
     return state.state == BST_IDLE && MotorIdle();

@@ -41,6 +41,7 @@ public:
     void Stop() override;
     void OnMotorBlocked() override;
     CEnt* FormationGroup() const override;
+    CEnt* LeadingGroup() const override;
     // The unit's place after its entity's Init: destination and heading at destination.
     void SetHome(float x, float y, float heading) override;
 

@@ -105,6 +105,9 @@ public:
     virtual void OnMotorBlocked() {}
     // The group whose speed the unit walks at while it moves in its formation; null otherwise.
     virtual CEnt* FormationGroup() const { return nullptr; }
+    // The group that takes the player's changes to the unit's moves: its group while the unit
+    // leads that group's formation; null otherwise.
+    virtual CEnt* LeadingGroup() const { return nullptr; }
 
     CEnt* owner = nullptr;
     uint32_t typeCode = 0;

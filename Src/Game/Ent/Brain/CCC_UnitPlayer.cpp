@@ -4,6 +4,8 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MapPointer.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -15,6 +17,10 @@
 #include "Graphics/Visual/VI_Sprite2D.h"
 #include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
+#include "Input/KeyNames.h"
+#include "Interface/ItfEvent.h"
+#include "Interface/ItfInputMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,8 +223,26 @@ void CCC_UnitPlayer::AddFlag(const TOD_Command& command, const TVec2& start)
     {
         flag.visual->SetAlpha(1.0f);
         flag.visual->visible = visible;
+        if (flag.type == FLAG_MOVE_LINE || flag.type == FLAG_BANNER)
+            flag.area = MakeArea(*flag.visual, flag.type);
     }
     m_flags.push_back(flag);
+}
+
+CClickArea* CCC_UnitPlayer::MakeArea(CVisual& visual, EFlagVisual type)
+{
+    if (!g_pItfInputMgr)
+        return nullptr;
+    // A line is picked by its head, a banner by its picture.
+    CClickArea* area = g_pItfInputMgr->CreateClickAreaOfType(type == FLAG_MOVE_LINE ? CA_3D_TRIANGLE : CA_3D_BILLBOARD,
+                                                             CA_OWNER_WORLD, this);
+    if (!area)
+        return nullptr;
+    area->AttachToVisual(&visual);
+    if (type == FLAG_MOVE_LINE)
+        area->dragButton = KEY_BUTTON_1;
+    area->SetEnabled(visible != 0);
+    return area;
 }
 
 size_t CCC_UnitPlayer::FlagOf(const TOD_Command* command) const
@@ -233,6 +257,8 @@ void CCC_UnitPlayer::TakeDown(size_t index)
 {
     if (m_flags[index].command == m_dragged)
         m_dragged = nullptr;
+    if (g_pItfInputMgr)
+        g_pItfInputMgr->DeleteClickArea(m_flags[index].area);
     KillQueueVisual(m_flags[index].visual);
     m_flags.erase(m_flags.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -275,8 +301,12 @@ void CCC_UnitPlayer::SetVisible(bool on)
 {
     CCommandCtr::SetVisible(on);
     for (const TCommandFlag& flag : m_flags)
+    {
         if (flag.visual)
             flag.visual->visible = visible;
+        if (flag.area)
+            flag.area->SetEnabled(visible != 0);
+    }
 }
 
 void CCC_UnitPlayer::SetHighlight(bool on, bool force)
@@ -310,52 +340,85 @@ void CCC_UnitPlayer::ReceiveMessage(TNodeMsg* msg)
 {
     if (!msg || msg->kind != MSG_INPUT_EVENT || !msg->data)
         return;
-    const auto& input = *static_cast<const TQueueInput*>(msg->data);
-    switch (msg->param)
+    const auto& input = *static_cast<const TItfInputData*>(msg->data);
+    if (!input.event)
+        return;
+    const int32_t type = input.event->type;
+    // The pointer over a flag shows no order preview.
+    if (g_pGame && (!g_pGame->Paused() || type == UIE_KEY_DOWN))
+        if (CVisualizationMgr* vis = g_pGame->Visualization())
+            vis->HideOrderArrows();
+    switch (type)
     {
-    case QUEUEINPUT_DOWN:
-    {
-        m_dragged = nullptr;
-        for (size_t i = 0; i < m_flags.size(); ++i)
-        {
-            const TOD_Command& command = *m_flags[i].command;
-            if (command.command != CMD_MOVE || command.sequence != input.sequence)
-                continue;
-            // A move whose next flag walks the roads from its end cannot be moved alone.
-            if (i + 1 < m_flags.size() && m_flags[i + 1].type == FLAG_ROAD_ARROW)
-                return;
-            m_dragged = &command;
-            m_dragPoint = {command.position[0], command.position[1]};
-        }
+    case UIE_MOUSE_START_DRAG:
+        StartDrag(input.area);
         break;
-    }
-    case QUEUEINPUT_MOVE:
-    {
-        const size_t index = FlagOf(m_dragged);
-        if (index == m_flags.size())
-            return;
-        m_dragPoint = input.ground;
-        if (m_flags[index].visual && m_flags[index].type == FLAG_MOVE_LINE)
-            static_cast<CVI_MoveArrow*>(m_flags[index].visual)->SetPendingEnd(m_dragPoint);
-        if (index + 1 < m_flags.size() && m_flags[index + 1].visual && m_flags[index + 1].type == FLAG_MOVE_LINE)
-            static_cast<CVI_MoveArrow*>(m_flags[index + 1].visual)->SetPendingStart(m_dragPoint);
+    case UIE_MOUSE_DRAG:
+        FollowDrag();
         break;
-    }
-    case QUEUEINPUT_UP:
-    {
-        const CEnt* unit = Unit();
-        if (!m_dragged || !unit)
-            return;
-        // A battalion moving in its group's formation is moved through its group.
-        const CEnt* group = brain ? brain->FormationGroup() : nullptr;
-        const uint32_t entity = static_cast<uint32_t>(group ? group->Id() : unit->Id());
-        SubmitOrder(NewCmdModifyMoveComm(entity, m_dragPoint.x, m_dragPoint.y, m_dragged->sequence));
-        m_dragged = nullptr;
+    case UIE_MOUSE_FINAL_DRAG:
+        EndDrag();
         break;
-    }
+    case UIE_KEY_DOWN:
+        if (input.event->key == KEY_BUTTON_1)
+            SelectUnit();
+        break;
     default:
         break;
     }
+}
+
+void CCC_UnitPlayer::StartDrag(const CClickArea* area)
+{
+    m_dragged = nullptr;
+    if (!area)
+        return;
+    for (size_t i = 0; i < m_flags.size(); ++i)
+    {
+        if (m_flags[i].area != area)
+            continue;
+        const TOD_Command& command = *m_flags[i].command;
+        // A move whose next flag walks the roads from its end cannot be moved alone.
+        if (command.command != CMD_MOVE || (i + 1 < m_flags.size() && m_flags[i + 1].type == FLAG_ROAD_ARROW))
+            return;
+        m_dragged = &command;
+        m_dragPoint = {command.position[0], command.position[1]};
+        return;
+    }
+}
+
+void CCC_UnitPlayer::FollowDrag()
+{
+    const size_t index = FlagOf(m_dragged);
+    if (index == m_flags.size())
+        return;
+    TVec3 ground;
+    if (!MapPointer().Ground(MapPointer().Cursor(), ground))
+        return;
+    m_dragPoint = {ground.x, ground.y};
+    if (m_flags[index].visual && m_flags[index].type == FLAG_MOVE_LINE)
+        static_cast<CVI_MoveArrow*>(m_flags[index].visual)->SetPendingEnd(m_dragPoint);
+    if (index + 1 < m_flags.size() && m_flags[index + 1].visual && m_flags[index + 1].type == FLAG_MOVE_LINE)
+        static_cast<CVI_MoveArrow*>(m_flags[index + 1].visual)->SetPendingStart(m_dragPoint);
+}
+
+void CCC_UnitPlayer::EndDrag()
+{
+    const CEnt* unit = Unit();
+    if (!m_dragged || !unit)
+        return;
+    // A battalion that leads its group's formation moves through its group.
+    const CEnt* group = brain ? brain->LeadingGroup() : nullptr;
+    const uint32_t entity = static_cast<uint32_t>(group ? group->Id() : unit->Id());
+    SubmitOrder(NewCmdModifyMoveComm(entity, m_dragPoint.x, m_dragPoint.y, m_dragged->sequence));
+    m_dragged = nullptr;
+}
+
+void CCC_UnitPlayer::SelectUnit()
+{
+    CEnt* unit = Unit();
+    if (unit && g_pMultiSelection && g_pMultiSelection->GetSingleEntity() != unit)
+        g_pMultiSelection->SelectEntity(unit);
 }
 
 void CCC_UnitPlayer::Save(CSaveStream& stream) const

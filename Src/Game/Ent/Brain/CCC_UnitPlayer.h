@@ -4,7 +4,10 @@
 // banner for holds and stances, in the colours of their order; a first straight move also puts
 // a short-lived marker at its goal. The flags follow the unit, are highlighted while it is
 // selected, and a move's flag can be dragged: letting go submits the changed move as an order.
-// The flag visuals belong to the graphic world; without one the flags are kept without them.
+// Lines and banners carry a click area of the interface input manager that follows their visual
+// and goes with it: pressing one selects the unit, and a line's area takes the first button's
+// drags (the queue is the areas' owner and hears their input). The flag visuals belong to the
+// graphic world; without one the flags are kept without them (and without areas).
 #pragma once
 
 #include "Game/Ent/Brain/CommandCtr.h"
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+class CClickArea;
 class CVisual;
 
 // What a flag draws.
@@ -47,33 +51,16 @@ TFlagLook FlagLookOf(const TOD_Command& command);
 // Alpha, red, green and blue fractions packed to ARGB.
 uint32_t PackColour(float alpha, float red, float green, float blue);
 
-// The input message types a queue answers (a node message of kind MSG_INPUT_EVENT whose
-// parameter is the type and whose data is a TQueueInput).
-enum EQueueInput : int32_t
-{
-    QUEUEINPUT_DOWN = 3,
-    QUEUEINPUT_MOVE = 4,
-    QUEUEINPUT_UP = 5,
-    QUEUEINPUT_BUTTON = 10,
-};
-
-// The data of an input message: the sequence number of the command whose flag's click area was
-// pressed, the button code, and the ground point under the mouse.
-struct TQueueInput
-{
-    uint32_t sequence = 0;
-    int32_t code = 0;
-    TVec2 ground;
-};
-
 // One flag: what it draws, its visual (owned by the graphic world; null without one), the
-// command it shows and its colour.
+// command it shows, its colour and, for lines and banners, the click area that picks it (owned
+// by the interface input manager; null without one).
 struct TCommandFlag
 {
     EFlagVisual type = FLAG_MOVE_LINE;
     CVisual* visual = nullptr;
     const TOD_Command* command = nullptr;
     uint32_t colour = 0;
+    CClickArea* area = nullptr;
 };
 
 class CCC_UnitPlayer final : public CCommandCtr
@@ -86,7 +73,8 @@ public:
     // Takes every flag down.
     ~CCC_UnitPlayer() override;
 
-    // Flag dragging: the input messages of the flags' click areas.
+    // The input of the flags' click areas: a press selects the unit, a line's drag moves its end
+    // with the mouse and letting go submits the move's new goal.
     void ReceiveMessage(TNodeMsg* msg) override;
     // The base, then the flag of the new command.
     const TOD_Command* AddCommand(const TOD_Command& command) override;
@@ -114,6 +102,18 @@ private:
     void Remove(TCommandList::iterator at) override;
     // Makes the flag of a command that starts where `start` is.
     void AddFlag(const TOD_Command& command, const TVec2& start);
+    // The click area of a line or a banner, following its visual, on while the queue is shown;
+    // null without an input manager.
+    CClickArea* MakeArea(CVisual& visual, EFlagVisual type);
+    // A drag began on a click area: the move whose line it is becomes the dragged flag, unless a
+    // road arrow walks on from its end.
+    void StartDrag(const CClickArea* area);
+    // The dragged flag ends at the ground under the mouse.
+    void FollowDrag();
+    // Letting go: the move's new goal goes out as an order.
+    void EndDrag();
+    // The unit becomes the selection.
+    void SelectUnit();
     // Takes a flag down: its visual dies; a dragged flag is let go.
     void TakeDown(size_t index);
     // The index of the flag showing `command`, or the flag count.
