@@ -65,20 +65,29 @@ bool IsPlannedMove(uint32_t code)
     return code == CMD_MOVE || code == CMD_MOVE_FLEE || code == CMD_MOVE_SABOTAGE || code == CMD_MOVE_REPAIR;
 }
 
-// One order of move kind `code` to a point; `option` goes to plain moves only.
+// One order of move kind `code` to a point; `option` goes to plain moves only. A leg follows
+// the one before it and is not cut again.
 std::unique_ptr<TOD_Command> MoveOrder(uint32_t code, uint32_t entity, const TVec2& to, uint8_t option, uint8_t road)
 {
+    std::unique_ptr<TOD_Command> leg;
     switch (code)
     {
     case CMD_MOVE_FLEE:
-        return NewCmdMoveFlee(entity, to.x, to.y, road);
+        leg = NewCmdMoveFlee(entity, to.x, to.y, road);
+        break;
     case CMD_MOVE_SABOTAGE:
-        return NewCmdMoveSabotage(entity, to.x, to.y, road);
+        leg = NewCmdMoveSabotage(entity, to.x, to.y, road);
+        break;
     case CMD_MOVE_REPAIR:
-        return NewCmdMoveRepair(entity, to.x, to.y, road);
+        leg = NewCmdMoveRepair(entity, to.x, to.y, road);
+        break;
     default:
-        return NewCmdMove(entity, to.x, to.y, option, road);
+        leg = NewCmdMove(entity, to.x, to.y, option, road);
+        break;
     }
+    leg->append = 1;
+    leg->prepare = 0;
+    return leg;
 }
 
 // The orders of a planned route: the first leg's points (the last one marked for the road when a

@@ -76,7 +76,7 @@ public:
     // Appends to `out` the orders that take `unit` from `from` to `destination` with the move
     // command `code` (MOVE, MOVE_FLEE, MOVE_SABOTAGE or MOVE_REPAIR), `option` passed to plain
     // moves; nothing when no route exists. Reads the running game's world. The orders are
-    // numbered 0 and not queued; the caller numbers and hands them on.
+    // numbered 0, appended and not to be cut again; the caller numbers and hands them on.
     void PlanRoute(const TVec2& destination, const TVec2& from, const CEnt& unit, uint32_t code, uint8_t option,
                    std::vector<std::unique_ptr<TOD_Command>>& out);
     // The same on a given world with a given movement mask.

@@ -38,7 +38,7 @@ TEST_F(BattalionWorld, AStraightMoveWalksToItsPointAndEndsIdleWithItsMessage)
         const char* key;
     } cases[] = {{"plain", 0, 0, "UNITMSG_MOVING"},
                  {"forced", 1, 0, "UNITMSG_MOVING_FORCED"},
-                 {"with legs: one leg until the route planner cuts them", 0, 1, "UNITMSG_MOVING"}};
+                 {"with legs: a short move in the open is one straight leg", 0, 1, "UNITMSG_MOVING"}};
     float y = 50000.0f;
     for (const TCase& c : cases)
     {
@@ -90,7 +90,9 @@ protected:
 TEST_F(BattalionRoad, ARoadMoveFollowsTheRouteToTheRoadPointNearestItsGoal)
 {
     CEnt& unit = Unit(50000.0f, 50000.0f);
-    Order(unit, *NewCmdMove(static_cast<uint32_t>(unit.Id()), 60000.0f, 50300.0f, 0, 1));
+    std::unique_ptr<TOD_Command> move = NewCmdMove(static_cast<uint32_t>(unit.Id()), 60000.0f, 50300.0f, 0, 1);
+    move->prepare = 0;
+    Order(unit, *move);
     ASSERT_EQ(Brain(unit).commandCtr->Count(), 1u);
     const TOD_Command& queued = *Brain(unit).commandCtr->Commands().front();
     ASSERT_TRUE(queued.route);

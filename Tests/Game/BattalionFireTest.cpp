@@ -531,7 +531,9 @@ TEST_F(CombatManoeuvre, AnIndependentUnitOrdersItsOwnMove)
     brain.state.formationMode = FORMATION_INDEPENDENT;
     const uint32_t before = g_orderSequence;
     EXPECT_TRUE(brain.fire.CombatManoeuvreAt(brain, 7).ordered);
-    EXPECT_EQ(g_orderSequence, before + 1);
+    // The unit's own move, walked as one leg: the move's number and its leg's.
+    EXPECT_EQ(brain.commandCtr->Count(), 1u);
+    EXPECT_EQ(g_orderSequence, before + 2);
     EXPECT_TRUE(orders->empty());
 }
 

@@ -268,6 +268,9 @@ std::vector<TOrderLine> Plan(CRouteTestWorld& w, CRoutePlanner& planner, TVec2 f
     for (const auto& order : orders)
     {
         EXPECT_EQ(order->entity, 42u);
+        // Each leg follows the one before and is not cut again.
+        EXPECT_EQ(order->append, 1);
+        EXPECT_EQ(order->prepare, 0);
         lines.emplace_back(order->command, order->position[0], order->position[1], order->byRoad);
     }
     return lines;

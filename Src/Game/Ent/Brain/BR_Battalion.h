@@ -16,6 +16,8 @@
 #include "Graphics/Visual/Pointed.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class CGE_Battalion;
 class TOD_Command;
@@ -54,9 +56,11 @@ public:
     // The only way the state changes: charges the new activity's supplies, places or clears the
     // fire marker, notes the time the unit fell idle.
     void SetState(int32_t newState, int32_t newActivity);
-    // Takes an order for the unit: formation, preparation, the stationary head, the queue.
+    // Takes an order for the unit: its legs, formation, preparation, the stationary head, the
+    // queue.
     void OnOrder(const TOD_Command& order);
-    // Prepares an order; true when it was handled here and must not be queued.
+    // Prepares an order; true when it was handled here and must not be queued. A move with legs
+    // is cut by OnOrder before it gets here.
     bool PrepareOrder(TOD_Command& command);
     // Starts a command (the queue's head, or one that does not wait in the queue).
     void ProcessOrder(const TOD_Command& command);
@@ -128,6 +132,12 @@ private:
     // The computer's combat manoeuvre when due; true when it ordered a move (the tick ends).
     bool CombatManoeuvre(float now);
 
+    // The legs the route planner cuts a move into, from `start`, numbered and flagged to follow
+    // each other (the first one appended as the move was); none when there is no way there.
+    void CutIntoLegs(const TOD_Command& command, const TVec2& start,
+                     std::vector<std::unique_ptr<TOD_Command>>& legs) const;
+    // Prepares an order and puts it in the queue (the stationary head gives way).
+    void QueueOrder(TOD_Command& command);
     // A road move's route between the road points nearest its start and its point, attached
     // with the point moved to the route's end; a straight move when there is no route.
     void PlanRoadMove(TOD_Command& command, const TVec2& start) const;

@@ -2,15 +2,19 @@
 // the operations the state machine shares with them (stop, flee, reach, task costs, bridges).
 #include "Game/Ent/Brain/BR_Battalion.h"
 
+#include "Base/NameTables.h"
+#include "Base/ProgramOptions.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/RouteSearch.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Game/RoutePlanner.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace
@@ -98,7 +102,20 @@ void CBR_Battalion::OnOrder(const TOD_Command& order)
     const uint32_t code = command.command;
     const bool toSelf = command.entity == static_cast<uint32_t>(owner->Id());
     const bool formed = state.formationMode == FORMATION_REGIMENT || state.formationMode == FORMATION_OTHER_GROUP;
-    if (toSelf && formed && DetachingCommand(code))
+    const bool detaches = toSelf && formed && DetachingCommand(code);
+    // A move with legs is planned before anything changes: with no way to its point it is
+    // dropped and the unit carries on as it was. A unit that the order detaches stops first, so
+    // its legs start where it stands.
+    std::vector<std::unique_ptr<TOD_Command>> legs;
+    const bool cut = command.prepare && IsMoveCommand(code);
+    if (cut)
+    {
+        const TVec2 start = !detaches && command.append ? commandCtr->GetTargetPosition() : Position();
+        CutIntoLegs(command, start, legs);
+        if (legs.empty())
+            return;
+    }
+    if (detaches)
     {
         if (state.ledByGroup && m_partners->ReleaseFromGroup(*this))
             state.ledByGroup = 0;
@@ -120,8 +137,21 @@ void CBR_Battalion::OnOrder(const TOD_Command& order)
             UpdateMarkerStyle();
         }
     }
+    if (!cut)
+    {
+        QueueOrder(command);
+        return;
+    }
+    // The legs queue one behind the other; they are not cut again and change no formation.
+    for (const std::unique_ptr<TOD_Command>& leg : legs)
+        QueueOrder(*leg);
+}
+
+void CBR_Battalion::QueueOrder(TOD_Command& command)
+{
     if (PrepareOrder(command))
         return;
+    const uint32_t code = command.command;
     const uint32_t head = HeadCode();
     if (HoldCommand(code) && HoldCommand(head))
         Stop();
@@ -130,19 +160,35 @@ void CBR_Battalion::OnOrder(const TOD_Command& order)
     commandCtr->AddCommand(command);
 }
 
+void CBR_Battalion::CutIntoLegs(const TOD_Command& command, const TVec2& start,
+                                std::vector<std::unique_ptr<TOD_Command>>& legs) const
+{
+    if (!g_pGameWorld)
+        return;
+    const TVec2 goal = PointOf(command);
+    g_pGameWorld->groupRoutes.PlanRoute(goal, start, *owner, command.command, command.forced, legs);
+    for (size_t i = 0; i < legs.size(); ++i)
+    {
+        TOD_Command& leg = *legs[i];
+        leg.sequence = ++g_orderSequence;
+        leg.entity = command.entity;
+        leg.append = i == 0 ? command.append : 1;
+        leg.prepare = 0;
+        leg.forced = command.forced;
+        if (g_programOptions.logOrders)
+            std::printf("leg: %s %s to %.0f %.0f road %u\n", g_CommandNames.Name(static_cast<int32_t>(leg.command)),
+                        owner->name.c_str(), static_cast<double>(leg.position[0]), static_cast<double>(leg.position[1]),
+                        static_cast<unsigned>(leg.byRoad));
+    }
+    if (g_programOptions.logOrders)
+        std::fflush(stdout);
+}
+
 bool CBR_Battalion::PrepareOrder(TOD_Command& command)
 {
     const uint32_t code = command.command;
     // An appended order starts where the queue ends; any other replaces the queue and starts here.
     const TVec2 start = commandCtr && command.append ? commandCtr->GetTargetPosition() : Position();
-    if (command.prepare && IsMoveCommand(code))
-    {
-        // Until the route planner cuts long moves, a move with legs is one leg.
-        TOD_Command leg(command);
-        leg.prepare = 0;
-        OnOrder(leg);
-        return true;
-    }
     if (code == CMD_ATTACK_RANGE)
     {
         CEnt* target = LiveEntity(static_cast<int32_t>(command.target));

@@ -1,0 +1,258 @@
+// A battalion's moves with legs on a small river world: the route planner cuts them into legs
+// that the unit queues and walks, around the river by its one crossing or along the road over it;
+// a move that has no way to its point is dropped and leaves the unit as it was.
+#include "BattalionBrainWorld.h"
+
+#include "Game/Logistics/RoadLogicSource.h"
+#include "Game/Logistics/RoadsFileFormat.h"
+
+#include <cmath>
+
+using namespace BattalionBrainTest;
+
+namespace
+{
+// A river (impassable cells) down column 1000 of the attribute grid, open only at row 1000, where
+// a straight road runs across it from column 955 to 1045 through a node on the crossing.
+class BattalionRiver : public BattalionWorld
+{
+protected:
+    static constexpr int32_t kRiver = 1000;
+    static constexpr int32_t kCrossing = 1000;
+    static constexpr int32_t kRoadReach = 45;
+
+    BattalionRiver()
+    {
+        for (int32_t row = 0; row < TCellFlagGrid::kSize; ++row)
+            if (row != kCrossing)
+                Grid().cells[static_cast<size_t>(row) * TCellFlagGrid::kSize + kRiver] |= FL_NOTRANS;
+        std::vector<TRoadsFileNode> nodes = {{{X(kRiver - kRoadReach), Y(kCrossing), 0.0f}, "West", "CROSSROAD"},
+                                             {{X(kRiver), Y(kCrossing), 0.0f}, "Ford", "CROSSROAD"},
+                                             {{X(kRiver + kRoadReach), Y(kCrossing), 0.0f}, "East", "CROSSROAD"}};
+        w.world.roads = std::make_unique<CRoadNetwork>();
+        LoadRoadsFromBytes(*w.world.roads, EncodeRoadsFile(1, nodes, {{0, 1}, {1, 2}}), nullptr);
+        // One road point a cell.
+        for (const auto& edge : w.world.roads->Edges())
+        {
+            edge->points.clear();
+            const TVec3 a = edge->a->position, b = edge->b->position;
+            for (int32_t i = 0; i <= kRoadReach; ++i)
+            {
+                const float f = static_cast<float>(i) / static_cast<float>(kRoadReach);
+                edge->points.push_back({a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, 0.0f});
+            }
+        }
+        const CRoadLogicSource source(*w.world.roads);
+        w.world.logicGrid->FileRoadNodes(source);
+        w.world.logicGrid->FileRoads(source);
+    }
+
+    TCellFlagGrid& Grid() { return w.world.terrainAttr->grid; }
+    // The centre of a column or a row of the attribute grid.
+    float X(int32_t column) { return Grid().originX + (static_cast<float>(column) + 0.5f) * Grid().cellWidth; }
+    float Y(int32_t row) { return Grid().originY + (static_cast<float>(row) + 0.5f) * Grid().cellHeight; }
+
+    // A player's move with legs, appended as the unit panel gives it.
+    static std::unique_ptr<TOD_Command> Move(CEnt& unit, uint32_t code, float x, float y)
+    {
+        auto move = std::make_unique<TOD_Command>();
+        move->sequence = ++g_orderSequence;
+        move->command = code;
+        move->entity = static_cast<uint32_t>(unit.Id());
+        move->position[0] = x;
+        move->position[1] = y;
+        move->forced = code == CMD_MOVE ? 1 : 0;
+        move->append = 1;
+        move->prepare = 1;
+        return move;
+    }
+    // The unit's queued commands, head first.
+    static std::vector<const TOD_Command*> Queue(CEnt& unit)
+    {
+        std::vector<const TOD_Command*> queue;
+        for (const std::unique_ptr<TOD_Command>& command : Brain(unit).commandCtr->Commands())
+            queue.push_back(command.get());
+        return queue;
+    }
+    // Whether the unit's movement may walk straight from `a` to `b`.
+    bool Free(CEnt& unit, const TVec2& a, const TVec2& b)
+    {
+        return w.world.terrainAttr->IsSegmentFree(a, b, static_cast<uint8_t>(Ge(unit).GetTerrainMask()), false,
+                                                  nullptr);
+    }
+    // Every leg of the queue that does not follow a road route is walkable straight from the end
+    // of the one before, starting at `from`; none is to be cut again.
+    void ExpectWalkableLegs(CEnt& unit, TVec2 from)
+    {
+        for (const TOD_Command* leg : Queue(unit))
+        {
+            const TVec2 to{leg->position[0], leg->position[1]};
+            if (!leg->route)
+                EXPECT_TRUE(Free(unit, from, to)) << "a straight leg to " << to.x << " " << to.y;
+            EXPECT_EQ(leg->prepare, 0);
+            from = to;
+        }
+    }
+    static float Distance(const CEnt& e, float x, float y) { return std::hypot(e.position.x - x, e.position.y - y); }
+};
+
+TEST_F(BattalionRiver, AMoveAcrossTheRiverGoesRoundByTheCrossingLegByLegAndArrives)
+{
+    // Joining the road costs so much that the way round by the grid wins.
+    g_dataTables.misc.pathfinderCostRoadUse = 1.0e6f;
+    CEnt& unit = Unit(X(kRiver - 8), Y(kCrossing + 8));
+    const TVec2 start{unit.position.x, unit.position.y};
+    const float gx = X(kRiver + 8), gy = Y(kCrossing + 8);
+    ASSERT_FALSE(Free(unit, start, {gx, gy}));
+    Order(unit, *Move(unit, CMD_MOVE, gx, gy));
+
+    const std::vector<const TOD_Command*> queue = Queue(unit);
+    ASSERT_GT(queue.size(), 1u);
+    for (const TOD_Command* leg : queue)
+    {
+        EXPECT_EQ(leg->command, CMD_MOVE);
+        EXPECT_EQ(leg->byRoad, 0);
+        EXPECT_EQ(leg->forced, 1);
+    }
+    EXPECT_FLOAT_EQ(queue.back()->position[0], gx);
+    EXPECT_FLOAT_EQ(queue.back()->position[1], gy);
+    ExpectWalkableLegs(unit, start);
+    // Each leg has its own number, so that a dragged flag moves that leg alone.
+    for (size_t i = 1; i < queue.size(); ++i)
+        EXPECT_GT(queue[i]->sequence, queue[i - 1]->sequence);
+    EXPECT_EQ(State(unit), BST_MOVE);
+
+    ASSERT_TRUE(TickUntil(unit, BST_IDLE, 400));
+    EXPECT_LT(Distance(unit, gx, gy), 1.0f);
+    EXPECT_EQ(Brain(unit).commandCtr->Count(), 0u);
+}
+
+TEST_F(BattalionRiver, ALongMoveTakesTheRoadOverTheRiverAndWalksOffItToItsPoint)
+{
+    // Beyond the grid search's reach: only the road crosses.
+    CEnt& unit = Unit(X(kRiver - 35), Y(kCrossing + 10));
+    const float gx = X(kRiver + 35), gy = Y(kCrossing + 10);
+    Order(unit, *Move(unit, CMD_MOVE, gx, gy));
+    ASSERT_GT(70, w.world.groupRoutes.WindowCells());
+
+    const std::vector<const TOD_Command*> queue = Queue(unit);
+    ASSERT_EQ(queue.size(), 3u);
+    // Onto the road, along it over the river, and off it to the point.
+    EXPECT_EQ(queue[0]->byRoad, 1);
+    EXPECT_EQ(queue[1]->byRoad, 1);
+    EXPECT_EQ(queue[2]->byRoad, 0);
+    ASSERT_TRUE(queue[1]->route);
+    EXPECT_FLOAT_EQ(queue[1]->position[1], Y(kCrossing));
+    EXPECT_GT(queue[1]->position[0], X(kRiver));
+    EXPECT_FLOAT_EQ(queue[2]->position[0], gx);
+    EXPECT_FLOAT_EQ(queue[2]->position[1], gy);
+    ExpectWalkableLegs(unit, {unit.position.x, unit.position.y});
+
+    ASSERT_TRUE(TickUntil(unit, BST_IDLE, 1000));
+    EXPECT_LT(Distance(unit, gx, gy), 1.0f);
+}
+
+TEST_F(BattalionRiver, AnAppendedMoveIsPlannedFromWhereTheQueueEnds)
+{
+    g_dataTables.misc.pathfinderCostRoadUse = 1.0e6f;
+    CEnt& unit = Unit(X(kRiver - 8), Y(kCrossing + 8));
+    const float qx = X(kRiver + 8), qy = Y(kCrossing + 8);
+    Order(unit, *Move(unit, CMD_MOVE, qx, qy));
+    const size_t legs = Queue(unit).size();
+    // Straight on from the far bank: one leg more, not another way round from where the unit
+    // stands.
+    const float rx = X(kRiver + 8), ry = Y(kCrossing + 12);
+    Order(unit, *Move(unit, CMD_MOVE, rx, ry));
+    ASSERT_EQ(Queue(unit).size(), legs + 1);
+    EXPECT_FLOAT_EQ(Queue(unit)[legs - 1]->position[0], qx);
+    EXPECT_FLOAT_EQ(Queue(unit).back()->position[0], rx);
+    EXPECT_FLOAT_EQ(Queue(unit).back()->position[1], ry);
+    EXPECT_EQ(Queue(unit).back()->append, 1);
+
+    ASSERT_TRUE(TickUntil(unit, BST_IDLE, 400));
+    EXPECT_LT(Distance(unit, rx, ry), 1.0f);
+}
+
+TEST_F(BattalionRiver, AMoveToTheRiverIsDroppedAndTheUnitCarriesOnAsItWas)
+{
+    struct TCase
+    {
+        const char* name;
+        bool inFormation;
+    } cases[] = {{"a unit on its own", false}, {"a unit in its regiment's formation", true}};
+    partners.joinable = true;
+    int32_t row = kCrossing + 20;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row += 20;
+        CEnt& unit = Unit(X(kRiver - 8), Y(row));
+        if (c.inFormation)
+        {
+            CEnt& regiment = w.Add(ENT_REGIMENT, unit.position.x, unit.position.y);
+            ASSERT_TRUE(Brain(unit).JoinGroup(regiment));
+        }
+        // A short walk north along the bank, under way (for a unit in formation, its group's).
+        TOD_Command walk;
+        walk.sequence = ++g_orderSequence;
+        walk.command = CMD_MOVE;
+        walk.entity = static_cast<uint32_t>(c.inFormation ? Brain(unit).FormationGroup()->Id() : unit.Id());
+        walk.position[0] = X(kRiver - 8);
+        walk.position[1] = Y(row + 5);
+        walk.prepare = 0;
+        Order(unit, walk);
+        Tick();
+        const int32_t mode = Brain(unit).state.formationMode;
+        EXPECT_EQ(mode, c.inFormation ? FORMATION_REGIMENT : FORMATION_INDEPENDENT);
+        ClearMessages(unit);
+        ASSERT_EQ(State(unit), BST_MOVE);
+        const uint32_t numbered = g_orderSequence;
+
+        Order(unit, *Move(unit, CMD_MOVE, X(kRiver), Y(row)));
+        EXPECT_EQ(State(unit), BST_MOVE);
+        ASSERT_EQ(Brain(unit).commandCtr->Count(), 1u);
+        EXPECT_FLOAT_EQ(Queue(unit).front()->position[1], Y(row + 5));
+        EXPECT_EQ(Brain(unit).state.formationMode, mode);
+        EXPECT_TRUE(Messages(unit).empty());
+        EXPECT_EQ(g_orderSequence, numbered + 1) << "no leg was numbered";
+    }
+}
+
+TEST_F(BattalionRiver, ASabotageOverTheRiverWalksItsLegsThenWorksOnArrival)
+{
+    g_dataTables.misc.pathfinderCostRoadUse = 1.0e6f;
+    struct TCase
+    {
+        const char* name;
+        uint32_t move, work;
+        int32_t state;
+    } cases[] = {{"sabotage", CMD_MOVE_SABOTAGE, CMD_SABOTAGE, BST_SABOTAGING},
+                 {"repair", CMD_MOVE_REPAIR, CMD_REPAIR, BST_REPAIRING}};
+    // One on each side of the crossing.
+    int32_t row = kCrossing + 8;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row = 2 * kCrossing - row;
+        CEnt& unit = Unit(X(kRiver - 8), Y(row));
+        const float gx = X(kRiver + 8), gy = Y(row);
+        CEnt& bridge = Place(ENT_BRIDGE_LIGHT, gx + 500.0f, gy);
+        bridge.gameEntity->integrity = 40.0f;
+        // The unit panel's pair: the walk with legs, then the work, both appended.
+        Order(unit, *Move(unit, c.move, gx, gy));
+        std::unique_ptr<TOD_Command> work = Move(unit, c.work, bridge.position.x, gy);
+        work->target = static_cast<uint32_t>(bridge.Id());
+        Order(unit, *work);
+
+        const std::vector<const TOD_Command*> queue = Queue(unit);
+        ASSERT_GT(queue.size(), 2u);
+        for (size_t i = 0; i + 1 < queue.size(); ++i)
+            EXPECT_EQ(queue[i]->command, c.move) << i;
+        EXPECT_EQ(queue.back()->command, c.work);
+        EXPECT_EQ(State(unit), c.move == CMD_MOVE_SABOTAGE ? BST_MOVE_SABOTAGE : BST_MOVE_REPAIR);
+
+        ASSERT_TRUE(TickUntil(unit, c.state, 400));
+        EXPECT_LT(Distance(unit, gx, gy), 1.0f);
+    }
+}
+} // namespace
