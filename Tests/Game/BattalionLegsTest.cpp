@@ -3,6 +3,8 @@
 // a move that has no way to its point is dropped and leaves the unit as it was.
 #include "BattalionBrainWorld.h"
 
+#include "Game/Ent/Brain/BR_Group.h"
+#include "Game/Ent/GE_Group.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 
@@ -125,6 +127,53 @@ TEST_F(BattalionRiver, AMoveAcrossTheRiverGoesRoundByTheCrossingLegByLegAndArriv
     ASSERT_TRUE(TickUntil(unit, BST_IDLE, 400));
     EXPECT_LT(Distance(unit, gx, gy), 1.0f);
     EXPECT_EQ(Brain(unit).commandCtr->Count(), 0u);
+}
+
+// A group's members whose straight way to their places crosses the river still take a move, which
+// their own planner takes round by the crossing; an attack, which is not planned, passes them by.
+TEST_F(BattalionRiver, AGroupsMoveOverTheRiverReachesEveryMemberAndEachGoesRound)
+{
+    g_dataTables.misc.pathfinderCostRoadUse = 1.0e6f;
+    TCommandParams& params = g_dataTables.command;
+    params.maxSeparationGroup = params.maxSeparationAttackGroup = 600.0f;
+    params.minSeparationGroup = params.minSeparationAttackGroup = 250.0f;
+    CEnt& a = Unit(X(kRiver - 8), Y(kCrossing + 6));
+    CEnt& b = Unit(X(kRiver - 8), Y(kCrossing + 12));
+    CEnt& group = w.Add(ENT_GROUP, a.position.x, a.position.y);
+    auto rules = std::make_unique<CGE_Group>();
+    rules->owner = &group;
+    rules->side = SIDE_ALLIES;
+    group.gameEntity = std::move(rules);
+    group.brain = std::make_unique<CBR_Group>();
+    group.brain->Attach(&group, 0);
+    TOD_Command pick;
+    pick.sequence = ++g_orderSequence;
+    pick.command = CMD_SET_MULTISEL;
+    pick.entity = static_cast<uint32_t>(group.Id());
+    pick.ids = {static_cast<uint32_t>(a.Id()), static_cast<uint32_t>(b.Id())};
+    group.brain->ReceiveOrder(pick);
+
+    const float gx = X(kRiver + 8), gy = Y(kCrossing + 9);
+    std::unique_ptr<TOD_Command> attack = Move(group, CMD_ATTACK_NOT_PURSUE, gx, gy);
+    group.brain->ReceiveOrder(*attack);
+    for (CEnt* unit : {&a, &b})
+        EXPECT_EQ(Brain(*unit).commandCtr->Count(), 0u) << "no straight way: the attack passes it by";
+
+    group.brain->ReceiveOrder(*Move(group, CMD_MOVE, gx, gy));
+    for (CEnt* unit : {&a, &b})
+    {
+        SCOPED_TRACE(unit->Id());
+        ASSERT_GT(Queue(*unit).size(), 1u) << "legs round by the crossing";
+        ExpectWalkableLegs(*unit, {unit->position.x, unit->position.y});
+        const TOD_Command& last = *Queue(*unit).back();
+        EXPECT_GT(last.position[0], X(kRiver)) << "its place is over the river";
+        EXPECT_LT(std::hypot(last.position[0] - gx, last.position[1] - gy), 601.0f);
+    }
+    for (CEnt* unit : {&a, &b})
+    {
+        ASSERT_TRUE(TickUntil(*unit, BST_IDLE, 600));
+        EXPECT_GT(unit->position.x, X(kRiver)) << "it crossed";
+    }
 }
 
 TEST_F(BattalionRiver, ALongMoveTakesTheRoadOverTheRiverAndWalksOffItToItsPoint)

@@ -25,10 +25,11 @@ namespace
 constexpr float kSinglePace = 2.4f;
 // A group's members keep their offsets from the group's point within these separations
 // (MIN_SEPARATION_GROUP and MAX_SEPARATION_GROUP of the unit parameters).
-constexpr float kMinSeparation = 2500.0f;
-constexpr float kMaxSeparation = 6000.0f;
-// How near a member must come to its place.
+constexpr float kMinSeparation = 250.0f;
+constexpr float kMaxSeparation = 600.0f;
+// How near a member must come to its place, and to the clicked point.
 constexpr float kArrived = 300.0f;
+constexpr float kNearGoal = 700.0f;
 
 struct TSpot
 {
@@ -113,6 +114,8 @@ void ExpectArrived(const TestSupport::TUnitsReport& before, const TestSupport::T
         longest = std::max(longest, Distance(from[i], place));
         EXPECT_LT(Distance(to[i], place), kArrived)
             << pair[i] << " stands at " << to[i].x << " " << to[i].y << ", its place is " << place.x << " " << place.y;
+        EXPECT_LT(Distance(to[i], goal), kNearGoal)
+            << pair[i] << " stands at " << to[i].x << " " << to[i].y << ", the goal is " << goal.x << " " << goal.y;
     }
     EXPECT_GT(longest, 1500.0f) << "the march is long enough to tell";
     EXPECT_LE(static_cast<float>(after.tick - before.tick), longest / kSinglePace)

@@ -147,7 +147,9 @@ void CBR_Group::PassOnSlots(const TOD_Command& command, float maxSeparation, flo
         const TVec2 memberAt = Flat(member->position);
         const TVec2 slot =
             SlotPoint(target, memberAt, at, static_cast<uint32_t>(member->Id()), maxSeparation, minSeparation);
-        if (!SegmentFree(*member, memberAt, slot))
+        // A member that cannot go straight to its place still takes a move that its own route
+        // planner cuts into legs (around a river, over a bridge); other orders pass it by.
+        if (!SegmentFree(*member, memberAt, slot) && !(command.command == CMD_MOVE && command.prepare))
             continue;
         TOD_Command copy(command);
         copy.position[0] = slot.x;
