@@ -167,6 +167,15 @@ void CBR_Battalion::CutIntoLegs(const TOD_Command& command, const TVec2& start,
         return;
     const TVec2 goal = PointOf(command);
     g_pGameWorld->groupRoutes.PlanRoute(goal, start, *owner, command.command, command.forced, legs);
+    // A walk to a sabotage or a repair whose point the unit cannot stand on (a bridge over the
+    // river) ends on the nearest free ground beside it, from where the task reaches its target.
+    const bool task = command.command == CMD_MOVE_SABOTAGE || command.command == CMD_MOVE_REPAIR;
+    const CTerrainAttrMap* cells = g_pGameWorld->terrainAttr.get();
+    const uint8_t mask = owner->gameEntity ? static_cast<uint8_t>(owner->gameEntity->GetTerrainMask()) : 0;
+    TVec2 beside;
+    if (legs.empty() && task && cells && (cells->grid.GetByteAt(goal.x, goal.y) & mask) != 0 &&
+        cells->FindNearestFreeCell(goal, mask, beside))
+        g_pGameWorld->groupRoutes.PlanRoute(beside, start, *owner, command.command, command.forced, legs);
     for (size_t i = 0; i < legs.size(); ++i)
     {
         TOD_Command& leg = *legs[i];
