@@ -105,9 +105,10 @@ void CBR_Battalion::OnOrder(const TOD_Command& order)
     const bool detaches = toSelf && formed && DetachingCommand(code);
     // A move with legs is planned before anything changes: with no way to its point it is
     // dropped and the unit carries on as it was. A unit that the order detaches stops first, so
-    // its legs start where it stands.
+    // its legs start where it stands. A move by road keeps to the road network: it takes its road
+    // route as it is prepared.
     std::vector<std::unique_ptr<TOD_Command>> legs;
-    const bool cut = command.prepare && IsMoveCommand(code);
+    const bool cut = command.prepare && IsMoveCommand(code) && !command.byRoad;
     if (cut)
     {
         const TVec2 start = !detaches && command.append ? commandCtr->GetTargetPosition() : Position();
