@@ -90,9 +90,7 @@ protected:
 TEST_F(BattalionRoad, ARoadMoveFollowsTheRouteToTheRoadPointNearestItsGoal)
 {
     CEnt& unit = Unit(50000.0f, 50000.0f);
-    std::unique_ptr<TOD_Command> move = NewCmdMove(static_cast<uint32_t>(unit.Id()), 60000.0f, 50300.0f, 0, 1);
-    move->prepare = 0;
-    Order(unit, *move);
+    Order(unit, *NewCmdMove(static_cast<uint32_t>(unit.Id()), 60000.0f, 50300.0f, 0, 1));
     ASSERT_EQ(Brain(unit).commandCtr->Count(), 1u);
     const TOD_Command& queued = *Brain(unit).commandCtr->Commands().front();
     ASSERT_TRUE(queued.route);

@@ -275,16 +275,18 @@ TEST_F(BattalionRiver, ASabotageOverTheRiverWalksItsLegsThenWorksOnArrival)
         const char* name;
         uint32_t move, work;
         int32_t state;
-    } cases[] = {{"sabotage", CMD_MOVE_SABOTAGE, CMD_SABOTAGE, BST_SABOTAGING},
-                 {"repair", CMD_MOVE_REPAIR, CMD_REPAIR, BST_REPAIRING}};
+        bool intoTheRiver; // the walk aims at the river beside the target
+    } cases[] = {{"sabotage", CMD_MOVE_SABOTAGE, CMD_SABOTAGE, BST_SABOTAGING, false},
+                 {"repair", CMD_MOVE_REPAIR, CMD_REPAIR, BST_REPAIRING, false},
+                 {"sabotage from the bank", CMD_MOVE_SABOTAGE, CMD_SABOTAGE, BST_SABOTAGING, true}};
     // One on each side of the crossing.
     int32_t row = kCrossing + 8;
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        row = 2 * kCrossing - row;
+        row = c.intoTheRiver ? kCrossing + 16 : 2 * kCrossing - row;
         CEnt& unit = Unit(X(kRiver - 8), Y(row));
-        const float gx = X(kRiver + 8), gy = Y(row);
+        const float gx = X(c.intoTheRiver ? kRiver : kRiver + 8), gy = Y(row);
         CEnt& bridge = Place(ENT_BRIDGE_LIGHT, gx + 500.0f, gy);
         bridge.gameEntity->integrity = 40.0f;
         // The unit panel's pair: the walk with legs, then the work, both appended.
@@ -294,14 +296,15 @@ TEST_F(BattalionRiver, ASabotageOverTheRiverWalksItsLegsThenWorksOnArrival)
         Order(unit, *work);
 
         const std::vector<const TOD_Command*> queue = Queue(unit);
-        ASSERT_GT(queue.size(), 2u);
+        ASSERT_GE(queue.size(), 2u);
         for (size_t i = 0; i + 1 < queue.size(); ++i)
             EXPECT_EQ(queue[i]->command, c.move) << i;
         EXPECT_EQ(queue.back()->command, c.work);
         EXPECT_EQ(State(unit), c.move == CMD_MOVE_SABOTAGE ? BST_MOVE_SABOTAGE : BST_MOVE_REPAIR);
 
         ASSERT_TRUE(TickUntil(unit, c.state, 400));
-        EXPECT_LT(Distance(unit, gx, gy), 1.0f);
+        // Where the walk ends: its point, or the free ground next to the river cell it aimed at.
+        EXPECT_LT(Distance(unit, gx, gy), c.intoTheRiver ? 1.5f * Grid().cellWidth : 1.0f);
     }
 }
 } // namespace

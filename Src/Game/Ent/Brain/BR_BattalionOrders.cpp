@@ -105,9 +105,10 @@ void CBR_Battalion::OnOrder(const TOD_Command& order)
     const bool detaches = toSelf && formed && DetachingCommand(code);
     // A move with legs is planned before anything changes: with no way to its point it is
     // dropped and the unit carries on as it was. A unit that the order detaches stops first, so
-    // its legs start where it stands.
+    // its legs start where it stands. A move by road keeps to the road network: it takes its road
+    // route as it is prepared.
     std::vector<std::unique_ptr<TOD_Command>> legs;
-    const bool cut = command.prepare && IsMoveCommand(code);
+    const bool cut = command.prepare && IsMoveCommand(code) && !command.byRoad;
     if (cut)
     {
         const TVec2 start = !detaches && command.append ? commandCtr->GetTargetPosition() : Position();
@@ -167,6 +168,15 @@ void CBR_Battalion::CutIntoLegs(const TOD_Command& command, const TVec2& start,
         return;
     const TVec2 goal = PointOf(command);
     g_pGameWorld->groupRoutes.PlanRoute(goal, start, *owner, command.command, command.forced, legs);
+    // A walk to a sabotage or a repair whose point the unit cannot stand on (a bridge over the
+    // river) ends on the nearest free ground beside it, from where the task reaches its target.
+    const bool task = command.command == CMD_MOVE_SABOTAGE || command.command == CMD_MOVE_REPAIR;
+    const CTerrainAttrMap* cells = g_pGameWorld->terrainAttr.get();
+    const uint8_t mask = owner->gameEntity ? static_cast<uint8_t>(owner->gameEntity->GetTerrainMask()) : 0;
+    TVec2 beside;
+    if (legs.empty() && task && cells && (cells->grid.GetByteAt(goal.x, goal.y) & mask) != 0 &&
+        cells->FindNearestFreeCell(goal, mask, beside))
+        g_pGameWorld->groupRoutes.PlanRoute(beside, start, *owner, command.command, command.forced, legs);
     for (size_t i = 0; i < legs.size(); ++i)
     {
         TOD_Command& leg = *legs[i];
