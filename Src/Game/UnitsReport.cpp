@@ -7,6 +7,9 @@
 #include "Game/Itf/MultiSelection.h"
 #include "Graphics/Camera.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 // Groups nest a few levels deep (division, regiment, battalion); the bound keeps a list that
@@ -18,15 +21,20 @@ bool Living(const CEnt& entity)
     return !entity.dead && !entity.removed && !(entity.gameEntity && entity.gameEntity->destroyed);
 }
 
-// A battalion's men, or the men of the living battalions listed under a group.
+// A battalion's men, or the men of the living units under a group: those its battle-file block
+// placed under it and those its brain holds now, each once.
 int32_t Men(const CEnt& entity, int depth)
 {
     if (const auto* battalion = dynamic_cast<const CGE_Battalion*>(entity.gameEntity.get()))
         return battalion->men;
     if (depth >= kMostNesting)
         return 0;
+    std::vector<int32_t> ids = entity.childIds;
+    for (int32_t id : GroupUnitIds(entity))
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
     int32_t men = 0;
-    for (int32_t id : entity.childIds)
+    for (int32_t id : ids)
         if (const CEnt* child = id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr)
             if (Living(*child))
                 men += Men(*child, depth + 1);
