@@ -1,9 +1,10 @@
-// Runs the real game program straight into the first battle with the input script
-// Tests/Fixtures/Input/RoutedMove.txt: the player's tank battalion is sent across the Morvelle to
-// a point away from any road. The orders it executes (--log-orders) show the move cut into legs
-// by the route planner: onto the road, along it over Morvelle Bridge 6 (102366, 214855) and off
-// it to the clicked point; the unit report (--log-units) shows the tank on that way, far from the
-// straight line that ends at the river bank. Two runs end alike.
+// Runs the real game program straight into the first battle, played from the Axis side, with the
+// input script Tests/Fixtures/Input/RoutedMove.txt: the player's pioneer battalion is sent across
+// the Morvelle to a point away from any road. The orders it executes (--log-orders) show the move
+// cut into legs by the route planner: onto the road, along it over Morvelle Bridge 6 (102366,
+// 214855) and off it to the clicked point; the units' reports (--log-units) show the pioneers
+// over the river on their way to the point, although the straight line to it ends at the river
+// bank. Two runs end alike.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@
 
 namespace
 {
-constexpr const char* kRoutedTank = "1st Tank Battalion";
+constexpr const char* kRouted = "1st Pioneer Battalion";
+constexpr float kBridgeX = 102366.0f, kBridgeY = 214855.0f;
 
 struct TMapPoint
 {
@@ -39,39 +41,43 @@ float DistanceToStraightLine(const TMapPoint& p, const TMapPoint& a, const TMapP
 
 TestSupport::TProgramRun RunRoutedMove()
 {
+    const TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    TestSupport::UseFixtureSetup(folder.Path(), "PlayAxis");
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/RoutedMove.txt";
     // The script's quit ends the run; the frame limit only stops a run that missed it.
-    return TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
+    return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
                                             "--headless --start-mode MODE_GAME --log-orders --log-units "
-                                            "--quit-after-frames 1200 --input-script '" +
+                                            "--quit-after-frames 5000 --input-script '" +
                                                 script + "'");
 }
 
-TEST(RoutedMoveRun, ATankSentAcrossTheRiverTakesTheRoadOverTheBridgeAndTwoRunsEndAlike)
+TEST(RoutedMoveRun, ABattalionSentAcrossTheRiverTakesTheRoadOverTheBridgeToItsPointAndTwoRunsEndAlike)
 {
     const TestSupport::TProgramRun run = RunRoutedMove();
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // The player's order, then its legs.
-    const std::vector<std::string> orders =
-        TestSupport::LinesStarting(run.out, std::string("order: MOVE ") + kRoutedTank);
+    const std::vector<std::string> orders = TestSupport::LinesStarting(run.out, std::string("order: MOVE ") + kRouted);
     ASSERT_EQ(orders.size(), 1u) << run.out;
     TMapPoint start, goal;
     ASSERT_TRUE(MapPointAfter(orders[0], " at ", start)) << orders[0];
     ASSERT_TRUE(MapPointAfter(orders[0], " to ", goal)) << orders[0];
-    // The clicked ground lies east of the river, north of the bridge.
-    EXPECT_GT(goal.x, 102000.0f) << orders[0];
-    EXPECT_GT(goal.y, 215500.0f) << orders[0];
+    // The unit starts east of the river; the clicked ground lies west of it, north of the bridge.
+    EXPECT_GT(start.x, kBridgeX + 2000.0f) << orders[0];
+    EXPECT_LT(goal.x, kBridgeX - 2000.0f) << orders[0];
+    EXPECT_GT(goal.y, kBridgeY + 1000.0f) << orders[0];
 
-    const std::vector<std::string> legs = TestSupport::LinesStarting(run.out, std::string("leg: MOVE ") + kRoutedTank);
+    const std::vector<std::string> legs = TestSupport::LinesStarting(run.out, std::string("leg: MOVE ") + kRouted);
     ASSERT_GE(legs.size(), 2u) << run.out;
     bool overTheBridge = false;
     for (const std::string& leg : legs)
     {
         TMapPoint to;
         ASSERT_TRUE(MapPointAfter(leg, " to ", to)) << leg;
-        // A road leg that ends by the bridge's far end.
-        if (leg.find(" road 1") != std::string::npos && std::hypot(to.x - 102366.0f, to.y - 214855.0f) < 600.0f)
+        // A road leg that ends beyond the bridge, on the far bank.
+        if (leg.find(" road 1") != std::string::npos && std::hypot(to.x - kBridgeX, to.y - kBridgeY) < 3500.0f &&
+            to.x < kBridgeX)
             overTheBridge = true;
     }
     EXPECT_TRUE(overTheBridge) << TestSupport::TextOfLinesStarting(run.out, "leg: ");
@@ -81,15 +87,18 @@ TEST(RoutedMoveRun, ATankSentAcrossTheRiverTakesTheRoadOverTheBridgeAndTwoRunsEn
     EXPECT_FLOAT_EQ(last.y, goal.y);
     EXPECT_NE(legs.back().find(" road 0"), std::string::npos) << legs.back();
 
-    // Where the tank stands: kilometres east of its start, on the road, not on the straight line
-    // toward the clicked point (which ends at the river bank).
+    // Where the pioneers stand: over the river and on their way on to the point, kilometres off
+    // the straight line toward it (which ends at the river bank).
     const std::vector<std::string> units =
-        TestSupport::LinesStarting(run.out, std::string("unit: BATTALION ") + kRoutedTank);
-    ASSERT_FALSE(units.empty()) << run.out;
-    TMapPoint at;
-    ASSERT_TRUE(MapPointAfter(units.front(), " at ", at)) << units.front();
-    EXPECT_GT(at.x - start.x, 4000.0f) << units.front();
-    EXPECT_GT(DistanceToStraightLine(at, start, goal), 1000.0f) << units.front();
+        TestSupport::LinesStarting(run.out, std::string("unit: BATTALION ") + kRouted);
+    ASSERT_EQ(units.size(), 2u) << "off the bridge and at the end:\n" << run.out;
+    TMapPoint off, end;
+    ASSERT_TRUE(MapPointAfter(units[0], " at ", off)) << units[0];
+    ASSERT_TRUE(MapPointAfter(units[1], " at ", end)) << units[1];
+    EXPECT_LT(end.x, kBridgeX - 1000.0f) << "on the far bank: " << units[1];
+    EXPECT_LT(std::hypot(end.x - goal.x, end.y - goal.y), std::hypot(off.x - goal.x, off.y - goal.y) - 200.0f)
+        << "going on to the point: " << units[0] << " then " << units[1];
+    EXPECT_GT(DistanceToStraightLine(end, start, goal), 1000.0f) << units[1];
 
     const TestSupport::TProgramRun again = RunRoutedMove();
     ASSERT_EQ(again.exitCode, 0) << again.err;
