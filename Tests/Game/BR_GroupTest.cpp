@@ -49,19 +49,9 @@ protected:
                 arm = g_dataTables.arms[kInfantry];
     }
 
-    // A group entity of the kind with its group brain.
-    CEnt& Group(int32_t kind, float x, float y, int32_t side = SIDE_ALLIES)
-    {
-        CEnt& e = w.Add(kind, x, y, side);
-        // The group's own rules: its members' slowest speed is the speed they march at in formation.
-        auto rules = std::make_unique<CGE_Group>();
-        rules->owner = &e;
-        rules->side = side;
-        e.gameEntity = std::move(rules);
-        e.brain = std::make_unique<CBR_Group>();
-        e.brain->Attach(&e, 0);
-        return e;
-    }
+    // A group entity of the kind with its group brain; its own rules make its members' slowest
+    // speed the speed they march at in formation.
+    CEnt& Group(int32_t kind, float x, float y, int32_t side = SIDE_ALLIES) { return GroupEntity(kind, x, y, side); }
     // A battalion of a unit type whose brain asks the real group answers.
     CEnt& Member(float x, float y, int32_t unitType = kInfantryType, int32_t side = SIDE_ALLIES)
     {

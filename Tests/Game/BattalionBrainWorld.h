@@ -10,8 +10,10 @@
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/BattalionPartners.h"
 #include "Game/Ent/Brain/CommandCtr.h"
+#include "Game/Ent/GE_Group.h"
 #include "Game/Order.h"
 #include "MotorWorld.h"
 #include "TestSupport.h"
@@ -195,6 +197,19 @@ protected:
         t.motor.roadDistToNoForcedMove = 1.0e9f;
         // Enemies stop a walk only when they stand right in its way.
         t.motor.collisionRadiusEnemy = 50.0f;
+    }
+
+    // A group entity of the kind (GROUP, DIVISION, REGIMENT) with its own rules and group brain.
+    CEnt& GroupEntity(int32_t kind, float x, float y, int32_t side = SIDE_ALLIES)
+    {
+        CEnt& e = w.Add(kind, x, y, side);
+        auto rules = std::make_unique<CGE_Group>();
+        rules->owner = &e;
+        rules->side = side;
+        e.gameEntity = std::move(rules);
+        e.brain = std::make_unique<CBR_Group>();
+        e.brain->Attach(&e, 0);
+        return e;
     }
 
     // A battalion of the arm at (x, y) with 1000 men, 5000 supplies, ranges 200 / 1000 / 500

@@ -3,8 +3,6 @@
 // a move that has no way to its point is dropped and leaves the unit as it was.
 #include "BattalionBrainWorld.h"
 
-#include "Game/Ent/Brain/BR_Group.h"
-#include "Game/Ent/GE_Group.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 
@@ -139,13 +137,7 @@ TEST_F(BattalionRiver, AGroupsMoveOverTheRiverReachesEveryMemberAndEachGoesRound
     params.minSeparationGroup = params.minSeparationAttackGroup = 250.0f;
     CEnt& a = Unit(X(kRiver - 8), Y(kCrossing + 6));
     CEnt& b = Unit(X(kRiver - 8), Y(kCrossing + 12));
-    CEnt& group = w.Add(ENT_GROUP, a.position.x, a.position.y);
-    auto rules = std::make_unique<CGE_Group>();
-    rules->owner = &group;
-    rules->side = SIDE_ALLIES;
-    group.gameEntity = std::move(rules);
-    group.brain = std::make_unique<CBR_Group>();
-    group.brain->Attach(&group, 0);
+    CEnt& group = GroupEntity(ENT_GROUP, a.position.x, a.position.y);
     TOD_Command pick;
     pick.sequence = ++g_orderSequence;
     pick.command = CMD_SET_MULTISEL;
