@@ -9,8 +9,13 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/GameWorld.h"
+#include "Game/Hud/IC_InGameChat.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/SaveRecordStream.h"
 #include "Game/SaveStream.h"
+#include "Interface/ItfEvent.h"
+#include "Interface/ItfInputMgr.h"
+#include "Interface/ItfManager.h"
 
 #include <cmath>
 #include <iterator>
@@ -82,6 +87,11 @@ TPointsGrade GradePoints(float balance, float objective, float offensive, float 
 CGoalsMgr::CGoalsMgr(CSetup& setup) : m_setup(setup)
 {
     endDate.SetDefault();
+}
+
+CGoalsMgr::~CGoalsMgr()
+{
+    Listen(false);
 }
 
 int32_t CGoalsMgr::Init()
@@ -297,15 +307,21 @@ void CGoalsMgr::EndBattle(int32_t kind, int32_t side)
     }
     result.objectivePoints = objectivePoints;
     result.score = m_score;
-    if (result.winner == local)
-    {
-        constexpr int32_t kReportByKind[] = {1, 6, 3, 0, 0, 0};
+    // A network end was reported as its event came, or the server ended the game: only the ends
+    // the battle itself decided are reported by the winner.
+    constexpr int32_t kReportByKind[] = {1, 6, 3};
+    if (result.winner == local && kind < static_cast<int32_t>(std::size(kReportByKind)))
         result.peerReport = kReportByKind[kind];
-    }
     m_result = result;
     if (!m_setup.dev.allowVictory)
         return;
     ended = true;
+    // Nothing more is ordered: the selection lets go of its units and the chat goes.
+    if (g_pMultiSelection)
+        g_pMultiSelection->Clear();
+    if (auto* chat =
+            g_pItfManager ? dynamic_cast<CIC_InGameChat*>(g_pItfManager->FindController(ITFCTR_INGAME_CHAT)) : nullptr)
+        chat->Hide();
     if (!showBanner)
     {
         OpenVictoryScreen();
@@ -314,7 +330,7 @@ void CGoalsMgr::EndBattle(int32_t kind, int32_t side)
     }
     m_banner.Show(BannerKeys(m_result.result, m_result.winner, local), m_setup.detail.screenWidth,
                   m_setup.detail.screenHeight);
-    m_listening = true;
+    Listen(true);
     keyTime = RealNow() + kKeySeconds;
     autoTime = RealNow() + kAutoSeconds;
 }
@@ -345,15 +361,37 @@ void CGoalsMgr::OnNetworkEnd(int32_t eventId)
 void CGoalsMgr::OpenVictoryScreen()
 {
     m_result.victoryDue = true;
-    m_listening = false;
+    Listen(false);
     m_banner.Hide();
+}
+
+int32_t CGoalsMgr::TakePeerReport()
+{
+    if (!ended || m_reportTaken)
+        return -1;
+    m_reportTaken = true;
+    return m_result.peerReport;
+}
+
+void CGoalsMgr::Listen(bool on)
+{
+    if (on == m_listening)
+        return;
+    m_listening = on;
+    if (!g_pItfInputMgr || Id() < 0)
+        return;
+    if (on)
+        g_pItfInputMgr->AddListener(Id());
+    else
+        g_pItfInputMgr->RemoveListener(Id());
 }
 
 void CGoalsMgr::ReceiveMessage(TNodeMsg* msg)
 {
-    if (!msg || msg->kind != MSG_INPUT_EVENT || msg->param != kKeyInput)
+    if (!msg || msg->kind != MSG_INPUT_EVENT || !msg->data)
         return;
-    if (ended && m_listening && RealNow() >= keyTime)
+    const TItfEvent* event = static_cast<const TItfInputData*>(msg->data)->event;
+    if (event && event->type == UIE_KEY_STROKE && ended && m_listening && RealNow() >= keyTime)
         OpenVictoryScreen();
 }
 

@@ -3,9 +3,10 @@
 // score, and the update turns the scores into the balance of the offensive side and checks the
 // ends: a side without units, the balance reaching either threshold, the end date passing; a
 // surrender and the network's ends come from the game mode. The end is graded into the result
-// record the victory screen reads, and shown in the result banner. One per battle, owned by the
-// world; a node, so input reaches it by id. Errors are return codes with LastError() saying what
-// failed; a saved section that does not read back leaves the manager as it was.
+// record the victory screen reads, clears the player's selection, hides the chat and is shown in
+// the result banner, whose keys the manager hears as an input listener until the victory screen
+// is due. One per battle, owned by the world; a node, so input reaches it by id. Errors are return codes with
+// LastError() saying what failed; a saved section that does not read back leaves the manager as it was.
 #pragma once
 
 #include "Base/Date.h"
@@ -95,8 +96,9 @@ struct TBattleResult
     int32_t winner = SIDE_NEUTRAL;
     float objectivePoints = 0.0f;
     TGoalsScore score; // the figures of the tick the battle ended
-    // The value the game mode reports to the peer when the local side won (1 annihilation,
-    // 3 points, 6 surrender, 0 a network end); -1 when it did not win.
+    // The value the game mode reports to the server when the local side won (1 annihilation,
+    // 3 points, 6 surrender); -1 when it did not win or the end came from the network, whose
+    // events the game mode reports as they come.
     int32_t peerReport = -1;
     // The victory screen is due: at once for a surrender or a network end, else after a key
     // (from 3 s on) or 60 s.
@@ -144,15 +146,16 @@ public:
     static constexpr float kSampleSeconds = 10.0f;
     static constexpr float kKeySeconds = 3.0f;
     static constexpr float kAutoSeconds = 60.0f;
-    // The input message type of a key press.
-    static constexpr int32_t kKeyInput = 12;
 
     // The default date, empty scores, the banner allowed.
     explicit CGoalsMgr(CSetup& setup);
+    // Leaves the input listeners when it still waits for a key.
+    ~CGoalsMgr() override;
 
     // The node's start: Reset.
     int32_t Init() override;
-    // A key pressed after the end (and after kKeySeconds) makes the victory screen due.
+    // A key stroke heard while the banner waits, from kKeySeconds after the end on, makes the
+    // victory screen due; earlier strokes, other events and other messages change nothing.
     void ReceiveMessage(TNodeMsg* msg) override;
 
     // Back to the start: the first tick to come, not ended, the objective values and the initial
@@ -176,8 +179,8 @@ public:
     // when its time came, the statistics samples, the end conditions.
     void Update(float gameTime, const TDate& date);
     // Ends the battle (ignored once ended): winner and result by kind, the result record filled;
-    // only when the set-up allows victory does the battle end and the banner (or the victory
-    // screen) come.
+    // only when the set-up allows victory does the battle end: the selection is cleared, the chat
+    // hidden, and the banner (listening for a key) or the victory screen comes.
     void EndBattle(int32_t kind, int32_t side);
     // A player's side gives up: the other side wins, straight to the victory screen; -1 (and any
     // value that is not a side) does nothing.
@@ -189,6 +192,9 @@ public:
     void RegisterStatsEntity(int32_t entityId);
     // The victory screen is due now: the banner goes and input is no longer awaited.
     void OpenVictoryScreen();
+    // The value to report to the server once the battle has ended with a win of the local side
+    // (the result's peerReport), handed out once; -1 otherwise and ever after.
+    int32_t TakePeerReport();
 
     // The saved section: flags, goal count (0), goalsRead, end date, objective values, initial
     // balance, between two markers.
@@ -226,6 +232,8 @@ private:
     void SampleStats();
     // The real seconds of the frame clock.
     static float RealNow();
+    // Joins or leaves the input listeners, as the banner starts and stops waiting for a key.
+    void Listen(bool on);
 
     CSetup& m_setup;
     TGoalsScore m_score;
@@ -234,5 +242,6 @@ private:
     std::vector<TStatsEntry> m_stats;
     float m_nextSample = 0.0f;
     bool m_listening = false;
+    bool m_reportTaken = false;
     std::string m_error;
 };

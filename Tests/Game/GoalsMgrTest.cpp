@@ -14,6 +14,8 @@
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
+#include "Input/KeyNames.h"
+#include "Interface/ItfEvent.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -217,15 +219,18 @@ TEST_F(Goals, TheEndsOfABattle)
         const char* date; // the second tick's date
         bool alliesEmpty, axisEmpty;
         int32_t endKind, winner, result;
+        int32_t peerReport; // what the local side (the Allies) reports: only its wins
     } cases[] = {
-        {"the balance reaching the offensive threshold", 100.0f, "1944/12/16 - 07:00", false, false, END_POINTS, 0, 3},
-        {"just short of it", 99.0f, "1944/12/16 - 07:00", false, false, -1, 2, 0},
-        {"the balance falling to the defensive one", -100.0f, "1944/12/16 - 07:00", false, false, END_POINTS, 1, -3},
-        {"the end date to the minute does not end it", 20.0f, "1944/12/16 - 18:00", false, false, -1, 2, 0},
-        {"a second after the end date, on points", 20.0f, "1944/12/16 - 18:00", false, false, END_POINTS, 0, 1},
-        {"the Allies without units", 0.0f, "1944/12/16 - 07:00", true, false, END_ANNIHILATION, 1, -3},
-        {"the Axis without units", 0.0f, "1944/12/16 - 07:00", false, true, END_ANNIHILATION, 0, 3},
-        {"both without units: the Axis wins", 0.0f, "1944/12/16 - 07:00", true, true, END_ANNIHILATION, 1, -3},
+        {"the balance reaching the offensive threshold", 100.0f, "1944/12/16 - 07:00", false, false, END_POINTS, 0, 3,
+         3},
+        {"just short of it", 99.0f, "1944/12/16 - 07:00", false, false, -1, 2, 0, -1},
+        {"the balance falling to the defensive one", -100.0f, "1944/12/16 - 07:00", false, false, END_POINTS, 1, -3,
+         -1},
+        {"the end date to the minute does not end it", 20.0f, "1944/12/16 - 18:00", false, false, -1, 2, 0, -1},
+        {"a second after the end date, on points", 20.0f, "1944/12/16 - 18:00", false, false, END_POINTS, 0, 1, 3},
+        {"the Allies without units", 0.0f, "1944/12/16 - 07:00", true, false, END_ANNIHILATION, 1, -3, -1},
+        {"the Axis without units", 0.0f, "1944/12/16 - 07:00", false, true, END_ANNIHILATION, 0, 3, 1},
+        {"both without units: the Axis wins", 0.0f, "1944/12/16 - 07:00", true, true, END_ANNIHILATION, 1, -3, -1},
     };
     for (const TCase& c : cases)
     {
@@ -253,6 +258,9 @@ TEST_F(Goals, TheEndsOfABattle)
         fresh.Update(0.1f, date);
         EXPECT_EQ(fresh.Ended(), c.endKind >= 0) << c.name;
         EXPECT_EQ(fresh.Result().endKind, c.endKind) << c.name;
+        // The report is handed out once, and only once the battle has ended.
+        EXPECT_EQ(fresh.TakePeerReport(), c.peerReport) << c.name;
+        EXPECT_EQ(fresh.TakePeerReport(), -1) << c.name;
         if (c.endKind < 0)
             continue;
         EXPECT_EQ(fresh.Result().winner, c.winner) << c.name;
@@ -275,7 +283,8 @@ TEST_F(Goals, SurrenderAndNetworkEndsGoStraightToTheVictoryScreen)
         {"the Axis surrenders", 1, 0, END_SURRENDER, 0, 4, 6},
         {"the Allies surrender", 0, 0, END_SURRENDER, 1, 4, -1},
         {"the connection is lost", -1, MSG_NEV_CONNECTION_LOST, END_CONNECTION_LOST, 1, 5, -1},
-        {"the game is terminated", -1, MSG_NEV_GAME_TERMINATED, END_GAME_TERMINATED, 0, 7, 0},
+        // The local side wins, but the end came from the network: nothing more is reported.
+        {"the game is terminated", -1, MSG_NEV_GAME_TERMINATED, END_GAME_TERMINATED, 0, 7, -1},
         {"the opponent disconnects", -1, MSG_NEV_OPPONENT_DISCONNECTED, END_OPPONENT_DISCONNECTED, 2, 6, -1},
         {"another event", -1, MSG_NEV_CHAT, -1, 2, 0, -1},
     };
@@ -292,6 +301,7 @@ TEST_F(Goals, SurrenderAndNetworkEndsGoStraightToTheVictoryScreen)
         EXPECT_EQ(fresh.Result().winner, c.winner) << c.name;
         EXPECT_EQ(fresh.Result().result, c.result) << c.name;
         EXPECT_EQ(fresh.Result().peerReport, c.peerReport) << c.name;
+        EXPECT_EQ(fresh.TakePeerReport(), c.peerReport) << c.name;
         EXPECT_EQ(fresh.Result().victoryDue, ends) << c.name;
         EXPECT_EQ(fresh.showBanner, !ends) << c.name;
         EXPECT_FALSE(fresh.Banner().Shown()) << c.name;
@@ -309,20 +319,31 @@ TEST_F(Goals, AKeyAfterThreeSecondsOrSixtySecondsBringTheVictoryScreen)
     ASSERT_TRUE(goals.Ended());
     EXPECT_TRUE(goals.ListeningToInput());
     EXPECT_EQ(std::string(goals.Banner().Keys().title), "TIE");
-    TNodeMsg key;
-    key.kind = MSG_INPUT_EVENT;
-    key.param = CGoalsMgr::kKeyInput;
+    // An input event as the input manager hands it to a listener.
+    const auto input = [&](int32_t type)
+    {
+        TItfEvent event;
+        event.type = type;
+        event.key = FindKeyIndexByName(type == UIE_MOUSE_CLICK ? "BUTTON_1" : "X");
+        TItfInputData data{&event, nullptr};
+        TNodeMsg msg;
+        msg.scope = MSGSC_INTERFACE;
+        msg.kind = MSG_INPUT_EVENT;
+        msg.data = &data;
+        goals.ReceiveMessage(&msg);
+    };
     g_frameClock.totalSeconds = 102.9f;
-    goals.ReceiveMessage(&key);
+    input(UIE_KEY_STROKE);
     EXPECT_FALSE(goals.Result().victoryDue) << "too early";
     g_frameClock.totalSeconds = 103.0f;
-    TNodeMsg other = {};
-    other.kind = MSG_INPUT_EVENT;
-    other.param = 4;
-    goals.ReceiveMessage(&other);
-    EXPECT_FALSE(goals.Result().victoryDue) << "not a key";
-    goals.ReceiveMessage(&key);
+    for (int32_t type : {UIE_KEY_DOWN, UIE_KEY_UP, UIE_MOUSE_CLICK, UIE_MOUSE_MOVE})
+        input(type);
+    TNodeMsg bare;
+    goals.ReceiveMessage(&bare);
+    EXPECT_FALSE(goals.Result().victoryDue) << "not a key stroke";
+    input(UIE_KEY_STROKE);
     EXPECT_TRUE(goals.Result().victoryDue);
+    EXPECT_FALSE(goals.ListeningToInput());
     EXPECT_FALSE(goals.Banner().Shown());
 
     g_frameClock.totalSeconds = 100.0f;
@@ -372,6 +393,7 @@ TEST_F(Goals, WithoutVictoryAllowedNothingEnds)
     EXPECT_FALSE(goals.Ended());
     EXPECT_FALSE(goals.Banner().Shown());
     EXPECT_FALSE(goals.Result().victoryDue);
+    EXPECT_EQ(goals.TakePeerReport(), -1) << "a win that does not end the battle is not reported";
 }
 
 TEST_F(Goals, StatisticsSampleTheirEntitiesEveryTenGameSecondsUntilTheyAreGone)

@@ -87,6 +87,14 @@ void CIC_InGameChat::SetTyping(bool open)
         m_screen.Get()->SetShown(true);
 }
 
+void CIC_InGameChat::Hide()
+{
+    if (m_typing)
+        SetTyping(false);
+    if (m_screen.Get())
+        m_screen.Get()->SetShown(false);
+}
+
 void CIC_InGameChat::Update()
 {
     CGraphicItf* screen = m_screen.Get();

@@ -36,6 +36,8 @@ public:
     static bool ChatAllowed();
     // Opens or closes typing with the keyboard capture.
     void SetTyping(bool open);
+    // Closes typing (the keys go back to the game) and hides the window at once.
+    void Hide();
 
     bool TypingOpen() const { return m_typing != 0; }
     float OpenTime() const { return m_openTime; }
