@@ -333,8 +333,14 @@ void CModeGame::Update()
     m_game->Frame(clock);
     if (CGRWorld* world = m_game->GRWorld())
         world->UpdateOverlayAnchors();
+    CGoalsMgr* goals = Goals();
+    if (!goals)
+        return;
+    // The local side won: the server hears how, once, before the world goes with this mode.
+    if (const int32_t report = goals->TakePeerReport(); report >= 0)
+        SendEndBattleInfo(report);
     // The battle has ended and its result is due: the victory screen takes over.
-    if (const CGoalsMgr* goals = Goals(); goals && goals->Result().victoryDue)
+    if (goals->Result().victoryDue)
         OpenVictoryScreen(*goals);
 }
 

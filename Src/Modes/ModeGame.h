@@ -71,7 +71,8 @@ public:
     int Init() override;
     // Interface commands and the session's network events.
     void ProcessMessage(TNodeMsg& msg) override;
-    // Pop-ups hidden, desync window, timed message, one game frame, the world's overlays.
+    // Pop-ups hidden, desync window, timed message, one game frame, the world's overlays, then the
+    // end's report to the server and the victory screen once they are due.
     void Update() override;
     // The request windows, then the graphic world's update.
     void PreRender() override;
@@ -106,7 +107,9 @@ public:
     void RequestSave(const std::string& name);
     // Schedules the load of SAVED_GAMES/`name` for the end of this frame.
     void RequestLoad(const std::string& name);
-    // Reports the end of a network battle to the server (0 opponent disconnected, 2 surrendered).
+    // Reports the end of a network battle to the server: 0 the opponent disconnected, 2 the
+    // opponent surrendered (as the events come), and the local side's win as the battle ends
+    // (1 annihilation, 3 points, 6 surrender).
     void SendEndBattleInfo(int32_t result);
     // 0 when SAVED_GAMES/`name` can be loaded: its header reads and its battle file exists.
     static int32_t CheckSavedGame(const char* name);

@@ -32,15 +32,20 @@
 
 namespace
 {
-// The connection to the server as a list of the messages sent: their ids and one-value payloads.
+// The connection to the server as a list of the messages sent: their ids and one-value payloads
+// (an end-of-battle report's value is its result).
 class CSentMessages final : public CNetTransport
 {
 public:
     explicit CSentMessages(std::vector<std::pair<uint32_t, uint32_t>>& sent) : m_sent(sent) {}
     void Send(const TNetMsg& msg) override
     {
-        const auto* one = dynamic_cast<const TNM_OneValue*>(&msg);
-        m_sent.emplace_back(msg.id, one ? one->value : 0u);
+        uint32_t value = 0;
+        if (const auto* one = dynamic_cast<const TNM_OneValue*>(&msg))
+            value = one->value;
+        else if (const auto* end = dynamic_cast<const TNM_EndBattleInfo*>(&msg))
+            value = end->result;
+        m_sent.emplace_back(msg.id, value);
     }
     bool Broken() const override { return false; }
 
@@ -168,6 +173,7 @@ struct TWalkCase
     int32_t endKind; // -1: the battle goes on
     int32_t winner;
     std::vector<uint32_t> sentIds;
+    std::vector<uint32_t> endResults; // the results of the end-of-battle reports, in order
 };
 
 TEST_F(GameMode, QuestionAndNetworkWindowsWalk)
@@ -176,36 +182,39 @@ TEST_F(GameMode, QuestionAndNetworkWindowsWalk)
     // clang-format off
     const std::vector<TWalkCase> cases = {
         // name, game type, set-up's start mode, steps,
-        //   question state, last event, keys, window shown, quit flag, end kind, winner, messages sent
+        //   question state, last event, keys, window shown, quit flag, end kind, winner, messages sent,
+        //   end-of-battle results reported
         {"quit twice opens and closes the question", 0, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_QUIT)},
-         GAMEQ_NONE, 0, true, false, false, none, none, {}},
+         GAMEQ_NONE, 0, true, false, false, none, none, {}, {}},
         {"quit then no", 0, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_NO)},
-         GAMEQ_NONE, 0, true, false, false, none, none, {}},
+         GAMEQ_NONE, 0, true, false, false, none, none, {}, {}},
         {"cancel leaves the question up", 0, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_CANCEL)},
-         GAMEQ_QUIT, 0, false, true, false, none, none, {}},
+         GAMEQ_QUIT, 0, false, true, false, none, none, {}, {}},
         {"quit then yes: the local side surrenders", 0, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
-         GAMEQ_QUIT, 0, false, true, false, END_SURRENDER, 1, {}},
+         GAMEQ_QUIT, 0, false, true, false, END_SURRENDER, 1, {}, {}},
         {"skip-menus quit ends the program", 0, MODE_SKIP_MENUS, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
-         GAMEQ_QUIT, 0, false, true, true, none, none, {}},
+         GAMEQ_QUIT, 0, false, true, true, none, none, {}, {}},
         {"surrender online sends message 33", 1, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_YES)},
-         GAMEQ_SURRENDER, 0, false, true, false, END_SURRENDER, 1, {NETMSG_OPPONENT_SURRENDERED}},
+         GAMEQ_SURRENDER, 0, false, true, false, END_SURRENDER, 1, {NETMSG_OPPONENT_SURRENDERED}, {}},
         {"surrender online, no", 1, MODE_MAIN_MENU, {Cmd(ITFCMD_QUIT), Cmd(ITFCMD_NO)},
-         GAMEQ_NONE, 0, true, false, false, none, none, {}},
+         GAMEQ_NONE, 0, true, false, false, none, none, {}, {}},
         {"OK after 26 ends by the lost connection", 1, MODE_MAIN_MENU, {Nev(MSG_NEV_CONNECTION_LOST), Cmd(ITFCMD_OK)},
-         GAMEQ_CONNECTION, 26, false, false, false, END_CONNECTION_LOST, 1, {}},
+         GAMEQ_CONNECTION, 26, false, false, false, END_CONNECTION_LOST, 1, {}, {}},
         {"OK after 27 ends by the terminated game", 1, MODE_MAIN_MENU, {Nev(MSG_NEV_GAME_TERMINATED), Cmd(ITFCMD_OK)},
-         GAMEQ_CONNECTION, 27, false, false, false, END_GAME_TERMINATED, 0, {}},
+         GAMEQ_CONNECTION, 27, false, false, false, END_GAME_TERMINATED, 0, {}, {}},
         {"OK after 34: the other side gave up", 1, MODE_MAIN_MENU, {Nev(MSG_NEV_PLAYER_SURRENDERED), Cmd(ITFCMD_OK)},
-         GAMEQ_SURRENDER, 34, false, false, false, END_SURRENDER, 0, {NETMSG_END_BATTLE_INFO}},
+         GAMEQ_SURRENDER, 34, false, false, false, END_SURRENDER, 0, {NETMSG_END_BATTLE_INFO, NETMSG_END_BATTLE_INFO},
+         {2, 6}},
         {"OK after 36: the other side left", 1, MODE_MAIN_MENU, {Nev(MSG_NEV_OPPONENT_DISCONNECTED), Cmd(ITFCMD_OK)},
-         GAMEQ_SURRENDER, 36, false, false, false, END_SURRENDER, 0, {NETMSG_END_BATTLE_INFO}},
+         GAMEQ_SURRENDER, 36, false, false, false, END_SURRENDER, 0, {NETMSG_END_BATTLE_INFO, NETMSG_END_BATTLE_INFO},
+         {0, 6}},
         {"27 under the surrender result changes only the last event", 1, MODE_MAIN_MENU,
          {Nev(MSG_NEV_PLAYER_SURRENDERED), Nev(MSG_NEV_GAME_TERMINATED)},
-         GAMEQ_SURRENDER, 27, false, true, false, none, none, {NETMSG_END_BATTLE_INFO}},
+         GAMEQ_SURRENDER, 27, false, true, false, none, none, {NETMSG_END_BATTLE_INFO}, {2}},
         {"skip-menus OK after 26 ends the program", 1, MODE_SKIP_MENUS, {Nev(MSG_NEV_CONNECTION_LOST), Cmd(ITFCMD_OK)},
-         GAMEQ_CONNECTION, 26, false, false, true, none, none, {}},
+         GAMEQ_CONNECTION, 26, false, false, true, none, none, {}, {}},
         {"other events are ignored", 0, MODE_MAIN_MENU, {Nev(MSG_NEV_CHAT), Cmd(ITFCMD_SAVE)},
-         GAMEQ_NONE, 0, true, false, false, none, none, {}},
+         GAMEQ_NONE, 0, true, false, false, none, none, {}, {}},
     };
     // clang-format on
     for (const TWalkCase& c : cases)
@@ -245,9 +254,54 @@ TEST_F(GameMode, QuestionAndNetworkWindowsWalk)
             if (id == NETMSG_OPPONENT_SURRENDERED || id == NETMSG_END_BATTLE_INFO)
                 ids.push_back(id);
         EXPECT_EQ(ids, c.sentIds);
+        std::vector<uint32_t> results;
+        for (const auto& [id, value] : m_sent)
+            if (id == NETMSG_END_BATTLE_INFO)
+                results.push_back(value);
+        EXPECT_EQ(results, c.endResults);
         for (const auto& [id, value] : m_sent)
             if (id == NETMSG_OPPONENT_SURRENDERED)
                 EXPECT_EQ(value, static_cast<uint32_t>(m_session->LocalPlayer())) << "the player's id";
+        m_manager.reset();
+        m_session.reset();
+    }
+}
+
+// The ends the battle decides itself: the winner's game mode reports how it won, once, in the
+// frame the battle ended, and the loser reports nothing.
+TEST_F(GameMode, ANetworkBattleTheGoalsEndIsReportedByItsWinnerOnce)
+{
+    struct TCase
+    {
+        const char* name;
+        int32_t kind, side;
+        float objective; // the goals' objective points (the balance stays near 0)
+        std::vector<uint32_t> endResults;
+    } cases[] = {
+        {"the Allies destroy the Axis", END_ANNIHILATION, SIDE_ALLIES, 0.0f, {1}},
+        {"the Axis destroy the Allies", END_ANNIHILATION, SIDE_AXIS, 0.0f, {}},
+        {"the Allies stay above the Axis' target on points", END_POINTS, SIDE_NEUTRAL, 50.0f, {3}},
+        {"the Axis pass their target on points", END_POINTS, SIDE_NEUTRAL, -50.0f, {}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_sent.clear();
+        StartOnlineSession();
+        ASSERT_EQ(Start(1), 0) << m_reason;
+        Frame();
+        CGoalsMgr& goals = *Game().GameWorld()->goals;
+        goals.objectivePoints = c.objective;
+        goals.EndBattle(c.kind, c.side);
+        ASSERT_TRUE(goals.Ended());
+        Frame();
+        EXPECT_EQ(m_manager->CurrentModeId(), MODE_GAME) << "the banner waits for a key";
+        Frame();
+        std::vector<uint32_t> results;
+        for (const auto& [id, value] : m_sent)
+            if (id == NETMSG_END_BATTLE_INFO)
+                results.push_back(value);
+        EXPECT_EQ(results, c.endResults);
         m_manager.reset();
         m_session.reset();
     }
