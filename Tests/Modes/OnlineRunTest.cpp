@@ -4,7 +4,9 @@
 // creator's orders reach the joiner's world through the server's merged turns), the server logs
 // every turn it compared and no lost synchronisation, and the creator's recording played back
 // prints the same hour lines again. Two games started with --online create and join go through the
-// skip-menus mode into the game the server starts.
+// skip-menus mode into the game the server starts. A battle that ends on its first tick shows
+// both players their result, and only its winner reports the end to the server.
+#include "QuickEndBattle.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +262,50 @@ TEST(OnlineRun, DeveloperSetupsCreateJoinAndReplayAGameWithoutMenus)
     const int32_t white = shot.Count(12, bandTop + 2, 396, 26, [&](uint32_t p) { return level(p) > 0xE0u; });
     EXPECT_GT(black, 396 * 26 / 2) << "no black band at the foot of the screen";
     EXPECT_GT(white, 40) << "no replay line on the band";
+}
+
+TEST(OnlineRun, ABattleEndedOnPointsIsReportedByItsWinnerAndBothPlayersSeeTheirResult)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TTwoPlayers players;
+    const std::pair<const TestSupport::CTempFolder*, const char*> setups[] = {
+        {&players.creatorFolder, "SkipMenusCreate"}, {&players.joinerFolder, "SkipMenusJoin"}};
+    for (const auto& [folder, name] : setups)
+    {
+        TestSupport::WriteQuickEndBattle(
+            *folder,
+            TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/" + name + "/SetupDev.DTB"));
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const std::string options = "--headless --log-input --quit-after-frames 400 --server-port " +
+                                std::to_string(serverPort) + " --input-script '" + TestSupport::SourceDir() +
+                                "/Tests/Fixtures/Input/OnlineBattleEnd.txt'";
+    players.Run("velmarra", options, options);
+    const std::string log = server.Finish();
+    // Each banner took a key long before its sixty seconds were over, and each victory screen
+    // sounds its player's result: the creator's Allies held, the joiner's Axis lost.
+    const std::pair<const TestSupport::TProgramRun*, const char*> results[] = {
+        {&players.creator, "sound: CITY_CONQUERED"}, {&players.joiner, "sound: CITY_LOST"}};
+    for (const auto& [run, sound] : results)
+    {
+        ASSERT_EQ(run->exitCode, 0) << run->err << log;
+        EXPECT_EQ(Joined(TestSupport::LinesStarting(run->out, "mode: ")),
+                  "mode: MODE_SKIP_MENUS\nmode: MODE_GAME\nmode: MODE_VICTORY\n")
+            << run->out;
+        EXPECT_GT(run->out.find(sound), run->out.find("mode: MODE_VICTORY")) << run->out;
+    }
+    // Only the winner reported the end, as a win on points (3).
+    const std::string created = "room 1 created by client ";
+    const size_t createdAt = log.find(created);
+    ASSERT_NE(createdAt, std::string::npos) << log.substr(0, 4000);
+    const std::string creatorClient = std::to_string(std::atoi(log.c_str() + createdAt + created.size()));
+    const std::vector<std::string> reports = TestSupport::LinesStarting(log, "room 1 end of battle from client ");
+    ASSERT_EQ(reports.size(), 1u) << log.substr(0, 4000);
+    EXPECT_EQ(reports[0].rfind("room 1 end of battle from client " + creatorClient + ": result 3, ", 0), 0u)
+        << reports[0];
+    EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
 }
 
 TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndBothConfirmTheBriefingIntoTheGame)

@@ -1,11 +1,17 @@
 // Runs the real game program into the first battle and gives it up through the quit question
 // (Tests/Fixtures/Input/Surrender.txt): the victory screen follows the game mode, plays the
-// loser's sound and is what the last picture shows.
+// loser's sound and is what the last picture shows. A battle that ends by itself
+// (Tests/Fixtures/Input/BattleEnd.txt) lets go of the selection and holds its result banner until
+// a key comes three seconds after the end.
+#include "QuickEndBattle.h"
 #include "TestSupport.h"
+#include "UnitsReport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,5 +54,71 @@ TEST(VictoryRun, AnAbandonedBattleShowsTheVictoryScreenWithTheLosersSound)
         }
     EXPECT_GT(changed, pixels / 2);
     EXPECT_GT(colours.size(), 20u) << "a blank picture";
+}
+
+// The share of the pixels of the rectangle that `after` shows at most 80 % as bright as `before`.
+double DarkenedShare(const TestSupport::TScreenshot& before, const TestSupport::TScreenshot& after, int32_t x0,
+                     int32_t y0, int32_t w, int32_t h)
+{
+    const auto level = [](uint32_t p) { return ((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu); };
+    int32_t darker = 0, pixels = 0;
+    for (int32_t y = y0; y < y0 + h; y += 4)
+        for (int32_t x = x0; x < x0 + w; x += 4)
+        {
+            ++pixels;
+            if (level(after.Rgb(x, y)) * 5 <= level(before.Rgb(x, y)) * 4)
+                ++darker;
+        }
+    return pixels ? static_cast<double>(darker) / pixels : 0.0;
+}
+
+TEST(VictoryRun, ABattleThatEndsLetsGoOfTheSelectionAndItsBannerTakesOnlyAKeyAfterThreeSeconds)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    TestSupport::WriteQuickEndBattle(folder,
+                                     TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB"));
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/BattleEnd.txt";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --log-input --log-units --start-mode MODE_GAME --quit-after-frames 200 --input-script '" + script +
+            "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> modes = {"mode: MODE_GAME", "mode: MODE_VICTORY"};
+    ASSERT_EQ(LinesStarting(run.out, "mode: "), modes) << run.out;
+
+    // Reports at frames 20 (the battalion clicked), 45 (ended), 60 (after the early key) and as
+    // the game mode went.
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
+    ASSERT_EQ(reports.size(), 4u) << run.out;
+    EXPECT_EQ(reports[0].selected, std::vector<std::string>{"1st Infantry Battalion"});
+    EXPECT_EQ(reports[0].leader, "1st Infantry Battalion");
+    for (size_t i = 1; i < reports.size(); ++i)
+    {
+        EXPECT_TRUE(reports[i].selected.empty()) << "report " << i;
+        EXPECT_EQ(reports[i].leader, "none") << "report " << i;
+    }
+
+    // The victory screen came after the second X, not after the first: the game mode still
+    // reported its units after the first.
+    const size_t victory = run.out.find("mode: MODE_VICTORY");
+    const size_t firstX = run.out.find("input: down X");
+    const size_t lateReport = run.out.find("units: tick " + std::to_string(reports[2].tick));
+    const size_t secondX = run.out.find("input: down X", firstX + 1);
+    ASSERT_NE(secondX, std::string::npos) << run.out;
+    EXPECT_LT(firstX, lateReport);
+    EXPECT_LT(lateReport, secondX);
+    EXPECT_LT(secondX, victory);
+
+    // The banner darkens its centred panel of 450 x 250 pixels and leaves the map beside it.
+    TestSupport::TScreenshot before, banner;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/BattleEnd_Before.png", before));
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/BattleEnd_Banner.png", banner));
+    ASSERT_EQ(banner.width, 1280u);
+    ASSERT_EQ(banner.height, 720u);
+    EXPECT_GT(DarkenedShare(before, banner, 415 + 10, 235 + 10, 430, 230), 0.6);
+    EXPECT_LT(DarkenedShare(before, banner, 60, 235, 300, 250), 0.1);
 }
 } // namespace
