@@ -5,8 +5,9 @@
 // surrender and the network's ends come from the game mode. The end is graded into the result
 // record the victory screen reads, clears the player's selection, hides the chat and is shown in
 // the result banner, whose keys the manager hears as an input listener until the victory screen
-// is due. One per battle, owned by the world; a node, so input reaches it by id. Errors are return codes with
-// LastError() saying what failed; a saved section that does not read back leaves the manager as it was.
+// is due. One per battle, owned by the world; a node, so input reaches it by id. Errors are
+// return codes with LastError() saying what failed; a saved section that does not read back
+// leaves the manager as it was.
 #pragma once
 
 #include "Base/Date.h"
