@@ -102,8 +102,8 @@ bool DominationTraceColouring(const CDebugDrawMgr& debug, EDominationColouring& 
     return true;
 }
 
-bool ShowDominationColouring(const CDominationGrid& grid, CGridOverlay& overlay, CTexBlockMgr& blocks,
-                             CDebugDrawMgr& debug)
+bool PaintDominationTrace(const CDominationGrid& grid, CGridOverlay& overlay, CTexBlockMgr& blocks,
+                          const CDebugDrawMgr& debug)
 {
     EDominationColouring colouring = DOMINATION_BY_SIDE;
     if (!DominationTraceColouring(debug, colouring))
@@ -113,7 +113,6 @@ bool ShowDominationColouring(const CDominationGrid& grid, CGridOverlay& overlay,
         return false;
     grid.PaintColouring(colouring, texels, grid.Columns(), grid.Rows());
     overlay.rect = grid.CellsRect();
-    debug.AddWorldDraw([&overlay](CGRWorldDevice& device) { overlay.Draw(device); });
     return true;
 }
 

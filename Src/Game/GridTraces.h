@@ -1,8 +1,7 @@
 // What the grids' developer pages share: the cell outlines they draw on the ground under the
 // cursor or over a battle, the text lines they print down the left of the screen, and the
 // domination page's overlay picture: one texel per domination cell in the colouring the page's
-// options choose, painted into the logic grid's shared overlay and drawn over the map in the
-// frame's traces pass. The pages only read the grids. Main thread only.
+// options choose, painted into the logic grid's shared overlay. The pages only read the grids. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -57,7 +56,7 @@ private:
 // else the shown countries; false when none of the three is on.
 bool DominationTraceColouring(const CDebugDrawMgr& debug, EDominationColouring& colouring);
 // Paints the grid in the page's colouring into the overlay picture (as many texels as the grid
-// has cells, the picture laid over the grid's cells) and queues the picture for this frame's
-// traces pass; false, nothing queued, when no colouring is on or no picture could be made.
-bool ShowDominationColouring(const CDominationGrid& grid, CGridOverlay& overlay, CTexBlockMgr& blocks,
-                             CDebugDrawMgr& debug);
+// has cells) and lays the picture over the grid's cells; false, nothing painted, when no
+// colouring is on or no picture could be made. The caller has the picture drawn in the frame.
+bool PaintDominationTrace(const CDominationGrid& grid, CGridOverlay& overlay, CTexBlockMgr& blocks,
+                          const CDebugDrawMgr& debug);

@@ -93,8 +93,9 @@ void TraceBattles(CDebugDrawMgr& debug)
     world->battleGrid->DrawTrace(debug, onGround ? &ground : nullptr);
 }
 
-// The domination grid's page: the cell under the cursor, and the grid painted over the map in
-// the colouring the page's options choose.
+// The domination grid's page: the cell under the cursor, and the grid painted in the colouring
+// the page's options choose, drawn over the map in the frame's traces pass. The drawing finds the
+// overlay again then, so a world replaced meanwhile is never read.
 void TraceDomination(CDebugDrawMgr& debug)
 {
     CGameWorld* world = RunningWorld();
@@ -104,8 +105,15 @@ void TraceDomination(CDebugDrawMgr& debug)
     const bool onGround = CursorGround(ground);
     world->dominationGrid->DrawCellInfo(debug, onGround ? &ground : nullptr, world->TerrainMap());
     CTexBlockMgr* blocks = g_pGraphicsMgr ? g_pGraphicsMgr->TexBlocks() : nullptr;
-    if (blocks && world->logicGrid)
-        ShowDominationColouring(*world->dominationGrid, world->logicGrid->Overlay(), *blocks, debug);
+    if (!blocks || !world->logicGrid ||
+        !PaintDominationTrace(*world->dominationGrid, world->logicGrid->Overlay(), *blocks, debug))
+        return;
+    debug.AddWorldDraw(
+        [](CGRWorldDevice& device)
+        {
+            if (const CGameWorld* now = RunningWorld(); now && now->logicGrid)
+                now->logicGrid->Overlay().Draw(device);
+        });
 }
 
 // The model manager's statistics, labels at x 10 and values at x 250; ALT+CTRL+N shows the

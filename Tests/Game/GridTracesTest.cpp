@@ -1,7 +1,7 @@
 // The grids' developer pages: the battle page's counts, the cell under the cursor and its battle
 // drawn over the ground; the logic grid page's cell with its entities, roads and nodes as the
 // page's options ask; the domination page's cell lines and its overlay colouring, painted one
-// texel per cell and drawn over the cells in the frame's traces pass.
+// texel per cell into the logic grid's overlay, which is drawn over the cells.
 #include "Game/GridTraces.h"
 
 #include "../Graphics/GraphicsFixture.h"
@@ -348,7 +348,7 @@ protected:
     CTraceManager debug;
 };
 
-TEST_F(DominationColouring, TheChosenColouringIsPaintedIntoTheSharedOverlayAndDrawnOverTheCells)
+TEST_F(DominationColouring, TheChosenColouringIsPaintedIntoTheSharedOverlayLaidOverTheCells)
 {
     CTexBlockMgr blocks(*m_device, TTexBlockOptions{});
     CLogicGrid logic; // drops its picture before the blocks go
@@ -356,8 +356,8 @@ TEST_F(DominationColouring, TheChosenColouringIsPaintedIntoTheSharedOverlayAndDr
     grid.Cell(2, 3)->side = SIDE_AXIS;
     grid.Cell(2, 3)->rawSide = SIDE_ALLIES;
     grid.Cell(2, 3)->shownCountry = 8;
-    EXPECT_FALSE(ShowDominationColouring(grid, logic.Overlay(), blocks, debug)) << "every colouring is off";
-    EXPECT_TRUE(debug.WorldDraws().empty());
+    EXPECT_FALSE(PaintDominationTrace(grid, logic.Overlay(), blocks, debug)) << "every colouring is off";
+    EXPECT_EQ(logic.Overlay().Picture(), nullptr);
 
     struct TCase
     {
@@ -372,10 +372,9 @@ TEST_F(DominationColouring, TheChosenColouringIsPaintedIntoTheSharedOverlayAndDr
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.options.front());
-        debug.ClearFrame();
         for (int32_t option : {DBGOPT_DOMINATION_SIDE, DBGOPT_DOMINATION_RAW, DBGOPT_DOMINATION_COUNTRY})
             debug.SetOption(option, std::count(c.options.begin(), c.options.end(), option) ? 1 : 0);
-        ASSERT_TRUE(ShowDominationColouring(grid, logic.Overlay(), blocks, debug));
+        ASSERT_TRUE(PaintDominationTrace(grid, logic.Overlay(), blocks, debug));
         const TTexEntry* picture = logic.Overlay().Picture();
         ASSERT_NE(picture, nullptr);
         ASSERT_EQ(picture->width, 10u);
@@ -383,16 +382,13 @@ TEST_F(DominationColouring, TheChosenColouringIsPaintedIntoTheSharedOverlayAndDr
         EXPECT_EQ(picture->image->pixels[3 * 10 + 2], c.at23);
         EXPECT_EQ(picture->image->pixels[0], c.at00);
 
-        ASSERT_EQ(debug.WorldDraws().size(), 1u);
         WorldTest::CRecordingWorldDevice device;
-        debug.WorldDraws().front()(device);
+        logic.Overlay().Draw(device);
         EXPECT_EQ(device.calls, std::vector<std::string>{"overlay 850"});
         EXPECT_EQ(device.overlayPicture, picture);
         // Laid over the cells, which reach 1000 m past the map's edge.
         EXPECT_FLOAT_EQ(device.overlayRect.w, 25000.0f);
         EXPECT_FLOAT_EQ(device.overlayRect.h, 25000.0f);
     }
-    debug.ClearFrame();
-    EXPECT_TRUE(debug.WorldDraws().empty()) << "the drawing lasts one frame";
 }
 } // namespace
