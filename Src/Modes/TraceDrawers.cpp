@@ -5,6 +5,8 @@
 #include "DevTools/ParticleTrace.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/GoalsMgr.h"
+#include "Game/GoalsTrace.h"
 #include "Game/GridTraces.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
@@ -217,6 +219,12 @@ void InstallTraceDrawers(CDebugDrawMgr& debug)
     debug.SetTraceDrawer(TRACE_SUPPLIES, [&debug](TTrace&, const TTraceKeys&) { TraceSupplies(debug); });
     debug.SetTraceDrawer(TRACE_LOGICGRID, [&debug](TTrace&, const TTraceKeys&) { TraceLogicGrid(debug); });
     debug.SetTraceDrawer(TRACE_BATTLEMGR, [&debug](TTrace&, const TTraceKeys&) { TraceBattles(debug); });
+    debug.SetTraceDrawer(TRACE_GOALSMGR,
+                         [&debug](TTrace&, const TTraceKeys&)
+                         {
+                             if (const CGameWorld* world = RunningWorld(); world && world->goals)
+                                 DrawGoalsTrace(*world->goals, debug);
+                         });
     debug.SetTraceDrawer(TRACE_DOMINATIONMGR, [&debug](TTrace&, const TTraceKeys&) { TraceDomination(debug); });
     debug.SetTraceDrawer(TRACE_SOUND,
                          [&debug](TTrace&, const TTraceKeys&)

@@ -3,8 +3,9 @@
 // timed into the log) through Tests/Fixtures/Input/Traces.txt: the frame-rate, performance and
 // entity pages show their text where they draw it, a SHIFT+ALT click opens the frame meter, the
 // test model grows on W and walks once its "WALK" line is SHIFT+clicked, the grids' pages (logic
-// grid, battles, domination) each draw their lines about the cell under the cursor and the
-// domination page paints the map by its sides, and the log holds the timed range's result.
+// grid, battles, domination) each draw their lines about the cell under the cursor, the
+// domination page paints the map by its sides, the goals page prints the goals and the scores,
+// and the log holds the timed range's result.
 #include "ShotCompare.h"
 #include "TestSupport.h"
 
@@ -154,6 +155,7 @@ void CheckGridPages(const TShots& shots)
     EXPECT_GT(changed(none, logic, kPageLines), 300) << "the logic grid's lines";
     EXPECT_GT(changed(none, battles, kPageLines), 150) << "the battle grid's counts";
     EXPECT_GT(changed(none, domination, kPageLines), 300) << "the domination cell's lines";
+    EXPECT_GT(changed(none, shots.at("Goals"), kPageLines), 300) << "the goals and the scores";
     EXPECT_GT(changed(logic, battles, kPageLines), 150) << "other lines in the same place";
     EXPECT_GT(changed(battles, domination, kPageLines), 150) << "other lines in the same place";
     const int32_t battleCell = changed(none, battles, kBattleCellLines);
@@ -179,7 +181,7 @@ TEST(TracesRun, ThePagesShowTheirTextTheTestModelGrowsAndWalksAndTheGridPagesDra
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     TShots shots;
     for (const char* name : {"Battle", "FpsPerformance", "FrameOpened", "Ents", "TestModel", "TestModelScaled", "Walk1",
-                             "Walk2", "Walk3", "NoGridPage", "LogicGrid", "BattleGrid", "Domination"})
+                             "Walk2", "Walk3", "NoGridPage", "LogicGrid", "BattleGrid", "Domination", "Goals"})
         ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Traces_" + name + ".png", shots[name]))
             << name;
     {
