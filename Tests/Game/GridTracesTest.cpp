@@ -115,10 +115,17 @@ TEST_F(BattlePage, WithoutAGroundCellUnderTheCursorOnlyTheCountsShow)
 TEST_F(BattlePage, TheCellUnderTheCursorShowsItsCountsItsBattleAndItsOutline)
 {
     // Fire from cell (3, 5) into cell (3, 4): the battle opens on (3, 5), then (3, 4) joins it;
-    // only (3, 4) holds battalions, one a side 100 m apart.
+    // only (3, 4) holds battalions. A second Allied battalion leaves it after the first tick, so
+    // one Allied and one Axis battalion 100 m apart stay, and the Allied maximum is 2.
+    date.minute = 7;
+    date.second = 9;
     AddBattalion(SIDE_ALLIES, 17500.0f, 22500.0f);
     AddBattalion(SIDE_AXIS, 17600.0f, 22500.0f);
+    CEnt& leaving = AddBattalion(SIDE_ALLIES, 18500.0f, 23500.0f);
     grid.AddCasualties({17500.0f, 27500.0f}, {17500.0f, 22500.0f}, SIDE_ALLIES, 12.5f);
+    grid.AddCasualties({17500.0f, 27500.0f}, {17600.0f, 22500.0f}, SIDE_AXIS, 3.5f);
+    grid.Update();
+    logic.RemoveEntity(leaving);
     grid.Update();
     const TVec3 cursor{16000.0f, 21000.0f, 0.0f};
     grid.DrawTrace(debug, &cursor);
@@ -128,13 +135,13 @@ TEST_F(BattlePage, TheCellUnderTheCursorShowsItsCountsItsBattleAndItsOutline)
                                          {30, 60, "Num ended battles:  0"},
                                          {30, 105, "Cell index: (3,4)"},
                                          {30, 120, "Units:      ALLIED 1 / AXIS 1"},
-                                         {30, 135, "Casualties: ALLIED 12.5 / AXIS 0.0"},
+                                         {30, 135, "Casualties: ALLIED 12.5 / AXIS 3.5"},
                                          {30, 180, "--- Battle (ID: 0) ---"},
                                          {30, 195, "Num cells:      2"},
                                          {30, 210, "Current units:  ALLIED 1 / AXIS 1"},
-                                         {30, 225, "Max units:      ALLIED 1 / AXIS 1"},
-                                         {30, 240, "Casualties:     ALLIED 12.5 / AXIS 0.0"},
-                                         {30, 255, "Date start:     12/15/1944 - 5:0:0"}};
+                                         {30, 225, "Max units:      ALLIED 2 / AXIS 1"},
+                                         {30, 240, "Casualties:     ALLIED 12.5 / AXIS 3.5"},
+                                         {30, 255, "Date start:     12/15/1944 - 5:7:9"}};
     EXPECT_EQ(Lines(debug), expected);
 
     // The cursor's cell: four sides run on 500 m past both corners.
