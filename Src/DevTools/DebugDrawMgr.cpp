@@ -225,6 +225,7 @@ void CDebugDrawMgr::ClearFrame()
     m_lines2D.clear();
     m_lines3D.clear();
     m_triangles.clear();
+    m_worldDraws.clear();
 }
 
 TSDO* CDebugDrawMgr::CreateObject(int32_t kind, int32_t* id)

@@ -1,6 +1,7 @@
 // The debug-draw manager (`CDebugDrawMgr`, g_pDebugDrawMgr): any code may put a line of text or
 // a primitive (2D line, rectangle, 3D line, box, square, cube, circle) on the screen for the
-// current frame without owning a graphics resource. The records are plain copies kept until
+// current frame without owning a graphics resource, or a drawing of its own in the world (a
+// developer page's overlay picture). The records are plain copies kept until
 // ClearFrame, which the frame runs after the scene; the 2D part is drawn over the scene, the 3D
 // part by the graphic world's traces pass. It owns the persistent debug-draw objects (TSDO) and
 // the 38 trace pages with their option bytes, switched by keys once a frame. Text is formatted
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class CGRWorldDevice;
 class CGraphicsMgr;
 class CSetup;
 
@@ -30,10 +32,15 @@ enum EDebugOption : int32_t
     DBGOPT_TERRAIN_MESH = 5,        // every terrain tile's samples as a line mesh
     DBGOPT_NO_SEA = 7,              // the terrain draws no sea
     DBGOPT_BRAIN_DRAWING = 20,      // the brains' lines: shot traces, the picked contact
+    DBGOPT_GRID_ENTITIES = 21,      // the logic grid page lists the cell's entities
+    DBGOPT_GRID_ROADS = 22,         // the logic grid page draws the cell's roads and road nodes
     DBGOPT_SUPPLY_HOLDERS = 34,     // its holders' fill, stock and gain; the producers' rings
     DBGOPT_SUPPLY_REFRESH = 35,     // its texture refilled every frame
     DBGOPT_SUPPLY_ROADS = 36,       // its roads as lines between their end nodes
     DBGOPT_SUPPLY_NODES = 37,       // a line from each road node to its place
+    DBGOPT_DOMINATION_RAW = 38,     // the domination overlay by the sides the units decide
+    DBGOPT_DOMINATION_SIDE = 39,    // the domination overlay by the settled sides
+    DBGOPT_DOMINATION_COUNTRY = 41, // the domination overlay by the shown countries
     DBGOPT_VISGRID_MAP = 44,        // the visibility grid's map on the screen
     DBGOPT_VISGRID_CELLS = 45,      // the boxes of the visible cells in the world
     DBGOPT_FOREST_STATS = 47,
@@ -86,6 +93,8 @@ class CDebugDrawMgr
 public:
     // A page's subsystem drawing, after the page's own lines.
     using TTraceDrawer = std::function<void(TTrace& page, const TTraceKeys& keys)>;
+    // A drawing of this frame in the graphic world's traces pass.
+    using TWorldDraw = std::function<void(CGRWorldDevice& device)>;
 
     CDebugDrawMgr();
     ~CDebugDrawMgr();
@@ -119,6 +128,8 @@ public:
     void AddDebugCube3D(const TVec3& centre, float size, uint32_t colour);
     // A flat circle of n lines.
     void AddDebugCircle3D(float radius, const TVec3& centre, int32_t n, uint32_t colour);
+    // Queues a drawing for the traces pass of this frame, before its lines and triangles.
+    void AddWorldDraw(TWorldDraw draw) { m_worldDraws.push_back(std::move(draw)); }
 
     // A persistent object of a kind (ESDOKind) appended to the list, with its id (above 0);
     // null for another kind.
@@ -144,6 +155,7 @@ public:
     const std::vector<TDebugLine2D>& Lines2D() const { return m_lines2D; }
     const std::vector<TDebugLine3D>& Lines3D() const { return m_lines3D; }
     const std::vector<TDebugTriangle>& Triangles() const { return m_triangles; }
+    const std::vector<TWorldDraw>& WorldDraws() const { return m_worldDraws; }
 
     // Makes the 38 pages with their options at their defaults, switches on the set-up's
     // TRACES_START pages (null: none) and reads its trace switches; 0, or non-zero when made twice.
@@ -181,6 +193,7 @@ private:
     std::vector<TDebugLine2D> m_lines2D;
     std::vector<TDebugLine3D> m_lines3D;
     std::vector<TDebugTriangle> m_triangles;
+    std::vector<TWorldDraw> m_worldDraws;
     uint8_t m_options[kDebugOptionCount] = {};
     uint8_t m_debugOutput = 0;
     std::map<int32_t, std::unique_ptr<TSDO>> m_objects;

@@ -264,18 +264,23 @@ bool CBattleGrid::GetBattleRadius(int32_t id, float& out)
     TBattle* battle = FindBattle(id);
     if (!battle)
         return false;
+    battle->radius = RadiusOf(*battle);
+    out = battle->radius;
+    return true;
+}
+
+float CBattleGrid::RadiusOf(const TBattle& battle) const
+{
     float farthestSq = 0.0f;
-    for (const TBattleCellPos& pos : battle->cells)
+    for (const TBattleCellPos& pos : battle.cells)
         ForEachBattalion(m_logic, pos.column, pos.row,
                          [&](const CEnt& unit)
                          {
-                             const float dx = unit.position.x - battle->centre.x;
-                             const float dy = unit.position.y - battle->centre.y;
+                             const float dx = unit.position.x - battle.centre.x;
+                             const float dy = unit.position.y - battle.centre.y;
                              farthestSq = std::max(farthestSq, dx * dx + dy * dy);
                          });
-    battle->radius = std::sqrt(farthestSq);
-    out = battle->radius;
-    return true;
+    return std::sqrt(farthestSq);
 }
 
 bool CBattleGrid::GetBattleBalance(int32_t id, int32_t side, float& out) const

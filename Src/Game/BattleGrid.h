@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CDebugDrawMgr;
 class CLogicGrid;
 class CSaveStream;
 class CTerrainHeights;
@@ -144,6 +145,10 @@ public:
     int32_t Load(CSaveStream& stream, const CTerrainMap& map);
     // After a load: a marker for every active battle, in list order.
     void RestoreMarkers() const;
+    // The developer page "Battle": the grid's size and battle counts; for the cell under
+    // `cursorGround` (null: the cursor is off the ground) its units and casualties, its battle
+    // with every cell of it, and its outline.
+    void DrawTrace(CDebugDrawMgr& debug, const TVec3* cursorGround) const;
 
     void SetMarkerListener(IBattleMarkerListener* markers) { m_markers = markers; }
     // Who is told of battles opening and ending now (null: nobody).
@@ -166,6 +171,10 @@ private:
     // Ends the battle: its cells are freed and their casualties cleared, its marker goes and a
     // copy joins the ended battles. The caller removes it from the active list.
     void EndBattle(TBattle& battle);
+    // The farthest battalion of the battle's cells from its centre; 0 when none.
+    float RadiusOf(const TBattle& battle) const;
+    // The battle's block of the developer page: its cells, centre and radius, and its lines.
+    void DrawBattleTrace(CDebugDrawMgr& debug, const TBattle& battle) const;
     TDate Now() const;
     // Reads the cell records and the two battle lists; false on damage.
     bool ReadBody(CSaveStream& stream);

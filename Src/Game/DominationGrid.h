@@ -17,8 +17,10 @@
 #include <memory>
 #include <vector>
 
+class CDebugDrawMgr;
 class CEnt;
 class CSaveStream;
+class CTerrainHeights;
 class CVI_Area;
 struct TDeployPolygon;
 
@@ -156,6 +158,10 @@ public:
     // Paints one texel per cell (texel (column, row) at texels[row x width + column]) in the
     // colouring's colours; cells beyond the picture are left out.
     void PaintColouring(EDominationColouring colouring, uint32_t* texels, int32_t width, int32_t height) const;
+    // The developer page's lines about the cell under `cursorGround` (null, or a point outside
+    // the grid: nothing): its outline on the ground (`heights`, null: flat), index, corners and
+    // both sides' strengths of the last spreading round.
+    void DrawCellInfo(CDebugDrawMgr& debug, const TVec3* cursorGround, const CTerrainHeights* heights) const;
 
     // The grid's section of a saved game.
     void Save(CSaveStream& stream) const;
@@ -168,6 +174,11 @@ public:
 
     int32_t Columns() const { return m_cols; }
     int32_t Rows() const { return m_rows; }
+    // The ground the cells cover, from the origin: columns and rows of 2500 m.
+    TRectF CellsRect() const
+    {
+        return {m_origin.x, m_origin.y, static_cast<float>(m_cols) * kCellSize, static_cast<float>(m_rows) * kCellSize};
+    }
     int32_t Index(int32_t column, int32_t row) const { return column * m_rows + row; }
     // The cell (column, row); null outside the grid.
     const TDominationCell* Cell(int32_t column, int32_t row) const;

@@ -17,10 +17,12 @@
 #include <memory>
 #include <vector>
 
+class CDebugDrawMgr;
 class CEnt;
 class CGRWorldDevice;
 class CSaveStream;
 class CTerrainAttrMap;
+class CTerrainHeights;
 class CTerrainMap;
 class CTexBlockMgr;
 struct TFortressZone;
@@ -227,6 +229,12 @@ public:
     // Makes the grid again over the map rectangle, files the road nodes (when a source is
     // given) and reads the saved part; 0, or 1 when the stream failed (the flag then stays 0).
     int32_t Load(CSaveStream& stream, const TRectF& mapRect, const CLogicRoadSource* roads);
+
+    // The developer page "LogicGrid" while the cursor is over the ground in the grid: the cell's
+    // outline, index and corners; with the page's options its units, constructions and
+    // minefields, and its roads with their numbers and its road nodes. `heights` (null: flat)
+    // puts the drawing on the ground.
+    void DrawTrace(CDebugDrawMgr& debug, const TVec3* cursorGround, const CTerrainHeights* heights) const;
 
     const CCellGeometry& Geometry() const { return m_geometry; }
     int32_t Columns() const { return m_geometry.Columns(); }

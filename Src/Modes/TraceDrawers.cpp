@@ -5,6 +5,10 @@
 #include "DevTools/ParticleTrace.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/GoalsMgr.h"
+#include "Game/GoalsTrace.h"
+#include "Game/GridTraces.h"
+#include "Game/Logistics/TerrainMap.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/ModelMgr.h"
 #include "Graphics/World/GRWorld.h"
@@ -46,16 +50,72 @@ TVisTraceKeys VisualizationTraceKeys(const TTraceKeys& keys)
     return vis;
 }
 
+// The ground point under the cursor; false when the cursor is off the ground.
+bool CursorGround(TVec3& ground)
+{
+    return g_pGraphicsMgr && g_pGraphicsMgr->CursorToGround(ground);
+}
+
+CGameWorld* RunningWorld()
+{
+    return g_pGame ? g_pGame->GameWorld() : nullptr;
+}
+
 // The supply network's page about the cell under the cursor, while a battle runs.
 void TraceSupplies(CDebugDrawMgr& debug)
 {
-    CGameWorld* world = g_pGame ? g_pGame->GameWorld() : nullptr;
+    CGameWorld* world = RunningWorld();
     if (!world || !world->supplies)
         return;
     TVec3 ground;
-    const bool onGround = g_pGraphicsMgr && g_pGraphicsMgr->CursorToGround(ground);
+    const bool onGround = CursorGround(ground);
     world->supplies->Display().DrawTrace(*world->supplies, debug, onGround ? &ground : nullptr,
                                          world->nextSupplyGeneration - world->gameTime, g_frameClock.frameNumber);
+}
+
+// The logic grid's page about the cell under the cursor, while a battle runs.
+void TraceLogicGrid(CDebugDrawMgr& debug)
+{
+    CGameWorld* world = RunningWorld();
+    if (!world || !world->logicGrid)
+        return;
+    TVec3 ground;
+    const bool onGround = CursorGround(ground);
+    world->logicGrid->DrawTrace(debug, onGround ? &ground : nullptr, world->TerrainMap());
+}
+
+// The battle grid's page: its battles and the cell under the cursor.
+void TraceBattles(CDebugDrawMgr& debug)
+{
+    CGameWorld* world = RunningWorld();
+    if (!world || !world->battleGrid)
+        return;
+    TVec3 ground;
+    const bool onGround = CursorGround(ground);
+    world->battleGrid->DrawTrace(debug, onGround ? &ground : nullptr);
+}
+
+// The domination grid's page: the cell under the cursor, and the grid painted in the colouring
+// the page's options choose, drawn over the map in the frame's traces pass. The drawing finds the
+// overlay again then, so a world replaced meanwhile is never read.
+void TraceDomination(CDebugDrawMgr& debug)
+{
+    CGameWorld* world = RunningWorld();
+    if (!world || !world->dominationGrid)
+        return;
+    TVec3 ground;
+    const bool onGround = CursorGround(ground);
+    world->dominationGrid->DrawCellInfo(debug, onGround ? &ground : nullptr, world->TerrainMap());
+    CTexBlockMgr* blocks = g_pGraphicsMgr ? g_pGraphicsMgr->TexBlocks() : nullptr;
+    if (!blocks || !world->logicGrid ||
+        !PaintDominationTrace(*world->dominationGrid, world->logicGrid->Overlay(), *blocks, debug))
+        return;
+    debug.AddWorldDraw(
+        [](CGRWorldDevice& device)
+        {
+            if (const CGameWorld* now = RunningWorld(); now && now->logicGrid)
+                now->logicGrid->Overlay().Draw(device);
+        });
 }
 
 // The model manager's statistics, labels at x 10 and values at x 250; ALT+CTRL+N shows the
@@ -157,6 +217,15 @@ void InstallTraceDrawers(CDebugDrawMgr& debug)
                                  g_pVisualizationMgr->TraceVisualization(debug, VisualizationTraceKeys(keys));
                          });
     debug.SetTraceDrawer(TRACE_SUPPLIES, [&debug](TTrace&, const TTraceKeys&) { TraceSupplies(debug); });
+    debug.SetTraceDrawer(TRACE_LOGICGRID, [&debug](TTrace&, const TTraceKeys&) { TraceLogicGrid(debug); });
+    debug.SetTraceDrawer(TRACE_BATTLEMGR, [&debug](TTrace&, const TTraceKeys&) { TraceBattles(debug); });
+    debug.SetTraceDrawer(TRACE_GOALSMGR,
+                         [&debug](TTrace&, const TTraceKeys&)
+                         {
+                             if (const CGameWorld* world = RunningWorld(); world && world->goals)
+                                 DrawGoalsTrace(*world->goals, debug);
+                         });
+    debug.SetTraceDrawer(TRACE_DOMINATIONMGR, [&debug](TTrace&, const TTraceKeys&) { TraceDomination(debug); });
     debug.SetTraceDrawer(TRACE_SOUND,
                          [&debug](TTrace&, const TTraceKeys&)
                          {

@@ -189,7 +189,9 @@ TEST(DebugDrawMgr, ClearFrameEmptiesEveryListButKeepsTheOptionsObjectsAndPages)
     debug.AddDebugLine2D(0, 0, 1, 1, 0);
     debug.AddDebugLine3D({}, {1, 1, 1}, 0);
     debug.AddDebugCube3D({}, 1, 0);
+    debug.AddWorldDraw([](CGRWorldDevice&) {});
     debug.ClearFrame();
+    EXPECT_TRUE(debug.WorldDraws().empty()) << "a page's drawing lasts one frame";
     EXPECT_TRUE(debug.Texts().empty());
     EXPECT_TRUE(debug.Lines2D().empty());
     EXPECT_TRUE(debug.Lines3D().empty());

@@ -9,10 +9,12 @@
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Base/Setup.h"
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/GameWorld.h"
+#include "Game/GoalsTrace.h"
 #include "Game/SaveStream.h"
 #include "Input/KeyNames.h"
 #include "Interface/ItfEvent.h"
@@ -195,6 +197,43 @@ TEST_F(Goals, UnitsScoreByStrengthAndClassAndPlacesByKind)
     EXPECT_EQ(goals.Score().sides[SIDE_ALLIES].unitCount, 0);
     EXPECT_FLOAT_EQ(goals.Score().sides[SIDE_AXIS].totalScore, 0.0f);
     EXPECT_EQ(goals.Score().citiesTotal, 0);
+}
+
+TEST_F(Goals, TheTracePagePrintsTheGoalsWhetherTheBattleEndedAndEachSidesWholeScore)
+{
+    goals.objectivePoints = 12.5f;
+    goals.endDate.month = 12;
+    goals.endDate.day = 7;
+    goals.endDate.year = 1944;
+    goals.AddUnitScore(Unit(SIDE_ALLIES, 50, 100, kInfantry));
+    goals.AddUnitScore(Unit(SIDE_AXIS, 100, 100, kArtillery));
+    CEnt city;
+    city.kind = ENT_CITY;
+    city.gameEntity = std::make_unique<CGameEntity>(&city);
+    city.gameEntity->side = SIDE_ALLIES;
+    goals.AddCityScore(city); // the Allies hold 10.5 points, the Axis 1
+    for (const bool ended : {false, true})
+    {
+        goals.ended = ended;
+        CDebugDrawMgr debug;
+        DrawGoalsTrace(goals, debug);
+        const std::string met = ended ? "TRUE" : "FALSE";
+        const std::vector<std::string> expected = {"BATTLE GOALS:",
+                                                   "    -1 - ANNIHILATION  (Accomplished: *" + met + "* )",
+                                                   "    -1 - POINTS: 12.50 points before 12/07/1944 ( Accomplished: *" +
+                                                       met + "* )",
+                                                   "FACTION SCORE:",
+                                                   "    ALLIES - 10",
+                                                   "    AXIS - 1"};
+        std::vector<std::string> lines;
+        for (const TDebugText& text : debug.Texts())
+        {
+            lines.push_back(text.text);
+            EXPECT_EQ(text.x, 30);
+            EXPECT_EQ(text.y, 30 + 15 * static_cast<int32_t>(lines.size() - 1));
+        }
+        EXPECT_EQ(lines, expected);
+    }
 }
 
 TEST_F(Goals, TheFirstTickSetsTheInitialBalanceAndTheBalanceFollowsTheOffensiveSide)

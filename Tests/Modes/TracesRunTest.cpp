@@ -2,8 +2,10 @@
 // (Tests/Fixtures/Setup/TestModel: the first battle without menus, TEST_MODEL on, frames 5 to 30
 // timed into the log) through Tests/Fixtures/Input/Traces.txt: the frame-rate, performance and
 // entity pages show their text where they draw it, a SHIFT+ALT click opens the frame meter, the
-// test model grows on W and walks once its "WALK" line is SHIFT+clicked, and the log holds the
-// timed range's result.
+// test model grows on W and walks once its "WALK" line is SHIFT+clicked, the grids' pages (logic
+// grid, battles, domination) each draw their lines about the cell under the cursor, the
+// domination page paints the map by its sides, the goals page prints the goals and the scores,
+// and the log holds the timed range's result.
 #include "ShotCompare.h"
 #include "TestSupport.h"
 
@@ -65,6 +67,11 @@ constexpr TArea kEntOptions{10, 410, 170, 235};     // the entities page's optio
 constexpr TArea kOnlySelected{10, 408, 290, 16};    // "S : Only selected ON/OFF (OFF)"
 constexpr TArea kAnimationList{30, 270, 40, 55};    // the test model's "DEAD", "IDLE", "WALK"
 constexpr TArea kModel{560, 260, 160, 160};         // the soldier at the centre of the screen
+// The grids' pages print from (30, 30) over the header; their lines below it, and the battle
+// page's cell lines over the message log, which stands still.
+constexpr TArea kPageLines{28, 56, 200, 34};
+constexpr TArea kBattleCellLines{28, 103, 135, 45}; // left of the fading notice
+constexpr TArea kGround{420, 200, 440, 300};        // the map about the cursor, clear of any text
 
 int32_t CountIn(const TScreenshot& shot, const TArea& a, bool (*test)(uint32_t))
 {
@@ -119,7 +126,51 @@ void CheckTestModel(const TShots& shots)
     EXPECT_GT(std::max(changed("Walk1", "Walk2"), changed("Walk2", "Walk3")), 150);
 }
 
-TEST(TracesRun, ThePagesShowTheirTextAndTheTestModelGrowsAndWalks)
+// Pixels of the area where the second picture is greener than the first.
+int32_t CountGreener(const TScreenshot& before, const TScreenshot& after, const TArea& a)
+{
+    int32_t greener = 0;
+    for (int32_t y = a.y; y < a.y + a.h; ++y)
+        for (int32_t x = a.x; x < a.x + a.w; ++x)
+            greener += Green(after.Rgb(x, y)) > Green(before.Rgb(x, y)) + 8u ? 1 : 0;
+    return greener;
+}
+
+// The cell outline's bright red.
+bool RedLine(uint32_t p)
+{
+    return Red(p) > 0xB0u && Green(p) < 0x50u && Blue(p) < 0x50u;
+}
+
+void CheckGridPages(const TShots& shots)
+{
+    const TScreenshot& none = shots.at("NoGridPage");
+    const TScreenshot& logic = shots.at("LogicGrid");
+    const TScreenshot& battles = shots.at("BattleGrid");
+    const TScreenshot& domination = shots.at("Domination");
+    const auto changed = [](const TScreenshot& a, const TScreenshot& b, const TArea& area)
+    { return TestSupport::CountChanged(a, b, area.x, area.y, area.w, area.h); };
+    // Each page prints its own lines where it draws: the logic grid's headings, the battle
+    // grid's counts, the domination cell's strengths.
+    EXPECT_GT(changed(none, logic, kPageLines), 300) << "the logic grid's lines";
+    EXPECT_GT(changed(none, battles, kPageLines), 150) << "the battle grid's counts";
+    EXPECT_GT(changed(none, domination, kPageLines), 300) << "the domination cell's lines";
+    EXPECT_GT(changed(none, shots.at("Goals"), kPageLines), 300) << "the goals and the scores";
+    EXPECT_GT(changed(logic, battles, kPageLines), 150) << "other lines in the same place";
+    EXPECT_GT(changed(battles, domination, kPageLines), 150) << "other lines in the same place";
+    const int32_t battleCell = changed(none, battles, kBattleCellLines);
+    EXPECT_GT(battleCell, 200) << "the battle page's cell under the cursor";
+    EXPECT_LT(changed(none, logic, kBattleCellLines) * 4, battleCell) << "the logic grid lists nothing so far down";
+    // The cell under the cursor is outlined in red on the ground.
+    const int32_t redBefore = CountIn(none, kGround, RedLine);
+    EXPECT_GT(CountIn(logic, kGround, RedLine), redBefore + 300);
+    EXPECT_GT(CountIn(battles, kGround, RedLine), redBefore + 300);
+    // The Allied ground about the start camera turns green under the page's side colouring.
+    EXPECT_GT(CountGreener(none, domination, kGround), kGround.w * kGround.h / 2);
+    EXPECT_LT(CountGreener(none, logic, kGround), kGround.w * kGround.h / 20) << "the logic grid paints nothing";
+}
+
+TEST(TracesRun, ThePagesShowTheirTextTheTestModelGrowsAndWalksAndTheGridPagesDraw)
 {
     TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
@@ -129,8 +180,8 @@ TEST(TracesRun, ThePagesShowTheirTextAndTheTestModelGrowsAndWalks)
         "velmarra", folder.Path(), "--headless --quit-after-frames 200 --input-script '" + script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     TShots shots;
-    for (const char* name :
-         {"Battle", "FpsPerformance", "FrameOpened", "Ents", "TestModel", "TestModelScaled", "Walk1", "Walk2", "Walk3"})
+    for (const char* name : {"Battle", "FpsPerformance", "FrameOpened", "Ents", "TestModel", "TestModelScaled", "Walk1",
+                             "Walk2", "Walk3", "NoGridPage", "LogicGrid", "BattleGrid", "Domination", "Goals"})
         ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Traces_" + name + ".png", shots[name]))
             << name;
     {
@@ -140,6 +191,10 @@ TEST(TracesRun, ThePagesShowTheirTextAndTheTestModelGrowsAndWalks)
     {
         SCOPED_TRACE("the test model");
         CheckTestModel(shots);
+    }
+    {
+        SCOPED_TRACE("the grids' pages");
+        CheckGridPages(shots);
     }
     const std::string log = TestSupport::ReadFile(folder.Path() + "/OUTPUT/Velmarra.log");
     EXPECT_NE(log.find("Done. from tick 5 to 30."), std::string::npos) << log;

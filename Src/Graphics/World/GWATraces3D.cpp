@@ -45,6 +45,8 @@ void CGWA_Traces3D::Draw(int32_t /*pass*/)
     if (!g_pDebugDrawMgr || !g_pGRWorld)
         return;
     CGRWorldDevice& device = g_pGRWorld->Device();
+    for (const CDebugDrawMgr::TWorldDraw& draw : g_pDebugDrawMgr->WorldDraws())
+        draw(device);
     m_points.clear();
     m_colours.clear();
     for (const TDebugLine3D& line : g_pDebugDrawMgr->Lines3D())

@@ -1,9 +1,9 @@
 // The 3D traces layer (`CGWA_Traces3D`, add-on 4) of the graphic world: the fixed place in the
 // pass order (after the solid world and the forest, before the alpha-blended visuals, the bars
-// and the weather) where the debug-draw manager's 3D lines and world triangles of this frame are
-// drawn, then its persistent debug-draw objects with the depth test off. It keeps nothing between
-// frames and never listens to the visibility grid; the manager's queue is emptied by the frame
-// after the scene, not here.
+// and the weather) where the debug-draw manager's world drawings, 3D lines and world triangles of
+// this frame are drawn, then its persistent debug-draw objects with the depth test off. It keeps
+// nothing between frames and never listens to the visibility grid; the manager's queue is
+// emptied by the frame after the scene, not here.
 #pragma once
 
 #include "Base/Maths.h"
