@@ -724,8 +724,9 @@ float ComputeShotCasualties(const TShotDesc& shot, const CEnt& target)
     const CTerrainAttrMap* attributes = g_pGameWorld ? g_pGameWorld->terrainAttr.get() : nullptr;
     const uint8_t cell =
         attributes ? attributes->grid.GetByteAt(target.position.x, target.position.y) : TCellFlagGrid::kDefaultOutside;
-    float v =
-        base * CDataTables::GetWeaponTerrainModifier(static_cast<int32_t>(shot.weapon), cell, b->fortressValue > 0.0f);
+    // Works shelter the unit as a town's or a bunker's do: its own hold or fortification too.
+    const bool inWorks = b->fortressValue > 0.0f || b->ownProtection > 0.0f;
+    float v = base * CDataTables::GetWeaponTerrainModifier(static_cast<int32_t>(shot.weapon), cell, inWorks);
     if (shot.weapon == kWeaponGun155 && target.motor && target.motor->state != MOTOR_IDLE)
         v *= misc.artilleryMovementModifier;
     const float k = b->aiControlled ? 0.75f : 1.0f;

@@ -136,11 +136,11 @@ TEST_F(BattalionWorld, AHoldTakesHoldTimeAndLogsHoldOnceASecondHoldChangesNothin
     EXPECT_EQ(Brain(unit).commandCtr->Count(), 0u);
     Tick(5);
     EXPECT_NEAR(Brain(unit).state.holdProgress, 0.5f, 1.0e-5f);
-    EXPECT_NEAR(Ge(unit).fortressValue, 0.4f * 0.5f, 1.0e-5f);
+    EXPECT_NEAR(Ge(unit).ownProtection, 0.4f * 0.5f, 1.0e-5f);
     ASSERT_TRUE(TickUntil(unit, BST_IDLE, 20));
     Tick(20);
     EXPECT_FLOAT_EQ(Brain(unit).state.holdProgress, 1.0f);
-    EXPECT_FLOAT_EQ(Ge(unit).fortressValue, 0.5f);
+    EXPECT_FLOAT_EQ(Ge(unit).ownProtection, 0.5f);
     EXPECT_EQ(Messages(unit), (Keys{"UNITMSG_HOLDING", "UNITMSG_HOLD"}));
 
     Order(unit, CMD_HOLD);
@@ -162,7 +162,7 @@ TEST_F(BattalionWorld, HoldThenFortifyReplacesTheHoldWithFortifying)
     ASSERT_TRUE(TickUntil(unit, BST_IDLE, 30));
     Tick();
     EXPECT_EQ(Brain(unit).state.holdLevel, HOLD_FORTIFIED);
-    EXPECT_FLOAT_EQ(Ge(unit).fortressValue, 0.8f);
+    EXPECT_FLOAT_EQ(Ge(unit).ownProtection, 0.8f);
     EXPECT_EQ(Messages(unit), (Keys{"UNITMSG_HOLDING", "UNITMSG_FORTIFYING", "UNITMSG_FORTIFIED"}));
 }
 

@@ -9,6 +9,7 @@
 #include "EntFixture.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Logistics/TerrainAttr.h"
@@ -303,6 +304,46 @@ TEST_F(BattalionFire, AnOrderThatReplacesTheQueueIsPreparedFromWhereTheUnitStand
         EXPECT_FLOAT_EQ(attack.position[0], c.x) << "append " << int{c.append};
         EXPECT_FLOAT_EQ(attack.position[1], 10000.0f) << "append " << int{c.append};
     }
+}
+
+// A player's regiment of the battle file whose group brain took a battalion in and let another
+// go in play: when the unit it leads sees an enemy in reach, the battalions its brain holds now
+// engage, and the one that left (still a child in the battle file) does not.
+TEST_F(BattalionFire, APlayersGroupEngagesWithTheMembersItsBrainHoldsNow)
+{
+    CEnt* regiment = EntFixture::Unit("{ .UNIT \"K_REGIMENT\" .CHILDS ( "
+                                      "{ .UNIT \"K_BATTALION\" .POS ( 10000.0 10000.0 ) } "
+                                      "{ .UNIT \"K_BATTALION\" .POS ( 10300.0 10000.0 ) } ) }");
+    ASSERT_NE(regiment, nullptr);
+    auto& group = dynamic_cast<CBR_Group&>(*regiment->brain);
+    ASSERT_EQ(regiment->childIds.size(), 2u);
+    CEnt* stays = ById(regiment->childIds[0]);
+    CEnt* leaves = ById(regiment->childIds[1]);
+    CEnt* joins = Unit("K_BATTALION", 10150.0f, 10000.0f, SIDE_ALLIES);
+    ASSERT_TRUE(stays && leaves && joins);
+    for (CEnt* unit : {stays, leaves})
+    {
+        unit->gameEntity->SetFaction(SIDE_ALLIES);
+        unit->gameEntity->aiControlled = 0;
+        unit->gameEntity->radius = 0.0f;
+        unit->vision->radius = 2500.0f;
+        m_world->logicGrid->UpdateEntity(*unit);
+    }
+    ASSERT_TRUE(group.AddMember(*joins));
+    ASSERT_TRUE(group.RemoveMember(*leaves));
+    ASSERT_EQ(group.Members().size(), 2u);
+    CEnt* enemy = Enemy(10150.0f, 10600.0f);
+
+    CBR_Battalion& leader = Brain(*group.Leader());
+    ASSERT_EQ(leader.state.ledByGroup, 1);
+    ASSERT_EQ(leader.state.formationMode, FORMATION_REGIMENT);
+    EXPECT_TRUE(leader.fire.ThreatCheck(leader));
+    for (CEnt* member : {stays, joins})
+    {
+        EXPECT_EQ(Brain(*member).state.target, enemy->Id()) << member->name;
+        EXPECT_EQ(Brain(*member).state.state, BST_AUTOATTACK) << member->name;
+    }
+    EXPECT_EQ(Brain(*leaves).state.target, -1) << "a battalion that left the regiment";
 }
 
 TEST_F(BattalionFire, TheShootersFollowTheMenLeft)

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -740,19 +741,59 @@ TEST_F(Battalion, ProtectionAndScoreFollowTheWorld)
 {
     world->fortressZones = std::make_unique<CFortressList>(world->logicGrid.get());
     world->fortressZones->Add({1000.0f, 1000.0f}, 500.0f, 0.5f);
-    g_dataTables.misc.fortressInFortressFactor = 2.0f;
+    g_dataTables.misc.fortressInFortressFactor = 0.4f;
     CGE_Battalion& unit = Make();
     unit.ownProtection = 0.1f;
     unit.men = 50;
     EXPECT_EQ(unit.flag22, 1) << "a battalion counts for the score from its start";
     Tick(1.0f);
     EXPECT_FLOAT_EQ(unit.fortressValue, 0.5f);
-    EXPECT_FLOAT_EQ(unit.protection, 1.1f);
+    EXPECT_FLOAT_EQ(unit.protection, 0.3f) << "the zone's share and the unit's own add up";
     // Half its men x the arm's score value 2 x 0.01, in the tick it counts.
     EXPECT_FLOAT_EQ(world->goals->Score().sides[SIDE_ALLIES].unitScore, 0.01f);
     unit.flag22 = 0;
     Tick(1.0f);
     EXPECT_FLOAT_EQ(world->goals->Score().sides[SIDE_ALLIES].unitScore, 0.0f);
+}
+
+// The cover a unit gets is a share of the fire: never below none and never so much that fire
+// cannot reach it, whatever the zone's value, the fortress factor or the unit's own works say.
+TEST_F(Battalion, ProtectionIsAShareThatNeverMakesAUnitImmune)
+{
+    struct TCase
+    {
+        const char* what;
+        float factor, fortress, own, expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const TCase cases[] = {
+        {"open ground", 0.4f, 0.0f, 0.0f, 0.0f},
+        {"a town zone", 0.4f, 0.2f, 0.0f, 0.08f},
+        {"fortified in a town", 0.4f, 0.2f, 0.45f, 0.53f},
+        {"a zone value of the old percent scale", 0.4f, 40.0f, 0.0f, CGE_Battalion::kMaxProtection},
+        {"works that would cover it whole", 1.0f, 0.6f, 0.45f, CGE_Battalion::kMaxProtection},
+        {"negative works", 0.4f, 0.0f, -0.5f, 0.0f},
+        {"a value that is not a number", 0.4f, nan, 0.0f, 0.0f},
+    };
+    for (const TCase& c : cases)
+    {
+        g_dataTables.misc.fortressInFortressFactor = c.factor;
+        EXPECT_NEAR(CGE_Battalion::CombinedProtection(c.fortress, c.own), c.expected, 1.0e-6f) << c.what;
+    }
+
+    // The zone is looked up every tick, the unit's own share is kept: leaving the town leaves the
+    // unit its fortification.
+    g_dataTables.misc.fortressInFortressFactor = 0.4f;
+    world->fortressZones = std::make_unique<CFortressList>(world->logicGrid.get());
+    world->fortressZones->Add({1000.0f, 1000.0f}, 500.0f, 0.2f);
+    CGE_Battalion& unit = Make();
+    unit.ownProtection = 0.45f;
+    Tick(1.0f);
+    EXPECT_NEAR(unit.protection, 0.53f, 1.0e-6f);
+    unit.owner->position.x = 3000.0f;
+    Tick(1.0f);
+    EXPECT_FLOAT_EQ(unit.fortressValue, 0.0f);
+    EXPECT_FLOAT_EQ(unit.protection, 0.45f);
 }
 
 TEST_F(Battalion, RequestsReachOnlyUnitsStillInPlayAndAnEmptyDepotLeavesThemUnanswered)

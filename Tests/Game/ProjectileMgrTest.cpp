@@ -612,20 +612,22 @@ TEST_F(Projectiles, CasualtiesFollowDistanceHeightArmourFortressAndOwner)
         const char* what;
         float fromX, fromZ;
         uint8_t firstShot, armoured, ai, moving;
-        float protection, fortress;
+        float protection, fortress, own;
         float c; // before the random rounding
     };
     // The base is 1000 / (d + 1000) x (1 - protection) x 0.5 x 0.25 x 50 = 6.25 at no distance.
     const TCase cases[] = {
-        {"at no distance", 2000.0f, 0.0f, 0, 0, 0, 0, 0.0f, 0.0f, 6.25f * 2.7f},
-        {"1000 m away", 1000.0f, 0.0f, 0, 0, 0, 0, 0.0f, 0.0f, 3.125f * 2.7f},
-        {"from 50 m higher at 25 m", 1975.0f, 50.0f, 0, 0, 0, 0, 0.0f, 0.0f, 6.25f * 1000.0f / 1025.0f * 1.5f * 2.7f},
-        {"a first shot", 2000.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 12.5f * 2.7f},
-        {"on armour", 2000.0f, 0.0f, 0, 1, 0, 0, 0.0f, 0.0f, 6.25f * 0.25f * 2.7f},
-        {"on the computer's unit", 2000.0f, 0.0f, 0, 0, 1, 0, 0.0f, 0.0f, 0.75f * 6.25f * 2.7f},
-        {"on a moving unit", 2000.0f, 0.0f, 0, 0, 0, 1, 0.0f, 0.0f, 0.5f * 6.25f * 2.7f},
-        {"behind protection", 2000.0f, 0.0f, 0, 0, 0, 0, 0.6f, 0.0f, 0.4f * 6.25f * 2.7f},
-        {"in a fortress", 2000.0f, 0.0f, 0, 0, 0, 0, 0.0f, 0.3f, 0.5f * 6.25f * 2.7f},
+        {"at no distance", 2000.0f, 0.0f, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 6.25f * 2.7f},
+        {"1000 m away", 1000.0f, 0.0f, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f, 3.125f * 2.7f},
+        {"from 50 m higher at 25 m", 1975.0f, 50.0f, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f,
+         6.25f * 1000.0f / 1025.0f * 1.5f * 2.7f},
+        {"a first shot", 2000.0f, 0.0f, 1, 0, 0, 0, 0.0f, 0.0f, 0.0f, 12.5f * 2.7f},
+        {"on armour", 2000.0f, 0.0f, 0, 1, 0, 0, 0.0f, 0.0f, 0.0f, 6.25f * 0.25f * 2.7f},
+        {"on the computer's unit", 2000.0f, 0.0f, 0, 0, 1, 0, 0.0f, 0.0f, 0.0f, 0.75f * 6.25f * 2.7f},
+        {"on a moving unit", 2000.0f, 0.0f, 0, 0, 0, 1, 0.0f, 0.0f, 0.0f, 0.5f * 6.25f * 2.7f},
+        {"behind protection", 2000.0f, 0.0f, 0, 0, 0, 0, 0.6f, 0.0f, 0.0f, 0.4f * 6.25f * 2.7f},
+        {"in a fortress", 2000.0f, 0.0f, 0, 0, 0, 0, 0.0f, 0.3f, 0.0f, 0.5f * 6.25f * 2.7f},
+        {"in its own works", 2000.0f, 0.0f, 0, 0, 0, 0, 0.2f, 0.0f, 0.2f, 0.8f * 0.5f * 6.25f * 2.7f},
     };
     target.motor = std::make_unique<CMotor>();
     for (const TCase& c : cases)
@@ -634,6 +636,7 @@ TEST_F(Projectiles, CasualtiesFollowDistanceHeightArmourFortressAndOwner)
         unit.aiControlled = c.ai;
         unit.protection = c.protection;
         unit.fortressValue = c.fortress;
+        unit.ownProtection = c.own;
         target.motor->state = c.moving ? MOTOR_WALK : MOTOR_IDLE;
         TShotDesc shot = Shot(kGun155, 0, c.fromX, 1000.0f, 2000.0f, 1000.0f);
         shot.from[2] = c.fromZ;

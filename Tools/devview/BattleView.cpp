@@ -127,6 +127,7 @@ int CBattleView::Init()
     ApplyPassiveComputer();
     ApplyOverlayAsked();
     ApplyStartSupplies();
+    CountMenLost(m_menLostBefore);
     DumpEntityCounts(stdout);
     const CGameWorld& world = *m_game->GameWorld();
     std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
@@ -401,7 +402,7 @@ void CBattleView::PrintColumns() const
     }
 }
 
-void CBattleView::PrintHour() const
+void CBattleView::PrintHour()
 {
     const TDate& date = m_game->Date();
     const size_t count = g_pGameWorld ? g_pGameWorld->entities.size() : 0;
@@ -432,6 +433,7 @@ void CBattleView::PrintHour() const
     if (projectiles)
         std::printf(" shots allies %u axis %u", projectiles->shotsBySide[SIDE_ALLIES],
                     projectiles->shotsBySide[SIDE_AXIS]);
+    PrintMenLost();
     PrintSupplies();
     PrintStructures();
     PrintComputer();
@@ -440,6 +442,31 @@ void CBattleView::PrintHour() const
     BattleView::PrintGroups(m_groups);
     std::printf("\n");
     PrintColumns();
+}
+
+void CBattleView::CountMenLost(int64_t (&lost)[2])
+{
+    lost[SIDE_ALLIES] = lost[SIDE_AXIS] = 0;
+    if (!g_pGameWorld)
+        return;
+    // Destroyed units stay in the list, so the count only grows.
+    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+    {
+        const auto* unit =
+            entity->kind == ENT_BATTALION ? dynamic_cast<const CGE_Battalion*>(entity->gameEntity.get()) : nullptr;
+        if (unit && (unit->side == SIDE_ALLIES || unit->side == SIDE_AXIS))
+            lost[unit->side] += std::max(unit->maxMen - unit->men, 0);
+    }
+}
+
+void CBattleView::PrintMenLost()
+{
+    int64_t now[2];
+    CountMenLost(now);
+    std::printf(" lost allies %lld axis %lld", static_cast<long long>(now[SIDE_ALLIES] - m_menLostBefore[SIDE_ALLIES]),
+                static_cast<long long>(now[SIDE_AXIS] - m_menLostBefore[SIDE_AXIS]));
+    m_menLostBefore[SIDE_ALLIES] = now[SIDE_ALLIES];
+    m_menLostBefore[SIDE_AXIS] = now[SIDE_AXIS];
 }
 
 void CBattleView::ApplyPassiveComputer() const

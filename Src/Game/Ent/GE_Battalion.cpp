@@ -219,10 +219,15 @@ void CGE_Battalion::UpdateSupplies(float now, float step)
 
 void CGE_Battalion::UpdateProtection()
 {
-    if (!g_pGameWorld || !g_pGameWorld->fortressZones)
-        return;
-    fortressValue = g_pGameWorld->fortressZones->GetValueAt(Position2D());
-    protection = fortressValue * g_dataTables.misc.fortressInFortressFactor + ownProtection;
+    if (g_pGameWorld && g_pGameWorld->fortressZones)
+        fortressValue = g_pGameWorld->fortressZones->GetValueAt(Position2D());
+    protection = CombinedProtection(fortressValue, ownProtection);
+}
+
+float CGE_Battalion::CombinedProtection(float fortress, float own)
+{
+    const float share = fortress * g_dataTables.misc.fortressInFortressFactor + own;
+    return std::isfinite(share) ? std::clamp(share, 0.0f, kMaxProtection) : 0.0f;
 }
 
 void CGE_Battalion::UpdateEffectiveness(float now, float step)
@@ -563,6 +568,8 @@ void CGE_Battalion::Load(CSaveStream& stream)
     showRangeCircle = stream.ReadU8();
     for (float* v : {&firedUntil, &seenUntil, &protection, &fortressValue, &ownProtection, &lastAttacked})
         *v = ReadFinite(stream, 0.0f);
+    // A game saved before the share was capped is brought under the cap.
+    protection = std::clamp(protection, 0.0f, kMaxProtection);
     radius = std::max(ReadFinite(stream, 0.0f), 0.0f);
     messages = std::make_unique<CMessageHistory>();
     if (messages->Load(stream) != 0)

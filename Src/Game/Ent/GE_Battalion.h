@@ -74,6 +74,9 @@ public:
     static constexpr float kShowRadiusRate = 0.75f;
     static constexpr float kSecondListSeconds = 300.0f;
     static constexpr float kStarvingSupplies = 0.05f;
+    // The most of a shot's fire that cover can take off: no ground, works or data make a unit
+    // immune, a tenth of the open-ground fire always reaches it.
+    static constexpr float kMaxProtection = 0.9f;
     static constexpr int32_t kGarrisonArm = 12;
     static constexpr size_t kTextBytes = 12;
 
@@ -126,6 +129,9 @@ public:
     // blast of radius `blastRadius`: 1 within half the radius, falling to 0 at the radius,
     // 0 beyond it; 0 for a blast without a radius.
     static float AreaFalloff(float distance, float blastRadius);
+    // The share of fire a unit's cover takes off: the fortress value under it x the fortress
+    // factor of the unit tables + its own hold or fortification, kept within 0..kMaxProtection.
+    static float CombinedProtection(float fortressValue, float ownProtection);
 
     uint8_t broken = 0;
     int32_t armIndex = -1;
@@ -171,9 +177,9 @@ public:
     uint8_t showRangeCircle = 1; // the weapon-range circle may be shown (kept and saved)
     float firedUntil = 0.0f;
     float seenUntil = 0.0f;
-    float protection = 0.0f;
-    float fortressValue = 0.0f;
-    float ownProtection = 0.0f;
+    float protection = 0.0f;    // share of a shot's fire the cover takes off, 0..kMaxProtection
+    float fortressValue = 0.0f; // the fortress zone's value under the unit
+    float ownProtection = 0.0f; // the share the unit's hold or fortification gives (its brain sets it)
     float lastAttacked = 0.0f;
     std::unique_ptr<CMessageHistory> messages;
 

@@ -337,7 +337,7 @@ void CBR_Battalion::UpdateHold(float step)
     const THoldFortifyParams& hold = g_dataTables.holdFortify;
     if (state.holdLevel == HOLD_HELD)
     {
-        unit->fortressValue = state.holdProgress * hold.holdFortress;
+        unit->ownProtection = state.holdProgress * hold.holdFortress;
         if (state.holdProgress < 1.0f)
         {
             state.holdProgress = hold.holdTime > 0.0f ? state.holdProgress + step / hold.holdTime : 1.0f;
@@ -353,9 +353,9 @@ void CBR_Battalion::UpdateHold(float step)
         }
     }
     else if (state.holdLevel == HOLD_FORTIFIED)
-        unit->fortressValue = state.holdProgress * hold.fortifyFortress;
+        unit->ownProtection = state.holdProgress * hold.fortifyFortress;
     else
-        unit->fortressValue = 0.0f;
+        unit->ownProtection = 0.0f;
 }
 
 void CBR_Battalion::CheckKeptBridge()

@@ -5,6 +5,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
@@ -285,9 +286,12 @@ bool CBattalionFire::ThreatCheck(CBR_Battalion& unit)
         }
         if (s.ledByGroup && s.group)
         {
-            for (const int32_t id : s.group->childIds)
-                if (CBR_Battalion* member = BrainOf(EntityById(id)))
-                    Engage(*member, *enemy, noPursuit);
+            // The group brain's own members (also those that joined or left in play), the same
+            // on every peer.
+            if (const auto* group = dynamic_cast<const CBR_Group*>(s.group->brain.get()))
+                for (CEnt* entity : group->Members())
+                    if (CBR_Battalion* member = BrainOf(entity))
+                        Engage(*member, *enemy, noPursuit);
             return true;
         }
         Engage(unit, *enemy, noPursuit);
