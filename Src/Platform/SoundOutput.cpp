@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -259,11 +260,18 @@ std::unique_ptr<CSoundOutput> OpenSelfClockedOutput()
 
 std::unique_ptr<CSoundOutput> OpenSoundOutput(bool selfClocked)
 {
+    if (IsHeadless())
+    {
+        // OpenAL reads its driver list once, at its first call: choose before that. Its null output
+        // would mix on a thread of its own, in real time, for nobody: headless, the output mixes at
+        // its pumps instead, unless another driver was named.
+        ::setenv("ALSOFT_DRIVERS", "null", 0);
+        const char* drivers = std::getenv("ALSOFT_DRIVERS");
+        if (drivers && std::strcmp(drivers, "null") == 0)
+            selfClocked = true;
+    }
     if (!selfClocked)
     {
-        // OpenAL reads its driver list once, at its first call: choose before that.
-        if (IsHeadless())
-            ::setenv("ALSOFT_DRIVERS", "null", 0);
         if (auto output = OpenDeviceOutput())
             return output;
     }

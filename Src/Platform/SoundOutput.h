@@ -50,9 +50,9 @@ public:
 // The gain factor (0..1) of a volume in hundredths of a decibel; -10000 and below give 0.
 float HundredthsDbToGain(int32_t hundredthsDb);
 
-// Opens the default audio device through OpenAL. Headless, the device is OpenAL's null output unless
-// ALSOFT_DRIVERS already names one (the wave writer in tests). With no usable device, or when
-// `selfClocked` is asked for, it renders into memory on each Pump, so every path still runs.
-// Null only when OpenAL offers neither.
+// Opens the default audio device through OpenAL. With no usable device, when `selfClocked` is asked
+// for, or headless (unless ALSOFT_DRIVERS names a driver other than "null", as the wave writer in
+// tests does), it renders into memory on each Pump, so every path still runs without a mixing
+// thread. Null only when OpenAL offers neither.
 std::unique_ptr<CSoundOutput> OpenSoundOutput(bool selfClocked = false);
 } // namespace Platform

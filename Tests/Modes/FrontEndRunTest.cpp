@@ -120,6 +120,9 @@ TEST(FrontEndRun, ScreenViewOptionsAreChecked)
         {"--view screen --screen MsgPanel --msgwin MSGWIN_QUIT_GAME --headless", "--msgwin"},
         {"--view screen --screen MsgPanel --msgwin MSGWIN_QUIT_GAME,x --headless", "--msgwin"},
         {"--view screen --screen NoSuchScreen --headless --quit-after-frames 2", "NoSuchScreen"},
+        {"--view screen --screen MsgPanel,,Game_Credits --headless", "--screen needs"},
+        // A screen shown in turn after others that does not load ends the run unsuccessfully.
+        {"--view screen --screen MsgPanel,NoSuchScreen --headless --quit-after-frames 9", "NoSuchScreen"},
     };
     for (const TCase& c : cases)
     {

@@ -1,12 +1,12 @@
 // Runs the developer viewer's screen view on every interface screen file of the game's data
-// (the minimap's aside, which only a battle can place) at two window sizes, and checks that each
-// loads and places without an error and leaves a picture of several colours at the asked size.
+// (the minimap's aside, which only a battle can place) at two window sizes, one run a size that
+// shows the screens in turn, and checks that each loads and places without an error and leaves a
+// picture of several colours at the asked size.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -16,15 +16,6 @@
 
 namespace
 {
-struct TScreenRun
-{
-    std::string screen;
-    int32_t width = 0;
-    int32_t height = 0;
-    std::string png;
-    TestSupport::TProgramRun run;
-};
-
 // The screen names of the data's ITF_<name>.DTB files, but the minimap's.
 std::vector<std::string> ScreenNames()
 {
@@ -65,45 +56,52 @@ TEST(ScreenFilesRun, EveryScreenLoadsAndShowsAtTwoWindowSizes)
 {
     const std::vector<std::string> names = ScreenNames();
     ASSERT_GE(names.size(), 29u) << "the screen files of the data";
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ",") + name;
     TestSupport::CTempFolder folder;
-    std::vector<TScreenRun> runs;
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}})
-        for (const std::string& name : names)
-            runs.push_back(
-                {name, width, height, folder.Path() + "/" + name + "_" + std::to_string(width) + ".png", {}});
+    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {1920, 1080}};
 
-    // The runs are independent programs: a few at a time keep the test short.
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> workers;
-    for (int i = 0; i < 4; ++i)
-        workers.emplace_back(
-            [&]
-            {
-                for (size_t k = next++; k < runs.size(); k = next++)
-                {
-                    TScreenRun& r = runs[k];
-                    r.run = TestSupport::RunInstalledProgram(
-                        "velmarra-devview", TestSupport::RunDir(),
-                        "--view screen --screen " + r.screen + " --window-size " + std::to_string(r.width) + "x" +
-                            std::to_string(r.height) + " --headless --quit-after-frames 3 --screenshot '" + r.png +
-                            "'");
-                }
-            });
-    for (std::thread& worker : workers)
-        worker.join();
-
-    for (const TScreenRun& r : runs)
+    // One run a size: the view shows each screen for three frames, and the script pictures the
+    // last frame of each.
+    TestSupport::TProgramRun runs[2];
+    std::vector<std::thread> sizeRuns;
+    for (size_t s = 0; s < 2; ++s)
     {
-        SCOPED_TRACE(r.screen + " at " + std::to_string(r.width) + "x" + std::to_string(r.height));
-        EXPECT_EQ(r.run.exitCode, 0) << r.run.err;
-        EXPECT_NE(r.run.out.find("screen " + r.screen + " shown"), std::string::npos) << r.run.out;
-        EXPECT_FALSE(HasErrorLine(r.run.err)) << r.run.err;
-        EXPECT_FALSE(HasErrorLine(r.run.out)) << r.run.out;
-        TestSupport::TScreenshot shot;
-        ASSERT_TRUE(TestSupport::ReadScreenshot(r.png, shot));
-        EXPECT_EQ(shot.width, static_cast<uint32_t>(r.width));
-        EXPECT_EQ(shot.height, static_cast<uint32_t>(r.height));
-        EXPECT_GE(DistinctColours(shot), 4u) << "the screen drew (almost) nothing";
+        const std::string width = std::to_string(sizes[s].first);
+        std::string script;
+        for (size_t k = 0; k < names.size(); ++k)
+            script += std::to_string((k + 1) * 3) + " shot " + folder.Path() + "/" + names[k] + "_" + width + ".png\n";
+        const std::string scriptPath = folder.Write("Shots_" + width + ".txt", script);
+        const std::string arguments = "--view screen --screen " + list + " --window-size " + width + "x" +
+                                      std::to_string(sizes[s].second) + " --headless --quit-after-frames " +
+                                      std::to_string(names.size() * 3) + " --input-script '" + scriptPath + "'";
+        sizeRuns.emplace_back(
+            [&runs, s, arguments]
+            { runs[s] = TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), arguments); });
+    }
+    for (std::thread& run : sizeRuns)
+        run.join();
+
+    for (size_t s = 0; s < 2; ++s)
+    {
+        const auto [width, height] = sizes[s];
+        const TestSupport::TProgramRun& run = runs[s];
+        SCOPED_TRACE("at " + std::to_string(width) + "x" + std::to_string(height));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_FALSE(HasErrorLine(run.err)) << run.err;
+        EXPECT_FALSE(HasErrorLine(run.out)) << run.out;
+        for (const std::string& name : names)
+        {
+            SCOPED_TRACE(name);
+            EXPECT_NE(run.out.find("screen " + name + " shown\n"), std::string::npos) << run.out;
+            TestSupport::TScreenshot shot;
+            ASSERT_TRUE(
+                TestSupport::ReadScreenshot(folder.Path() + "/" + name + "_" + std::to_string(width) + ".png", shot));
+            EXPECT_EQ(shot.width, static_cast<uint32_t>(width));
+            EXPECT_EQ(shot.height, static_cast<uint32_t>(height));
+            EXPECT_GE(DistinctColours(shot), 4u) << "the screen drew (almost) nothing";
+        }
     }
 }
 } // namespace

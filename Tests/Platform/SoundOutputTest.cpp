@@ -1,8 +1,11 @@
 #include "Platform/SoundOutput.h"
 
+#include "Platform/MessageBox.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -65,5 +68,24 @@ TEST(SoundOutput, SelfClockedOutputPlaysOneShotsToTheirEndAndKeepsLoops)
     output->PlayVoice(loop, true);
     output->ReleaseVoice(once);
     EXPECT_EQ(output->DuplicateForPlay(0), 0u);
+}
+// Headless with OpenAL's null driver, nobody hears the output: it mixes only when pumped, so a
+// one-shot that real time would have played out is still playing until the next pump.
+TEST(SoundOutput, HeadlessOutputMixesOnlyAtItsPumps)
+{
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    Platform::SetHeadless(true);
+    auto output = Platform::OpenSoundOutput();
+    Platform::SetHeadless(false);
+    ASSERT_NE(output, nullptr);
+    const std::vector<uint8_t> pcm = Pulse(1100);
+    const Platform::TVoiceId once = output->DuplicateForPlay(output->CreateStaticBuffer({}, pcm.data(), pcm.size()));
+    ASSERT_NE(once, 0u);
+    output->Pump();
+    output->PlayVoice(once, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(output->IsVoicePlaying(once)) << "the 50 ms sound was mixed without a pump";
+    output->Pump();
+    EXPECT_FALSE(output->IsVoicePlaying(once));
 }
 } // namespace

@@ -25,13 +25,13 @@
 // --log-air the air groups' state changes and the planes lost each hour, --setup-speed the game
 // speed the set-up asks for in place of the view's fixed x8) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
-// the commands it gets and answers data requests with samples; --msgwin KEY,KIND opens the
-// message window over it) or "representations" (the first battle staged so that every kind of look
-// shows at its town, with --zoom Z the camera's zoom factor, printing the criteria rows and where
-// each look stands on the screen) or "air" (two air groups over the first battle's ground, an Allied
-// one in its wedge, an Axis one in a manoeuvre over bursting bombs, printing where each plane stands), and, for
-// the camera view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N
-// (repeatable, N from 0 to 63) switches a developer trace option on from the start.
+// the commands it gets and answers data requests with samples; --screen NAME,NAME... shows each
+// in turn for three frames; --msgwin KEY,KIND opens the message window over it) or "representations" (the first battle
+// staged so that every kind of look shows at its town, with --zoom Z the camera's zoom factor, printing the criteria
+// rows and where each look stands on the screen) or "air" (two air groups over the first battle's ground, an Allied one
+// in its wedge, an Axis one in a manoeuvre over bursting bombs, printing where each plane stands), and, for the camera
+// view, --press KEY@FRAME[,KEY@FRAME...] (scripted key presses, repeatable). --debug-option N (repeatable, N from 0 to
+// 63) switches a developer trace option on from the start.
 #include "AirView.h"
 #include "BattleView.h"
 #include "CameraView.h"
@@ -112,7 +112,8 @@ constexpr const char* kBattleUsage = "--battle needs a battle file, --game-hours
                                      "--particles on or off, --orders an orders file, --show-unit a unit's name, "
                                      "--load a saved game, --record and --replay a recording's name, "
                                      "--start-supplies a percent from 0 to 100";
-constexpr const char* kScreenUsage = "--screen needs a screen's name, --msgwin a text key and a kind: KEY,KIND";
+constexpr const char* kScreenUsage =
+    "--screen needs a screen's name (or several: NAME,NAME...), --msgwin a text key and a kind: KEY,KIND";
 constexpr const char* kOverlayUsage = "--overlay needs a value: supplies, domination, both or none";
 constexpr const char* kWeatherUsage = "--weather needs a value: rain, snow, fog or none";
 
@@ -173,11 +174,9 @@ int main(int argc, char** argv)
         const std::string& option = args[i];
         if (option == "--screen" || option == "--msgwin")
         {
-            if (i + 1 >= args.size() || (option == "--screen" && args[i + 1].empty()) ||
+            if (i + 1 >= args.size() || (option == "--screen" && !ScreenView::ParseScreens(args[i + 1], screen)) ||
                 (option == "--msgwin" && !ScreenView::ParseMsgWin(args[i + 1], screen)))
                 return Refuse(kScreenUsage);
-            if (option == "--screen")
-                screen.screen = args[i + 1];
             screenAsked = true;
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
@@ -373,7 +372,7 @@ int main(int argc, char** argv)
                       "screen, representations or air)");
     if (zoomAsked && view != "representations")
         return Refuse("--zoom works with the representations view only");
-    if (screenAsked != (view == "screen") || (view == "screen" && screen.screen.empty()))
+    if (screenAsked != (view == "screen") || (view == "screen" && screen.screens.empty()))
         return Refuse("the screen view needs --screen NAME, and only it takes --screen and --msgwin");
     if (!presses.empty() && view != "camera")
         return Refuse("--press works with the camera view only");

@@ -1,9 +1,11 @@
 #include "ScreenView.h"
 
+#include "Base/Application.h"
 #include "Interface/IE_List.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfScreen.h"
 #include "Interface/MsgPanel.h"
+#include "Modes/ModeManager.h"
 
 #include <charconv>
 #include <cstdio>
@@ -49,17 +51,29 @@ bool ScreenView::ParseMsgWin(const std::string& text, TScreenAsked& asked)
     return true;
 }
 
+bool ScreenView::ParseScreens(const std::string& text, TScreenAsked& asked)
+{
+    std::vector<std::string> screens;
+    for (size_t begin = 0;;)
+    {
+        const size_t comma = text.find(',', begin);
+        const size_t end = comma == std::string::npos ? text.size() : comma;
+        if (end == begin)
+            return false;
+        screens.push_back(text.substr(begin, end - begin));
+        if (comma == std::string::npos)
+            break;
+        begin = comma + 1;
+    }
+    asked.screens = std::move(screens);
+    return true;
+}
+
 int CScreenView::Init()
 {
-    if (const int32_t result = OpenScreen(m_asked.screen.c_str()); result != 0)
-    {
-        std::fprintf(stderr, "velmarra-devview: the screen %s could not be loaded (error %d)\n", m_asked.screen.c_str(),
-                     result);
+    if (m_asked.screens.empty() || !ShowScreen(0))
         return 1;
-    }
     ListenToKeys();
-    FillLists();
-    std::printf("screen %s shown\n", m_asked.screen.c_str());
     if (!m_asked.msgKey.empty() && g_pMsgPanel)
     {
         g_pMsgPanel->Show(CMsgPanel::kFont, m_asked.msgKey.c_str(), m_asked.msgKind);
@@ -67,6 +81,22 @@ int CScreenView::Init()
     }
     std::fflush(stdout);
     return 0;
+}
+
+bool CScreenView::ShowScreen(size_t index)
+{
+    const std::string& name = m_asked.screens[index];
+    m_shown = index;
+    m_lists.clear();
+    if (const int32_t result = OpenScreen(name.c_str()); result != 0)
+    {
+        std::fprintf(stderr, "velmarra-devview: the screen %s could not be loaded (error %d)\n", name.c_str(), result);
+        return false;
+    }
+    FillLists();
+    std::printf("screen %s shown\n", name.c_str());
+    std::fflush(stdout);
+    return true;
 }
 
 void CScreenView::FillLists()
@@ -119,5 +149,19 @@ void CScreenView::Update()
         watched.scrolled = list->Scrolled();
         std::printf("list %s scrolled %d\n", watched.name.c_str(), watched.scrolled);
         std::fflush(stdout);
+    }
+}
+
+void CScreenView::PostRender()
+{
+    ++m_framesDone;
+    const size_t next = m_shown + 1;
+    if (next >= m_asked.screens.size() || m_framesDone != next * ScreenView::kFramesPerScreen)
+        return;
+    if (!ShowScreen(next))
+    {
+        ReportAppFailure("velmarra-devview: a screen shown in turn did not load");
+        if (g_pModeMgr)
+            g_pModeMgr->RequestQuit();
     }
 }

@@ -15,6 +15,7 @@
 #include "Interface/ItfManager.h"
 #include "Interface/ItfNames.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -145,20 +146,49 @@ const char* CHeaderToggles::DataIdName(int32_t row)
     return row >= 0 && row < kCount ? kToggles[row].dataId : nullptr;
 }
 
+namespace
+{
+// The interface ids of the rows' commands and data ids, looked up by name once: the header asks
+// for its rows every frame.
+struct TToggleIds
+{
+    std::array<int32_t, CHeaderToggles::kCount> command{};
+    std::array<int32_t, CHeaderToggles::kCount> dataId{};
+};
+
+const TToggleIds& ToggleIds()
+{
+    static const TToggleIds ids = []
+    {
+        TToggleIds found;
+        for (size_t row = 0; row < found.command.size(); ++row)
+        {
+            found.command[row] = FindItfCommand(kToggles[row].command);
+            found.dataId[row] = FindDataId(kToggles[row].dataId);
+        }
+        return found;
+    }();
+    return ids;
+}
+
+// The first row whose id is `id`; -1 for none and for a negative id.
+int32_t RowOf(const std::array<int32_t, CHeaderToggles::kCount>& ids, int32_t id)
+{
+    if (id < 0)
+        return -1;
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    return found == ids.end() ? -1 : static_cast<int32_t>(found - ids.begin());
+}
+} // namespace
+
 int32_t CHeaderToggles::RowOfCommand(int32_t command)
 {
-    for (int32_t row = 0; row < kCount; ++row)
-        if (command >= 0 && FindItfCommand(kToggles[row].command) == command)
-            return row;
-    return -1;
+    return RowOf(ToggleIds().command, command);
 }
 
 int32_t CHeaderToggles::RowOfDataId(int32_t dataId)
 {
-    for (int32_t row = 0; row < kCount; ++row)
-        if (dataId >= 0 && FindDataId(kToggles[row].dataId) == dataId)
-            return row;
-    return -1;
+    return RowOf(ToggleIds().dataId, dataId);
 }
 
 bool CHeaderToggles::RowState(int32_t row) const
