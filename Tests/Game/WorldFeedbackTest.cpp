@@ -1,9 +1,14 @@
 // The rules behind the battle's feedback on the map: the terrain shape the cursor shows over a
-// cell, the blink of the supplier-city icons, and the colours of the division labels.
+// cell, the blink of the supplier-city icons and the places they mark for the selected battalion,
+// and the colours of the division labels.
+#include "EntFixture.h"
 #include "Game/DivisionLabels.h"
+#include "Game/Ent/GE_Battalion.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/SupplierCityIcons.h"
 #include "Game/TerrainCursor.h"
 #include "Graphics/Cursor.h"
+#include "Graphics/World/VisualizationMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -101,4 +106,58 @@ TEST(DivisionLabelColour, TheThreeCountriesHaveTheirColoursAndOthersKeepTheirs)
     }
 }
 
+// The selected battalion's supplier places: the player's own, alive battalion shows the places
+// of its last supply; another side's, a destroyed one or no selection shows none, and the view's
+// supply switch off marks nothing.
+class SupplierPlaces : public EntTest::EntFixture
+{
+protected:
+    void SetUp() override
+    {
+        EntFixture::SetUp();
+        m_previousSelection = g_pMultiSelection;
+        g_pMultiSelection = &m_selection;
+    }
+    void TearDown() override
+    {
+        g_pMultiSelection = m_previousSelection;
+        EntFixture::TearDown();
+    }
+
+    CMultiSelection m_selection{SIDE_ALLIES};
+    CMultiSelection* m_previousSelection = nullptr;
+};
+
+TEST_F(SupplierPlaces, OnlyThePlayersLiveSelectedBattalionShowsWhereItsSuppliesCameFrom)
+{
+    CEnt* unit = Place("K_BATTALION", 1000.0f, 2000.0f);
+    CEnt* town = Place("K_TOWN", 6000.0f, 2500.0f);
+    CEnt* depot = Place("K_SUPPLY_DEPOT", 9000.0f, 7000.0f);
+    ASSERT_TRUE(unit && town && depot);
+    auto* battalion = dynamic_cast<CGE_Battalion*>(unit->gameEntity.get());
+    ASSERT_NE(battalion, nullptr);
+    battalion->SetFaction(SIDE_ALLIES);
+    battalion->suppliers = {town, depot};
+
+    EXPECT_TRUE(m_world->SelectedSupplierPlaces().empty()) << "nothing selected";
+    m_selection.SelectEntity(unit);
+    const std::vector<TVec3> places = m_world->SelectedSupplierPlaces();
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_FLOAT_EQ(places[0].x, 6000.0f);
+    EXPECT_FLOAT_EQ(places[1].y, 7000.0f);
+
+    // The view's supply switch decides whether they are marked.
+    CVisualizationMgr view(m_setup);
+    m_world->UpdateSupplierCityIcons(16);
+    EXPECT_EQ(m_world->supplierIcons.Marked(), 2u);
+    view.showSupplyLayer = 0;
+    m_world->UpdateSupplierCityIcons(16);
+    EXPECT_EQ(m_world->supplierIcons.Marked(), 0u);
+
+    battalion->destroyed = 1;
+    EXPECT_TRUE(m_world->SelectedSupplierPlaces().empty()) << "a destroyed battalion";
+    battalion->destroyed = 0;
+    battalion->side = SIDE_AXIS;
+    EXPECT_TRUE(m_world->SelectedSupplierPlaces().empty()) << "another side's battalion";
+}
 } // namespace
