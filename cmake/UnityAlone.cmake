@@ -14,6 +14,7 @@ set(VELMARRA_UNITY_ALONE
   Src/Game/Itf/EIC_Unit.cpp
   Src/Game/Itf/EIC_UnitMapInput.cpp
   Src/Game/Itf/EIC_UnitOrders.cpp
+  Src/Game/Itf/MultiSelection.cpp
   Src/Game/Logistics/RouteSearch.cpp
   Src/Game/Logistics/SupplyNetwork.cpp
   Src/Game/Logistics/TempBridgeMgr.cpp

@@ -269,8 +269,7 @@ void CGame::Frame(const TGameFrameTime& clock)
         // Between ticks the projectiles in flight show at their interpolated places.
         projectiles->UpdateVisuals(m_totalRealS - m_lastTickRealS);
     PublishWorldClock();
-    // The floating loss numbers rise and fade every frame; the world chooses the cursor shape
-    // once that lands.
+    // The floating loss numbers rise and fade every frame.
     if (projectiles)
         projectiles->UpdateFloatingTexts();
     // The entity panels follow their units every frame, paused or not, and so do the name plates
@@ -283,6 +282,9 @@ void CGame::Frame(const TGameFrameTime& clock)
             if (ent->reprCtr)
                 ent->reprCtr->UpdateScreenLooks();
         }
+    // Always last: the world chooses the cursor's terrain shape.
+    if (m_gameWorld)
+        m_gameWorld->UpdateCursorShape();
 }
 
 void CGame::UpdateClocks(uint32_t frameMs)

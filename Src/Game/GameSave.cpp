@@ -189,6 +189,9 @@ int32_t CGame::Load(const char* name)
         Stop();
         return 1;
     }
+    // The loaded world's notices and division labels show at once.
+    m_gameWorld->CreateNotices();
+    m_gameWorld->UpdateDivisionLabels();
     m_started = 1;
     m_nextTickTime = 0.0f;
     return 0;

@@ -9,16 +9,25 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/TerrainAttrBuilder.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Game/TerrainCursor.h"
 #include "Game/TimeZoomCtrl.h"
+#include "Graphics/Camera.h"
+#include "Graphics/Cursor.h"
+#include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/VisualizationMgr.h"
+#include "Interface/ClickArea.h"
+#include "Interface/ItfInputMgr.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,6 +50,8 @@ constexpr int32_t kStageMapEntities = 8;
 constexpr int32_t kStageUnits = 9;
 constexpr int32_t kFirstDayHour = 7;
 constexpr int32_t kLastDayHour = 20;
+// How far above a division its label stands, in world units at a zoom scale of 1.
+constexpr float kDivisionLabelLift = 2100.0f;
 } // namespace
 
 CGameWorld::CGameWorld(CSetup& setup, CLoadingScreen* loadingScreen) : m_setup(setup), m_loadingScreen(loadingScreen)
@@ -324,7 +335,85 @@ int32_t CGameWorld::Populate(const TDate& date)
     nextDominationUpdate = nextContactCheck = nextSupplyGeneration = 0.0f;
     isDay = wasDay = DayAt(date);
     supplyGenerationInterval = g_dataTables.supply.supplyGenerationInterval;
+    CreateNotices();
     return result;
+}
+
+void CGameWorld::CreateNotices()
+{
+    if (g_pGraphicsMgr)
+        notices.Create(g_pGraphicsMgr->Device().BackBufferWidth());
+}
+
+void CGameWorld::UpdateCursorShape() const
+{
+    CCursor* cursor = g_pGraphicsMgr ? g_pGraphicsMgr->Cursor() : nullptr;
+    if (!cursor)
+        return;
+    cursor->underlay = kNoTerrainCursor;
+    // Over the interface (the header, a panel) the cursor shows no ground.
+    const CClickArea* top = g_pItfInputMgr ? g_pItfInputMgr->TopArea() : nullptr;
+    if (top && top->OwnerKind() == CA_OWNER_ELEMENT)
+        return;
+    TVec3 ground;
+    const bool found = g_pGraphicsMgr->CursorToGround(ground);
+    bool inside = false;
+    uint8_t flags = 0;
+    if (found && terrainMap && terrainAttr)
+    {
+        const TRectF& map = terrainMap->Rect();
+        inside = ground.x >= map.x && ground.y >= map.y && ground.x < map.x + map.w && ground.y < map.y + map.h;
+        flags = terrainAttr->grid.GetByteAt(ground.x, ground.y);
+    }
+    cursor->underlay = TerrainCursorShapeAt(found, inside, flags);
+}
+
+void CGameWorld::UpdateDivisionLabels()
+{
+    divisionLabels.BeginFrame();
+    const CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
+    if (camera && g_pVisualizationMgr && g_pVisualizationMgr->showDivisionLabels)
+    {
+        const CDevice3D& device = g_pGraphicsMgr->Device();
+        // The label stands above the division on the screen, farther as the camera draws back.
+        const float lift = kDivisionLabelLift * camera->ZoomScale();
+        const TVec3 up = camera->Up();
+        for (const std::unique_ptr<CEnt>& entity : entities)
+        {
+            if (entity->kind != ENT_DIVISION || (entity->reprCtr && entity->reprCtr->corpseHidden))
+                continue;
+            TPointI pixel;
+            if (!g_pGraphicsMgr->WorldToScreen({entity->position.x + up.x * lift, entity->position.y + up.y * lift,
+                                                entity->position.z + up.z * lift},
+                                               pixel.x, pixel.y) ||
+                pixel.x < 0 || pixel.y < 0 || pixel.x >= device.BackBufferWidth() ||
+                pixel.y >= device.BackBufferHeight())
+                continue;
+            const std::string& text = entity->shortName.empty() ? entity->name : entity->shortName;
+            divisionLabels.Place(text.c_str(), entity->gameEntity ? entity->gameEntity->country : -1, pixel);
+        }
+    }
+    divisionLabels.HideRest();
+}
+
+std::vector<TVec3> CGameWorld::SelectedSupplierPlaces() const
+{
+    std::vector<TVec3> places;
+    const CEnt* shown = g_pMultiSelection ? g_pMultiSelection->Leader() : nullptr;
+    const auto* battalion =
+        shown && shown->kind == ENT_BATTALION ? dynamic_cast<const CGE_Battalion*>(shown->gameEntity.get()) : nullptr;
+    if (!battalion || battalion->destroyed || battalion->side != LocalSide())
+        return places;
+    for (const CEnt* place : battalion->suppliers)
+        if (place)
+            places.push_back(place->position);
+    return places;
+}
+
+void CGameWorld::UpdateSupplierCityIcons(int32_t frameRealMs)
+{
+    const bool on = g_pVisualizationMgr && g_pVisualizationMgr->showSupplyLayer;
+    supplierIcons.Update(frameRealMs, on ? SelectedSupplierPlaces() : std::vector<TVec3>{});
 }
 
 TSupplyContext CGameWorld::SupplyContext()

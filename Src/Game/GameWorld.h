@@ -16,6 +16,7 @@
 #include "Game/CorpseList.h"
 #include "Game/DesyncHistory.h"
 #include "Game/DetailedLog.h"
+#include "Game/DivisionLabels.h"
 #include "Game/DominationGrid.h"
 #include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/MotorLog.h"
@@ -31,6 +32,7 @@
 #include "Game/ProjectileMgr.h"
 #include "Game/RoutePlanner.h"
 #include "Game/ShotRules.h"
+#include "Game/SupplierCityIcons.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
 #include "Game/WorldFrontier.h"
@@ -196,6 +198,22 @@ public:
     void RefreshRepresentations() const;
     // Starts notice `index` (see CWorldNotices) with its extra line.
     void ShowNotice(int32_t index, const char* text) { notices.Show(index, text); }
+    // The notices' texts, centred on the screen the program draws on (the battle's populate and a
+    // load make them; nothing where nothing is drawn).
+    void CreateNotices();
+
+    // Per frame, after the game's frame: the terrain shape under the cursor over the map (none
+    // while the cursor is over the interface), set as the cursor's underlay.
+    void UpdateCursorShape() const;
+    // Per frame and after a load: a label over each division on the screen while the view's
+    // division-label switch is on; none otherwise.
+    void UpdateDivisionLabels();
+    // Per frame: the places that last supplied the battalion the selection shows (one of the
+    // player's, alive), marked while the view's supply switch is on.
+    void UpdateSupplierCityIcons(int32_t frameRealMs);
+    // The ground points of the places that last supplied the battalion the selection shows; empty
+    // when it shows none, another side's, or a destroyed one.
+    std::vector<TVec3> SelectedSupplierPlaces() const;
 
     // Whether every manager a saved game holds exists (the world was prepared).
     bool CanSave() const;
@@ -246,6 +264,8 @@ public:
     float gameStep = 0.0f;
     TDate date;
     CWorldNotices notices;
+    CDivisionLabels divisionLabels;
+    CSupplierCityIcons supplierIcons;
     // The nodes told when a unit leaves play (panels and lists that show units).
     std::vector<int32_t> watchers;
     // The motors' developer log, open while the set-up asks for it.

@@ -8,8 +8,9 @@
 namespace
 {
 constexpr int32_t kTop = 100;
-constexpr int32_t kLineBelow = 28;
-constexpr int32_t kFont = 1;
+// The notices stand out in the program's large bold font (FNT_MONO24b), their second line under them.
+constexpr int32_t kLineBelow = 32;
+constexpr int32_t kFont = 30;
 constexpr int32_t kLayer = 10;
 constexpr uint32_t kHiddenColour = 0x80FFFFFFu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;

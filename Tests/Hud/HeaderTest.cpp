@@ -2,6 +2,7 @@
 // that follow them, the remaining-time caption, the airfield button and stop sign, and the
 // buttons that do what the global keys do.
 #include "Base/NameTables.h"
+#include "Game/FortressList.h"
 #include "Game/Hud/HeaderData.h"
 #include "Game/Hud/IC_Header.h"
 #include "Graphics/World/VisualizationMgr.h"
@@ -130,6 +131,8 @@ TEST_F(Header, SwitchesReachTheGamesViewAndTheUserSettings)
         {"TOGGLE_SHOWSCREENMARKERS", &view.showScreenMarkers},
         {"TOGGLE_SHOW3DMODELS", &m_setup.profile.models3D},
         {"TOGGLE_NATO_MODELS", &m_setup.profile.natoSymbols},
+        {"TOGGLE_SHOWENTNAMES", &view.showDivisionLabels},
+        {"TOGGLE_SHOWTACTICMAP", &g_showFortressZones},
     };
     for (const auto& c : cases)
     {
@@ -141,6 +144,10 @@ TEST_F(Header, SwitchesReachTheGamesViewAndTheUserSettings)
     const TItfMsgData weather = RequestData(*header, FindDataId("USE_WEATHER"), answered);
     EXPECT_TRUE(answered);
     EXPECT_EQ(weather.data.value.i, view.showWeather);
+    // The tactical map shows the fortress zones until it is switched off again.
+    EXPECT_EQ(g_showFortressZones, 1);
+    SendCommand(*header, FindItfCommand("TOGGLE_SHOWTACTICMAP"));
+    EXPECT_EQ(g_showFortressZones, 0);
 }
 
 TEST_F(Header, AnswersTheDateDigitsPauseAndBreaksLeft)

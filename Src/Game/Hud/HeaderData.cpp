@@ -5,6 +5,7 @@
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/FortressList.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Hud/HudModeActions.h"
@@ -32,6 +33,7 @@ enum EToggleKind : uint8_t
     TOGGLE_UNIT_MODELS,   // the user's 3D unit models
     TOGGLE_UNIT_MARKERS,  // the user's unit markers
     TOGGLE_MINIMAP,       // the minimap window
+    TOGGLE_FORTRESS,      // the fortress zones around places and bunkers: the tactical map
 };
 
 struct TToggleRow
@@ -61,7 +63,7 @@ constexpr TToggleRow kToggles[CHeaderToggles::kCount] = {
     {"TOGGLE_SHOW_SIMPLE_TERRAIN", "SHOW_SIMPLE_TERRAIN", TOGGLE_VIEW, &CVisualizationMgr::reducedScene, 0},
     {"TOGGLE_SHOWENTNAMES", "SHOWENTNAMES", TOGGLE_VIEW, &CVisualizationMgr::showDivisionLabels, 0},
     {"TOGGLE_SUPPLYACCESIBILITY", "SHOWSUPPLYACCESS", TOGGLE_VIEW, &CVisualizationMgr::showSupplyLayer, 0},
-    {"TOGGLE_SHOWTACTICMAP", "SHOWTACTICMAP", TOGGLE_OWN, nullptr, 0},
+    {"TOGGLE_SHOWTACTICMAP", "SHOWTACTICMAP", TOGGLE_FORTRESS, nullptr, 0},
     {"TOGGLE_SHOWDOMINATIONMAP", "SHOWDOMINATIONMAP", TOGGLE_OWN, nullptr, 0},
     {"TOGGLE_SOUND", "SOUND", TOGGLE_SOUND, &CVisualizationMgr::soundEffectsOn, 0},
     {"TOGGLE_SHOWTABLEBORDER", "SHOWTABLEBORDER", TOGGLE_OWN, nullptr, 1},
@@ -204,6 +206,8 @@ bool CHeaderToggles::RowState(int32_t row) const
         return g_pSetup && g_pSetup->profile.natoSymbols != 0;
     case TOGGLE_MINIMAP:
         return MiniMap() && MiniMap()->IsOpen();
+    case TOGGLE_FORTRESS:
+        return g_showFortressZones != 0;
     default:
         return g_pVisualizationMgr && g_pVisualizationMgr->*toggle.field != 0;
     }
@@ -270,6 +274,9 @@ bool CHeaderToggles::Toggle(int32_t command)
     case TOGGLE_MINIMAP:
         if (CIC_MiniMap* minimap = MiniMap())
             minimap->SetOpen(on);
+        break;
+    case TOGGLE_FORTRESS:
+        g_showFortressZones = on ? 1 : 0;
         break;
     }
     return true;

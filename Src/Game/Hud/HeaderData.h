@@ -2,7 +2,8 @@
 // per TOGGLE_ command with the data id its check box asks for), and the answers to the header's
 // data requests (side, date and clock digits, weather, score, remaining time, messages, speed,
 // breaks, pause). A switch the game keeps is flipped where the game keeps it and applied at once
-// (the unit looks refreshed, the rivers, the screen markers, the sound, the minimap window); the
+// (the unit looks refreshed, the rivers, the screen markers, the sound, the minimap window, the
+// tactical map's fortress zones); the
 // few switches nothing in the battle reads yet are kept here. Text answers point into buffers of
 // the answering object, valid until its next answer of the same id.
 #pragma once
