@@ -424,3 +424,20 @@ TEST_F(SelectionStage, AUnitLeavingPlayLeavesTheSelectionAndItsLinkedEntityTakes
     EXPECT_EQ(selection->GetSingleEntity(), airfield);
     EXPECT_EQ(linked->removed, 1);
 }
+
+// An enemy the player selected while it was seen leaves the selection when its last sighting runs
+// out, rather than staying in it unmarked.
+TEST_F(SelectionStage, AnEnemyNoLongerSeenLeavesTheSelection)
+{
+    g_pMultiSelection = selection.get();
+    CEnt* enemy = Battalion(0.0f, 0.0f, SIDE_AXIS);
+    enemy->gameEntity->ResetDiscovery();
+    selection->SelectEntity(enemy);
+    ASSERT_EQ(selection->GetSingleEntity(), enemy);
+    enemy->gameEntity->spottedTime = 0.0f;
+    enemy->gameEntity->Update();
+    EXPECT_EQ(enemy->gameEntity->unspotted, 1);
+    EXPECT_EQ(selection->Count(), 0u);
+    EXPECT_EQ(selection->Leader(), nullptr);
+    EXPECT_EQ(enemy->selected, 0);
+}
