@@ -355,6 +355,7 @@ int CSetup::LeerSetupFileDev(const TDtbNode* root)
         r.Bool("SCREEN_MARKERS", detail.screenMarkers);
         r.Bool("TABLE_BORDER", detail.tableBorder);
         r.Bool("HQ_TERRAIN_SHADERS", detail.hqTerrainShaders);
+        r.Bool("CORPSES", detail.corpses);
     }
     if (TKeywordReader r = sub("NET"); r.block)
     {

@@ -297,6 +297,9 @@ public:
         float forestsDensity = 1.0f;
         uint8_t supplyRoads = 0;
         uint8_t hqTerrainShaders = 1;
+        // CORPSES: destroyed units stay on the map for their disappearing time (or for good with
+        // the profile's permanent corpses); off, every corpse is hidden at the next check.
+        uint8_t corpses = 1;
     } detail;
 
     // 10. Logs.

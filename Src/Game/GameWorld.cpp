@@ -533,7 +533,9 @@ void CGameWorld::Update(const TWorldTick& tick)
     UpdateEntities();
     if (corpses && corpses->lastUpdate + kCorpseCheckSeconds <= now)
     {
-        corpses->Update(now, g_dataTables.misc.corpseDissapearingTime, m_setup.profile.permanentCorpses == 0);
+        // Corpses switched off hide them all; else each shows for its time, or for good while
+        // the profile keeps them (the list's keepAll).
+        corpses->Update(now, g_dataTables.misc.corpseDissapearingTime, m_setup.detail.corpses == 0);
         corpses->lastUpdate = now;
     }
     if (logicGrid)

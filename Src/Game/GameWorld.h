@@ -133,9 +133,10 @@ public:
     // The armies of DATA/WORLD/<battleName>, in order, until one fails; 1 when the file or its
     // ARMIES list is missing.
     int32_t InitUnits(const std::string& battleName);
-    // One army unit (with its children) from its block, appended; `out` takes it when given. A
-    // unit that cannot be made leaves nothing behind: the children made before the failure leave
-    // the list and the logic grid with it.
+    // One army unit (with its children) from its block, appended, then its brain's post-creation
+    // hook (a unit on ground it may not enter moves off it); `out` takes it when given. A unit
+    // that cannot be made leaves nothing behind: the children made before the failure leave the
+    // list and the logic grid with it.
     int32_t CreateUnit(const TDtbNode* unit, CEnt** out);
     // A fired reinforcement's unit made from its block and appended; it does not count for its
     // side's score. The local side's arrival shows the reinforcement notice, plays its sound and
@@ -162,8 +163,9 @@ public:
     // The battle's statistics entities, registered with the goals.
     int32_t InitStats();
     // Every vision tells the enemy units it sees (node message 7, the seer as data) and finds the
-    // nearest contact's class for the automatic game speed; then every battalion that is not quiet
-    // reports itself (node message 9) to the enemy battalions it reaches, so that they know it.
+    // nearest contact's class for the automatic game speed; then every battalion whose flag byte
+    // (SetFlag22) is clear reports itself (node message 9) to the enemy battalions it reaches,
+    // so that they know it.
     void CheckEnemyContacts();
     // A mine field's or bunker's entity; a bunker then takes its record's side. A failed creation
     // is left out and the walk goes on (0).

@@ -60,6 +60,10 @@ void WriteUnitsReport(std::FILE* out, const CGameWorld& world, uint32_t tick, co
                      static_cast<double>(entity->position.x), static_cast<double>(entity->position.y), Men(*entity, 0),
                      entity->gameEntity ? entity->gameEntity->side : -1);
     }
+    if (world.corpses)
+        for (const CCorpseList::TCorpse& corpse : world.corpses->Corpses())
+            std::fprintf(out, "corpse: %s shown %u\n", corpse.entity->name.c_str(),
+                         static_cast<unsigned>(corpse.shown));
     if (selection)
     {
         for (int32_t id : selection->Ids())

@@ -1,6 +1,6 @@
 // The units' report of whole-program runs (--log-units): where every living unit of the battle
-// stands and how many men it has, what the player has selected and where the camera looks, as
-// lines on standard output. It only reads the world, the selection and the camera.
+// stands and how many men it has, which corpses still show, what the player has selected and
+// where the camera looks, as lines on standard output. It only reads the world, the selection and the camera.
 #pragma once
 
 #include <cstdint>

@@ -295,8 +295,11 @@ int32_t CGameWorld::CreateUnit(const TDtbNode* unit, CEnt** out)
         return result;
     }
     entities.push_back(std::move(entity));
+    CEnt* unitEnt = entities.back().get();
+    if (unitEnt->brain)
+        unitEnt->brain->AfterCreation();
     if (out)
-        *out = entities.back().get();
+        *out = unitEnt;
     return 0;
 }
 
@@ -563,7 +566,8 @@ void CGameWorld::CheckEnemyContacts()
             else if (d <= r * r)
                 speedClass = std::min(speedClass, 2);
         }
-        if (seerUnit && !seerUnit->quiet)
+        // The game entity's flag byte (the one SetFlag22 sets) keeps a battalion from reporting.
+        if (seerUnit && seerUnit->flag22 == 0)
             reporters.push_back(seer.get());
     }
     // Each reporting battalion tells the enemies in its reach that this check put in contact

@@ -102,6 +102,7 @@ TEST_F(SetupFixture, DeveloperFileDefaults)
     EXPECT_EQ(s.detail.particles, 1);
     EXPECT_EQ(s.detail.shadows, 0);
     EXPECT_EQ(s.detail.hqTerrainShaders, 1);
+    EXPECT_EQ(s.detail.corpses, 1) << "a set-up file without CORPSES keeps the corpses";
     EXPECT_EQ(s.net.createGame, 1);
     EXPECT_EQ(s.net.singlePlayer, 1);
     EXPECT_EQ(s.net.playerName, "<PLAYER_NAME>");
@@ -146,6 +147,7 @@ TEST_F(SetupFixture, DeveloperFileOverridesAndFallbacks)
          { return s.camera.pitchRange[0] == -90 * kDeg && s.camera.pitchRange[1] == -20 * kDeg; }},
         {"StartPositionPresent", "@CAMERA .POS_START ( 1 2 3 )\n", "",
          [](const CSetup& s) { return s.camera.positionPresent == 1 && s.camera.startPosition.z == 3.0f; }},
+        {"CorpsesSwitchedOff", "@DETAIL .CORPSES NO\n", "", [](const CSetup& s) { return s.detail.corpses == 0; }},
         {"ScreenSize", "@DETAIL .SCREEN_SIZE ( 1280 720 )\n@DETAIL .MULTISAMPLING \"4X\"\n", "",
          [](const CSetup& s)
          { return s.detail.screenWidth == 1280 && s.detail.screenHeight == 720 && s.detail.multisampling == "4X"; }},

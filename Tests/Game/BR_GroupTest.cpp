@@ -905,7 +905,7 @@ TEST_F(GroupWorld, AGroupOnGroundItMayNotEnterMovesOffWithItsMembers)
     ASSERT_LT(column, size_t{TCellFlagGrid::kSize});
     grid.cells[row * TCellFlagGrid::kSize + column] = mask;
     Tick();
-    G(regiment).MoveOffBlockedTerrain();
+    G(regiment).AfterCreation();
     for (const CEnt* e : {&regiment, &unit})
     {
         EXPECT_EQ(grid.GetByteAt(e->position.x, e->position.y) & mask, 0) << e->kind;

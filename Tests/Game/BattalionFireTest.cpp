@@ -618,21 +618,32 @@ TEST_F(BattalionFire, ContactsStayInTheirOrderOfArrivalWhenPruned)
 
 TEST_F(BattalionFire, TheWorldsContactCheckReportsEachUnitToTheEnemiesItReachesAndArtilleryFiresAtThem)
 {
-    // In list order before the one that should be reported: a quiet unit within reach and a unit
-    // seen but beyond its rifles' reach (1000) of the artillery.
-    CEnt* quiet = Enemy(10500.0f, 10000.0f);
+    // A unit made from its script has its flag byte set (it counts for the score) and reports
+    // nothing; the world clears the byte of garrisons, paratroopers and reinforcements, which do.
+    // In list order before the one that should be reported: a unit with its byte set within reach
+    // and a unit seen but beyond the artillery's rifles' reach (1000).
+    CEnt* silent = Enemy(10500.0f, 10000.0f);
     CEnt* far = Enemy(12000.0f, 10000.0f);
     CEnt* near = Enemy(10800.0f, 10000.0f);
-    Game(*quiet).quiet = 1;
+    ASSERT_EQ(Game(*silent).flag22, 1);
+    for (CEnt* unit : {far, near})
+        unit->gameEntity->SetFlag22(0);
     CEnt* artillery = Unit("K_ARTILLERY", 10000.0f, 10000.0f, SIDE_ALLIES);
-    for (CEnt* unit : {quiet, far, near, artillery})
+    for (CEnt* unit : {silent, far, near, artillery})
         Brain(*unit);
     m_world->CheckEnemyContacts();
     EXPECT_EQ(Brain(*artillery).state.contacts, (std::vector<uint32_t>{static_cast<uint32_t>(near->Id())}));
     EXPECT_FLOAT_EQ(Game(*near).alertStamp, kNow);
-    EXPECT_FLOAT_EQ(Game(*quiet).alertStamp, 0.0f) << "a quiet unit reports nothing";
-    // The artillery reaches all three (5000): each of them knows it now.
-    for (CEnt* enemy : {quiet, far, near})
+    EXPECT_FLOAT_EQ(Game(*far).alertStamp, kNow) << "it reports, though it reaches nobody";
+    EXPECT_FLOAT_EQ(Game(*silent).alertStamp, 0.0f) << "a unit with its flag byte set reports nothing";
+    // The artillery's own byte is set: the enemies it reaches (5000) learn nothing of it until
+    // the byte is cleared.
+    for (CEnt* enemy : {silent, far, near})
+        EXPECT_TRUE(Brain(*enemy).state.contacts.empty());
+    artillery->gameEntity->SetFlag22(0);
+    m_world->gameTime = kNow + 1.0f;
+    m_world->CheckEnemyContacts();
+    for (CEnt* enemy : {silent, far, near})
         EXPECT_EQ(Brain(*enemy).state.contacts, (std::vector<uint32_t>{static_cast<uint32_t>(artillery->Id())}));
 
     // A later check finds the far unit no nearer: its old stamp does not make it a contact.
@@ -649,7 +660,7 @@ TEST_F(BattalionFire, TheWorldsContactCheckReportsEachUnitToTheEnemiesItReachesA
     near->position.x = 10800.0f;
     m_world->logicGrid->UpdateEntity(*near);
     std::fill(std::begin(g_dataTables.visionWeather), std::end(g_dataTables.visionWeather), 1.0f);
-    for (CEnt* unit : {quiet, far, near, artillery})
+    for (CEnt* unit : {silent, far, near, artillery})
         unit->vision->baseRadius = 2500.0f;
     const uint32_t before = Shots();
     for (int32_t i = 1; i <= 150; ++i)

@@ -96,14 +96,37 @@ TEST_F(EntFixture, CreationFailsOnAMissingScriptBlockOrBadKey)
     EXPECT_EQ(Place("K_CITY")->gameEntity->showCircle, 0);
 }
 
+// A panel that writes the class of every message it hears into the log.
+class CRecordingPanel final : public CEntItfCtr
+{
+public:
+    explicit CRecordingPanel(TLog& log) : CEntItfCtr(EIC_UNIT), m_log(log) {}
+    bool HandleMessage(TNodeMsg& msg) override
+    {
+        m_log.push_back("panel message " + std::to_string(msg.scope));
+        return true;
+    }
+
+private:
+    TLog& m_log;
+};
+
 TEST_F(EntFixture, MessagesGoWhereTheirClassSays)
 {
     CEnt* entity = Place("K_BATTALION");
     entity->brain = std::make_unique<CRecordingBrain>(m_log);
     entity->gameEntity = std::make_unique<CRecordingGameEntity>(m_log, entity);
+    entity->itfCtr = std::make_unique<CRecordingPanel>(m_log);
     for (int32_t scope : {0, 1, 2, 3, 4, -1})
         SendNodeMessage(entity->Id(), scope, MSG_SEENBYENEMY, -1, nullptr);
-    EXPECT_EQ(m_log, (TLog{"brain message 0", "brain message 1", "game entity event 7", "brain message 3"}));
+    EXPECT_EQ(m_log, (TLog{"brain message 0", "panel message 0", "brain message 1", "panel message 2",
+                           "game entity event 7", "brain message 3"}));
+    // With the panel disabled, class 0 reaches the brain alone and class 2 nobody.
+    m_log.clear();
+    entity->panelEnabled = 0;
+    for (int32_t scope : {0, 2})
+        SendNodeMessage(entity->Id(), scope, MSG_SEENBYENEMY, -1, nullptr);
+    EXPECT_EQ(m_log, TLog{"brain message 0"});
 }
 
 TEST_F(EntFixture, AnInfoRequestOfClassThreeIsAnswered)

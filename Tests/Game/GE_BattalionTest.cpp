@@ -655,7 +655,7 @@ TEST_F(BattalionSave, EveryKeptFieldComesBack)
     unit.unansweredRequests = 2;
     std::strcpy(unit.remainingTimeText, "0:20:34");
     unit.standingBonus = 120.0f;
-    unit.quiet = 4;
+    unit.keptByte = 4;
     unit.alertStamp = -2.0f;
     unit.adjacentBattalions = {neighbour.owner};
     unit.showRangeCircle = 0;
@@ -681,7 +681,7 @@ TEST_F(BattalionSave, EveryKeptFieldComesBack)
     EXPECT_STREQ(loaded.remainingTimeText, "0:20:34");
     EXPECT_FLOAT_EQ(loaded.maxWeaponRange, 800.0f);
     EXPECT_FLOAT_EQ(loaded.standingBonus, 120.0f);
-    EXPECT_EQ(loaded.quiet, 4);
+    EXPECT_EQ(loaded.keptByte, 4);
     EXPECT_FLOAT_EQ(loaded.alertStamp, -2.0f);
     EXPECT_EQ(loaded.adjacentBattalions, std::vector<CEnt*>{neighbour.owner});
     EXPECT_EQ(loaded.showRangeCircle, 0);

@@ -8,15 +8,19 @@
 #include "BattleFiles.h"
 #include "EntFixture.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/GE_SupplyHolder.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/RoadsFileFormat.h"
+#include "Game/Logistics/TerrainAttr.h"
 #include "Game/MapObjectsFile.h"
 #include "TerrainFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -254,11 +258,108 @@ TEST_F(WorldPopulate, ASeenEnemyUnitIsToldWhoSawItAndTheNearestContactSetsTheSpe
         friendUnit->vision->radius = 0.0f;
     foe->brain = std::make_unique<CRecordingBrain>(m_log);
     friendUnit->brain = std::make_unique<CRecordingBrain>(m_log);
-    m_world->CheckEnemyContacts();
-    // The foe is told it was seen and, standing within the seer's reach, who is in contact with it.
-    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "brain message " + std::to_string(MSGSC_ALL)), 2)
-        << "only the enemy is told";
-    EXPECT_EQ(m_world->contactSpeedClass, 0) << "the foe stands within a third of the radius";
+    // The foe is told it was seen and, standing within the seer's reach, who is in contact with
+    // it, unless the seer's flag byte is set: such a unit reports no contact.
+    for (const uint8_t flag : {uint8_t{0}, uint8_t{1}})
+    {
+        m_log.clear();
+        seer->gameEntity->SetFlag22(flag);
+        m_world->gameTime = 900.0f * (flag + 1);
+        m_world->CheckEnemyContacts();
+        EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "brain message " + std::to_string(MSGSC_ALL)), flag ? 1 : 2)
+            << "only the enemy is told; the seer's flag byte " << int{flag};
+        EXPECT_EQ(m_world->contactSpeedClass, 0) << "the foe stands within a third of the radius";
+    }
+}
+
+// The post-creation hook: battalions of a battle-file unit (a regiment's and one on its own)
+// placed on ground their movement may not enter stand on the nearest free cell at once, and take
+// it as their home, so that they do not walk back; a battalion on free ground stays.
+TEST_F(WorldPopulate, ABattleUnitMadeOnGroundItMayNotEnterStandsOnTheNearestFreeCell)
+{
+    m_world->terrainAttr = std::make_unique<CTerrainAttrMap>();
+    TCellFlagGrid& grid = m_world->terrainAttr->grid;
+    grid.cellWidth = grid.cellHeight = 100.0f;
+    // Cells of 100 x 100 from the origin: the three by three around (5050, 5050) and the cell of
+    // (8050, 8050) are closed to everything.
+    for (size_t row = 49; row <= 51; ++row)
+        for (size_t column = 49; column <= 51; ++column)
+            grid.cells[row * TCellFlagGrid::kSize + column] = 0xFF;
+    grid.cells[80 * TCellFlagGrid::kSize + 80] = 0xFF;
+    CDtbReader reader;
+    ASSERT_EQ(reader.ParseText("[ .REGIMENT { .UNIT \"K_REGIMENT\" .CHILDS ( "
+                               "{ .UNIT \"Batallion_Infantry_USA\" .NAME \"Boxed In\" .POS ( 5050 5050 ) } "
+                               "{ .UNIT \"Batallion_Infantry_USA\" .NAME \"In The Open\" .POS ( 3050 3050 ) } ) } "
+                               ".LONE { .UNIT \"Batallion_Infantry_USA\" .NAME \"On Its Own\" .POS ( 8050 8050 ) } ]"),
+              0);
+    for (const char* block : {"REGIMENT", "LONE"})
+        ASSERT_EQ(m_world->CreateUnit(FindDtbChild(reader.Root(), block, nullptr, false), nullptr), 0) << block;
+    struct TCase
+    {
+        const char* name;
+        float x, y;                  // where its block put it
+        float movedLeast, movedMost; // how far it moved: out of the closed cells, no farther
+    } cases[] = {{"Boxed In", 5050.0f, 5050.0f, 150.0f, 290.0f},
+                 {"In The Open", 3050.0f, 3050.0f, 0.0f, 0.5f},
+                 {"On Its Own", 8050.0f, 8050.0f, 50.0f, 150.0f}};
+    for (const TCase& c : cases)
+    {
+        const auto found = std::find_if(m_world->entities.begin(), m_world->entities.end(),
+                                        [&c](const auto& e) { return e->name == c.name; });
+        ASSERT_NE(found, m_world->entities.end()) << c.name;
+        const CEnt& unit = **found;
+        EXPECT_EQ(grid.GetByteAt(unit.position.x, unit.position.y), 0) << c.name;
+        const float moved = std::hypot(unit.position.x - c.x, unit.position.y - c.y);
+        EXPECT_GE(moved, c.movedLeast) << c.name;
+        EXPECT_LT(moved, c.movedMost) << c.name << ": the nearest free cell";
+        const auto* brain = dynamic_cast<const CBR_Battalion*>(unit.brain.get());
+        ASSERT_NE(brain, nullptr);
+        EXPECT_EQ(brain->state.destination.x, unit.position.x) << c.name << " takes its place as home";
+        EXPECT_EQ(brain->state.destination.y, unit.position.y) << c.name;
+    }
+}
+
+// The corpse of a destroyed unit in the running world, by the two settings: corpses switched off
+// hide it at the first check; switched on, the profile's permanent corpses keep it, else it goes
+// once the unit tables' disappearing time has passed since its death.
+TEST_F(WorldPopulate, ACorpseGoesAfterItsTimeUnlessCorpsesAreKeptAndAtOnceWhenSwitchedOff)
+{
+    ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(m_setup));
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    std::snprintf(m_setup.dev.battleFile, sizeof m_setup.dev.battleFile, "%s", TestSupport::kTestBattle);
+    struct TCase
+    {
+        uint8_t corpses, permanent;
+        uint8_t shownBefore, shownAfter; // at the checks just before and just after its time
+    } cases[] = {{1, 1, 1, 1}, {1, 0, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}};
+    for (const TCase& c : cases)
+    {
+        m_setup.detail.corpses = c.corpses;
+        m_setup.profile.permanentCorpses = c.permanent;
+        m_world = std::make_unique<CGameWorld>(m_setup);
+        ASSERT_EQ(m_world->Init(), 0) << m_world->Error();
+        const float lifetime = 1800.0f;
+        g_dataTables.misc.corpseDissapearingTime = lifetime;
+        CEnt* unit = Place("K_BATTALION");
+        ASSERT_NE(unit, nullptr);
+        unit->RemoveFromWorld(0);
+        ASSERT_EQ(m_world->corpses->Corpses().size(), 1u);
+        uint8_t shown[2] = {};
+        int i = 0;
+        for (const float now : {lifetime - 60.0f, lifetime + 60.0f})
+        {
+            TWorldTick tick;
+            tick.gameTime = now;
+            tick.gameStep = 1.0f;
+            m_world->Update(tick);
+            shown[i++] = m_world->corpses->Corpses()[0].shown;
+        }
+        const std::string setting = "corpses " + std::to_string(c.corpses) + " kept " + std::to_string(c.permanent);
+        EXPECT_EQ(shown[0], c.shownBefore) << setting;
+        EXPECT_EQ(shown[1], c.shownAfter) << setting;
+        EXPECT_EQ(unit->reprCtr->corpseHidden, c.shownAfter ? 0 : 1) << setting;
+    }
+    g_dataTables.misc.corpseDissapearingTime = 0.0f;
 }
 
 TEST_F(WorldPopulate, TheTickUpdatesEveryEntityInListOrderBeforeTheDeadLeave)

@@ -368,3 +368,76 @@ TEST_F(SelectionStage, AGroupThatLedHearsItIsUnselectedWhenTheSelectionMovesOn)
         EXPECT_NE(selection->Leader(), regiment);
     }
 }
+
+// A unit taken out of play leaves the selection at once, even while the group's order holds it:
+// alone, it leaves nothing selected and hears it was unselected; one of several, the others stay
+// behind the group; a battalion marked as a selected regiment's loses its marks; and the entity
+// its panel is linked to takes the place of a selected unit, never of one that was not selected.
+TEST_F(SelectionStage, AUnitLeavingPlayLeavesTheSelectionAndItsLinkedEntityTakesItsPlace)
+{
+    g_pMultiSelection = selection.get();
+    CListeningEnt* alone = Listener(0.0f, 0.0f);
+    selection->SelectEntity(alone);
+    alone->heard.clear();
+    alone->RemoveFromWorld(0);
+    EXPECT_EQ(selection->Count(), 0u);
+    EXPECT_EQ(selection->Leader(), nullptr);
+    EXPECT_EQ(alone->selected, 0);
+    EXPECT_FALSE(selection->Looks().IsMarked(alone->Id()));
+    EXPECT_EQ(alone->heard, std::vector<int32_t>{MSG_UNSELECTED});
+
+    CEnt* a = Battalion(0.0f, 0.0f);
+    CEnt* b = Battalion(10.0f, 0.0f);
+    CEnt* c = Battalion(20.0f, 0.0f);
+    for (CEnt* unit : {a, b})
+        selection->AddToMultiSelection(unit);
+    ExecuteGroupOrder();
+    selection->AddToMultiSelection(c);
+    ASSERT_EQ(selection->Count(), 3u);
+    ASSERT_TRUE(selection->Locked()) << "the group's order is still on its way";
+    b->RemoveFromWorld(0);
+    EXPECT_EQ(selection->Ids(), (std::vector<int32_t>{a->Id(), c->Id()}));
+    EXPECT_EQ(selection->Leader(), selection->GroupEntity(SIDE_ALLIES));
+    EXPECT_EQ(b->selected, 0);
+    while (selection->LockCount() > 0)
+        ExecuteGroupOrder();
+
+    CEnt* regiment = Place("K_REGIMENT");
+    CEnt* member = Battalion(30.0f, 0.0f);
+    regiment->childIds = {member->Id()};
+    selection->SelectEntity(regiment);
+    ASSERT_EQ(member->selected, 1);
+    member->RemoveFromWorld(0);
+    EXPECT_EQ(member->selected, 0);
+    EXPECT_FALSE(selection->Looks().IsMarked(member->Id()));
+    EXPECT_EQ(selection->GetSingleEntity(), regiment);
+
+    CEnt* airfield = Place("K_AIRFIELD");
+    CEnt* linked = Battalion(40.0f, 0.0f);
+    CEnt* bystander = Battalion(50.0f, 0.0f);
+    for (CEnt* unit : {linked, bystander})
+        unit->itfCtr->linkedId = airfield->Id();
+    bystander->RemoveFromWorld(1);
+    EXPECT_EQ(selection->GetSingleEntity(), regiment) << "a unit that was not selected changes nothing";
+    selection->SelectEntity(linked);
+    linked->RemoveFromWorld(1);
+    EXPECT_EQ(selection->GetSingleEntity(), airfield);
+    EXPECT_EQ(linked->removed, 1);
+}
+
+// An enemy the player selected while it was seen leaves the selection when its last sighting runs
+// out, rather than staying in it unmarked.
+TEST_F(SelectionStage, AnEnemyNoLongerSeenLeavesTheSelection)
+{
+    g_pMultiSelection = selection.get();
+    CEnt* enemy = Battalion(0.0f, 0.0f, SIDE_AXIS);
+    enemy->gameEntity->ResetDiscovery();
+    selection->SelectEntity(enemy);
+    ASSERT_EQ(selection->GetSingleEntity(), enemy);
+    enemy->gameEntity->spottedTime = 0.0f;
+    enemy->gameEntity->Update();
+    EXPECT_EQ(enemy->gameEntity->unspotted, 1);
+    EXPECT_EQ(selection->Count(), 0u);
+    EXPECT_EQ(selection->Leader(), nullptr);
+    EXPECT_EQ(enemy->selected, 0);
+}

@@ -58,6 +58,9 @@ std::vector<TUnitsReport> ReadUnitsReports(const std::string& out)
         TReportedUnit unit;
         if (StartsWith(line, "unit: ", rest) && ReadUnit(rest, unit))
             report.units.push_back(unit);
+        else if (StartsWith(line, "corpse: ", rest) && rest.size() > 8 &&
+                 rest.compare(rest.size() - 8, 7, " shown ") == 0)
+            report.corpses.push_back({rest.substr(0, rest.size() - 8), rest.back() == '1'});
         else if (StartsWith(line, "selected: ", rest))
             report.selected.push_back(rest);
         else if (StartsWith(line, "leader: ", rest))

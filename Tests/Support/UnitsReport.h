@@ -1,6 +1,6 @@
 // The units' reports a whole-program run writes with --log-units, read back for the tests: each
-// report's tick, its units (kind, name, place, men, side), the selection, its leader and the
-// ground point the camera looks at. Lines that belong to no report are skipped.
+// report's tick, its units (kind, name, place, men, side), the corpses (shown or hidden), the
+// selection, its leader and the ground point the camera looks at. Lines that belong to no report are skipped.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,17 @@ struct TReportedUnit
     int32_t side = -1;
 };
 
+struct TReportedCorpse
+{
+    std::string name;
+    bool shown = false;
+};
+
 struct TUnitsReport
 {
     uint32_t tick = 0;
     std::vector<TReportedUnit> units;
+    std::vector<TReportedCorpse> corpses;
     std::vector<std::string> selected;
     std::string leader;
     bool hasCamera = false;

@@ -12,6 +12,7 @@
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/Order.h"
@@ -547,6 +548,12 @@ void CEnt::ProcessMessage(TNodeMsg& msg)
     switch (msg.scope)
     {
     case MSGSC_ALL:
+        // The brain first, then the panel (which may show what the brain made of it).
+        if (brain)
+            brain->ReceiveNodeMessage(msg);
+        if (itfCtr && panelEnabled)
+            itfCtr->HandleMessage(msg);
+        break;
     case MSGSC_BRAIN:
         if (brain)
             brain->ReceiveNodeMessage(msg);
@@ -631,12 +638,18 @@ void CEnt::FacePoint(float x, float y)
 
 void CEnt::RemoveFromWorld(uint8_t keep)
 {
+    // An entity out of play is no longer the player's to command: it leaves the selection, and
+    // the entity its panel is linked to (an air group's airfield) is selected in its place.
+    const bool wasSelected = g_pMultiSelection && g_pMultiSelection->Forget(*this);
     if (gameEntity)
         gameEntity->Reset();
     if (vision)
         vision->SwitchOff();
     if (brain)
         brain->OutOfPlay();
+    if (wasSelected && itfCtr && itfCtr->linkedId >= 0)
+        if (CEnt* linked = FindEntityById(static_cast<uint32_t>(itfCtr->linkedId)); linked && linked != this)
+            g_pMultiSelection->SelectEntity(linked);
     if (keep)
     {
         removed = 1;

@@ -82,8 +82,8 @@ public:
 
     // Delivered node messages go to ProcessMessage.
     void ReceiveMessage(TNodeMsg* msg) override;
-    // Routes a message by its class: 0 and 1 brain, 2 (interface) panel, 3 game entity then
-    // brain; others are ignored. The panel hears nothing while panelEnabled is clear.
+    // Routes a message by its class: 0 brain then panel, 1 brain, 2 (interface) panel, 3 game
+    // entity then brain; others are ignored. The panel hears nothing while panelEnabled is clear.
     void ProcessMessage(TNodeMsg& msg);
     // Makes the panel of the entity's kind into the panel slot and opens it (none for the kinds
     // without a panel); an earlier panel goes first.
@@ -98,7 +98,8 @@ public:
     void SetAngle(float angle);
     void FaceEntity(const CEnt& other);
     void FacePoint(float x, float y);
-    // Takes the entity out of play: kept (removed = 1, still listed and filed) or as a corpse.
+    // Takes the entity out of play: out of the player's selection (the entity its panel is linked
+    // to selected in its place), then kept (removed = 1, still listed and filed) or as a corpse.
     void RemoveFromWorld(uint8_t keep);
 
     // The entity's saved-game section.

@@ -482,7 +482,7 @@ void CGE_Battalion::Save(CSaveStream& stream)
     stream.WriteString(remainingTimeText);
     for (float v : {minWeaponRange, maxWeaponRange, antiArmourRange, standingBonus})
         stream.WriteF32(v);
-    stream.WriteU8(quiet);
+    stream.WriteU8(keptByte);
     stream.WriteU8(spottedPulse);
     for (float v : {spottedStamp, armValue, contactStamp, alertStamp})
         stream.WriteF32(v);
@@ -544,7 +544,7 @@ void CGE_Battalion::Load(CSaveStream& stream)
         remainingTimeText[0] = 0;
     for (float* v : {&minWeaponRange, &maxWeaponRange, &antiArmourRange, &standingBonus})
         *v = ReadFinite(stream, 0.0f);
-    quiet = stream.ReadU8();
+    keptByte = stream.ReadU8();
     spottedPulse = stream.ReadU8();
     for (float* v : {&spottedStamp, &armValue, &contactStamp, &alertStamp})
         *v = ReadFinite(stream, 0.0f);

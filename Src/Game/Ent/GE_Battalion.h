@@ -167,7 +167,7 @@ public:
     float maxWeaponRange = 0.0f;
     float antiArmourRange = 0.0f;
     float standingBonus = 0.0f;
-    uint8_t quiet = 0; // 1: the unit reports no enemy contacts to the enemies it reaches
+    uint8_t keptByte = 0; // saved and restored in its place; nothing reads it
     uint8_t spottedPulse = 0;
     float spottedStamp = 0.0f;
     float armValue = 0.0f;

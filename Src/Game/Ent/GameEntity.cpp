@@ -19,6 +19,7 @@
 #include "Game/Ent/GE_SupplyParcel.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/SaveStream.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
@@ -202,9 +203,11 @@ void CGameEntity::Update()
         looks->shownHidden = HiddenEnemiesSetting();
     if (looks)
         CReprCtr::RefreshAll(*looks);
-    // An enemy the player can no longer see cannot stay selected.
+    // An enemy the player can no longer see cannot stay selected: it leaves the selection too.
     if (owner && owner->selected && side != LocalSide())
     {
+        if (g_pMultiSelection)
+            g_pMultiSelection->Forget(*owner);
         owner->selected = 0;
         if (looks)
             looks->SetSelected(0);

@@ -198,6 +198,21 @@ void CMultiSelection::Clear()
         SendNodeMessage(leader, MSGSC_INTERFACE, MSG_UNSELECTED, -1, nullptr);
 }
 
+bool CMultiSelection::Forget(CEnt& entity)
+{
+    if (IsSelected(&entity))
+    {
+        RemoveEntity(entity);
+        SendNodeMessage(entity.Id(), MSGSC_INTERFACE, MSG_UNSELECTED, -1, nullptr);
+        Refresh();
+        return true;
+    }
+    if (!entity.selected)
+        return false;
+    MarkEntity(entity, false);
+    return true;
+}
+
 void CMultiSelection::AddEntity(CEnt& entity)
 {
     if (IsSelected(&entity))

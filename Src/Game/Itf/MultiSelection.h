@@ -86,6 +86,10 @@ public:
     // Every selected entity loses its marks and hears it was unselected, and so does a group that
     // led them; the list empties and there is no leader.
     void Clear();
+    // An entity leaving play leaves the selection, locked or not: taken off the list, it hears it
+    // was unselected and the selection is refreshed; marked only as a unit of a selected group,
+    // it loses its marks. True when it was selected either way.
+    bool Forget(CEnt& entity);
 
     // --- what is selected ---
     // The selected entity when exactly one is, else null.

@@ -95,6 +95,12 @@ void CBR_Battalion::SetHome(float x, float y, float heading)
     state.headingAtDestination = heading;
 }
 
+void CBR_Battalion::AfterCreation()
+{
+    if (MoveOwnerOffBlockedTerrain())
+        SetHome(owner->position.x, owner->position.y, owner->heading);
+}
+
 void CBR_Battalion::ReceiveMessage(const int32_t* message)
 {
     fire.ReceiveMessage(*this, message, -1);

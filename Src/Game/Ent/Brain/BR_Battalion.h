@@ -46,6 +46,9 @@ public:
     CEnt* LeadingGroup() const override;
     // The unit's place after its entity's Init: destination and heading at destination.
     void SetHome(float x, float y, float heading) override;
+    // A unit made on ground its movement may not enter moves to the nearest free spot, which
+    // becomes its home.
+    void AfterCreation() override;
 
     // IBattalionBrainLink.
     bool IsResting() const override;

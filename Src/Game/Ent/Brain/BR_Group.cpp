@@ -737,27 +737,10 @@ void CBR_Group::OutOfPlay()
         circle->visible = 0;
 }
 
-void CBR_Group::MoveOffBlockedTerrain()
+void CBR_Group::AfterCreation()
 {
-    const auto moveOff = [](CEnt& entity)
-    {
-        const CTerrainAttrMap* attr = g_pGameWorld ? g_pGameWorld->terrainAttr.get() : nullptr;
-        const uint8_t mask = ForbiddenFlags(entity);
-        if (!attr || mask == 0)
-            return;
-        const TVec2 at = Flat(entity.position);
-        TVec2 free;
-        if ((attr->grid.GetByteAt(at.x, at.y) & mask) != 0 && attr->FindNearestFreeCell(at, mask, free))
-            entity.SetPositionOnGround(free.x, free.y);
-    };
-    if (!owner)
-        return;
-    moveOff(*owner);
+    MoveOwnerOffBlockedTerrain();
     for (CEnt* member : Members())
-    {
-        if (CBR_Group* regiment = GroupBrainOf(member))
-            regiment->MoveOffBlockedTerrain();
-        else
-            moveOff(*member);
-    }
+        if (member->brain)
+            member->brain->AfterCreation();
 }

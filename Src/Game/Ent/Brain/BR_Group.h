@@ -69,6 +69,9 @@ public:
     void Load(CSaveStream& stream) override;
     // Hands itself to the group's game entity again.
     void AfterLoad() override;
+    // Moves the group off ground its game entity may not enter, then every member's brain does
+    // the same.
+    void AfterCreation() override;
     // A regiment's formation (0..5): each member's offset from the table, then re-placed.
     void SetFormation(int32_t formation) override;
 
@@ -109,8 +112,6 @@ public:
     TVec2 FormationOffset(const CEnt& member) const;
     // Hides and drops every route marker, empties the route.
     void ClearPathMarkers();
-    // Moves the group off ground its game entity may not enter, then every member.
-    void MoveOffBlockedTerrain();
 
     // The point a member takes for an order at `target`: its offset from the group's point held
     // between the separations (a member on the group's point gets a bearing from its id).

@@ -12,8 +12,11 @@
 #include "Game/Ent/Brain/BR_Minefield.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Brain/CommandCtr.h"
+#include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/MotorLog.h"
+#include "Game/GameWorld.h"
+#include "Game/Logistics/TerrainAttr.h"
 #include "Game/SaveStream.h"
 
 namespace
@@ -35,6 +38,20 @@ void CBrain::ReceiveNodeMessage(TNodeMsg& msg)
 {
     const int32_t words[4] = {msg.scope, msg.kind, msg.param, msg.target};
     ReceiveMessage(words);
+}
+
+bool CBrain::MoveOwnerOffBlockedTerrain()
+{
+    const CTerrainAttrMap* attr = g_pGameWorld ? g_pGameWorld->terrainAttr.get() : nullptr;
+    if (!owner || !owner->gameEntity || !attr)
+        return false;
+    const auto mask = static_cast<uint8_t>(owner->gameEntity->GetTerrainMask());
+    const TVec2 at{owner->position.x, owner->position.y};
+    TVec2 free;
+    if (mask == 0 || (attr->grid.GetByteAt(at.x, at.y) & mask) == 0 || !attr->FindNearestFreeCell(at, mask, free))
+        return false;
+    owner->SetPositionOnGround(free.x, free.y);
+    return true;
 }
 
 void CBrain::DrawQueuedOrders()

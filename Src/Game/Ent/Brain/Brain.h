@@ -77,6 +77,10 @@ public:
     virtual void OrdersReset() {}
     // A hook no brain answers yet.
     virtual void Refresh() {}
+    // Right after the world made the unit from its battle-file block: a battalion standing where
+    // its movement may not go moves to the nearest free spot; a group moves itself, then each
+    // member's brain does the same. Nothing for the other brains.
+    virtual void AfterCreation() {}
     // Reads the base section: a queue of the kind the save's side had, turned into the kind
     // this peer shows with its commands kept.
     virtual void Load(CSaveStream& stream);
@@ -112,6 +116,11 @@ public:
     CEnt* owner = nullptr;
     uint32_t typeCode = 0;
     std::unique_ptr<CCommandCtr> commandCtr;
+
+protected:
+    // Moves the owner, when it stands on terrain its game entity may not enter, to the centre of
+    // the nearest cell it may; true when it moved.
+    bool MoveOwnerOffBlockedTerrain();
 };
 
 // The brain of an entity kind with its type code set (the owner is set by Attach); null for a
