@@ -192,6 +192,76 @@ TEST_F(BattalionFire, AThreatOutOfReachIsLeftAloneByUnitsThatMayNotPursue)
     }
 }
 
+TEST_F(BattalionFire, AComputersUnitFiresBackAtAnEnemyInItsReachWithoutLeavingItsPlace)
+{
+    // A computer's unit outside a regiment (free, or detached from one), idle, holding or
+    // fortified, with an enemy 800 from it inside its rifles' reach (1000): it engages where it
+    // stands, keeps its hold, and its rifles fire.
+    const struct
+    {
+        int32_t state;
+        int32_t formationMode;
+        int32_t holdLevel;
+    } cases[] = {{BST_IDLE, FORMATION_INDEPENDENT, HOLD_NONE},
+                 {BST_IDLE, FORMATION_DETACHED, HOLD_FORTIFIED},
+                 {BST_HOLDING, FORMATION_INDEPENDENT, HOLD_HELD}};
+    CEnt* enemy = Enemy(10800.0f, 10000.0f);
+    for (const auto& c : cases)
+    {
+        CEnt* self = Unit("K_BATTALION", 10000.0f, 10000.0f, SIDE_ALLIES);
+        CBR_Battalion& brain = Brain(*self);
+        Game(*self).aiControlled = 1;
+        brain.state.state = c.state;
+        brain.state.formationMode = c.formationMode;
+        brain.state.holdLevel = c.holdLevel;
+        brain.state.holdProgress = c.holdLevel == HOLD_NONE ? 0.0f : 0.5f;
+        m_world->gameTime = kNow;
+        m_world->gameStep = 0.5f;
+        brain.Update();
+        EXPECT_EQ(brain.state.state, BST_AUTOATTACK) << c.state << " " << c.holdLevel;
+        EXPECT_EQ(brain.state.target, enemy->Id());
+        EXPECT_EQ(brain.state.noPursuit, 1);
+        EXPECT_EQ(brain.state.holdLevel, c.holdLevel);
+
+        const uint32_t before = Shots();
+        for (int32_t i = 1; i <= 4; ++i)
+        {
+            m_world->gameTime = kNow + 0.5f * static_cast<float>(i);
+            brain.Update();
+        }
+        EXPECT_GT(Shots(), before) << c.state << " " << c.holdLevel;
+        EXPECT_EQ(self->position.x, 10000.0f) << "no pursuit";
+    }
+}
+
+TEST_F(BattalionFire, OnAForcedMarchOnlyAComputersUnitUnderFireTurnsOnTheEnemyInItsReach)
+{
+    // The strategic brain's marches are forced. A computer's unit shot at within the last minute
+    // answers the enemy 800 from it; one not shot at, or shot at long ago, marches on, and so
+    // does a player's unit on a forced move.
+    const struct
+    {
+        uint8_t computer;
+        float lastAttacked;
+        bool engages;
+    } cases[] = {{1, kNow - 10.0f, true}, {1, 0.0f, false}, {1, kNow - 600.0f, false}, {0, kNow - 10.0f, false}};
+    CEnt* enemy = Enemy(10800.0f, 10000.0f);
+    for (const auto& c : cases)
+    {
+        CEnt* self = Unit("K_BATTALION", 10000.0f, 10000.0f, SIDE_ALLIES);
+        CBR_Battalion& brain = Brain(*self);
+        Game(*self).aiControlled = c.computer;
+        Game(*self).lastAttacked = c.lastAttacked;
+        brain.state.state = BST_MOVE;
+        brain.state.forcedMove = 1;
+        m_world->gameTime = kNow;
+        m_world->gameStep = 0.5f;
+        brain.Update();
+        EXPECT_EQ(brain.state.target, c.engages ? enemy->Id() : -1) << int(c.computer) << " " << c.lastAttacked;
+        EXPECT_EQ(brain.state.state == BST_AUTOATTACK, c.engages) << int(c.computer) << " " << c.lastAttacked;
+    }
+}
+
 TEST_F(BattalionFire, AnAvoidedArmScoresBelowEveryPreferredOneAndWorseTheFartherAndStrongerItIs)
 {
     const float nearAvoided = CBattalionFire::TargetScore(-1.0f, 1.0f, 500.0f);

@@ -3,7 +3,8 @@
 // 2 take mine hits. The hour lines count the bridges blown, repaired and down and the mine hits;
 // two runs print the same lines, and a game saved on the way goes on the same after its load.
 // Without any orders the Axis computer blows the flank bridge its pioneers hold by its own
-// decision, while the units that cross the mine belts take hits, alike in every run.
+// decision, while the units that cross the mine belts take hits, and its units fire back at the
+// Allies who fire on them, alike in every run.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,34 @@ std::vector<TStructureHour> StructureHours(const std::string& out)
         if (std::sscanf(hour.text.c_str(),
                         " bridges blown %u repaired %u down %d bunkers blown %u repaired %u mine hits %u", &hour.blown,
                         &hour.repaired, &hour.down, &hour.bunkersBlown, &hour.bunkersRepaired, &hour.mineHits) == 6)
+            hours.push_back(hour);
+    }
+    return hours;
+}
+
+// What the hour lines count of the Axis side's shots (all the battle's so far) and the Allied men
+// it took (in the hour).
+struct TAxisFire
+{
+    unsigned shots = 0;
+    long long alliesLost = 0;
+};
+
+std::vector<TAxisFire> AxisFire(const std::string& out)
+{
+    std::vector<TAxisFire> hours;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t shots = line.find(" shots allies ");
+        const size_t lost = line.find(" lost allies ");
+        if (line.rfind("hour ", 0) != 0 || shots == std::string::npos || lost == std::string::npos)
+            continue;
+        TAxisFire hour;
+        unsigned alliedShots = 0;
+        if (std::sscanf(line.c_str() + shots, " shots allies %u axis %u", &alliedShots, &hour.shots) == 2 &&
+            std::sscanf(line.c_str() + lost, " lost allies %lld", &hour.alliesLost) == 1)
             hours.push_back(hour);
     }
     return hours;
@@ -114,6 +143,14 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
     EXPECT_GT(mineHits, 0u) << first.out;
     // The pioneers were sent by the computer: its orders count the sabotage.
     EXPECT_NE(first.out.find(" SABOTAGE "), std::string::npos) << first.out;
+    // The Axis units that the Allies shoot at shoot back, and the Allies lose men to them.
+    const std::vector<TAxisFire> fire = AxisFire(first.out);
+    ASSERT_EQ(fire.size(), 4u) << first.out;
+    long long alliesLost = 0;
+    for (const TAxisFire& hour : fire)
+        alliesLost += hour.alliesLost;
+    EXPECT_GT(fire.back().shots, 0u) << first.out;
+    EXPECT_GT(alliesLost, 0) << first.out;
 
     const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run);
     ASSERT_EQ(second.exitCode, 0) << second.err;

@@ -585,7 +585,8 @@ void CBR_Battalion::UpdateMove()
     if (state.forcedMove && motor && motor->state == MOTOR_ROUTE &&
         motor->odometer > g_dataTables.motor.roadDistToNoForcedMove && !IsArtillery())
         state.forcedMove = 0;
-    if (!state.forcedMove && fire.ThreatCheck(*this))
+    // The strategic brain's marches are forced; under fire a computer's unit answers all the same.
+    if ((!state.forcedMove || ComputerUnderFire(Now())) && fire.ThreatCheck(*this))
         return;
     const bool arrived = MotorIdle() || DistanceSq(Position(), state.destination) <= state.arrivalDistanceSq;
     if (!arrived)
@@ -1001,6 +1002,14 @@ bool CBR_Battalion::ComputerControlled() const
 {
     const CGE_Battalion* unit = Unit();
     return unit && unit->aiControlled;
+}
+
+bool CBR_Battalion::ComputerUnderFire(float now) const
+{
+    const CGE_Battalion* unit = Unit();
+    // A unit never shot at keeps its attack time at 0.
+    return unit && unit->aiControlled && unit->lastAttacked > 0.0f &&
+           now - unit->lastAttacked <= CBattalionFire::kThreatCheckSeconds;
 }
 
 bool CBR_Battalion::Passable(const TVec2& point) const

@@ -178,6 +178,9 @@ private:
     bool IsArtillery() const;
     // Whether the computer plays the unit.
     bool ComputerControlled() const;
+    // A computer's unit shot at within the last threat-check interval: it looks for the shooter
+    // even on a forced march.
+    bool ComputerUnderFire(float now) const;
     // Gives the unit one of its own orders (next sequence number).
     void OrderSelf(TOD_Command& command);
     void PlaceFireMarker(const TVec2& point);

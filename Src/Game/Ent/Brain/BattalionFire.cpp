@@ -301,9 +301,13 @@ bool CBattalionFire::ThreatCheck(CBR_Battalion& unit)
         return false;
     if (computer)
     {
-        // The strategic brain decides where a computer's independent unit goes.
+        // The strategic brain decides where a computer's independent unit goes; an enemy already
+        // in its reach it fights where it stands, without pursuit, as a player's unit does.
         s.noPursuit = s.holdLevel > HOLD_NONE ? 1 : 0;
-        return false;
+        if (!inReach)
+            return false;
+        Engage(unit, *enemy, true);
+        return true;
     }
     Engage(unit, *enemy, noPursuit);
     return true;
