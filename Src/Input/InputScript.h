@@ -30,7 +30,7 @@ enum EInputCommand : uint8_t
 
 struct TInputCommand
 {
-    uint32_t frame = 0; // from 1, the frame whose input poll sees it (shot, units, quit: at its end)
+    uint32_t frame = 0; // from 1, the script's frame whose input poll sees it (shot, units, quit: at its end)
     EInputCommand kind = INPUTCMD_QUIT;
     int key = 0;         // key index of the key-name table (down, up, key)
     int32_t x = 0;       // window pixels (move)
