@@ -481,7 +481,7 @@ int RunFrame()
     if (!g_inputScript)
         return quit;
     const uint32_t frame = g_pModeMgr->FrameCounter();
-    if (!g_inputScript->FinishFrame(frame) || !g_inputScript->SendInput(frame + 1))
+    if (!g_inputScript->FinishFrame() || !g_inputScript->SendInput(frame + 1))
     {
         ReportAppFailure(g_inputScript->Error());
         g_pModeMgr->RequestQuit();
@@ -553,6 +553,7 @@ int StartModeManager(std::string& reason)
     g_appHooks.focusGained = [] { g_pModeMgr->SetFocusGained(); };
     g_appHooks.focusLost = [] { g_pModeMgr->SetFocusLost(); };
     SetItfGameHourSource(GameModeHour);
+    SetShownModeReader([] { return g_pModeMgr->CurrentModeId(); });
     if (const int result = g_pModeMgr->Start(*g_pSetup, reason); result != 0)
         return result;
     // The first frame's scripted input waits in the window's queue for the loop's first drain.
@@ -578,6 +579,7 @@ void StopModeManager()
     g_appHooks.focusGained = nullptr;
     g_appHooks.focusLost = nullptr;
     SetItfGameHourSource(nullptr);
+    SetShownModeReader({});
     delete g_pModeMgr;
     g_pModeMgr = nullptr;
 }

@@ -1,5 +1,6 @@
 #include "Input/InputScript.h"
 
+#include "Base/ModeNames.h"
 #include "Input/KeyNames.h"
 #include "Platform/InputDevices.h"
 
@@ -15,7 +16,7 @@ struct TWord
     bool quoted = false;
 };
 
-constexpr const char* kCommandNames = "move, down, up, key, wheel, text, shot, units or quit";
+constexpr const char* kCommandNames = "move, down, up, key, wheel, text, shot, units, quit, wait, repeat or until";
 
 // Splits a line into words: spaces and tabs separate them, a word in double quotes may hold
 // spaces (\" and \\ stand for a quote and a backslash), and a word starting with // ends the line.
@@ -191,11 +192,23 @@ bool ParseArguments(const std::string& name, const std::vector<TWord>& args, TIn
         command.kind = INPUTCMD_UNITS;
         return true;
     }
-    if (name == "quit")
+    if (name == "quit" || name == "repeat")
     {
         if (!args.empty())
             return wrongCount("nothing after it");
-        command.kind = INPUTCMD_QUIT;
+        command.kind = name == "quit" ? INPUTCMD_QUIT : INPUTCMD_REPEAT;
+        return true;
+    }
+    if (name == "wait" || name == "until")
+    {
+        int64_t limit = 0;
+        const int32_t mode = args.size() == 2 && !args[0].quoted ? FindModeName(args[0].text) : -1;
+        if (mode < 0 || !ParseNumber(args[1].text, 1, kInputScriptMaxWaitFrames, limit))
+            return wrongCount("a screen's mode name (MODE_GAME ...) and the most frames to wait, from 1 to 1000000");
+        command.kind = name == "wait" ? INPUTCMD_WAIT : INPUTCMD_UNTIL;
+        command.text = args[0].text;
+        command.mode = mode;
+        command.limit = static_cast<uint32_t>(limit);
         return true;
     }
     error = "unknown command '" + name + "' (" + kCommandNames + ")";
@@ -227,6 +240,8 @@ bool ReadInputScript(std::string_view text, std::vector<TInputCommand>& out, std
     std::vector<TInputCommand> commands;
     uint32_t lineNumber = 0;
     uint32_t quitFrame = 0;
+    uint32_t repeatLine = 0; // the line of the repeat no until has closed yet; 0: none
+    uint32_t repeatFrame = 0;
     size_t start = 0;
     while (start < text.size())
     {
@@ -250,8 +265,17 @@ bool ReadInputScript(std::string_view text, std::vector<TInputCommand>& out, std
         if (command.frame < last)
             reason = "frame " + std::to_string(command.frame) + " comes after frame " + std::to_string(last) +
                      " (frames must not go back)";
-        else if (quitFrame != 0 && (command.frame > quitFrame || command.kind == INPUTCMD_QUIT))
+        else if (quitFrame != 0 && (command.frame > quitFrame || command.kind == INPUTCMD_QUIT ||
+                                    command.kind == INPUTCMD_WAIT || command.kind == INPUTCMD_REPEAT))
             reason = "nothing runs after the quit of frame " + std::to_string(quitFrame);
+        else if (repeatLine != 0 && command.kind == INPUTCMD_REPEAT)
+            reason = "the repeat of line " + std::to_string(repeatLine) + " has no until yet (repeats do not nest)";
+        else if (repeatLine != 0 && command.kind == INPUTCMD_QUIT)
+            reason = "a quit cannot stand between the repeat of line " + std::to_string(repeatLine) + " and its until";
+        else if (repeatLine == 0 && command.kind == INPUTCMD_UNTIL)
+            reason = "until needs a repeat before it";
+        else if (command.kind == INPUTCMD_UNTIL && command.frame == repeatFrame)
+            reason = "until must come in a later frame than its repeat (frame " + std::to_string(repeatFrame) + ")";
         if (!reason.empty())
         {
             error = "line " + std::to_string(lineNumber) + ": " + reason;
@@ -260,7 +284,19 @@ bool ReadInputScript(std::string_view text, std::vector<TInputCommand>& out, std
         if (command.kind == INPUTCMD_QUIT)
             quitFrame = command.frame;
         command.line = lineNumber;
+        if (command.kind == INPUTCMD_REPEAT)
+        {
+            repeatLine = lineNumber;
+            repeatFrame = command.frame;
+        }
+        else if (command.kind == INPUTCMD_UNTIL)
+            repeatLine = 0;
         commands.push_back(std::move(command));
+    }
+    if (repeatLine != 0)
+    {
+        error = "line " + std::to_string(repeatLine) + ": the repeat is never closed by an until";
+        return false;
     }
     out = std::move(commands);
     return true;

@@ -1,5 +1,6 @@
 #include "Input/InputScriptRunner.h"
 
+#include "Base/ModeNames.h"
 #include "Graphics/Device3D.h"
 #include "Input/KeyNames.h"
 #include "Platform/InputDevices.h"
@@ -8,6 +9,8 @@ namespace
 {
 TItfElemLocator g_itfElemLocator;
 TUnitsReporter g_unitsReporter;
+TShownModeReader g_shownModeReader;
+static_assert(kModeCount <= 32, "a block's screens are kept as the bits of one word");
 } // namespace
 
 void SetItfElemLocator(TItfElemLocator locator)
@@ -18,6 +21,11 @@ void SetItfElemLocator(TItfElemLocator locator)
 void SetUnitsReporter(TUnitsReporter reporter)
 {
     g_unitsReporter = std::move(reporter);
+}
+
+void SetShownModeReader(TShownModeReader reader)
+{
+    g_shownModeReader = std::move(reader);
 }
 
 bool CWindowEventTarget::MovePointer(int32_t x, int32_t y)
@@ -66,6 +74,17 @@ void CWindowEventTarget::ReportUnits()
         g_unitsReporter();
 }
 
+bool CWindowEventTarget::ShownMode(int32_t& mode, std::string& reason)
+{
+    if (!g_shownModeReader)
+    {
+        reason = "this program shows no screens a script can wait for";
+        return false;
+    }
+    mode = g_shownModeReader();
+    return true;
+}
+
 CInputScriptRunner::CInputScriptRunner(std::vector<TInputCommand> commands, IInputScriptTarget& target)
     : m_commands(std::move(commands)), m_target(target)
 {
@@ -73,26 +92,90 @@ CInputScriptRunner::CInputScriptRunner(std::vector<TInputCommand> commands, IInp
 
 bool CInputScriptRunner::SendInput(uint32_t frame)
 {
-    for (; m_error.empty() && m_nextInput < m_commands.size() && m_commands[m_nextInput].frame <= frame; ++m_nextInput)
-        if (!Send(m_commands[m_nextInput]))
-            return false;
+    m_frameEnds.clear();
+    if (m_repeatSince != 0 && !NoteBlockScreen())
+        return false;
+    while (m_error.empty() && m_next < m_commands.size() && m_commands[m_next].frame <= ScriptFrame(frame))
+    {
+        const TInputCommand& command = m_commands[m_next];
+        int32_t mode = -1;
+        switch (command.kind)
+        {
+        case INPUTCMD_WAIT:
+            if (!ShownMode(command, mode))
+                return false;
+            if (mode == command.mode)
+            {
+                m_waitSince = 0;
+                break;
+            }
+            if (m_waitSince == 0)
+                m_waitSince = frame;
+            else if (frame - m_waitSince >= command.limit)
+                return Fail(command, command.text + " was not shown within " + std::to_string(command.limit) +
+                                         " frames of the wait");
+            // The script's clock stands at the wait's frame until the screen shows.
+            m_frameShift = frame + 1 - command.frame;
+            return true;
+        case INPUTCMD_REPEAT:
+            m_repeat = m_next;
+            m_repeatSince = frame;
+            m_blockScreens = 0;
+            if (!NoteBlockScreen())
+                return false;
+            break;
+        case INPUTCMD_UNTIL:
+            if ((m_blockScreens >> command.mode) & 1u)
+            {
+                m_repeatSince = 0;
+                break;
+            }
+            if (frame - m_repeatSince >= command.limit)
+                return Fail(command, command.text + " was not shown within " + std::to_string(command.limit) +
+                                         " frames of the repeat");
+            // The block plays again from its first frame, which this frame now is.
+            m_frameShift = frame - m_commands[m_repeat].frame;
+            m_next = m_repeat + 1;
+            continue;
+        case INPUTCMD_SHOT:
+        case INPUTCMD_UNITS:
+        case INPUTCMD_QUIT:
+            m_frameEnds.push_back(m_next);
+            break;
+        default:
+            if (!Send(command))
+                return false;
+            break;
+        }
+        ++m_next;
+    }
     return m_error.empty();
 }
 
 bool CInputScriptRunner::PicturesFrame(uint32_t frame, bool lastFramePictured) const
 {
-    for (size_t i = m_nextFinish; i < m_commands.size() && m_commands[i].frame <= frame; ++i)
-        if (m_commands[i].kind == INPUTCMD_SHOT || (lastFramePictured && m_commands[i].kind == INPUTCMD_QUIT))
+    const auto pictures = [&](const TInputCommand& command)
+    { return command.kind == INPUTCMD_SHOT || (lastFramePictured && command.kind == INPUTCMD_QUIT); };
+    for (const size_t i : m_frameEnds)
+        if (pictures(m_commands[i]))
             return true;
+    // Commands the script's clock reaches by then, up to the first that may hold it or turn it back.
+    for (size_t i = m_next; i < m_commands.size() && m_commands[i].frame <= ScriptFrame(frame); ++i)
+    {
+        const EInputCommand kind = m_commands[i].kind;
+        if (kind == INPUTCMD_WAIT || kind == INPUTCMD_REPEAT || kind == INPUTCMD_UNTIL)
+            break;
+        if (pictures(m_commands[i]))
+            return true;
+    }
     return false;
 }
 
-bool CInputScriptRunner::FinishFrame(uint32_t frame)
+bool CInputScriptRunner::FinishFrame()
 {
-    for (; m_error.empty() && m_nextFinish < m_commands.size() && m_commands[m_nextFinish].frame <= frame;
-         ++m_nextFinish)
+    for (const size_t i : m_frameEnds)
     {
-        const TInputCommand& command = m_commands[m_nextFinish];
+        const TInputCommand& command = m_commands[i];
         if (command.kind == INPUTCMD_SHOT && !m_target.SaveShot(command.text))
             return Fail(command, "the screenshot " + command.text + " could not be written");
         if (command.kind == INPUTCMD_UNITS)
@@ -100,7 +183,24 @@ bool CInputScriptRunner::FinishFrame(uint32_t frame)
         if (command.kind == INPUTCMD_QUIT)
             m_quit = true;
     }
+    m_frameEnds.clear();
     return m_error.empty();
+}
+
+bool CInputScriptRunner::ShownMode(const TInputCommand& command, int32_t& mode)
+{
+    std::string reason;
+    return m_target.ShownMode(mode, reason) || Fail(command, reason);
+}
+
+bool CInputScriptRunner::NoteBlockScreen()
+{
+    int32_t mode = -1;
+    if (!ShownMode(m_commands[m_repeat], mode))
+        return false;
+    if (mode >= 0 && mode < kModeCount)
+        m_blockScreens |= 1u << mode;
+    return true;
 }
 
 bool CInputScriptRunner::Send(const TInputCommand& command)
@@ -131,6 +231,9 @@ bool CInputScriptRunner::Send(const TInputCommand& command)
     case INPUTCMD_SHOT:
     case INPUTCMD_UNITS:
     case INPUTCMD_QUIT:
+    case INPUTCMD_WAIT:
+    case INPUTCMD_REPEAT:
+    case INPUTCMD_UNTIL:
         return true;
     }
     return true;

@@ -1,6 +1,10 @@
 // The runner of an input script (InputScript.h) in a running program: before each frame's window
 // messages are drained it sends that frame's input to its target, and after the frame it takes
-// the frame's screenshots and says whether the script ends the program. The program's target
+// the frame's screenshots and says whether the script ends the program. The script keeps a clock
+// of its own: it stands still while a `wait` holds, and goes back to a `repeat`'s frame when its
+// `until` plays the block again; a wait or block past its limit fails the script. A wait looks at
+// the screen shown in each frame it holds; an until passes when its screen was shown in any frame
+// since its block began, however briefly. The program's target
 // pushes real window events (the platform's synthetic input), so the input devices read them
 // exactly as a player's. The first failure stops the script and is kept as its error, naming the
 // script's line. Main thread only.
@@ -33,6 +37,9 @@ public:
     virtual bool SaveShot(const std::string& file) = 0;
     // Writes the units' report, when the program writes one.
     virtual void ReportUnits() = 0;
+    // The mode id of the screen shown now; false with a reason when the program shows no screens
+    // that can be asked about.
+    virtual bool ShownMode(int32_t& mode, std::string& reason) = 0;
 };
 
 // Finds the centre of a named element on the interface screens shown now, in window pixels; the
@@ -47,6 +54,11 @@ using TUnitsReporter = std::function<void()>;
 // Installs the reporter that `units` calls (an empty one removes it: `units` then writes nothing).
 void SetUnitsReporter(TUnitsReporter reporter);
 
+// The mode id of the screen shown now; the program installs one while its modes run.
+using TShownModeReader = std::function<int32_t()>;
+// Installs the reader that `wait` and `until` ask (an empty one removes it).
+void SetShownModeReader(TShownModeReader reader);
+
 // The program's target: synthetic window events, the installed locator and reporter, and the
 // drawing device's last presented frame.
 class CWindowEventTarget final : public IInputScriptTarget
@@ -59,6 +71,7 @@ public:
     bool LocateElem(const std::string& name, int32_t& x, int32_t& y, std::string& reason) override;
     bool SaveShot(const std::string& file) override;
     void ReportUnits() override;
+    bool ShownMode(int32_t& mode, std::string& reason) override;
 };
 
 class CInputScriptRunner
@@ -67,13 +80,14 @@ public:
     // `commands` in script order (frames never going back); `target` outlives the runner.
     CInputScriptRunner(std::vector<TInputCommand> commands, IInputScriptTarget& target);
 
-    // Sends the input of every command up to frame `frame` not sent yet; false on a failure.
+    // Sends the input of program frame `frame` (frames never going back): every command the
+    // script's clock has reached and no wait holds back; false on a failure.
     bool SendInput(uint32_t frame);
-    // After frame `frame`: writes its screenshots and units' reports and notes its quit; false on
-    // a failure.
-    bool FinishFrame(uint32_t frame);
-    // Whether the end of frame `frame` takes a picture of it: a screenshot, or a quit when the
-    // program pictures its last frame (`lastFramePictured`).
+    // After the frame last sent: writes its screenshots and units' reports and notes its quit;
+    // false on a failure.
+    bool FinishFrame();
+    // Whether the end of program frame `frame` takes a picture of it: a screenshot, or a quit when
+    // the program pictures its last frame (`lastFramePictured`).
     bool PicturesFrame(uint32_t frame, bool lastFramePictured) const;
     // Whether a quit of the script has come.
     bool QuitAsked() const { return m_quit; }
@@ -83,12 +97,23 @@ public:
 private:
     // Sends one command's input; false with the error set.
     bool Send(const TInputCommand& command);
+    // The mode id of the screen shown now; false with the error set, blaming `command`.
+    bool ShownMode(const TInputCommand& command, int32_t& mode);
+    // Adds the screen shown now to those the open block has seen; false with the error set.
+    bool NoteBlockScreen();
     bool Fail(const TInputCommand& command, const std::string& what);
+    // The script's frame at program frame `frame`.
+    uint32_t ScriptFrame(uint32_t frame) const { return frame - m_frameShift; }
 
     std::vector<TInputCommand> m_commands;
     IInputScriptTarget& m_target;
-    size_t m_nextInput = 0;  // the first command whose input is not sent yet
-    size_t m_nextFinish = 0; // the first command whose frame has not ended yet
+    size_t m_next = 0;               // the first command not run yet
+    std::vector<size_t> m_frameEnds; // the shots, reports and quit the frame last sent ends with
+    uint32_t m_frameShift = 0;       // program frames the script's clock is behind
+    uint32_t m_waitSince = 0;        // the program frame the wait at m_next began holding; 0: none
+    size_t m_repeat = 0;             // the repeat of the open block
+    uint32_t m_repeatSince = 0;      // the program frame the open block first began; 0: no block is open
+    uint32_t m_blockScreens = 0;     // the mode ids (bits) of the screens shown since the block began
     bool m_quit = false;
     std::string m_error;
 };

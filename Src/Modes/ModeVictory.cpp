@@ -106,6 +106,7 @@ int CModeVictory::Init()
     m_screen.SendCommand(ITFCMD_DISABLE, alliesAttack ? kAxisCaption : kAlliesCaption);
     m_playedSound = m_winner == LocalSide() ? kWinSound : kLoseSound;
     PlaySound(m_playedSound);
+    m_manager.LogLine("result", std::to_string(m_result) + " " + m_keys.caption);
     SetDefaultCursor();
     return 0;
 }

@@ -62,8 +62,9 @@ public:
     void SetFinalView(const TVictoryFinalView& view);
 
     // Shows the screen with only the winner's background and the attacker's caption, starts the
-    // two timers and plays the winner's or the loser's sound; 1 when no result was set or the
-    // screen does not load.
+    // two timers, plays the winner's or the loser's sound and writes the result and its caption's
+    // key to the mode log ("result: 4 SURRENDER"); 1 when no result was set or the screen does
+    // not load.
     int Init() override;
     // The automatic return after 60 s; after 3 s, a mouse button pressed and released.
     void Update() override;

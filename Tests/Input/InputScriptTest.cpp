@@ -1,11 +1,14 @@
 // The input script: its reader (lines accepted and refused, with the line named) and its runner
 // (what reaches the target in which frame, and how a failure ends the script).
 #include "Input/InputScript.h"
+#include "Base/ModeNames.h"
 #include "Input/InputScriptRunner.h"
 #include "Input/KeyNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,27 @@ TEST(InputScriptReader, SkipsBlankLinesAndCommentsAndKeepsLineNumbersAndOrder)
     EXPECT_TRUE(Read("").empty());
 }
 
+TEST(InputScriptReader, ReadsWaitsAndRepeatBlocksWithTheirScreensAndLimits)
+{
+    const std::vector<TInputCommand> commands = Read("3 wait MODE_GAME 100\n"
+                                                     "3 repeat\n"
+                                                     "3 key X\n"
+                                                     "9 until mode_victory 1000000\n"
+                                                     "9 repeat\n"
+                                                     "10 until MODE_MAIN_MENU 1\n"
+                                                     "12 quit");
+    ASSERT_EQ(commands.size(), 7u);
+    EXPECT_EQ(commands[0].kind, INPUTCMD_WAIT);
+    EXPECT_EQ(commands[0].mode, MODE_GAME);
+    EXPECT_EQ(commands[0].limit, 100u);
+    EXPECT_EQ(commands[0].text, "MODE_GAME");
+    EXPECT_EQ(commands[1].kind, INPUTCMD_REPEAT);
+    EXPECT_EQ(commands[3].kind, INPUTCMD_UNTIL);
+    EXPECT_EQ(commands[3].mode, MODE_VICTORY);
+    EXPECT_EQ(commands[3].limit, 1000000u);
+    EXPECT_EQ(commands[5].mode, MODE_MAIN_MENU);
+}
+
 TEST(InputScriptReader, RefusesABadLineNamingItAndWhatIsWrong)
 {
     struct TCase
@@ -130,6 +154,23 @@ TEST(InputScriptReader, RefusesABadLineNamingItAndWhatIsWrong)
         {"5 key A\n// fine\n4 key B", "line 3: frame 4 comes after frame 5 (frames must not go back)"},
         {"5 quit\n5 shot end.png\n6 key A", "line 3: nothing runs after the quit of frame 5"},
         {"5 quit\n5 quit", "line 2: nothing runs after the quit of frame 5"},
+        {"3 wait", "line 1: wait needs a screen's mode name (MODE_GAME ...) and the most frames"},
+        {"3 wait MODE_GAME", "line 1: wait needs a screen's mode name"},
+        {"3 wait MODE_NOWHERE 10", "line 1: wait needs a screen's mode name"},
+        {"3 wait \"MODE_GAME\" 10", "line 1: wait needs a screen's mode name"},
+        {"3 wait MODE_GAME 0", "line 1: wait needs a screen's mode name"},
+        {"3 wait MODE_GAME 1000001", "line 1: wait needs a screen's mode name"},
+        {"3 until MODE_GAME -5", "line 1: until needs a screen's mode name"},
+        {"3 repeat 4", "line 1: repeat needs nothing after it"},
+        {"3 until MODE_GAME 10", "line 1: until needs a repeat before it"},
+        {"3 repeat\n4 until MODE_GAME 9\n5 until MODE_GAME 9", "line 3: until needs a repeat before it"},
+        {"3 repeat\n4 repeat\n5 until MODE_GAME 9", "line 2: the repeat of line 1 has no until yet"},
+        {"3 repeat\n3 key A\n3 until MODE_GAME 9",
+         "line 3: until must come in a later frame than its repeat (frame 3)"},
+        {"3 repeat\n4 quit\n5 until MODE_GAME 9", "line 2: a quit cannot stand between the repeat of line 1"},
+        {"1 key A\n\n3 repeat\n4 key A", "line 3: the repeat is never closed by an until"},
+        {"5 quit\n5 wait MODE_GAME 9", "line 2: nothing runs after the quit of frame 5"},
+        {"5 quit\n5 repeat\n6 until MODE_GAME 9", "line 2: nothing runs after the quit of frame 5"},
     };
     for (const TCase& c : cases)
     {
@@ -165,6 +206,16 @@ public:
     }
     bool SaveShot(const std::string& file) override { return Note("shot " + file) && file != "unwritable.png"; }
     void ReportUnits() override { Note("units"); }
+    bool ShownMode(int32_t& mode, std::string& reason) override
+    {
+        if (noScreens)
+        {
+            reason = "no screens here";
+            return false;
+        }
+        mode = frame >= modeFrom && frame < modeUntil ? MODE_GAME : MODE_MAIN_MENU;
+        return true;
+    }
 
     bool Note(const std::string& what)
     {
@@ -174,6 +225,9 @@ public:
 
     uint32_t frame = 0;
     std::vector<std::string> log;
+    uint32_t modeFrom = UINT32_MAX;  // from this frame's input on, MODE_GAME is shown ...
+    uint32_t modeUntil = UINT32_MAX; // ... up to this one's
+    bool noScreens = false;
 };
 
 // Runs the script as the program does: the first frame's input before it, then after each frame
@@ -185,9 +239,18 @@ struct TScriptRun
     bool quit = false;
     std::string error;
 };
-TScriptRun RunScript(const std::string& text, uint32_t frames)
+struct TScreens
+{
+    uint32_t from = UINT32_MAX;  // MODE_GAME is shown from this frame's input on ...
+    uint32_t until = UINT32_MAX; // ... up to this one's
+    bool none = false;           // no screens can be asked about
+};
+TScriptRun RunScript(const std::string& text, uint32_t frames, TScreens screens = {})
 {
     CRecordingTarget target;
+    target.modeFrom = screens.from;
+    target.modeUntil = screens.until;
+    target.noScreens = screens.none;
     CInputScriptRunner runner(Read(text), target);
     TScriptRun run;
     target.frame = 1;
@@ -196,7 +259,7 @@ TScriptRun RunScript(const std::string& text, uint32_t frames)
     {
         run.lastFrame = frame;
         target.frame = frame;
-        ok = runner.FinishFrame(frame);
+        ok = runner.FinishFrame();
         target.frame = frame + 1;
         ok = ok && runner.SendInput(frame + 1);
     }
@@ -246,7 +309,7 @@ TEST(InputScriptRunner, SaysWhichFramesEndInAPicture)
     {
         EXPECT_EQ(runner.PicturesFrame(f.frame, false), f.shot) << "frame " << f.frame;
         EXPECT_EQ(runner.PicturesFrame(f.frame, true), f.shotOrQuit) << "frame " << f.frame;
-        ASSERT_TRUE(runner.FinishFrame(f.frame));
+        ASSERT_TRUE(runner.FinishFrame());
         ASSERT_TRUE(runner.SendInput(f.frame + 1));
     }
     EXPECT_TRUE(runner.QuitAsked());
@@ -275,6 +338,62 @@ TEST(InputScriptRunner, AFailureStopsTheScriptNamingItsLineAndFrame)
     }
 }
 
+// A wait holds the script's frames until its screen shows, so what follows keeps its distance
+// from the wait; a repeat's block plays again, a whole block at a time, until its screen shows.
+TEST(InputScriptRunner, WaitsHoldTheScriptsFramesAndRepeatsPlayTheirBlockUntilTheScreenShows)
+{
+    const std::string waiting = "2 key A\n3 wait MODE_GAME 50\n3 key B\n5 shot s.png\n6 quit\n";
+    const TScriptRun early = RunScript(waiting, 100, {1});
+    EXPECT_EQ(early.log, (std::vector<std::string>{"2: down A", "2: up A", "3: down B", "3: up B", "5: shot s.png"}));
+    EXPECT_EQ(early.lastFrame, 6u);
+    const TScriptRun held = RunScript(waiting, 100, {20});
+    EXPECT_EQ(held.log, (std::vector<std::string>{"2: down A", "2: up A", "20: down B", "20: up B", "22: shot s.png"}));
+    EXPECT_EQ(held.lastFrame, 23u);
+    EXPECT_TRUE(held.quit);
+
+    // The block of frames 2 to 4 is played from frame 2, 5, 8 ... until the screen shows.
+    const std::string repeating = "2 repeat\n2 key A\n3 key B\n5 until MODE_GAME 100\n6 shot t.png\n7 quit\n";
+    const TScriptRun repeated = RunScript(repeating, 100, {9});
+    EXPECT_EQ(repeated.log, (std::vector<std::string>{"2: down A", "2: up A", "3: down B", "3: up B", "5: down A",
+                                                      "5: up A", "6: down B", "6: up B", "8: down A", "8: up A",
+                                                      "9: down B", "9: up B", "12: shot t.png"}));
+    EXPECT_TRUE(repeated.quit);
+    EXPECT_EQ(repeated.lastFrame, 13u);
+    EXPECT_TRUE(repeated.error.empty()) << repeated.error;
+
+    // A screen shown only between two of the until's checks (frame 6 alone) still ends the block.
+    const TScriptRun glimpsed = RunScript(repeating, 100, {6, 7});
+    EXPECT_EQ(glimpsed.log, (std::vector<std::string>{"2: down A", "2: up A", "3: down B", "3: up B", "5: down A",
+                                                      "5: up A", "6: down B", "6: up B", "9: shot t.png"}));
+    EXPECT_EQ(glimpsed.lastFrame, 10u);
+    EXPECT_TRUE(glimpsed.quit);
+}
+
+TEST(InputScriptRunner, AWaitOrRepeatPastItsLimitFailsTheScriptNamingItsLineAndScreen)
+{
+    struct TCase
+    {
+        const char* script;
+        bool noScreens;
+        const char* error;
+        uint32_t lastFrame;
+    } cases[] = {
+        {"2 key A\n4 wait MODE_GAME 10\n5 key B\n9 quit", false,
+         "input script line 2 (frame 4): MODE_GAME was not shown within 10 frames of the wait", 13},
+        {"2 repeat\n2 key A\n5 until MODE_GAME 7\n9 quit", false,
+         "input script line 3 (frame 5): MODE_GAME was not shown within 7 frames of the repeat", 10},
+        {"2 key A\n4 wait MODE_GAME 10\n9 quit", true, "input script line 2 (frame 4): no screens here", 3},
+    };
+    for (const TCase& c : cases)
+    {
+        const TScriptRun run = RunScript(c.script, 100, {UINT32_MAX, UINT32_MAX, c.noScreens});
+        EXPECT_EQ(run.error, c.error) << c.script;
+        EXPECT_EQ(run.lastFrame, c.lastFrame) << c.script;
+        EXPECT_FALSE(run.quit) << c.script;
+        EXPECT_EQ(std::count(run.log.begin(), run.log.end(), "2: down A"), 1) << c.script;
+    }
+}
+
 TEST(InputScriptRunner, TheProgramsTargetReportsANameWithoutALocatorAndAsksTheInstalledOne)
 {
     CWindowEventTarget target;
@@ -297,5 +416,14 @@ TEST(InputScriptRunner, TheProgramsTargetReportsANameWithoutALocatorAndAsksTheIn
     EXPECT_FALSE(target.LocateElem("OTHER", x, y, reason));
     EXPECT_EQ(reason, "no interface element named OTHER is on a shown screen");
     SetItfElemLocator({});
+
+    int32_t mode = -1;
+    SetShownModeReader({});
+    EXPECT_FALSE(target.ShownMode(mode, reason));
+    EXPECT_EQ(reason, "this program shows no screens a script can wait for");
+    SetShownModeReader([] { return static_cast<int32_t>(MODE_VICTORY); });
+    ASSERT_TRUE(target.ShownMode(mode, reason));
+    EXPECT_EQ(mode, MODE_VICTORY);
+    SetShownModeReader({});
 }
 } // namespace

@@ -5,7 +5,8 @@
 // every turn it compared and no lost synchronisation, and the creator's recording played back
 // prints the same hour lines again. Two games started with --online create and join go through the
 // skip-menus mode into the game the server starts. A battle that ends on its first tick shows
-// both players their result, and only its winner reports the end to the server.
+// both players their result, and only its winner reports the end to the server, as it does when
+// the other player, met through the menus and the lobby, surrenders.
 #include "QuickEndBattle.h"
 #include "TestSupport.h"
 
@@ -308,6 +309,18 @@ TEST(OnlineRun, ABattleEndedOnPointsIsReportedByItsWinnerAndBothPlayersSeeTheirR
     EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
 }
 
+// The client number the server's log gives the player that `did` ("created", "joined") room 1;
+// empty when the log does not say.
+std::string RoomClient(const std::string& log, const std::string& did)
+{
+    const std::string line = "room 1 " + did + " by client ";
+    const size_t at = log.find(line);
+    return at == std::string::npos ? std::string() : std::to_string(std::atoi(log.c_str() + at + line.size()));
+}
+
+// Both scripts wait for each screen before they click it, so the run lasts as long as the
+// players need. In the battle the joiner surrenders through ESCAPE and YES; the creator is told
+// and confirms, and reports the end twice, as the news came (2) and as its win (6).
 TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndBothConfirmTheBriefingIntoTheGame)
 {
     CServerRun server;
@@ -316,7 +329,7 @@ TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndBothConfirmTheBriefin
     TTwoPlayers players;
     const std::string scripts = TestSupport::SourceDir() + "/Tests/Fixtures/Input/";
     const std::string options =
-        "--headless --log-input --quit-after-frames 3600 --server-port " + std::to_string(serverPort);
+        "--headless --log-input --quit-after-frames 2000 --server-port " + std::to_string(serverPort);
     players.Run("velmarra", options + " --input-script '" + scripts + "LobbyCreator.txt'",
                 options + " --input-script '" + scripts + "LobbyJoiner.txt'");
     const std::string log = server.Finish();
@@ -325,14 +338,41 @@ TEST(OnlineRun, TwoPlayersMeetThroughTheMenusAndTheLobbyAndBothConfirmTheBriefin
     ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log;
     ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(players.creator.out, "mode: ")),
-              menus + "mode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\nmode: MODE_GAME\n")
+              menus + "mode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\nmode: MODE_GAME\nmode: MODE_VICTORY\n")
         << players.creator.out << log;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(players.joiner.out, "mode: ")),
-              menus + "mode: MODE_GAME_SELECTION\nmode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\nmode: MODE_GAME\n")
+              menus + "mode: MODE_GAME_SELECTION\nmode: MODE_PREGAME_ROOM\nmode: MODE_BATTLEINTRO\nmode: "
+                      "MODE_GAME\nmode: MODE_VICTORY\n")
         << players.joiner.out << log;
     EXPECT_NE(log.find("room 1 created by client"), std::string::npos) << log;
     EXPECT_NE(log.find("room 1 joined by client"), std::string::npos) << log;
     EXPECT_NE(log.find("room 1 started"), std::string::npos) << log;
+
+    // The creator's victory screen sounds a win and names the opponent's surrender; the joiner's
+    // sounds a defeat and names its own.
+    const struct
+    {
+        const TestSupport::TProgramRun* run;
+        const char* result;
+        const char* sound;
+    } results[] = {{&players.creator, "result: 4 MSGWIN_OPPONENT_SURRENDERED", "sound: CITY_CONQUERED"},
+                   {&players.joiner, "result: 4 SURRENDER", "sound: CITY_LOST"}};
+    for (const auto& r : results)
+    {
+        EXPECT_EQ(Joined(TestSupport::LinesStarting(r.run->out, "result: ")), std::string(r.result) + "\n")
+            << r.run->out;
+        EXPECT_GT(r.run->out.find(r.sound), r.run->out.find("mode: MODE_VICTORY")) << r.run->out;
+        EXPECT_NE(r.run->out.find(r.sound), std::string::npos) << r.run->out;
+    }
+    // Only the winner reported the end: the surrender as it heard of it, then its win.
+    const std::string creatorClient = RoomClient(log, "created");
+    ASSERT_FALSE(creatorClient.empty()) << log;
+    const std::string reported = "room 1 end of battle from client " + creatorClient + ": result ";
+    const std::vector<std::string> reports = TestSupport::LinesStarting(log, "room 1 end of battle from client ");
+    ASSERT_EQ(reports.size(), 2u) << log;
+    EXPECT_EQ(reports[0].rfind(reported + "2, ", 0), 0u) << reports[0];
+    EXPECT_EQ(reports[1].rfind(reported + "6, ", 0), 0u) << reports[1];
+    EXPECT_EQ(log.find("sync lost"), std::string::npos) << log;
 }
 
 TEST(OnlineRun, OnlineOptionsAreCheckedAndAMissingServerIsSaid)
