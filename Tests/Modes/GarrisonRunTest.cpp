@@ -4,7 +4,9 @@
 // The units' reports (--log-units) show the garrison still in the town with fewer men: a town's
 // cover lessens the fire, it does not stop it. With the grenadiers selected, the cursor over the
 // garrison turns into the yellow attack cursor, even on the town's roads where it would otherwise
-// show the move by road; over open ground it stays the plain arrow.
+// show the move by road; over open ground it stays the plain arrow. The player's artillery, run
+// low on supplies by barrages, asks for supplies at its next check: while it is selected, the
+// supply depot that answers is marked by a blue disc.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -28,6 +30,13 @@ bool AttackYellow(uint32_t p)
     return r > 200 && g > 170 && b < 90;
 }
 
+// The blue of the disc that marks a supplying place (0xE65050FF over the snow).
+bool SupplierBlue(uint32_t p)
+{
+    const uint32_t r = p >> 16 & 0xFFu, g = p >> 8 & 0xFFu, b = p & 0xFFu;
+    return b > 200 && b > r + 50 && b > g + 50;
+}
+
 // The yellow pixels of the cursor drawn at the pointer (x, y): its shape spreads around the tip.
 int32_t CursorYellow(const TestSupport::TScreenshot& shot, int32_t x, int32_t y)
 {
@@ -35,7 +44,7 @@ int32_t CursorYellow(const TestSupport::TScreenshot& shot, int32_t x, int32_t y)
 }
 } // namespace
 
-TEST(GarrisonRun, AGarrisonInATownUnderFireLosesMenAndTheCursorOverItShowsTheAttack)
+TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndASupplyingDepotIsMarked)
 {
     const TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
@@ -65,12 +74,21 @@ TEST(GarrisonRun, AGarrisonInATownUnderFireLosesMenAndTheCursorOverItShowsTheAtt
     EXPECT_LT(atEnd->men, atStart->men) << "the town's cover does not stop the fire\n" << run.out;
     EXPECT_GT(atEnd->men, 0) << "nor does the garrison fall at once";
 
-    // The grenadiers are selected; the cursor shows the attack over the garrison, not over the ground.
-    ASSERT_GE(reports.size(), 3u) << run.out;
-    ASSERT_EQ(reports[2].selected, std::vector<std::string>{"1st Grenadier Battalion"}) << run.out;
+    // With the grenadiers selected the cursor shows the attack over the garrison, not over the ground.
     TestSupport::TScreenshot overEnemy, overGround;
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_OverEnemy.png", overEnemy));
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_OverGround.png", overGround));
     EXPECT_GT(CursorYellow(overEnemy, 560, 260), 50) << "the attack cursor over the garrison";
     EXPECT_LT(CursorYellow(overGround, 900, 500), 5) << "the plain arrow over open ground";
+
+    // The artillery, still selected, asked for supplies half an hour into the battle: the depot
+    // east of Pfaffenried that answered (at (855, 280) from the camera the minimap set) shows its
+    // blue disc, which was not there before the request.
+    ASSERT_GE(reports.size(), 3u) << run.out;
+    EXPECT_EQ(reports[2].selected, std::vector<std::string>{"1st Artillery Battalion"}) << run.out;
+    TestSupport::TScreenshot before, after;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_SupplyBefore.png", before));
+    ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_SupplyAfter.png", after));
+    EXPECT_LT(before.Count(780, 245, 150, 90, SupplierBlue), 20) << "no disc before the request";
+    EXPECT_GT(after.Count(780, 245, 150, 90, SupplierBlue), 2000) << "the supplying depot's disc";
 }
