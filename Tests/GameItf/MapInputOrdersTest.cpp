@@ -650,6 +650,26 @@ TEST_F(MapOrders, HoveringAnEnemyMarksItUntilThePointerLeaves)
     EXPECT_EQ(friendly->reprCtr->selected, 1u) << "a friend keeps the selection's mark";
 }
 
+TEST_F(SabotageRoad, AnEnemyOnARoadKeepsTheAttackCursorWhileThePointerMovesOverIt)
+{
+    TRoadPos roadPoint;
+    roadPoint.edge = m_world->roads->Edges().front().get();
+    roadPoint.index = 20;
+    pointer.roads[{2500, 2000}] = roadPoint;
+    CEnt* foe = Place("K_BATTALION", 25000.0f, 20000.0f, SIDE_AXIS);
+    ASSERT_NE(foe, nullptr);
+    foe->gameEntity->SetFaction(SIDE_AXIS);
+
+    // The pointer comes onto the enemy and moves on over it: the road under it changes nothing.
+    Offer(UIE_MOUSE_IN, 0, {2500, 2000}, AreaOf(foe));
+    Offer(UIE_MOUSE_MOVE, 0, {2500, 2000}, AreaOf(foe));
+    EXPECT_EQ(panel->cursorMode, PM_ATTACK);
+    // Off the enemy, the same road point shows the move by road.
+    Offer(UIE_MOUSE_OUT, 0, {2500, 2000}, AreaOf(foe));
+    Offer(UIE_MOUSE_MOVE, 0, {2500, 2000});
+    EXPECT_EQ(panel->cursorMode, PM_ROAD_POINT);
+}
+
 TEST_F(SabotageRoad, AMoveToARoadPointGoesByRoadOnlyWhereThePreviewFoundTheRoute)
 {
     // The road point at (25000, 20000) lies under pixel (2500, 2000).

@@ -261,12 +261,10 @@ void CEIC_Unit::OnMapMove(const TItfEvent& event)
     bool onRoad = false;
     if (!PointerTarget({event.x, event.y}, point, onRoad))
         return;
-    if (pointingMode == PM_NONE)
-    {
-        // A road point under the cursor shows that MOVE would go by road.
-        if (onRoad || cursorMode == PM_ROAD_POINT)
-            SetCursorMode(onRoad ? PM_ROAD_POINT : PM_NONE);
-    }
+    // A road point under the cursor shows that MOVE would go by road, unless the cursor already
+    // shows something else (the attack over an enemy).
+    if (pointingMode == PM_NONE && (cursorMode == PM_NONE || cursorMode == PM_ROAD_POINT))
+        SetCursorMode(onRoad ? PM_ROAD_POINT : PM_NONE);
     if (pointingMode == PM_ARTILLERY_BOMB)
     {
         SetCursorMode(BombingPointInRange(point) ? PM_ATTACK : PM_OUT_OF_RANGE);

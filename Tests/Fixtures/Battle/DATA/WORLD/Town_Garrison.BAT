@@ -1,7 +1,8 @@
 // A small battle on the demo map for the town garrison run: the Allied garrison stands in the
 // town of Varennois (82261, 210585), and an Axis grenadier battalion stands 400 m east of it, in
-// rifle range and near enough to see it (both inside the town's fortress zone). The Allies' only
-// other battalion is far away in the south-east.
+// rifle range and near enough to see it (both inside the town's fortress zone), with an Axis
+// artillery battalion 600 m further east. The Allies' only other battalion is far away in the
+// south-east.
 {
     .NAME		 "Town Garrison"
     .AUTHOR		 "Velmarra tests"
@@ -123,6 +124,13 @@
                     .SHORT		 "I/1"
                     .UNIT		 "Batallion_Infantry_GER"
                     .POS		 ( 82724.0  210645.0 )
+                    .ANGLE		 180.000000
+                }
+                {
+                    .NAME		 "1st Artillery Battalion"
+                    .SHORT		 "III/1"
+                    .UNIT		 "Batallion_Artillery_GER"
+                    .POS		 ( 83324.0  210645.0 )
                     .ANGLE		 180.000000
                 }
             )
