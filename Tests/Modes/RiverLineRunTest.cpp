@@ -4,7 +4,9 @@
 // two runs print the same lines, and a game saved on the way goes on the same after its load.
 // Without any orders the Axis computer blows the flank bridge its pioneers hold by its own
 // decision, while the units that cross the mine belts take hits, and its units fire back at the
-// Allies who fire on them, alike in every run.
+// Allies who fire on them, alike in every run. Played from the Axis side, the Allied computer
+// crosses the river: the ground it takes moves the front, a place falls to it and the Axis units
+// under its fire lose men, alike in every run.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,33 @@ std::vector<TAxisFire> AxisFire(const std::string& out)
         unsigned alliedShots = 0;
         if (std::sscanf(line.c_str() + shots, " shots allies %u axis %u", &alliedShots, &hour.shots) == 2 &&
             std::sscanf(line.c_str() + lost, " lost allies %lld", &hour.alliesLost) == 1)
+            hours.push_back(hour);
+    }
+    return hours;
+}
+
+// Of each hour line: the cells each side holds and the Axis men lost in the hour.
+struct TFrontHour
+{
+    int alliedCells = 0, axisCells = 0;
+    long long axisLost = 0;
+};
+
+std::vector<TFrontHour> FrontHours(const std::string& out)
+{
+    std::vector<TFrontHour> hours;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const size_t cells = line.find(" cells allies ");
+        const size_t lost = line.find(" lost allies ");
+        if (line.rfind("hour ", 0) != 0 || cells == std::string::npos || lost == std::string::npos)
+            continue;
+        TFrontHour hour;
+        long long alliesLost = 0;
+        if (std::sscanf(line.c_str() + cells, " cells allies %d axis %d", &hour.alliedCells, &hour.axisCells) == 2 &&
+            std::sscanf(line.c_str() + lost, " lost allies %lld axis %lld", &alliesLost, &hour.axisLost) == 2)
             hours.push_back(hour);
     }
     return hours;
@@ -164,5 +193,29 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
     for (int hour = 0; hour < 2; ++hour)
         lastHours.erase(0, lastHours.find('\n') + 1);
     EXPECT_EQ(HourLines(loaded.out), lastHours) << first.out << loaded.out;
+}
+
+TEST(RiverLineProgram, PlayingTheAxisTheAlliedComputerTakesGroundAndAPlaceAndItsFireCostsTheAxisMen)
+{
+    const std::string run = "--view battle --headless --quit-after-frames 1 --particles off "
+                            "--battle 09_TheRiverLine.bat --side axis --game-hours 8";
+    const TestSupport::TProgramRun first =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), run);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<TFrontHour> hours = FrontHours(first.out);
+    ASSERT_EQ(hours.size(), 8u) << first.out;
+    long long axisLost = 0;
+    for (const TFrontHour& hour : hours)
+        axisLost += hour.axisLost;
+    // The front moves east: the Allies gain cells hour by hour (523 of them at the start).
+    EXPECT_GE(hours.back().alliedCells - hours.front().alliedCells, 20) << first.out;
+    EXPECT_EQ(hours.back().alliedCells + hours.back().axisCells, hours.front().alliedCells + hours.front().axisCells);
+    EXPECT_NE(first.out.find("UHLENMARSCH has been conquered"), std::string::npos) << first.out;
+    EXPECT_GT(axisLost, 0) << first.out;
+
+    const TestSupport::TProgramRun second =
+        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), run);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(HourLines(second.out), HourLines(first.out));
 }
 } // namespace
