@@ -770,6 +770,70 @@ void CDominationGrid::Save(CSaveStream& stream) const
     }
 }
 
+void CDominationGrid::SaveCounts(CSaveStream& stream) const
+{
+    stream.WriteU32(static_cast<uint32_t>(m_buffer));
+    stream.WriteU32(static_cast<uint32_t>(m_cells.size()));
+    for (size_t i = m_cells.size(); i-- > 0;)
+    {
+        const TDominationCell& cell = m_cells[i];
+        stream.WriteU32(static_cast<uint32_t>(cell.alliedUnits));
+        stream.WriteU32(static_cast<uint32_t>(cell.axisUnits));
+        for (float strength :
+             {cell.alliedStrength[0], cell.alliedStrength[1], cell.axisStrength[0], cell.axisStrength[1]})
+            stream.WriteF32(strength);
+        for (int32_t count : cell.countryCount)
+            stream.WriteU32(static_cast<uint32_t>(count));
+    }
+}
+
+int32_t CDominationGrid::LoadCounts(CSaveStream& stream)
+{
+    // No more battalions than this stand in one cell; a larger count is damage.
+    constexpr uint32_t kMostUnits = 1u << 20;
+    const auto unitCount = [](uint32_t v) { return v <= kMostUnits; };
+    const auto strength = [](float v) { return std::isfinite(v) && v >= 0.0f; };
+    const uint32_t buffer = stream.ReadU32();
+    const uint32_t cells = stream.ReadU32();
+    bool sound = !stream.Failed() && buffer <= 1 && cells == m_cells.size();
+    for (size_t i = m_cells.size(); sound && i-- > 0;)
+    {
+        TDominationCell& cell = m_cells[i];
+        const uint32_t allied = stream.ReadU32();
+        const uint32_t axis = stream.ReadU32();
+        sound = unitCount(allied) && unitCount(axis);
+        cell.alliedUnits = static_cast<int32_t>(allied);
+        cell.axisUnits = static_cast<int32_t>(axis);
+        for (float* value :
+             {&cell.alliedStrength[0], &cell.alliedStrength[1], &cell.axisStrength[0], &cell.axisStrength[1]})
+        {
+            *value = stream.ReadF32();
+            sound = sound && strength(*value);
+        }
+        for (int32_t& count : cell.countryCount)
+        {
+            const uint32_t v = stream.ReadU32();
+            sound = sound && unitCount(v);
+            count = static_cast<int32_t>(v);
+        }
+        sound = sound && !stream.Failed();
+    }
+    if (sound)
+    {
+        m_buffer = static_cast<int32_t>(buffer);
+        return 0;
+    }
+    stream.error = 1;
+    for (TDominationCell& cell : m_cells)
+    {
+        cell.alliedUnits = cell.axisUnits = 0;
+        std::fill(std::begin(cell.alliedStrength), std::end(cell.alliedStrength), 0.0f);
+        std::fill(std::begin(cell.axisStrength), std::end(cell.axisStrength), 0.0f);
+        std::fill(std::begin(cell.countryCount), std::end(cell.countryCount), 0);
+    }
+    return 1;
+}
+
 void CDominationGrid::ResetCells()
 {
     std::fill(m_cells.begin(), m_cells.end(), TDominationCell{});

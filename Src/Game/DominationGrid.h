@@ -169,6 +169,15 @@ public:
     // window reset); 0, or 1 when the stream failed or holds a side or country no cell can have,
     // which leaves every cell as Init made it and sets the stream's error.
     int32_t Load(CSaveStream& stream);
+    // The counts of the last update, which the computer reads until the next one (each cell's
+    // units, strengths and country counts, and which half of the strength pairs is current): a
+    // saved game keeps them beside the grid's own section, so that a loaded game reads the
+    // counts the unsaved one would (counting again at the load would count where the units stand
+    // now, not where they stood at the update).
+    void SaveCounts(CSaveStream& stream) const;
+    // Reads what SaveCounts wrote; 0, or 1 when the stream failed, the grid's size differs or a
+    // count or strength is out of range, which zeroes every count and sets the stream's error.
+    int32_t LoadCounts(CSaveStream& stream);
     // Frees the cells, seeds and overlay state and kills the marker visuals.
     void Release();
 

@@ -156,6 +156,13 @@ private:
     void DestroyHud() const;
     // The load's node registry and world sections.
     int32_t LoadWorld(CSaveStream& stream, CSaveRecordStream& record);
+    // The section a saved game ends with: what the game carries from one tick to the next that
+    // the sections before leave out (the orders on their way, the order counter, the domination
+    // counts, the last tick's score), closed by the tag that says which version of the game
+    // wrote the file.
+    void SaveCarryOver(CSaveStream& stream) const;
+    // Reads it back and hands the orders to the session and the next tick; 0, or 1 when damaged.
+    int32_t LoadCarryOver(CSaveStream& stream);
     // Takes down the graphic world and gives the camera and the pick back their former map.
     void ReleaseGraphicWorld();
     // The start's terrain map: every tile read from its height file; 1 naming the first file that
@@ -223,8 +230,15 @@ std::string FormatSavedGameRow(const TSavedGameRow& row);
 // row's file name (".DAT" included) goes there at the same index.
 void ListSavedGames(std::vector<std::string>& rows, std::vector<std::string>* files = nullptr);
 
-// Opens SAVED_GAMES/<name> for reading and checks its header and the battle file it names (in
-// "DATA/WORLD/", packed or loose); 0 when it can be loaded, else 1 with `error` saying why.
+// The tag and version that end a saved game of this version of the game, "VMCO" and 1; a file that
+// does not end with them was written by an earlier one, whose saves miss what the game carries
+// from one tick to the next.
+inline constexpr uint32_t kCarryOverTag = 0x4F434D56u;
+inline constexpr uint32_t kCarryOverVersion = 1;
+
+// Opens SAVED_GAMES/<name> for reading and checks its header, that this version of the game wrote
+// it, and the battle file it names (in "DATA/WORLD/", packed or loose); 0 when it can be loaded,
+// else 1 with `error` saying why.
 int32_t CheckSavedGameFile(const char* name, CSaveStream& stream, std::string& error);
 
 // The running game; null outside a battle.

@@ -6,6 +6,7 @@
 #include "Base/Node.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "Game/CarriedOrders.h"
 #include "Game/DataTables.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
@@ -89,7 +90,47 @@ int32_t CGame::Save(const char* name)
         stream.error = 1;
     m_gameWorld->Save(stream);
     stream.WriteMarker();
+    SaveCarryOver(stream);
     return stream.Close();
+}
+
+void CGame::SaveCarryOver(CSaveStream& stream) const
+{
+    stream.WriteMarker();
+    SaveCarriedOrders(stream, g_orderSequence, m_link.QueuedTurns(), m_pendingOrders);
+    m_gameWorld->dominationGrid->SaveCounts(stream);
+    m_gameWorld->goals->SaveScore(stream);
+    stream.WriteMarker();
+    stream.WriteU32(kCarryOverTag);
+    stream.WriteU32(kCarryOverVersion);
+}
+
+int32_t CGame::LoadCarryOver(CSaveStream& stream)
+{
+    stream.ReadMarker();
+    TCarriedOrders carried;
+    if (!LoadCarriedOrders(stream, carried) || m_gameWorld->dominationGrid->LoadCounts(stream) != 0 ||
+        m_gameWorld->goals->LoadScore(stream) != 0)
+        return 1;
+    stream.ReadMarker();
+    stream.ReadU32();
+    stream.ReadU32();
+    if (stream.Failed())
+        return 1;
+    g_orderSequence = carried.orderSequence;
+    // The orders on their way run at the ticks they were sent for; the selection counts its
+    // leader's among them as it counted them before the save.
+    if (g_pMultiSelection)
+    {
+        for (const std::unique_ptr<TTurnOrders>& turn : carried.turns)
+            for (const std::unique_ptr<TOrder>& order : turn->orders)
+                g_pMultiSelection->OrderSubmitted(*order);
+        for (const std::unique_ptr<TOrder>& order : carried.pending)
+            g_pMultiSelection->OrderSubmitted(*order);
+    }
+    m_link.RequeueTurns(carried.turns);
+    m_pendingOrders = std::move(carried.pending);
+    return 0;
 }
 
 int32_t CheckSavedGameFile(const char* name, CSaveStream& stream, std::string& error)
@@ -98,6 +139,14 @@ int32_t CheckSavedGameFile(const char* name, CSaveStream& stream, std::string& e
     if (stream.OpenRead(name) != 0 || stream.Failed())
     {
         error = std::string("The saved game ") + (name ? name : "") + " cannot be read";
+        return 1;
+    }
+    // A save of an earlier version misses what this one carries over: it is refused before the
+    // running battle goes.
+    if (stream.tail[0] != kCarryOverTag || stream.tail[1] != kCarryOverVersion)
+    {
+        error =
+            std::string("The saved game ") + name + " was made by an earlier version of the game and cannot be loaded";
         return 1;
     }
     // The battle file must be there and read as a DTB file before the running battle goes.
@@ -174,6 +223,8 @@ int32_t CGame::Load(const char* name)
         stream.ReadMarker();
         result = CreateHud();
     }
+    if (result == 0)
+        result = LoadCarryOver(stream);
     // The battles' markers go to the screen markers the HUD just made.
     if (result == 0)
         m_gameWorld->battleGrid->RestoreMarkers();

@@ -526,8 +526,6 @@ void CGameWorld::Update(const TWorldTick& tick)
         if (isDay != wasDay)
             ShowNotice(isDay ? NOTICE_SUNRISE : NOTICE_NIGHTFALL, nullptr);
     }
-    if (supplies)
-        supplies->ServeRequests();
     if (goals)
         goals->ResetTickCounters();
     UpdateEntities();
@@ -560,6 +558,10 @@ void CGameWorld::Update(const TWorldTick& tick)
         ++dominationUpdates;
         nextDominationUpdate = now + kDominationSeconds;
     }
+    // The requests the units made in this tick are served in it: none waits for the next tick,
+    // so none is pending when the game is saved.
+    if (supplies)
+        supplies->ServeRequests();
     if (dominationGrid && terrainMap)
         worldFrontier.Update(*dominationGrid, {terrainMap->Rect().x, terrainMap->Rect().y},
                              g_pVisualizationMgr && g_pVisualizationMgr->dominationSwitch, g_pDebugDrawMgr);

@@ -446,6 +446,64 @@ void CGoalsMgr::Save(CSaveStream& stream) const
     stream.WriteMarker();
 }
 
+void CGoalsMgr::SaveScore(CSaveStream& stream) const
+{
+    for (const TSideScore& side : m_score.sides)
+    {
+        stream.WriteU32(static_cast<uint32_t>(side.unitCount));
+        for (float value :
+             {side.unitScore, side.cityScore, side.totalScore, side.cityPoints, side.townPoints, side.villagePoints})
+            stream.WriteF32(value);
+        for (float value : side.classScore)
+            stream.WriteF32(value);
+        for (int32_t count : {side.cityCount, side.townCount, side.villageCount})
+            stream.WriteU32(static_cast<uint32_t>(count));
+    }
+    for (int32_t count : {m_score.citiesTotal, m_score.townsTotal, m_score.villagesTotal})
+        stream.WriteU32(static_cast<uint32_t>(count));
+    stream.WriteF32(m_score.balance);
+}
+
+int32_t CGoalsMgr::LoadScore(CSaveStream& stream)
+{
+    constexpr uint32_t kMostCounted = 1u << 20;
+    bool sound = true;
+    const auto count = [&](int32_t& out)
+    {
+        const uint32_t v = stream.ReadU32();
+        sound = sound && v <= kMostCounted;
+        out = static_cast<int32_t>(v);
+    };
+    const auto figure = [&](float& out)
+    {
+        out = stream.ReadF32();
+        sound = sound && std::isfinite(out);
+    };
+    TGoalsScore score;
+    for (TSideScore& side : score.sides)
+    {
+        count(side.unitCount);
+        for (float* value : {&side.unitScore, &side.cityScore, &side.totalScore, &side.cityPoints, &side.townPoints,
+                             &side.villagePoints})
+            figure(*value);
+        for (float& value : side.classScore)
+            figure(value);
+        for (int32_t* places : {&side.cityCount, &side.townCount, &side.villageCount})
+            count(*places);
+    }
+    for (int32_t* total : {&score.citiesTotal, &score.townsTotal, &score.villagesTotal})
+        count(*total);
+    figure(score.balance);
+    if (!sound || stream.Failed())
+    {
+        stream.error = 1;
+        m_score = TGoalsScore{};
+        return 1;
+    }
+    m_score = score;
+    return 0;
+}
+
 int32_t CGoalsMgr::Load(CSaveStream& stream)
 {
     stream.ReadMarker();

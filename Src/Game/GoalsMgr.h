@@ -203,6 +203,14 @@ public:
     // Reads what Save wrote; 1 (and nothing changed) when the stream fails or holds values no
     // save writes (flags other than 0 or 1, goal entries, values that are not numbers).
     int32_t Load(CSaveStream& stream);
+    // The score the last tick counted, which the computer and the end checks read until the next
+    // tick counts it again: a saved game keeps it beside the goals' own section (counting again
+    // at the load would count the units as they stand at the tick's end, not as each was when it
+    // counted itself).
+    void SaveScore(CSaveStream& stream) const;
+    // Reads what SaveScore wrote; 1 (and the score left empty, the stream failed) for a count
+    // below 0 or above any battle's, or a figure that is not a number.
+    int32_t LoadScore(CSaveStream& stream);
 
     const std::string& LastError() const { return m_error; }
     bool Ended() const { return ended; }

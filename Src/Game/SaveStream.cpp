@@ -67,7 +67,26 @@ int CSaveStream::OpenRead(const char* name)
         text[length] = '\0';
     }
     side = static_cast<int32_t>(ReadU32());
+    ReadTail();
     return 0;
+}
+
+void CSaveStream::ReadTail()
+{
+    tail[0] = tail[1] = 0;
+    constexpr uint64_t kTailBytes = 8;
+    if (m_size < m_position + kTailBytes || Failed())
+        return;
+    uint8_t bytes[kTailBytes] = {};
+    const uint64_t at = m_position;
+    if (SeekDataFile(m_file, m_size - kTailBytes) != 0 || ReadDataFile(m_file, kTailBytes, bytes) != 0 ||
+        SeekDataFile(m_file, at) != 0)
+    {
+        error = 1;
+        return;
+    }
+    tail[0] = ReadU32LE(bytes);
+    tail[1] = ReadU32LE(bytes + 4);
 }
 
 int CSaveStream::Close()

@@ -33,7 +33,8 @@ public:
     // header with the set-up's battle text (null for none) and the local side. 0 on success; the
     // saved game itself changes only when Close succeeds.
     int OpenWrite(const char* name, const char* battleText, int32_t localSide);
-    // Opens SAVED_GAMES/<name> (the pack first, then the loose file) and reads the header; 0 on
+    // Opens SAVED_GAMES/<name> (the pack first, then the loose file) and reads the header, and
+    // the file's last eight bytes into `tail` (zeros for a file too short to hold them); 0 on
     // success. A wrong magic or an over-long text sets the error flag.
     int OpenRead(const char* name);
     // Closes the file; harmless twice. A save replaces its saved game here, when it opened and
@@ -86,6 +87,8 @@ public:
     uint8_t error = 0;
     char text[kMaxHeaderText + 1] = {};
     int32_t side = -1;
+    // The last two u32 of the file read, so that a reader can tell what wrote it before reading on.
+    uint32_t tail[2] = {0, 0};
 
 private:
     // Ends a save: the temporary file replaces the saved game, or is deleted when anything failed.
@@ -96,6 +99,8 @@ private:
     bool Read(void* bytes, size_t n);
     // Whether n more bytes can be read from the file; sets the error when not.
     bool Available(uint64_t n);
+    // Reads the file's last eight bytes into `tail` and comes back to where the reading stood.
+    void ReadTail();
 
     TDataFile m_file;
     std::string m_target; // the saved game a save replaces

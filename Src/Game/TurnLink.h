@@ -43,6 +43,12 @@ public:
     // Starts the session again as a local game from the running game's tick (a loaded game);
     // 0 on success. A link that has no session to restart does nothing.
     virtual int RestartLocal() { return 0; }
+    // The turns queued for the coming ticks, oldest first: the orders on their way, which a saved
+    // game keeps. A replay's turns come from its recording: it has none queued.
+    virtual std::vector<const TTurnOrders*> QueuedTurns() const { return {}; }
+    // A loaded game's turns on their way take the place of the empty ones RestartLocal queued;
+    // a replay keeps to its recording.
+    virtual void RequeueTurns(std::vector<std::unique_ptr<TTurnOrders>>& turns) { turns.clear(); }
     // A local game (single player or replay): no synchronisation checks, no order logs.
     virtual bool IsLocalGame() const = 0;
     // The client's single-player flag: set by a local start (single player, replay), clear online;

@@ -177,6 +177,20 @@ std::unique_ptr<TTurnOrders> CNetClient::PopTurnOrders(uint32_t tick)
     return m_session->PopTurnOrders();
 }
 
+std::vector<const TTurnOrders*> CNetClient::QueuedTurns() const
+{
+    if (!m_session || Replaying())
+        return {};
+    return m_session->QueuedTurnOrders();
+}
+
+void CNetClient::RequeueTurns(std::vector<std::unique_ptr<TTurnOrders>>& turns)
+{
+    if (m_session && !Replaying() && m_localGame)
+        m_session->ReplaceQueuedTurns(turns);
+    turns.clear();
+}
+
 size_t CNetClient::SendTurnOrders(const TOrderList& pending, uint32_t tick)
 {
     // Without a session, or while replaying, the orders go nowhere and are dropped.

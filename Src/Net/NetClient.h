@@ -41,6 +41,8 @@ public:
     size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) override;
     // A loaded game goes on as a local game: StartLocal from the loaded tick.
     int RestartLocal() override { return StartLocal(); }
+    std::vector<const TTurnOrders*> QueuedTurns() const override;
+    void RequeueTurns(std::vector<std::unique_ptr<TTurnOrders>>& turns) override;
     bool IsLocalGame() const override { return m_localGame != 0; }
     void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) override;
     void SendSyncChecksum(uint32_t tick, uint32_t checksum) override;

@@ -405,6 +405,26 @@ void CNetSession::StartTurns(uint32_t currentTick)
     }
 }
 
+std::vector<const TTurnOrders*> CNetSession::QueuedTurnOrders() const
+{
+    std::vector<const TTurnOrders*> turns;
+    for (int32_t i = 0; const TTurnOrders* turn = m_turns.At(i); ++i)
+        turns.push_back(turn);
+    return turns;
+}
+
+void CNetSession::ReplaceQueuedTurns(std::vector<std::unique_ptr<TTurnOrders>>& turns)
+{
+    if (turns.empty())
+        return;
+    m_turns.Clear();
+    m_nextTurn = static_cast<int32_t>(turns.front()->turn);
+    for (std::unique_ptr<TTurnOrders>& turn : turns)
+        if (!m_turns.Push(std::move(turn)))
+            break;
+    turns.clear();
+}
+
 std::unique_ptr<TTurnOrders> CNetSession::PopTurnOrders()
 {
     std::unique_ptr<TTurnOrders> oldest = m_turns.Pop();

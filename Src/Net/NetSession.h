@@ -124,6 +124,11 @@ public:
     void StartTurns(uint32_t currentTick);
     // Takes the oldest queued turn's orders (strict first in, first out); null when none.
     std::unique_ptr<TTurnOrders> PopTurnOrders();
+    // The queued turns, oldest first.
+    std::vector<const TTurnOrders*> QueuedTurnOrders() const;
+    // The queue holds `turns` (taken, oldest first, at most the queue's capacity) in place of what
+    // it held, and the next turn is the first one's; no turns leave the queue as it is.
+    void ReplaceQueuedTurns(std::vector<std::unique_ptr<TTurnOrders>>& turns);
     // Per frame: the simulated lag's due messages, broken connection, ping time-out, periodic
     // ping, lag lines. `now` is the frame clock in seconds; it is also the session's clock for
     // the simulated lag's due times.

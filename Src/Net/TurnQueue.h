@@ -20,6 +20,11 @@ public:
     std::unique_ptr<TTurnOrders> Pop();
     // Deletes every queued turn.
     void Clear();
+    // The i-th queued turn from the oldest; null past the last.
+    const TTurnOrders* At(int32_t i) const
+    {
+        return i >= 0 && i < m_count ? m_turns[static_cast<size_t>(i)].get() : nullptr;
+    }
     int32_t Count() const { return m_count; }
 
 private:

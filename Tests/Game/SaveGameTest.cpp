@@ -1,11 +1,14 @@
-// Saved games of the running game: a battle saved, loaded and saved again is the same file; a
-// damaged saved game is refused cleanly (a bad header or battle file keeps the running battle, a
-// damaged section leaves no half-loaded one); the saved-games list formats its rows.
+// Saved games of the running game: a battle saved, loaded and saved again is the same file; the
+// orders on their way, the order counter and the last tick's counts go on after a load; a damaged
+// saved game is refused cleanly (a bad header or battle file, or a save of an earlier version,
+// keeps the running battle, a damaged section leaves no half-loaded one); the saved-games list
+// formats its rows.
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
+#include "Game/Order.h"
 #include "IdleLink.h"
 #include "RoadBattleFiles.h"
 #include "ScopedRegistry.h"
@@ -36,6 +39,49 @@ uint32_t U32At(const std::string& bytes, size_t at)
 void PutU32(std::string& bytes, size_t at, uint32_t v)
 {
     std::memcpy(bytes.data() + at, &v, 4);
+}
+
+// The offset of the section that ends a saved game (after the game section's closing marker, two
+// markers in a row); npos when there is none.
+size_t CarryOverSection(const std::string& bytes)
+{
+    for (size_t at = bytes.size() - 12; at >= 8; --at)
+        if (U32At(bytes, at) == at && U32At(bytes, at - 4) == at - 4)
+            return at;
+    return std::string::npos;
+}
+
+// A local session's turn queue as far as a save sees it: the turns it holds, and those a load
+// hands back.
+class CQueueLink final : public CTurnLink
+{
+public:
+    bool TurnReady() const override { return true; }
+    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override { return nullptr; }
+    size_t SendTurnOrders(const TOrderList& pending, uint32_t) override { return pending.size(); }
+    bool IsLocalGame() const override { return true; }
+    void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
+    void SendSyncChecksum(uint32_t, uint32_t) override {}
+    std::vector<const TTurnOrders*> QueuedTurns() const override
+    {
+        std::vector<const TTurnOrders*> turns;
+        for (const auto& turn : queued)
+            turns.push_back(turn.get());
+        return turns;
+    }
+    void RequeueTurns(std::vector<std::unique_ptr<TTurnOrders>>& turns) override { queued = std::move(turns); }
+
+    std::vector<std::unique_ptr<TTurnOrders>> queued;
+};
+
+// The wire bytes of an order, to compare orders.
+std::vector<uint8_t> CarriedBytes(const TOrder& order)
+{
+    TOrderList one;
+    one.push_back(std::make_unique<TOD_Command>(static_cast<const TOD_Command&>(order)));
+    TOrderBundle bundle;
+    EncodeOrderBundle(one, 0, 65535, bundle);
+    return bundle.bytes;
 }
 
 // The offset of the section whose opening marker (a u32 holding its own offset) is followed by
@@ -135,6 +181,53 @@ TEST_F(SavedGame, SavedLoadedAndSavedAgainIsTheSameFile)
     EXPECT_EQ(fresh.TickCount(), 6u);
 }
 
+// What the game carries from one tick to the next goes on after a load: the orders the session holds
+// for the coming ticks (to the session), those given since the last tick (to the next tick), the
+// order counter, and the score the last tick counted.
+TEST_F(SavedGame, TheOrdersOnTheirWayAndTheCountersGoOnAfterALoad)
+{
+    CQueueLink queue;
+    CGame game(setup, queue);
+    StartBattle(game);
+    const uint32_t unit = static_cast<uint32_t>(game.GameWorld()->entities.front()->Id());
+    auto turn = std::make_unique<TTurnOrders>();
+    turn->turn = 6;
+    turn->orders.push_back(NewCmdMove(unit, 151000.0f, 162000.0f, 1, 0));
+    queue.queued.push_back(std::move(turn));
+    game.SubmitOrder(NewCmdOrientate(unit, 1.25f));
+    game.SubmitOrder(NewCmdMove(unit, 153000.0f, 160000.0f, 0, 1));
+    g_orderSequence = 41;
+    const std::vector<uint8_t> onTheWay = CarriedBytes(*queue.queued.front()->orders.front());
+    const std::vector<uint8_t> given[] = {CarriedBytes(*game.PendingOrderList()[0]),
+                                          CarriedBytes(*game.PendingOrderList()[1])};
+    const TGoalsScore score = game.GameWorld()->goals->Score();
+    ASSERT_EQ(game.Save("A.DAT"), 0);
+
+    queue.queued.clear();
+    g_orderSequence = 0;
+    ASSERT_EQ(game.Load("A.DAT"), 0) << game.LoadError();
+    EXPECT_EQ(g_orderSequence, 41u) << "new orders are numbered on, never again from 1";
+    ASSERT_EQ(queue.queued.size(), 1u);
+    EXPECT_EQ(queue.queued.front()->turn, 6u);
+    ASSERT_EQ(queue.queued.front()->orders.size(), 1u);
+    EXPECT_EQ(CarriedBytes(*queue.queued.front()->orders.front()), onTheWay);
+    ASSERT_EQ(game.PendingOrders(), 2u);
+    EXPECT_EQ(CarriedBytes(*game.PendingOrderList()[0]), given[0]);
+    EXPECT_EQ(CarriedBytes(*game.PendingOrderList()[1]), given[1]);
+    const TGoalsScore& loaded = game.GameWorld()->goals->Score();
+    for (int32_t side = 0; side < kSideCount; ++side)
+    {
+        EXPECT_EQ(loaded.sides[side].unitCount, score.sides[side].unitCount) << side;
+        EXPECT_EQ(loaded.sides[side].totalScore, score.sides[side].totalScore) << side;
+        EXPECT_EQ(loaded.sides[side].cityCount, score.sides[side].cityCount) << side;
+    }
+    EXPECT_EQ(loaded.citiesTotal, score.citiesTotal);
+    EXPECT_EQ(loaded.balance, score.balance);
+    // And the next save holds them again, byte for byte.
+    ASSERT_EQ(game.Save("B.DAT"), 0);
+    EXPECT_TRUE(TestSupport::ReadFile("SAVED_GAMES/B.DAT") == TestSupport::ReadFile(kSaved));
+}
+
 // A save that cannot be written keeps the saved game of that name; a battle not started saves
 // nothing.
 TEST_F(SavedGame, AFailedSaveKeepsTheEarlierFile)
@@ -187,6 +280,8 @@ TEST_F(SavedGame, ADamagedSavedGameIsRefusedCleanly)
     const auto columns = static_cast<uint32_t>(world.battleGrid->Columns());
     const size_t grid = FindSection(good, {{24, columns}, {28, static_cast<uint32_t>(world.battleGrid->Rows())}});
     ASSERT_NE(grid, std::string::npos);
+    const size_t carry = CarryOverSection(good);
+    ASSERT_NE(carry, std::string::npos);
 
     struct TDamage
     {
@@ -204,7 +299,11 @@ TEST_F(SavedGame, ADamagedSavedGameIsRefusedCleanly)
         {"a wrong magic", "XXRV" + good.substr(4), true},
         {"a battle file the folder lacks", good.substr(0, 8) + "GONE.BAT" + good.substr(16), true},
         {"no whole header", good.substr(0, 6), true},
-        {"cut in half", good.substr(0, good.size() / 2), false},
+        // Its end is missing, so it reads as the save of an earlier version.
+        {"cut in half", good.substr(0, good.size() / 2), true},
+        {"made by an earlier version, which ends with the game section", good.substr(0, carry), true},
+        {"more turns on their way than a session queues", with(carry + 8, 11u), false},
+        {"a bundle of pending orders that does not read back", with(carry + 12, 1u), false},
         {"an entity id twice", with(at + 12, U32At(good, at + 8)), false},
         {"an entity id the registry never handed out", with(at + 8, 999999u), false},
         {"a road node naming no entity", with(roads + 4, 999999u), false},

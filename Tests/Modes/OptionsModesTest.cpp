@@ -2,6 +2,7 @@
 // files, driven through the mode manager by the commands and data requests their widgets send.
 // Each test works in a temporary folder, where Settings.DAT and SAVED_GAMES/ land.
 #include "Base/Setup.h"
+#include "Game/Game.h"
 #include "Game/SaveStream.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Visual2D.h"
@@ -433,10 +434,13 @@ class LoadGameModes : public OptionsModes
 {
 protected:
     // A saved game whose header names `battle`.
+    // A saved game's header and the tail of this version's saves: all the load screen checks.
     static void WriteSave(const char* name, const char* battle)
     {
         CSaveStream out;
         ASSERT_EQ(out.OpenWrite(name, battle, 0), 0);
+        out.WriteU32(kCarryOverTag);
+        out.WriteU32(kCarryOverVersion);
         ASSERT_EQ(out.Close(), 0);
     }
     // The index of the saved game `name` in the mode's list; -1 when absent.

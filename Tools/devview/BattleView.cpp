@@ -118,6 +118,12 @@ int CBattleView::Init()
         std::fprintf(stderr, "velmarra-devview: the orders do not read: %s\n", error.c_str());
         return 1;
     }
+    if (m_asked.probeAsked && (Online() || !m_asked.replay.empty() || !m_asked.loadFile.empty()))
+    {
+        std::fprintf(stderr, "velmarra-devview: --probe-saves starts a battle of its own: not online, "
+                             "replayed or loaded\n");
+        return 1;
+    }
     if (StartSession() != 0)
         return 1;
     m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
@@ -135,7 +141,11 @@ int CBattleView::Init()
                 world.paratroopers[1]);
     if (!SaveWhenDue())
         return 1;
+    if (m_asked.probeAsked)
+        m_probe = std::make_unique<BattleView::CSaveProbe>(m_asked.probe, ProbeDriver());
     RunHours(m_asked.gameHours);
+    if (m_probe && m_probe->Finish() != 0)
+        return 1;
     if (!m_saveFailed && !m_asked.saveFile.empty() && !m_saved)
         std::printf("not saved: the game did not reach hour %g\n", static_cast<double>(m_asked.saveAtHours));
     if (m_saveFailed)
@@ -323,6 +333,8 @@ void CBattleView::RunHours(float hours)
         }
         if (m_asked.tickTrace)
             std::printf("tick %u checksum %08x\n", m_game->TickCount(), m_game->WorldChecksum());
+        if (m_probe)
+            m_probe->AfterFirstRunTick(*m_game);
         PrintResultOnce();
         if (m_game->GameTime() >= nextHour)
         {
@@ -343,8 +355,10 @@ void CBattleView::SubmitDueOrders()
         const BattleView::TScriptedOrder& order = m_orders[m_nextOrder];
         std::string error;
         std::unique_ptr<TOD_Command> command = BattleView::MakeCommand(order, *m_game->GameWorld(), error);
-        std::printf("order line %d tick %u %s %s: %s\n", order.line, m_game->TickCount(), order.unit.c_str(),
-                    g_CommandNames.Name(static_cast<int32_t>(order.command)), command ? "submitted" : error.c_str());
+        if (!m_quietOrders)
+            std::printf("order line %d tick %u %s %s: %s\n", order.line, m_game->TickCount(), order.unit.c_str(),
+                        g_CommandNames.Name(static_cast<int32_t>(order.command)),
+                        command ? "submitted" : error.c_str());
         if (!command)
             continue;
         if (const CEnt* unit = FindEntityById(command->entity);
@@ -365,6 +379,42 @@ void CBattleView::SubmitDueOrders()
         }
         m_game->SubmitOrder(std::move(command));
     }
+}
+
+BattleView::TProbeDriver CBattleView::ProbeDriver()
+{
+    BattleView::TProbeDriver driver;
+    driver.restart = [this] { return RestartBattle(); };
+    driver.submitOrders = [this] { SubmitDueOrders(); };
+    driver.tick = [this]
+    {
+        m_probeNow += CGame::kTickSeconds;
+        m_game->Tick(m_probeNow);
+    };
+    driver.ordersGivenThrough = [this](uint32_t tick)
+    {
+        m_nextOrder = 0;
+        while (m_nextOrder < m_orders.size() && m_orders[m_nextOrder].tick <= tick)
+            ++m_nextOrder;
+    };
+    driver.game = [this] { return m_game.get(); };
+    return driver;
+}
+
+bool CBattleView::RestartBattle()
+{
+    m_quietOrders = true;
+    m_game.reset();
+    if (m_link->StartLocal() != 0)
+        return false;
+    m_game = std::make_unique<CGame>(*g_pSetup, *m_link);
+    m_game->SetHud(m_asked.hud);
+    if (m_game->Start() != 0)
+        return false;
+    ApplyPassiveComputer();
+    ApplyStartSupplies();
+    m_nextOrder = 0;
+    return true;
 }
 
 void CBattleView::LookAtColumns()

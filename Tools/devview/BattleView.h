@@ -38,6 +38,7 @@
 #include "BattleHistory.h"
 #include "BattleOrders.h"
 #include "Modes/Mode.h"
+#include "SaveProbe.h"
 
 #include <cstdint>
 #include <memory>
@@ -112,6 +113,9 @@ struct TBattleAsked
     // one, slowing at contact); without it a new battle runs at a fixed x8, 0.4 game seconds a
     // tick, the speed the scripted order files count their ticks at.
     bool setupSpeed = false;
+    // --probe-saves LIST AHEAD: after the hours, the save probe (see SaveProbe.h).
+    bool probeAsked = false;
+    TProbeAsked probe;
 };
 // Reads a --side value into `asked`; false for anything but allies or axis.
 bool ParseSide(const std::string& value, TBattleAsked& asked);
@@ -185,6 +189,10 @@ private:
     bool SaveWhenDue();
     // Submits the scripted orders whose tick the game has reached.
     void SubmitDueOrders();
+    // The probe's hold on the view: a new start of the battle, its ticks and its orders.
+    BattleView::TProbeDriver ProbeDriver();
+    // A new game of the battle from its start, as Init made the first; false when it does not start.
+    bool RestartBattle();
     // The line of the battle's end, once, in the tick it ends.
     void PrintResultOnce();
     // Once a game minute: each column that moved since the last look is found on a road or not.
@@ -230,6 +238,10 @@ private:
     // The groups the orders moved, for the hour line.
     std::vector<int32_t> m_groups;
     BattleView::CAirLog m_air;
+    std::unique_ptr<BattleView::CSaveProbe> m_probe;
+    // The probe's runs give the scripted orders without a line each, and count their own time.
+    bool m_quietOrders = false;
+    float m_probeNow = 0.0f;
     BattleView::CHistoryLog m_history;
     bool m_cameraSeen = false;
     float m_cameraX = 0.0f, m_cameraY = 0.0f;

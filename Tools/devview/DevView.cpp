@@ -23,7 +23,8 @@
 // recorded, --replay NAME a recording played back, --side allies|axis the side the player plays
 // (the computer plays the other), --passive-computer the computer's units deciding nothing,
 // --log-air the air groups' state changes and the planes lost each hour, --setup-speed the game
-// speed the set-up asks for in place of the view's fixed x8) or
+// speed the set-up asks for in place of the view's fixed x8, --probe-saves LIST AHEAD the saves
+// and loads around the listed events checked against the game that was never saved) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
 // the commands it gets and answers data requests with samples; --screen NAME,NAME... shows each
 // in turn for three frames; --msgwin KEY,KIND opens the message window over it) or "representations" (the first battle
@@ -245,6 +246,18 @@ int main(int argc, char** argv)
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
             continue;
         }
+        if (option == "--probe-saves")
+        {
+            std::string why;
+            if (i + 2 >= args.size() || !BattleView::ParseProbe(args[i + 1], args[i + 2], battle.probe, why))
+                return Refuse("--probe-saves needs the windows and the ticks each loaded game plays: LIST AHEAD (" +
+                              why + ")");
+            battle.probeAsked = true;
+            battleAsked = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+            continue;
+        }
         if (option == "--side")
         {
             if (i + 1 >= args.size() || !BattleView::ParseSide(args[i + 1], battle))
@@ -384,7 +397,7 @@ int main(int argc, char** argv)
         (view == "battle" && battle.battle.empty() && battle.loadFile.empty() && battle.replay.empty()))
         return Refuse("the battle view needs --battle FILE, --load FILE or --replay NAME, and only it takes --battle, "
                       "--load, --save-at, --game-hours, --particles, "
-                      "--orders, --tick-trace, --hover, --overlay, --play, --hud, --record, --replay, "
+                      "--orders, --tick-trace, --probe-saves, --hover, --overlay, --play, --hud, --record, --replay, "
                       "--side, --passive-computer, --log-air, --setup-speed");
     const bool online = std::find(args.begin(), args.end(), "--online") != args.end();
     if (online && (view != "battle" || !battle.replay.empty() || !battle.loadFile.empty()))
