@@ -1,7 +1,8 @@
 // Input scripts of whole-program runs: any bytes as a script. The reader either refuses them
 // naming a line, or gives commands whose frames never go back, whose values keep their limits and
 // whose repeats each close with a later until. Its commands then run for a few frames against a
-// target whose screens change every frame: waits and repeats must never spin within a frame.
+// target whose screens change every frame and whose battle's tick jumps back and forth: waits,
+// ticks and repeats must never spin within a frame.
 #include "Input/InputScript.h"
 #include "Base/ModeNames.h"
 #include "Input/InputScriptRunner.h"
@@ -36,6 +37,12 @@ public:
         mode = static_cast<int32_t>((frame * 7 + calls) % (kModeCount + 1)) - 1;
         return Count();
     }
+    // Rises a tick a frame, and goes back every 16 frames as a load would.
+    bool GameTick(uint32_t& tick, std::string&) override
+    {
+        tick = frame % 16 + frame / 16 * 3 + static_cast<uint32_t>(calls % 2);
+        return Count();
+    }
 
     bool Count()
     {
@@ -65,11 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const bool keyed = command.kind == INPUTCMD_DOWN || command.kind == INPUTCMD_UP || command.kind == INPUTCMD_KEY;
         const bool waits = command.kind == INPUTCMD_WAIT || command.kind == INPUTCMD_UNTIL;
+        const bool ticks = command.kind == INPUTCMD_TICK;
         if (command.frame < frame || command.line == 0 || (keyed && (command.key <= 0 || command.key >= kKeyCount)) ||
             command.x < 0 || command.x > kInputScriptMaxPixel || command.y < 0 || command.y > kInputScriptMaxPixel ||
             command.notches < -kInputScriptMaxNotches || command.notches > kInputScriptMaxNotches ||
             (waits && (command.mode < 0 || command.mode >= kModeCount || command.limit < 1 ||
-                       command.limit > kInputScriptMaxWaitFrames)))
+                       command.limit > kInputScriptMaxWaitFrames)) ||
+            (ticks && (command.tick < 1 || command.limit < 1 || command.limit > kInputScriptMaxWaitFrames)))
             std::abort();
         if ((command.kind == INPUTCMD_REPEAT && repeatOpen) ||
             (command.kind == INPUTCMD_UNTIL && (!repeatOpen || command.frame <= repeatFrame)) ||

@@ -554,6 +554,7 @@ int StartModeManager(std::string& reason)
     g_appHooks.focusLost = [] { g_pModeMgr->SetFocusLost(); };
     SetItfGameHourSource(GameModeHour);
     SetShownModeReader([] { return g_pModeMgr->CurrentModeId(); });
+    SetGameTickReader(CurrentGameTick);
     if (const int result = g_pModeMgr->Start(*g_pSetup, reason); result != 0)
         return result;
     // The first frame's scripted input waits in the window's queue for the loop's first drain.
@@ -580,6 +581,7 @@ void StopModeManager()
     g_appHooks.focusLost = nullptr;
     SetItfGameHourSource(nullptr);
     SetShownModeReader({});
+    SetGameTickReader({});
     delete g_pModeMgr;
     g_pModeMgr = nullptr;
 }

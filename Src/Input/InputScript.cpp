@@ -16,7 +16,8 @@ struct TWord
     bool quoted = false;
 };
 
-constexpr const char* kCommandNames = "move, down, up, key, wheel, text, shot, units, quit, wait, repeat or until";
+constexpr const char* kCommandNames =
+    "move, down, up, key, wheel, text, shot, units, quit, wait, tick, repeat or until";
 
 // Splits a line into words: spaces and tabs separate them, a word in double quotes may hold
 // spaces (\" and \\ stand for a quote and a backslash), and a word starting with // ends the line.
@@ -211,6 +212,18 @@ bool ParseArguments(const std::string& name, const std::vector<TWord>& args, TIn
         command.limit = static_cast<uint32_t>(limit);
         return true;
     }
+    if (name == "tick")
+    {
+        int64_t tick = 0, limit = 0;
+        if (args.size() != 2 || !ParseNumber(args[0].text, 1, UINT32_MAX, tick) ||
+            !ParseNumber(args[1].text, 1, kInputScriptMaxWaitFrames, limit))
+            return wrongCount("the battle's tick to wait for (a whole number from 1) and the most frames to wait, "
+                              "from 1 to 1000000");
+        command.kind = INPUTCMD_TICK;
+        command.tick = static_cast<uint32_t>(tick);
+        command.limit = static_cast<uint32_t>(limit);
+        return true;
+    }
     error = "unknown command '" + name + "' (" + kCommandNames + ")";
     return false;
 }
@@ -265,8 +278,9 @@ bool ReadInputScript(std::string_view text, std::vector<TInputCommand>& out, std
         if (command.frame < last)
             reason = "frame " + std::to_string(command.frame) + " comes after frame " + std::to_string(last) +
                      " (frames must not go back)";
-        else if (quitFrame != 0 && (command.frame > quitFrame || command.kind == INPUTCMD_QUIT ||
-                                    command.kind == INPUTCMD_WAIT || command.kind == INPUTCMD_REPEAT))
+        else if (quitFrame != 0 &&
+                 (command.frame > quitFrame || command.kind == INPUTCMD_QUIT || command.kind == INPUTCMD_WAIT ||
+                  command.kind == INPUTCMD_TICK || command.kind == INPUTCMD_REPEAT))
             reason = "nothing runs after the quit of frame " + std::to_string(quitFrame);
         else if (repeatLine != 0 && command.kind == INPUTCMD_REPEAT)
             reason = "the repeat of line " + std::to_string(repeatLine) + " has no until yet (repeats do not nest)";

@@ -10,6 +10,7 @@ namespace
 TItfElemLocator g_itfElemLocator;
 TUnitsReporter g_unitsReporter;
 TShownModeReader g_shownModeReader;
+TGameTickReader g_gameTickReader;
 static_assert(kModeCount <= 32, "a block's screens are kept as the bits of one word");
 } // namespace
 
@@ -26,6 +27,11 @@ void SetUnitsReporter(TUnitsReporter reporter)
 void SetShownModeReader(TShownModeReader reader)
 {
     g_shownModeReader = std::move(reader);
+}
+
+void SetGameTickReader(TGameTickReader reader)
+{
+    g_gameTickReader = std::move(reader);
 }
 
 bool CWindowEventTarget::MovePointer(int32_t x, int32_t y)
@@ -85,6 +91,17 @@ bool CWindowEventTarget::ShownMode(int32_t& mode, std::string& reason)
     return true;
 }
 
+bool CWindowEventTarget::GameTick(uint32_t& tick, std::string& reason)
+{
+    if (!g_gameTickReader)
+    {
+        reason = "this program runs no battle whose tick a script can wait for";
+        return false;
+    }
+    tick = g_gameTickReader();
+    return true;
+}
+
 CInputScriptRunner::CInputScriptRunner(std::vector<TInputCommand> commands, IInputScriptTarget& target)
     : m_commands(std::move(commands)), m_target(target)
 {
@@ -98,13 +115,16 @@ bool CInputScriptRunner::SendInput(uint32_t frame)
     while (m_error.empty() && m_next < m_commands.size() && m_commands[m_next].frame <= ScriptFrame(frame))
     {
         const TInputCommand& command = m_commands[m_next];
-        int32_t mode = -1;
         switch (command.kind)
         {
         case INPUTCMD_WAIT:
-            if (!ShownMode(command, mode))
+        case INPUTCMD_TICK:
+        {
+            bool ends = false;
+            std::string failure;
+            if (!HoldEnds(command, ends, failure))
                 return false;
-            if (mode == command.mode)
+            if (ends)
             {
                 m_waitSince = 0;
                 break;
@@ -112,11 +132,11 @@ bool CInputScriptRunner::SendInput(uint32_t frame)
             if (m_waitSince == 0)
                 m_waitSince = frame;
             else if (frame - m_waitSince >= command.limit)
-                return Fail(command, command.text + " was not shown within " + std::to_string(command.limit) +
-                                         " frames of the wait");
-            // The script's clock stands at the wait's frame until the screen shows.
+                return Fail(command, failure);
+            // The script's clock stands at the wait's frame until the screen shows or the tick comes.
             m_frameShift = frame + 1 - command.frame;
             return true;
+        }
         case INPUTCMD_REPEAT:
             m_repeat = m_next;
             m_repeatSince = frame;
@@ -163,7 +183,7 @@ bool CInputScriptRunner::PicturesFrame(uint32_t frame, bool lastFramePictured) c
     for (size_t i = m_next; i < m_commands.size() && m_commands[i].frame <= ScriptFrame(frame); ++i)
     {
         const EInputCommand kind = m_commands[i].kind;
-        if (kind == INPUTCMD_WAIT || kind == INPUTCMD_REPEAT || kind == INPUTCMD_UNTIL)
+        if (kind == INPUTCMD_WAIT || kind == INPUTCMD_TICK || kind == INPUTCMD_REPEAT || kind == INPUTCMD_UNTIL)
             break;
         if (pictures(m_commands[i]))
             return true;
@@ -191,6 +211,28 @@ bool CInputScriptRunner::ShownMode(const TInputCommand& command, int32_t& mode)
 {
     std::string reason;
     return m_target.ShownMode(mode, reason) || Fail(command, reason);
+}
+
+bool CInputScriptRunner::HoldEnds(const TInputCommand& command, bool& ends, std::string& failure)
+{
+    const std::string frames = " within " + std::to_string(command.limit) + " frames of the wait";
+    if (command.kind == INPUTCMD_WAIT)
+    {
+        int32_t mode = -1;
+        if (!ShownMode(command, mode))
+            return false;
+        ends = mode == command.mode;
+        failure = command.text + " was not shown" + frames;
+        return true;
+    }
+    uint32_t tick = 0;
+    std::string reason;
+    if (!m_target.GameTick(tick, reason))
+        return Fail(command, reason);
+    ends = tick >= command.tick;
+    failure = "the battle's tick did not reach " + std::to_string(command.tick) + frames + " (it stands at " +
+              std::to_string(tick) + ")";
+    return true;
 }
 
 bool CInputScriptRunner::NoteBlockScreen()
@@ -232,6 +274,7 @@ bool CInputScriptRunner::Send(const TInputCommand& command)
     case INPUTCMD_UNITS:
     case INPUTCMD_QUIT:
     case INPUTCMD_WAIT:
+    case INPUTCMD_TICK:
     case INPUTCMD_REPEAT:
     case INPUTCMD_UNTIL:
         return true;

@@ -1,10 +1,11 @@
 // The runner of an input script (InputScript.h) in a running program: before each frame's window
 // messages are drained it sends that frame's input to its target, and after the frame it takes
 // the frame's screenshots and says whether the script ends the program. The script keeps a clock
-// of its own: it stands still while a `wait` holds, and goes back to a `repeat`'s frame when its
-// `until` plays the block again; a wait or block past its limit fails the script. A wait looks at
-// the screen shown in each frame it holds; an until passes when its screen was shown in any frame
-// since its block began, however briefly. The program's target
+// of its own: it stands still while a `wait` or a `tick` holds, and goes back to a `repeat`'s frame
+// when its `until` plays the block again; a wait or block past its limit fails the script. A wait
+// looks at the screen shown in each frame it holds, a tick at the running battle's tick as the
+// frame before left it (a load may have turned it back); an until passes when its screen was shown
+// in any frame since its block began, however briefly. The program's target
 // pushes real window events (the platform's synthetic input), so the input devices read them
 // exactly as a player's. The first failure stops the script and is kept as its error, naming the
 // script's line. Main thread only.
@@ -40,6 +41,9 @@ public:
     // The mode id of the screen shown now; false with a reason when the program shows no screens
     // that can be asked about.
     virtual bool ShownMode(int32_t& mode, std::string& reason) = 0;
+    // The running battle's tick (0 while none runs); false with a reason when the program runs
+    // no battles that can be asked about.
+    virtual bool GameTick(uint32_t& tick, std::string& reason) = 0;
 };
 
 // Finds the centre of a named element on the interface screens shown now, in window pixels; the
@@ -59,6 +63,11 @@ using TShownModeReader = std::function<int32_t()>;
 // Installs the reader that `wait` and `until` ask (an empty one removes it).
 void SetShownModeReader(TShownModeReader reader);
 
+// The running battle's tick, 0 while none runs; the program installs one while its modes run.
+using TGameTickReader = std::function<uint32_t()>;
+// Installs the reader that `tick` asks (an empty one removes it).
+void SetGameTickReader(TGameTickReader reader);
+
 // The program's target: synthetic window events, the installed locator and reporter, and the
 // drawing device's last presented frame.
 class CWindowEventTarget final : public IInputScriptTarget
@@ -72,6 +81,7 @@ public:
     bool SaveShot(const std::string& file) override;
     void ReportUnits() override;
     bool ShownMode(int32_t& mode, std::string& reason) override;
+    bool GameTick(uint32_t& tick, std::string& reason) override;
 };
 
 class CInputScriptRunner
@@ -99,6 +109,9 @@ private:
     bool Send(const TInputCommand& command);
     // The mode id of the screen shown now; false with the error set, blaming `command`.
     bool ShownMode(const TInputCommand& command, int32_t& mode);
+    // Whether what the wait or tick `command` holds for has come, and what to report should its
+    // limit run out now; false with the error set.
+    bool HoldEnds(const TInputCommand& command, bool& ends, std::string& failure);
     // Adds the screen shown now to those the open block has seen; false with the error set.
     bool NoteBlockScreen();
     bool Fail(const TInputCommand& command, const std::string& what);
@@ -110,7 +123,7 @@ private:
     size_t m_next = 0;               // the first command not run yet
     std::vector<size_t> m_frameEnds; // the shots, reports and quit the frame last sent ends with
     uint32_t m_frameShift = 0;       // program frames the script's clock is behind
-    uint32_t m_waitSince = 0;        // the program frame the wait at m_next began holding; 0: none
+    uint32_t m_waitSince = 0;        // the program frame the wait or tick at m_next began holding; 0: none
     size_t m_repeat = 0;             // the repeat of the open block
     uint32_t m_repeatSince = 0;      // the program frame the open block first began; 0: no block is open
     uint32_t m_blockScreens = 0;     // the mode ids (bits) of the screens shown since the block began

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ TEST(InputScriptReader, SkipsBlankLinesAndCommentsAndKeepsLineNumbersAndOrder)
     EXPECT_TRUE(Read("").empty());
 }
 
-TEST(InputScriptReader, ReadsWaitsAndRepeatBlocksWithTheirScreensAndLimits)
+TEST(InputScriptReader, ReadsWaitsTicksAndRepeatBlocksWithTheirScreensTicksAndLimits)
 {
     const std::vector<TInputCommand> commands = Read("3 wait MODE_GAME 100\n"
                                                      "3 repeat\n"
@@ -91,8 +92,10 @@ TEST(InputScriptReader, ReadsWaitsAndRepeatBlocksWithTheirScreensAndLimits)
                                                      "9 until mode_victory 1000000\n"
                                                      "9 repeat\n"
                                                      "10 until MODE_MAIN_MENU 1\n"
+                                                     "11 tick 4294967295 1\n"
+                                                     "11 tick 1 1000000\n"
                                                      "12 quit");
-    ASSERT_EQ(commands.size(), 7u);
+    ASSERT_EQ(commands.size(), 9u);
     EXPECT_EQ(commands[0].kind, INPUTCMD_WAIT);
     EXPECT_EQ(commands[0].mode, MODE_GAME);
     EXPECT_EQ(commands[0].limit, 100u);
@@ -102,6 +105,11 @@ TEST(InputScriptReader, ReadsWaitsAndRepeatBlocksWithTheirScreensAndLimits)
     EXPECT_EQ(commands[3].mode, MODE_VICTORY);
     EXPECT_EQ(commands[3].limit, 1000000u);
     EXPECT_EQ(commands[5].mode, MODE_MAIN_MENU);
+    EXPECT_EQ(commands[6].kind, INPUTCMD_TICK);
+    EXPECT_EQ(commands[6].tick, 4294967295u);
+    EXPECT_EQ(commands[6].limit, 1u);
+    EXPECT_EQ(commands[7].tick, 1u);
+    EXPECT_EQ(commands[7].limit, 1000000u);
 }
 
 TEST(InputScriptReader, RefusesABadLineNamingItAndWhatIsWrong)
@@ -171,6 +179,16 @@ TEST(InputScriptReader, RefusesABadLineNamingItAndWhatIsWrong)
         {"1 key A\n\n3 repeat\n4 key A", "line 3: the repeat is never closed by an until"},
         {"5 quit\n5 wait MODE_GAME 9", "line 2: nothing runs after the quit of frame 5"},
         {"5 quit\n5 repeat\n6 until MODE_GAME 9", "line 2: nothing runs after the quit of frame 5"},
+        {"3 tick", "line 1: tick needs the battle's tick to wait for (a whole number from 1) and the most frames"},
+        {"3 tick 500", "line 1: tick needs the battle's tick"},
+        {"3 tick 0 10", "line 1: tick needs the battle's tick"},
+        {"3 tick 4294967296 10", "line 1: tick needs the battle's tick"},
+        {"3 tick -5 10", "line 1: tick needs the battle's tick"},
+        {"3 tick 500 0", "line 1: tick needs the battle's tick"},
+        {"3 tick 500 1000001", "line 1: tick needs the battle's tick"},
+        {"3 tick 500 10 20", "line 1: tick needs the battle's tick"},
+        {"3 tick MODE_GAME 10", "line 1: tick needs the battle's tick"},
+        {"5 quit\n5 tick 9 9", "line 2: nothing runs after the quit of frame 5"},
     };
     for (const TCase& c : cases)
     {
@@ -216,6 +234,16 @@ public:
         mode = frame >= modeFrom && frame < modeUntil ? MODE_GAME : MODE_MAIN_MENU;
         return true;
     }
+    bool GameTick(uint32_t& tick, std::string& reason) override
+    {
+        if (!tickAt)
+        {
+            reason = "no battles here";
+            return false;
+        }
+        tick = tickAt(frame);
+        return true;
+    }
 
     bool Note(const std::string& what)
     {
@@ -228,6 +256,7 @@ public:
     uint32_t modeFrom = UINT32_MAX;  // from this frame's input on, MODE_GAME is shown ...
     uint32_t modeUntil = UINT32_MAX; // ... up to this one's
     bool noScreens = false;
+    std::function<uint32_t(uint32_t frame)> tickAt; // the battle's tick each frame's input sees; empty: no battles
 };
 
 // Runs the script as the program does: the first frame's input before it, then after each frame
@@ -241,9 +270,10 @@ struct TScriptRun
 };
 struct TScreens
 {
-    uint32_t from = UINT32_MAX;  // MODE_GAME is shown from this frame's input on ...
-    uint32_t until = UINT32_MAX; // ... up to this one's
-    bool none = false;           // no screens can be asked about
+    uint32_t from = UINT32_MAX;                          // MODE_GAME is shown from this frame's input on ...
+    uint32_t until = UINT32_MAX;                         // ... up to this one's
+    bool none = false;                                   // no screens can be asked about
+    std::function<uint32_t(uint32_t frame)> tickAt = {}; // the battle's tick each frame's input sees; empty: no battles
 };
 TScriptRun RunScript(const std::string& text, uint32_t frames, TScreens screens = {})
 {
@@ -251,6 +281,7 @@ TScriptRun RunScript(const std::string& text, uint32_t frames, TScreens screens 
     target.modeFrom = screens.from;
     target.modeUntil = screens.until;
     target.noScreens = screens.none;
+    target.tickAt = screens.tickAt;
     CInputScriptRunner runner(Read(text), target);
     TScriptRun run;
     target.frame = 1;
@@ -369,24 +400,59 @@ TEST(InputScriptRunner, WaitsHoldTheScriptsFramesAndRepeatsPlayTheirBlockUntilTh
     EXPECT_TRUE(glimpsed.quit);
 }
 
-TEST(InputScriptRunner, AWaitOrRepeatPastItsLimitFailsTheScriptNamingItsLineAndScreen)
+// A tick holds the script's frames until the battle's tick, as the frame before left it, reaches
+// its number; a load that turns the tick back holds a later tick again, a tick already passed
+// holds nothing.
+TEST(InputScriptRunner, TicksHoldTheScriptsFramesUntilTheBattlesTickReachesThem)
 {
+    // One tick a frame from tick 0 at frame 1; the load of frame 20 turns it back to 5.
+    const auto loaded = [](uint32_t frame) { return frame < 21 ? frame - 1 : frame - 16; };
+    const TScriptRun run = RunScript("2 tick 10 100\n"
+                                     "2 key A\n"
+                                     "3 units\n"
+                                     "12 key B\n"
+                                     "12 tick 12 100\n"
+                                     "12 key C\n"
+                                     "13 tick 2 1\n"
+                                     "13 units\n"
+                                     "14 quit\n",
+                                     100, {.tickAt = loaded});
+    EXPECT_EQ(run.log, (std::vector<std::string>{"11: down A", "11: up A", "12: units", "21: down B", "21: up B",
+                                                 "28: down C", "28: up C", "29: units"}));
+    EXPECT_TRUE(run.quit);
+    EXPECT_EQ(run.lastFrame, 30u);
+    EXPECT_TRUE(run.error.empty()) << run.error;
+}
+
+TEST(InputScriptRunner, AWaitTickOrRepeatPastItsLimitFailsTheScriptNamingItsLineAndWhatItWaitedFor)
+{
+    const auto rising = [](uint32_t frame) { return frame - 1; };
     struct TCase
     {
         const char* script;
-        bool noScreens;
+        TScreens screens;
         const char* error;
         uint32_t lastFrame;
     } cases[] = {
-        {"2 key A\n4 wait MODE_GAME 10\n5 key B\n9 quit", false,
-         "input script line 2 (frame 4): MODE_GAME was not shown within 10 frames of the wait", 13},
-        {"2 repeat\n2 key A\n5 until MODE_GAME 7\n9 quit", false,
-         "input script line 3 (frame 5): MODE_GAME was not shown within 7 frames of the repeat", 10},
-        {"2 key A\n4 wait MODE_GAME 10\n9 quit", true, "input script line 2 (frame 4): no screens here", 3},
+        {"2 key A\n4 wait MODE_GAME 10\n5 key B\n9 quit",
+         {},
+         "input script line 2 (frame 4): MODE_GAME was not shown within 10 frames of the wait",
+         13},
+        {"2 repeat\n2 key A\n5 until MODE_GAME 7\n9 quit",
+         {},
+         "input script line 3 (frame 5): MODE_GAME was not shown within 7 frames of the repeat",
+         10},
+        {"2 key A\n4 wait MODE_GAME 10\n9 quit", {.none = true}, "input script line 2 (frame 4): no screens here", 3},
+        {"2 key A\n4 tick 100 10\n5 key B\n9 quit",
+         {.tickAt = rising},
+         "input script line 2 (frame 4): the battle's tick did not reach 100 within 10 frames of the wait (it "
+         "stands at 13)",
+         13},
+        {"2 key A\n4 tick 100 10\n9 quit", {}, "input script line 2 (frame 4): no battles here", 3},
     };
     for (const TCase& c : cases)
     {
-        const TScriptRun run = RunScript(c.script, 100, {UINT32_MAX, UINT32_MAX, c.noScreens});
+        const TScriptRun run = RunScript(c.script, 100, c.screens);
         EXPECT_EQ(run.error, c.error) << c.script;
         EXPECT_EQ(run.lastFrame, c.lastFrame) << c.script;
         EXPECT_FALSE(run.quit) << c.script;
@@ -425,5 +491,14 @@ TEST(InputScriptRunner, TheProgramsTargetReportsANameWithoutALocatorAndAsksTheIn
     ASSERT_TRUE(target.ShownMode(mode, reason));
     EXPECT_EQ(mode, MODE_VICTORY);
     SetShownModeReader({});
+
+    uint32_t tick = 1;
+    SetGameTickReader({});
+    EXPECT_FALSE(target.GameTick(tick, reason));
+    EXPECT_EQ(reason, "this program runs no battle whose tick a script can wait for");
+    SetGameTickReader([] { return 4321u; });
+    ASSERT_TRUE(target.GameTick(tick, reason));
+    EXPECT_EQ(tick, 4321u);
+    SetGameTickReader({});
 }
 } // namespace

@@ -26,6 +26,11 @@ public:
         mode = -1;
         return true;
     }
+    bool GameTick(uint32_t& tick, std::string&) override
+    {
+        tick = 0;
+        return true;
+    }
 };
 
 TEST(HeadlessFrames, TheClockCountsASixteenthOfASecondForEachFrameBegun)

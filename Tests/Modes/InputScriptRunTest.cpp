@@ -1,6 +1,7 @@
 // Whole-program runs with --input-script: the scripted mouse and keys reach the input devices
 // through the window's events, shots are written in their frames, the script's quit ends the run,
-// and a bad script or a failing line ends it unsuccessfully naming the line.
+// a tick waits for the battle's tick, and a bad script or a failing line ends it unsuccessfully
+// naming the line.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,18 @@ TEST_F(InputScriptRun, ABadScriptStopsStartUpNamingTheFileAndLine)
                                                           "--headless --input-script '" + folder.Path() + "/none.txt'");
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot read the input script"), std::string::npos) << missing.err;
+}
+
+// Outside a battle the battle's tick stands at 0: a tick waits for a battle that never comes and
+// ends the run past its limit, naming the tick it stands at.
+TEST_F(InputScriptRun, ATickOutsideABattleEndsTheRunPastItsLimitNamingTheTickItStandsAt)
+{
+    const TRun run = Run("2 key A\n3 tick 1 4\n20 quit\n", "--start-mode MODE_MAIN_MENU --quit-after-frames 100");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("input script line 2 (frame 3): the battle's tick did not reach 1 within 4 frames of the "
+                           "wait (it stands at 0)"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_F(InputScriptRun, AnElementNotShownEndsTheRunUnsuccessfullyNamingTheLine)
