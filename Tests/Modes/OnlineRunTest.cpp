@@ -3,7 +3,8 @@
 // recording of the game, the joiner without either. Both print the same hour lines (the
 // creator's orders reach the joiner's world through the server's merged turns), the server logs
 // every turn it compared and no lost synchronisation, and the creator's recording played back
-// prints the same hour lines again. Two games started with --online create and join go through the
+// prints the same hour lines again, also when it was saved inside the hour and loaded while
+// replaying. Two games started with --online create and join go through the
 // skip-menus mode into the game the server starts. A battle that ends on its first tick shows
 // both players their result, and only its winner reports the end to the server, as it does when
 // the other player, met through the menus and the lobby, surrenders.
@@ -172,12 +173,24 @@ TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
     EXPECT_GT(TestSupport::LinesStarting(log, "room ").size(), 1000u) << log.substr(0, 4000);
     EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
 
+    // The replay saves its game at 0.4 hours: the scripted orders of the first ticks were played,
+    // the artillery's of 0.5 hours was not.
+    const std::string replayRun =
+        "--view battle --headless --quit-after-frames 1 --game-hours 1 --particles off --replay Online.DAT";
     const TestSupport::TProgramRun replay = TestSupport::RunInstalledProgram(
-        "velmarra-devview", players.creatorFolder.Path(),
-        "--view battle --headless --quit-after-frames 1 --game-hours 1 --particles off --replay Online.DAT");
+        "velmarra-devview", players.creatorFolder.Path(), replayRun + " --save-at 0.4 S.DAT");
     ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
     EXPECT_NE(replay.out.find("replaying Online.DAT: 01_FirstLight.BAT"), std::string::npos) << replay.out;
+    EXPECT_NE(replay.out.find("saved S.DAT at tick "), std::string::npos) << replay.out;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(replay.out, "hour ")), hours) << replay.out;
+
+    // Loaded while replaying, the game goes on with the recording's turns after its own tick (not
+    // the recording's first turns again) and ends the hour as the recorded game did.
+    const TestSupport::TProgramRun loaded =
+        TestSupport::RunInstalledProgram("velmarra-devview", players.creatorFolder.Path(), replayRun + " --load S.DAT");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err << loaded.out;
+    EXPECT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(loaded.out, "hour ")), hours) << loaded.out;
 }
 
 TEST(OnlineRun, AViewerWhoseOpponentLeavesEndsItsGameInsteadOfWaitingForTurns)
