@@ -4,12 +4,13 @@
 // creator's orders reach the joiner's world through the server's merged turns), the server logs
 // every turn it compared and no lost synchronisation, and the creator's recording played back
 // prints the same hour lines again, also when it was saved inside the hour and loaded while
-// replaying. Two games started with --online create and join go through the
-// skip-menus mode into the game the server starts. A battle that ends on its first tick shows
-// both players their result, and only its winner reports the end to the server, as it does when
-// the other player, met through the menus and the lobby, surrenders.
+// replaying; the game program replaying it, quick-saved and quick-loaded, goes on as before. Two games started with
+// --online create and join go through the skip-menus mode into the game the server starts. A battle that ends on its
+// first tick shows both players their result, and only its winner reports the end to the server, as it does when the
+// other player, met through the menus and the lobby, surrenders.
 #include "QuickEndBattle.h"
 #include "TestSupport.h"
+#include "UnitsReport.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,51 @@ TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err << loaded.out;
     EXPECT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(loaded.out, "hour ")), hours) << loaded.out;
+
+    // The game itself replays the recording: quick-saved before the first orders and quick-loaded
+    // later, the replay passes the same ticks again with every unit where it stood the first time.
+    std::string setup =
+        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/SkipMenusReplay/SetupDev.DTB");
+    TestSupport::SetDtbValue(setup, "ORDERS_FILE", "\"Online.DAT\"");
+    ASSERT_FALSE(HasFatalFailure());
+    players.creatorFolder.Write("DATA/SETUP/SetupDev.DTB", setup);
+    const TestSupport::TProgramRun game =
+        TestSupport::RunInstalledProgram("velmarra", players.creatorFolder.Path(),
+                                         "--headless --log-input --log-units --quit-after-frames 144 --input-script '" +
+                                             TestSupport::SourceDir() + "/Tests/Fixtures/Input/ReplayQuickLoad.txt'");
+    ASSERT_EQ(game.exitCode, 0) << game.err << game.out;
+    EXPECT_NE(game.out.find("replay: Replaying file: Online.DAT"), std::string::npos) << game.out;
+    // The reports before the load, and those after it: the load took the game back in ticks.
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(game.out);
+    size_t load = 1;
+    while (load < reports.size() && reports[load].tick >= reports[load - 1].tick)
+        ++load;
+    ASSERT_LT(load, reports.size()) << "the quick save was not loaded\n" << game.out;
+    EXPECT_LE(reports[load].tick, 5u) << "the quick save holds the replay's start";
+    int compared = 0;
+    for (size_t before = 0; before < load; ++before)
+        for (size_t after = load; after < reports.size(); ++after)
+        {
+            if (reports[after].tick != reports[before].tick)
+                continue;
+            SCOPED_TRACE(reports[before].tick);
+            ++compared;
+            ASSERT_EQ(reports[after].units.size(), reports[before].units.size());
+            for (size_t i = 0; i < reports[before].units.size(); ++i)
+            {
+                const TestSupport::TReportedUnit& first = reports[before].units[i];
+                const TestSupport::TReportedUnit& again = reports[after].units[i];
+                EXPECT_EQ(again.name, first.name);
+                EXPECT_EQ(again.x, first.x) << first.name;
+                EXPECT_EQ(again.y, first.y) << first.name;
+                EXPECT_EQ(again.men, first.men) << first.name;
+            }
+        }
+    EXPECT_GT(compared, 0) << "the loaded replay never passed a reported tick again\n" << game.out;
+    // The comparison is not of units standing still: the infantry marches on its recorded order.
+    const TestSupport::TReportedUnit* infantry = reports[load - 1].Find("1st Infantry Battalion");
+    ASSERT_NE(infantry, nullptr);
+    EXPECT_GT(TestSupport::GroundDistance(*infantry, 93500.0f, 214500.0f), 20.0f);
 }
 
 TEST(OnlineRun, AViewerWhoseOpponentLeavesEndsItsGameInsteadOfWaitingForTurns)
