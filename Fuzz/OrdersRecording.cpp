@@ -1,7 +1,9 @@
 // Fuzzes the replay of an orders recording: any bytes as the file OUTPUT/F.DAT of the target's own
 // temporary folder, opened for a replay and read record by record until it finishes. Every turn
 // handed out holds orders that read back; once finished, every turn is empty and numbered as
-// asked. No record may allocate beyond one frame or read past the file.
+// asked. No record may allocate beyond one frame or read past the file. The file is then replayed
+// again for a game loaded at the turn of its middle record: that replay hands out the same records
+// from the first one of a later turn on, and finishes where the first did.
 #include "Net/OrdersRecording.h"
 #include "Base/Setup.h"
 
@@ -9,6 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
 #include <unistd.h>
 
 namespace
@@ -43,14 +48,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     COrdersRecording replay;
     uint8_t singlePlayer = 1;
     replay.OpenForReplay("OUTPUT/F.DAT", singlePlayer, &setup);
+    // Each record played: its turn and its number of orders.
+    std::vector<std::pair<uint32_t, size_t>> played;
     // Each record takes at least its count and a bundle's frame, so the file runs out.
     for (uint32_t turn = 1; !replay.Finished(); ++turn)
     {
         std::unique_ptr<TTurnOrders> orders = replay.ReadNext(turn);
         if (!orders || (replay.Finished() && (orders->turn != turn || !orders->orders.empty())))
             __builtin_trap();
+        if (!replay.Finished())
+            played.emplace_back(orders->turn, orders->orders.size());
     }
     if (!replay.ReadNext(0)->orders.empty())
+        __builtin_trap();
+
+    const uint32_t loadedTick = played.empty() ? static_cast<uint32_t>(size) : played[played.size() / 2].first;
+    // A game loaded at tick 0 is the battle's start: nothing is passed over.
+    size_t next = 0;
+    while (loadedTick > 0 && next < played.size() && played[next].first <= loadedTick)
+        ++next;
+    replay.OpenForReplay("OUTPUT/F.DAT", singlePlayer, &setup);
+    replay.SkipPlayedTurns(loadedTick);
+    for (uint32_t turn = loadedTick + 1; !replay.Finished(); ++turn)
+    {
+        std::unique_ptr<TTurnOrders> orders = replay.ReadNext(turn);
+        if (replay.Finished())
+        {
+            if (next != played.size() || orders->turn != turn || !orders->orders.empty())
+                __builtin_trap();
+            break;
+        }
+        if (next == played.size() || orders->turn != played[next].first || orders->orders.size() != played[next].second)
+            __builtin_trap();
+        ++next;
+    }
+    if (next != played.size())
         __builtin_trap();
     return 0;
 }

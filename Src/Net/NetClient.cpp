@@ -62,6 +62,8 @@ int CNetClient::StartLocal()
             if (IsPlainFileName(g_pSetup->battleText))
                 std::snprintf(g_pSetup->dev.battleFile, sizeof g_pSetup->dev.battleFile, "%s", g_pSetup->battleText);
         }
+        // A loaded game goes on from its own tick: the turns it already played are not played again.
+        m_recording.SkipPlayedTurns(CurrentGameTick());
     }
     m_session = std::make_unique<CNetSession>(settings, nullptr);
     m_session->SetOrderDelay(CNetSession::kLocalOrderDelay);

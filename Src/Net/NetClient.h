@@ -21,7 +21,9 @@ public:
 
     // Starts a local session: connected at once, one empty bundle queued for the running game's
     // next turn (turn 1 outside a battle), the local player is index 0 on the set-up's side.
-    // Takes the recorder mode and the local side from the set-up when there is one. 0 on success.
+    // Takes the recorder mode and the local side from the set-up when there is one. A replay
+    // reopens its recording and goes on with the first turn after the running game's tick (a
+    // loaded game's). 0 on success.
     int StartLocal();
     // Starts an online session: takes the player's login, the version and the lag from the
     // set-up, opens the orders recording when recording, then connects to the game server (the

@@ -4,6 +4,7 @@
 #include "Base/Setup.h"
 #include "Base/TextFormat.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -75,8 +76,31 @@ void COrdersRecording::OpenForReplay(const std::string& path, uint8_t& singlePla
     singlePlayer = head;
 }
 
+void COrdersRecording::SkipPlayedTurns(uint32_t tick)
+{
+    if (tick == 0 || m_finished)
+        return;
+    // The records stand in turn order: the first of a later turn ends the skip and is kept.
+    for (;;)
+    {
+        auto orders = std::make_unique<TTurnOrders>();
+        if (!ReadRecord(*orders))
+        {
+            Finish();
+            return;
+        }
+        if (orders->turn > tick)
+        {
+            m_next = std::move(orders);
+            return;
+        }
+    }
+}
+
 std::unique_ptr<TTurnOrders> COrdersRecording::ReadNext(uint32_t turn)
 {
+    if (m_next)
+        return std::move(m_next);
     auto orders = std::make_unique<TTurnOrders>();
     if (!m_finished && ReadRecord(*orders))
         return orders;
@@ -123,6 +147,7 @@ void COrdersRecording::Finish()
 void COrdersRecording::Close()
 {
     CloseDataFile(m_file);
+    m_next.reset();
     m_file.error = 0;
     m_file.usePack = 1;
     m_writing = false;

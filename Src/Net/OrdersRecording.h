@@ -3,7 +3,8 @@
 // local side, bridge guardians, time-zoom mode), then one record per bundle that entered the turn
 // queue: u32 n and n bytes holding one whole order-bundle frame. A replay reads the head back and
 // hands out the records' bundles one a tick; a missing, short or damaged record finishes it, and
-// from then on every turn is empty. Nothing read from the file is trusted: sizes are checked
+// from then on every turn is empty. A replay restarted for a loaded game first passes over the
+// records of the turns that game already played. Nothing read from the file is trusted: sizes are checked
 // against the frame's limits and the bytes the file holds before anything is allocated. Files go
 // through the program's file layer (loose files only); main thread only.
 #pragma once
@@ -57,6 +58,11 @@ public:
     // head record into `setup` (when given); a missing or short head finishes the replay at once
     // and leaves both unchanged.
     void OpenForReplay(const std::string& path, uint8_t& singlePlayer, CSetup* setup);
+    // Passes over the records of the turns a game loaded at `tick` already played (turn <= tick),
+    // so that the next ReadNext hands out the first record of a later turn; a replay from the
+    // battle's start (tick 0) passes over nothing. Running out of records, or meeting a damaged
+    // one, finishes the replay.
+    void SkipPlayedTurns(uint32_t tick);
     // The next record's orders; once the file gives no whole, valid record, an empty turn
     // numbered `turn` and the replay is finished.
     std::unique_ptr<TTurnOrders> ReadNext(uint32_t turn);
@@ -73,6 +79,8 @@ private:
     void Finish();
 
     TDataFile m_file;
+    // The first record after the skipped turns, read ahead and handed out by the next ReadNext.
+    std::unique_ptr<TTurnOrders> m_next;
     bool m_writing = false;
     bool m_headWritten = false;
     bool m_finished = false;

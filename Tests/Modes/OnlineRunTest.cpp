@@ -3,12 +3,14 @@
 // recording of the game, the joiner without either. Both print the same hour lines (the
 // creator's orders reach the joiner's world through the server's merged turns), the server logs
 // every turn it compared and no lost synchronisation, and the creator's recording played back
-// prints the same hour lines again. Two games started with --online create and join go through the
-// skip-menus mode into the game the server starts. A battle that ends on its first tick shows
-// both players their result, and only its winner reports the end to the server, as it does when
-// the other player, met through the menus and the lobby, surrenders.
+// prints the same hour lines again, also when it was saved inside the hour and loaded while
+// replaying; the game program replaying it, quick-saved and quick-loaded, goes on as before. Two games started with
+// --online create and join go through the skip-menus mode into the game the server starts. A battle that ends on its
+// first tick shows both players their result, and only its winner reports the end to the server, as it does when the
+// other player, met through the menus and the lobby, surrenders.
 #include "QuickEndBattle.h"
 #include "TestSupport.h"
+#include "UnitsReport.h"
 
 #include <gtest/gtest.h>
 
@@ -172,12 +174,69 @@ TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
     EXPECT_GT(TestSupport::LinesStarting(log, "room ").size(), 1000u) << log.substr(0, 4000);
     EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
 
+    // The replay saves its game at 0.4 hours: the scripted orders of the first ticks were played,
+    // the artillery's of 0.5 hours was not.
+    const std::string replayRun =
+        "--view battle --headless --quit-after-frames 1 --game-hours 1 --particles off --replay Online.DAT";
     const TestSupport::TProgramRun replay = TestSupport::RunInstalledProgram(
-        "velmarra-devview", players.creatorFolder.Path(),
-        "--view battle --headless --quit-after-frames 1 --game-hours 1 --particles off --replay Online.DAT");
+        "velmarra-devview", players.creatorFolder.Path(), replayRun + " --save-at 0.4 S.DAT");
     ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
     EXPECT_NE(replay.out.find("replaying Online.DAT: 01_FirstLight.BAT"), std::string::npos) << replay.out;
+    EXPECT_NE(replay.out.find("saved S.DAT at tick "), std::string::npos) << replay.out;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(replay.out, "hour ")), hours) << replay.out;
+
+    // Loaded while replaying, the game goes on with the recording's turns after its own tick (not
+    // the recording's first turns again) and ends the hour as the recorded game did.
+    const TestSupport::TProgramRun loaded =
+        TestSupport::RunInstalledProgram("velmarra-devview", players.creatorFolder.Path(), replayRun + " --load S.DAT");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err << loaded.out;
+    EXPECT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(loaded.out, "hour ")), hours) << loaded.out;
+
+    // The game itself replays the recording: quick-saved before the first orders and quick-loaded
+    // later, the replay passes the same ticks again with every unit where it stood the first time.
+    std::string setup =
+        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/SkipMenusReplay/SetupDev.DTB");
+    TestSupport::SetDtbValue(setup, "ORDERS_FILE", "\"Online.DAT\"");
+    ASSERT_FALSE(HasFatalFailure());
+    players.creatorFolder.Write("DATA/SETUP/SetupDev.DTB", setup);
+    const TestSupport::TProgramRun game =
+        TestSupport::RunInstalledProgram("velmarra", players.creatorFolder.Path(),
+                                         "--headless --log-input --log-units --quit-after-frames 144 --input-script '" +
+                                             TestSupport::SourceDir() + "/Tests/Fixtures/Input/ReplayQuickLoad.txt'");
+    ASSERT_EQ(game.exitCode, 0) << game.err << game.out;
+    EXPECT_NE(game.out.find("replay: Replaying file: Online.DAT"), std::string::npos) << game.out;
+    // The reports before the load, and those after it: the load took the game back in ticks.
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(game.out);
+    size_t load = 1;
+    while (load < reports.size() && reports[load].tick >= reports[load - 1].tick)
+        ++load;
+    ASSERT_LT(load, reports.size()) << "the quick save was not loaded\n" << game.out;
+    EXPECT_LE(reports[load].tick, 5u) << "the quick save holds the replay's start";
+    int compared = 0;
+    for (size_t before = 0; before < load; ++before)
+        for (size_t after = load; after < reports.size(); ++after)
+        {
+            if (reports[after].tick != reports[before].tick)
+                continue;
+            SCOPED_TRACE(reports[before].tick);
+            ++compared;
+            ASSERT_EQ(reports[after].units.size(), reports[before].units.size());
+            for (size_t i = 0; i < reports[before].units.size(); ++i)
+            {
+                const TestSupport::TReportedUnit& first = reports[before].units[i];
+                const TestSupport::TReportedUnit& again = reports[after].units[i];
+                EXPECT_EQ(again.name, first.name);
+                EXPECT_EQ(again.x, first.x) << first.name;
+                EXPECT_EQ(again.y, first.y) << first.name;
+                EXPECT_EQ(again.men, first.men) << first.name;
+            }
+        }
+    EXPECT_GT(compared, 0) << "the loaded replay never passed a reported tick again\n" << game.out;
+    // The comparison is not of units standing still: the infantry marches on its recorded order.
+    const TestSupport::TReportedUnit* infantry = reports[load - 1].Find("1st Infantry Battalion");
+    ASSERT_NE(infantry, nullptr);
+    EXPECT_GT(TestSupport::GroundDistance(*infantry, 93500.0f, 214500.0f), 20.0f);
 }
 
 TEST(OnlineRun, AViewerWhoseOpponentLeavesEndsItsGameInsteadOfWaitingForTurns)

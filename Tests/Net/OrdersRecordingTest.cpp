@@ -140,6 +140,17 @@ protected:
         return TestSupport::ReadFile("OUTPUT/Game.DAT");
     }
 
+    // A recording's head as a real recording writes it (single-player flag set, then the battle's
+    // head record), without any record.
+    std::string RecordingHead()
+    {
+        COrdersRecording recording;
+        recording.OpenForWriting("OUTPUT/Head.DAT", 1);
+        recording.WriteBattleInfo(setup);
+        recording.Close();
+        return TestSupport::ReadFile("OUTPUT/Head.DAT");
+    }
+
     // A client replaying OUTPUT/<name>.
     void StartReplay(CNetClient& client, const char* name)
     {
@@ -329,15 +340,8 @@ TEST_F(OrdersRecordingFixture, ARecordingReplaysTheSameTurnsOrdersThenEmptyTurns
 TEST_F(OrdersRecordingFixture, DamagedRecordingsFinishTheReplayWithEmptyTurns)
 {
     // A valid head and a first record of turn 1 with orders, from a real recording.
-    std::string head;
-    {
-        COrdersRecording recording;
-        recording.OpenForWriting("OUTPUT/Head.DAT", 1);
-        recording.WriteBattleInfo(setup);
-        recording.Close();
-        head = TestSupport::ReadFile("OUTPUT/Head.DAT");
-        ASSERT_EQ(head.size(), 1 + kBattleHeadBytes);
-    }
+    const std::string head = RecordingHead();
+    ASSERT_EQ(head.size(), 1 + kBattleHeadBytes);
     const TNM_GameOrders first = BundleWithOrders(1);
     const std::string good = Record(FrameOf(first));
     const std::string emptyFrame = FrameOf(TNM_GameOrders{});
@@ -407,6 +411,68 @@ TEST_F(OrdersRecordingFixture, DamagedRecordingsFinishTheReplayWithEmptyTurns)
     StartReplay(client, "Missing.DAT");
     EXPECT_TRUE(client.ReplayFinished());
     EXPECT_TRUE(client.PopTurnOrders(1)->orders.empty());
+}
+
+TEST_F(OrdersRecordingFixture, AReplayRestartedForALoadedGameGoesOnWithTheTurnAfterTheLoadedTick)
+{
+    // An online game's recording: empty start bundles for turns 1..4, then turns 5 and 6 with orders.
+    const std::string recorded = RecordOnlineGame({BundleWithOrders(5), BundleWithOrders(6)});
+    const std::string head = RecordingHead();
+    auto withOrders = [](uint32_t turn) { return Record(FrameOf(BundleWithOrders(turn))); };
+    const std::string damaged = U32(3) + "abc";
+
+    struct TCase
+    {
+        const char* name;
+        std::string bytes;
+        uint32_t loadedTick;
+        std::vector<uint32_t> turns; // the turns handed out, in order, before the replay finishes
+    };
+    const TCase cases[] = {
+        {"the battle's start", recorded, 0, {1, 2, 3, 4, 5, 6}},
+        {"a load inside the start bundles", recorded, 3, {4, 5, 6}},
+        {"a load before the last record", recorded, 5, {6}},
+        {"a load at the last record", recorded, 6, {}},
+        {"a load past the recording's end", recorded, 1000, {}},
+        {"a damaged record among the played turns",
+         head + withOrders(1) + damaged + withOrders(2) + withOrders(3),
+         2,
+         {}},
+        {"a record cut short among the played turns", head + withOrders(1) + withOrders(2).substr(0, 20), 4, {}},
+        {"a damaged record after the first turn to play", head + withOrders(1) + withOrders(2) + damaged, 1, {2}},
+        {"a head only", head, 4, {}},
+        {"a head only at the battle's start", head, 0, {}},
+    };
+    COrdersRecording replay;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The replay object serves every load in turn, as the client's does: each case's load
+        // comes after one that read the record of turn 4 ahead and never handed it out.
+        m_folder.Write("OUTPUT/Earlier.DAT", recorded);
+        uint8_t singlePlayer = 2;
+        replay.OpenForReplay("OUTPUT/Earlier.DAT", singlePlayer, nullptr);
+        replay.SkipPlayedTurns(3);
+        m_folder.Write("OUTPUT/Loaded.DAT", c.bytes);
+        replay.OpenForReplay("OUTPUT/Loaded.DAT", singlePlayer, nullptr);
+        replay.SkipPlayedTurns(c.loadedTick);
+        uint32_t tick = c.loadedTick;
+        for (const uint32_t expected : c.turns)
+        {
+            EXPECT_FALSE(replay.Finished());
+            std::unique_ptr<TTurnOrders> turn = replay.ReadNext(++tick);
+            ASSERT_NE(turn, nullptr);
+            EXPECT_EQ(turn->turn, expected);
+            EXPECT_EQ(BytesOf(turn->orders), expected < 5 && c.bytes == recorded
+                                                 ? std::vector<uint8_t>{}
+                                                 : BundleWithOrders(expected).bundle.bytes);
+        }
+        // From here on every tick runs an empty turn of its own number.
+        std::unique_ptr<TTurnOrders> after = replay.ReadNext(++tick);
+        EXPECT_TRUE(replay.Finished());
+        EXPECT_EQ(after->turn, tick);
+        EXPECT_TRUE(after->orders.empty());
+    }
 }
 
 TEST_F(OrdersRecordingFixture, RecordingsAreNamedByTheSetUpOrStampedWithTheTime)
