@@ -144,8 +144,12 @@ public:
     void RefreshMarkers() override;
     // The base section, then the group's in a fixed order.
     void Save(CSaveStream& stream) override;
-    // Re-links the group number and, for a group without a plane representation, its planes.
+    // Links the home airfield (LinkHome) and, for a group without a plane representation, makes
+    // its planes again.
     void AfterLoad() override;
+    // Takes its number from the home airfield's list and makes the marker visuals; nothing while
+    // the home is not read yet (the airfield's own after-load step calls it again).
+    void LinkHome();
     // Reads what Save wrote; out-of-range values, over 36 planes, texts longer than their fields
     // or a home id that names no airfield fail the stream. A group in flight whose section holds
     // no loss clock (an older save's 0) takes its next loss test 120 s after the load.

@@ -240,12 +240,19 @@ void CBR_AirGroup::SyncChecksum(TChecksum& acc) const
         AddChecksumWord(acc, static_cast<uint32_t>(value));
 }
 
+void CBR_AirGroup::LinkHome()
+{
+    const CEnt* home = HomeAirfield();
+    if (!home || !owner)
+        return;
+    if (const auto* airfield = dynamic_cast<const CBR_Airfield*>(home->brain.get()))
+        groupNumber = std::max(0, airfield->IndexOf(*owner));
+    m_markers.Sync(*this);
+}
+
 void CBR_AirGroup::AfterLoad()
 {
     fallingDrops.clear();
-    if (const CEnt* home = HomeAirfield(); home && owner)
-        if (const auto* airfield = dynamic_cast<const CBR_Airfield*>(home->brain.get()))
-            groupNumber = std::max(0, airfield->IndexOf(*owner));
     // A group without a plane representation keeps its planes itself: they come back from its
     // counts, still circling when it was over the target.
     const bool flying = state >= ST_GOING_TO_TARGET && state <= ST_RETURNING_TO_BASE;
@@ -261,5 +268,5 @@ void CBR_AirGroup::AfterLoad()
         }
     }
     m_markers.Release();
-    m_markers.Sync(*this);
+    LinkHome();
 }
