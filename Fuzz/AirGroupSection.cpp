@@ -1,7 +1,8 @@
 // Fuzzes the air group brain's saved section: any bytes as the saved game (its header, then the
 // section). A section that loads holds a state, status, mission and drop phase in range, at most
-// 36 planes, texts ending inside their fields and no home (no entity holds the id here); written
-// again and read back it loads the same. A damaged section fails the stream.
+// 36 planes, texts ending inside their fields, no home (no entity holds the id here) and, in
+// flight, a loss clock no earlier than a flight sets it; written again and read back it loads the
+// same. A damaged section fails the stream.
 #include "AlliedSetup.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/SaveStream.h"
@@ -20,6 +21,8 @@ bool Terminated(const char* text, size_t size)
 bool Sound(const CBR_AirGroup& group)
 {
     const int32_t planes = group.fighters + group.bombers + group.transporters;
+    const bool flying =
+        group.state >= CBR_AirGroup::ST_GOING_TO_TARGET && group.state <= CBR_AirGroup::ST_RETURNING_TO_BASE;
     return group.state >= CBR_AirGroup::ST_IN_BASE_REFUELING && group.state <= CBR_AirGroup::ST_RETURNING_TO_BASE &&
            group.missionStatus >= 0 && group.missionStatus <= CBR_AirGroup::STATUS_GROUNDED && group.mission >= 0 &&
            group.mission < CBR_AirGroup::kMissionCount && planes >= 0 && planes <= CBR_AirGroup::kMaxPlanes &&
@@ -29,7 +32,8 @@ bool Sound(const CBR_AirGroup& group)
            Terminated(group.arrivalText, sizeof group.arrivalText) &&
            Terminated(group.launchHourText, sizeof group.launchHourText) &&
            Terminated(group.groupName, sizeof group.groupName) &&
-           Terminated(group.countdownText, sizeof group.countdownText) && !group.HomeAirfield();
+           Terminated(group.countdownText, sizeof group.countdownText) && !group.HomeAirfield() &&
+           (!flying || group.nextLossTime >= CBR_AirGroup::kLossTestSeconds);
 }
 } // namespace
 
@@ -62,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.Load(in);
     if (in.Failed() || again.state != group.state || again.fighters != group.fighters ||
         again.bombers != group.bombers || again.transporters != group.transporters ||
-        std::strcmp(again.groupName, group.groupName) != 0)
+        again.nextLossTime != group.nextLossTime || std::strcmp(again.groupName, group.groupName) != 0)
         __builtin_trap();
     return 0;
 }

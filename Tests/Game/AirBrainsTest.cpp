@@ -187,6 +187,22 @@ TEST_F(AirBrains, TheSubPanelsFlagsAndGroupNumberAreAnswered)
     }
 }
 
+// A saved game lists the groups before their airfield: a group read first cannot find its home,
+// and takes its number once the airfield is read.
+TEST_F(AirBrains, AGroupReadBeforeItsAirfieldTakesItsNumberWhenTheAirfieldIsRead)
+{
+    CEnt* airfield = Place("K_AIRFIELD");
+    ASSERT_NE(airfield, nullptr);
+    CBR_Airfield& brain = AirfieldBrain(*airfield);
+    CBR_AirGroup& second = GroupBrain(*brain.AirGroup(1));
+    second.groupNumber = 0;
+    airfield->kind = -1;
+    second.AfterLoad();
+    airfield->kind = ENT_AIRFIELD;
+    brain.AfterLoad();
+    EXPECT_EQ(second.groupNumber, 1);
+}
+
 TEST_F(AirBrains, BothSectionsComeBackAndAnOverlongGroupListFailsTheStream)
 {
     CEnt* airfield = Place("K_AIRFIELD");

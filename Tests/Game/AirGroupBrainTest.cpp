@@ -4,6 +4,7 @@
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
 
+#include "Base/Checksum.h"
 #include "EntFixture.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/GE_Airfield.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -677,7 +679,7 @@ TEST_F(AirGroupWorld, AGroupSavedInFlightFliesOnAfterTheLoad)
     EXPECT_EQ(copy.cyclic, 1);
     EXPECT_EQ(copy.targetSet, 1);
     EXPECT_EQ(copy.arrivalTime, group->arrivalTime);
-    EXPECT_EQ(copy.nextLossTime, 0.0f) << "the loss clock is not part of the section";
+    EXPECT_EQ(copy.nextLossTime, group->nextLossTime) << "the loss clock is saved";
     EXPECT_EQ(copy.flightTarget[0], 30000.0f);
     EXPECT_STREQ(copy.groupName, "Group 1");
     EXPECT_STREQ(copy.arrivalText, group->arrivalText);
@@ -698,6 +700,170 @@ TEST_F(AirGroupWorld, AGroupSavedInFlightFliesOnAfterTheLoad)
     EXPECT_EQ(group->Planes()->PlaneCount(), 36) << "the planes come back from the counts";
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_BOMBING));
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_IN_BASE_REFUELING));
+}
+
+// A flight as the game keeps it: the world's clock and the group's place, and in `file` the
+// sections of its motor, its brain and its plane records.
+struct TSavedFlight
+{
+    float gameTime = 0.0f;
+    TDate date;
+    TVec3 position;
+    float heading = 0.0f;
+};
+
+class AirGroupFlight : public AirGroupWorld
+{
+protected:
+    TSavedFlight SaveFlight(const char* file)
+    {
+        CSaveStream out;
+        EXPECT_EQ(out.OpenWrite(file, nullptr, SIDE_ALLIES), 0);
+        groupEnt->motor->Save(out);
+        group->Save(out);
+        group->Planes()->Save(out);
+        EXPECT_EQ(out.Close(), 0);
+        return {m_world->gameTime, m_world->date, groupEnt->position, groupEnt->heading};
+    }
+    // Puts the clock and the group back as `saved` had them and reads `file` into the group, in
+    // the game's order: motor, brain, its after-load step, then the plane records.
+    void LoadFlight(const TSavedFlight& saved, const char* file)
+    {
+        m_world->gameTime = saved.gameTime;
+        m_world->date = saved.date;
+        groupEnt->SetPosition(saved.position);
+        groupEnt->heading = saved.heading;
+        CSaveStream in;
+        ASSERT_EQ(in.OpenRead(file), 0);
+        in.ReadU32();
+        groupEnt->motor->Load(in);
+        group->Load(in);
+        group->AfterLoad();
+        group->Planes()->Load(in);
+        ASSERT_FALSE(in.Failed());
+    }
+    // Ticks the group every 10 s until it has landed: per tick its state, place and planes, and
+    // the planes its airfield has lost since the first tick.
+    std::vector<std::string> FlyUntilLanded()
+    {
+        const CBR_Airfield& home = dynamic_cast<const CBR_Airfield&>(*airfield->brain);
+        const int32_t fightersLost = home.shotDown[0], bombersLost = home.shotDown[1];
+        std::vector<std::string> ticks;
+        for (int tick = 0; tick < 5000 && group->state != CBR_AirGroup::ST_IN_BASE_REFUELING; ++tick)
+        {
+            Run(10.0f);
+            char line[160];
+            std::snprintf(line, sizeof line, "%.0f state %d at %.2f %.2f fighters %d bombers %d lost %d %d",
+                          static_cast<double>(m_world->gameTime), group->state,
+                          static_cast<double>(groupEnt->position.x), static_cast<double>(groupEnt->position.y),
+                          group->fighters, group->bombers, home.shotDown[0] - fightersLost,
+                          home.shotDown[1] - bombersLost);
+            ticks.emplace_back(line);
+        }
+        return ticks;
+    }
+    // A full attack load launched at a target 200 km east, late in a long battle (the loss tests
+    // since the battle began would be thousands), flown `seconds` out.
+    void FlyOut(float seconds)
+    {
+        m_world->gameTime = 400000.0f;
+        group->FillDefault();
+        Order(AirAttack(kHomeX + 200000.0f, kHomeY));
+        Run(seconds);
+        ASSERT_EQ(group->state, CBR_AirGroup::ST_GOING_TO_TARGET);
+    }
+};
+
+// Saved on its way out and loaded, a flight loses the same planes at the same ticks, out and
+// home, as the flight that went on.
+TEST_F(AirGroupFlight, ALoadedFlightLosesPlanesOnTheScheduleOfTheOneThatWentOn)
+{
+    FlyOut(1000.0f);
+    const TSavedFlight saved = SaveFlight("Flight.DAT");
+    const int32_t planesAtSave = group->fighters + group->bombers;
+    const std::vector<std::string> wentOn = FlyUntilLanded();
+    ASSERT_FALSE(wentOn.empty());
+    ASSERT_LT(group->fighters + group->bombers, planesAtSave) << "the flight lost planes after the save";
+
+    LoadFlight(saved, "Flight.DAT");
+    EXPECT_EQ(group->fighters + group->bombers, planesAtSave);
+    EXPECT_EQ(FlyUntilLanded(), wentOn);
+}
+
+// An older save holds 0 where the loss clock now is: the loaded flight takes its next loss test
+// 120 s after the load, not every test since the battle began at once.
+TEST_F(AirGroupFlight, AnOlderSaveWithoutALossClockTakesNoBurstOfLosses)
+{
+    FlyOut(3000.0f);
+    group->nextLossTime = 0.0f;
+    const TSavedFlight saved = SaveFlight("Old.DAT");
+    const int32_t fighters = group->fighters, bombers = group->bombers;
+    LoadFlight(saved, "Old.DAT");
+    EXPECT_EQ(group->nextLossTime, saved.gameTime + CBR_AirGroup::kLossTestSeconds);
+    Run(110.0f);
+    EXPECT_EQ(group->fighters, fighters);
+    EXPECT_EQ(group->bombers, bombers);
+
+    // On the ground the clock is not used: a 0 stays.
+    CBR_AirGroup grounded;
+    SaveSection(grounded, "Ground.DAT");
+    ASSERT_FALSE(LoadFails(grounded, "Ground.DAT"));
+    EXPECT_EQ(grounded.nextLossTime, 0.0f);
+}
+
+// The sync checksum sees the group's planes and what they carry, and nothing a peer keeps for its
+// own view (the panel, the markers, the arrival text), which two peers need not share. Each change
+// is made on top of the ones before it.
+TEST_F(AirGroupWorld, TheSyncChecksumSeesThePlanesAndTheCargo)
+{
+    const auto sum = [this]
+    {
+        TChecksum acc;
+        groupEnt->SyncChecksum(acc);
+        return acc.sum;
+    };
+    group->FillDefault();
+    const struct
+    {
+        const char* name;
+        void (*change)(CBR_AirGroup&);
+        bool seen;
+    } cases[] = {
+        {"a fighter lost", [](CBR_AirGroup& g) { --g.fighters; }, true},
+        {"a bomber lost", [](CBR_AirGroup& g) { --g.bombers; }, true},
+        {"a bomber become a fighter", [](CBR_AirGroup& g) { ++g.fighters, --g.bombers; }, true},
+        {"bombs dropped", [](CBR_AirGroup& g) { g.bombsOnBoard -= 4; }, true},
+        {"a transporter more", [](CBR_AirGroup& g) { ++g.transporters; }, true},
+        {"supplies loaded", [](CBR_AirGroup& g) { g.suppliesOnBoard = 1000; }, true},
+        {"paratroopers loaded", [](CBR_AirGroup& g) { g.paratroopersOnBoard = 1; }, true},
+        {"the panel linked", [](CBR_AirGroup& g) { g.panelBlockId = 77; }, false},
+        {"the markers shown", [](CBR_AirGroup& g) { g.markersShown = 1, g.markerVisible[0] = 1; }, false},
+        {"another arrival text", [](CBR_AirGroup& g) { std::strcpy(g.arrivalText, "01:02"); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint32_t before = sum();
+        c.change(*group);
+        EXPECT_EQ(sum() != before, c.seen);
+    }
+
+    // Loss tests that take no plane leave the sum; one that takes a plane changes it.
+    group->fighters = group->bombers = 18;
+    group->transporters = 0;
+    group->Planes()->CreatePlanes(18, 18, 0);
+    const uint32_t full = sum();
+    group->nextLossTime = m_world->gameTime;
+    m_world->gameTime += 600.0f;
+    group->UpdateLosses();
+    ASSERT_EQ(group->fighters + group->bombers, 36) << "over its own airfield the group loses nothing";
+    EXPECT_EQ(sum(), full);
+    groupEnt->SetPosition({kHomeX + 900000.0f, kHomeY, 4500.0f});
+    const uint32_t far = sum();
+    m_world->gameTime += 600.0f;
+    group->UpdateLosses();
+    ASSERT_LT(group->fighters + group->bombers, 36);
+    EXPECT_NE(sum(), far);
 }
 
 TEST_F(AirGroupWorld, DamagedSectionsFailTheLoad)

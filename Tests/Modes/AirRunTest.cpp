@@ -5,7 +5,7 @@
 // Tests/Fixtures/Orders/AirRaid.txt (value orders giving the player's group bombers and
 // fighters, then AIR_ATTACK on a town) are all submitted and fly the player's group there and back,
 // its markers shown on the way; in battle 04 the orders of AirSupply.txt drop crates that fall
-// and land.
+// and land. A game saved with groups in flight goes on after its load as the run that went on.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,17 @@ std::string AirLines(const std::string& out)
         if (line.rfind("air ", 0) == 0)
             air += line + "\n";
     return air;
+}
+
+// The lines that begin with "air " or "hour ", in order.
+std::string AirAndHourLines(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.rfind("air ", 0) == 0 || line.rfind("hour ", 0) == 0)
+            kept += line + "\n";
+    return kept;
 }
 
 size_t CountOf(const std::string& text, const std::string& part)
@@ -149,5 +160,32 @@ TEST_F(AirRun, SupplyCratesFallOverTheMarkedTargetAndLand)
     EXPECT_NE(air.find("falling no", falling), std::string::npos) << air;
     const TestSupport::TProgramRun again = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
     EXPECT_EQ(AirLines(again.out), air);
+}
+// Battle 12 saved after its first hour, with the computer's raid on its way out and the player's
+// group flying home from the raid of AirRaid.txt, and loaded in another run: every air line and
+// hour line after the save (the state changes, the planes lost on the way, the checksum that sees
+// the groups' planes and cargo) is the one the run that went on printed.
+TEST_F(AirRun, AGameSavedWithGroupsInFlightGoesOnAsTheRunThatWentOn)
+{
+    const TestSupport::TProgramRun whole = Run(2, Orders("AirRaid.txt") + " --save-at 1 S.DAT");
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const size_t saved = whole.out.find("saved S.DAT at tick ");
+    ASSERT_NE(saved, std::string::npos) << whole.out;
+    const std::string before = AirLines(whole.out.substr(0, saved));
+    const std::string after = AirAndHourLines(whole.out.substr(saved));
+    ASSERT_NE(before.find("Axis group 0 READY -> GOING_TO_TARGET"), std::string::npos) << before;
+    ASSERT_NE(before.find("Allies group 0 BOMBING -> RETURNING"), std::string::npos) << before;
+    ASSERT_NE(after.find("Axis group 0 GOING_TO_TARGET -> BOMBING"), std::string::npos) << after;
+    ASSERT_NE(after.find("Allies group 0 RETURNING -> REFUELING"), std::string::npos) << after;
+    ASSERT_EQ(after.find("axis fighters 0 bombers 0 transporters 0"), std::string::npos)
+        << "the computer's group loses planes after the save\n"
+        << after;
+
+    const TestSupport::TProgramRun loaded =
+        TestSupport::RunInstalledProgram("velmarra-devview", m_folder.Path(),
+                                         std::string(kAirRun) + " --load S.DAT --game-hours 2" + Orders("AirRaid.txt"));
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    ASSERT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
+    EXPECT_EQ(AirAndHourLines(loaded.out), after);
 }
 } // namespace

@@ -27,6 +27,17 @@ const char* BattleView::CAirLog::StateName(int32_t state)
     return state >= 0 && state < static_cast<int32_t>(std::size(kNames)) ? kNames[state] : "UNKNOWN";
 }
 
+void BattleView::CAirLog::Start(const CGameWorld& world)
+{
+    for (const std::unique_ptr<CEnt>& entity : world.entities)
+        if (const auto* group =
+                entity->kind == ENT_AIRGROUP ? dynamic_cast<const CBR_AirGroup*>(entity->brain.get()) : nullptr)
+        {
+            m_states[entity->Id()] = group->state;
+            m_markers[entity->Id()] = MarkerText(*group);
+        }
+}
+
 void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
 {
     for (const std::unique_ptr<CEnt>& entity : world.entities)
@@ -35,7 +46,7 @@ void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
         if (const auto* group =
                 entity->kind == ENT_AIRGROUP ? dynamic_cast<const CBR_AirGroup*>(entity->brain.get()) : nullptr)
         {
-            // A group starts ready on the ground.
+            // A group not seen at the start starts ready on the ground.
             const auto seen = m_states.try_emplace(entity->Id(), CBR_AirGroup::ST_IN_BASE_READY).first;
             if (!group->statesEntered.empty())
             {
@@ -62,7 +73,7 @@ void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
     }
 }
 
-void BattleView::CAirLog::PrintMarkers(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick)
+std::string BattleView::CAirLog::MarkerText(const CBR_AirGroup& group)
 {
     const CAirGroupMarkers& markers = group.Markers();
     TVec2 home, target;
@@ -70,7 +81,12 @@ void BattleView::CAirLog::PrintMarkers(const CEnt& entity, const CBR_AirGroup& g
     char at[64] = "target off";
     if (markers.RingShown(1, target))
         std::snprintf(at, sizeof at, "target on at %.0f %.0f", std::floor(target.x), std::floor(target.y));
-    line += std::string(" ") + at + (markers.FallingShown() > 0 ? " falling yes" : " falling no");
+    return line + " " + at + (markers.FallingShown() > 0 ? " falling yes" : " falling no");
+}
+
+void BattleView::CAirLog::PrintMarkers(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick)
+{
+    const std::string line = MarkerText(group);
     std::string& last = m_markers[entity.Id()];
     if (line == last || (last.empty() && line == "home off target off falling no"))
         return;

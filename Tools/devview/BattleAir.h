@@ -1,4 +1,5 @@
-// The battle view's air log (--log-air): after every tick, a line for each air group whose state
+// The battle view's air log (--log-air): from the states and markers the groups hold when the run
+// starts (a loaded game's included), after every tick, a line for each air group whose state
 // changed ("air tick N Allies group 0 READY -> GOING_TO_TARGET at X Y fighters F bombers B
 // transporters T") and for each group whose marker visuals changed ("air tick N Allies group 0
 // markers home on target on at X Y falling no": the rings shown, and whether crates or
@@ -21,6 +22,9 @@ namespace BattleView
 class CAirLog
 {
 public:
+    // Notes each air group's state and markers before the first tick, so a loaded game's group
+    // in flight is logged from where it was.
+    void Start(const CGameWorld& world);
     // Prints the state changes of the tick and counts the tick's losses.
     void AfterTick(const CGameWorld& world, uint32_t tick);
     // "air losses allies fighters F bombers B transporters T axis ..." for the hour; the
@@ -32,8 +36,9 @@ public:
     static const char* StateName(int32_t state);
 
 private:
-    // "air tick T SIDE group N markers home on|off target on at X Y|off falling yes|no" when the
-    // group's marker visuals changed since the last tick.
+    // "home on|off target on at X Y|off falling yes|no": what the group's marker visuals show.
+    static std::string MarkerText(const CBR_AirGroup& group);
+    // "air tick T SIDE group N markers " and the marker text when it changed since the last tick.
     void PrintMarkers(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick);
 
     // The last state seen of each air group, by node id.

@@ -319,6 +319,8 @@ void CBattleView::RunHours(float hours)
     float nextHour = (std::floor(m_game->GameTime() / kSecondsPerHour) + 1.0f) * kSecondsPerHour;
     float now = 0.0f;
     float nextLook = m_game->GameTime() + kColumnLookSeconds;
+    if (m_asked.logAir)
+        m_air.Start(*m_game->GameWorld());
     while (m_game->GameTime() < end && !m_saveFailed && WaitForTurn())
     {
         now += CGame::kTickSeconds;

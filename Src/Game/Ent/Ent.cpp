@@ -778,6 +778,8 @@ void CEnt::SyncChecksum(TChecksum& acc, bool inGroupSlot) const
     for (float value : {position.x, position.y, position.z, previousPosition.x, previousPosition.y, previousPosition.z,
                         heading, gameEntity ? gameEntity->GetValueA() : 1.0f})
         AddChecksumFloat(acc, value);
+    if (brain)
+        brain->SyncChecksum(acc);
 }
 
 void CEnt::GetDebugText(char* buffer, size_t size) const

@@ -107,7 +107,8 @@ public:
     // Reads a section Save wrote into an entity reset to its defaults; 1 when the stream failed
     // or the section names a kind, motor or component no entity of its kind can have.
     int32_t Load(CSaveStream& stream);
-    // Adds the entity to the synchronisation checksum; `inGroupSlot` leaves out all but its id.
+    // Adds the entity to the synchronisation checksum (its place, heading, strength and what its
+    // brain adds); `inGroupSlot` leaves out all but its id.
     void SyncChecksum(TChecksum& acc, bool inGroupSlot = false) const;
     // Kind, name, place and heading, then the game entity's lines, into `buffer`.
     void GetDebugText(char* buffer, size_t size) const;

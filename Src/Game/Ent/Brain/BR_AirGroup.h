@@ -144,11 +144,18 @@ public:
     void RefreshMarkers() override;
     // The base section, then the group's in a fixed order.
     void Save(CSaveStream& stream) override;
-    // Re-links the group number and, for a group without a plane representation, its planes.
+    // Links the home airfield (LinkHome) and, for a group without a plane representation, makes
+    // its planes again.
     void AfterLoad() override;
+    // Takes its number from the home airfield's list and makes the marker visuals; nothing while
+    // the home is not read yet (the airfield's own after-load step calls it again).
+    void LinkHome();
     // Reads what Save wrote; out-of-range values, over 36 planes, texts longer than their fields
-    // or a home id that names no airfield fail the stream.
+    // or a home id that names no airfield fail the stream. A group in flight whose section holds
+    // no loss clock (an older save's 0) takes its next loss test 120 s after the load.
     void Load(CSaveStream& stream) override;
+    // The planes of each type and the bombs, supplies and paratroopers on board.
+    void SyncChecksum(TChecksum& acc) const override;
 
     // Joins `airfield` as its group `number`: the group stands where the airfield is and takes
     // its side and country.
@@ -293,12 +300,14 @@ public:
     char countdownText[8] = "00:00";
     int32_t weatherMemo = 4;
     float nextAlertTime = 0.0f;
-    float dropHeading = 0.0f, dropSpare = 0.0f;
+    float dropHeading = 0.0f;
     std::vector<TFallingDrop> fallingDrops;
     int32_t dropPhase = DROP_NONE;
     float dropTime = 0.0f;
     int32_t unitsToLand = 0;
     TVec3 dropCentre;
+    // Game seconds of the next loss test in flight; saved, so a loaded flight loses planes on
+    // the schedule it had.
     float nextLossTime = 0.0f;
     uint8_t markersShown = 0;
     // The target ring's alpha, set when the periodic launch is toggled (not saved).

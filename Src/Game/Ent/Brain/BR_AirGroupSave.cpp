@@ -1,4 +1,5 @@
-// The air group's saved section and its rebuild after a load.
+// The air group's saved section, its rebuild after a load, and what it adds to the sync checksum.
+#include "Base/Checksum.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
@@ -119,7 +120,7 @@ void CBR_AirGroup::Save(CSaveStream& stream)
     stream.WriteU32(static_cast<uint32_t>(weatherMemo));
     stream.WriteF32(nextAlertTime);
     stream.WriteF32(dropHeading);
-    stream.WriteF32(dropSpare);
+    stream.WriteF32(nextLossTime);
     for (const TBombStick& stick : bombSticks)
     {
         stream.WriteU8(stick.active);
@@ -184,7 +185,7 @@ void CBR_AirGroup::Load(CSaveStream& stream)
     weatherMemo = ReadCount(stream, kWeatherCount - 1);
     nextAlertTime = ReadNumber(stream);
     dropHeading = ReadNumber(stream);
-    dropSpare = ReadNumber(stream);
+    nextLossTime = ReadNumber(stream);
     for (TBombStick& stick : bombSticks)
     {
         stick.active = stream.ReadU8() != 0 ? 1 : 0;
@@ -219,6 +220,11 @@ void CBR_AirGroup::Load(CSaveStream& stream)
         if (!home || (home->kind != ENT_AIRFIELD && home->kind != -1))
             stream.error = 1;
     }
+    // Every flight sets its loss clock at least 120 s past the game's start; anything less (an
+    // older save's 0) would run every test since the start at once: the clock starts again.
+    const bool flying = state >= ST_GOING_TO_TARGET && state <= ST_RETURNING_TO_BASE;
+    if (flying && nextLossTime < kLossTestSeconds)
+        nextLossTime = Now() + kLossTestSeconds;
     if (stream.Failed())
     {
         state = ST_IN_BASE_READY;
@@ -228,12 +234,25 @@ void CBR_AirGroup::Load(CSaveStream& stream)
     }
 }
 
+void CBR_AirGroup::SyncChecksum(TChecksum& acc) const
+{
+    for (int32_t value : {fighters, bombers, transporters, bombsOnBoard, suppliesOnBoard, paratroopersOnBoard})
+        AddChecksumWord(acc, static_cast<uint32_t>(value));
+}
+
+void CBR_AirGroup::LinkHome()
+{
+    const CEnt* home = HomeAirfield();
+    if (!home || !owner)
+        return;
+    if (const auto* airfield = dynamic_cast<const CBR_Airfield*>(home->brain.get()))
+        groupNumber = std::max(0, airfield->IndexOf(*owner));
+    m_markers.Sync(*this);
+}
+
 void CBR_AirGroup::AfterLoad()
 {
     fallingDrops.clear();
-    if (const CEnt* home = HomeAirfield(); home && owner)
-        if (const auto* airfield = dynamic_cast<const CBR_Airfield*>(home->brain.get()))
-            groupNumber = std::max(0, airfield->IndexOf(*owner));
     // A group without a plane representation keeps its planes itself: they come back from its
     // counts, still circling when it was over the target.
     const bool flying = state >= ST_GOING_TO_TARGET && state <= ST_RETURNING_TO_BASE;
@@ -249,5 +268,5 @@ void CBR_AirGroup::AfterLoad()
         }
     }
     m_markers.Release();
-    m_markers.Sync(*this);
+    LinkHome();
 }

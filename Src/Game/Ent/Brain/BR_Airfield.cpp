@@ -274,6 +274,14 @@ void CBR_Airfield::Save(CSaveStream& stream)
     stream.WriteMarker();
 }
 
+void CBR_Airfield::AfterLoad()
+{
+    for (int32_t number = 0; number < AirGroupCount(); ++number)
+        if (CEnt* group = AirGroup(number))
+            if (auto* brain = dynamic_cast<CBR_AirGroup*>(group->brain.get()))
+                brain->LinkHome();
+}
+
 void CBR_Airfield::Load(CSaveStream& stream)
 {
     CBrain::Load(stream);

@@ -46,6 +46,9 @@ public:
     // Reads what Save wrote; a group count other than two, a node id that no node can have, a
     // negative loss counter or a report time that is no number fails the stream and keeps the brain.
     void Load(CSaveStream& stream) override;
+    // Links its groups again: a saved game lists them before the airfield, so they were read
+    // before they could find it.
+    void AfterLoad() override;
 
     // The weather rule of take-offs: the weather in force is CLEAR (weather switched off in the
     // set-up counts as CLEAR, a world without weather schedule as FOG).

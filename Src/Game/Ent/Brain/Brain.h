@@ -15,6 +15,7 @@ class CMotorLog;
 class CSaveStream;
 class CSetup;
 class TOD_Command;
+struct TChecksum;
 struct TNodeMsg;
 
 // The brain type codes the factory writes (what an entity's saved section records).
@@ -68,6 +69,9 @@ public:
     }
     // The developer drawing of the brain's state.
     virtual void DebugDraw() {}
+    // Adds the brain's own simulation state to the synchronisation checksum; nothing for the
+    // brains whose state the entity's position and strength already cover.
+    virtual void SyncChecksum(TChecksum& acc) const { (void)acc; }
     // Writes the base section (with the queue); the kinds write theirs behind it.
     virtual void Save(CSaveStream& stream);
     virtual void AfterLoad() {}
