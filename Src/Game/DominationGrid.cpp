@@ -770,13 +770,42 @@ void CDominationGrid::Save(CSaveStream& stream) const
     }
 }
 
+namespace
+{
+// A cell with nothing counted and no strength: the saved counts leave it out.
+bool CountsEmpty(const TDominationCell& cell)
+{
+    const auto zero = [](float v) { return v == 0.0f; };
+    return cell.alliedUnits == 0 && cell.axisUnits == 0 &&
+           std::all_of(std::begin(cell.alliedStrength), std::end(cell.alliedStrength), zero) &&
+           std::all_of(std::begin(cell.axisStrength), std::end(cell.axisStrength), zero) &&
+           std::all_of(std::begin(cell.countryCount), std::end(cell.countryCount), [](int32_t c) { return c == 0; });
+}
+
+void ClearCounts(TDominationCell& cell)
+{
+    cell.alliedUnits = cell.axisUnits = 0;
+    std::fill(std::begin(cell.alliedStrength), std::end(cell.alliedStrength), 0.0f);
+    std::fill(std::begin(cell.axisStrength), std::end(cell.axisStrength), 0.0f);
+    std::fill(std::begin(cell.countryCount), std::end(cell.countryCount), 0);
+}
+} // namespace
+
 void CDominationGrid::SaveCounts(CSaveStream& stream) const
 {
+    // Most cells of a map hold nothing: only the others are written, each with its index, from the
+    // last index to the first.
     stream.WriteU32(static_cast<uint32_t>(m_buffer));
     stream.WriteU32(static_cast<uint32_t>(m_cells.size()));
+    const auto held = static_cast<uint32_t>(
+        std::count_if(m_cells.begin(), m_cells.end(), [](const TDominationCell& cell) { return !CountsEmpty(cell); }));
+    stream.WriteU32(held);
     for (size_t i = m_cells.size(); i-- > 0;)
     {
         const TDominationCell& cell = m_cells[i];
+        if (CountsEmpty(cell))
+            continue;
+        stream.WriteU32(static_cast<uint32_t>(i));
         stream.WriteU32(static_cast<uint32_t>(cell.alliedUnits));
         stream.WriteU32(static_cast<uint32_t>(cell.axisUnits));
         for (float strength :
@@ -791,14 +820,25 @@ int32_t CDominationGrid::LoadCounts(CSaveStream& stream)
 {
     // No more battalions than this stand in one cell; a larger count is damage.
     constexpr uint32_t kMostUnits = 1u << 20;
+    constexpr uint32_t kCellRecordBytes = 64;
     const auto unitCount = [](uint32_t v) { return v <= kMostUnits; };
     const auto strength = [](float v) { return std::isfinite(v) && v >= 0.0f; };
+    for (TDominationCell& cell : m_cells)
+        ClearCounts(cell);
     const uint32_t buffer = stream.ReadU32();
     const uint32_t cells = stream.ReadU32();
-    bool sound = !stream.Failed() && buffer <= 1 && cells == m_cells.size();
-    for (size_t i = m_cells.size(); sound && i-- > 0;)
+    const uint32_t held = stream.ReadCount(kCellRecordBytes);
+    bool sound = !stream.Failed() && buffer <= 1 && cells == m_cells.size() && held <= cells;
+    // The cells come from the last index down, each once.
+    uint32_t below = cells;
+    for (uint32_t n = 0; sound && n < held; ++n)
     {
-        TDominationCell& cell = m_cells[i];
+        const uint32_t index = stream.ReadU32();
+        sound = index < below;
+        if (!sound)
+            break;
+        below = index;
+        TDominationCell& cell = m_cells[index];
         const uint32_t allied = stream.ReadU32();
         const uint32_t axis = stream.ReadU32();
         sound = unitCount(allied) && unitCount(axis);
@@ -825,12 +865,7 @@ int32_t CDominationGrid::LoadCounts(CSaveStream& stream)
     }
     stream.error = 1;
     for (TDominationCell& cell : m_cells)
-    {
-        cell.alliedUnits = cell.axisUnits = 0;
-        std::fill(std::begin(cell.alliedStrength), std::end(cell.alliedStrength), 0.0f);
-        std::fill(std::begin(cell.axisStrength), std::end(cell.axisStrength), 0.0f);
-        std::fill(std::begin(cell.countryCount), std::end(cell.countryCount), 0);
-    }
+        ClearCounts(cell);
     return 1;
 }
 

@@ -100,6 +100,7 @@ void CGame::SaveCarryOver(CSaveStream& stream) const
     SaveCarriedOrders(stream, g_orderSequence, m_link.QueuedTurns(), m_pendingOrders);
     m_gameWorld->dominationGrid->SaveCounts(stream);
     m_gameWorld->goals->SaveScore(stream);
+    stream.WriteU8(m_gameWorld->weather->Started() ? 1 : 0);
     stream.WriteMarker();
     stream.WriteU32(kCarryOverTag);
     stream.WriteU32(kCarryOverVersion);
@@ -112,6 +113,11 @@ int32_t CGame::LoadCarryOver(CSaveStream& stream)
     if (!LoadCarriedOrders(stream, carried) || m_gameWorld->dominationGrid->LoadCounts(stream) != 0 ||
         m_gameWorld->goals->LoadScore(stream) != 0)
         return 1;
+    // A byte other than 0 or 1 is damage.
+    const bool weatherStarted = stream.ReadPresent();
+    if (stream.Failed())
+        return 1;
+    m_gameWorld->weather->SetStarted(weatherStarted);
     stream.ReadMarker();
     stream.ReadU32();
     stream.ReadU32();

@@ -29,6 +29,15 @@ float OwnRadius(const CEnt& entity)
     return entity.gameEntity ? entity.gameEntity->radius : 0.0f;
 }
 
+// A cell lists its entities by id, not by when they came into it: a loaded game, which files them
+// all anew, then finds them in the order the game it was saved from does.
+void InsertById(std::vector<CEnt*>& list, CEnt* entity)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), entity,
+                                     [](const CEnt* a, const CEnt* b) { return a->Id() < b->Id(); });
+    list.insert(at, entity);
+}
+
 void EraseFirst(std::vector<CEnt*>& list, const CEnt* entity)
 {
     const auto found = std::find(list.begin(), list.end(), entity);
@@ -232,7 +241,7 @@ void CLogicGrid::UpdateEntity(CEnt& entity)
         EraseFromStoredRange(entity, kind);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
         for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
-            GetListForKind(*Cell(column, row), kind)->push_back(&entity);
+            InsertById(*GetListForKind(*Cell(column, row), kind), &entity);
     StoreRange(entity, range);
 }
 

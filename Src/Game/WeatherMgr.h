@@ -82,6 +82,9 @@ public:
     // The entry in force (0 after reading).
     int32_t CurrentIndex() const { return m_current; }
     bool Started() const { return m_started != 0; }
+    // A loaded game's schedule is started when the saved one's was (its section leaves that out,
+    // and until the first update a schedule not started answers no weather of its own).
+    void SetStarted(bool started) { m_started = started ? 1 : 0; }
     const CWeatherAmbience& Ambience() const { return m_ambience; }
     const std::string& LastError() const { return m_error; }
 

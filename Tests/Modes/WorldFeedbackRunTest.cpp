@@ -13,15 +13,15 @@
 
 namespace
 {
-int32_t Red(uint32_t p)
+int32_t RedOf(uint32_t p)
 {
     return static_cast<int32_t>(p >> 16 & 0xFFu);
 }
-int32_t Green(uint32_t p)
+int32_t GreenOf(uint32_t p)
 {
     return static_cast<int32_t>(p >> 8 & 0xFFu);
 }
-int32_t Blue(uint32_t p)
+int32_t BlueOf(uint32_t p)
 {
     return static_cast<int32_t>(p & 0xFFu);
 }
@@ -29,21 +29,21 @@ int32_t Blue(uint32_t p)
 // The red roof of the city shape, drawn under the cursor below and right of its tip.
 bool CityShapeRed(uint32_t p)
 {
-    return Red(p) > 150 && Green(p) < 90 && Blue(p) < 90;
+    return RedOf(p) > 150 && GreenOf(p) < 90 && BlueOf(p) < 90;
 }
 // The green text of the U.S.A.'s division label.
 bool LabelGreen(uint32_t p)
 {
-    return Green(p) > 170 && Green(p) > Red(p) + 50 && Green(p) > Blue(p) + 50;
+    return GreenOf(p) > 170 && GreenOf(p) > RedOf(p) + 50 && GreenOf(p) > BlueOf(p) + 50;
 }
 // The red text of Germany's division label.
 bool LabelRed(uint32_t p)
 {
-    return Red(p) > 200 && Red(p) > Green(p) + 60 && Green(p) < 160 && Blue(p) < 160;
+    return RedOf(p) > 200 && RedOf(p) > GreenOf(p) + 60 && GreenOf(p) < 160 && BlueOf(p) < 160;
 }
-bool White(uint32_t p)
+bool WhiteAt(uint32_t p)
 {
-    return Red(p) > 235 && Green(p) > 235 && Blue(p) > 235;
+    return RedOf(p) > 235 && GreenOf(p) > 235 && BlueOf(p) > 235;
 }
 
 // The mean of the three channels over the lower half of a ring about (cx, cy) from radius r0 up
@@ -59,7 +59,7 @@ double RingBrightness(const TestSupport::TScreenshot& shot, int32_t cx, int32_t 
             if (d2 < r0 * r0 || d2 >= r1 * r1)
                 continue;
             const uint32_t p = shot.Rgb(x, y);
-            sum += Red(p) + Green(p) + Blue(p);
+            sum += RedOf(p) + GreenOf(p) + BlueOf(p);
             ++count;
         }
     return count ? sum / (3.0 * count) : 0.0;
@@ -109,7 +109,7 @@ TEST(WorldFeedbackRun, CursorShapeDivisionLabelsFortressZonesAndTheDaybreakNotic
     // The daybreak notice: white text under the header at 07:00, none a few frames before.
     const TestSupport::TScreenshot before = Shot(out + "Feedback_BeforeDawn.png");
     const TestSupport::TScreenshot dawn = Shot(out + "Feedback_Dawn.png");
-    EXPECT_GT(dawn.Count(540, 78, 200, 26, White), 500) << "the daybreak notice";
-    EXPECT_LT(before.Count(540, 78, 200, 26, White), 20);
+    EXPECT_GT(dawn.Count(540, 78, 200, 26, WhiteAt), 500) << "the daybreak notice";
+    EXPECT_LT(before.Count(540, 78, 200, 26, WhiteAt), 20);
 }
 } // namespace

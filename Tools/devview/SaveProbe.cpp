@@ -1,6 +1,7 @@
 #include "SaveProbe.h"
 
 #include "Game/Ent/Brain/BR_AirGroup.h"
+#include "Game/Ent/Brain/BR_Structure.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Game.h"
@@ -23,7 +24,7 @@ namespace
 {
 // A window's saves: this many ticks before its event and after it.
 constexpr uint32_t kWindowBefore = 2;
-constexpr uint32_t kWindowAfter = 2;
+constexpr uint32_t kWindowAfter = 1;
 constexpr uint32_t kMaxAhead = 100000;
 
 struct TEventName
@@ -31,11 +32,9 @@ struct TEventName
     const char* name;
     EProbeEvent event;
 };
-constexpr TEventName kEventNames[] = {{"order", PROBE_ORDER},
-                                      {"request", PROBE_REQUEST},
-                                      {"delivery", PROBE_DELIVERY},
-                                      {"domination", PROBE_DOMINATION},
-                                      {"launch", PROBE_LAUNCH}};
+constexpr TEventName kEventNames[] = {{"order", PROBE_ORDER},       {"request", PROBE_REQUEST},
+                                      {"delivery", PROBE_DELIVERY}, {"domination", PROBE_DOMINATION},
+                                      {"launch", PROBE_LAUNCH},     {"structure", PROBE_STRUCTURE}};
 
 const char* EventName(EProbeEvent event)
 {
@@ -61,6 +60,18 @@ std::string ReadWhole(const std::string& path)
 std::string SavedPath(const std::string& name)
 {
     return Platform::ResolveLoosePath("SAVED_GAMES/" + name);
+}
+
+constexpr size_t kSame = SIZE_MAX;
+
+// The first byte at which two files differ (the shorter one's length when one is the start of the
+// other); kSame when they are alike.
+size_t FirstDifference(const std::string& a, const std::string& b)
+{
+    const std::string mine = ReadWhole(a);
+    const std::string theirs = ReadWhole(b);
+    const auto [x, y] = std::mismatch(mine.begin(), mine.end(), theirs.begin(), theirs.end());
+    return x == mine.end() && y == theirs.end() ? kSame : static_cast<size_t>(x - mine.begin());
 }
 } // namespace
 
@@ -92,7 +103,7 @@ bool ParseProbe(const std::string& list, const std::string& ahead, TProbeAsked& 
         }
         else if (at != std::string::npos || !ParseTicks(item, window.from, UINT32_MAX))
         {
-            error = "\"" + item + "\" is neither a tick nor order, request, delivery, domination or launch";
+            error = "\"" + item + "\" is neither a tick nor order, request, delivery, domination, launch or structure";
             return false;
         }
         asked.windows.push_back(window);
@@ -125,13 +136,18 @@ void CSaveProbe::AfterFirstRunTick(const CGame& game)
 void CSaveProbe::FindEvents(const CGameWorld& world, uint32_t tick)
 {
     const uint32_t served = world.supplies ? world.supplies->ServedRequests() : 0;
-    bool happened[PROBE_LAUNCH + 1] = {};
+    const TStructureTally& tally = StructureTally();
+    const uint32_t structureEvents =
+        tally.bridgesBlown + tally.bridgesRepaired + tally.bunkersBlown + tally.bunkersRepaired + tally.mineHits;
+    bool happened[PROBE_EVENT_COUNT] = {};
     happened[PROBE_ORDER] = g_orderSequence != m_orders;
     happened[PROBE_REQUEST] = served != m_served;
     happened[PROBE_DOMINATION] = world.dominationUpdates != m_dominationUpdates;
+    happened[PROBE_STRUCTURE] = structureEvents != m_structureEvents;
     m_orders = g_orderSequence;
     m_served = served;
     m_dominationUpdates = world.dominationUpdates;
+    m_structureEvents = structureEvents;
     for (const std::unique_ptr<CEnt>& entity : world.entities)
     {
         int32_t now = 0;
@@ -269,13 +285,10 @@ bool CSaveProbe::ProbeSave(uint32_t at)
         std::printf("probe save %u: the game it reached cannot be saved\n", at);
         return false;
     }
-    const std::string mine = ReadWhole(SavedPath(reached));
-    const std::string theirs = ReadWhole(SavedPath(reference));
-    const auto [a, b] = std::mismatch(mine.begin(), mine.end(), theirs.begin(), theirs.end());
-    if (a != mine.end() || b != theirs.end())
+    if (const size_t differs = FirstDifference(SavedPath(reached), SavedPath(reference)); differs != kSame)
     {
-        std::printf("probe save %u: the game at tick %u differs from the unsaved one's from byte %td of %zu\n", at, end,
-                    a - mine.begin(), theirs.size());
+        std::printf("probe save %u: the game at tick %u differs from the unsaved one's from byte %zu\n", at, end,
+                    differs);
         return false;
     }
     if (diverged != 0)

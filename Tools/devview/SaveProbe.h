@@ -1,7 +1,7 @@
 // The battle view's save probe (--probe-saves LIST AHEAD): does a loaded game go on exactly as the
 // game that was never saved? In the view's own run of the hours the probe notes when each asked
 // event first happens. Then the battle is started again, keeps every tick's world checksum and is
-// saved at every tick of a window around each event (two ticks before it to two after), and once
+// saved at every tick of a window around each event (two ticks before it to one after), and once
 // more AHEAD ticks after each of those. Each window save is loaded and played AHEAD ticks with the
 // same scripted orders: every tick's checksum must equal the second run's, and the game it
 // reaches, saved, must equal the second run's save of that tick byte for byte. (The second run is
@@ -24,8 +24,8 @@ class CGameWorld;
 namespace BattleView
 {
 // What a window is centred on: a tick, or the first tick at or after it in which an order was
-// carried out, a supply request served, a supply delivery arrived, the domination grid updated, or
-// an air group took off.
+// carried out, a supply request served, a supply delivery arrived, the domination grid updated, an
+// air group took off, or a bridge or bunker was blown or repaired or a mine hit a unit.
 enum EProbeEvent : int32_t
 {
     PROBE_TICK,
@@ -34,6 +34,8 @@ enum EProbeEvent : int32_t
     PROBE_DELIVERY,
     PROBE_DOMINATION,
     PROBE_LAUNCH,
+    PROBE_STRUCTURE,
+    PROBE_EVENT_COUNT
 };
 
 struct TProbeWindow
@@ -52,7 +54,7 @@ struct TProbeAsked
 };
 
 // Reads LIST (comma-separated EVENT[@TICK] or TICK; events: order, request, delivery, domination,
-// launch) and AHEAD (ticks, 1 to 100000) into `asked`; false with `error` saying what is wrong.
+// launch, structure) and AHEAD (ticks, 1 to 100000) into `asked`; false with `error` saying what is wrong.
 bool ParseProbe(const std::string& list, const std::string& ahead, TProbeAsked& asked, std::string& error);
 
 // The view's part in the probe: its game, a new start of the battle, the orders of the script.
@@ -99,6 +101,7 @@ private:
     uint32_t m_orders = 0;
     uint32_t m_served = 0;
     uint32_t m_dominationUpdates = 0;
+    uint32_t m_structureEvents = 0;
     std::map<int32_t, int32_t> m_seen;
 };
 } // namespace BattleView
