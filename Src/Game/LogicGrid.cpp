@@ -33,7 +33,7 @@ float OwnRadius(const CEnt& entity)
 // all anew, then finds them in the order the game it was saved from does.
 void InsertById(std::vector<CEnt*>& list, CEnt* entity)
 {
-    const auto at = std::lower_bound(list.begin(), list.end(), entity,
+    const auto at = std::upper_bound(list.begin(), list.end(), entity,
                                      [](const CEnt* a, const CEnt* b) { return a->Id() < b->Id(); });
     list.insert(at, entity);
 }

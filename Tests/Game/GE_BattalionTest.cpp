@@ -467,12 +467,12 @@ TEST_F(Battalion, ARequestBelowTheThresholdIsFilledFromTheDepotAfterTheDeliveryD
     Tick(1.0f);
     EXPECT_FLOAT_EQ(unit.supplyAccess, world->supplies->GetAccessibility(SIDE_ALLIES, 1000.0f, 1000.0f));
     EXPECT_GT(unit.supplyAccess, 0.0f);
-    EXPECT_EQ(world->supplies->PendingRequests(), 1u);
     EXPECT_FLOAT_EQ(unit.nextRequestTime, 1800.0f);
-    // Served in the next tick from the depot 1 km away: 1 x 600 s per 1000 units.
-    Tick(1.0f);
+    // Served in the tick that made it, so that none waits between two ticks (where a save would
+    // lose it), from the depot 1 km away: 1 x 600 s per 1000 units.
+    EXPECT_EQ(world->supplies->PendingRequests(), 0u);
     ASSERT_EQ(unit.deliveryPending, 1);
-    EXPECT_FLOAT_EQ(unit.deliveryTime, 602.0f);
+    EXPECT_FLOAT_EQ(unit.deliveryTime, 601.0f);
     EXPECT_FLOAT_EQ(unit.deliveryAmount, 5000.0f);
     EXPECT_FLOAT_EQ(depot->supplies, 95000.0f);
     EXPECT_EQ(unit.suppliers, std::vector<CEnt*>{depot->owner});

@@ -8,6 +8,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/SaveStream.h"
 #include "Graphics/TexBlockMgr.h"
+#include "ScopedRegistry.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +289,21 @@ TEST_F(LogicGridTest, FindUnitsVisitsCellsRowByRowAndListsInInsertionOrder)
     std::vector<CEnt*> found{&c00};  // appended to: c00 is not added twice
     grid.FindUnitsInRadius(nullptr, 20000.0f, -1, -1, true, 6000.0f, 4000.0f, found);
     EXPECT_EQ(found, (std::vector<CEnt*>{&c00, &c10a, &c10b, &c20, &c01}));
+}
+
+// A cell lists its units by id, whatever order they came into it: a loaded game, which files every
+// entity anew, then finds them in the order the game that was saved found them.
+TEST_F(LogicGridTest, ACellListsItsUnitsByIdWhateverOrderTheyCameIn)
+{
+    TestSupport::CScopedRegistry ids;
+    CEnt& first = Add(ENT_BATTALION, 1000.0f, 1000.0f);
+    CEnt& second = Add(ENT_BATTALION, 51000.0f, 1000.0f);
+    ASSERT_LT(first.Id(), second.Id());
+    first.position = {51500.0f, 1000.0f, 0.0f};
+    grid.UpdateEntity(first);
+    std::vector<CEnt*> found;
+    grid.FindUnitsInRadius(nullptr, 2000.0f, -1, -1, true, 51000.0f, 1000.0f, found);
+    EXPECT_EQ(found, (std::vector<CEnt*>{&first, &second})) << "the later comer, by its id, first";
 }
 
 TEST_F(LogicGridTest, FindUnitsFiltersKindSideDeathAndTheExcludedUnit)

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -106,16 +107,18 @@ protected:
         m_session = std::make_unique<CNetSession>(m_netSettings, std::make_unique<CSentMessages>(m_sent));
     }
     const CGoalsMgr* Goals() { return Mode().HasBattle() ? Game().GameWorld()->goals.get() : nullptr; }
-    // Saves the running battle and cuts the file after its header, so that its check passes and
-    // its load fails after the running battle was torn down.
+    // Saves the running battle and cuts out everything between its first 120 bytes and its
+    // closing tag, so that its check passes and its load fails after the running battle was torn
+    // down.
     void WriteDamagedSave(const char* name)
     {
         ASSERT_EQ(Game().Save(name), 0);
         const std::string path = std::string("SAVED_GAMES/") + name;
         const std::string bytes = TestSupport::ReadFile(path);
         ASSERT_GT(bytes.size(), 200u);
-        std::filesystem::resize_file(path, 120);
-        ASSERT_EQ(CModeGame::CheckSavedGame(name), 0) << "the header still reads";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << bytes.substr(0, 120) + bytes.substr(bytes.size() - 8);
+        ASSERT_EQ(CModeGame::CheckSavedGame(name), 0) << "the header and the tag still read";
     }
 
     TestSupport::CTempFolder m_folder;

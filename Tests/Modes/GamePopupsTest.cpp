@@ -39,17 +39,20 @@
 
 namespace
 {
-// A saved game's header: the magic, the battle file's name and the local side.
 // The first demo battle's file, which the saved games name.
 constexpr char kBattle[] = "01_FirstLight.BAT";
 
+// What the load screens check of a saved game: its header (the magic, the battle file's name and
+// the local side) and the tag of this version that ends it.
 std::string SavedGameHeader(const std::string& battle)
 {
     std::string bytes = "GXRV";
-    const uint32_t length = static_cast<uint32_t>(battle.size());
-    bytes.append(reinterpret_cast<const char*>(&length), 4);
+    const auto append = [&bytes](uint32_t value) { bytes.append(reinterpret_cast<const char*>(&value), 4); };
+    append(static_cast<uint32_t>(battle.size()));
     bytes += battle;
-    bytes.append(4, '\0');
+    append(0);
+    append(kCarryOverTag);
+    append(kCarryOverVersion);
     return bytes;
 }
 

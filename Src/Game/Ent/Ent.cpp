@@ -176,6 +176,9 @@ void ResetUnitNumbering()
 
 CEnt::~CEnt()
 {
+    // An entity still filed in the world's grid leaves it: the grid's lists never hold one gone.
+    if (cellRange.filed && g_pGameWorld && g_pGameWorld->logicGrid)
+        g_pGameWorld->logicGrid->RemoveEntity(*this);
     itfCtr.reset();
     motor.reset();
     brain.reset();
