@@ -9,7 +9,7 @@
 
 namespace TestSupport
 {
-class CIdleLink final : public CTurnLink
+class CIdleLink : public CTurnLink
 {
 public:
     bool TurnReady() const override { return true; }

@@ -53,15 +53,9 @@ size_t CarryOverSection(const std::string& bytes)
 
 // A local session's turn queue as far as a save sees it: the turns it holds, and those a load
 // hands back.
-class CQueueLink final : public CTurnLink
+class CQueueLink final : public CIdleLink
 {
 public:
-    bool TurnReady() const override { return true; }
-    std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t) override { return nullptr; }
-    size_t SendTurnOrders(const TOrderList& pending, uint32_t) override { return pending.size(); }
-    bool IsLocalGame() const override { return true; }
-    void SendSyncFull(uint32_t, const std::vector<TSyncRecord>&) override {}
-    void SendSyncChecksum(uint32_t, uint32_t) override {}
     std::vector<const TTurnOrders*> QueuedTurns() const override
     {
         std::vector<const TTurnOrders*> turns;
