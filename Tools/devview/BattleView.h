@@ -31,7 +31,8 @@
 // computer's units decide nothing. Each hour line ends with the orders the computer gave in the
 // hour and the places each side holds. With --log-air the air groups' state changes and each
 // side's planes lost in the hour are printed too (see BattleAir.h). After each hour line come the
-// message log's new lines and the reinforcements that arrived (see BattleHistory.h).
+// message log's new lines and the reinforcements that arrived (see BattleHistory.h). With
+// --probe-saves the hours are followed by the save probe (see SaveProbe.h).
 #pragma once
 
 #include "BattleAir.h"
