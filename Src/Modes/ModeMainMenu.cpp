@@ -11,10 +11,13 @@
 #include "Modes/ModeGame.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
+#include "Platform/LooseFiles.h"
 #include "Sound/SoundMgr.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -68,6 +71,31 @@ bool FindMenuAction(int32_t command, EMenuAction& action)
         }
     return false;
 }
+
+// The file (".DAT" included) of the saved game written last; empty without saved games. A file
+// whose time cannot be read counts as the oldest.
+std::string NewestSavedGame()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> rows, files;
+    ListSavedGames(rows, &files);
+    const fs::path folder = Platform::ResolveLoosePath("SAVED_GAMES");
+    std::string newest;
+    fs::file_time_type newestTime = fs::file_time_type::min();
+    for (const std::string& file : files)
+    {
+        std::error_code ec;
+        fs::file_time_type written = fs::last_write_time(folder / file, ec);
+        if (ec)
+            written = fs::file_time_type::min();
+        if (newest.empty() || written > newestTime)
+        {
+            newest = file;
+            newestTime = written;
+        }
+    }
+    return newest;
+}
 } // namespace
 
 int CModeMainMenu::Init()
@@ -105,17 +133,13 @@ bool CModeMainMenu::SetUpQuickStart()
     CItfElem* quickStart = Screen().FindElem(kQuickStartItem);
     if (!quickStart)
         return false;
-    std::vector<std::string> games;
-    ListSavedGames(games);
-    if (games.empty())
+    m_quickStartGame = NewestSavedGame();
+    if (m_quickStartGame.empty())
     {
         // Left in view but dimmed, and its button no longer sends its command.
         Screen().SendCommand(ITFCMD_DEACTIVATE, kQuickStartItem);
         quickStart->SetFade(0.5f);
-        m_quickStartGame.clear();
     }
-    else
-        m_quickStartGame = games.front();
     return true;
 }
 
@@ -130,9 +154,9 @@ void CModeMainMenu::PlayMultiplayer(int32_t gameType)
         m_manager.ChangeMode(MODE_INPUTPLAYERNAME);
 }
 
-void CModeMainMenu::LoadQuickSave()
+void CModeMainMenu::LoadQuickStartGame()
 {
-    StartSavedGame(m_manager, CModeGame::kQuickSaveName);
+    StartSavedGame(m_manager, m_quickStartGame);
 }
 
 void CModeMainMenu::ProcessMessage(TNodeMsg& msg)
@@ -160,7 +184,7 @@ void CModeMainMenu::ProcessMessage(TNodeMsg& msg)
         break;
     case MENU_QUICKLOADGAME:
         if (!m_quickStartGame.empty())
-            LoadQuickSave();
+            LoadQuickStartGame();
         break;
     case MENU_BATTLE_EDITOR:
         m_manager.ChangeMode(MODE_BATTLE_EDITOR);

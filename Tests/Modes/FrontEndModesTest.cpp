@@ -4,6 +4,8 @@
 #include "Base/PackFile.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
+#include "Game/Game.h"
+#include "Game/SaveStream.h"
 #include "Graphics/Visual2D.h"
 #include "Input/KeyNames.h"
 #include "Interface/IE_Button.h"
@@ -14,9 +16,11 @@
 #include "Interface/ItfScreen.h"
 #include "Interface/MsgPanel.h"
 #include "ItfStage.h"
+#include "Modes/ModeGame.h"
 #include "Modes/ModeMainMenu.h"
 #include "Modes/ModeManager.h"
 #include "Modes/ModeSplash.h"
+#include "Platform/LooseFiles.h"
 #include "TestSupport.h"
 
 #include "../Graphics/DrawBlockRecorder.h"
@@ -24,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,9 +52,22 @@ protected:
         m_manager.reset();
         TearDownStage();
         g_pSetup = nullptr;
+        ClearPendingLoad();
     }
 
     CModeManager& Start(int32_t mode) { return StartModes(mode); }
+    // A saved game of the first battle that the load checks accept, last written `ageSeconds` ago.
+    static void WriteSave(const char* name, int32_t ageSeconds)
+    {
+        CSaveStream out;
+        ASSERT_EQ(out.OpenWrite(name, "01_FirstLight.BAT", 0), 0);
+        out.WriteU32(kCarryOverTag);
+        out.WriteU32(kCarryOverVersion);
+        ASSERT_EQ(out.Close(), 0);
+        namespace fs = std::filesystem;
+        const fs::path path = Platform::ResolveLoosePath(std::string("SAVED_GAMES/") + name);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    }
     // A key stroke dispatched by the interface input manager, as a frame's raw event.
     void Stroke(int32_t key)
     {
@@ -246,6 +265,44 @@ TEST_F(FrontEnd, QuickLoadReportsAQuickSaveItCannotLoadAndOkClosesIt)
     EXPECT_EQ(manager.NextModeId(), MODE_NONE);
     Command("OK");
     EXPECT_FALSE(m_panel.IsOpen());
+}
+
+TEST_F(FrontEnd, QuickStartLoadsTheSavedGameWrittenLast)
+{
+    struct TCase
+    {
+        const char* what;
+        std::vector<std::pair<const char*, int32_t>> saves; // name, age in seconds
+        const char* loaded;
+    };
+    const TCase cases[] = {
+        {"only a save of the player's own", {{"mysave.DAT", 60}}, "mysave.DAT"},
+        {"a quick save older than the player's", {{"QUICKSAVEGAME.DAT", 3600}, {"Later.DAT", 60}}, "Later.DAT"},
+        {"a quick save newer than the player's", {{"Later.DAT", 3600}, {"QUICKSAVEGAME.DAT", 60}}, "QUICKSAVEGAME.DAT"},
+        {"three saves, the newest in the middle",
+         {{"Alpha.DAT", 7200}, {"Bravo.DAT", 5}, {"Charlie.DAT", 600}},
+         "Bravo.DAT"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Platform::ResolveLoosePath("SAVED_GAMES"));
+        for (const auto& [name, age] : c.saves)
+            WriteSave(name, age);
+        ASSERT_FALSE(HasFatalFailure());
+        CModeManager& manager = Start(MODE_MAIN_MENU);
+        auto* menu = static_cast<CModeMainMenu*>(manager.CurrentMode());
+        EXPECT_EQ(menu->QuickStartGame(), c.loaded);
+        const auto* quickStart = menu->Screen().FindElem(CModeMainMenu::kQuickStartItem);
+        ASSERT_NE(quickStart, nullptr);
+        EXPECT_TRUE(static_cast<const CIE_Button*>(quickStart)->Enabled());
+        Command("GO_QUICKLOADGAME");
+        EXPECT_FALSE(m_panel.IsOpen());
+        EXPECT_EQ(manager.NextModeId(), MODE_GAME);
+        EXPECT_EQ(PendingLoad(), c.loaded);
+        m_manager.reset();
+        ClearPendingLoad();
+    }
 }
 
 TEST_F(FrontEnd, MessageWindowKindsShowTheirElementsOnly)
