@@ -4,6 +4,7 @@
 #include "Game/SaveStream.h"
 
 #include <cstdio>
+#include <cstring>
 
 void CMessageHistory::Add(const char* text, const TDate& date, uint32_t nowMs)
 {
@@ -31,6 +32,13 @@ const char* const* CMessageHistory::GetOrdered()
         m_ordered[static_cast<size_t>(i)] = m_entries[static_cast<size_t>(slot)].text;
     }
     return m_ordered.data();
+}
+
+const char* CMessageHistory::WithoutStamp(const char* line)
+{
+    if (!line || std::strlen(line) <= kStampLength)
+        return line;
+    return line + kStampLength;
 }
 
 void CMessageHistory::Clear()

@@ -7,6 +7,7 @@
 #include "Base/Date.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class CSaveStream;
@@ -16,6 +17,8 @@ class CMessageHistory
 public:
     static constexpr int32_t kEntries = 6;
     static constexpr uint32_t kCapacity = 250;
+    // The length of the "MM/DD HH:MM " stamp that opens every added line.
+    static constexpr size_t kStampLength = 12;
 
     struct TEntry
     {
@@ -32,6 +35,8 @@ public:
     void Add(const char* text, const TDate& date, uint32_t nowMs);
     // The six texts, newest first (empty texts for unused slots).
     const char* const* GetOrdered();
+    // A line's message after its stamp; the whole line when it is no longer than a stamp.
+    static const char* WithoutStamp(const char* line);
     // Empties every entry.
     void Clear();
     // Writes the ring into a saved game.

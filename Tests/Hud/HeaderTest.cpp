@@ -1,18 +1,23 @@
 // The battle's header: the break caption's blink, the display switches and the data answers
 // that follow them, the remaining-time caption, the airfield button and stop sign, and the
 // buttons that do what the global keys do.
+#include "Base/FrameClock.h"
 #include "Base/NameTables.h"
 #include "Game/FortressList.h"
 #include "Game/Hud/HeaderData.h"
 #include "Game/Hud/IC_Header.h"
+#include "Game/MessageHistory.h"
+#include "Game/TimeEventMgr.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "HudStage.h"
 #include "Interface/ItfNames.h"
+#include "Interface/ValueText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using HudTest::Element;
@@ -270,4 +275,78 @@ TEST_F(Header, TheRemainingTimeIsTheCaptionUntilTheGoalsEndDate)
     const TItfMsgData remaining = RequestData(*header, FindDataId("END_GAME_REMAINING_TIME"), answered);
     ASSERT_TRUE(answered);
     EXPECT_STREQ(remaining.data.value.text, "2 Tage 03:30");
+}
+
+TEST_F(Header, TheNewestHistoryLineBlinksByItsAgeOnTheFrameClock)
+{
+    m_world->timeEvents = std::make_unique<CTimeEventMgr>();
+    CMessageHistory& history = *m_world->MessageLog();
+    ASSERT_EQ(header->Init(), 0);
+    const int32_t lastLog = FindDataId("LASTLOGENTRYTIME");
+    const struct
+    {
+        int32_t ageMs;
+        bool shown;
+    } cases[] = {
+        {500, true},    // in the lit part of its first second
+        {800, false},   // in the dark part
+        {1200, true},   // lit again in the next second
+        {14900, false}, // still blinking just before it settles
+        {16000, true},  // settled: shown for good
+    };
+    for (const auto& c : cases)
+    {
+        // Added well after the program started, as in a battle entered from the menus.
+        g_frameClock = {};
+        g_frameClock.Advance(40.0f);
+        history.Add("Rain", game->Date(), static_cast<uint32_t>(g_frameClock.totalMilliseconds));
+        g_frameClock.Advance(static_cast<float>(c.ageMs) * 0.001f);
+        bool answered = false;
+        const TItfMsgData answer = RequestData(*header, lastLog, answered);
+        ASSERT_TRUE(answered);
+        EXPECT_NEAR(answer.data.value.i, c.ageMs, 1) << c.ageMs;
+        EXPECT_EQ(HistoryNewestLineShown(answer.data.value.i), c.shown) << c.ageMs;
+    }
+    // A line stamped by a run that went on longer than this one has (a loaded game) is old news.
+    g_frameClock = {};
+    g_frameClock.Advance(2.0f);
+    bool answered = false;
+    EXPECT_EQ(RequestData(*header, lastLog, answered).data.value.i, std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(Header, TheBattleMessageIsTheNewestLineWithoutItsStamp)
+{
+    m_world->timeEvents = std::make_unique<CTimeEventMgr>();
+    CMessageHistory& history = *m_world->MessageLog();
+    ASSERT_EQ(header->Init(), 0);
+    const int32_t battleMessage = FindDataId("BATTLEMESSAGE");
+    game->Date().Parse("1944/12/16 - 07:05");
+    history.Add("Reinforcements", game->Date(), 0);
+    bool answered = false;
+    const TItfMsgData first = RequestData(*header, battleMessage, answered);
+    ASSERT_TRUE(answered);
+    EXPECT_STREQ(first.data.value.text, "Reinforcements");
+    EXPECT_STREQ(history.GetOrdered()[0], "12/16 07:05 Reinforcements") << "the history keeps its stamp";
+    // A new line is a new text for the fading message, even when it reads the same.
+    history.Add("Reinforcements", game->Date(), 0);
+    const TItfMsgData second = RequestData(*header, battleMessage, answered);
+    EXPECT_STREQ(second.data.value.text, "Reinforcements");
+    EXPECT_NE(second.data.value.text, first.data.value.text);
+}
+
+TEST(MessageStamp, OnlyALineLongerThanItsStampLosesIt)
+{
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"12/16 07:05 Rain", "Rain"},
+        {"12/16 07:05 ", "12/16 07:05 "},
+        {"", ""},
+        {"short", "short"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CMessageHistory::WithoutStamp(c.line), c.message) << c.line;
+    EXPECT_EQ(CMessageHistory::WithoutStamp(nullptr), nullptr);
 }

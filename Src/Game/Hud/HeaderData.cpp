@@ -1,5 +1,6 @@
 #include "Game/Hud/HeaderData.h"
 
+#include "Base/FrameClock.h"
 #include "Base/Maths.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
@@ -11,6 +12,7 @@
 #include "Game/Hud/HudModeActions.h"
 #include "Game/Hud/IC_MiniMap.h"
 #include "Game/Hud/IC_ScreenMarkers.h"
+#include "Game/MessageHistory.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfManager.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -180,6 +183,17 @@ int32_t RowOf(const std::array<int32_t, CHeaderToggles::kCount>& ids, int32_t id
         return -1;
     const auto found = std::find(ids.begin(), ids.end(), id);
     return found == ids.end() ? -1 : static_cast<int32_t>(found - ids.begin());
+}
+
+// The milliseconds of the frame clock since the newest history line was added, which the history
+// window blinks by. A line stamped later than now was saved in an earlier run of the program and
+// counts as old.
+int32_t NewestLineAge(uint32_t addedMs, int32_t nowMs)
+{
+    const int64_t age = static_cast<int64_t>(nowMs) - static_cast<int64_t>(addedMs);
+    if (age < 0)
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::min<int64_t>(age, std::numeric_limits<int32_t>::max()));
 }
 } // namespace
 
@@ -363,19 +377,16 @@ bool CHeaderAnswers::Answer(TItfMsgData& data)
         m_remaining = FormatDaysCaption(TDate::SecondsBetween(goals->endDate, date));
         AnswerText(data, m_remaining.c_str());
     }
-    else if ((id == kHistory || id == kBattleMessage) && history)
+    else if (id == kHistory && history)
     {
-        const char* const* lines = history->GetOrdered();
-        if (id == kHistory)
-        {
-            data.data.value.texts = lines;
-            data.data.answered = 1;
-        }
-        else
-            AnswerText(data, lines[0]);
+        data.data.value.texts = history->GetOrdered();
+        data.data.answered = 1;
     }
+    else if (id == kBattleMessage && history)
+        // The history beside it shows the stamp: the battle message is the newest line's text.
+        AnswerText(data, CMessageHistory::WithoutStamp(history->GetOrdered()[0]));
     else if (id == kLastLog && history)
-        ::Answer(data, static_cast<int32_t>(history->LastAddTime()));
+        ::Answer(data, NewestLineAge(history->LastAddTime(), g_frameClock.totalMilliseconds));
     else
         return false;
     return true;
