@@ -257,6 +257,35 @@ INSTANTIATE_TEST_SUITE_P(Interface, PanelScreensOnScreen, ::testing::Values(TPoi
                          [](const ::testing::TestParamInfo<TPointI>& info)
                          { return std::to_string(info.param.x) + "x" + std::to_string(info.param.y); });
 
+class HeaderScreenOnScreen : public OnScreen
+{
+};
+
+// The battle message is centred and as wide as its text: it stays clear of the message history
+// only when it stands wholly below it, whatever its width.
+TEST_P(HeaderScreenOnScreen, TheBattleMessageStandsBelowTheHistory)
+{
+    CGraphicItf* screen = env->Screens().AcquireScreen("HEADER");
+    ASSERT_NE(screen, nullptr) << env->Screens().LastError();
+    CItfBlock* main = screen->MainBlock();
+    ASSERT_NE(main, nullptr);
+    const CItfElem* history = main->FindElem(MakeNameKey("_MESSAGE_HISTORY"));
+    const CItfElem* message = main->FindElem(MakeNameKey("_BATTLE_MESSAGE"));
+    ASSERT_NE(history, nullptr);
+    ASSERT_NE(message, nullptr);
+    const TRect lines{history->Position(), history->GetSize()};
+    const TRect text{message->Position(), message->GetSize()};
+    EXPECT_GT(lines.size.y, 0);
+    EXPECT_GE(text.pos.y, lines.pos.y + lines.size.y)
+        << Describe("battle message", text) << " against " << Describe("history", lines);
+    EXPECT_LE(text.pos.y + text.size.y, GetParam().y) << Describe("battle message", text);
+    env->Screens().ReleaseScreen(screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interface, HeaderScreenOnScreen, ::testing::Values(TPointI{1024, 768}, TPointI{1920, 1080}),
+                         [](const ::testing::TestParamInfo<TPointI>& info)
+                         { return std::to_string(info.param.x) + "x" + std::to_string(info.param.y); });
+
 TEST(FrontEndPictures, KeepTheirSizesAndTheirClearAndOpaqueParts)
 {
     GraphicsTest::CRunFolderPack pack;
