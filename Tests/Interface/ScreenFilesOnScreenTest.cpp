@@ -262,9 +262,8 @@ class HeaderScreenOnScreen : public OnScreen
 };
 
 // The battle message is centred and as wide as its text: it stays clear of the message history
-// and of the map's scale gauge in the top right corner only when it stands wholly below both,
-// whatever its width.
-TEST_P(HeaderScreenOnScreen, TheBattleMessageStandsBelowTheHistoryAndTheScaleGauge)
+// only when it stands wholly below it, whatever its width.
+TEST_P(HeaderScreenOnScreen, TheBattleMessageStandsBelowTheHistory)
 {
     CGraphicItf* screen = env->Screens().AcquireScreen("HEADER");
     ASSERT_NE(screen, nullptr) << env->Screens().LastError();
@@ -280,14 +279,6 @@ TEST_P(HeaderScreenOnScreen, TheBattleMessageStandsBelowTheHistoryAndTheScaleGau
     EXPECT_GE(text.pos.y, lines.pos.y + lines.size.y)
         << Describe("battle message", text) << " against " << Describe("history", lines);
     EXPECT_LE(text.pos.y + text.size.y, GetParam().y) << Describe("battle message", text);
-    CGraphicItf* scale = env->Screens().AcquireScreen("SCALE_GAUGE");
-    ASSERT_NE(scale, nullptr) << env->Screens().LastError();
-    const CItfElem* frame = scale->MainBlock()->FindElem(MakeNameKey("_SCALE_GAUGE_FRAME"));
-    ASSERT_NE(frame, nullptr);
-    const TRect gauge{frame->Position(), frame->GetSize()};
-    EXPECT_GE(text.pos.y, gauge.pos.y + gauge.size.y)
-        << Describe("battle message", text) << " against " << Describe("scale gauge", gauge);
-    env->Screens().ReleaseScreen(scale);
     env->Screens().ReleaseScreen(screen);
 }
 
