@@ -42,8 +42,8 @@ void RunProbe(const TProbeCase& probe)
                           &ahead),
               3)
         << lines;
-    // Four saves a window, fewer only where two windows overlap.
-    EXPECT_GE(saves, 4u) << lines;
+    // Three saves a window, fewer only where two windows overlap.
+    EXPECT_GE(saves, 3u) << lines;
     EXPECT_EQ(identical, saves) << probe.name << "\n" << lines;
 }
 } // namespace

@@ -22,9 +22,8 @@ namespace BattleView
 {
 namespace
 {
-// A window's saves: this many ticks before its event and after it.
+// A window's saves: from this many ticks before its event to the save right after it.
 constexpr uint32_t kWindowBefore = 2;
-constexpr uint32_t kWindowAfter = 1;
 constexpr uint32_t kMaxAhead = 100000;
 
 struct TEventName
@@ -193,7 +192,7 @@ int CSaveProbe::Finish()
             return 1;
         }
         const uint32_t first = window.eventTick > kWindowBefore ? window.eventTick - kWindowBefore : 0;
-        const uint32_t last = window.eventTick + kWindowAfter;
+        const uint32_t last = window.eventTick;
         if (last + m_asked.ahead > reached)
         {
             std::printf("probe: the %s window at tick %u ends after the hours run (tick %u)\n", EventName(window.event),

@@ -1,14 +1,14 @@
 // The battle view's save probe (--probe-saves LIST AHEAD): does a loaded game go on exactly as the
 // game that was never saved? In the view's own run of the hours the probe notes when each asked
 // event first happens. Then the battle is started again, keeps every tick's world checksum and is
-// saved at every tick of a window around each event (two ticks before it to one after), and once
-// more AHEAD ticks after each of those. Each window save is loaded and played AHEAD ticks with the
-// same scripted orders: every tick's checksum must equal the second run's, and the game it
+// saved at every tick of a window around each event (from two ticks before it to right after it),
+// and once more AHEAD ticks after each of those. Each window save is loaded and played AHEAD ticks
+// with the same scripted orders: every tick's checksum must equal the second run's, and the game it
 // reaches, saved, must equal the second run's save of that tick byte for byte. (The second run is
 // the reference, not the first: a battle started again gets new entity ids, which the checksum
-// holds.) A save
-// is taken where the player's would be: after the frame's orders were given, before the next tick.
-// One line a save says how it went; the last line counts the saves that went on identically.
+// holds.) A save is taken where the player's would be: after the frame's orders were given, before
+// the next tick. One line a save says how it went; the last line counts the saves that went on
+// identically.
 #pragma once
 
 #include <cstdint>
