@@ -425,10 +425,23 @@ TEST_F(AirGroupWorld, FourTransportersDropTwelveCratesAndOneParcel)
         EXPECT_LT(r, 1500.0f);
     }
     EXPECT_EQ(group->dropPhase, CBR_AirGroup::DROP_SUPPLIES);
-    Run(group->dropTime - m_world->gameTime + 400.0f);
-    EXPECT_EQ(group->dropPhase, CBR_AirGroup::DROP_NONE);
+    // The crates land over 400 s around the drop time: halfway only those still in the air are
+    // held, and once all are down none is.
+    std::vector<float> landings;
     for (const TFallingDrop& crate : group->fallingDrops)
-        EXPECT_EQ(crate.kind, TFallingDrop::KIND_LANDED);
+        landings.push_back(crate.endTime);
+    std::sort(landings.begin(), landings.end());
+    Run(landings[5] - m_world->gameTime + 1.0f, 1.0f);
+    EXPECT_LE(group->fallingDrops.size(), 6u);
+    EXPECT_GE(group->fallingDrops.size(), 1u);
+    for (const TFallingDrop& crate : group->fallingDrops)
+    {
+        EXPECT_EQ(crate.kind, TFallingDrop::KIND_CRATE);
+        EXPECT_GT(crate.endTime, m_world->gameTime) << "a landed crate is no longer held";
+    }
+    Run(landings.back() - m_world->gameTime + 10.0f);
+    EXPECT_EQ(group->dropPhase, CBR_AirGroup::DROP_NONE);
+    EXPECT_TRUE(group->fallingDrops.empty());
 }
 
 TEST_F(AirGroupWorld, WithNoTransporterAliveCratesStartAtTheGroup)

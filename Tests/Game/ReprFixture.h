@@ -91,11 +91,11 @@ protected:
         EntFixture::TearDown();
     }
 
-    // The camera straight above the origin at the height that gives the zoom factor; the
-    // criteria follow.
-    void SetZoom(float zoom)
+    // The camera straight above `over` (the origin unless given) at the height that gives the
+    // zoom factor; the criteria follow.
+    void SetZoom(float zoom, TVec2 over = {0.0f, 0.0f})
     {
-        camera.SetFromVectors({0.0f, 0.0f, (zoom - 0.1f) / 0.00003f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f},
+        camera.SetFromVectors({over.x, over.y, (zoom - 0.1f) / 0.00003f}, {0.0f, 0.0f, -1.0f}, {1.0f, 0.0f, 0.0f},
                               {0.0f, 1.0f, 0.0f});
         view->UpdateVisCriteria(camera.ZoomScale());
     }

@@ -487,7 +487,7 @@ TEST_F(ReprShootableRow, GunsInReachFillTheRowNearestFirstCentredAtEveryZoom)
     for (float zoom : {0.4f, 2.0f, 10.0f})
     {
         SCOPED_TRACE(zoom);
-        SetZoom(zoom);
+        SetZoom(zoom, {10000.0f, 10000.0f});
         enemy->reprCtr->UpdateByKind();
         ASSERT_EQ(shootable->ShownCount(), 3);
         std::vector<int32_t> guns;
@@ -521,6 +521,16 @@ TEST_F(ReprShootableRow, GunsInReachFillTheRowNearestFirstCentredAtEveryZoom)
     GunWeapon().cadence = 0.0f;
     enemy->reprCtr->UpdateByKind();
     EXPECT_FLOAT_EQ(shootable->Icons()[0]->Bar()->bars[0].value, 0.0f) << "no reload time: empty, never NaN";
+
+    // The camera looks at another part of the map: the row is not filled there, and is again once
+    // it is back in the view.
+    SetZoom(0.4f, {60000.0f, 10000.0f});
+    enemy->reprCtr->UpdateByKind();
+    EXPECT_EQ(shootable->ShownCount(), 0) << "a row off screen looks for no gun";
+    EXPECT_EQ(shootable->Icons()[0]->sprite.Visual()->visible, 0);
+    SetZoom(0.4f, {10500.0f, 10000.0f});
+    enemy->reprCtr->UpdateByKind();
+    EXPECT_EQ(shootable->ShownCount(), 3) << "back in the view, the row is filled again";
 
     enemy->reprCtr->shownHidden = 1;
     enemy->reprCtr->UpdateByKind();

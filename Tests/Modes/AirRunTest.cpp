@@ -4,8 +4,10 @@
 // the orders of
 // Tests/Fixtures/Orders/AirRaid.txt (value orders giving the player's group bombers and
 // fighters, then AIR_ATTACK on a town) are all submitted and fly the player's group there and back,
-// its markers shown on the way; in battle 04 the orders of AirSupply.txt drop crates that fall
-// and land. A game saved with groups in flight goes on after its load as the run that went on.
+// its markers shown on the way; in battle 04 the orders of AirSupply.txt empty the group by a
+// mission change (it stays on the ground), then drop crates that fall and land, and are no longer
+// held once down. A game saved with groups in flight goes on after its load as the run that went
+// on.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -138,15 +140,19 @@ TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
     EXPECT_EQ(air.find("Axis group 0 markers"), std::string::npos) << air;
 }
 
-// A supply drop at a daily launch hour: the target ring shows where the order aimed until the
+// A group aimed and then emptied by a mission change in the same tick stays on the ground. Then
+// a supply drop at a daily launch hour: the target ring shows where the order aimed until the
 // take-off, the home ring then follows the group, the transporters' crates fall over the drop
-// point and all land; two runs print the same lines.
+// point and all land, and the landed crates' records and sprites are gone by the next hour; two
+// runs print the same lines.
 TEST_F(AirRun, SupplyCratesFallOverTheMarkedTargetAndLand)
 {
     const TestSupport::TProgramRun run = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string air = AirLines(run.out);
-    EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 1u) << run.out;
+    EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 2u) << run.out;
+    EXPECT_EQ(CountOf(air, "Allies group 0 READY -> GOING_TO_TARGET"), 1u) << "the emptied group stayed home\n" << air;
+    EXPECT_EQ(air.find("target on at 150000 330000"), std::string::npos) << air;
     const size_t aimed = air.find("Allies group 0 markers home off target on at 160000 340000 falling no");
     const size_t launched = air.find("Allies group 0 READY -> GOING_TO_TARGET");
     ASSERT_NE(aimed, std::string::npos) << air;
@@ -158,6 +164,10 @@ TEST_F(AirRun, SupplyCratesFallOverTheMarkedTargetAndLand)
     const size_t falling = air.find("falling yes", arrived);
     ASSERT_NE(falling, std::string::npos) << air;
     EXPECT_NE(air.find("falling no", falling), std::string::npos) << air;
+    EXPECT_EQ(CountOf(air, "air drops "), 4u) << air;
+    const size_t lastDrops = air.rfind("air drops ");
+    EXPECT_GT(lastDrops, falling) << air;
+    EXPECT_EQ(air.substr(lastDrops), "air drops falling 0 records 0 sprites 0\n") << air;
     const TestSupport::TProgramRun again = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
     EXPECT_EQ(AirLines(again.out), air);
 }

@@ -95,7 +95,7 @@ void BattleView::CAirLog::PrintMarkers(const CEnt& entity, const CBR_AirGroup& g
     std::printf("air tick %u %s group %d markers %s\n", tick, SideName(side), group.groupNumber, line.c_str());
 }
 
-void BattleView::CAirLog::PrintHour()
+void BattleView::CAirLog::PrintHour(const CGameWorld& world)
 {
     std::printf("air losses");
     for (int32_t side : {SIDE_ALLIES, SIDE_AXIS})
@@ -107,4 +107,16 @@ void BattleView::CAirLog::PrintHour()
             count = 0;
     }
     std::printf("\n");
+    size_t falling = 0, records = 0;
+    int32_t sprites = 0;
+    for (const std::unique_ptr<CEnt>& entity : world.entities)
+        if (const auto* group =
+                entity->kind == ENT_AIRGROUP ? dynamic_cast<const CBR_AirGroup*>(entity->brain.get()) : nullptr)
+        {
+            records += group->fallingDrops.size();
+            for (const TFallingDrop& drop : group->fallingDrops)
+                falling += drop.kind != TFallingDrop::KIND_LANDED ? 1 : 0;
+            sprites += group->Markers().DropSprites();
+        }
+    std::printf("air drops falling %zu records %zu sprites %d\n", falling, records, sprites);
 }

@@ -5,7 +5,8 @@
 // markers home on target on at X Y falling no": the rings shown, and whether crates or
 // parachutists are falling), and after each hour line the planes each side lost in the hour, read from
 // the airfields' shot-down counters (whose hourly report empties them, which the log allows
-// for). The lines depend only on the world, so two runs of one battle print the same.
+// for), with the falling drops held at that moment. The lines depend only on the world, so two
+// runs of one battle print the same.
 #pragma once
 
 #include <array>
@@ -28,8 +29,9 @@ public:
     // Prints the state changes of the tick and counts the tick's losses.
     void AfterTick(const CGameWorld& world, uint32_t tick);
     // "air losses allies fighters F bombers B transporters T axis ..." for the hour; the
-    // counts start again.
-    void PrintHour();
+    // counts start again. Then "air drops falling F records R sprites S": over all groups, the
+    // crates and parachutists still in the air, the falling records held and their sprites.
+    void PrintHour(const CGameWorld& world);
 
     // The name of an air group state ("REFUELING", "READY", "GOING_TO_TARGET", "BOMBING",
     // "RETURNING"); "UNKNOWN" for any other value.

@@ -343,7 +343,7 @@ void CBattleView::RunHours(float hours)
             PrintHour();
             m_history.PrintNew();
             if (m_asked.logAir)
-                m_air.PrintHour();
+                m_air.PrintHour(*m_game->GameWorld());
             nextHour += kSecondsPerHour;
         }
         SaveWhenDue();

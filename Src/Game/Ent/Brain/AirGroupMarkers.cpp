@@ -65,8 +65,8 @@ void CAirGroupMarkers::Release()
             g_pItfInputMgr->DeleteClickArea(box);
         box = nullptr;
     }
-    for (const auto& drop : m_drops)
-        KillVisual(drop->Get());
+    for (const TDropSprite& drop : m_drops)
+        KillVisual(drop.sprite->Get());
     m_drops.clear();
     m_made = false;
 }
@@ -146,39 +146,42 @@ void CAirGroupMarkers::Sync(const CBR_AirGroup& group)
     SyncDrops(group);
 }
 
+CAirGroupMarkers::TDropSprite CAirGroupMarkers::MakeDropSprite(const TFallingDrop& drop)
+{
+    TDropSprite made{drop.serial, std::make_unique<CGPointer_Visual>()};
+    CGRWorld* world = ReprWorld();
+    if (const TAspect* aspect = world ? FindReprAspect(kDropAspect) : nullptr)
+    {
+        const char* image = drop.kind == TFallingDrop::KIND_PARACHUTIST ? kParachutistImage : kCrateImage;
+        made.sprite->Set(world->CreateSprite2D(*aspect, kSpritesBlock, image, nullptr));
+    }
+    return made;
+}
+
 void CAirGroupMarkers::SyncDrops(const CBR_AirGroup& group)
 {
-    const std::vector<TFallingDrop>& drops = group.fallingDrops;
-    // Records dropped by the brain (a load clears them) take their sprites with them.
-    while (m_drops.size() > drops.size())
+    // The records and the sprites both rise by serial: a sprite whose record is gone (landed, or
+    // cleared by a load) is killed, and a new record gets a sprite.
+    std::vector<TDropSprite> kept;
+    kept.reserve(group.fallingDrops.size());
+    size_t next = 0;
+    for (const TFallingDrop& drop : group.fallingDrops)
     {
-        KillVisual(m_drops.back()->Get());
-        m_drops.pop_back();
-    }
-    CGRWorld* world = ReprWorld();
-    const TAspect* aspect = FindReprAspect(kDropAspect);
-    while (m_drops.size() < drops.size())
-    {
-        auto sprite = std::make_unique<CGPointer_Visual>();
-        const TFallingDrop& drop = drops[m_drops.size()];
-        if (world && aspect && drop.kind != TFallingDrop::KIND_LANDED)
+        for (; next < m_drops.size() && m_drops[next].serial < drop.serial; ++next)
+            KillVisual(m_drops[next].sprite->Get());
+        if (next < m_drops.size() && m_drops[next].serial == drop.serial)
+            kept.push_back(std::move(m_drops[next++]));
+        else
+            kept.push_back(MakeDropSprite(drop));
+        if (CVisual* visual = kept.back().sprite->Get())
         {
-            const char* image = drop.kind == TFallingDrop::KIND_PARACHUTIST ? kParachutistImage : kCrateImage;
-            sprite->Set(world->CreateSprite2D(*aspect, kSpritesBlock, image, nullptr));
-        }
-        m_drops.push_back(std::move(sprite));
-    }
-    for (size_t i = 0; i < drops.size(); ++i)
-    {
-        CVisual* visual = m_drops[i]->Get();
-        if (!visual)
-            continue;
-        const TFallingDrop& drop = drops[i];
-        const bool falling = drop.kind != TFallingDrop::KIND_LANDED;
-        Show(visual, drop.position, falling);
-        if (falling)
+            Show(visual, drop.position, true);
             visual->SetAlpha(drop.alpha);
+        }
     }
+    for (; next < m_drops.size(); ++next)
+        KillVisual(m_drops[next].sprite->Get());
+    m_drops = std::move(kept);
 }
 
 bool CAirGroupMarkers::RingShown(int32_t which, TVec2& centre) const
@@ -193,8 +196,17 @@ bool CAirGroupMarkers::RingShown(int32_t which, TVec2& centre) const
 int32_t CAirGroupMarkers::FallingShown() const
 {
     int32_t shown = 0;
-    for (const auto& drop : m_drops)
-        if (const CVisual* visual = drop->Get(); visual && visual->visible)
+    for (const TDropSprite& drop : m_drops)
+        if (const CVisual* visual = drop.sprite->Get(); visual && visual->visible)
             ++shown;
     return shown;
+}
+
+int32_t CAirGroupMarkers::DropSprites() const
+{
+    int32_t held = 0;
+    for (const TDropSprite& drop : m_drops)
+        if (drop.sprite->Get())
+            ++held;
+    return held;
 }

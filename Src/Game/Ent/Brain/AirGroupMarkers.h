@@ -2,7 +2,8 @@
 // ground, the numbered marker sprite beside each, the two click boxes that pick the home airfield,
 // and one sprite for each falling crate or parachutist. It only mirrors what the brain holds (the
 // marker positions and shown flags, which are saved, and the falling records, which are not), so
-// a loaded game shows the same markers again; nothing here changes the simulation. Visuals are made
+// a loaded game shows the same markers again; nothing here changes the simulation. A falling
+// record's sprite lives as long as the record: it is killed once the record has landed. Visuals are made
 // once a graphic world is there and the group has a home airfield; the rings and sprites belong to
 // the graphic world and are marked dead on release, the click boxes go back to the input manager.
 // Main thread only.
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CBR_AirGroup;
+struct TFallingDrop;
 class CClickArea;
 class CEnt;
 
@@ -63,6 +65,8 @@ public:
     bool RingShown(int32_t which, TVec2& centre) const;
     // The drop sprites shown now (crates and parachutists still in the air).
     int32_t FallingShown() const;
+    // The drop sprites held, shown or not: one for each falling record, none once it landed.
+    int32_t DropSprites() const;
 
 private:
     void Make(const CBR_AirGroup& group, const CEnt& airfield);
@@ -72,5 +76,14 @@ private:
     CGPointer_Visual m_rings[2];
     CGPointer_Visual m_sprites[2];
     CClickArea* m_clickBoxes[2] = {nullptr, nullptr};
-    std::vector<std::unique_ptr<CGPointer_Visual>> m_drops;
+    // One falling record's sprite, paired with the record by its serial.
+    struct TDropSprite
+    {
+        uint32_t serial = 0;
+        std::unique_ptr<CGPointer_Visual> sprite;
+    };
+    // Makes the sprite of a record (none without a graphic world or the drop aspect).
+    static TDropSprite MakeDropSprite(const TFallingDrop& drop);
+
+    std::vector<TDropSprite> m_drops;
 };

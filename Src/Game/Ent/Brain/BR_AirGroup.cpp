@@ -265,18 +265,24 @@ void CBR_AirGroup::ChangeMission(int32_t value)
 {
     if (value < 0 || value >= kMissionCount || state != ST_IN_BASE_READY)
         return;
-    ReleasePlanes(PLANE_FIGHTER, fighters);
-    if (mission == MISSION_ATTACK)
-        ReleasePlanes(PLANE_BOMBER, bombers);
-    else
-        ReleasePlanes(PLANE_TRANSPORTER, transporters);
-    // Transporters that carried no paratrooper are not released by the rule above; they still
-    // go back, or they would be lost.
+    // Every plane goes back with its cargo, whatever the old mission loaded: bombers held in a
+    // supply mission, transporters that carry no paratrooper.
     if (CGE_Airfield* pools = Pools())
+    {
+        pools->fightersRemaining += fighters;
+        pools->bombersRemaining += bombers;
         pools->transportersRemaining += transporters;
+        pools->bombsCapacity += bombsOnBoard;
+        pools->suppliesCapacity += suppliesOnBoard;
+        pools->paratroopers += paratroopersOnBoard;
+    }
     fighters = bombers = transporters = 0;
+    bombsOnBoard = suppliesOnBoard = paratroopersOnBoard = 0;
+    // The emptied group keeps no target: the new mission is aimed afresh.
+    ClearTarget();
     mission = value;
     FillDefault();
+    RefreshLaunchButton();
     UpdateMissionButtons();
 }
 
@@ -500,7 +506,14 @@ void CBR_AirGroup::ResetNextLaunch()
 
 bool CBR_AirGroup::IsLaunchDue() const
 {
-    return (oneShotArmed || cyclic) && targetSet && launchTime <= Now() && CBR_Airfield::WeatherAllowsFlight();
+    return (oneShotArmed || cyclic) && targetSet && HasPlanes() && launchTime <= Now() && InLaunchHours() &&
+           CBR_Airfield::WeatherAllowsFlight();
+}
+
+bool CBR_AirGroup::InLaunchHours()
+{
+    const uint32_t hour = Today().hour;
+    return hour >= static_cast<uint32_t>(kFirstLaunchHour) && hour <= static_cast<uint32_t>(kLastLaunchHour);
 }
 
 void CBR_AirGroup::SetLaunchHour(int32_t hour)
@@ -518,11 +531,13 @@ void CBR_AirGroup::SetLaunchHour(int32_t hour)
 void CBR_AirGroup::TogglePeriodic()
 {
     periodic = periodic ? 0 : 1;
+    // Armed before the launch is timed: a daily launch switched on after a flight waits for its
+    // hour instead of taking off at once.
+    oneShotArmed = periodic;
     if (periodic)
         ScheduleDailyLaunch();
     else
         ResetNextLaunch();
-    oneShotArmed = periodic;
     targetRingAlpha = CAirGroupMarkers::TargetRingAlpha(periodic != 0, AirfieldSelected());
     UpdateTexts();
 }
@@ -570,6 +585,8 @@ void CBR_AirGroup::UpdateTexts()
 
 void CBR_AirGroup::Launch()
 {
+    if (!HasPlanes())
+        return;
     const float now = Now();
     if (CRepr_AirGroup* planes = Planes())
         planes->CreatePlanes(fighters, bombers, transporters);

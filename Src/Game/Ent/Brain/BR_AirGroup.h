@@ -40,7 +40,8 @@ struct TBombStick
     float direction[2] = {0.0f, 0.0f}; // unit vector the stick walks along
 };
 
-// One crate or parachutist falling from a plane to the ground (never saved).
+// One crate or parachutist falling from a plane to the ground (never saved). A record lives only
+// while it falls: the update that lands it removes it, and its sprite goes with it.
 struct TFallingDrop
 {
     enum EKind : int32_t
@@ -55,6 +56,9 @@ struct TFallingDrop
     // Where it is now, and its alpha (parachutists 0.6 to 1).
     TVec3 position;
     float alpha = 1.0f;
+    // The group's running number of the drop, rising in the order the records are made: the
+    // marker visuals pair each record with its sprite by it.
+    uint32_t serial = 0;
 };
 
 class CBR_AirGroup final : public CBrain
@@ -168,7 +172,9 @@ public:
     // two ("___BLOCK_MISSION_ATTACK", "___BLOCK_MISSION_SUPPLIES", "___BLOCK_MISSION_PARATROOPERS");
     // nothing without a link.
     void UpdateMissionButtons() const;
-    // Takes mission `value` (0..2; other values are ignored) and marks it on the sub-panel.
+    // Takes mission `value` (0..2; other values are ignored; only while ready on the ground):
+    // every plane goes back to the airfield with its cargo, the target is cleared, the attack
+    // mission takes its default load, and the sub-panel shows the mission.
     void ChangeMission(int32_t value);
 
     // The group's states, as saved; a new group is ready on the ground.
@@ -198,7 +204,7 @@ public:
     void ReleasePlanes(int32_t type, int32_t count);
     // Aims the group at a map point (ignored while it has no plane) and schedules the launch.
     void SetTarget(float x, float y);
-    // Takes off toward the mission target.
+    // Takes off toward the mission target; nothing for a group with no plane.
     void Launch();
     // The attack mission's default load: up to 18 bombers, then up to 18 fighters.
     void FillDefault();
@@ -216,8 +222,13 @@ public:
     void ScheduleDailyLaunch();
     // The next launch date is now; then the launch time.
     void ResetNextLaunch();
-    // A launch is armed (or cyclic), a target is set, its time has come and the weather allows.
+    // A launch is armed (or cyclic), a target is set, the group has planes, its time has come
+    // within 05:00-16:59 and the weather allows.
     bool IsLaunchDue() const;
+    // Whether the game hour is one a launch may fall in (05:00 to 16:59).
+    static bool InLaunchHours();
+    // Whether the group holds any plane.
+    bool HasPlanes() const { return fighters + bombers + transporters > 0; }
     // The launch button of the mission, sent only while a panel is linked and the home airfield
     // is the single selected entity.
     void SetLaunchButton(bool enabled) const;
@@ -301,7 +312,10 @@ public:
     int32_t weatherMemo = 4;
     float nextAlertTime = 0.0f;
     float dropHeading = 0.0f;
+    // The crates and parachutists still in the air, in the order they were made.
     std::vector<TFallingDrop> fallingDrops;
+    // The serial the next falling record takes (not saved: the records are not).
+    uint32_t nextDropSerial = 0;
     int32_t dropPhase = DROP_NONE;
     float dropTime = 0.0f;
     int32_t unitsToLand = 0;

@@ -77,11 +77,9 @@ void CBR_AirGroup::Update()
         for (int32_t marker : {MARKER_RING_HOME, MARKER_SPRITE_HOME, MARKER_CLICK_HOME})
             markerPositions[marker] = owner->position;
     }
-    // 1. Falling crates and parachutists.
+    // 1. Falling crates and parachutists; the landed ones are gone.
     for (TFallingDrop& drop : fallingDrops)
     {
-        if (drop.kind == TFallingDrop::KIND_LANDED)
-            continue;
         const float span = drop.endTime - drop.startTime;
         const float f = span > 0.0f ? std::clamp((now - drop.startTime) / span, 0.0f, 1.0f) : 1.0f;
         drop.position = {Lerp(drop.start.x, drop.end.x, f), Lerp(drop.start.y, drop.end.y, f),
@@ -89,6 +87,7 @@ void CBR_AirGroup::Update()
         if (f >= 1.0f)
             drop.kind = TFallingDrop::KIND_LANDED;
     }
+    std::erase_if(fallingDrops, [](const TFallingDrop& drop) { return drop.kind == TFallingDrop::KIND_LANDED; });
     // 2. The drop reaches the ground.
     if (dropPhase != DROP_NONE && now >= dropTime)
         FinishDrop();
@@ -313,6 +312,7 @@ void CBR_AirGroup::DropSupplies()
         crate.startTime = now;
         crate.endTime = dropTime + SimRandom().NextSigned() * kCrateSpread;
         crate.position = crate.start;
+        crate.serial = nextDropSerial++;
         fallingDrops.push_back(crate);
     }
 }
@@ -346,6 +346,7 @@ void CBR_AirGroup::DropParatroopers()
         man.startTime = now;
         man.endTime = dropTime + SimRandom().NextSigned() * kParachutistSpread;
         man.position = man.start;
+        man.serial = nextDropSerial++;
         fallingDrops.push_back(man);
     }
 }

@@ -47,6 +47,11 @@ void ReprScreenAxes(TVec3& right, TVec3& up)
     up = {0.0f, 0.0f, 1.0f};
 }
 
+bool ReprOnScreen(const TVec3& centre, float radius)
+{
+    return !g_pGRWorld || g_pGRWorld->Camera().SphereInFrustum(centre, radius * radius) != FRUSTUM_OUTSIDE;
+}
+
 bool ReprCriteriaVisible(int32_t row)
 {
     if (g_pVisualizationMgr)

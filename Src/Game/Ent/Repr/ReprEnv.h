@@ -1,5 +1,5 @@
 // What the representations read of the running battle and the program: the aspects by name, the
-// graphic world that makes and owns their visuals, the camera's zoom factor and screen axes, the
+// graphic world that makes and owns their visuals, the camera's zoom factor, screen axes and view, the
 // visualisation manager's criteria results, the user's unit-look settings, the real-time clock,
 // the ground height and the local side. Each answers sensibly when its owner is absent (no
 // graphic world: nothing is made; no manager: only NO_VISIBLE hides), so the simulation runs
@@ -23,6 +23,9 @@ CGRWorld* ReprWorld();
 float ReprZoom();
 // The camera's horizontal and vertical screen-plane axes.
 void ReprScreenAxes(TVec3& right, TVec3& up);
+// Whether a sphere of the world is at least partly in the camera's view; always true without a
+// graphic world (nothing is drawn, so nothing is off screen).
+bool ReprOnScreen(const TVec3& centre, float radius);
 // Whether a visibility-criteria row is visible this frame (row 1 NO_VISIBLE never is).
 bool ReprCriteriaVisible(int32_t row);
 // The user's 3D unit models option, and the unit-marker option that puts markers in their place.

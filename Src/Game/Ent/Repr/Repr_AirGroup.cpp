@@ -263,7 +263,8 @@ void CRepr_AirGroup::StartManoeuvres(int32_t manoeuvre, uint8_t mirrored)
         plane.targetAttitude = Change(AirKeyFrame(m.first), plane.mirrored != 0);
     }
     finished = 0;
-    allFinished = 0;
+    // With no plane to fly it the manoeuvre is over at once.
+    allFinished = count == 0 ? 1 : 0;
 }
 
 void CRepr_AirGroup::Advance(TPlane& plane, float now)

@@ -175,8 +175,10 @@ void CRepr_ShootableIcon::MakeIcon(TIcon& icon)
 void CRepr_ShootableIcon::UpdateFrame()
 {
     std::vector<const CEnt*> guns;
-    // Only a row that can show is filled.
-    if (m_capacity > 0 && RowWanted(owner, container) && BaseVisible())
+    // Only a row that can show and lies in the view is filled: the guns are looked for around
+    // the rows on screen, not around every enemy the side sees.
+    const float rowReach = kIconStep * ReprZoom() * static_cast<float>(m_capacity);
+    if (m_capacity > 0 && RowWanted(owner, container) && BaseVisible() && ReprOnScreen(GetWorldPos(), rowReach))
         guns = GunsReaching(*owner, LocalSide(), static_cast<size_t>(m_capacity));
     m_shownCount = static_cast<int32_t>(guns.size());
     for (int32_t i = 0; i < m_capacity; ++i)

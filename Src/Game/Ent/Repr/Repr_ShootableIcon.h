@@ -2,8 +2,9 @@
 // battalion, one icon (TEXBLOCK, IMAGE) for each of up to three of the local side's gun
 // battalions whose first weapon reaches it, nearest first, each with a bar of the time its gun
 // still needs to reload (colours and sizes from BARDATA1). The row is filled every frame for the
-// display only and centred on the position rule's point at every zoom; with no gun in reach
-// nothing is drawn. Its sprites and bars belong to the graphic world; the records are owned here.
+// display only, and only while it lies in the camera's view, and centred on the position rule's
+// point at every zoom; with no gun in reach or off screen nothing is drawn. Its sprites and bars belong to the graphic
+// world; the records are owned here.
 #pragma once
 
 #include "Base/Maths.h"
