@@ -29,10 +29,11 @@
 // are recorded as OUTPUT/NAME; with --replay NAME a recording is played back (its battle and side).
 // With --side the player plays that side and the computer the other; with --passive-computer the
 // computer's units decide nothing. Each hour line ends with the orders the computer gave in the
-// hour and the places each side holds. With --log-air the air groups' state changes and each
-// side's planes lost in the hour are printed too (see BattleAir.h). After each hour line come the
-// message log's new lines and the reinforcements that arrived (see BattleHistory.h). With
-// --probe-saves the hours are followed by the save probe (see SaveProbe.h).
+// hour and the places each side holds. With --log-air the air groups' state changes, each
+// side's planes lost in the hour and the crates and parachutists still falling are printed too
+// (see BattleAir.h). After each hour line come the message log's new lines and the
+// reinforcements that arrived (see BattleHistory.h). With --probe-saves the hours are followed
+// by the save probe (see SaveProbe.h).
 #pragma once
 
 #include "BattleAir.h"
