@@ -3,10 +3,10 @@
 // and one sprite for each falling crate or parachutist. It only mirrors what the brain holds (the
 // marker positions and shown flags, which are saved, and the falling records, which are not), so
 // a loaded game shows the same markers again; nothing here changes the simulation. A falling
-// record's sprite lives as long as the record: it is killed once the record has landed. Visuals are made
-// once a graphic world is there and the group has a home airfield; the rings and sprites belong to
-// the graphic world and are marked dead on release, the click boxes go back to the input manager.
-// Main thread only.
+// record's sprite lives as long as the record: it is killed once the record has landed. Visuals
+// are made once a graphic world is there and the group has a home airfield; the rings and sprites
+// belong to the graphic world and are marked dead on release, the click boxes go back to the
+// input manager. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
