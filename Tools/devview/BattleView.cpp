@@ -299,6 +299,14 @@ bool CBattleView::SaveWhenDue()
     if (m_saved || m_asked.saveFile.empty() || m_game->GameTime() < m_asked.saveAtHours * kSecondsPerHour)
         return true;
     m_saved = true;
+    // The ticks ran back to back with no frame: the criteria follow the camera and every look's
+    // visibility them (no frame hook runs, so nothing counts on), so the saved game holds what a
+    // player saving here would see and a loaded game saved at once is the same game.
+    if (g_pVisualizationMgr)
+        g_pVisualizationMgr->UpdateVisCriteria();
+    m_game->GameWorld()->RefreshRepresentations();
+    if (m_game->GRWorld())
+        m_game->GRWorld()->Update();
     if (m_game->Save(m_asked.saveFile.c_str()) != 0)
     {
         std::fprintf(stderr, "velmarra-devview: the game cannot be saved as %s\n", m_asked.saveFile.c_str());
