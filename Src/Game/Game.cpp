@@ -272,19 +272,33 @@ void CGame::Frame(const TGameFrameTime& clock)
     // The floating loss numbers rise and fade every frame.
     if (projectiles)
         projectiles->UpdateFloatingTexts();
-    // The entity panels follow their units every frame, paused or not, and so do the name plates
-    // on the screen.
+    // The entity panels follow their units every frame, paused or not, and so do the looks on the
+    // map: whether a tick ran or not, they follow the camera's zoom and the view's switches.
     if (m_gameWorld)
         for (const std::unique_ptr<CEnt>& ent : m_gameWorld->entities)
-        {
             if (ent->itfCtr)
                 ent->itfCtr->Refresh();
-            if (ent->reprCtr)
-                ent->reprCtr->UpdateScreenLooks();
-        }
+    UpdateLooks();
+    // The world's screen labels and icons follow, then the overlays anchored over the map.
+    if (m_gameWorld)
+    {
+        m_gameWorld->UpdateDivisionLabels();
+        m_gameWorld->UpdateSupplierCityIcons(static_cast<int32_t>(clock.frameMs));
+    }
+    if (m_grWorld)
+        m_grWorld->UpdateOverlayAnchors();
     // Always last: the world chooses the cursor's terrain shape.
     if (m_gameWorld)
         m_gameWorld->UpdateCursorShape();
+}
+
+void CGame::UpdateLooks() const
+{
+    if (!m_gameWorld)
+        return;
+    for (const std::unique_ptr<CEnt>& ent : m_gameWorld->entities)
+        if (ent->reprCtr && !(ent->gameEntity && ent->gameEntity->destroyed))
+            ent->reprCtr->UpdateByKind();
 }
 
 void CGame::UpdateClocks(uint32_t frameMs)

@@ -79,8 +79,11 @@ public:
     const std::string& LoadError() const { return m_loadError; }
     // Tears the battle down and deletes the orders still pending; harmless twice.
     void Stop();
-    // The per-frame operation: the graphic world's timed visuals, clocks, then one tick when it
-    // is due, the game is not paused and the session holds a turn bundle.
+    // The per-frame operation, the one place that orders the battle's frame: the view criteria
+    // from the camera, the graphic world's timed visuals, clocks, one tick when it is due, the
+    // game is not paused and the session holds a turn bundle, then (tick or not) the panels,
+    // every entity's looks, the division labels and supplier icons, the overlays anchored over the
+    // map and the cursor's shape. The developer viewer's battle runs its frames through it too.
     void Frame(const TGameFrameTime& clock);
     // Hands a new order to the game, which owns it from then on; it goes out with the next tick.
     void SubmitOrder(std::unique_ptr<TOrder> order);
@@ -90,6 +93,10 @@ public:
     void Tick(float now);
     // Hands the game's clocks to the graphic world's visuals (particles, decals, markers).
     void PublishWorldClock() const;
+    // Every entity's looks show what the last tick left as the camera and the view's switches
+    // now show it (visibility, fades, zoom scale, places, frame hooks); a destroyed entity's stay.
+    // Changes nothing the simulation reads.
+    void UpdateLooks() const;
     void ExecuteOrders();
     void SendSyncCheck();
     // The short synchronisation sum over the battle world's entities, in list order.

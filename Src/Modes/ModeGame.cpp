@@ -331,13 +331,6 @@ void CModeGame::Update()
     clock.now = m_manager.TotalSeconds();
     clock.frameMs = static_cast<uint32_t>(m_manager.FrameMilliseconds());
     m_game->Frame(clock);
-    if (CGameWorld* world = m_game->GameWorld())
-    {
-        world->UpdateDivisionLabels();
-        world->UpdateSupplierCityIcons(static_cast<int32_t>(clock.frameMs));
-    }
-    if (CGRWorld* world = m_game->GRWorld())
-        world->UpdateOverlayAnchors();
     CGoalsMgr* goals = Goals();
     if (!goals)
         return;

@@ -167,7 +167,6 @@ TEST_F(EntFixture, UpdateRunsTheComponentsInOrderAndNothingOnceDestroyed)
     entity->Update();
     EXPECT_EQ(m_log, (TLog{"brain", "motor", "game entity"}));
     EXPECT_EQ(entity->previousPosition.y, 6.0f);
-    EXPECT_EQ(entity->reprCtr->updates, 1u);
 
     m_log.clear();
     entity->updateGameEntity = 0;
@@ -178,7 +177,6 @@ TEST_F(EntFixture, UpdateRunsTheComponentsInOrderAndNothingOnceDestroyed)
     entity->gameEntity->destroyed = 1;
     entity->Update();
     EXPECT_TRUE(m_log.empty());
-    EXPECT_EQ(entity->reprCtr->updates, 2u);
 }
 
 TEST_F(EntFixture, EveryMoveReplacesSyncsAndRefiles)

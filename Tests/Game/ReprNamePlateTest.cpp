@@ -236,7 +236,7 @@ TEST_F(NamePlateTest, APlateFollowsTheCameraEveryFrame)
     {
         ZoomTo(zoom);
         const TPointI at = Anchor();
-        m_place->reprCtr->UpdateScreenLooks();
+        m_place->reprCtr->UpdateByKind();
         EXPECT_EQ(Plate().Background()->Position().x, at.x - 64) << zoom;
         EXPECT_EQ(Plate().Background()->Position().y, at.y - 30) << zoom;
     }

@@ -444,12 +444,13 @@ TEST(BattleViewProgram, AColumnShowsItsModelsWhereItStandsAndLaterFurtherAlongIt
         << "the models stood at the first place";
     EXPECT_GT(ChangedShareAround(early.shot, later.shot, later.screen[0], later.screen[1], kHalf), 0.2)
         << "the models stand at the second place";
-    // The vehicles' dark paint, at their full size, where they stand and not where they are not.
+    // The vehicles' paint, at their full size, where they stand and not where they are not: under
+    // the game's own light of the battle's hazy dawn it stands well below the bright snow.
     const auto dark = [](const TestSupport::TScreenshot& shot, const int32_t* at)
     {
         return shot.Count(at[0] - kHalf, at[1] - kHalf, 2 * kHalf + 1, 2 * kHalf + 1,
                           [](uint32_t rgb) {
-                              return std::max({(rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu}) < 115u;
+                              return std::max({(rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu}) < 160u;
                           });
     };
     EXPECT_GE(dark(early.shot, early.screen), 50);

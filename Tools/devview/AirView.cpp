@@ -191,10 +191,7 @@ void CAirView::Update()
         DropBombs();
     if (g_pVisualizationMgr)
         g_pVisualizationMgr->UpdateVisCriteria();
-    if (m_game->GameWorld())
-        for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
-            if (entity->reprCtr)
-                entity->reprCtr->UpdateByKind();
+    m_game->UpdateLooks();
     if (m_game->GameWorld())
         m_game->GameWorld()->RefreshRepresentations();
     if (m_game->GRWorld())

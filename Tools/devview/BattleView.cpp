@@ -299,9 +299,14 @@ bool CBattleView::SaveWhenDue()
     if (m_saved || m_asked.saveFile.empty() || m_game->GameTime() < m_asked.saveAtHours * kSecondsPerHour)
         return true;
     m_saved = true;
-    // The ticks ran back to back: the looks are brought up to the camera, as the game's frames
-    // keep them, so the saved game holds what a player saving here would see.
-    Update();
+    // The ticks ran back to back with no frame: the criteria follow the camera and every look's
+    // visibility them (no frame hook runs, so nothing counts on), so the saved game holds what a
+    // player saving here would see and a loaded game saved at once is the same game.
+    if (g_pVisualizationMgr)
+        g_pVisualizationMgr->UpdateVisCriteria();
+    m_game->GameWorld()->RefreshRepresentations();
+    if (m_game->GRWorld())
+        m_game->GRWorld()->Update();
     if (m_game->Save(m_asked.saveFile.c_str()) != 0)
     {
         std::fprintf(stderr, "velmarra-devview: the game cannot be saved as %s\n", m_asked.saveFile.c_str());
@@ -325,7 +330,7 @@ void CBattleView::RunHours(float hours)
     {
         now += CGame::kTickSeconds;
         SubmitDueOrders();
-        m_game->Tick(now);
+        TickWithLooks(now);
         if (m_asked.logAir)
             m_air.AfterTick(*m_game->GameWorld(), m_game->TickCount());
         if (m_game->GameTime() >= nextLook)
@@ -348,6 +353,14 @@ void CBattleView::RunHours(float hours)
         }
         SaveWhenDue();
     }
+}
+
+void CBattleView::TickWithLooks(float now)
+{
+    m_game->Tick(now);
+    // The hours run their ticks back to back with no frame between: the looks follow each tick as
+    // a game whose every frame ticks shows them, so a saved game holds the looks a player sees.
+    m_game->UpdateLooks();
 }
 
 void CBattleView::SubmitDueOrders()
@@ -391,7 +404,7 @@ BattleView::TProbeDriver CBattleView::ProbeDriver()
     driver.tick = [this]
     {
         m_probeNow += CGame::kTickSeconds;
-        m_game->Tick(m_probeNow);
+        TickWithLooks(m_probeNow);
     };
     driver.ordersGivenThrough = [this](uint32_t tick)
     {
@@ -751,24 +764,27 @@ int CBattleView::ShowUnit(const std::string& name) const
 
 void CBattleView::Update()
 {
-    // The ticks ran before the camera took its place: as the game's own frame does, the criteria
-    // follow the camera's zoom, and every entity's looks are shown or hidden by them.
-    if (g_pVisualizationMgr)
-        g_pVisualizationMgr->UpdateVisCriteria();
-    if (m_game && m_game->GameWorld())
-        m_game->GameWorld()->RefreshRepresentations();
-    if (m_game && m_game->GRWorld())
-        m_game->GRWorld()->Update();
     if (m_asked.hover)
         HoverAsked();
     if (m_asked.hud)
         PrintCameraJump();
-    if (m_asked.play && m_game)
+    if (!m_game)
+        return;
+    if (m_asked.play)
     {
         // One tick a frame: the game's frame finds its next tick due at once.
         m_game->Frame(TGameFrameTime{m_game->NextTickTime(), static_cast<uint32_t>(CGame::kTickSeconds * 1000.0f)});
         ++m_ticksPlayed;
+        return;
     }
+    // A battle that is only looked at: its next tick never falls due and its clocks stand.
+    m_game->Frame(TGameFrameTime{m_game->NextTickTime() - CGame::kTickSeconds, 0});
+}
+
+void CBattleView::PreRender()
+{
+    if (m_game && m_game->GRWorld())
+        m_game->GRWorld()->Update();
 }
 
 void CBattleView::HoverAsked()

@@ -130,9 +130,11 @@ public:
     ~CBattleView() override;
     // Starts the battle, prints the counts and runs the hours.
     int Init() override;
-    // Brings the units' looks and the graphic world up to the camera (criteria, terrain, add-ons,
-    // visuals) before it is drawn.
+    // The game's own frame: with --play its tick is due at once (one tick a frame), otherwise it
+    // runs as a frame before the next tick, so the looks follow the camera as a paused game's do.
     void Update() override;
+    // The graphic world follows the camera (terrain, add-ons, visuals) before it is drawn.
+    void PreRender() override;
     // Draws the battle's graphic world as the last tick left it.
     void Render() override;
     // The HUD's controllers that follow the view (the screen markers) hear of each camera move.
@@ -191,6 +193,8 @@ private:
     bool SaveWhenDue();
     // Submits the scripted orders whose tick the game has reached.
     void SubmitDueOrders();
+    // One tick of an hours run or a save probe, then the looks as the frame after it shows them.
+    void TickWithLooks(float now);
     // The probe's hold on the view: a new start of the battle, its ticks and its orders.
     BattleView::TProbeDriver ProbeDriver();
     // A new game of the battle from its start, as Init made the first; false when it does not start.

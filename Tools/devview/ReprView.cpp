@@ -296,15 +296,10 @@ void CReprView::Update()
 {
     if (g_pVisualizationMgr)
         g_pVisualizationMgr->UpdateVisCriteria();
-    // The looks' own steps, as the running game gives them: the switches, the frame hooks (the
-    // settlements' fade, the bars' values) and the name plates' fade on the screen.
-    if (m_game && m_game->GameWorld())
-        for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
-            if (entity->reprCtr)
-            {
-                entity->reprCtr->UpdateByKind();
-                entity->reprCtr->UpdateScreenLooks();
-            }
+    // The staged looks' own steps: the switches, the frame hooks (the settlements' fade, the bars'
+    // values, the name plates' fade on the screen) and the visibility.
+    if (m_game)
+        m_game->UpdateLooks();
     if (m_game && m_game->GameWorld())
         m_game->GameWorld()->RefreshRepresentations();
     if (m_game && m_game->GRWorld())

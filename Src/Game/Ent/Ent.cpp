@@ -594,8 +594,7 @@ void CEnt::Update()
     previousPosition = position;
     if (motor)
         motor->Update();
-    if (reprCtr)
-        reprCtr->Update();
+    // The looks are the frame's (CGame::UpdateLooks): a tick changes only what they show.
     if (updateGameEntity && gameEntity)
         gameEntity->Update();
 }
@@ -666,8 +665,9 @@ void CEnt::RemoveFromWorld(uint8_t keep)
         g_pGameWorld->logicGrid->RemoveEntity(*this);
     if (g_pGameWorld->corpses)
         g_pGameWorld->corpses->Add(*this, g_pGame ? g_pGame->GameTime() : 0.0f);
+    // The frame no longer runs a destroyed entity's looks: its dead look shows now.
     if (reprCtr)
-        reprCtr->Update();
+        reprCtr->UpdateByKind();
     g_pGameWorld->NotifyWatchers();
 }
 

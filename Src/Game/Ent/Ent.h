@@ -88,8 +88,8 @@ public:
     // Makes the panel of the entity's kind into the panel slot and opens it (none for the kinds
     // without a panel); an earlier panel goes first.
     void CreateItfCtr();
-    // Once per tick: vision, brain, previous position, motor, representations, game entity.
-    // Nothing while the game entity is destroyed.
+    // Once per tick: vision, brain, previous position, motor, game entity (the representations
+    // follow in the game's frame). Nothing while the game entity is destroyed.
     void Update();
 
     // Moves: each re-places the representations, syncs the motor and re-files the entity.

@@ -256,12 +256,6 @@ int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
     return result;
 }
 
-void CReprCtr::Update()
-{
-    ++updates;
-    UpdateByKind();
-}
-
 void CReprCtr::UpdateByKind()
 {
     UpdateFloatingText();
@@ -272,12 +266,6 @@ void CReprCtr::UpdateByKind()
     if (!Hidden())
         for (int32_t slot : m_used)
             m_slots[slot]->ApplyVisibility();
-}
-
-void CReprCtr::UpdateScreenLooks()
-{
-    if (CRepr* plate = m_slots[RSLOT_NAMEPLATE].get())
-        plate->UpdateFrame();
 }
 
 void CReprCtr::EnableSlot(int32_t slot, bool on)

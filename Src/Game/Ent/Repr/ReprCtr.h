@@ -66,16 +66,12 @@ public:
     int32_t Build(CEnt* ownerEnt, const TDtbNode* node);
     // The same for a given local side (a load builds for the side that saved first).
     int32_t Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide);
-    // The entity's per-tick representation step.
-    void Update();
-    // The floating text, the switches by entity kind (until dead), every frame hook, then the
-    // visibility unless hidden.
+    // Every drawn frame, paused or not (the game's frame runs it): the floating text, the switches
+    // by entity kind (until dead), every frame hook (the group's turn, the settlement's fade, the
+    // bars, the name plate), then the visibility, zoom scale and place unless hidden.
     void UpdateByKind();
     // Places every representation after the owner moved.
     void PlaceAll();
-    // Every drawn frame, paused or not: the screen-space looks (the name plate) fade and follow the
-    // camera; the others run with the entity's update.
-    void UpdateScreenLooks();
     // Re-applies every representation's visibility (after a hidden flag changed).
     static void RefreshAll(CReprCtr& container);
     // The player's selection (0..3) on every representation.
@@ -154,10 +150,9 @@ public:
     // The last status icons and country icon picked.
     TStatusIcons statusIcons;
     int32_t countryIcon = -1;
-    // How many refreshes, placements and updates it had.
+    // How many refreshes and placements it had.
     uint32_t refreshes = 0;
     uint32_t placements = 0;
-    uint32_t updates = 0;
 
 private:
     // Deletes every representation.
