@@ -7,6 +7,7 @@
 #include "Base/Setup.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
+#include "Game/DaylightShadow.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
@@ -674,4 +675,5 @@ void CGameWorld::UpdateDayLight(const TDate& date) const
     const float v = table[(hour + 23) % 24] * (1.0f - f) + table[hour % 24] * f;
     for (float& component : g_pGRWorld->ambientColour)
         component = v;
+    g_pGRWorld->shadowStrength = DaylightShadowStrength(v, table);
 }

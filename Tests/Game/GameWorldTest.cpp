@@ -12,6 +12,7 @@
 #include "Base/Setup.h"
 #include "BattleFiles.h"
 #include "Game/DataTables.h"
+#include "Game/DaylightShadow.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
@@ -389,5 +390,50 @@ TEST(WorldNotices, ANoticeFadesInStandsAndFadesOut)
         EXPECT_EQ(notices.Timer(NOTICE_CONQUER_AXIS), c.timer);
         EXPECT_EQ(notices.Alpha(NOTICE_CONQUER_AXIS), c.alpha) << c.timer;
     }
+}
+// The shadows follow the daylight row: none in its darkest hour, the full daylight strength in its
+// brightest, a blend of the two in the minutes between; a world no daylight has lit yet casts
+// full shadows.
+TEST_F(GameWorld, ShadowsFollowTheDaylightRow)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    WorldTest::CRecordingWorldDevice device;
+    CCamera camera;
+    CGRWorld graphic(device, camera, setup);
+    EXPECT_FLOAT_EQ(graphic.shadowStrength, kDaylightShadowStrength);
+    CGameWorld& w = Started(At(12, 0));
+    const float* hours = g_dataTables.visionHour;
+    const auto darkest = static_cast<uint32_t>(std::min_element(hours, hours + kHourCount) - hours);
+    const auto brightest = static_cast<uint32_t>(std::max_element(hours, hours + kHourCount) - hours);
+    // The light of an hour o'clock is the level of the hour before.
+    w.UpdateDayLight(At((darkest + 1) % 24, 0));
+    EXPECT_FLOAT_EQ(graphic.shadowStrength, 0.0f);
+    w.UpdateDayLight(At((brightest + 1) % 24, 0));
+    EXPECT_FLOAT_EQ(graphic.shadowStrength, kDaylightShadowStrength);
+    w.UpdateDayLight(At((darkest + 1) % 24, 30));
+    EXPECT_GT(graphic.shadowStrength, 0.0f);
+    EXPECT_LT(graphic.shadowStrength, kDaylightShadowStrength);
+}
+
+TEST(DaylightShadow, NoneAtTheDarkestLevelFullAtTheBrightestInProportionBetween)
+{
+    const float row[24] = {0.3f, 0.3f, 0.3f, 0.3f, 0.3f,  0.3f,  0.35f, 0.45f, 0.7f, 0.9f, 1.0f, 1.0f,
+                           1.0f, 1.0f, 1.0f, 0.9f, 0.65f, 0.45f, 0.35f, 0.3f,  0.3f, 0.3f, 0.3f, 0.3f};
+    const float flat[24] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f,
+                            0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const struct
+    {
+        const float* hours;
+        float ambient, strength;
+    } cases[] = {
+        {row, 0.3f, 0.0f},
+        {row, 1.0f, kDaylightShadowStrength},
+        {row, 0.65f, kDaylightShadowStrength * 0.5f},
+        {row, 0.1f, 0.0f},                     // darker than any hour
+        {row, 1.5f, kDaylightShadowStrength},  // brighter than any hour
+        {flat, 0.5f, kDaylightShadowStrength}, // no hour darker than another: no night
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(DaylightShadowStrength(c.ambient, c.hours), c.strength, 1e-6f) << c.ambient;
 }
 } // namespace

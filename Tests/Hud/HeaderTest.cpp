@@ -136,6 +136,7 @@ TEST_F(Header, SwitchesReachTheGamesViewAndTheUserSettings)
         {"TOGGLE_SHOWSCREENMARKERS", &view.showScreenMarkers},
         {"TOGGLE_SHOW3DMODELS", &m_setup.profile.models3D},
         {"TOGGLE_NATO_MODELS", &m_setup.profile.natoSymbols},
+        {"TOGGLE_SHADOWS", &m_setup.profile.shadows},
         {"TOGGLE_SHOWENTNAMES", &view.showDivisionLabels},
         {"TOGGLE_SHOWTACTICMAP", &g_showFortressZones},
     };

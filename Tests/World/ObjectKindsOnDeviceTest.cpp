@@ -13,6 +13,7 @@
 #include "RecordingWorldDevice.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -279,30 +280,100 @@ TEST_F(ObjectKindsOnDevice, AFlaggedModelBeyond7250UnitsIsCulledWithoutSkinningO
     }
 }
 
-TEST_F(ObjectKindsOnDevice, AShadowCastFrameAfterFrameKeepsToOneRenderTarget)
+TEST_F(ObjectKindsOnDevice, AShadowTextureIsDrawnAgainOnlyWhenWhatItShowsChanged)
 {
-    // Each update draws the shadow into a render target of the pool; the world's drawing gives
-    // back those no shadow used in the frame, so the pool does not grow by one a frame.
+    // The model's box reaches 58 units from its origin and its shadow texture is 32 texels over
+    // 200 units: what moves a silhouette point by half a texel (3.125 units) or more is drawn
+    // anew; what moves it less, or only moves the model, keeps the texture, whose patch follows
+    // the model. A frame out of view gives the target back to the pool.
     m_setup.profile.shadows = 1;
-    m_world->shadowStrength = 0.5f;
     TAspect aspect;
     aspect.model = MakeNameKey("Tank");
     aspect.shadow = ASPECT_SHADOW_ON;
     aspect.shadowSize = 200.0f;
-    CVI_Obj3D* visual = m_world->CreateObj3DEx(aspect, nullptr, nullptr, nullptr);
-    LookFrom({0.0f, -2000.0f, 500.0f});
+    CVI_Obj3D* visual = m_world->CreateObj3DEx(aspect, nullptr, "TankLow", nullptr);
+    ASSERT_NE(visual->mainModel, nullptr);
+    visual->mainModel->box = {{-30.0f, -30.0f, 0.0f}, {60.0f, 60.0f, 40.0f}};
+    visual->instance->main.bones.resize(2);
+    ASSERT_EQ(visual->instance->shadowTexSize, 32);
+    const TVec3 sun = Vec3Normalized({-0.4f, -0.5f, -0.75f});
+    m_world->lightDirection = sun;
     CRenderTargetPool& pool = *m_graphics->RenderTargets();
-    const int sizeClass = TextureSizeToIndex(static_cast<uint32_t>(visual->instance->shadowTexSize));
-    for (uint32_t frame = 1; frame <= 5; ++frame)
+    uint32_t frame = 0;
+    auto Frame = [&](bool inView)
     {
-        g_frameClock.frameNumber = frame;
+        g_frameClock.frameNumber = ++frame;
         m_world->Pass(PASS_SHADOW).selfDrawn.clear();
-        visual->Update();
-        ASSERT_EQ(m_world->Pass(PASS_SHADOW).selfDrawn.size(), 1u);
+        if (inView)
+            visual->Update();
         m_world->Render();
+    };
+    auto TurnLight = [&](float radians)
+    {
+        const float c = std::cos(radians), s = std::sin(radians);
+        const TVec3 d = m_world->lightDirection;
+        m_world->lightDirection = {d.x * c - d.y * s, d.x * s + d.y * c, d.z};
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } cases[] = {
+        {"standing", [] {}, false},
+        {"moving 300 units",
+         [&] {
+             visual->SetPosition(Vec3Add(visual->position, {300.0f, 0.0f, 0.0f}));
+         },
+         false},
+        {"the light turning a tenth of a degree", [&] { TurnLight(0.0017f); }, false},
+        {"the light turning two degrees", [&] { TurnLight(0.035f); }, true},
+        {"turning a tenth of a degree",
+         [&] {
+             visual->SetPosDir(visual->position, {0.0f, 0.0f, 0.0017f});
+         },
+         false},
+        {"turning ten degrees",
+         [&] {
+             visual->SetPosDir(visual->position, {0.0f, 0.0f, 0.17f});
+         },
+         true},
+        {"a bone moving 10 units", [&] { visual->instance->main.bones[1].final.At(3, 2) += 10.0f; }, true},
+        {"growing by half", [&] { visual->SetScale(1.5f); }, true},
+        {"the low-detail model taking over",
+         [&] {
+             LookFrom({0.0f, -6000.0f, 1000.0f});
+         },
+         true},
+        {"a frame out of view", [&] { Frame(false); }, true},
+    };
+    LookFrom({0.0f, -2000.0f, 500.0f});
+    Frame(true);
+    ASSERT_EQ(visual->shadow.Draws(), 1u);
+    ASSERT_EQ(visual->shadowReady, 1);
+    for (const auto& c : cases)
+    {
+        const uint32_t draws = visual->shadow.Draws();
+        const TVec3 corner = visual->shadowCorners[0], at = visual->position;
+        c.change();
+        Frame(true);
+        EXPECT_EQ(visual->shadow.Draws() - draws, c.drawn ? 1u : 0u) << c.what;
+        ASSERT_EQ(visual->shadowReady, 1) << c.what;
+        ASSERT_EQ(m_world->Pass(PASS_SHADOW).selfDrawn.size(), 1u) << c.what;
+        if (!c.drawn)
+            EXPECT_NEAR(visual->shadowCorners[0].x - corner.x, visual->position.x - at.x, 0.01f)
+                << c.what << ": the patch follows the model";
     }
-    EXPECT_EQ(pool.ItemCount(sizeClass), 2u) << "this frame's target and the last one's, freed for the next";
-    ASSERT_GE(pool.UsedHead(sizeClass), 0);
-    EXPECT_EQ(pool.Item(sizeClass, pool.UsedHead(sizeClass)).owner, visual->instance.get());
-    EXPECT_EQ(pool.Item(sizeClass, pool.UsedHead(sizeClass)).next, -1) << "one target in use";
+    const int sizeClass = TextureSizeToIndex(32);
+    EXPECT_EQ(pool.UsedHead(sizeClass) >= 0 ? pool.Item(sizeClass, pool.UsedHead(sizeClass)).next : -2, -1)
+        << "one target in use";
+    EXPECT_LE(pool.ItemCount(sizeClass), 2u) << "the targets given back are taken again";
+
+    // At night the world casts no shadow: none is drawn or queued.
+    m_world->shadowStrength = 0.0f;
+    const uint32_t draws = visual->shadow.Draws();
+    TurnLight(0.5f);
+    Frame(true);
+    EXPECT_EQ(visual->shadow.Draws(), draws);
+    EXPECT_TRUE(m_world->Pass(PASS_SHADOW).selfDrawn.empty());
 }

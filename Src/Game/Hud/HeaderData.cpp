@@ -37,6 +37,7 @@ enum EToggleKind : uint8_t
     TOGGLE_UNIT_MARKERS,  // the user's unit markers
     TOGGLE_MINIMAP,       // the minimap window
     TOGGLE_FORTRESS,      // the fortress zones around places and bunkers: the tactical map
+    TOGGLE_SHADOWS,       // the player's shadows setting: the models' and the forests' shadows
 };
 
 struct TToggleRow
@@ -75,7 +76,7 @@ constexpr TToggleRow kToggles[CHeaderToggles::kCount] = {
     {"TOGGLE_ALLIEDENEMY", "SHOWALLIEDENEMY", TOGGLE_OWN, nullptr, 1},
     {"TOGGLE_AXISENEMY", "SHOWAXISENEMY", TOGGLE_OWN, nullptr, 1},
     {"TOGGLE_SHOW3DMODELS", "SHOW3DMODELS", TOGGLE_UNIT_MODELS, nullptr, 0},
-    {"TOGGLE_SHADOWS", "SHOWSHADOWS", TOGGLE_OWN, nullptr, 1},
+    {"TOGGLE_SHADOWS", "SHOWSHADOWS", TOGGLE_SHADOWS, nullptr, 0},
     {"TOGGLE_FX", "SHOWFX", TOGGLE_OWN, nullptr, 1},
     {"TOGGLE_FORESTS", "SHOWFORESTS", TOGGLE_OWN, nullptr, 1},
     {"TOGGLE_FXWEATHER", "SHOWFXWEATHER", TOGGLE_OWN, nullptr, 1},
@@ -222,6 +223,8 @@ bool CHeaderToggles::RowState(int32_t row) const
         return MiniMap() && MiniMap()->IsOpen();
     case TOGGLE_FORTRESS:
         return g_showFortressZones != 0;
+    case TOGGLE_SHADOWS:
+        return g_pSetup && g_pSetup->profile.shadows != 0;
     default:
         return g_pVisualizationMgr && g_pVisualizationMgr->*toggle.field != 0;
     }
@@ -291,6 +294,10 @@ bool CHeaderToggles::Toggle(int32_t command)
         break;
     case TOGGLE_FORTRESS:
         g_showFortressZones = on ? 1 : 0;
+        break;
+    case TOGGLE_SHADOWS:
+        if (g_pSetup)
+            g_pSetup->profile.shadows = on ? 1 : 0;
         break;
     }
     return true;

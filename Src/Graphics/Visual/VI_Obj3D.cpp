@@ -135,7 +135,7 @@ void CVI_Obj3D::ReleaseModel()
     instance.reset();
     host.model = nullptr;
     host.instance = nullptr;
-    shadowItem = nullptr;
+    shadow.Forget();
     shadowReady = 0;
 }
 
@@ -213,7 +213,8 @@ void CVI_Obj3D::Update()
     drawBlock = BlockOf(currentModel);
     if (animCtrl)
         UpdateSkinning();
-    if (g_pGRWorld->Setup().profile.shadows && shadowMode == ASPECT_SHADOW_ON &&
+    // Shadows are made only while the world's light casts them.
+    if (g_pGRWorld->Setup().profile.shadows && shadowMode == ASPECT_SHADOW_ON && g_pGRWorld->shadowStrength > 0.0f &&
         d2 <= kShadowDistance * kShadowDistance)
     {
         MakeShadow();
@@ -223,17 +224,29 @@ void CVI_Obj3D::Update()
 
 void CVI_Obj3D::MakeShadow()
 {
-    shadowReady = 0;
-    shadowItem = nullptr;
-    CShader* shader = ShaderOfIndex(SHADER_3DMODEL);
-    CRenderTargetPool* pool = g_pGraphicsMgr ? g_pGraphicsMgr->RenderTargets() : nullptr;
-    if (!shader || !pool || !g_pGraphicsMgr->Device().Render())
-        return;
-    const TVec3 light = g_pGRWorld->lightDirection;
-    shadowItem = RenderModelShadow(g_pGraphicsMgr->Device(), *pool, *instance, drawMatrix, light, *shader,
-                                   static_cast<int32_t>(g_frameClock.frameNumber));
-    const TShadowView view = MakeShadowView(position, light, instance->shadowSize);
-    shadowReady = shadowItem && ShadowPatchCorners(view, position.z, shadowCorners) ? 1 : 0;
+    const TShadowSource source{instance.get(), &drawMatrix, scale, g_pGRWorld->lightDirection};
+    if (!shadow.Shows(source))
+    {
+        shadowReady = 0;
+        shadow.Forget();
+        CShader* shader = ShaderOfIndex(SHADER_3DMODEL);
+        CRenderTargetPool* pool = g_pGraphicsMgr ? g_pGraphicsMgr->RenderTargets() : nullptr;
+        if (!shader || !pool || !g_pGraphicsMgr->Device().Render())
+            return;
+        // A light that runs almost level with the ground casts no patch: nothing is drawn for it.
+        TVec3 corners[4];
+        if (!ShadowPatchCorners(MakeShadowView(position, source.light, instance->shadowSize), position.z, corners))
+            return;
+        shadow.Keep(source,
+                    RenderModelShadow(g_pGraphicsMgr->Device(), *pool, *instance, drawMatrix, source.light, *shader,
+                                      static_cast<int32_t>(g_frameClock.frameNumber)),
+                    position, corners);
+        if (!shadow.Target())
+            return;
+    }
+    shadow.Stamp(static_cast<int32_t>(g_frameClock.frameNumber));
+    shadow.CornersAt(position, shadowCorners);
+    shadowReady = 1;
 }
 
 void CVI_Obj3D::PrepareRender()
@@ -300,9 +313,9 @@ void CVI_Obj3D::Render(uint32_t)
 void CVI_Obj3D::RenderShadow(uint32_t)
 {
     CShader* shader = ShaderOfIndex(SHADER_3DMODEL);
-    if (!g_pGRWorld || g_pGRWorld->shadowStrength <= 0.0f || !shadowReady || !shadowItem || !shader)
+    if (!g_pGRWorld || g_pGRWorld->shadowStrength <= 0.0f || !shadowReady || !shadow.Target() || !shader)
         return;
-    DrawModelShadowPatch(g_pGraphicsMgr->Device(), *shader, shadowItem->texture, shadowCorners,
+    DrawModelShadowPatch(g_pGraphicsMgr->Device(), *shader, shadow.Target()->texture, shadowCorners,
                          g_pGRWorld->shadowStrength);
 }
 

@@ -1,13 +1,15 @@
 // The 3D-model visual (`CVI_Obj3D`): a shared model (with an optional low-detail and a simple
 // one) found or loaded through the graphics manager's model manager, and the instance it owns
 // (bone matrices, shown meshes, colour variant, scale, shadow size). Each frame it is culled far
-// away (flag c), picks its level of detail, skins once, queues its ground shadow, and hands
+// away (flag c), picks its level of detail, skins once, queues its ground shadow (its texture
+// drawn again only when the model, its pose or the light changed), and hands
 // itself to its model's batch block, to the pass's default block (models that draw one by one)
 // or to the world's depth-sorted list (alpha-blended or fading). Its saved record always reads
 // back in step with what was written. Main thread only.
 #pragma once
 
 #include "Graphics/Model/ModelInstance.h"
+#include "Graphics/Visual/ShadowRecord.h"
 #include "Graphics/Visual/Visual.h"
 
 #include <cstdint>
@@ -16,7 +18,6 @@
 
 struct TAspect;
 struct TModel3D;
-struct TRenderTargetItem;
 
 // Shadow texture sizes by the aspect's size code.
 inline constexpr int32_t kShadowTexSizes[5] = {32, 64, 128, 256, 512};
@@ -97,15 +98,16 @@ public:
     uint8_t animate = 1;
     uint32_t lastAnimatedFrame = UINT32_MAX;
     std::string variantName;
-    TRenderTargetItem* shadowItem = nullptr; // this frame's shadow texture, null without one
-    TVec3 shadowCorners[4];
+    CShadowRecord shadow;   // the shadow texture, kept while it still shows the model
+    TVec3 shadowCorners[4]; // this frame's ground corners of the shadow
     uint8_t shadowReady = 0;
     uint8_t loadFailed = 0; // the last record read was damaged or short
 
 private:
     // The block a model draws through in the visual's pass.
     CGRWDrawBlock* BlockOf(TModel3D* model) const;
-    // Makes this frame's shadow texture and its ground corners (needs a device).
+    // Brings the shadow texture up to date (drawn again only when the kept one no longer shows
+    // the model) and places its ground corners at the position (needs a device).
     void MakeShadow();
     // The normal lines the trace options ask for (skinned normals) or ALT+CTRL+N built (static
     // meshes), queued for this frame's 3D traces pass.

@@ -254,8 +254,8 @@ void CGRWorld::SweepDeadVisuals()
 void CGRWorld::Render()
 {
     const TPerfScope meter(PERF_GRAPHIC_WORLD);
-    // The model shadows of this frame were drawn into their render targets by the update; every
-    // other target goes back to the pool, which would otherwise gain one each frame per shadow.
+    // The update marked the render targets of the model shadows this frame shows (kept or drawn
+    // anew); every other target goes back to the pool, which would otherwise gain one per redraw.
     if (g_pGraphicsMgr && g_pGraphicsMgr->RenderTargets())
         g_pGraphicsMgr->RenderTargets()->RecycleUnused(static_cast<int32_t>(g_frameClock.frameNumber));
     const TGRWLight light = Light();

@@ -50,6 +50,9 @@ struct TAspect;
 struct TModel3D;
 struct TTexBlock;
 
+// The shadows' strength in full daylight, and in a world no daylight has lit yet.
+inline constexpr float kDaylightShadowStrength = 0.8f;
+
 // One pass: its visuals (owned), this frame's visible and self-drawn visuals, the add-ons that
 // draw in it, its blocks (owned) and the blocks queued this frame.
 struct TGRWPass
@@ -226,7 +229,8 @@ public:
     TVec3 lightDirection; // unit length
     TVec3 rawLightDirection{1.0f, 1.0f, -1.0f};
     float lightFactor = 1.0f;
-    float shadowStrength = 0.0f;
+    // How dark the model and forest shadows lie (0..1; none at 0): the daylight sets it by the hour.
+    float shadowStrength = kDaylightShadowStrength;
 
 private:
     // Init's steps between the loading stage's opening and the camera's placement.

@@ -144,7 +144,7 @@ void CGWA_Forest::Draw(int32_t pass)
         }
         if (m_windowStale || g_pGRWorld->Camera().Moved())
             UpdateWindow();
-        if (g_pGRWorld->lightFactor != 0.0f && g_pGRWorld->Setup().detail.shadows)
+        if (g_pGRWorld->lightFactor != 0.0f && g_pGRWorld->Setup().profile.shadows)
             DrawTrees(TECH_SHADOW, kShadowDepthBias);
     }
     else if (pass == PASS_FOREST)

@@ -40,7 +40,7 @@ public:
     // naming the file when it does not fit the map or is damaged.
     int Init() override;
     // Pass 2: the window brought up to date when the camera moved, then the shadows when the
-    // world has light and the set-up shadows; pass 5: the trees.
+    // world has light and the player's shadows setting is on; pass 5: the trees.
     void Draw(int32_t pass) override;
     // "Hierbas pintadas:" and the rest of the forest's statistics.
     void PrintDebugStats(int32_t& line) override;
