@@ -111,7 +111,8 @@ public:
 
 // A visual's own device buffers for its mesh (a ground mark, a ribbon), freed with the visual:
 // filled through the device only when the visual says its geometry changed (or while it has
-// none), drawn as they are otherwise, so that a steady frame makes and fills nothing.
+// none), drawn as they are otherwise, so that a steady frame makes no buffer and fills only the
+// meshes that changed.
 class CKeptMesh
 {
 public:
@@ -128,7 +129,6 @@ public:
         }
         return m_buffers.get();
     }
-    bool Stale() const { return m_stale; }
 
 private:
     std::unique_ptr<CGRWBuffer> m_buffers;
