@@ -40,17 +40,24 @@ public:
     void DrawBars(CGRWBuffer&, const TBarVertex*, const TBarVertex*, uint32_t) override {}
     void BeginModelBatches(TModel3D&, const float*, const float*) override {}
     void DrawModelBatch(TModel3D&, size_t, int32_t, const TShaderInstance*, uint32_t, uint32_t) override {}
-    void DrawGroundMesh(const TGroundVertex*, uint32_t, const uint16_t*, uint32_t, CTexture*, uint32_t, float) override
+    void FillGroundMesh(std::unique_ptr<CGRWBuffer>& buffers, const TGroundVertex*, uint32_t, const uint16_t*,
+                        uint32_t) override
     {
+        if (!buffers)
+            buffers = std::make_unique<CGRWBuffer>();
     }
+    void DrawGroundMesh(CGRWBuffer&, uint32_t, uint32_t, CTexture*, uint32_t, float) override {}
     std::unique_ptr<CGRWBuffer> CreateDecalBuffer(uint32_t) override { return std::make_unique<CGRWBuffer>(); }
     bool RestoreDecalBuffer(CGRWBuffer&) override { return false; }
     void UploadDecals(CGRWBuffer&, const TSpriteVertex*, uint32_t, uint32_t) override {}
     void DrawDecals(CGRWBuffer&, uint32_t, uint32_t, float) override {}
-    void DrawRibbon(const TRibbonVertex*, uint32_t, const uint16_t*, uint32_t, uint32_t, float, uint32_t,
-                    int32_t) override
+    void FillRibbon(std::unique_ptr<CGRWBuffer>& buffers, const TRibbonVertex*, uint32_t, const uint16_t*,
+                    uint32_t) override
     {
+        if (!buffers)
+            buffers = std::make_unique<CGRWBuffer>();
     }
+    void DrawRibbon(CGRWBuffer&, uint32_t, uint32_t, uint32_t, float, uint32_t, int32_t) override {}
     void BuildDirArrowShape(const TDirArrowVertex*, const uint16_t*) override {}
     void DrawDirArrow(const TMatrix4&, float, uint32_t, int32_t) override {}
     float FreeTextureMemoryMB() const override { return 512.0f; }

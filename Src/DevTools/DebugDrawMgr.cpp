@@ -255,12 +255,23 @@ void CDebugDrawMgr::DeleteObject(int32_t id)
 int32_t CDebugDrawMgr::CreateLineObject(std::vector<TVec3> points, std::vector<uint32_t> pairs, uint32_t colour)
 {
     int32_t id = 0;
-    TSDO* object = CreateObject(SDO_3DILINES, &id);
+    CreateObject(SDO_3DILINES, &id);
+    ReplaceLineObject(id, points, pairs, colour);
+    return id;
+}
+
+bool CDebugDrawMgr::ReplaceLineObject(int32_t id, const std::vector<TVec3>& points, const std::vector<uint32_t>& pairs,
+                                      uint32_t colour)
+{
+    TSDO* object = Object(id);
+    if (!object)
+        return false;
+    object->Clear();
     for (const TVec3& point : points)
         object->AddPoint(point, colour);
     for (size_t k = 0; k + 1 < pairs.size(); k += 2)
         object->AddIndexPair(pairs[k], pairs[k + 1]);
-    return id;
+    return true;
 }
 
 void CDebugDrawMgr::ShowLineObject(int32_t id, bool shown)

@@ -139,6 +139,10 @@ public:
     // Keeps an indexed line object of points joined in pairs (pairs past the points dropped),
     // all in one colour; its id.
     int32_t CreateLineObject(std::vector<TVec3> points, std::vector<uint32_t> pairs, uint32_t colour);
+    // Puts new points and pairs in a line object in place of what it held (its buffer is refilled
+    // at its next draw); false when no object has the id.
+    bool ReplaceLineObject(int32_t id, const std::vector<TVec3>& points, const std::vector<uint32_t>& pairs,
+                           uint32_t colour);
     // Shows or hides an object; nothing for an id it does not hold.
     void ShowLineObject(int32_t id, bool shown);
     void DeleteLineObject(int32_t id) { DeleteObject(id); }

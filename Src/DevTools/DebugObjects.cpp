@@ -13,7 +13,7 @@ void TSDO::Draw(CSDODevice& device)
 {
     if (m_stale)
     {
-        m_buffer = Build(device);
+        Build(device, m_buffer);
         m_stale = false;
         ++m_builds;
     }
@@ -68,11 +68,19 @@ void TSDO_3DLines::AddCircle(float radius, const TVec3& centre, int32_t n, uint3
     }
 }
 
-std::unique_ptr<CSDOBuffer> TSDO_3DLines::Build(CSDODevice& device) const
+void TSDO_3DLines::Clear()
+{
+    m_points.clear();
+    m_colours.clear();
+    MarkStale();
+}
+
+void TSDO_3DLines::Build(CSDODevice& device, std::unique_ptr<CSDOBuffer>& slot) const
 {
     if (m_colours.empty())
-        return nullptr;
-    return device.CreateBuffer(m_points.data(), m_colours.data(), static_cast<uint32_t>(m_colours.size()), false);
+        slot.reset();
+    else
+        device.FillBuffer(slot, m_points.data(), m_colours.data(), static_cast<uint32_t>(m_colours.size()), false);
 }
 
 void TSDO_3DTris::AddTriangle(const TVec3& a, const TVec3& b, const TVec3& c, uint32_t colour)
@@ -82,11 +90,19 @@ void TSDO_3DTris::AddTriangle(const TVec3& a, const TVec3& b, const TVec3& c, ui
     MarkStale();
 }
 
-std::unique_ptr<CSDOBuffer> TSDO_3DTris::Build(CSDODevice& device) const
+void TSDO_3DTris::Clear()
+{
+    m_points.clear();
+    m_colours.clear();
+    MarkStale();
+}
+
+void TSDO_3DTris::Build(CSDODevice& device, std::unique_ptr<CSDOBuffer>& slot) const
 {
     if (m_colours.empty())
-        return nullptr;
-    return device.CreateBuffer(m_points.data(), m_colours.data(), static_cast<uint32_t>(m_colours.size()), true);
+        slot.reset();
+    else
+        device.FillBuffer(slot, m_points.data(), m_colours.data(), static_cast<uint32_t>(m_colours.size()), true);
 }
 
 int32_t TSDO_3DILines::AddPoint(const TVec3& point, uint32_t colour)
@@ -106,7 +122,15 @@ void TSDO_3DILines::AddIndexPair(uint32_t a, uint32_t b)
     MarkStale();
 }
 
-std::unique_ptr<CSDOBuffer> TSDO_3DILines::Build(CSDODevice& device) const
+void TSDO_3DILines::Clear()
+{
+    m_points.clear();
+    m_colours.clear();
+    m_pairs.clear();
+    MarkStale();
+}
+
+void TSDO_3DILines::Build(CSDODevice& device, std::unique_ptr<CSDOBuffer>& slot) const
 {
     // The device takes plain segments: each index pair becomes its two points.
     std::vector<TVec3> points;
@@ -120,8 +144,9 @@ std::unique_ptr<CSDOBuffer> TSDO_3DILines::Build(CSDODevice& device) const
         colours.push_back(m_colours[m_pairs[k]]);
     }
     if (colours.empty())
-        return nullptr;
-    return device.CreateBuffer(points.data(), colours.data(), static_cast<uint32_t>(colours.size()), false);
+        slot.reset();
+    else
+        device.FillBuffer(slot, points.data(), colours.data(), static_cast<uint32_t>(colours.size()), false);
 }
 
 std::unique_ptr<TSDO> MakeSDO(int32_t kind)

@@ -1,8 +1,9 @@
 // Persistent debug-draw objects (`TSDO` family): shapes that stay on the screen until deleted,
 // unlike the debug-draw manager's per-frame records. Each object owns its primitives and builds
-// its device buffer once, on its first draw (again only after a primitive is added); drawing
-// then reuses that buffer. Kinds: lines with circles (`TSDO_3DLines`), triangles (`TSDO_3DTris`)
-// and points joined by index pairs (`TSDO_3DILines`). The debug-draw manager owns every object.
+// its device buffer once, on its first draw (it is filled again only after its primitives
+// changed, in place when the device can); drawing then reuses that buffer. Kinds: lines with circles (`TSDO_3DLines`),
+// triangles (`TSDO_3DTris`) and points joined by index pairs (`TSDO_3DILines`). The debug-draw manager owns every
+// object.
 #pragma once
 
 #include "Base/Maths.h"
@@ -18,15 +19,16 @@ public:
     virtual ~CSDOBuffer() = default;
 };
 
-// What the objects ask of the drawing device: a buffer made once from their primitives (two
-// points a line or three a triangle, primitive i in colours[i]) and its draw. The graphic world's
-// traces pass gives the program's device; tests record the calls.
+// What the objects ask of the drawing device: their primitives (two points a line or three a
+// triangle, primitive i in colours[i]) copied into an object's buffer, made when `slot` holds none
+// and refilled otherwise, and its draw. The graphic world's traces pass gives the program's
+// device; tests record the calls.
 class CSDODevice
 {
 public:
     virtual ~CSDODevice() = default;
-    virtual std::unique_ptr<CSDOBuffer> CreateBuffer(const TVec3* points, const uint32_t* colours, uint32_t primitives,
-                                                     bool triangles) = 0;
+    virtual void FillBuffer(std::unique_ptr<CSDOBuffer>& slot, const TVec3* points, const uint32_t* colours,
+                            uint32_t primitives, bool triangles) = 0;
     virtual void DrawBuffer(CSDOBuffer& buffer) = 0;
 };
 
@@ -56,6 +58,8 @@ public:
     virtual uint32_t PointCount() const;
     // A flat circle about `centre` of n segments of 360/n degrees (lines only).
     virtual void AddCircle(float radius, const TVec3& centre, int32_t n, uint32_t colour);
+    // Drops every primitive (and point); what is added after goes into the same buffer.
+    virtual void Clear() = 0;
     // How many times the device buffer was built.
     uint32_t Builds() const { return m_builds; }
 
@@ -63,8 +67,8 @@ public:
     uint8_t visible = 1;
 
 protected:
-    // The object's device buffer from its primitives; null when it has none.
-    virtual std::unique_ptr<CSDOBuffer> Build(CSDODevice& device) const = 0;
+    // Fills the object's device buffer from its primitives; empties the slot when it has none.
+    virtual void Build(CSDODevice& device, std::unique_ptr<CSDOBuffer>& slot) const = 0;
     void MarkStale() { m_stale = true; }
 
 private:
@@ -79,8 +83,10 @@ public:
     void AddLine(const TVec3& a, const TVec3& b, uint32_t colour) override;
     void AddCircle(float radius, const TVec3& centre, int32_t n, uint32_t colour) override;
 
+    void Clear() override;
+
 private:
-    std::unique_ptr<CSDOBuffer> Build(CSDODevice& device) const override;
+    void Build(CSDODevice& device, std::unique_ptr<CSDOBuffer>& slot) const override;
     std::vector<TVec3> m_points; // two per line
     std::vector<uint32_t> m_colours;
 };
@@ -90,8 +96,10 @@ class TSDO_3DTris final : public TSDO
 public:
     void AddTriangle(const TVec3& a, const TVec3& b, const TVec3& c, uint32_t colour) override;
 
+    void Clear() override;
+
 private:
-    std::unique_ptr<CSDOBuffer> Build(CSDODevice& device) const override;
+    void Build(CSDODevice& device, std::unique_ptr<CSDOBuffer>& slot) const override;
     std::vector<TVec3> m_points; // three per triangle
     std::vector<uint32_t> m_colours;
 };
@@ -107,8 +115,10 @@ public:
     const std::vector<uint32_t>& Pairs() const { return m_pairs; }
     const std::vector<uint32_t>& Colours() const { return m_colours; }
 
+    void Clear() override;
+
 private:
-    std::unique_ptr<CSDOBuffer> Build(CSDODevice& device) const override;
+    void Build(CSDODevice& device, std::unique_ptr<CSDOBuffer>& slot) const override;
     std::vector<TVec3> m_points;
     std::vector<uint32_t> m_colours; // per point; a line takes its first point's
     std::vector<uint32_t> m_pairs;

@@ -38,9 +38,12 @@ void CWorldFrontier::Update(const CDominationGrid& grid, const TVec2& origin, bo
         std::vector<TVec3> points;
         std::vector<uint32_t> pairs;
         BuildLines(grid, origin, m_masks, points, pairs);
-        Forget(true);
-        m_debug = debug;
-        m_object = debug->CreateLineObject(std::move(points), std::move(pairs), kColour);
+        // A changed frontier goes into the object it has, whose buffer is refilled in place.
+        if (m_object == 0 || !debug->ReplaceLineObject(m_object, points, pairs, kColour))
+        {
+            m_debug = debug;
+            m_object = debug->CreateLineObject(std::move(points), std::move(pairs), kColour);
+        }
         ++m_builds;
     }
     debug->ShowLineObject(m_object, true);

@@ -270,6 +270,13 @@ public:
     int SetClipPlanes(float nearPlane, float farPlane);
     uint32_t ClearColor() const { return m_clearColor; }
     size_t RegisteredResources(int list) const { return m_lists[list].size(); }
+    // Vertex and index buffers the device made so far (0 without a device).
+    uint64_t BuffersMade() const { return m_device ? m_device->BuffersMade() : 0; }
+    // The graphic world's drawing is tallied between these two calls: the buffers made while it
+    // draws (a steady frame of the world makes none; the input script's `buffers` reads them).
+    void BeginWorldDraw() { m_worldDrawStart = BuffersMade(); }
+    void EndWorldDraw() { m_worldBuffersMade += BuffersMade() - m_worldDrawStart; }
+    uint64_t WorldBuffersMade() const { return m_worldBuffersMade; }
 
 private:
     struct TResourceSlot
@@ -323,6 +330,8 @@ private:
     int m_maxMultisampleLevel = 0;
     int m_multisampleType = 0;
     bool m_deviceLost = false;
+    uint64_t m_worldDrawStart = 0;
+    uint64_t m_worldBuffersMade = 0;
 };
 
 // The program's one device, set by the start-up.

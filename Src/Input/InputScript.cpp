@@ -17,7 +17,7 @@ struct TWord
 };
 
 constexpr const char* kCommandNames =
-    "move, down, up, key, wheel, text, shot, units, quit, wait, tick, repeat or until";
+    "move, down, up, key, wheel, text, shot, units, buffers, quit, wait, tick, repeat or until";
 
 // Splits a line into words: spaces and tabs separate them, a word in double quotes may hold
 // spaces (\" and \\ stand for a quote and a backslash), and a word starting with // ends the line.
@@ -186,11 +186,11 @@ bool ParseArguments(const std::string& name, const std::vector<TWord>& args, TIn
         command.text = args[0].text;
         return true;
     }
-    if (name == "units")
+    if (name == "units" || name == "buffers")
     {
         if (!args.empty())
             return wrongCount("nothing after it");
-        command.kind = INPUTCMD_UNITS;
+        command.kind = name == "units" ? INPUTCMD_UNITS : INPUTCMD_BUFFERS;
         return true;
     }
     if (name == "quit" || name == "repeat")

@@ -23,6 +23,7 @@ enum EInputCommand : uint8_t
     INPUTCMD_TEXT,         // the characters of `text` (UTF-8) are typed
     INPUTCMD_SHOT,         // the frame is written as the PNG picture `text`
     INPUTCMD_UNITS,        // the units' report is written after the frame (with --log-units)
+    INPUTCMD_BUFFERS,      // the count of device buffers made so far is written after the frame
     INPUTCMD_QUIT,         // the program ends after the frame
     INPUTCMD_WAIT,         // the script's frames stand still until the screen `mode` is shown
     INPUTCMD_REPEAT,       // opens a block of frames that its `until` plays again
@@ -32,7 +33,7 @@ enum EInputCommand : uint8_t
 
 struct TInputCommand
 {
-    uint32_t frame = 0; // from 1, the script's frame whose input poll sees it (shot, units, quit: at its end)
+    uint32_t frame = 0; // from 1, the script's frame whose input poll sees it (shot, units, buffers, quit: at its end)
     EInputCommand kind = INPUTCMD_QUIT;
     int key = 0;         // key index of the key-name table (down, up, key)
     int32_t x = 0;       // window pixels (move)

@@ -5,6 +5,8 @@
 #include "Input/KeyNames.h"
 #include "Platform/InputDevices.h"
 
+#include <cstdio>
+
 namespace
 {
 TItfElemLocator g_itfElemLocator;
@@ -78,6 +80,15 @@ void CWindowEventTarget::ReportUnits()
 {
     if (g_unitsReporter)
         g_unitsReporter();
+}
+
+void CWindowEventTarget::ReportBuffers()
+{
+    const uint64_t world = g_pDevice3D ? g_pDevice3D->WorldBuffersMade() : 0;
+    const uint64_t all = g_pDevice3D ? g_pDevice3D->BuffersMade() : 0;
+    std::printf("buffers: world %llu all %llu\n", static_cast<unsigned long long>(world),
+                static_cast<unsigned long long>(all));
+    std::fflush(stdout);
 }
 
 bool CWindowEventTarget::ShownMode(int32_t& mode, std::string& reason)
@@ -159,6 +170,7 @@ bool CInputScriptRunner::SendInput(uint32_t frame)
             continue;
         case INPUTCMD_SHOT:
         case INPUTCMD_UNITS:
+        case INPUTCMD_BUFFERS:
         case INPUTCMD_QUIT:
             m_frameEnds.push_back(m_next);
             break;
@@ -200,6 +212,8 @@ bool CInputScriptRunner::FinishFrame()
             return Fail(command, "the screenshot " + command.text + " could not be written");
         if (command.kind == INPUTCMD_UNITS)
             m_target.ReportUnits();
+        if (command.kind == INPUTCMD_BUFFERS)
+            m_target.ReportBuffers();
         if (command.kind == INPUTCMD_QUIT)
             m_quit = true;
     }
@@ -272,6 +286,7 @@ bool CInputScriptRunner::Send(const TInputCommand& command)
         return m_target.TypeText(command.text) || Fail(command, "the text could not be sent");
     case INPUTCMD_SHOT:
     case INPUTCMD_UNITS:
+    case INPUTCMD_BUFFERS:
     case INPUTCMD_QUIT:
     case INPUTCMD_WAIT:
     case INPUTCMD_TICK:

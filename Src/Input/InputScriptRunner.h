@@ -38,6 +38,9 @@ public:
     virtual bool SaveShot(const std::string& file) = 0;
     // Writes the units' report, when the program writes one.
     virtual void ReportUnits() = 0;
+    // Writes how many device buffers were made so far, and how many of them while the graphic
+    // world drew.
+    virtual void ReportBuffers() = 0;
     // The mode id of the screen shown now; false with a reason when the program shows no screens
     // that can be asked about.
     virtual bool ShownMode(int32_t& mode, std::string& reason) = 0;
@@ -80,6 +83,8 @@ public:
     bool LocateElem(const std::string& name, int32_t& x, int32_t& y, std::string& reason) override;
     bool SaveShot(const std::string& file) override;
     void ReportUnits() override;
+    // "buffers: world W all A" on stdout.
+    void ReportBuffers() override;
     bool ShownMode(int32_t& mode, std::string& reason) override;
     bool GameTick(uint32_t& tick, std::string& reason) override;
 };
@@ -93,7 +98,7 @@ public:
     // Sends the input of program frame `frame` (frames never going back): every command the
     // script's clock has reached and no wait holds back; false on a failure.
     bool SendInput(uint32_t frame);
-    // After the frame last sent: writes its screenshots and units' reports and notes its quit;
+    // After the frame last sent: writes its screenshots and reports and notes its quit;
     // false on a failure.
     bool FinishFrame();
     // Whether the end of program frame `frame` takes a picture of it: a screenshot, or a quit when

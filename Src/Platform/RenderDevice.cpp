@@ -1220,6 +1220,7 @@ ERenderResult CRenderDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, 
         return ERenderResult::InvalidCall;
     MakeCurrent();
     *out = new CRenderVertexBuffer(this, pool, bytes, usage, format, initial);
+    ++m_buffersMade;
     return ERenderResult::Ok;
 }
 
@@ -1230,6 +1231,7 @@ ERenderResult CRenderDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, E
         return ERenderResult::InvalidCall;
     MakeCurrent();
     *out = new CRenderIndexBuffer(this, pool, bytes, usage, initial);
+    ++m_buffersMade;
     return ERenderResult::Ok;
 }
 

@@ -286,6 +286,8 @@ public:
                                        uint32_t startIndex, uint32_t primitiveCount);
 
     const TRenderCaps& Caps() const { return m_caps; }
+    // Vertex and index buffers made so far, by every caller.
+    uint64_t BuffersMade() const { return m_buffersMade; }
     // Built-in programs compiled so far (one per vertex layout and state combination used).
     size_t BuiltInProgramCount() const;
 
@@ -322,6 +324,7 @@ private:
     bool m_wasShown = false;
     bool m_inScene = false;
     int m_defaultPoolAlive = 0;
+    uint64_t m_buffersMade = 0;
     std::unordered_set<CRenderResource*> m_resources;
 
     uint32_t m_backFbo = 0, m_backColor = 0, m_backDepth = 0;

@@ -8,7 +8,7 @@
 
 namespace
 {
-// A device that records each buffer it makes (its primitives) and each draw.
+// A device that records each buffer it makes or refills (its primitives) and each draw.
 class CRecordingSDODevice final : public CSDODevice
 {
 public:
@@ -18,14 +18,16 @@ public:
         uint32_t primitives = 0;
         bool triangles = false;
     };
-    std::unique_ptr<CSDOBuffer> CreateBuffer(const TVec3*, const uint32_t*, uint32_t primitives,
-                                             bool triangles) override
+    void FillBuffer(std::unique_ptr<CSDOBuffer>& slot, const TVec3*, const uint32_t*, uint32_t primitives,
+                    bool triangles) override
     {
-        calls.push_back(std::string(triangles ? "triangle" : "line") + " buffer " + std::to_string(primitives));
-        auto buffer = std::make_unique<CBuffer>();
-        buffer->primitives = primitives;
-        buffer->triangles = triangles;
-        return buffer;
+        calls.push_back(std::string(triangles ? "triangle" : "line") + (slot ? " refill " : " buffer ") +
+                        std::to_string(primitives));
+        if (!slot)
+            slot = std::make_unique<CBuffer>();
+        auto& buffer = static_cast<CBuffer&>(*slot);
+        buffer.primitives = primitives;
+        buffer.triangles = triangles;
     }
     void DrawBuffer(CSDOBuffer& buffer) override
     {
@@ -69,8 +71,28 @@ TEST(DebugObjects, EachKindBuildsItsBufferOnceAndRedrawsIt)
     debug.ShowLineObject(trisId, false);
     debug.DrawObjects(device);
     debug.DrawObjects(device);
-    EXPECT_EQ(device.calls, (std::vector<std::string>{"line buffer 9", "draw 9", "draw 1", "draw 9", "draw 1"}));
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"line refill 9", "draw 9", "draw 1", "draw 9", "draw 1"}));
     EXPECT_EQ(lines->Builds(), 2u);
     debug.DeleteObject(linesId);
     EXPECT_EQ(debug.ObjectCount(), 2u);
+}
+
+TEST(DebugObjects, ALineObjectTakesNewLinesIntoTheBufferItHas)
+{
+    CDebugDrawMgr debug;
+    const int32_t id = debug.CreateLineObject({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {0, 1, 1, 2}, 0xFFFFFF00u);
+    CRecordingSDODevice device;
+    debug.DrawObjects(device);
+    EXPECT_TRUE(debug.ReplaceLineObject(id, {{0, 0, 0}, {2, 0, 0}}, {0, 1}, 0xFFFFFF00u));
+    debug.DrawObjects(device);
+    debug.DrawObjects(device);
+    EXPECT_TRUE(debug.ReplaceLineObject(id, {}, {}, 0xFFFFFF00u));
+    debug.DrawObjects(device);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"line buffer 2", "draw 2", "line refill 1", "draw 1", "draw 1"}))
+        << "an emptied object draws nothing";
+    const auto* lines = dynamic_cast<const TSDO_3DILines*>(debug.Object(id));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(lines->Points().empty());
+    EXPECT_EQ(debug.ObjectCount(), 1u);
+    EXPECT_FALSE(debug.ReplaceLineObject(id + 1, {{0, 0, 0}}, {}, 0));
 }

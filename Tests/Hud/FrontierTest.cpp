@@ -325,6 +325,7 @@ TEST_F(WorldFrontierTest, LinesAreLaidOutAgainOnlyWhenTheGridChangedAndHiddenWhi
     frontier.Update(grid, origin, true, &debug);
     EXPECT_EQ(frontier.Builds(), 2u);
     ASSERT_EQ(debug.ObjectCount(), 1u);
+    EXPECT_EQ(frontier.LineObject(), first) << "the object that was drawn takes the new border";
     const auto* moved = dynamic_cast<const TSDO_3DILines*>(debug.Object(frontier.LineObject()));
     ASSERT_NE(moved, nullptr);
     EXPECT_FLOAT_EQ(moved->Points().front().x, 1000.0f + 3 * 2500.0f);

@@ -48,6 +48,7 @@ TEST(InputScriptReader, AcceptsEveryCommandWithItsArguments)
         {"8 shot out/first.png", INPUTCMD_SHOT, 0, 0, 0, 0, "out/first.png"},
         {"8 shot \"with space.PNG\"", INPUTCMD_SHOT, 0, 0, 0, 0, "with space.PNG"},
         {"8 units", INPUTCMD_UNITS, 0, 0, 0, 0, ""},
+        {"8 buffers", INPUTCMD_BUFFERS, 0, 0, 0, 0, ""},
         {"9 quit", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
         {"\t4294967295   quit   // the last frame there is\r", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
     };
@@ -159,6 +160,7 @@ TEST(InputScriptReader, RefusesABadLineNamingItAndWhatIsWrong)
         {"3 shot .png", "line 1: shot needs one picture file ending in .png"},
         {"3 quit now", "line 1: quit needs nothing after it"},
         {"3 units all", "line 1: units needs nothing after it"},
+        {"3 buffers 2", "line 1: buffers needs nothing after it"},
         {"5 key A\n// fine\n4 key B", "line 3: frame 4 comes after frame 5 (frames must not go back)"},
         {"5 quit\n5 shot end.png\n6 key A", "line 3: nothing runs after the quit of frame 5"},
         {"5 quit\n5 quit", "line 2: nothing runs after the quit of frame 5"},
@@ -224,6 +226,7 @@ public:
     }
     bool SaveShot(const std::string& file) override { return Note("shot " + file) && file != "unwritable.png"; }
     void ReportUnits() override { Note("units"); }
+    void ReportBuffers() override { Note("buffers"); }
     bool ShownMode(int32_t& mode, std::string& reason) override
     {
         if (noScreens)
@@ -307,6 +310,7 @@ TEST(InputScriptRunner, SendsEachFramesInputBeforeItAndItsShotsReportsAndQuitAft
                                      "3 down BUTTON_1\n"
                                      "3 shot a.png\n"
                                      "3 units\n"
+                                     "3 buffers\n"
                                      "3 move BUTTON_OK\n"
                                      "3 up BUTTON_1\n"
                                      "4 wheel -2\n"
@@ -314,8 +318,8 @@ TEST(InputScriptRunner, SendsEachFramesInputBeforeItAndItsShotsReportsAndQuitAft
                                      "6 quit\n",
                                      100);
     const std::vector<std::string> expected = {
-        "1: move 10 20",  "1: down A",     "1: up A",  "3: down BUTTON_1", "3: move 100 200",
-        "3: up BUTTON_1", "3: shot a.png", "3: units", "4: wheel -2",      "4: text ok",
+        "1: move 10 20", "1: down A", "1: up A",    "3: down BUTTON_1", "3: move 100 200", "3: up BUTTON_1",
+        "3: shot a.png", "3: units",  "3: buffers", "4: wheel -2",      "4: text ok",
     };
     EXPECT_EQ(run.log, expected);
     EXPECT_TRUE(run.quit);

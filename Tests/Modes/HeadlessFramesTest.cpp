@@ -21,6 +21,7 @@ public:
     bool LocateElem(const std::string&, int32_t&, int32_t&, std::string&) override { return false; }
     bool SaveShot(const std::string&) override { return true; }
     void ReportUnits() override {}
+    void ReportBuffers() override {}
     bool ShownMode(int32_t& mode, std::string&) override
     {
         mode = -1;

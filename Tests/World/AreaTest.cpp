@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -206,6 +207,46 @@ TEST_F(Area, DrawsOnTheGroundInItsColourFadedAndOnlyWhileVisible)
     area.visible = 0;
     area.PrepareRender();
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(Area, FillsItsOwnBuffersOnItsFirstDrawAndAgainOnlyAfterItWasMovedOrResized)
+{
+    CVI_Area& area = Make(1000.0f, 300.0f, TVec2{});
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        Calls fills;
+        uint32_t made;
+    } draws[] = {
+        {"the first draw", [] {}, {"ground 64 192"}, 1},
+        {"a steady draw", [] {}, {}, 0},
+        {"faded", [&] { area.fade.value = 0.5f; }, {}, 0},
+        {"moved",
+         [&] {
+             area.SetPosition2D(TVec2{500, 0});
+         },
+         {"ground 64 192"},
+         0},
+        {"a narrower ring", [&] { area.SetCurrentRadius(100.0f); }, {"ground 64 192"}, 0},
+        {"more segments", [&] { area.SetSegments(40); }, {"ground 80 240"}, 1},
+        {"fewer segments", [&] { area.SetSegments(8); }, {"ground 16 48"}, 0},
+        {"a steady draw again", [] {}, {}, 0},
+    };
+    for (const auto& d : draws)
+    {
+        SCOPED_TRACE(d.what);
+        d.change();
+        device.fills.clear();
+        const uint32_t madeBefore = device.meshBuffersMade;
+        area.PrepareRender();
+        EXPECT_EQ(device.fills, d.fills);
+        EXPECT_EQ(device.meshBuffersMade - madeBefore, d.made);
+        EXPECT_EQ(TakeCalls().size(), 1u) << "drawn every time";
+    }
+    // What the last fill copied is the area's ring where it now stands.
+    ASSERT_EQ(device.groundVertices.size(), 16u);
+    EXPECT_NEAR(device.groundVertices[1].x, 1500.0f, kNear);
 }
 
 TEST_F(Area, ARecordReadsBackIntoAnotherArea)

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -210,6 +211,57 @@ TEST_F(OrderArrows, MoveArrowFollowsANewEndAndAStartThatKeepsComingAlong)
     EXPECT_FLOAT_EQ(arrow->position.y, 400.0f);
     EXPECT_FLOAT_EQ(arrow->radius, 400.0f);
     EXPECT_EQ(Draws(), RibbonDraws(0, 9));
+}
+
+TEST_F(OrderArrows, MoveArrowFillsItsRibbonsBuffersOnlyAfterItChangedAndMakesNewOnesOnlyToGrow)
+{
+    CVI_MoveArrow* arrow = world.CreateMoveArrow({0.0f, 0.0f}, {1000.0f, 0.0f}, 0xFF10FF10u);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> fills;
+        uint32_t made;
+        float firstPairX; // where the filled vertices put the first drawn pair
+    } draws[] = {
+        {"the first draw", [] {}, {"ribbon 13 33"}, 1, 0.0f},
+        {"a steady draw", [] {}, {}, 0, 0.0f},
+        {"advanced along its line",
+         [&] {
+             arrow->SetPendingStart({250.0f, 0.0f});
+         },
+         {"ribbon 13 33"},
+         0,
+         250.0f},
+        {"a steady draw after it", [] {}, {}, 0, 250.0f},
+        {"a shorter layout",
+         [&] {
+             arrow->SetPendingEnd({600.0f, 0.0f});
+         },
+         {"ribbon 7 15"},
+         0,
+         250.0f},
+        {"a longer layout",
+         [&] {
+             arrow->SetPendingEnd({3000.0f, 0.0f});
+         },
+         {"ribbon 31 87"},
+         1,
+         250.0f},
+    };
+    for (const auto& d : draws)
+    {
+        SCOPED_TRACE(d.what);
+        d.change();
+        device.fills.clear();
+        const uint32_t madeBefore = device.meshBuffersMade;
+        arrow->PrepareRender();
+        EXPECT_EQ(device.fills, d.fills);
+        EXPECT_EQ(device.meshBuffersMade - madeBefore, d.made);
+        EXPECT_EQ(Draws().size(), 2u) << "the shadow and the arrow, every time";
+        ASSERT_GT(device.ribbonVertices.size(), 2 * arrow->Progress());
+        EXPECT_FLOAT_EQ(device.ribbonVertices[2 * arrow->Progress()].x, d.firstPairX);
+    }
 }
 
 TEST_F(OrderArrows, MoveArrowWithoutAFullStepIsLaidOutAgainFromItsNewStart)

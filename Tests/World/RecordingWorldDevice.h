@@ -1,6 +1,8 @@
 // A world device for the graphic world's suites that draws nothing: it records each call as a
 // line of text (with the counts that matter) and keeps the last records of each batched draw,
-// so a test reads what the world and its blocks asked for, in order.
+// so a test reads what the world and its blocks asked for, in order. The visuals' kept meshes
+// are filled apart from the draws: each fill is a line of `fills`, each buffer it had to make
+// counts in `meshBuffersMade`.
 #pragma once
 
 #include "Graphics/Shader.h"
@@ -104,12 +106,18 @@ public:
                         std::to_string(copies));
         modelRecords.assign(records, records + recordCount);
     }
-    void DrawGroundMesh(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
-                        uint32_t indexCount, CTexture* texture, uint32_t colour, float depthBias) override
+    void FillGroundMesh(std::unique_ptr<CGRWBuffer>& buffers, const TGroundVertex* vertices, uint32_t vertexCount,
+                        const uint16_t* indices, uint32_t indexCount) override
     {
-        calls.push_back("ground mesh " + std::to_string(indexCount / 3) + (texture ? " textured" : " plain"));
+        KeepMesh(buffers, vertexCount);
+        fills.push_back("ground " + std::to_string(vertexCount) + " " + std::to_string(indexCount));
         groundVertices.assign(vertices, vertices + vertexCount);
         groundIndices.assign(indices, indices + indexCount);
+    }
+    void DrawGroundMesh(CGRWBuffer&, uint32_t, uint32_t indexCount, CTexture* texture, uint32_t colour,
+                        float depthBias) override
+    {
+        calls.push_back("ground mesh " + std::to_string(indexCount / 3) + (texture ? " textured" : " plain"));
         groundColour = colour;
         groundBias = depthBias;
     }
@@ -138,12 +146,18 @@ public:
         overlayPicture = &picture;
         overlayRect = rect;
     }
-    void DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t*, uint32_t firstIndex,
-                    uint32_t triangles, float, uint32_t colour, int32_t technique) override
+    void FillRibbon(std::unique_ptr<CGRWBuffer>& buffers, const TRibbonVertex* vertices, uint32_t vertexCount,
+                    const uint16_t*, uint32_t indexCount) override
+    {
+        KeepMesh(buffers, vertexCount);
+        fills.push_back("ribbon " + std::to_string(vertexCount) + " " + std::to_string(indexCount));
+        ribbonVertices.assign(vertices, vertices + vertexCount);
+    }
+    void DrawRibbon(CGRWBuffer&, uint32_t, uint32_t firstIndex, uint32_t triangles, float, uint32_t colour,
+                    int32_t technique) override
     {
         calls.push_back("ribbon " + std::to_string(technique) + " from " + std::to_string(firstIndex) + " " +
                         std::to_string(triangles));
-        ribbonVertices.assign(vertices, vertices + vertexCount);
         ribbonColour = colour;
     }
     void BuildDirArrowShape(const TDirArrowVertex*, const uint16_t*) override { calls.push_back("dir arrow shape"); }
@@ -262,6 +276,8 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::vector<std::string> fills;
+    uint32_t meshBuffersMade = 0;
     // Set by a test: the next restore says a reset released the forest's buffer.
     bool forestBufferLost = false;
     uint64_t forestVerticesWritten = 0;
@@ -289,5 +305,15 @@ public:
     uint32_t dirArrowColour = 0;
     std::vector<TGroundVertex> screenQuad;
     std::vector<TWeatherParams> weatherDraws;
+
+private:
+    // A kept mesh's buffer, made when the slot holds none or the mesh outgrows it.
+    void KeepMesh(std::unique_ptr<CGRWBuffer>& buffers, uint32_t vertexCount)
+    {
+        if (buffers && static_cast<CRecordingBuffer&>(*buffers).size >= vertexCount)
+            return;
+        buffers = std::make_unique<CRecordingBuffer>(vertexCount);
+        ++meshBuffersMade;
+    }
 };
 } // namespace WorldTest

@@ -23,6 +23,7 @@ void CArrowRibbon::Resize(uint32_t steps)
         m_vertices.resize(vertices);
     m_vertexCount = vertices;
     m_triangleCount = 2 * steps + 3;
+    m_mesh.MarkStale();
     // The head's indices name the last vertices, so a ribbon of another length needs the whole
     // list anew, shorter ones included.
     if (steps != m_steps || m_indices.empty())
@@ -42,6 +43,7 @@ void CArrowRibbon::SetPair(uint32_t i, const TVec3& point, const TVec2& side)
 {
     m_vertices[2 * i] = RibbonVertex(point, -side.x, -side.y);
     m_vertices[2 * i + 1] = RibbonVertex(point, side.x, side.y);
+    m_mesh.MarkStale();
 }
 
 void CArrowRibbon::SetHead(const TVec2& base, const TVec2& side, const TVec2& tip, uint32_t tipShade,
@@ -63,6 +65,7 @@ void CArrowRibbon::SetHead(const TVec2& base, const TVec2& side, const TVec2& ti
     m_vertices[h + 4] =
         RibbonVertex({tip.x, tip.y, tipHeight == EArrowTip::JoinsTheHead ? height : tipGround}, 0.0f, 0.0f);
     m_vertices[h + 4].colour = tipShade;
+    m_mesh.MarkStale();
 }
 
 void CArrowRibbon::MovePair(uint32_t i, const TVec3& point)
@@ -73,16 +76,24 @@ void CArrowRibbon::MovePair(uint32_t i, const TVec3& point)
         v->y = point.y;
         v->z = point.z;
     }
+    m_mesh.MarkStale();
 }
 
-void CArrowRibbon::Draw(CGRWorldDevice& device, uint32_t passed, float width, uint32_t colour) const
+void CArrowRibbon::Draw(CGRWorldDevice& device, uint32_t passed, float width, uint32_t colour)
 {
     if (m_vertexCount == 0 || m_triangleCount <= 2 * passed)
         return;
+    CGRWBuffer* buffers = m_mesh.Ready(
+        [&](std::unique_ptr<CGRWBuffer>& slot)
+        {
+            device.FillRibbon(slot, m_vertices.data(), m_vertexCount, m_indices.data(),
+                              static_cast<uint32_t>(m_indices.size()));
+        });
+    if (!buffers)
+        return;
     const uint32_t triangles = m_triangleCount - 2 * passed;
     for (const int32_t technique : {TECH_SHADOW, TECH_DEFAULT})
-        device.DrawRibbon(m_vertices.data(), m_vertexCount, m_indices.data(), 6 * passed, triangles, width, colour,
-                          technique);
+        device.DrawRibbon(*buffers, m_vertexCount, 6 * passed, triangles, width, colour, technique);
 }
 
 void CArrowRibbon::BuildIndices()

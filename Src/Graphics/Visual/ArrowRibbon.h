@@ -1,8 +1,9 @@
 // The ribbon the move and road arrows are drawn as (`CArrowRibbon`): vertex pairs along a centre
 // line of n points, then an arrow head 120 units long (a base pair, two wings and the tip), the
 // 16-bit index list that stitches them (2n + 5 vertices, 2n + 3 triangles, 6n + 9 indices), and
-// its two draws through the world device, shadow first. The vertex array only grows, so a
-// shorter ribbon reuses it; the index list follows every change of n. Owns its arrays only.
+// its two draws through the world device, shadow first, from device buffers of its own. The
+// vertex array and the buffers only grow, so a shorter ribbon reuses them; the index list follows
+// every change of n; the buffers are refilled only by a draw after the ribbon changed.
 #pragma once
 
 #include "Base/Maths.h"
@@ -41,8 +42,9 @@ public:
     // Moves pair i to a point (its offsets stay).
     void MovePair(uint32_t i, const TVec3& point);
     // The shadow (technique 3) then the arrow (technique 0) in `colour`, `width` wide, skipping
-    // the first `passed` steps; nothing when they leave no triangle.
-    void Draw(CGRWorldDevice& device, uint32_t passed, float width, uint32_t colour) const;
+    // the first `passed` steps; nothing when they leave no triangle. The ribbon's buffers are
+    // filled first when it changed since its last draw.
+    void Draw(CGRWorldDevice& device, uint32_t passed, float width, uint32_t colour);
 
     uint32_t Steps() const { return m_steps; }
     uint32_t VertexCount() const { return m_vertexCount; }
@@ -55,6 +57,7 @@ private:
 
     std::vector<TRibbonVertex> m_vertices; // grows only; the first m_vertexCount are in use
     std::vector<uint16_t> m_indices;
+    CKeptMesh m_mesh;
     uint32_t m_steps = 0;
     uint32_t m_vertexCount = 0;
     uint32_t m_triangleCount = 0;

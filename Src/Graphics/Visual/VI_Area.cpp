@@ -68,6 +68,7 @@ int CVI_Area::ResetGeometry()
     m_vertices.assign(size_t{m_segments} * 2, TGroundVertex{});
     BuildIndices();
     m_built = 0;
+    m_mesh.MarkStale();
     return 0;
 }
 
@@ -104,6 +105,7 @@ void CVI_Area::BuildVertices()
         c = turned;
     }
     m_built = 1;
+    m_mesh.MarkStale();
 }
 
 int CVI_Area::SetTexture(const char* name)
@@ -147,8 +149,14 @@ void CVI_Area::PrepareRender()
         return;
     const float fadeAlpha = static_cast<float>(colour >> 24) * Clamp01(fade.value);
     const uint32_t shown = (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(fadeAlpha) << 24);
-    g_pGRWorld->Device().DrawGroundMesh(m_vertices.data(), static_cast<uint32_t>(m_vertices.size()), m_indices.data(),
-                                        static_cast<uint32_t>(m_indices.size()), m_texture, shown, kDepthBias);
+    CGRWorldDevice& device = g_pGRWorld->Device();
+    const auto vertexCount = static_cast<uint32_t>(m_vertices.size());
+    const auto indexCount = static_cast<uint32_t>(m_indices.size());
+    CGRWBuffer* buffers =
+        m_mesh.Ready([&](std::unique_ptr<CGRWBuffer>& slot)
+                     { device.FillGroundMesh(slot, m_vertices.data(), vertexCount, m_indices.data(), indexCount); });
+    if (buffers)
+        device.DrawGroundMesh(*buffers, vertexCount, indexCount, m_texture, shown, kDepthBias);
 }
 
 void CVI_Area::GetBounds(float out[6]) const

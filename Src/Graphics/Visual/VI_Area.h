@@ -1,8 +1,9 @@
 // A zone mark on the ground (`CVI_Area`): a disc, or a ring of a given width at its rim, of one
 // colour and an optional decal picture, following the ground or floating at one height (vision
 // and fortress zones, the visualisation manager's area). Its vertices are rebuilt on the next
-// draw only after it was moved or resized; it draws itself through the world device with depth
-// writes off. Its saved record reads back in step with what was written, and a damaged record
+// draw only after it was moved or resized, and only then copied into its own device buffers,
+// which it keeps from draw to draw; it draws itself through the world device with depth writes
+// off. Its saved record reads back in step with what was written, and a damaged record
 // is refused with the stream's error set. Main thread only.
 #pragma once
 
@@ -88,6 +89,7 @@ private:
     float m_currentRadius = 120.0f;
     std::vector<TGroundVertex> m_vertices;
     std::vector<uint16_t> m_indices;
+    CKeptMesh m_mesh;
     uint8_t m_built = 0;
     CTexture* m_texture = nullptr;
 };

@@ -126,6 +126,7 @@ void CVI_SelectionMarker::BuildRingAt(const TMarkerTarget& unit)
         m_vertices[2 * i + 1] = {x, y, GroundHeightAt(x, y), 0.5f * c + 0.5f, 0.5f * s + 0.5f};
     }
     BuildRingIndices(kSegments, m_indices);
+    m_mesh.MarkStale();
 }
 
 void CVI_SelectionMarker::PrepareRender()
@@ -141,7 +142,12 @@ void CVI_SelectionMarker::PrepareRender()
         return;
     m_shownColour = ColourFor(*unit, m_target, colour, opacity);
     BuildRingAt(*unit);
-    if (g_pGRWorld)
-        g_pGRWorld->Device().DrawGroundMesh(m_vertices.data(), kVertexCount, m_indices.data(), kIndexCount, m_texture,
-                                            m_shownColour, kDepthBias);
+    if (!g_pGRWorld)
+        return;
+    CGRWorldDevice& device = g_pGRWorld->Device();
+    CGRWBuffer* buffers =
+        m_mesh.Ready([&](std::unique_ptr<CGRWBuffer>& slot)
+                     { device.FillGroundMesh(slot, m_vertices.data(), kVertexCount, m_indices.data(), kIndexCount); });
+    if (buffers)
+        device.DrawGroundMesh(*buffers, kVertexCount, kIndexCount, m_texture, m_shownColour, kDepthBias);
 }

@@ -2,7 +2,8 @@
 // with "SelectTroop.dds" in the colour of the unit's formation. Every frame it follows its
 // target through the marker-target lookup, sizes itself by the unit's strength, the pulse of the
 // game's tick and the camera's size factor, and lays its 32 segments on the ground. Without a
-// target it hides; with a target that is gone it draws nothing. Main thread only.
+// target it hides; with a target that is gone it draws nothing. Its ring is copied into device
+// buffers of its own, made once and refilled in place. Main thread only.
 #pragma once
 
 #include "Graphics/Visual/MarkerTargets.h"
@@ -67,5 +68,6 @@ private:
     uint32_t m_shownColour = kDefaultColour;
     std::vector<TGroundVertex> m_vertices;
     std::vector<uint16_t> m_indices;
+    CKeptMesh m_mesh;
     CTexture* m_texture = nullptr;
 };

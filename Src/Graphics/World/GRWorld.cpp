@@ -7,6 +7,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "DevTools/PerfMeters.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Device3D.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/Effects/FXKinds.h"
 #include "Graphics/GraphicsMgr.h"
@@ -254,6 +255,8 @@ void CGRWorld::SweepDeadVisuals()
 void CGRWorld::Render()
 {
     const TPerfScope meter(PERF_GRAPHIC_WORLD);
+    if (g_pDevice3D)
+        g_pDevice3D->BeginWorldDraw();
     // The update marked the render targets of the model shadows this frame shows (kept or drawn
     // anew); every other target goes back to the pool, which would otherwise gain one per redraw.
     if (g_pGraphicsMgr && g_pGraphicsMgr->RenderTargets())
@@ -267,6 +270,8 @@ void CGRWorld::Render()
     if (m_particleDecals)
         m_particleDecals->Draw(m_device);
     m_device.FogOff();
+    if (g_pDevice3D)
+        g_pDevice3D->EndWorldDraw();
 }
 
 void CGRWorld::DrawPass(int32_t index)

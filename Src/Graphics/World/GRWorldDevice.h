@@ -109,6 +109,32 @@ public:
     virtual ~CGRWBuffer() = default;
 };
 
+// A visual's own device buffers for its mesh (a ground mark, a ribbon), freed with the visual:
+// filled through the device only when the visual says its geometry changed (or while it has
+// none), drawn as they are otherwise, so that a steady frame makes no buffer and fills only the
+// meshes that changed.
+class CKeptMesh
+{
+public:
+    // The next Ready fills the buffers again.
+    void MarkStale() { m_stale = true; }
+    // The buffers, filled first by `fill(slot)` when stale or missing; null when the device
+    // keeps none.
+    template <typename TFill> CGRWBuffer* Ready(TFill&& fill)
+    {
+        if (m_stale || !m_buffers)
+        {
+            fill(m_buffers);
+            m_stale = !m_buffers;
+        }
+        return m_buffers.get();
+    }
+
+private:
+    std::unique_ptr<CGRWBuffer> m_buffers;
+    bool m_stale = true;
+};
+
 class CGRWorldDevice
 {
 public:
@@ -128,6 +154,17 @@ public:
     virtual void DrawLines3D(uint32_t segments, const TVec3* points, const uint32_t* colours) = 0;
     // Filled triangles in the world (three points each), triangle i in colours[i].
     virtual void DrawTriangles3D(uint32_t triangles, const TVec3* points, const uint32_t* colours) = 0;
+    // Lines or triangles as DrawLines3D and DrawTriangles3D take them, in the buffer of a shape
+    // that stays (a debug-draw object): made when `mesh` holds none, refilled in place while the
+    // shape fits it. A device that keeps none leaves `mesh` null, and the shape is then drawn
+    // through DrawLines3D or DrawTriangles3D.
+    virtual void FillTraceMesh(std::unique_ptr<CGRWBuffer>& mesh, const TVec3* points, const uint32_t* colours,
+                               uint32_t primitives, bool triangles)
+    {
+        (void)mesh, (void)points, (void)colours, (void)primitives, (void)triangles;
+    }
+    // Draws a mesh FillTraceMesh filled, as DrawLines3D or DrawTriangles3D would.
+    virtual void DrawTraceMesh(CGRWBuffer& mesh) { (void)mesh; }
 
     // A sprites block's vertex buffer for `vertices` vertices.
     virtual std::unique_ptr<CGRWBuffer> CreateSpriteBuffer(uint32_t vertices) = 0;
@@ -145,10 +182,15 @@ public:
                                 uint32_t recordCount, uint32_t copies) = 0;
 
     // --- ground marks ---
-    // An indexed triangle list on the ground with the generic shader in `colour` (technique 8
-    // with a texture, 7 without), depth writes off and the depth bias while it draws.
-    virtual void DrawGroundMesh(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
-                                uint32_t indexCount, CTexture* texture, uint32_t colour, float depthBias) = 0;
+    // Copies a ground mark's mesh into its own buffers, made when `buffers` holds none and made
+    // again only when the mesh outgrows them; a device reset keeps them.
+    virtual void FillGroundMesh(std::unique_ptr<CGRWBuffer>& buffers, const TGroundVertex* vertices,
+                                uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) = 0;
+    // The first `indexCount` indices of a filled ground mesh as a triangle list on the ground with
+    // the generic shader in `colour` (technique 8 with a texture, 7 without), depth writes off
+    // and the depth bias while it draws.
+    virtual void DrawGroundMesh(CGRWBuffer& buffers, uint32_t vertexCount, uint32_t indexCount, CTexture* texture,
+                                uint32_t colour, float depthBias) = 0;
     // A decals cluster's buffer for `decals` decals (four 24-byte corners each).
     virtual std::unique_ptr<CGRWBuffer> CreateDecalBuffer(uint32_t decals) = 0;
     // Makes a cluster's buffer again when a reset released it; true when it was made anew (its
@@ -171,12 +213,14 @@ public:
     virtual void DrawOverlayQuad(TTexEntry& picture, const TRectF& rect, float z) = 0;
 
     // --- order arrows ---
-    // A ribbon's triangle list from index `firstIndex`, `triangles` triangles, with the arrow
-    // shader's technique (3 its shadow, 0 the arrow) in `colour`, widened by `width`; depth
+    // Copies a ribbon into its own buffers, as FillGroundMesh does a ground mark's.
+    virtual void FillRibbon(std::unique_ptr<CGRWBuffer>& buffers, const TRibbonVertex* vertices, uint32_t vertexCount,
+                            const uint16_t* indices, uint32_t indexCount) = 0;
+    // A filled ribbon's triangle list from index `firstIndex`, `triangles` triangles, with the
+    // arrow shader's technique (3 its shadow, 0 the arrow) in `colour`, widened by `width`; depth
     // test off while it draws.
-    virtual void DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
-                            uint32_t firstIndex, uint32_t triangles, float width, uint32_t colour,
-                            int32_t technique) = 0;
+    virtual void DrawRibbon(CGRWBuffer& buffers, uint32_t vertexCount, uint32_t firstIndex, uint32_t triangles,
+                            float width, uint32_t colour, int32_t technique) = 0;
     // Makes the direction arrows' shared shape (seven vertices, fifteen indices).
     virtual void BuildDirArrowShape(const TDirArrowVertex* vertices, const uint16_t* indices) = 0;
     // Draws the shared shape with a world matrix, length factor and colour in a technique (3

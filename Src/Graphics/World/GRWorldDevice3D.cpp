@@ -3,6 +3,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/World/WorldVertexBuffer.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,8 +18,47 @@ struct TColourVertex // XYZ + DIFFUSE
     uint32_t colour;
 };
 constexpr uint32_t kColourVertexFormat = kVfXYZ | kVfDiffuse;
-// Triangles of one draw: their vertices stay within what 16-bit indices reach.
+// Primitives of one draw: their vertices stay within what 16-bit indices reach.
 constexpr uint32_t kTrianglesPerDraw = 65535 / 3;
+constexpr uint32_t kLinesPerDraw = 65535 / 2;
+
+uint32_t VerticesPer(bool triangles)
+{
+    return triangles ? 3 : 2;
+}
+
+uint32_t PrimitivesPerDraw(bool triangles)
+{
+    return triangles ? kTrianglesPerDraw : kLinesPerDraw;
+}
+
+// The vertices of primitives first .. first + count - 1, each point with its primitive's colour.
+void WriteColourVertices(TColourVertex* out, const TVec3* points, const uint32_t* colours, uint32_t first,
+                         uint32_t count, bool triangles)
+{
+    const uint32_t per = VerticesPer(triangles);
+    for (size_t i = 0; i < size_t{count} * per; ++i)
+    {
+        const TVec3& p = points[size_t{first} * per + i];
+        out[i] = {p.x, p.y, p.z, colours[first + i / per]};
+    }
+}
+
+// A debug-draw object's shape in a managed vertex buffer (a reset keeps it), refilled in place
+// and made anew only when a shape outgrows it.
+class CTraceMesh final : public CGRWBuffer
+{
+public:
+    ~CTraceMesh() override
+    {
+        if (vb)
+            vb->Release();
+    }
+    CRenderVertexBuffer* vb = nullptr;
+    uint32_t capacity = 0; // bytes
+    uint32_t primitives = 0;
+    bool triangles = false;
+};
 
 // Sets a render state when the device exists.
 void SetState(CDevice3D& device, ERenderState state, uint32_t value)
@@ -102,36 +142,101 @@ void CGRWorldDevice3D::DrawGroundRect(const TRectF& rect, float z, uint32_t colo
 
 void CGRWorldDevice3D::DrawLines3D(uint32_t segments, const TVec3* points, const uint32_t* colours)
 {
-    if (m_device.Render())
-        m_graphics.DrawDebugLines(segments, points, colours);
+    DrawImmediate(segments, points, colours, false);
 }
 
 void CGRWorldDevice3D::DrawTriangles3D(uint32_t triangles, const TVec3* points, const uint32_t* colours)
 {
+    DrawImmediate(triangles, points, colours, true);
+}
+
+void CGRWorldDevice3D::DrawImmediate(uint32_t primitives, const TVec3* points, const uint32_t* colours, bool triangles)
+{
+    if (primitives == 0 || !m_device.Render())
+        return;
+    if (!m_immediate)
+        m_immediate = std::make_unique<CWorldVertexBuffer>(m_device, 0, kColourVertexFormat);
+    const uint32_t per = VerticesPer(triangles);
+    for (uint32_t first = 0; first < primitives; first += PrimitivesPerDraw(triangles))
+    {
+        const uint32_t count = std::min(PrimitivesPerDraw(triangles), primitives - first);
+        const uint32_t bytes = count * per * static_cast<uint32_t>(sizeof(TColourVertex));
+        void* dst = nullptr;
+        if (!m_immediate->Reserve(bytes) ||
+            !CheckDeviceCall(m_immediate->vb->Lock(0, bytes, kLockDiscard, &dst), "Lock", "world traces"))
+            return;
+        WriteColourVertices(static_cast<TColourVertex*>(dst), points, colours, first, count, triangles);
+        if (!CheckDeviceCall(m_immediate->vb->Unlock(), "Unlock", "world traces"))
+            return;
+        DrawColourPrimitives(m_immediate->vb, 0, count, triangles);
+    }
+}
+
+void CGRWorldDevice3D::FillTraceMesh(std::unique_ptr<CGRWBuffer>& mesh, const TVec3* points, const uint32_t* colours,
+                                     uint32_t primitives, bool triangles)
+{
+    if (!m_device.Render() || primitives == 0)
+    {
+        mesh.reset();
+        return;
+    }
+    if (!mesh)
+        mesh = std::make_unique<CTraceMesh>();
+    auto& trace = static_cast<CTraceMesh&>(*mesh);
+    std::vector<TColourVertex> vertices(size_t{primitives} * VerticesPer(triangles));
+    WriteColourVertices(vertices.data(), points, colours, 0, primitives, triangles);
+    const auto count = static_cast<uint32_t>(vertices.size());
+    const uint32_t bytes = count * static_cast<uint32_t>(sizeof(TColourVertex));
+    if (!trace.vb || bytes > trace.capacity)
+    {
+        if (trace.vb)
+            trace.vb->Release();
+        trace.vb = nullptr;
+        trace.capacity = 0;
+        if (m_device.CreateStaticVB(&trace.vb, count, sizeof(TColourVertex), kColourVertexFormat, vertices.data()))
+        {
+            mesh.reset();
+            return;
+        }
+        trace.capacity = bytes;
+    }
+    else if (m_device.FillDynamicVB(trace.vb, bytes, vertices.data()))
+    {
+        mesh.reset();
+        return;
+    }
+    trace.primitives = primitives;
+    trace.triangles = triangles;
+}
+
+void CGRWorldDevice3D::DrawTraceMesh(CGRWBuffer& mesh)
+{
+    const auto& trace = static_cast<const CTraceMesh&>(mesh);
+    DrawColourPrimitives(trace.vb, 0, trace.primitives, trace.triangles);
+}
+
+void CGRWorldDevice3D::DrawColourPrimitives(CRenderVertexBuffer* vb, uint32_t first, uint32_t primitives,
+                                            bool triangles)
+{
     CRenderDevice* render = m_device.Render();
-    if (triangles == 0 || !render)
+    if (!render || !vb || primitives == 0)
         return;
     const uint32_t cull = render->GetRenderState(ERenderState::CullMode);
-    render->SetRenderState(ERenderState::CullMode, kCullNone);
+    if (triangles)
+        render->SetRenderState(ERenderState::CullMode, kCullNone);
     render->SetRenderState(ERenderState::Lighting, 0);
     m_device.SetTexture(0, nullptr);
-    std::vector<TColourVertex> vertices;
-    for (uint32_t first = 0; first < triangles; first += kTrianglesPerDraw)
-    {
-        const uint32_t count = std::min(kTrianglesPerDraw, triangles - first);
-        vertices.resize(size_t{count} * 3);
-        for (size_t i = 0; i < vertices.size(); ++i)
+    const EPrimitive type = triangles ? EPrimitive::TriangleList : EPrimitive::LineList;
+    const uint32_t per = VerticesPer(triangles);
+    if (CheckDeviceCall(render->SetTransform(ETransform::World, TRenderMatrix::Identity()), "SetTransform") &&
+        CheckDeviceCall(render->SetStreamSource(vb, 0, sizeof(TColourVertex)), "SetStreamSource") &&
+        CheckDeviceCall(render->SetVertexFormat(kColourVertexFormat), "SetFVF"))
+        for (uint32_t done = 0; done < primitives; done += PrimitivesPerDraw(triangles))
         {
-            const TVec3& p = points[size_t{first} * 3 + i];
-            vertices[i] = {p.x, p.y, p.z, colours[first + i / 3]};
+            const uint32_t count = std::min(PrimitivesPerDraw(triangles), primitives - done);
+            if (!CheckDeviceCall(render->DrawPrimitive(type, first + done * per, count), "DrawPrimitive"))
+                break;
         }
-        CRenderVertexBuffer* vb = nullptr;
-        if (m_device.CreateDynamicVB(&vb, static_cast<uint32_t>(vertices.size()), sizeof(TColourVertex),
-                                     kColourVertexFormat, vertices.data()) == 0)
-            m_device.DrawTriListWorld(TRenderMatrix::Identity(), vb, sizeof(TColourVertex), count, kColourVertexFormat);
-        if (vb)
-            vb->Release();
-    }
     render->SetRenderState(ERenderState::Lighting, 1);
     render->SetRenderState(ERenderState::CullMode, cull);
 }

@@ -1,6 +1,6 @@
-// The world device's order arrows: ribbons through the arrow shader from buffers made for the one
-// draw (a ribbon has a few hundred vertices at most), and the direction arrows' shared shape in
-// managed buffers, which a device reset leaves in place, drawn through the direction-arrow shader.
+// The world device's order arrows: ribbons through the arrow shader from each ribbon's own kept
+// buffers, and the direction arrows' shared shape in managed buffers, drawn through the
+// direction-arrow shader. A device reset leaves both in place.
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Shader.h"
@@ -32,31 +32,27 @@ void DrawWithShader(CShader& shader, int32_t technique, CRenderDevice& render, C
 }
 } // namespace
 
-void CGRWorldDevice3D::DrawRibbon(const TRibbonVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
-                                  uint32_t firstIndex, uint32_t triangles, float width, uint32_t colour,
-                                  int32_t technique)
+void CGRWorldDevice3D::FillRibbon(std::unique_ptr<CGRWBuffer>& buffers, const TRibbonVertex* vertices,
+                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount)
+{
+    FillKeptMesh(m_device, buffers, vertices, vertexCount, sizeof(TRibbonVertex), 0, indices, indexCount);
+}
+
+void CGRWorldDevice3D::DrawRibbon(CGRWBuffer& buffers, uint32_t vertexCount, uint32_t firstIndex, uint32_t triangles,
+                                  float width, uint32_t colour, int32_t technique)
 {
     CRenderDevice* render = m_device.Render();
     CShader* shader = LoadedShader(m_graphics, SHADER_MOVEARROW);
-    if (triangles == 0 || vertexCount == 0 || !render || !shader)
+    const auto& mesh = static_cast<const CKeptMeshBuffers&>(buffers);
+    if (triangles == 0 || vertexCount == 0 || !render || !shader || !mesh.vb || !mesh.ib)
         return;
-    const auto stride = static_cast<uint32_t>(sizeof(TRibbonVertex));
-    CRenderVertexBuffer* vb = nullptr;
-    CRenderIndexBuffer* ib = nullptr;
-    if (m_device.CreateDynamicVB(&vb, vertexCount, stride, 0, vertices) == 0 &&
-        m_device.CreateIndexBuffer16(&ib, firstIndex + 3 * triangles, indices) == 0)
-    {
-        g_shaderGlobals.colour = colour;
-        g_shaderGlobals.paramA = width;
-        const uint32_t depthTest = render->GetRenderState(ERenderState::ZEnable);
-        render->SetRenderState(ERenderState::ZEnable, 0);
-        DrawWithShader(*shader, technique, *render, vb, stride, ib, vertexCount, firstIndex, triangles);
-        render->SetRenderState(ERenderState::ZEnable, depthTest);
-    }
-    if (ib)
-        ib->Release();
-    if (vb)
-        vb->Release();
+    g_shaderGlobals.colour = colour;
+    g_shaderGlobals.paramA = width;
+    const uint32_t depthTest = render->GetRenderState(ERenderState::ZEnable);
+    render->SetRenderState(ERenderState::ZEnable, 0);
+    DrawWithShader(*shader, technique, *render, mesh.vb, sizeof(TRibbonVertex), mesh.ib, vertexCount, firstIndex,
+                   triangles);
+    render->SetRenderState(ERenderState::ZEnable, depthTest);
 }
 
 void CGRWorldDevice3D::BuildDirArrowShape(const TDirArrowVertex* vertices, const uint16_t* indices)

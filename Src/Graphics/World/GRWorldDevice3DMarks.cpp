@@ -1,6 +1,6 @@
-// The world device's ground marks: area and marker meshes drawn at once with the generic shader,
-// and the decal clusters' dynamic buffers, appended to and drawn with the decals shader through
-// the shared quad indices.
+// The world device's ground marks: area and marker meshes drawn from their own kept buffers with
+// the generic shader, and the decal clusters' dynamic buffers, appended to and drawn with the
+// decals shader through the shared quad indices.
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Shader.h"
@@ -27,24 +27,19 @@ public:
     }
     CWorldVertexBuffer vertexBuffer;
 };
-
-// Releases a device buffer when the draw that made it ends.
-template <typename T> struct TReleaseOnExit
-{
-    T* item = nullptr;
-    ~TReleaseOnExit()
-    {
-        if (item)
-            item->Release();
-    }
-};
 } // namespace
 
-void CGRWorldDevice3D::DrawGroundMesh(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
-                                      uint32_t indexCount, CTexture* texture, uint32_t colour, float depthBias)
+void CGRWorldDevice3D::FillGroundMesh(std::unique_ptr<CGRWBuffer>& buffers, const TGroundVertex* vertices,
+                                      uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount)
 {
-    DrawGroundTriangles(vertices, vertexCount, indices, indexCount, texture ? texture->texture : nullptr, colour,
-                        depthBias, true);
+    FillKeptMesh(m_device, buffers, vertices, vertexCount, sizeof(TGroundVertex), kGroundFormat, indices, indexCount);
+}
+
+void CGRWorldDevice3D::DrawGroundMesh(CGRWBuffer& buffers, uint32_t vertexCount, uint32_t indexCount, CTexture* texture,
+                                      uint32_t colour, float depthBias)
+{
+    DrawGroundTriangles(buffers, vertexCount, indexCount, texture ? texture->texture : nullptr, colour, depthBias,
+                        true);
 }
 
 void CGRWorldDevice3D::DrawOverlayQuad(TTexEntry& picture, const TRectF& rect, float z)
@@ -59,20 +54,17 @@ void CGRWorldDevice3D::DrawOverlayQuad(TTexEntry& picture, const TRectF& rect, f
                                       {x1, y1, z, picture.du, picture.dv},
                                       {rect.x, y1, z, 0.0f, picture.dv}};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    DrawGroundTriangles(corners, 4, indices, 6, block->texture, 0xFFFFFFFFu, 0.0f, false);
+    FillKeptMesh(m_device, m_overlayQuad, corners, 4, sizeof(TGroundVertex), kGroundFormat, indices, 6);
+    if (m_overlayQuad)
+        DrawGroundTriangles(*m_overlayQuad, 4, 6, block->texture, 0xFFFFFFFFu, 0.0f, false);
 }
 
-void CGRWorldDevice3D::DrawGroundTriangles(const TGroundVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
-                                           uint32_t indexCount, CRenderTexture* picture, uint32_t colour,
-                                           float depthBias, bool linear)
+void CGRWorldDevice3D::DrawGroundTriangles(CGRWBuffer& buffers, uint32_t vertexCount, uint32_t indexCount,
+                                           CRenderTexture* picture, uint32_t colour, float depthBias, bool linear)
 {
     CRenderDevice* render = m_device.Render();
-    if (!render || vertexCount == 0 || indexCount < 3)
-        return;
-    TReleaseOnExit<CRenderVertexBuffer> vb;
-    TReleaseOnExit<CRenderIndexBuffer> ib;
-    if (m_device.CreateDynamicVB(&vb.item, vertexCount, sizeof(TGroundVertex), kGroundFormat, vertices) ||
-        m_device.CreateIndexBuffer16(&ib.item, indexCount, indices))
+    const auto& mesh = static_cast<const CKeptMeshBuffers&>(buffers);
+    if (!render || !mesh.vb || !mesh.ib || vertexCount == 0 || indexCount < 3)
         return;
     const uint32_t cull = render->GetRenderState(ERenderState::CullMode);
     render->SetRenderState(ERenderState::CullMode, kCullNone);
@@ -85,7 +77,7 @@ void CGRWorldDevice3D::DrawGroundTriangles(const TGroundVertex* vertices, uint32
     CShader* shader = LoadedShader(m_graphics, SHADER_GENERIC);
     if (shader)
         shader->Activate(picture ? TECH_WORLD_COLOR_TEX : TECH_WORLD_COLOR);
-    m_device.DrawIndexedTriListWorld(TRenderMatrix::Identity(), vb.item, ib.item, sizeof(TGroundVertex), indexCount / 3,
+    m_device.DrawIndexedTriListWorld(TRenderMatrix::Identity(), mesh.vb, mesh.ib, sizeof(TGroundVertex), indexCount / 3,
                                      vertexCount, kGroundFormat);
     if (shader && shader->IsActive())
         shader->Deactivate();

@@ -2,32 +2,47 @@
 
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GRWorldDevice.h"
 
 namespace
 {
-// Segments or triangles built once, drawn every frame.
+// Segments or triangles built once, drawn every frame: from the device's own buffers when it
+// keeps them, else from the copy kept here.
 class CSDOWorldBuffer final : public CSDOBuffer
 {
 public:
+    std::unique_ptr<CGRWBuffer> mesh;
     std::vector<TVec3> points;
     std::vector<uint32_t> colours;
     bool triangles = false;
 };
 } // namespace
 
-std::unique_ptr<CSDOBuffer> CSDOWorldDevice::CreateBuffer(const TVec3* points, const uint32_t* colours,
-                                                          uint32_t primitives, bool triangles)
+void CSDOWorldDevice::FillBuffer(std::unique_ptr<CSDOBuffer>& slot, const TVec3* points, const uint32_t* colours,
+                                 uint32_t primitives, bool triangles)
 {
-    auto buffer = std::make_unique<CSDOWorldBuffer>();
-    buffer->points.assign(points, points + size_t{primitives} * (triangles ? 3 : 2));
-    buffer->colours.assign(colours, colours + primitives);
-    buffer->triangles = triangles;
-    return buffer;
+    if (!slot)
+        slot = std::make_unique<CSDOWorldBuffer>();
+    auto& buffer = static_cast<CSDOWorldBuffer&>(*slot);
+    buffer.triangles = triangles;
+    m_device.FillTraceMesh(buffer.mesh, points, colours, primitives, triangles);
+    buffer.points.clear();
+    buffer.colours.clear();
+    if (!buffer.mesh)
+    {
+        buffer.points.assign(points, points + size_t{primitives} * (triangles ? 3 : 2));
+        buffer.colours.assign(colours, colours + primitives);
+    }
 }
 
 void CSDOWorldDevice::DrawBuffer(CSDOBuffer& buffer)
 {
     const auto& built = static_cast<CSDOWorldBuffer&>(buffer);
+    if (built.mesh)
+    {
+        m_device.DrawTraceMesh(*built.mesh);
+        return;
+    }
     const auto count = static_cast<uint32_t>(built.colours.size());
     if (built.triangles)
         m_device.DrawTriangles3D(count, built.points.data(), built.colours.data());

@@ -16,13 +16,14 @@
 class CGRWorldDevice;
 
 // The debug-draw objects' device over the world's: a buffer keeps the built segments or
-// triangles and draws them as the world's 3D lines or triangles.
+// triangles in the world device's own buffers (or, on a device that keeps none, a copy drawn as
+// the world's 3D lines or triangles).
 class CSDOWorldDevice final : public CSDODevice
 {
 public:
     explicit CSDOWorldDevice(CGRWorldDevice& device) : m_device(device) {}
-    std::unique_ptr<CSDOBuffer> CreateBuffer(const TVec3* points, const uint32_t* colours, uint32_t primitives,
-                                             bool triangles) override;
+    void FillBuffer(std::unique_ptr<CSDOBuffer>& slot, const TVec3* points, const uint32_t* colours,
+                    uint32_t primitives, bool triangles) override;
     void DrawBuffer(CSDOBuffer& buffer) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "Graphics/Image.h"
 #include "Graphics/Shader.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Platform;
@@ -46,6 +47,72 @@ bool CWorldVertexBuffer::Write(uint32_t offset, const void* data, uint32_t bytes
         return false;
     std::memcpy(dst, data, bytes);
     return CheckDeviceCall(vb->Unlock(), "Unlock");
+}
+
+bool CWorldVertexBuffer::Reserve(uint32_t bytes)
+{
+    if (bytes > m_bytes)
+    {
+        if (vb)
+            vb->Release();
+        vb = nullptr;
+        m_bytes = std::max(bytes, 2 * m_bytes);
+    }
+    return Create();
+}
+
+CKeptMeshBuffers::~CKeptMeshBuffers()
+{
+    if (vb)
+        vb->Release();
+    if (ib)
+        ib->Release();
+}
+
+bool CKeptMeshBuffers::Fill(CDevice3D& device, const void* vertices, uint32_t vertexCount, uint32_t stride,
+                            uint32_t format, const uint16_t* indices, uint32_t indexCount)
+{
+    const uint32_t bytes = vertexCount * stride;
+    if (bytes == 0 || indexCount == 0 || !device.Render())
+        return false;
+    if (!vb || bytes > m_vertexBytes)
+    {
+        if (vb)
+            vb->Release();
+        vb = nullptr;
+        m_vertexBytes = 0;
+        if (device.CreateStaticVB(&vb, vertexCount, stride, format, vertices))
+            return false;
+        m_vertexBytes = bytes;
+    }
+    else if (device.FillDynamicVB(vb, bytes, vertices))
+        return false;
+    if (!ib || indexCount > m_indexCount)
+    {
+        if (ib)
+            ib->Release();
+        ib = nullptr;
+        m_indexCount = 0;
+        if (device.CreateIndexBuffer16(&ib, indexCount, indices))
+            return false;
+        m_indexCount = indexCount;
+        return true;
+    }
+    void* dst = nullptr;
+    const uint32_t indexBytes = indexCount * static_cast<uint32_t>(sizeof(uint16_t));
+    if (!CheckDeviceCall(ib->Lock(0, indexBytes, kLockDiscard, &dst), "Lock", "kept mesh"))
+        return false;
+    std::memcpy(dst, indices, indexBytes);
+    return CheckDeviceCall(ib->Unlock(), "Unlock", "kept mesh");
+}
+
+void FillKeptMesh(CDevice3D& device, std::unique_ptr<CGRWBuffer>& slot, const void* vertices, uint32_t vertexCount,
+                  uint32_t stride, uint32_t format, const uint16_t* indices, uint32_t indexCount)
+{
+    if (!slot)
+        slot = std::make_unique<CKeptMeshBuffers>();
+    if (!static_cast<CKeptMeshBuffers&>(*slot).Fill(device, vertices, vertexCount, stride, format, indices, indexCount))
+        slot.reset();
 }
 
 CShader* LoadedShader(const CGraphicsMgr& graphics, int index)

@@ -1,6 +1,7 @@
 // What the world device's draw files share: a block's dynamic default-pool vertex buffer whose
 // field is registered with the device (a reset releases it; it is made again when next filled),
-// a static mesh's managed buffers, a picture, and the lookup of a loaded shader. A failed device
+// a static mesh's managed buffers, a visual's kept mesh (managed buffers refilled in place and
+// grown only), a picture, and the lookup of a loaded shader. A failed device
 // call ends the program through the device's one call check; the functions here then report
 // false.
 #pragma once
@@ -31,6 +32,9 @@ public:
     bool Fill(const void* data, uint32_t bytes);
     // Makes the buffer when it has none and writes `bytes` at `offset`, keeping the rest.
     bool Write(uint32_t offset, const void* data, uint32_t bytes);
+    // Makes the buffer at least `bytes` large (at least twice its size when it must grow: a new
+    // buffer is made then, the old bytes dropped); false on a failed call or without a device.
+    bool Reserve(uint32_t bytes);
 
     Platform::CRenderVertexBuffer* vb = nullptr;
 
@@ -50,6 +54,28 @@ public:
     uint32_t vertices = 0;
     uint32_t indices = 0;
 };
+
+// A visual's own mesh: managed vertex and 16-bit index buffers (a reset keeps them), refilled in
+// place and made anew only when a mesh outgrows them; released with the holder.
+class CKeptMeshBuffers final : public CGRWBuffer
+{
+public:
+    ~CKeptMeshBuffers() override;
+    // Copies the mesh in; false on a failed call (the program then ends) or an empty mesh.
+    bool Fill(CDevice3D& device, const void* vertices, uint32_t vertexCount, uint32_t stride, uint32_t format,
+              const uint16_t* indices, uint32_t indexCount);
+    Platform::CRenderVertexBuffer* vb = nullptr;
+    Platform::CRenderIndexBuffer* ib = nullptr;
+
+private:
+    uint32_t m_vertexBytes = 0;
+    uint32_t m_indexCount = 0;
+};
+
+// Fills a visual's kept mesh, made in `slot` when it holds none; without a device (or with a
+// failed call) the slot is left empty.
+void FillKeptMesh(CDevice3D& device, std::unique_ptr<CGRWBuffer>& slot, const void* vertices, uint32_t vertexCount,
+                  uint32_t stride, uint32_t format, const uint16_t* indices, uint32_t indexCount);
 
 // A picture on the device (a terrain tile, a neutral or plain stage), released with the holder.
 class CWorldPicture final : public CGRWBuffer
