@@ -73,15 +73,16 @@ public:
     void UpdateByKind();
     // Places every representation after the owner moved.
     void PlaceAll();
-    // Every drawn frame, paused or not: the screen-space looks (the name plate) fade and follow the
-    // camera; the others run with the entity's update.
+    // Every drawn frame, paused or not: the screen-space looks (the name plate and the floating
+    // text) fade and follow the camera; the others run with the entity's update.
     void UpdateScreenLooks();
     // Re-applies every representation's visibility (after a hidden flag changed).
     static void RefreshAll(CReprCtr& container);
     // The player's selection (0..3) on every representation.
     void SetSelected(uint32_t value);
-    // The owner died: its markers and icons off, the group's DEAD animation (at its end at once
-    // while 3D unit models are off).
+    // The owner died: its markers and icons off; a battalion broken by fire shows its surrender
+    // flag, any other owner the group's DEAD animation (at its end at once while 3D unit models
+    // are off).
     void SetDead();
     // An explorer's country icon; always 0.
     int32_t RefreshCountryIcon();
