@@ -139,6 +139,15 @@ protected:
         SendNodeMessage(groupEnt->Id(), MSGSC_REQUEST_ITFDATA, MSG_INTERFACE, 1, &data);
         return data;
     }
+    // The group's mission status as the brain holds it and as the sub-panel's status line and
+    // picture read it (their data id STATE).
+    void ExpectStatus(int32_t status) const
+    {
+        EXPECT_EQ(group->missionStatus, status);
+        const TItfMsgData answer = Ask("STATE");
+        EXPECT_EQ(answer.data.answered, 1);
+        EXPECT_EQ(answer.data.value.i, status) << "the panel's status";
+    }
 
     CEnt* airfield = nullptr;
     CGE_Airfield* pools = nullptr;
@@ -266,7 +275,7 @@ TEST_F(AirGroupWorld, InRainTheGroupIsGroundedAndShowsNoCountdownUntilItClears)
     Order(AirAttack(20000.0f, 10000.0f));
     Run(600.0f);
     EXPECT_EQ(group->state, CBR_AirGroup::ST_IN_BASE_READY);
-    EXPECT_EQ(group->missionStatus, CBR_AirGroup::STATUS_GROUNDED);
+    ExpectStatus(CBR_AirGroup::STATUS_GROUNDED);
     EXPECT_STREQ(Ask("REMAININGTIME_HOURS").data.value.text, "--");
     EXPECT_STREQ(Ask("REMAININGTIME_MINS").data.value.text, "--");
 
@@ -294,13 +303,13 @@ TEST_F(AirGroupWorld, AnAttackWalksThroughEveryStateAndComesHome)
     Order(AirAttack(30000.0f, 10000.0f));
     Run(10.0f);
     ASSERT_EQ(group->state, CBR_AirGroup::ST_GOING_TO_TARGET);
-    EXPECT_EQ(group->missionStatus, CBR_AirGroup::STATUS_FLYING_OUT);
+    ExpectStatus(CBR_AirGroup::STATUS_FLYING_OUT);
     EXPECT_EQ(group->oneShotArmed, 0);
     EXPECT_EQ(group->Planes()->PlaneCount(), 36);
     EXPECT_EQ(group->bombersAtLaunch, 18);
 
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_BOMBING));
-    EXPECT_EQ(group->missionStatus, CBR_AirGroup::STATUS_BOMBING);
+    ExpectStatus(CBR_AirGroup::STATUS_BOMBING);
     EXPECT_EQ(group->bombsOnBoard, 0);
     EXPECT_NEAR(groupEnt->position.x, 30000.0f, 1.0f);
     // A long tick over the target lets sticks fall before the planes turn home; each bomb is a
@@ -321,13 +330,15 @@ TEST_F(AirGroupWorld, AnAttackWalksThroughEveryStateAndComesHome)
     }
 
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_RETURNING_TO_BASE));
-    EXPECT_EQ(group->missionStatus, CBR_AirGroup::STATUS_RETURNING);
+    ExpectStatus(CBR_AirGroup::STATUS_RETURNING);
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_IN_BASE_REFUELING));
     EXPECT_NEAR(groupEnt->position.x, kHomeX, 1.0f);
+    ExpectStatus(CBR_AirGroup::STATUS_REFUELING);
     EXPECT_EQ(group->refuelEndTime, m_world->gameTime + CBR_AirGroup::kRefuelSeconds);
 
     const int32_t bombsLeft = pools->bombsCapacity;
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_IN_BASE_READY, 4000.0f));
+    ExpectStatus(CBR_AirGroup::STATUS_READY);
     EXPECT_EQ(group->bombers, 18) << "the default load is taken again";
     EXPECT_EQ(pools->bombsCapacity, bombsLeft - 72) << "spent bombs do not come back";
     EXPECT_EQ(pools->bombersRemaining, 12);
@@ -403,7 +414,7 @@ TEST_F(AirGroupWorld, FourTransportersDropTwelveCratesAndOneParcel)
     ASSERT_EQ(group->suppliesOnBoard, 4000);
     Order(AirAttack(20000.0f, 10000.0f));
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_BOMBING));
-    EXPECT_EQ(group->missionStatus, CBR_AirGroup::STATUS_DROPPING_SUPPLIES);
+    ExpectStatus(CBR_AirGroup::STATUS_DROPPING_SUPPLIES);
     const std::vector<CEnt*> parcels = EntitiesOf(ENT_SUPPLY_PARCEL);
     ASSERT_EQ(parcels.size(), 1u);
     EXPECT_EQ(dynamic_cast<CGE_SupplyParcel&>(*parcels[0]->gameEntity).word, 4000u);
@@ -479,7 +490,7 @@ TEST_F(AirGroupWorld, SevenTransportersLandThreeBattalionsOnFreeGround)
     ASSERT_EQ(group->transporters, 7);
     Order(AirAttack(20000.0f, 10000.0f));
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_BOMBING));
-    EXPECT_EQ(group->missionStatus, CBR_AirGroup::STATUS_DROPPING_PARATROOPERS);
+    ExpectStatus(CBR_AirGroup::STATUS_DROPPING_PARATROOPERS);
     EXPECT_EQ(group->unitsToLand, 3);
     ASSERT_EQ(group->fallingDrops.size(), 72u);
     for (const TFallingDrop& man : group->fallingDrops)

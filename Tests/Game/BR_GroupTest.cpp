@@ -4,14 +4,18 @@
 // a division's explorer on the entity suites' stage.
 #include "Game/Ent/Brain/BR_Group.h"
 
+#include "../Graphics/DrawBlockRecorder.h"
 #include "BattalionBrainWorld.h"
 #include "BrainFixture.h"
 #include "EntFixture.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
 #include "Game/Ent/GE_Explorer.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 #include "Game/Logistics/TerrainAttr.h"
+#include "Graphics/DrawBlocks.h"
+#include "Graphics/Visual2D.h"
 
 #include <cmath>
 
@@ -355,6 +359,52 @@ TEST_F(GroupWorld, AMemberOneBeyondTheRadiusGoesIndependentButNeverTheLast)
     G(division).Update();
     EXPECT_EQ(G(division).MemberIds(), Ids({&east}));
     EXPECT_EQ(G(division).IndependentIds(), Ids({&west}));
+}
+
+// A unit of the player's side that strays beyond its regiment's command radius has the words
+// over it, in translucent red, so the player sees which one went; the enemy's strays unmarked.
+TEST_F(GroupWorld, TheIndependentTextStandsOverThePlayersStrayOnly)
+{
+    GraphicsTest::CRecordingDevice recorder;
+    CDrawBlockMgr blocks(
+        recorder, [](int32_t) -> const CFont* { return nullptr; }, nullptr);
+    CDrawBlockMgr* previous = g_pDrawBlockMgr;
+    g_pDrawBlockMgr = &blocks;
+    const int32_t own = LocalSide();
+    const int32_t enemy = own == SIDE_ALLIES ? SIDE_AXIS : SIDE_ALLIES;
+    struct TCase
+    {
+        int32_t side;
+        bool marked;
+    } cases[] = {{own, true}, {enemy, false}};
+    std::vector<CEnt*> looked;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        CEnt& regiment = Group(ENT_REGIMENT, 50000.0f, 50000.0f, c.side);
+        CEnt& leader = Member(50000.0f, 50000.0f, kInfantryType, c.side);
+        CEnt& beyond = Member(50000.0f, 50000.0f + kRegimentRadius + 1.0f, kInfantryType, c.side);
+        for (CEnt* unit : {&leader, &beyond})
+        {
+            unit->reprCtr = std::make_unique<CReprCtr>(unit);
+            looked.push_back(unit);
+        }
+        G(regiment).AdoptChildren(Ids({&leader, &beyond}));
+        Tick();
+        ASSERT_EQ(G(regiment).IndependentIds(), Ids({&beyond}));
+        EXPECT_EQ(leader.reprCtr->FloatingText(), nullptr) << "the unit that stayed";
+        const CV2D_Text* text = beyond.reprCtr->FloatingText();
+        ASSERT_EQ(text != nullptr, c.marked);
+        if (text)
+        {
+            EXPECT_EQ(text->Text(), "A unit left its group's command range");
+            EXPECT_EQ(text->Color(), 0x80FF0000u);
+        }
+    }
+    // The texts go before the draw-block manager that made them.
+    for (CEnt* unit : looked)
+        unit->reprCtr.reset();
+    g_pDrawBlockMgr = previous;
 }
 
 TEST_F(GroupWorld, ReunifyTakesBackTheIndependentsWithinTheRadius)

@@ -115,6 +115,47 @@ TEST_F(ReprSprites, TheMarkerOptionPicksTheSecondImageWhenThereIsOne)
     m_setup.profile.natoSymbols = 0;
 }
 
+// A battalion whose will broke under fire leaves the world showing its surrender flag, and its
+// men do not fall; one that lost its men falls as any other, its flag still down.
+TEST_F(ReprSprites, ABrokenBattalionShowsItsSurrenderFlagInsteadOfFalling)
+{
+    const std::string block =
+        ".MARKER { .ASPECT \"MARKER_ALLIED\" } .MODEL_GROUP { .TYPE \"3DGROUP\" .MODELS ( ( \"SOLDIER\" 2 ) ) } "
+        ".FLAG_SURRENDER { .TYPE \"SPRITE\" .ASPECT \"ICON_LOOK\" .TEXBLOCK \"SPRITES_MISC\" .IMAGE \"X\" }";
+    struct TCase
+    {
+        const char* how;
+        bool broken;
+    } cases[] = {{"broken by fire", true}, {"down to its last men", false}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        CEnt* unit = Shown(block);
+        ASSERT_NE(unit, nullptr);
+        auto* battalion = dynamic_cast<CGE_Battalion*>(unit->gameEntity.get());
+        ASSERT_NE(battalion, nullptr);
+        CRepr_3DGroup* group = unit->reprCtr->Group();
+        ASSERT_NE(group, nullptr);
+        GiveAnimations(*group);
+        ASSERT_EQ(unit->reprCtr->Slot(RSLOT_FLAG_SURRENDER)->enabled, 0) << "the flag waits for a surrender";
+        if (c.broken)
+        {
+            battalion->broken = 1;
+            battalion->Destroy(0);
+        }
+        else
+        {
+            battalion->maxMen = battalion->men = 100;
+            battalion->TakeDamage(100.0f);
+        }
+        ASSERT_EQ(battalion->destroyed, 1);
+        EXPECT_EQ(unit->reprCtr->dead, 1);
+        EXPECT_EQ(unit->reprCtr->Slot(RSLOT_MARKER)->enabled, 0);
+        EXPECT_EQ(unit->reprCtr->Slot(RSLOT_FLAG_SURRENDER)->enabled, c.broken ? 1 : 0);
+        EXPECT_EQ(group->Animation() == MakeNameKey("DEAD"), !c.broken);
+    }
+}
+
 // The warning, shootable, surrender, adjacency and supply sprites wait for their owner's word;
 // the others show with their row, at the position rule's point, taking clicks for their entity
 // while shown. The battalion's indicators switch the adjacency and supply icons until it dies.

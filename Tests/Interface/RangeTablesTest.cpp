@@ -123,3 +123,38 @@ TEST(RangeTables, NightIsBeforeSevenAndAfterTwenty)
     for (const Case& c : cases)
         EXPECT_EQ(IsNightHour(c.hour), c.night) << c.hour;
 }
+
+// The air group's status text and picture read the same codes, 0 to 7: every status the text
+// names has its picture, and no code past the last has either.
+TEST(RangeTables, EveryAirGroupStatusHasItsTextAndPicture)
+{
+    const int32_t textRow = FindRangeTextSubtype("AIRGROUP_STATUS");
+    const int32_t imageRow = FindRangeImageSubtype("AIRGROUP_STATUS");
+    const TRangeImageRow* pictures = RangeImageRow(imageRow);
+    ASSERT_NE(pictures, nullptr);
+    struct Case
+    {
+        int32_t status;
+        const char* text;
+        const char* picture; // null: neither
+    } cases[] = {
+        {0, "REFUELING", "STATUS_IDLE"},
+        {1, "READY", "STATUS_IDLE"},
+        {2, "GOING_TO_TARGET", "STATUS_ATTACKING"},
+        {3, "BOMBING", "STATUS_ATTACKING"},
+        {4, "RELEASING_SUPPLIES", "STATUS_ATTACKING"},
+        {5, "RELEASING_TROOPS", "STATUS_ATTACKING"},
+        {6, "RETURNING_TO_BASE", "STATUS_RETURNING"},
+        {7, "AWAITING_GOOD_WEATHER", "STATUS_IDLE"},
+        {8, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const char* text = SelectRangeText(textRow, c.status);
+        const int32_t picture = SelectRangeImage(imageRow, static_cast<float>(c.status), 0);
+        EXPECT_EQ(text ? std::string(text) : "<none>", c.text ? c.text : "<none>") << c.status;
+        EXPECT_EQ(picture < 0 ? std::string("<none>") : std::string(pictures->entries[picture].texture),
+                  c.picture ? c.picture : "<none>")
+            << c.status;
+    }
+}

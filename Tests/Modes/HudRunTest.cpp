@@ -134,8 +134,10 @@ void TheCompassReadsThePointerTheGaugeMeasuresAndAMarkerPointsAtTheEnemy()
         atEdges = std::max(atEdges, shot.Count(0, 84, band, 720 - 84, IsMarkerRed) +
                                         shot.Count(1280 - band, 240, band, 720 - 240, IsMarkerRed) +
                                         shot.Count(band, 720 - band, 1280 - 2 * band, band, IsMarkerRed));
-        // Above the compass model below the view's centre, whose north needle is red too.
-        EXPECT_LT(shot.Count(band, 240, 1280 - 2 * band, 360, IsMarkerRed), 12) << name << ": not inside";
+        // Above the compass model below the view's centre, whose north needle is red too, and
+        // apart from the red words over the battalion that starts beyond its regiment's reach.
+        const int32_t words = shot.Count(480, 264, 400, 34, IsMarkerRed);
+        EXPECT_LT(shot.Count(band, 240, 1280 - 2 * band, 360, IsMarkerRed) - words, 12) << name << ": not inside";
     }
     EXPECT_GT(atEdges, 12) << "the enemy marker";
 }

@@ -136,6 +136,9 @@ public:
     // Falling drops, drop completion, enemy visibility, the states, alerts, the launch button and
     // the computer's planner, in that order.
     void Update() override;
+    // The status the airfield panel shows (EStatus, 0-7): what the group is doing for the player,
+    // finer than the flight state (a raid, a supply drop and a paratrooper drop differ).
+    int32_t StateValue() const override { return missionStatus; }
     // Executed orders go straight to StartCommand: an air group has no command queue.
     void ReceiveOrder(const TOD_Command& command) override;
     // AIR_ATTACK sets the target; the value orders of indices 1-7 change the group; others are

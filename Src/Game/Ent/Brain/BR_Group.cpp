@@ -1,10 +1,13 @@
 #include "Game/Ent/Brain/BR_Group.h"
 
+#include "Base/NameKey.h"
+#include "Base/StringTables.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/MotorLog.h"
+#include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainAttr.h"
@@ -665,8 +668,17 @@ void CBR_Group::CheckIndependence()
             SetLeading(Leader(), true);
         changed = true;
         Log(member, kIndependizedKey);
-        if (g_pMultiSelection && member->gameEntity && member->gameEntity->side == LocalSide())
-            g_pMultiSelection->ShowMessage(kIndependizedKey);
+        if (member->gameEntity && member->gameEntity->side == LocalSide())
+        {
+            if (g_pMultiSelection)
+                g_pMultiSelection->ShowMessage(kIndependizedKey);
+            // The same words stand over the unit itself, so the player sees which one strayed.
+            if (member->reprCtr)
+            {
+                const char* text = TranslateString(MakeNameKey(kIndependizedKey), nullptr);
+                member->reprCtr->ShowFloatingText(text ? text : kIndependizedKey, kIndependizedColour);
+            }
+        }
     }
     if (changed)
     {

@@ -7,6 +7,7 @@
 #include "Game/CellFlagGrid.h"
 #include "Game/Ent/Brain/BattalionBrainState.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/Repr/ReprEnv.h"
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
@@ -332,6 +333,15 @@ void CReprCtr::SetDead()
     deadState = 1.0f;
     for (int32_t slot : kOffWhenDead)
         EnableSlot(slot, false);
+    // A battalion whose will broke under fire gave itself up: the white flag stands where it was
+    // instead of its men falling.
+    if (owner && owner->kind == ENT_BATTALION)
+        if (const auto* battalion = dynamic_cast<const CGE_Battalion*>(owner->gameEntity.get());
+            battalion && battalion->broken)
+        {
+            EnableSlot(RSLOT_FLAG_SURRENDER, true);
+            return;
+        }
     if (CRepr_3DGroup* group = Group())
     {
         group->SetAnimation("DEAD", "");

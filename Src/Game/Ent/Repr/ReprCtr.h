@@ -76,8 +76,9 @@ public:
     static void RefreshAll(CReprCtr& container);
     // The player's selection (0..3) on every representation.
     void SetSelected(uint32_t value);
-    // The owner died: its markers and icons off, the group's DEAD animation (at its end at once
-    // while 3D unit models are off).
+    // The owner died: its markers and icons off; a battalion broken by fire shows its surrender
+    // flag, any other owner the group's DEAD animation (at its end at once while 3D unit models
+    // are off).
     void SetDead();
     // An explorer's country icon; always 0.
     int32_t RefreshCountryIcon();
