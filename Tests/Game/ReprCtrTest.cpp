@@ -233,6 +233,43 @@ TEST_F(ReprStage, VisibilityFollowsEnabledHiddenAndTheCriteriaWithAOneSecondFade
     EXPECT_EQ(badge->visible, 1);
 }
 
+// The header's side switches hide one side's units like unseen enemies, and only that side's.
+TEST_F(ReprStage, ASideSwitchHidesThatSidesUnitsOnly)
+{
+    const std::string block = ".MARKER { .ASPECT \"MARKER_ALLIED\" }";
+    CEnt* allied = Shown(block, SIDE_ALLIES);
+    CEnt* axis = Shown(block, SIDE_AXIS, 3000.0f, 2000.0f);
+    ASSERT_NE(allied, nullptr);
+    ASSERT_NE(axis, nullptr);
+    auto* alliedMarker = SlotAs<CRepr_3DModel>(*allied, RSLOT_MARKER);
+    auto* axisMarker = SlotAs<CRepr_3DModel>(*axis, RSLOT_MARKER);
+    ASSERT_NE(alliedMarker, nullptr);
+    ASSERT_NE(axisMarker, nullptr);
+    axis->reprCtr->shownHidden = 0; // spotted: only the switch hides it
+    RefreshAllUnitLooks();
+    ASSERT_EQ(alliedMarker->visible, 1);
+    ASSERT_EQ(axisMarker->visible, 1);
+
+    view->showAxisUnits = 0;
+    RefreshAllUnitLooks();
+    EXPECT_EQ(axisMarker->visible, 0);
+    EXPECT_TRUE(axis->reprCtr->Hidden());
+    EXPECT_EQ(alliedMarker->visible, 1) << "the other side stays";
+    EXPECT_FALSE(allied->reprCtr->Hidden());
+
+    view->showAxisUnits = 1;
+    view->showAlliedUnits = 0;
+    RefreshAllUnitLooks();
+    EXPECT_EQ(axisMarker->visible, 1) << "shown again";
+    EXPECT_EQ(alliedMarker->visible, 0);
+
+    // A place of the hidden side is no unit: it stays.
+    allied->kind = ENT_CITY;
+    EXPECT_FALSE(allied->reprCtr->Hidden());
+    allied->kind = ENT_BATTALION;
+    view->showAlliedUnits = 1;
+}
+
 // A fleeing or road-bound unit shows only that; otherwise repair, sabotage and the terrain
 // pick their icons, on a background when any is shown.
 TEST_F(ReprStage, StatusIconsPickTheirSpriteNumbers)

@@ -139,6 +139,13 @@ TEST_F(Header, SwitchesReachTheGamesViewAndTheUserSettings)
         {"TOGGLE_SHADOWS", &m_setup.profile.shadows},
         {"TOGGLE_SHOWENTNAMES", &view.showDivisionLabels},
         {"TOGGLE_SHOWTACTICMAP", &g_showFortressZones},
+        {"TOGGLE_SHOWALLUNITSRADIUS", &view.switch5},
+        {"TOGGLE_SHOWCOMMRADIUS", &view.nearSwitch4},
+        {"TOGGLE_SHOWDOMINATIONMAP", &view.showDomination},
+        {"TOGGLE_SHOWROUTES", &view.showSupplyRoutes},
+        {"TOGGLE_ALLIEDENEMY", &view.showAlliedUnits},
+        {"TOGGLE_AXISENEMY", &view.showAxisUnits},
+        {"TOGGLE_SHOWTABLEBORDER", &m_setup.profile.tableBorder},
     };
     for (const auto& c : cases)
     {

@@ -234,6 +234,28 @@ TEST_F(GRWorldTest, AddOnsDrawInTheirPassesInPassOrderAndTheRoadsUpdateLast)
               (std::vector<std::string>{"road indices 61440", "sun", "fog 1", "ground", "screen quad", "fog off"}));
 }
 
+// A layer the header hides is still updated but draws in none of its passes (the forest neither
+// its trees nor their shadows); shown again, it draws again.
+TEST_F(GRWorldTest, AHiddenAddOnIsUpdatedButNotDrawn)
+{
+    CGRWorld& built = BuildWorld();
+    std::unique_ptr<CGRWorldAddOn> roads = MakeSpyAddOn(ADDON_ROADS);
+    ASSERT_EQ(roads->Init(), 0);
+    built.AddAddOn(std::move(roads));
+    built.FindAddOn(ADDON_ROADS)->shown = 0;
+    built.FindAddOn(ADDON_FOREST)->shown = 0;
+    log.clear();
+    built.Update();
+    built.Render();
+    EXPECT_EQ(log, (std::vector<std::string>{"update 0", "update 1", "update 3", "update 4", "update 2", "draw 0 in 0",
+                                             "draw 4 in 6", "draw 3 in 9"}));
+    built.FindAddOn(ADDON_FOREST)->shown = 1;
+    log.clear();
+    built.Render();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"draw 0 in 0", "draw 1 in 2", "draw 1 in 5", "draw 4 in 6", "draw 3 in 9"}));
+}
+
 // The first failing step ends the build with its code: the add-ons made so far stay (the one
 // that failed included) and none after it is made. The camera is placed at the start whatever
 // happened.

@@ -1,6 +1,7 @@
 #include "PanelPictures.h"
 
 #include "Canvas.h"
+#include "HeaderSwitches.h"
 
 #include <cmath>
 #include <cstdio>
@@ -404,6 +405,7 @@ TPanelBlock HeaderBlock()
     b.Add("COMPASS_FRAME", CompassFrame());
     b.Add("SCALE_GAUGE_FRAME", ScaleGaugeFrame());
     b.Add("MINIMAP_FRAME", MinimapFrame());
+    AddHeaderSwitchPictures(b);
     return b.Take();
 }
 

@@ -10,7 +10,8 @@
 // GRAPHICS/INTERFACE/PANELS/, and each block's picture list LTX_<block>.DTB is
 // written beside the other interface blocks, so the names stand in one place: here.
 // Portraits are named "PHOTO_<country>_<rank>" (rank GEN for a division's commander, COL for a
-// regiment's, MAJ for a battalion's); "PHOTO_UNK" stands for any other.
+// regiment's, MAJ for a battalion's); "PHOTO_UNK" stands for any other. PANEL_HEADER also holds
+// the pictures of the header's display switches (HeaderSwitches.h).
 #pragma once
 
 #include "Canvas.h"

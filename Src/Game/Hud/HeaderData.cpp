@@ -13,6 +13,10 @@
 #include "Game/Hud/IC_MiniMap.h"
 #include "Game/Hud/IC_ScreenMarkers.h"
 #include "Game/MessageHistory.h"
+#include "Graphics/GraphicsMgr.h"
+#include "Graphics/Particles/ParticleMgr.h"
+#include "Graphics/World/GRWorld.h"
+#include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfManager.h"
@@ -38,6 +42,10 @@ enum EToggleKind : uint8_t
     TOGGLE_MINIMAP,       // the minimap window
     TOGGLE_FORTRESS,      // the fortress zones around places and bunkers: the tactical map
     TOGGLE_SHADOWS,       // the player's shadows setting: the models' and the forests' shadows
+    TOGGLE_ADDON,         // a layer of the graphic world (roads, forests): drawn or not
+    TOGGLE_FALLING,       // the weather layer's falling rain and snow
+    TOGGLE_PARTICLES,     // the particle effects: smoke, fire, explosions
+    TOGGLE_TABLE_BORDER,  // the user's table border around the map
 };
 
 struct TToggleRow
@@ -46,16 +54,17 @@ struct TToggleRow
     const char* dataId;
     EToggleKind kind;
     uint8_t CVisualizationMgr::*field; // the view switch, for the kinds that have one
-    uint8_t ownDefault;
+    uint8_t ownDefault;                // the state kept here while the battle has nothing to hold it
+    int32_t addOn = -1;                // the graphic world's layer, for TOGGLE_ADDON
 };
 
 constexpr TToggleRow kToggles[CHeaderToggles::kCount] = {
-    {"TOGGLE_SHOWALLUNITSRADIUS", "SHOWALLUNITSRADIUS", TOGGLE_OWN, nullptr, 0},
-    {"TOGGLE_SHOWCOMMRADIUS", "SHOWCOMMRADIUS", TOGGLE_OWN, nullptr, 0},
+    {"TOGGLE_SHOWALLUNITSRADIUS", "SHOWALLUNITSRADIUS", TOGGLE_VIEW, &CVisualizationMgr::switch5, 0},
+    {"TOGGLE_SHOWCOMMRADIUS", "SHOWCOMMRADIUS", TOGGLE_VIEW, &CVisualizationMgr::nearSwitch4, 0},
     {"TOGGLE_DOMINATION_FRONTIER", "SHOWDOMINATIONFRONTIER", TOGGLE_VIEW, &CVisualizationMgr::dominationSwitch, 0},
     {"TOGGLE_SHOWBRIDGES", "SHOWBRIDGES", TOGGLE_VIEW_LOOKS, &CVisualizationMgr::showBridgeIcons, 0},
     {"TOGGLE_SHOWCITIES", "SHOWCITIES", TOGGLE_VIEW_LOOKS, &CVisualizationMgr::showTownIcons, 0},
-    {"TOGGLE_SHOWROADS", "SHOWROADS", TOGGLE_OWN, nullptr, 1},
+    {"TOGGLE_SHOWROADS", "SHOWROADS", TOGGLE_ADDON, nullptr, 1, ADDON_ROADS},
     {"TOGGLE_SHOWRIVERS", "SHOWRIVERS", TOGGLE_RIVERS, &CVisualizationMgr::showRivers, 0},
     {"TOGGLE_SHOWMINEFIELDS", "SHOWMINEFIELDS", TOGGLE_VIEW_LOOKS, &CVisualizationMgr::showMinefieldIcons, 0},
     {"TOGGLE_SHOWMOVIES", "SHOWMOVIES", TOGGLE_OWN, nullptr, 1},
@@ -68,18 +77,18 @@ constexpr TToggleRow kToggles[CHeaderToggles::kCount] = {
     {"TOGGLE_SHOWENTNAMES", "SHOWENTNAMES", TOGGLE_VIEW, &CVisualizationMgr::showDivisionLabels, 0},
     {"TOGGLE_SUPPLYACCESIBILITY", "SHOWSUPPLYACCESS", TOGGLE_VIEW, &CVisualizationMgr::showSupplyLayer, 0},
     {"TOGGLE_SHOWTACTICMAP", "SHOWTACTICMAP", TOGGLE_FORTRESS, nullptr, 0},
-    {"TOGGLE_SHOWDOMINATIONMAP", "SHOWDOMINATIONMAP", TOGGLE_OWN, nullptr, 0},
+    {"TOGGLE_SHOWDOMINATIONMAP", "SHOWDOMINATIONMAP", TOGGLE_VIEW, &CVisualizationMgr::showDomination, 0},
     {"TOGGLE_SOUND", "SOUND", TOGGLE_SOUND, &CVisualizationMgr::soundEffectsOn, 0},
-    {"TOGGLE_SHOWTABLEBORDER", "SHOWTABLEBORDER", TOGGLE_OWN, nullptr, 1},
+    {"TOGGLE_SHOWTABLEBORDER", "SHOWTABLEBORDER", TOGGLE_TABLE_BORDER, nullptr, 1},
     {"TOGGLE_MINIMAP", "SHOWMINIMAP", TOGGLE_MINIMAP, nullptr, 0},
     {"TOGGLE_WEATHER", "USE_WEATHER", TOGGLE_VIEW, &CVisualizationMgr::showWeather, 0},
-    {"TOGGLE_ALLIEDENEMY", "SHOWALLIEDENEMY", TOGGLE_OWN, nullptr, 1},
-    {"TOGGLE_AXISENEMY", "SHOWAXISENEMY", TOGGLE_OWN, nullptr, 1},
+    {"TOGGLE_ALLIEDENEMY", "SHOWALLIEDENEMY", TOGGLE_VIEW_LOOKS, &CVisualizationMgr::showAlliedUnits, 0},
+    {"TOGGLE_AXISENEMY", "SHOWAXISENEMY", TOGGLE_VIEW_LOOKS, &CVisualizationMgr::showAxisUnits, 0},
     {"TOGGLE_SHOW3DMODELS", "SHOW3DMODELS", TOGGLE_UNIT_MODELS, nullptr, 0},
     {"TOGGLE_SHADOWS", "SHOWSHADOWS", TOGGLE_SHADOWS, nullptr, 0},
-    {"TOGGLE_FX", "SHOWFX", TOGGLE_OWN, nullptr, 1},
-    {"TOGGLE_FORESTS", "SHOWFORESTS", TOGGLE_OWN, nullptr, 1},
-    {"TOGGLE_FXWEATHER", "SHOWFXWEATHER", TOGGLE_OWN, nullptr, 1},
+    {"TOGGLE_FX", "SHOWFX", TOGGLE_PARTICLES, nullptr, 1},
+    {"TOGGLE_FORESTS", "SHOWFORESTS", TOGGLE_ADDON, nullptr, 1, ADDON_FOREST},
+    {"TOGGLE_FXWEATHER", "SHOWFXWEATHER", TOGGLE_FALLING, nullptr, 1},
     {"TOGGLE_NATO_MODELS", "NATO_MODELS", TOGGLE_UNIT_MARKERS, nullptr, 0},
 };
 
@@ -98,6 +107,22 @@ void ShowSupplyViews()
         return;
     world->supplies->UpdateTexture();
     world->supplies->UpdateRoadOverlay(true);
+}
+
+// The running graphic world's layer of an id; null without one.
+CGRWorldAddOn* WorldAddOn(int32_t id)
+{
+    return g_pGRWorld ? g_pGRWorld->FindAddOn(id) : nullptr;
+}
+
+CGWA_Weather* WeatherLayer()
+{
+    return static_cast<CGWA_Weather*>(WorldAddOn(ADDON_WEATHER));
+}
+
+CParticleMgr* Particles()
+{
+    return g_pGraphicsMgr ? g_pGraphicsMgr->Particles() : nullptr;
 }
 
 void SetScreenMarkers(bool on)
@@ -211,10 +236,22 @@ int32_t CHeaderToggles::RowOfDataId(int32_t dataId)
 bool CHeaderToggles::RowState(int32_t row) const
 {
     const TToggleRow& toggle = kToggles[row];
+    const bool own = m_own[static_cast<size_t>(row)] != 0;
     switch (toggle.kind)
     {
     case TOGGLE_OWN:
-        return m_own[static_cast<size_t>(row)] != 0;
+        return own;
+    case TOGGLE_ADDON:
+    {
+        const CGRWorldAddOn* layer = WorldAddOn(toggle.addOn);
+        return layer ? layer->shown != 0 : own;
+    }
+    case TOGGLE_FALLING:
+        return WeatherLayer() ? WeatherLayer()->fallingShown != 0 : own;
+    case TOGGLE_PARTICLES:
+        return Particles() ? Particles()->ShowParticles() : own;
+    case TOGGLE_TABLE_BORDER:
+        return g_pSetup ? g_pSetup->profile.tableBorder != 0 : own;
     case TOGGLE_UNIT_MODELS:
         return g_pSetup && g_pSetup->profile.models3D != 0;
     case TOGGLE_UNIT_MARKERS:
@@ -253,15 +290,33 @@ bool CHeaderToggles::Toggle(int32_t command)
     const TToggleRow& toggle = kToggles[row];
     const bool on = !RowState(row);
     CVisualizationMgr* view = g_pVisualizationMgr;
+    // The header's own copy follows every switch: it is the state while nothing in the battle holds it.
+    m_own[static_cast<size_t>(row)] = on ? 1 : 0;
     switch (toggle.kind)
     {
     case TOGGLE_OWN:
-        m_own[static_cast<size_t>(row)] = on ? 1 : 0;
+        break;
+    case TOGGLE_ADDON:
+        if (CGRWorldAddOn* layer = WorldAddOn(toggle.addOn))
+            layer->shown = on ? 1 : 0;
+        break;
+    case TOGGLE_FALLING:
+        if (CGWA_Weather* weather = WeatherLayer())
+            weather->fallingShown = on ? 1 : 0;
+        break;
+    case TOGGLE_PARTICLES:
+        if (CParticleMgr* particles = Particles())
+            particles->SetShowParticles(on);
+        break;
+    case TOGGLE_TABLE_BORDER:
+        if (g_pSetup)
+            g_pSetup->profile.tableBorder = on ? 1 : 0;
         break;
     case TOGGLE_VIEW:
         if (view)
             view->*toggle.field = on ? 1 : 0;
-        if (toggle.field == &CVisualizationMgr::showSupplyLayer || toggle.field == &CVisualizationMgr::showDomination)
+        if (toggle.field == &CVisualizationMgr::showSupplyLayer || toggle.field == &CVisualizationMgr::showDomination ||
+            toggle.field == &CVisualizationMgr::showSupplyRoutes)
             ShowSupplyViews();
         break;
     case TOGGLE_VIEW_LOOKS:

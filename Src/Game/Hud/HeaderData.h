@@ -1,11 +1,14 @@
 // What the battle's header shows and switches: the display switches its check boxes flip (one row
 // per TOGGLE_ command with the data id its check box asks for), and the answers to the header's
 // data requests (side, date and clock digits, weather, score, remaining time, messages, speed,
-// breaks, pause). A switch the game keeps is flipped where the game keeps it and applied at once
-// (the unit looks refreshed, the rivers, the screen markers, the sound, the minimap window, the
-// tactical map's fortress zones); the
-// few switches nothing in the battle reads yet are kept here. Text answers point into buffers of
-// the answering object, valid until its next answer of the same id.
+// breaks, pause). A switch is flipped where the game keeps it and applied at once: the view's
+// switches (the unit looks refreshed where they read them, the supply views redrawn), the rivers,
+// the screen markers, the sound, the minimap window, the tactical map's fortress zones, the
+// graphic world's roads and forests, the weather's falling rain and snow, the particle effects
+// and the user's table border. The header keeps a copy of each, which is all there is of the
+// switches nothing in the battle holds (the short scenes, and the shadows until the world draws
+// them). Text answers point into buffers of the answering object, valid until its next answer of
+// the same id.
 #pragma once
 
 #include <array>

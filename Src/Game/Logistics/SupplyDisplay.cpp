@@ -215,7 +215,8 @@ void CSupplyDisplay::UpdateRoadOverlay(CSupplyNetwork& network, bool force)
         force = true;
     }
     const float height = g_pGRWorld ? g_pGRWorld->Camera().ZoomScale() : 0.0f;
-    UpdateRoadOverlay(network, force, height, flags.supplies);
+    // The crates along the roads are the supply routes: the view's routes switch shows them.
+    UpdateRoadOverlay(network, force, height, !view || view->showSupplyRoutes != 0);
 }
 
 // --- texture ---

@@ -69,7 +69,8 @@ public:
     // hidden sprite at alpha kIconAlpha while a graphic world and the aspect exist.
     void CreateRoadIcons(CSupplyNetwork& network);
     // Shows the icons for the graphics camera's height and the visualisation manager's supply
-    // switch; also rebuilds the texture when the view switches changed since it was last built.
+    // routes switch (shown without a manager); also rebuilds the texture when the view switches changed since it was
+    // last built.
     void UpdateRoadOverlay(CSupplyNetwork& network, bool force);
     // The same for a given camera height and icon wish (every icon recomputed when forced or
     // when the level changed).

@@ -110,6 +110,8 @@ public:
     uint32_t BufferVertices() const { return m_bufferVertices; }
     bool ShowSources() const { return m_showSources != 0; }
     bool ShowParticles() const { return m_showParticles != 0; }
+    // The header's effects switch (the trace page's key S flips the same switch).
+    void SetShowParticles(bool on) { m_showParticles = on ? 1 : 0; }
 
     // Rebuilds the graphic world's particle-system visuals; set by the world while it lives.
     std::function<void()> reloadVisuals;

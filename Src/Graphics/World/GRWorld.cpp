@@ -288,7 +288,8 @@ void CGRWorld::DrawPass(int32_t index)
     }
     TGRWPass& pass = m_passes[index];
     for (CGRWorldAddOn* addOn : pass.addOns)
-        addOn->Draw(index);
+        if (addOn->shown)
+            addOn->Draw(index);
     m_sortedPass = pass.sorted;
     pass.queued.clear();
     for (CVisual* visual : pass.visible)

@@ -40,6 +40,9 @@ public:
     virtual void PrintDebugStats(int32_t& /*line*/) {}
 
     int32_t id = -1;
+    // The header's display switch: a hidden add-on is still updated, but the world does not ask it
+    // to draw in any pass.
+    uint8_t shown = 1;
 
 protected:
     // Joins the graphic world's passes, in this order, so that its Draw is called in each;

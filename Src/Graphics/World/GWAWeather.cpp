@@ -23,7 +23,8 @@ int CGWA_Weather::Init()
 
 void CGWA_Weather::Draw(int32_t /*pass*/)
 {
-    if (!m_current || !g_pGRWorld || (g_pVisualizationMgr && !g_pVisualizationMgr->showWeather))
+    if (!m_current || !g_pGRWorld || (g_pVisualizationMgr && !g_pVisualizationMgr->showWeather) ||
+        (!fallingShown && Falling()))
         return;
     const CCamera& camera = g_pGRWorld->Camera();
     TWeatherFrame frame;
@@ -32,6 +33,11 @@ void CGWA_Weather::Draw(int32_t /*pass*/)
     frame.cameraRight = camera.Right();
     frame.cameraUp = camera.Up();
     m_current->Process(g_pGRWorld->Device(), frame);
+}
+
+bool CGWA_Weather::Falling() const
+{
+    return m_current && (m_current == Effect(WEFFECT_RAIN) || m_current == Effect(WEFFECT_SNOW));
 }
 
 bool CGWA_Weather::SelectEffect(int32_t type)

@@ -1,6 +1,7 @@
 // The weather layer (`CGWA_Weather`, add-on 3) of the graphic world: the five screen weather
 // effects (rain, snow, fog, cloudy, clear; see FXWeather.h), one of them current, drawn over
-// everything else in the weather pass while the visualisation manager's weather switch is on.
+// everything else in the weather pass while the visualisation manager's weather switch is on
+// (rain and snow also only while the layer's own switch of falling weather is).
 // It starts on fog; the world's weather schedule selects the effect of the weather in force.
 // An effect loads its pictures the first frame it is drawn, so a switch to an effect never shown
 // before costs one frame without weather. Owns its effects. Main thread only.
@@ -28,6 +29,12 @@ public:
 
     // The effect drawn; null before Init.
     CFXWeather* Current() const { return m_current; }
+    // Whether the current effect is falling rain or snow.
+    bool Falling() const;
+
+    // The header's switch of the falling rain and snow: off, those two effects are not drawn (fog
+    // still is).
+    uint8_t fallingShown = 1;
     // The effect of a type, null outside 0 to 4.
     CFXWeather* Effect(int32_t type) const;
 

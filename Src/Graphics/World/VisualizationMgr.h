@@ -198,6 +198,9 @@ public:
     uint8_t terrainSwitch = 0;
     // The terrain shows the attribute picture in place of its textures (the terrain page's key A).
     uint8_t terrainAttrView = 0;
+    // The header's side switches: off, that side's units are hidden from the map like unseen
+    // enemies (kept for the running game only, neither in the file nor in saved games).
+    uint8_t showAlliedUnits = 1, showAxisUnits = 1;
     float lightColour[4] = {1.0f, 0.99f, 0.76f, 0.0f};
     float ambientColour[4] = {0.75f, 0.74f, 0.88f, 0.0f};
     TVec3 lightDirection;

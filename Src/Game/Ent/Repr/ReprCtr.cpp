@@ -178,6 +178,17 @@ CReprCtr::CReprCtr(CEnt* ownerEnt) : owner(ownerEnt)
 {
 }
 
+bool CReprCtr::SideHidden() const
+{
+    const CVisualizationMgr* view = g_pVisualizationMgr;
+    if (!view || !owner || !owner->gameEntity || (view->showAlliedUnits && view->showAxisUnits))
+        return false;
+    const bool unit = (owner->kind >= ENT_GROUP && owner->kind <= ENT_BATTALION) || owner->kind == ENT_AIRGROUP ||
+                      owner->kind == ENT_EXPLORER;
+    const int32_t side = owner->gameEntity->side;
+    return unit && ((side == SIDE_ALLIES && !view->showAlliedUnits) || (side == SIDE_AXIS && !view->showAxisUnits));
+}
+
 CReprCtr::~CReprCtr() = default;
 
 void CReprCtr::Clear()

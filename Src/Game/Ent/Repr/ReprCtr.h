@@ -123,8 +123,12 @@ public:
     CRepr* Slot(int32_t slot) const;
     // The group of 3D models (the GROUP slot's, else MODEL_GROUP's), or null.
     CRepr_3DGroup* Group() const;
-    // Whether the local player must not see the owner (fog of war or a corpse out of sight).
-    bool Hidden() const { return shownHidden || corpseHidden; }
+    // Whether the local player must not see the owner: fog of war, a corpse out of sight, or a
+    // unit of a side whose units the view's side switch hides.
+    bool Hidden() const { return shownHidden || corpseHidden || SideHidden(); }
+    // Whether the owner is a unit (group, division, regiment, battalion, air group, explorer) of
+    // a side whose units the visualisation manager's side switch hides.
+    bool SideHidden() const;
     // The filled slots in creation order.
     const std::vector<int32_t>& UsedSlots() const { return m_used; }
     // The representations with a per-frame step, in creation order.

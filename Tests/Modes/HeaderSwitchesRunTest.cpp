@@ -1,0 +1,114 @@
+// Runs the real game program into the first battle with the input script
+// Tests/Fixtures/Input/HeaderSwitches.txt, which clicks the header's display switches one at a
+// time with a picture before and after each: every switch changes what the battle shows beyond
+// what changes on its own between two pictures as far apart. The header row shows each switch's
+// own picture, and the pointer held over a box brings up its help text.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// The battle below the header: the whole window under the switch row, without the message
+// history in the top left corner (its newest line blinks) and the screen's right edge (the
+// markers of enemies off screen blink there).
+constexpr int32_t kSwitchRunMapTop = 88;
+
+bool SwitchRunDiffers(uint32_t a, uint32_t b)
+{
+    const auto channel = [](uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFFu); };
+    for (int shift : {0, 8, 16})
+        if (std::abs(channel(a, shift) - channel(b, shift)) > 24)
+            return true;
+    return false;
+}
+
+// The pixels of the battle that differ between two pictures of the same size.
+int32_t SwitchRunChanged(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b)
+{
+    int32_t changed = 0;
+    for (int32_t y = kSwitchRunMapTop; y < static_cast<int32_t>(std::min(a.height, b.height)); ++y)
+        for (int32_t x = 0; x < static_cast<int32_t>(std::min(a.width, b.width)) && x < 1180; ++x)
+        {
+            if (x < 660 && y < 214)
+                continue;
+            changed += SwitchRunDiffers(a.Rgb(x, y), b.Rgb(x, y)) ? 1 : 0;
+        }
+    return changed;
+}
+
+TestSupport::TScreenshot SwitchRunShot(const std::string& path)
+{
+    TestSupport::TScreenshot shot;
+    EXPECT_TRUE(TestSupport::ReadScreenshot(path, shot)) << path;
+    return shot;
+}
+
+int32_t SwitchRunPairChanged(const std::string& out, const std::string& name)
+{
+    return SwitchRunChanged(SwitchRunShot(out + "Switch_" + name + "_Before.png"),
+                            SwitchRunShot(out + "Switch_" + name + "_After.png"));
+}
+} // namespace
+
+TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPictureAndHelp)
+{
+    const std::string out = TestSupport::RunDir() + "/OUTPUT/";
+    // Each switch's pictures by the name the script gives them, with the pair of pictures taken
+    // without a click at the same camera.
+    const struct
+    {
+        const char* name;
+        const char* still;
+    } switches[] = {
+        {"Weather", nullptr},   {"Forests", "Still"},     {"SupplyAccess", "Still"},     {"DominationMap", "Still"},
+        {"Allied", "StillFar"}, {"EntNames", "StillFar"}, {"Models3D", "StillFar"},      {"Nato", "StillFar"},
+        {"Rivers", "StillFar"}, {"Roads", "StillFar"},    {"SimpleTerrain", "StillFar"},
+    };
+    for (const auto& s : switches)
+        for (const char* name : {s.name, "Still", "StillFar"})
+            for (const char* when : {"_Before.png", "_After.png"})
+                std::remove((out + "Switch_" + name + when).c_str());
+    std::remove((out + "Switch_Row.png").c_str());
+    std::remove((out + "Switch_Help.png").c_str());
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/HeaderSwitches.txt";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra", TestSupport::RunDir(),
+        "--headless --start-mode MODE_GAME --quit-after-frames 3000 --input-script '" + script + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    for (const auto& s : switches)
+    {
+        const int32_t still = s.still ? SwitchRunPairChanged(out, s.still) : 0;
+        EXPECT_GT(SwitchRunPairChanged(out, s.name), std::max(200, still * 4))
+            << s.name << " (" << still << " pixels change on their own)";
+    }
+
+    // The switch row on the right under the header bar: 30 of its 31 boxes show a picture of
+    // their own, each unlike the plain check box the shadows' box (the 27th) keeps in at least a
+    // quarter of its pixels; the pointer over the roads box brings its help text up over the bar.
+    const TestSupport::TScreenshot row = SwitchRunShot(out + "Switch_Row.png");
+    const TestSupport::TScreenshot help = SwitchRunShot(out + "Switch_Help.png");
+    ASSERT_EQ(row.width, 1280u);
+    const int32_t plainLeft = 520 + 24 * 26;
+    int32_t pictured = 0;
+    for (int32_t box = 0; box < 31; ++box)
+    {
+        int32_t unlike = 0;
+        for (int32_t y = 60; y < 80; ++y)
+            for (int32_t dx = 0; dx < 20; ++dx)
+                unlike += SwitchRunDiffers(row.Rgb(520 + 24 * box + dx, y), row.Rgb(plainLeft + dx, y)) ? 1 : 0;
+        pictured += unlike >= 100 ? 1 : 0;
+    }
+    EXPECT_EQ(pictured, 30) << "boxes with a picture of their own";
+    int32_t helpPixels = 0;
+    for (int32_t y = 34; y < 56; ++y)
+        for (int32_t x = 620; x < 860; ++x)
+            helpPixels += SwitchRunDiffers(row.Rgb(x, y), help.Rgb(x, y)) ? 1 : 0;
+    EXPECT_GT(helpPixels, 300) << "the help text over the header";
+}
