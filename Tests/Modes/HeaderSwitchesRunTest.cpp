@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -58,7 +59,12 @@ int32_t SwitchRunPairChanged(const std::string& out, const std::string& name)
 
 TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPictureAndHelp)
 {
-    const std::string out = TestSupport::RunDir() + "/OUTPUT/";
+    // A folder of its own: the switches the run leaves behind are saved in its VisFlags.DAT, not in
+    // the run folder that the other program runs share.
+    const TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const std::string out = folder.Path() + "/OUTPUT/";
+    std::filesystem::create_directories(out);
     // Each switch's pictures by the name the script gives them, with the pair of pictures taken
     // without a click at the same camera.
     const struct
@@ -78,7 +84,7 @@ TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPi
     std::remove((out + "Switch_Help.png").c_str());
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/HeaderSwitches.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", TestSupport::RunDir(),
+        "velmarra", folder.Path(),
         "--headless --start-mode MODE_GAME --quit-after-frames 3000 --input-script '" + script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -89,23 +95,23 @@ TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPi
             << s.name << " (" << still << " pixels change on their own)";
     }
 
-    // The switch row on the right under the header bar: 30 of its 31 boxes show a picture of
-    // their own, each unlike the plain check box the shadows' box (the 27th) keeps in at least a
-    // quarter of its pixels; the pointer over the roads box brings its help text up over the bar.
+    // The switch row on the right under the header bar: each of its 31 boxes shows a picture of
+    // its own, unlike every other box in at least a quarter of its pixels; the pointer over the
+    // roads box brings its help text up over the bar.
     const TestSupport::TScreenshot row = SwitchRunShot(out + "Switch_Row.png");
     const TestSupport::TScreenshot help = SwitchRunShot(out + "Switch_Help.png");
     ASSERT_EQ(row.width, 1280u);
-    const int32_t plainLeft = 520 + 24 * 26;
-    int32_t pictured = 0;
-    for (int32_t box = 0; box < 31; ++box)
+    const auto boxesUnlike = [&row](int32_t a, int32_t b)
     {
         int32_t unlike = 0;
         for (int32_t y = 60; y < 80; ++y)
             for (int32_t dx = 0; dx < 20; ++dx)
-                unlike += SwitchRunDiffers(row.Rgb(520 + 24 * box + dx, y), row.Rgb(plainLeft + dx, y)) ? 1 : 0;
-        pictured += unlike >= 100 ? 1 : 0;
-    }
-    EXPECT_EQ(pictured, 30) << "boxes with a picture of their own";
+                unlike += SwitchRunDiffers(row.Rgb(520 + 24 * a + dx, y), row.Rgb(520 + 24 * b + dx, y)) ? 1 : 0;
+        return unlike;
+    };
+    for (int32_t a = 0; a < 31; ++a)
+        for (int32_t b = a + 1; b < 31; ++b)
+            EXPECT_GE(boxesUnlike(a, b), 100) << "boxes " << a << " and " << b << " show the same picture";
     int32_t helpPixels = 0;
     for (int32_t y = 34; y < 56; ++y)
         for (int32_t x = 620; x < 860; ++x)
