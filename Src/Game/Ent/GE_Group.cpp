@@ -118,7 +118,7 @@ void CGE_Group::Update()
         CGameEntity::Update();
         return;
     }
-    // A division has no place of its own and is never sighted as such: its units are.
+    // A division or regiment is never sighted as such: its battalions are.
     const std::vector<const CEnt*> battalions = Battalions();
     const bool seen = std::any_of(battalions.begin(), battalions.end(),
                                   [](const CEnt* battalion) { return battalion->gameEntity->SeenByEnemy(); });
