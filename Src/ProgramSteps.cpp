@@ -143,6 +143,13 @@ int StartSetup(std::string& reason)
         g_pSetup->net.createGame = g_programOptions.online == ONLINE_CREATE ? 1 : 0;
         g_pSetup->dev.startMode = MODE_SKIP_MENUS;
     }
+    // A camera start asked on the command line stands for the set-up's POS_START.
+    if (g_programOptions.cameraStartAsked)
+    {
+        const float* xyz = g_programOptions.cameraStart;
+        g_pSetup->camera.startPosition = {xyz[0], xyz[1], xyz[2]};
+        g_pSetup->camera.positionPresent = 1;
+    }
     // A window size asked on the command line stands for the set-up's screen size.
     if (g_programOptions.windowWidth > 0)
     {
@@ -661,7 +668,8 @@ int RunProgram(const std::vector<std::string>& args, const char* programName)
         std::fprintf(
             stderr,
             "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
-            "--log-input, --log-orders, --log-units, --input-script FILE, --window-size WxH, --start-mode NAME\n",
+            "--log-input, --log-orders, --log-units, --input-script FILE, --window-size WxH, --start-mode NAME, "
+            "--camera-start X,Y,Z\n",
             programName, error.c_str());
         return 2;
     }

@@ -3,6 +3,7 @@
 #include "Base/ModeNames.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 TProgramOptions g_programOptions;
@@ -18,6 +19,23 @@ bool ParseWindowSize(const std::string& text, int32_t& width, int32_t& height)
         return false;
     const auto [last, heightError] = std::from_chars(x + 1, end, height);
     return heightError == std::errc() && last == end && width > 0 && height > 0;
+}
+
+// "X,Y,Z": three finite numbers, nothing else.
+bool ParseCameraStart(const std::string& text, float (&xyz)[3])
+{
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto [next, ec] = std::from_chars(at, end, xyz[i]);
+        if (ec != std::errc() || !std::isfinite(xyz[i]))
+            return false;
+        if (i < 2 && (next == end || *next != ','))
+            return false;
+        at = i < 2 ? next + 1 : next;
+    }
+    return at == end;
 }
 } // namespace
 
@@ -47,7 +65,8 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
             continue;
         }
         if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script" &&
-            arg != "--window-size" && arg != "--start-mode" && arg != "--server-port" && arg != "--online")
+            arg != "--window-size" && arg != "--start-mode" && arg != "--server-port" && arg != "--online" &&
+            arg != "--camera-start")
         {
             error = "unknown option " + arg;
             return false;
@@ -80,6 +99,16 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
                 error = "--window-size needs a width and a height in pixels: WxH, not " + value;
                 return false;
             }
+            continue;
+        }
+        if (arg == "--camera-start")
+        {
+            if (!ParseCameraStart(value, options.cameraStart))
+            {
+                error = "--camera-start needs the camera's start position in world units: X,Y,Z, not " + value;
+                return false;
+            }
+            options.cameraStartAsked = true;
             continue;
         }
         if (arg == "--start-mode")

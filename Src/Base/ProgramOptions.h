@@ -9,8 +9,10 @@
 // --log-units (where every unit stands, how many men it has and what is selected, as lines on
 // standard output at a script's `units` and when a battle ends),
 // --server-port N (the game server's port in place of the usual one), --online create|join (start
-// straight into an online game, creating it or joining the first one the server lists). Without
-// options the program runs exactly as it does for a player.
+// straight into an online game, creating it or joining the first one the server lists),
+// --camera-start X,Y,Z (the camera's start position in every battle, as the set-up's POS_START
+// gives it, with its ANGLES_START). Without options the program runs exactly as it does for a
+// player.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,8 @@ struct TProgramOptions
     int32_t startMode = -1;  // -1: the set-up's start mode; else the mode id of --start-mode
     uint16_t serverPort = 0; // 0: the game server's usual port
     int32_t online = ONLINE_NONE;
+    bool cameraStartAsked = false; // --camera-start given: every battle opens with the eye there
+    float cameraStart[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // The options of the running program, as the entry point parsed them.

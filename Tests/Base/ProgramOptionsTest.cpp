@@ -10,10 +10,11 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
 {
     TProgramOptions options;
     std::string error;
-    ASSERT_TRUE(ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run",
-                                     "--log-input", "--log-orders", "--log-units", "--input-script", "s.txt",
-                                     "--window-size", "1920x1080", "--start-mode", "MODE_GAME"},
-                                    options, error))
+    ASSERT_TRUE(
+        ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run", "--log-input",
+                             "--log-orders", "--log-units", "--input-script", "s.txt", "--window-size", "1920x1080",
+                             "--start-mode", "MODE_GAME", "--camera-start", "95300,-220700.5,9800"},
+                            options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.logInput);
@@ -25,6 +26,10 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_EQ(options.windowWidth, 1920);
     EXPECT_EQ(options.windowHeight, 1080);
     EXPECT_EQ(options.startMode, MODE_GAME);
+    EXPECT_TRUE(options.cameraStartAsked);
+    EXPECT_EQ(options.cameraStart[0], 95300.0f);
+    EXPECT_EQ(options.cameraStart[1], -220700.5f);
+    EXPECT_EQ(options.cameraStart[2], 9800.0f);
 
     TProgramOptions none;
     ASSERT_TRUE(ParseProgramOptions({}, none, error));
@@ -37,6 +42,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_TRUE(none.inputScript.empty());
     EXPECT_EQ(none.windowWidth, 0) << "the set-up's screen size";
     EXPECT_EQ(none.startMode, -1) << "the set-up's start mode";
+    EXPECT_FALSE(none.cameraStartAsked) << "the set-up's camera start";
 }
 
 TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
@@ -63,6 +69,14 @@ TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
         {"--start-mode"},
         {"--start-mode", "GAME"},
         {"--start-mode", "MODE_NOWHERE"},
+        {"--camera-start"},
+        {"--camera-start", "95300,220700"},
+        {"--camera-start", "95300,220700,"},
+        {"--camera-start", "95300,220700,9800,1"},
+        {"--camera-start", "95300 220700 9800"},
+        {"--camera-start", "95300,,9800"},
+        {"--camera-start", "95300,inf,9800"},
+        {"--camera-start", "95300,220700,9800x"},
     };
     for (const auto& args : cases)
     {

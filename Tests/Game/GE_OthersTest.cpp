@@ -1,10 +1,10 @@
 // The game entities of groups, bridges, bunkers, minefields, airfields, air groups and scouts:
 // a group sums up its members (only those that march with it count for speed and firepower), a
-// regiment names its formation ("<INVALID>" outside the table), a bridge's deck lies level
-// between its ends and follows the side of its ground, a minefield's density stays within 0..1
-// and a field cleared to nothing leaves play once, an airfield never has more paratroopers than
-// its side has left and never fewer than none, and every kind's saved block comes back whole
-// while a damaged one fails the load without harm.
+// division or regiment is seen while one of its battalions is, a regiment names its formation ("<INVALID>" outside the
+// table), a bridge's deck lies level between its ends and follows the side of its ground, a minefield's density stays
+// within 0..1 and a field cleared to nothing leaves play once, an airfield never has more paratroopers than its side
+// has left and never fewer than none, and every kind's saved block comes back whole while a damaged one fails the load
+// without harm.
 #include "EntFixture.h"
 
 #include "Game/DominationGrid.h"
@@ -225,6 +225,68 @@ TEST_F(OtherEnts, WithoutABrainTheGroupsMembersAreItsLivingChildren)
     EXPECT_EQ(group.Members().size(), 2u);
     m_world->entities.remove_if([&](const std::unique_ptr<CEnt>& e) { return e->Id() == regiment->childIds[2]; });
     EXPECT_EQ(Ask(group, INFO_NUM_BATTALIONS), "1 Battalion");
+}
+
+// A division and its regiment are seen exactly while one of their battalions in play is: an
+// enemy's hide under the fog of war with their units and show with them; without the fog, and for
+// the player's own, their looks never hide.
+TEST_F(OtherEnts, ADivisionAndItsRegimentAreSeenWhileOneOfTheirBattalionsIs)
+{
+    struct TCase
+    {
+        const char* faction;
+        uint8_t fog;
+        uint8_t hiddenWhileUnseen;
+    } cases[] = {{"Axis", 1, 1}, {"Axis", 0, 0}, {"Allies", 1, 0}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.faction) + (c.fog ? " under the fog of war" : " without it"));
+        m_setup.profile.enemyFog = c.fog;
+        const std::string faction = std::string(".FACTION \"") + c.faction + "\"";
+        WriteScript("S_DIVISION", "DIVISION", faction);
+        WriteScript("S_REGIMENT", "REGIMENT", faction);
+        WriteScript("S_BATTALION", "BATTALION", faction);
+        CEnt* division = Unit("{ .UNIT \"S_DIVISION\" .CHILDS ( { .UNIT \"S_REGIMENT\" .CHILDS ( { .UNIT "
+                              "\"S_BATTALION\" .POS ( 100.0 200.0 ) } { .UNIT \"S_BATTALION\" .POS ( 300.0 200.0 ) "
+                              "} ) } ) }");
+        ASSERT_NE(division, nullptr);
+        ASSERT_EQ(division->childIds.size(), 1u);
+        CEnt* regiment = ById(division->childIds[0]);
+        ASSERT_NE(regiment, nullptr);
+        ASSERT_EQ(regiment->childIds.size(), 2u);
+        CGameEntity& first = *ById(regiment->childIds[0])->gameEntity;
+        CGameEntity& second = *ById(regiment->childIds[1])->gameEntity;
+        const auto tick = [&]
+        {
+            first.Update();
+            second.Update();
+            regiment->gameEntity->Update();
+            division->gameEntity->Update();
+        };
+        const auto expectSeen = [&](bool seen, const char* when)
+        {
+            for (const CEnt* group : {division, regiment})
+            {
+                EXPECT_EQ(group->gameEntity->unspotted, seen ? 0 : 1) << EntKindName(group->kind) << ", " << when;
+                EXPECT_EQ(group->reprCtr->Hidden(), !seen && c.hiddenWhileUnseen)
+                    << EntKindName(group->kind) << ", " << when;
+            }
+        };
+        tick();
+        expectSeen(false, "no battalion seen");
+        second.ResetDiscovery();
+        tick();
+        expectSeen(true, "one battalion seen");
+        second.destroyed = 1;
+        tick();
+        expectSeen(false, "the seen battalion destroyed");
+        first.ResetDiscovery();
+        tick();
+        expectSeen(true, "the other one seen");
+        first.spottedTime = 0.0f;
+        tick();
+        expectSeen(false, "its sighting ran out");
+    }
 }
 
 TEST_F(OtherEnts, TheCountsForScoreBytePassesToEveryMember)

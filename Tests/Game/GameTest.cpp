@@ -213,7 +213,8 @@ TEST_F(GameOnDevice, TheBattleHasAGraphicWorldOverItsTerrainMapUntilItStops)
     EXPECT_EQ(rect.w, 400000.0f);
     EXPECT_EQ(rect.h, 400000.0f);
     EXPECT_EQ(game.GRWorld()->Bounds().w, 400000.0f);
-    EXPECT_FLOAT_EQ(camera.Position().x, 200000.0f) << "over the map's centre";
+    EXPECT_NEAR(camera.GroundPointAhead().x, 200000.0f, 1.0f) << "looking at the map's centre";
+    EXPECT_NEAR(camera.GroundPointAhead().y, 200000.0f, 1.0f) << "looking at the map's centre";
     EXPECT_FLOAT_EQ(camera.Position().z,
                     m_setup.camera.centreDistance + game.TerrainMap()->GroundHeightAt(200000.0f, 200000.0f));
 

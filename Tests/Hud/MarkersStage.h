@@ -109,11 +109,15 @@ protected:
 
 public:
     // A division of a side at (x, y).
+    // A division of `side` at (x, y) whose units the player sees: out of the fog of war.
     CEnt* Division(float x, float y, int32_t side)
     {
         CEnt* unit = Place("K_DIVISION", x, y, side);
         if (unit)
+        {
             unit->gameEntity->SetFaction(side);
+            unit->gameEntity->ResetDiscovery();
+        }
         return unit;
     }
     // The controller made and initialised as the battle's HUD makes it.

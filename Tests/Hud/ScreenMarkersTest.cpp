@@ -181,29 +181,45 @@ TEST_F(MarkersStage, AMarkerBlinksForTwentySecondsTheFirstTimeOnly)
     EXPECT_TRUE(Shown(marker));
 }
 
-TEST_F(MarkersStage, GoneDivisionsAreDroppedAndCorpsesHidden)
+// A division under the fog of war (its looks hidden as unseen) loses its marker as a corpse out
+// of sight does, and gets it back once seen.
+TEST_F(MarkersStage, GoneDivisionsAreDroppedAndCorpsesAndUnseenDivisionsHidden)
 {
     CEnt* destroyed = Division(3000, 384, SIDE_AXIS);
     CEnt* corpse = Division(-3000, 384, SIDE_AXIS);
     Division(3000, 900, SIDE_AXIS);
+    CEnt* unseen = Division(-3000, 900, SIDE_AXIS);
     CIC_ScreenMarkers& ctr = MakeMarkers();
     FrameAt(0.0f);
-    ASSERT_EQ(ctr.BlinkCount(), 3u);
+    ASSERT_EQ(ctr.BlinkCount(), 4u);
     CCA_2D_Box* area = Enemy(0).area;
 
     destroyed->gameEntity->destroyed = 1;
     ASSERT_NE(corpse->reprCtr, nullptr);
     corpse->reprCtr->corpseHidden = 1;
+    ASSERT_NE(unseen->reprCtr, nullptr);
+    unseen->reprCtr->shownHidden = 1;
     ctr.UpdateMarkers();
-    ASSERT_EQ(ctr.Markers(CIC_ScreenMarkers::kEnemyMarker).size(), 2u);
+    ASSERT_EQ(ctr.Markers(CIC_ScreenMarkers::kEnemyMarker).size(), 3u);
     EXPECT_EQ(area->deleted, 1) << "the dropped marker's area goes with it";
-    EXPECT_EQ(ctr.BlinkCount(), 2u);
-    EXPECT_FALSE(Shown(Enemy(0)));
-    EXPECT_FALSE(Enemy(0).area->Enabled());
+    EXPECT_EQ(ctr.BlinkCount(), 3u);
+    for (size_t hidden : {0u, 2u})
+    {
+        EXPECT_FALSE(Shown(Enemy(hidden))) << hidden;
+        EXPECT_FALSE(Enemy(hidden).area->Enabled()) << hidden;
+    }
     FrameAt(0.5f);
     FrameAt(1.0f);
     EXPECT_FALSE(Shown(Enemy(0))) << "its blink does not show a hidden marker";
+    EXPECT_FALSE(Shown(Enemy(2))) << "nor an unseen division's";
     EXPECT_TRUE(Shown(Enemy(1)));
+
+    // Seen again after its blink's time: shown steadily.
+    unseen->reprCtr->shownHidden = 0;
+    ctr.UpdateMarkers();
+    FrameAt(21.0f);
+    EXPECT_TRUE(Shown(Enemy(2))) << "seen again";
+    EXPECT_TRUE(Enemy(2).area->Enabled());
 }
 
 TEST_F(MarkersStage, BattlesReachTheControllerWhileItLives)

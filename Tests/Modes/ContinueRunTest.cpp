@@ -19,9 +19,10 @@ TestSupport::TProgramRun RunScript(const TestSupport::CTempFolder& folder, const
                                    const char* script)
 {
     const std::string path = TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script;
-    return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
-                                            "--headless --log-input --log-units --quit-after-frames 400 " + options +
-                                                " --input-script '" + path + "'");
+    return TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --camera-start 95300,220700,9800 --log-input --log-units --quit-after-frames 400 " + options +
+            " --input-script '" + path + "'");
 }
 } // namespace
 

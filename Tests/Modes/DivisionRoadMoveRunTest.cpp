@@ -52,9 +52,9 @@ TEST(DivisionRoadMoveRun, ADivisionSentByRoadPutsItsRegimentOnTheRoadPointOfItsG
 {
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/DivisionRoadMove.txt";
     // The script's quit ends the run; the frame limit only stops a run that missed it.
-    const std::string arguments =
-        "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 1500 --input-script '" +
-        script + "'";
+    const std::string arguments = "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --log-orders "
+                                  "--log-units --quit-after-frames 1500 --input-script '" +
+                                  script + "'";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(), arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -87,9 +87,9 @@ TEST(DivisionRoadMoveRun, APickedGroupSentByRoadLinesUpOnTheRoadOneBehindTheOthe
     // take the road's own points, which the members stand on.
     constexpr float kSpacing = 250.0f;
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/GroupRoadMove.txt";
-    const std::string arguments =
-        "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 3500 --input-script '" +
-        script + "'";
+    const std::string arguments = "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --log-orders "
+                                  "--log-units --quit-after-frames 3500 --input-script '" +
+                                  script + "'";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(), arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);

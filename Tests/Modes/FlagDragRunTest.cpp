@@ -32,10 +32,10 @@ TestSupport::TProgramRun RunFlagDrag()
 {
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/FlagDrag.txt";
     // The script's quit ends the run; the frame limit only stops a run that missed it.
-    return TestSupport::RunInstalledProgram(
-        "velmarra", TestSupport::RunDir(),
-        "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 2000 --input-script '" +
-            script + "'");
+    return TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
+                                            "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME "
+                                            "--log-orders --log-units --quit-after-frames 2000 --input-script '" +
+                                                script + "'");
 }
 
 TEST(FlagDragRun, DraggingTheMoveFlagSendsTheBattalionToTheNewGoal)

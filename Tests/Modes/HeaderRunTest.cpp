@@ -45,7 +45,8 @@ TEST(HeaderRun, TheHeaderShowsTheDatePPausesMOpensTheMinimapAndF8TheSaveLoadWind
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Header.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", TestSupport::RunDir(),
-        "--headless --start-mode MODE_GAME --quit-after-frames 1000 --input-script '" + script + "'");
+        "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --quit-after-frames 1000 --input-script '" +
+            script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // The header bar: its dark ground across the top, the date's and the clock's bright text and the

@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr const char* kRun =
-    "--view battle --headless --battle 01_FirstLight.BAT --particles off --hud --input-script ";
+constexpr const char* kRun = "--view battle --headless --camera-start 95300,220700,9800 --battle 01_FirstLight.BAT "
+                             "--particles off --hud --input-script ";
 
 struct TCameraLine
 {

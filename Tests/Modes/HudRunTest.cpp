@@ -1,5 +1,6 @@
 // Runs the developer viewer's battle view of the first battle with the battle's HUD (--hud),
-// headless, on the input script Tests/Fixtures/Input/Hud.txt, and reads what the program printed
+// headless, from the first battle's old start camera, the fog of war lifted, on the input script
+// Tests/Fixtures/Input/Hud.txt, and reads what the program printed
 // and drew: the header over the map; the minimap that M opens with the camera's view outlined in
 // red and the front line that its D button lays over it, zoomed by the wheel about the pointer;
 // a click on it that moves the camera there; a drag and the wheel that fly the camera; the
@@ -68,9 +69,16 @@ double MeanDifference(const TestSupport::TScreenshot& a, const TestSupport::TScr
     return sum / (3.0 * w * h);
 }
 
+// The run's own folder, where the script's pictures go.
+std::string& HudRunFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 std::string ShotPath(const char* name)
 {
-    return TestSupport::RunDir() + "/OUTPUT/" + name;
+    return HudRunFolder() + "/OUTPUT/" + name;
 }
 
 TestSupport::TScreenshot Shot(const char* name)
@@ -199,15 +207,27 @@ void TheDragAndTheWheelFlyTheCameraAndTheOutlineFollows()
     EXPECT_GT(MeanDifference(moved, end, kMapLeft, kMapTop, kMapSide, kMapSide), 0.2) << "and it moved";
 }
 
-// One run of the program serves every check: the pictures have fixed names in the run folder.
+// One run of the program serves every check, in a folder of its own whose set-up is the shipped one
+// with the fog of war lifted: the enemy division stands out of the Allies' sight at the start, and
+// under the fog it would rightly have no marker.
 TEST(HudRun, TheHudDrawsTheHeaderCompassGaugeMarkerAndAMinimapThatZoomsAndMovesTheView)
 {
-    for (const char* name : kShots)
-        std::remove(ShotPath(name).c_str());
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
+    const std::string fog = ".ENEMYFOG                       YES";
+    const size_t at = setupDev.find(fog);
+    ASSERT_NE(at, std::string::npos);
+    setupDev.replace(at, fog.size(), ".ENEMYFOG                       NO");
+    folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
+    folder.Make("OUTPUT/Hud_Start.png");
+    HudRunFolder() = folder.Path();
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Hud.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra-devview", TestSupport::RunDir(),
-        "--view battle --battle 01_FirstLight.BAT --hud --headless --input-script '" + script + "'");
+        "velmarra-devview", folder.Path(),
+        "--view battle --battle 01_FirstLight.BAT --hud --headless --camera-start 95300,220700,9800 "
+        "--input-script '" +
+            script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     {
         SCOPED_TRACE("TheScriptRunsToItsEndAndEveryShotIsTaken");

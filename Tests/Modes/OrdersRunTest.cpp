@@ -71,10 +71,11 @@ TEST(OrdersRun, ABattalionIsSelectedMovedTurnedGroupedAndTheBridgePanelOpens)
         std::remove((out + name).c_str());
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Orders.txt";
     // The script's quit ends the run; the frame limit only stops a run that missed it.
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", TestSupport::RunDir(),
-        "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 2000 --input-script '" +
-            script + "'");
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
+                                         "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME "
+                                         "--log-orders --log-units --quit-after-frames 2000 --input-script '" +
+                                             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // MOVE to the clicked ground, the right drag's MOVE and facing, then the group's order.

@@ -65,10 +65,11 @@ TEST(PanelsRun, TheUnitRegimentAndMultiselectionPanelsShowTheirValues)
     for (const char* name : names)
         std::remove((out + name).c_str());
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Panels.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", TestSupport::RunDir(),
-        "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 400 --input-script '" + script +
-            "'");
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
+                                         "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME "
+                                         "--log-orders --log-units --quit-after-frames 400 --input-script '" +
+                                             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::vector<std::string> orders = TestSupport::LinesStarting(run.out, "order: ");

@@ -111,10 +111,11 @@ TScriptedRun RunScript(const char* script)
     const std::string path = TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script;
     // The script's quit ends the run; the frame limit only stops a run that missed it.
     TScriptedRun scripted;
-    scripted.run = TestSupport::RunInstalledProgram("velmarra", folder.Path(),
-                                                    "--headless --start-mode MODE_GAME --log-orders --log-units "
-                                                    "--quit-after-frames 1500 --input-script '" +
-                                                        path + "'");
+    scripted.run = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --log-orders --log-units "
+        "--quit-after-frames 1500 --input-script '" +
+            path + "'");
     scripted.quickSaved = std::filesystem::exists(folder.Path() + "/SAVED_GAMES/QUICKSAVEGAME.DAT");
     return scripted;
 }

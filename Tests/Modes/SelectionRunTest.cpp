@@ -125,7 +125,8 @@ void ExpectArrived(const TestSupport::TUnitsReport& before, const TestSupport::T
 TEST(SelectionRun, SelectedAndRecalledBattalionsMarchTogetherAndAPausedSelectionGivesWay)
 {
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Selection.txt";
-    const std::string arguments = "--headless --start-mode MODE_GAME --log-orders --log-units --quit-after-frames 3000 "
+    const std::string arguments = "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --log-orders "
+                                  "--log-units --quit-after-frames 3000 "
                                   "--input-script '" +
                                   script + "'";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(), arguments);

@@ -27,9 +27,11 @@ TEST(VictoryRun, AnAbandonedBattleShowsTheVictoryScreenWithTheLosersSound)
     std::remove(question.c_str());
     std::remove(shot.c_str());
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Surrender.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", TestSupport::RunDir(),
-        "--headless --log-input --start-mode MODE_GAME --quit-after-frames 400 --input-script '" + script + "'");
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
+                                         "--headless --camera-start 95300,220700,9800 --log-input --start-mode "
+                                         "MODE_GAME --quit-after-frames 400 --input-script '" +
+                                             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> expected = {"mode: MODE_GAME", "mode: MODE_VICTORY"};
     EXPECT_EQ(LinesStarting(run.out, "mode: "), expected) << run.out;
@@ -81,10 +83,11 @@ TEST(VictoryRun, ABattleThatEndsLetsGoOfTheSelectionAndItsBannerTakesOnlyAKeyAft
                                      TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB"));
     ASSERT_FALSE(HasFatalFailure());
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/BattleEnd.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(),
-        "--headless --log-input --log-units --start-mode MODE_GAME --quit-after-frames 200 --input-script '" + script +
-            "'");
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                         "--headless --camera-start 95300,220700,9800 --log-input --log-units "
+                                         "--start-mode MODE_GAME --quit-after-frames 200 --input-script '" +
+                                             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> modes = {"mode: MODE_GAME", "mode: MODE_VICTORY"};
     ASSERT_EQ(LinesStarting(run.out, "mode: "), modes) << run.out;

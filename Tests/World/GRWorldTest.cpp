@@ -288,21 +288,26 @@ TEST_F(GRWorldTest, AFailingStepStopsTheBuildButTheCameraIsStillPlaced)
     }
 }
 
-// The start view: the set-up's own position and angles when it has them, else over the centre
-// of the battle's playing area, else of the map, at the ground height there plus the distance.
-TEST_F(GRWorldTest, TheCameraStartsAtTheSetUpsPositionElseOverThePlayingAreaElseOverTheMap)
+// The start view: the set-up's own position and angles when it has them; else, at the start
+// angles, the middle of the picture on the centre of the battle's playing area, else of the map,
+// from the distance above the ground there. A view that does not look down stays over the centre.
+TEST_F(GRWorldTest, TheCameraStartsAtTheSetUpsPositionElseLooksAtThePlayingAreaElseAtTheMap)
 {
     const float k = 0.017453292f;
     struct TCase
     {
         const char* name;
         bool position, area;
-        TVec3 eye;
+        float startPitch;
+        // The eye for the set-up's position and the flat view; else the ground point looked at.
+        TVec3 point;
         float yaw, pitch;
     } cases[] = {
-        {"position", true, true, {1000.0f, 2000.0f, 3000.0f}, -30.0f, -60.0f},
-        {"area", false, true, {30000.0f, 25000.0f, kGround + 50000.0f}, -90.0f, -45.0f},
-        {"map", false, false, {50000.0f, 50000.0f, kGround + 50000.0f}, -90.0f, -45.0f},
+        {"position", true, true, -45.0f, {1000.0f, 2000.0f, 3000.0f}, -30.0f, -60.0f},
+        {"area", false, true, -45.0f, {30000.0f, 25000.0f, kGround}, -90.0f, -45.0f},
+        {"map", false, false, -45.0f, {50000.0f, 50000.0f, kGround}, -90.0f, -45.0f},
+        {"steep view of the area", false, true, -70.0f, {30000.0f, 25000.0f, kGround}, -90.0f, -70.0f},
+        {"flat view over the area", false, true, 0.0f, {30000.0f, 25000.0f, kGround + 50000.0f}, -90.0f, 0.0f},
     };
     for (const TCase& c : cases)
     {
@@ -310,12 +315,17 @@ TEST_F(GRWorldTest, TheCameraStartsAtTheSetUpsPositionElseOverThePlayingAreaElse
         setup.camera.startPosition = {1000.0f, 2000.0f, 3000.0f};
         setup.camera.startAngles[0] = -30.0f;
         setup.camera.startAngles[1] = -60.0f;
+        setup.camera.startAngle[1] = c.startPitch;
         setup.battle.playingAreaPresent = c.area;
         setup.battle.playingArea = {20000.0f, 10000.0f, 20000.0f, 30000.0f};
         BuildWorld();
-        EXPECT_FLOAT_EQ(camera.Position().x, c.eye.x) << c.name;
-        EXPECT_FLOAT_EQ(camera.Position().y, c.eye.y) << c.name;
-        EXPECT_FLOAT_EQ(camera.Position().z, c.eye.z) << c.name;
+        const bool eyeGiven = c.position || c.startPitch == 0.0f;
+        const TVec3 point = eyeGiven ? camera.Position() : camera.GroundPointAhead();
+        EXPECT_NEAR(point.x, c.point.x, 1.0f) << c.name;
+        EXPECT_NEAR(point.y, c.point.y, 1.0f) << c.name;
+        EXPECT_NEAR(point.z, c.point.z, 1.0f) << c.name;
+        if (!c.position)
+            EXPECT_FLOAT_EQ(camera.Position().z, kGround + 50000.0f) << c.name << ": the distance above the ground";
         const TVec3 forward{std::cos(c.pitch * k) * std::cos(c.yaw * k), std::cos(c.pitch * k) * std::sin(c.yaw * k),
                             std::sin(c.pitch * k)};
         EXPECT_NEAR(camera.Forward().x, forward.x, 1e-5f) << c.name;

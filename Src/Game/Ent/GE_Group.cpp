@@ -111,6 +111,22 @@ int32_t CGE_Group::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx
     return result;
 }
 
+void CGE_Group::Update()
+{
+    if (!owner || (owner->kind != ENT_DIVISION && owner->kind != ENT_REGIMENT))
+    {
+        CGameEntity::Update();
+        return;
+    }
+    // A division or regiment is never sighted as such: its battalions are.
+    const std::vector<const CEnt*> battalions = Battalions();
+    const bool seen = std::any_of(battalions.begin(), battalions.end(),
+                                  [](const CEnt* battalion) { return battalion->gameEntity->SeenByEnemy(); });
+    const uint8_t wanted = seen ? 0 : 1;
+    if (unspotted != wanted)
+        SetUnspotted(wanted);
+}
+
 std::vector<CEnt*> CGE_Group::Members() const
 {
     std::vector<CEnt*> members;

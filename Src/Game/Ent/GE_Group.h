@@ -5,7 +5,8 @@
 // in the group's formation. The members come from the group's brain through `IGroupBrainLink`; without a
 // link they are the units the battle file placed under the group. It answers the regiment's
 // formation items and, for the panel, the sums over every battalion under the group: its men,
-// strength, supplies, speed, arms and battalion count. Game thread only.
+// strength, supplies, speed, arms and battalion count. A division or regiment is seen by the other
+// side exactly while one of its battalions is. Game thread only.
 #pragma once
 
 #include "Game/Ent/GameEntity.h"
@@ -61,6 +62,10 @@ public:
 
     // The base keywords; the battalion-count text starts empty.
     int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx) override;
+    // A division or regiment is seen while any battalion under it is: it is spotted and unspotted
+    // with its units (an enemy one shows or hides under the fog of war with them); a group keeps
+    // the base's rule.
+    void Update() override;
     // 0 without members; else the least speed of the counting members.
     float GetSpeed() const override;
     // The average effectiveness of every member; 0 without members.

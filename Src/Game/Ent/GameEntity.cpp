@@ -196,15 +196,25 @@ void CGameEntity::Update()
         return;
     spottedTime = 0.0f;
     // The looks change once, when the last sighting runs out.
-    if (unspotted)
-        return;
-    unspotted = 1;
-    if (foreign && looks)
-        looks->shownHidden = HiddenEnemiesSetting();
+    if (!unspotted)
+        SetUnspotted(1);
+}
+
+bool CGameEntity::SeenByEnemy() const
+{
+    return !unspotted && !InStandby(owner);
+}
+
+void CGameEntity::SetUnspotted(uint8_t value)
+{
+    unspotted = value;
+    CReprCtr* looks = owner ? owner->reprCtr.get() : nullptr;
+    if (IsForeign() && looks)
+        looks->shownHidden = value ? HiddenEnemiesSetting() : 0;
     if (looks)
         CReprCtr::RefreshAll(*looks);
     // An enemy the player can no longer see cannot stay selected: it leaves the selection too.
-    if (owner && owner->selected && side != LocalSide())
+    if (value && owner && owner->selected && side != LocalSide())
     {
         if (g_pMultiSelection)
             g_pMultiSelection->Forget(*owner);

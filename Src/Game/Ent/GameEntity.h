@@ -130,6 +130,9 @@ public:
     void RefreshCircle();
     // Whether the entity is of a side other than neutral and the local player's.
     bool IsForeign() const;
+    // Whether the other side sees the entity now: spotted lately, and not a battalion waiting in
+    // standby.
+    bool SeenByEnemy() const;
 
     CEnt* owner = nullptr;
     uint8_t destroyed = 0;
@@ -161,4 +164,9 @@ public:
     uint8_t ignoredByCities = 0;
     // Battalions only: the friendly battalions adjacent to it, in the logic grid's visiting order.
     std::vector<CEnt*> adjacentBattalions;
+
+protected:
+    // Marks the entity unspotted (1) or spotted (0): an enemy's looks hide under the fog of war or
+    // show, every look is refreshed, and an enemy lost from sight leaves the selection.
+    void SetUnspotted(uint8_t value);
 };

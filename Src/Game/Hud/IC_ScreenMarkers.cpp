@@ -199,7 +199,9 @@ void CIC_ScreenMarkers::UpdateEnemyMarkers()
             Drop(list, i);
             continue;
         }
-        if (entity->reprCtr && entity->reprCtr->corpseHidden)
+        // An enemy division the player does not see (all its units under the fog of war) gets
+        // no marker, no more than a corpse out of sight does.
+        if (entity->reprCtr && entity->reprCtr->Hidden())
             Hide(marker);
         else
             Place(marker, DivisionPlace(*entity), 0.0f, 0);

@@ -1,5 +1,6 @@
 // The screen markers of the battle: markers at the screen's edge pointing at the enemy divisions
-// and at the battles going on, that blink when first shown and centre the camera when clicked.
+// the player sees (none for one whose units are all under the fog of war) and at the battles going
+// on, that blink when first shown and centre the camera when clicked.
 // The controller owns its markers, each with its quad (drawn over the interface) and its screen
 // click area (owned by the input manager, released through it). While it exists the running
 // world's battle grid tells it of battles opening and ending; when it goes, the world's marker log
@@ -62,7 +63,8 @@ public:
     // Drops the marker of the battle `battleId` (the battle grid's markers; an enemy division's
     // id may equal a battle's, so only battle markers are searched).
     void RemoveMarker(int32_t battleId) override;
-    // Drops the markers whose target is gone, hides those of hidden divisions, places the rest.
+    // Drops the markers whose target is gone, hides those of hidden divisions (fog of war, a corpse
+    // out of sight), places the rest.
     void UpdateMarkers();
     // The setting that shows the markers; a change places (or hides) them at once.
     void SetEnabled(bool enabled);

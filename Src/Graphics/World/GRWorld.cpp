@@ -46,6 +46,9 @@ constexpr int32_t kInitAddOns[] = {ADDON_TERRAIN, ADDON_FOREST, ADDON_WEATHER, A
 // The grid's box rises this far above the ground.
 constexpr float kGridHeight = 20000.0f;
 constexpr float kDegreesToRadians = 0.017453292f;
+// The least slope (tangent of the pitch below the horizon) at which the start view stands back
+// from the battle's centre to look at it; flatter views stay over the centre.
+constexpr float kLeastStartDip = 0.05f;
 
 // Developer statistics: where the lines go and in what colours.
 constexpr int32_t kStatsX = 10;
@@ -461,8 +464,16 @@ void CGRWorld::PlaceInitialCamera()
     const float y = area.y + area.h * 0.5f;
     const TCameraHooks& hooks = m_camera.Hooks();
     const float ground = hooks.groundHeight && Inside(m_bounds, x, y) ? hooks.groundHeight(x, y) : 0.0f;
-    m_camera.SetFromAngles({x, y, ground + setup.centreDistance}, setup.startAngle[0] * kDegreesToRadians,
-                           setup.startAngle[1] * kDegreesToRadians);
+    const float yaw = setup.startAngle[0] * kDegreesToRadians;
+    const float pitch = setup.startAngle[1] * kDegreesToRadians;
+    // The eye stands the distance above the centre's ground and back along the heading, so that
+    // the middle of the picture falls on the centre: looking down at a slant from straight over
+    // it would show the ground beyond, outside a small battle's area. A view along the ground or
+    // above it keeps the eye over the centre.
+    const float dip = std::tan(-pitch);
+    const float back = dip > kLeastStartDip ? setup.centreDistance / dip : 0.0f;
+    m_camera.SetFromAngles({x - std::cos(yaw) * back, y - std::sin(yaw) * back, ground + setup.centreDistance}, yaw,
+                           pitch);
 }
 
 void CGRWorld::SetOverlay(CVisual2D* item, float x, float y, float z, int32_t dx, int32_t dy)

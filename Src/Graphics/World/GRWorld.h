@@ -128,7 +128,9 @@ public:
     bool RiverLabelsShown() const { return m_riverLabels != 0; }
     // Whether pass 3 draws the rivers: shown, and the visualisation manager's scene not reduced.
     bool RiversPassOn() const;
-    // The camera at the battle's start view.
+    // The camera at the battle's start view: the set-up's position and angles when it holds one,
+    // else at the set-up's start angles with the middle of the picture on the centre of the
+    // battle's playing area (of the map without one), the set-up's distance above its ground.
     void PlaceInitialCamera();
 
     // --- rivers ---
