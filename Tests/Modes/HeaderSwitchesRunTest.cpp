@@ -85,7 +85,8 @@ TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPi
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/HeaderSwitches.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", folder.Path(),
-        "--headless --start-mode MODE_GAME --quit-after-frames 3000 --input-script '" + script + "'");
+        "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --quit-after-frames 3000 --input-script '" +
+            script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     for (const auto& s : switches)

@@ -54,7 +54,8 @@ TEST(PausedLooksRun, ZoomingOutOverAPausedBattleShowsTheFarLooksWhereTheRunningB
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/PausedZoom.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", TestSupport::RunDir(),
-        "--headless --start-mode MODE_GAME --quit-after-frames 200 --input-script '" + script + "'");
+        "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --quit-after-frames 200 --input-script '" +
+            script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     TestSupport::TScreenshot pausedShot, runningShot;

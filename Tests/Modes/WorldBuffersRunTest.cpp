@@ -35,9 +35,11 @@ TEST(WorldBuffersRun, AHundredSteadyFramesWithMarksAnArrowAndTheFrontierMakeNoBu
     const std::string shotPath = TestSupport::RunDir() + "/OUTPUT/WorldBuffers_Steady.png";
     std::remove(shotPath.c_str());
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/WorldBuffers.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", TestSupport::RunDir(),
-        "--headless --start-mode MODE_GAME --log-orders --quit-after-frames 600 --input-script '" + script + "'");
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
+                                         "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME "
+                                         "--log-orders --quit-after-frames 600 --input-script '" +
+                                             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(TestSupport::LinesStarting(run.out, "order: MOVE 1st Infantry Battalion").size(), 1u)
         << "the march that puts the arrow on the map:\n"
