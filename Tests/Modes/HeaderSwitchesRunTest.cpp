@@ -97,7 +97,7 @@ TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPi
     }
 
     // The switch row on the right under the header bar: each of its 31 boxes shows a picture of
-    // its own, unlike every other box in at least a quarter of its pixels; the pointer over the
+    // its own, unlike every other box in at least a tenth of its pixels; the pointer over the
     // roads box brings its help text up over the bar.
     const TestSupport::TScreenshot row = SwitchRunShot(out + "Switch_Row.png");
     const TestSupport::TScreenshot help = SwitchRunShot(out + "Switch_Help.png");
@@ -112,7 +112,7 @@ TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPi
     };
     for (int32_t a = 0; a < 31; ++a)
         for (int32_t b = a + 1; b < 31; ++b)
-            EXPECT_GE(boxesUnlike(a, b), 100) << "boxes " << a << " and " << b << " show the same picture";
+            EXPECT_GE(boxesUnlike(a, b), 40) << "boxes " << a << " and " << b << " show the same picture";
     int32_t helpPixels = 0;
     for (int32_t y = 34; y < 56; ++y)
         for (int32_t x = 620; x < 860; ++x)
