@@ -18,6 +18,7 @@
 #include "Graphics/World/RiversFile.h"
 #include "Graphics/World/TestModelStage.h"
 #include "Graphics/World/VisualizationMgr.h"
+#include "Graphics/World/WorldClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ CGRWorld::~CGRWorld()
     m_addOns.clear();
     m_grid.reset();
     m_camera.Hooks().placeAtStart = std::move(m_previousPlaceAtStart);
-    PublishLight(false);
+    PublishScene(false);
     if (g_pGRWorld == this)
         g_pGRWorld = nullptr;
 }
@@ -260,7 +261,7 @@ void CGRWorld::Render()
         g_pGraphicsMgr->RenderTargets()->RecycleUnused(static_cast<int32_t>(g_frameClock.frameNumber));
     const TGRWLight light = Light();
     m_device.SetSunLight(light);
-    PublishLight(true);
+    PublishScene(true);
     m_device.SetFog(m_fog);
     for (int32_t p = 0; p < kPassCount; ++p)
         DrawPass(p);
@@ -636,7 +637,7 @@ TGRWLight CGRWorld::Light() const
     return light;
 }
 
-void CGRWorld::PublishLight(bool on) const
+void CGRWorld::PublishScene(bool on) const
 {
     if (!g_pGraphicsMgr || !g_pGraphicsMgr->Shaders())
         return;
@@ -647,4 +648,6 @@ void CGRWorld::PublishLight(bool on) const
     std::copy_n(on ? ambientColour : defaults.ambientColour, 4, scene.ambientColour);
     scene.shadowDirection = on ? lightDirection : defaults.shadowDirection;
     scene.shadowIntensity = on ? shadowStrength : defaults.shadowIntensity;
+    scene.weather = on ? weather : defaults.weather;
+    scene.gameSeconds = on ? g_worldClock.realSeconds : defaults.gameSeconds;
 }

@@ -227,6 +227,9 @@ public:
     TVec3 rawLightDirection{1.0f, 1.0f, -1.0f};
     float lightFactor = 1.0f;
     float shadowStrength = 0.0f;
+    // The weather table's row of the weather in force (Shader.h), written by the game every
+    // frame; fog until it is.
+    int32_t weather = 2;
 
 private:
     // Init's steps between the loading stage's opening and the camera's placement.
@@ -235,8 +238,9 @@ private:
     void DrawSortRecords();
     // Marks a block queued and puts it in its pass's queued array, once.
     void QueueBlock(CGRWDrawBlock* block);
-    // Hands the light to the shaders' scene values (or their defaults back when `on` is false).
-    void PublishLight(bool on) const;
+    // Hands the light, the weather row and the battle's real-time clock to the shaders' scene
+    // values (or their defaults back when `on` is false).
+    void PublishScene(bool on) const;
     void PrintWorldStats(int32_t& line) const;
     // Pass 3: each river with the rivers shader, depth writes and lighting off meanwhile.
     void DrawRivers();
