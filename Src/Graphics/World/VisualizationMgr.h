@@ -71,9 +71,9 @@ uint8_t VisCriteriaResult(const TVisCriteria& row, int level, bool unitModels, b
 // e = atan2(z, |(x, y)|) + angle.
 TVec3 RotateDirectionPitch(const TVec3& v, float angle);
 
-// What the manager reaches that lands later: the screen-markers controller (interface
-// controller 6), the representations' refresh after a unit-look change, and the road network's
-// route between two road positions (an empty route until the road network lands).
+// What the manager reaches of the game above it, which sets these hooks: the screen-markers
+// controller (interface controller 6), the representations' refresh after a unit-look change, and
+// the road network's route between two road positions (an empty route without a hook).
 struct TVisHooks
 {
     std::function<void(uint8_t shown)> screenMarkers;
