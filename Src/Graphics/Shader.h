@@ -111,7 +111,8 @@ extern TShaderGlobals g_shaderGlobals;
 
 // What the wrappers read of the camera, the graphic world, the weather and the clocks; the
 // graphics manager fills the camera and the running time every frame, the graphic world the sun,
-// shadow, weather and battle clock as it draws. Without a graphic world they keep the values below.
+// shadow and weather as it draws and the battle clock as it draws decals. Without a graphic world
+// they keep the values below.
 struct TShaderScene
 {
     TVec3 cameraPosition;

@@ -18,7 +18,6 @@
 #include "Graphics/World/RiversFile.h"
 #include "Graphics/World/TestModelStage.h"
 #include "Graphics/World/VisualizationMgr.h"
-#include "Graphics/World/WorldClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -649,5 +648,4 @@ void CGRWorld::PublishScene(bool on) const
     scene.shadowDirection = on ? lightDirection : defaults.shadowDirection;
     scene.shadowIntensity = on ? shadowStrength : defaults.shadowIntensity;
     scene.weather = on ? weather : defaults.weather;
-    scene.gameSeconds = on ? g_worldClock.realSeconds : defaults.gameSeconds;
 }

@@ -238,8 +238,8 @@ private:
     void DrawSortRecords();
     // Marks a block queued and puts it in its pass's queued array, once.
     void QueueBlock(CGRWDrawBlock* block);
-    // Hands the light, the weather row and the battle's real-time clock to the shaders' scene
-    // values (or their defaults back when `on` is false).
+    // Hands the light and the weather row to the shaders' scene values (or their defaults back
+    // when `on` is false).
     void PublishScene(bool on) const;
     void PrintWorldStats(int32_t& line) const;
     // Pass 3: each river with the rivers shader, depth writes and lighting off meanwhile.

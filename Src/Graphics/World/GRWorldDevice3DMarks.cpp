@@ -118,6 +118,8 @@ void CGRWorldDevice3D::DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t l
     if (live == 0 || !vb.vb || !m_device.Render())
         return;
     // The shader ages the decals on the battle's real-time clock, the clock of their creation.
+    if (TShaderTable* shaders = m_graphics.Shaders())
+        shaders->scene.gameSeconds = g_worldClock.realSeconds;
     g_shaderGlobals.decalStartTime = creationTime;
     m_device.SetWorldTransform(TRenderMatrix::Identity());
     CShader* shader = LoadedShader(m_graphics, SHADER_DECALS);
