@@ -326,6 +326,11 @@ TVec3 Vec3Cross(const TVec3& a, const TVec3& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+float Vec2Length(const TVec2& v)
+{
+    return std::sqrt(Vec2Dot(v, v));
+}
+
 float Vec3Length(const TVec3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

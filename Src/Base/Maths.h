@@ -154,6 +154,16 @@ TVec3 Vec3AddInPlace(TVec3& v, float dx, float dy, float dz);
 float Vec3Dot(const TVec3& a, const TVec3& b);
 TVec3 Vec3Cross(const TVec3& a, const TVec3& b);
 float Vec3Length(const TVec3& v);
+// a - b, a . b and the length of v in the plane.
+inline TVec2 Vec2Sub(const TVec2& a, const TVec2& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+inline float Vec2Dot(const TVec2& a, const TVec2& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+float Vec2Length(const TVec2& v);
 // Whether any coordinate of p differs from `stored` by kMathEpsilon or more.
 bool Vec3Differs(const TVec3& p, const TVec3& stored);
 // Scales v to unit length in place and copies it to out (a zero vector gives non-finite values).

@@ -269,6 +269,8 @@ void CGame::Frame(const TGameFrameTime& clock)
         // Between ticks the projectiles in flight show at their interpolated places.
         projectiles->UpdateVisuals(m_totalRealS - m_lastTickRealS);
     PublishWorldClock();
+    if (m_gameWorld)
+        m_gameWorld->PublishWeather();
     // The floating loss numbers rise and fade every frame.
     if (projectiles)
         projectiles->UpdateFloatingTexts();

@@ -246,9 +246,10 @@ int32_t CGame::Load(const char* name)
         Stop();
         return 1;
     }
-    // The loaded world's notices and division labels show at once.
+    // The loaded world's notices, division labels and the hour's light show at once.
     m_gameWorld->CreateNotices();
     m_gameWorld->UpdateDivisionLabels();
+    m_gameWorld->UpdateDayLight(m_date);
     m_started = 1;
     m_nextTickTime = 0.0f;
     return 0;

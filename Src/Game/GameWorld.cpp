@@ -24,6 +24,7 @@
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/LoadingScreen.h"
+#include "Graphics/Shader.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWAWeather.h"
 #include "Graphics/World/VisualizationMgr.h"
@@ -253,6 +254,8 @@ int32_t CGameWorld::Populate(const TDate& date)
 {
     this->date = date;
     ShowWeatherInForce();
+    // The battle's first frame shows the hour's light, before any tick.
+    UpdateDayLight(date);
     if (m_loadingScreen)
         m_loadingScreen->BeginStage(kStageMapEntities, 0);
     ResetUnitNumbering();
@@ -658,6 +661,14 @@ void CGameWorld::UpdateEntities()
             logicGrid->RemoveEntity(**it);
         it = entities.erase(it);
     }
+}
+
+void CGameWorld::PublishWeather() const
+{
+    if (!g_pGRWorld)
+        return;
+    const bool effectsOn = WeatherEffectsOn();
+    g_pGRWorld->weather = weather ? weather->GetCurrentWeather(effectsOn) : ChooseWeatherIndex(effectsOn, false, 0);
 }
 
 void CGameWorld::UpdateDayLight(const TDate& date) const

@@ -191,8 +191,13 @@ public:
     void UpdateTimeEvents();
     // The world's one message log (the timed events' history); null before Init made it.
     CMessageHistory* MessageLog() const { return timeEvents ? &timeEvents->History() : nullptr; }
-    // The sun's direction and the ambient light of the graphic world from the time of day.
+    // The sun's direction and the ambient light of the graphic world from the time of day. The
+    // world keeps them until the next call: frames between ticks and paused frames show the hour's
+    // light too.
     void UpdateDayLight(const TDate& date) const;
+    // Hands the weather in force to the graphic world for the terrain's weather tint: clear with
+    // the weather switched off, fog until a schedule is in force, else the schedule's.
+    void PublishWeather() const;
     // Tells every watcher (node ids) that the units changed: node message 17.
     void NotifyWatchers() const;
     // When the view asks (its camera or switches moved): every entity's brain refreshes, then

@@ -244,8 +244,6 @@ void CGraphicsMgr::UpdateShaderScene()
     scene.cameraView = m_camera->Forward();
     scene.zoomScale = m_camera->ZoomScale();
     scene.totalSeconds = g_frameClock.totalSeconds;
-    // No battle clock runs yet: the game's elapsed time is the frame clock's real time.
-    scene.gameSeconds = g_frameClock.totalSeconds;
 }
 
 int CGraphicsMgr::ReserveScratchBuffer(int32_t quads)

@@ -110,8 +110,9 @@ struct TShaderGlobals
 extern TShaderGlobals g_shaderGlobals;
 
 // What the wrappers read of the camera, the graphic world, the weather and the clocks; the
-// graphics manager fills the camera and clock values every frame. Until the graphic world and
-// the weather manager exist, the sun, shadow and weather keep the values below.
+// graphics manager fills the camera and the running time every frame, the graphic world the sun,
+// shadow and weather as it draws and the battle clock as it draws decals. Without a graphic world
+// they keep the values below.
 struct TShaderScene
 {
     TVec3 cameraPosition;
@@ -126,7 +127,7 @@ struct TShaderScene
     float shadowIntensity = 0.0f;
     int32_t weather = 2;        // row of the weather table (ChooseWeatherIndex)
     float totalSeconds = 0.0f;  // the mode manager's running time
-    float gameSeconds = 0.0f;   // the running game's elapsed real time
+    float gameSeconds = 0.0f;   // the battle's real-time clock (g_worldClock)
     float forestWindow[4] = {}; // corner x, y of the forest window and world units per window step
     // Per tree kind: its picture's u0, v0, du, dv in the "TREES" block.
     float forestTreeRects[36] = {};

@@ -396,7 +396,9 @@ TEST_F(GameOnDevice, AStartedGameHasTheManagerAndItsVisuals)
     EXPECT_EQ(game.GRWorld()->LiveCount(VT_DIRARROW), 1u);
     EXPECT_EQ(game.GRWorld()->LiveCount(VT_AREA), 1u);
     EXPECT_EQ(vis->MoveArrow(0)->visible, 0);
-    EXPECT_EQ(game.GRWorld()->ambientColour[1], 0.74f);
+    // The manager's sun colour; the ambient level is the start hour's daylight (05:00).
+    EXPECT_EQ(game.GRWorld()->lightColour[2], 0.76f);
+    EXPECT_EQ(game.GRWorld()->ambientColour[1], g_dataTables.visionHour[4]);
     const int division = ParseVisCriteria("DIVISION_MARKER");
     EXPECT_EQ(vis->CriteriaResult(0), 0) << "cleared at the start";
     game.Frame({0.0f, 16});

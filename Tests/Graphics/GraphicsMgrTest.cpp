@@ -403,10 +403,11 @@ TEST_F(GraphicsMgrTest, EveryFrameAndEveryCameraMoveTheShadersSeeTheCameraAndThe
     seconds = 12.5f;
     m_device->BeginFrame();
     EXPECT_FLOAT_EQ(scene.totalSeconds, 12.5f);
-    EXPECT_FLOAT_EQ(scene.gameSeconds, 12.5f);
     m_device->EndFrame();
-    // Without a graphic world the sun and the weather keep their defaults (no schedule: fog).
+    // Without a graphic world the sun, the weather and the battle clock keep their defaults (no
+    // schedule: fog; no battle: no battle time).
     EXPECT_EQ(scene.weather, 2);
+    EXPECT_EQ(scene.gameSeconds, 0.0f);
     EXPECT_EQ(Floats(scene.sunDirection), (std::vector<float>{0.0f, 0.0f, -1.0f}));
 
     // What the wrappers send: the effects reload through a recorder at the next reset.
@@ -419,6 +420,8 @@ TEST_F(GraphicsMgrTest, EveryFrameAndEveryCameraMoveTheShadersSeeTheCameraAndThe
     world = TMatrix4{};
     world.At(0, 0) = world.At(1, 1) = world.At(2, 2) = world.At(3, 3) = 1.0f;
     world.At(3, 0) = 100.0f, world.At(3, 1) = 200.0f, world.At(3, 2) = 300.0f;
+    // A decal made at 15 s of the battle's clock is 5 s old at 20 s.
+    shaders.scene.gameSeconds = 20.0f;
     g_shaderGlobals.decalStartTime = 15.0f;
     auto sent = [&](int shader, int slot, const char* name)
     {

@@ -19,17 +19,17 @@ constexpr int32_t kUnitX = 695, kUnitY = 188;
 // Where the unit screen stands at 1280 x 720: the bottom left corner.
 constexpr int32_t kPanelLeft = 20, kPanelTop = 400, kPanelWidth = 620, kPanelHeight = 300;
 
-// Pixels of the panel's corner that are the panel's dark grey rather than the snowy map.
-int32_t PanelGrey(const TestSupport::TScreenshot& shot)
+// The mean of the three channels over the panel's corner.
+double CornerBrightness(const TestSupport::TScreenshot& shot)
 {
-    return shot.Count(kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight,
-                      [](uint32_t rgb)
-                      {
-                          const int32_t r = static_cast<int32_t>((rgb >> 16) & 0xFF);
-                          const int32_t g = static_cast<int32_t>((rgb >> 8) & 0xFF);
-                          const int32_t b = static_cast<int32_t>(rgb & 0xFF);
-                          return r < 150 && g < 150 && b < 160 && r > 60;
-                      });
+    double sum = 0.0;
+    for (int32_t y = kPanelTop; y < kPanelTop + kPanelHeight; ++y)
+        for (int32_t x = kPanelLeft; x < kPanelLeft + kPanelWidth; ++x)
+        {
+            const uint32_t rgb = shot.Rgb(x, y);
+            sum += ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
+        }
+    return sum / (3.0 * kPanelWidth * kPanelHeight);
 }
 
 TEST(UnitPanelProgram, ClickingAnOwnBattalionOpensItsUnitPanel)
@@ -46,8 +46,9 @@ TEST(UnitPanelProgram, ClickingAnOwnBattalionOpensItsUnitPanel)
     TestSupport::TScreenshot before, after;
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("before.png"), before));
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Make("after.png"), after));
-    const int32_t area = kPanelWidth * kPanelHeight;
-    EXPECT_LT(PanelGrey(before), area / 10) << "no panel before the click";
-    EXPECT_GT(PanelGrey(after), area / 2) << "the unit screen covers the corner";
+    // The misty snow of the morning before the click, the unit screen's dark grey after it.
+    const double map = CornerBrightness(before), panel = CornerBrightness(after);
+    EXPECT_GT(map, 120.0) << "no panel before the click";
+    EXPECT_LT(panel, 0.6 * map) << "the unit screen covers the corner";
 }
 } // namespace

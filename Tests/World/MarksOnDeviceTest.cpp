@@ -124,7 +124,7 @@ TEST_F(MarksOnDevice, AnAreaIsDrawnOnTheGroundInItsColour)
     EXPECT_TRUE(GraphicsTest::Failures().empty());
 }
 
-TEST_F(MarksOnDevice, DecalsShowTheirAgeOnTheBattlesClockWhateverTheShadersClockSays)
+TEST_F(MarksOnDevice, DecalsShowTheirAgeOnTheBattlesClockWhateverTheProgramsClockSays)
 {
     // The program has run 500 s, the battle 10 s of them.
     g_frameClock.totalSeconds = 500.0f;

@@ -512,10 +512,18 @@ TEST_F(VisualizationOnWorld, TheAddOnsReadTheirSwitches)
 }
 
 // The page prints its lines; W raises the light's red, SHIFT+F lowers the ambient blue, and the
-// world takes the new light at once.
+// world takes the new light at once. The per-frame update and a page frame without a key leave
+// the world's light (the game's daylight) as it is.
 TEST_F(VisualizationOnWorld, TheTracePageTunesTheLight)
 {
     CDebugDrawMgr debug;
+    world.ambientColour[0] = 0.3f;
+    world.lightDirection = {-1.0f, 0.0f, 0.0f};
+    vis.OnCameraUpdate(camera);
+    vis.TraceVisualization(debug, TVisTraceKeys{});
+    EXPECT_EQ(world.ambientColour[0], 0.3f);
+    EXPECT_EQ(world.lightDirection.x, -1.0f);
+    debug.ClearFrame();
     TVisTraceKeys keys;
     keys.w = true;
     vis.TraceVisualization(debug, keys);

@@ -65,6 +65,9 @@ int CAirView::Init()
 {
     if (!StartLocalBattle(AirView::kBattle, m_link, m_game))
         return 1;
+    // The planes show in the view manager's bright winter light, not in the battle's dawn.
+    if (m_game->Visualization() && m_game->GRWorld())
+        m_game->Visualization()->ApplyLight(*m_game->GRWorld());
     const CEnt* town = nullptr;
     for (const std::unique_ptr<CEnt>& entity : m_game->GameWorld()->entities)
         if (strcasecmp(entity->name.c_str(), AirView::kTown) == 0)

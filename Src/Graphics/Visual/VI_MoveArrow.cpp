@@ -18,21 +18,6 @@ constexpr float kHeadClickRise = 100.0f;
 // How close to one the squared cosine between the line and a re-aim point must come.
 constexpr float kOnLineTolerance = 0.00001f;
 
-TVec2 Minus(const TVec2& a, const TVec2& b)
-{
-    return {a.x - b.x, a.y - b.y};
-}
-
-float Dot(const TVec2& a, const TVec2& b)
-{
-    return a.x * b.x + a.y * b.y;
-}
-
-float Length(const TVec2& v)
-{
-    return std::sqrt(Dot(v, v));
-}
-
 TVec3 OnGround(const TVec2& p)
 {
     return {p.x, p.y, GroundHeightAt(p.x, p.y)};
@@ -53,8 +38,8 @@ int CVI_MoveArrow::Init(const TVec2& from, const TVec2& to, uint32_t newColour)
 void CVI_MoveArrow::Build()
 {
     m_hidden = 0;
-    const TVec2 line = Minus(m_end, m_start);
-    const float length = Length(line);
+    const TVec2 line = Vec2Sub(m_end, m_start);
+    const float length = Vec2Length(line);
     const float body = length - kArrowHeadLength;
     if (!(body > 0.0f) || !std::isfinite(body))
     {
@@ -89,7 +74,7 @@ void CVI_MoveArrow::Build()
 
 void CVI_MoveArrow::CenterOnEnds()
 {
-    radius = 0.5f * Length(Minus(m_pendingEnd, m_pendingStart));
+    radius = 0.5f * Vec2Length(Vec2Sub(m_pendingEnd, m_pendingStart));
     SetPosition({0.5f * (m_pendingEnd.x + m_pendingStart.x), 0.5f * (m_pendingEnd.y + m_pendingStart.y), 0.0f});
 }
 
@@ -162,20 +147,20 @@ void CVI_MoveArrow::ReAim()
 
 bool CVI_MoveArrow::AheadOnLine(const TVec2& point) const
 {
-    const TVec2 toEnd = Minus(m_end, point);
-    const TVec2 currentToEnd = Minus(m_end, m_current);
-    if (Dot(toEnd, toEnd) > Dot(currentToEnd, currentToEnd))
+    const TVec2 toEnd = Vec2Sub(m_end, point);
+    const TVec2 currentToEnd = Vec2Sub(m_end, m_current);
+    if (Vec2Dot(toEnd, toEnd) > Vec2Dot(currentToEnd, currentToEnd))
         return false;
-    const TVec2 line = Minus(m_end, m_start);
-    const float dot = Dot(line, toEnd);
+    const TVec2 line = Vec2Sub(m_end, m_start);
+    const float dot = Vec2Dot(line, toEnd);
     if (!(dot > 0.0f))
         return false;
-    return 1.0f - std::fabs(dot * dot / (Dot(line, line) * Dot(toEnd, toEnd))) < kOnLineTolerance;
+    return 1.0f - std::fabs(dot * dot / (Vec2Dot(line, line) * Vec2Dot(toEnd, toEnd))) < kOnLineTolerance;
 }
 
 void CVI_MoveArrow::Advance(const TVec2& point)
 {
-    if (Length(Minus(m_end, point)) < kArrowHeadLength)
+    if (Vec2Length(Vec2Sub(m_end, point)) < kArrowHeadLength)
     {
         m_hidden = 1;
         return;
@@ -190,12 +175,12 @@ void CVI_MoveArrow::Advance(const TVec2& point)
     }
     // A point past the last full step (but short of the head) stays on the last step, which
     // runs from the last pair's centre to the head's base.
-    const auto passed = static_cast<uint32_t>(Length(Minus(point, m_start)) * kStepsPerUnit);
+    const auto passed = static_cast<uint32_t>(Vec2Length(Vec2Sub(point, m_start)) * kStepsPerUnit);
     const uint32_t step = std::min(passed, steps - 1);
     const TVec3& here = m_centres[step];
     const TVec3& next = m_centres[step + 1];
-    const float stepLength = Length(Minus({next.x, next.y}, {here.x, here.y}));
-    const float toNext = Length(Minus({next.x, next.y}, point));
+    const float stepLength = Vec2Length(Vec2Sub({next.x, next.y}, {here.x, here.y}));
+    const float toNext = Vec2Length(Vec2Sub({next.x, next.y}, point));
     const float fraction = stepLength > 0.0f ? std::min(1.0f, toNext / stepLength) : 1.0f;
     const float height = here.z + (next.z - here.z) * (1.0f - fraction);
 

@@ -136,7 +136,7 @@ CGRWorld::~CGRWorld()
     m_addOns.clear();
     m_grid.reset();
     m_camera.Hooks().placeAtStart = std::move(m_previousPlaceAtStart);
-    PublishLight(false);
+    PublishScene(false);
     if (g_pGRWorld == this)
         g_pGRWorld = nullptr;
 }
@@ -266,7 +266,7 @@ void CGRWorld::Render()
         g_pGraphicsMgr->RenderTargets()->RecycleUnused(static_cast<int32_t>(g_frameClock.frameNumber));
     const TGRWLight light = Light();
     m_device.SetSunLight(light);
-    PublishLight(true);
+    PublishScene(true);
     m_device.SetFog(m_fog);
     for (int32_t p = 0; p < kPassCount; ++p)
         DrawPass(p);
@@ -653,7 +653,7 @@ TGRWLight CGRWorld::Light() const
     return light;
 }
 
-void CGRWorld::PublishLight(bool on) const
+void CGRWorld::PublishScene(bool on) const
 {
     if (!g_pGraphicsMgr || !g_pGraphicsMgr->Shaders())
         return;
@@ -664,4 +664,5 @@ void CGRWorld::PublishLight(bool on) const
     std::copy_n(on ? ambientColour : defaults.ambientColour, 4, scene.ambientColour);
     scene.shadowDirection = on ? lightDirection : defaults.shadowDirection;
     scene.shadowIntensity = on ? shadowStrength : defaults.shadowIntensity;
+    scene.weather = on ? weather : defaults.weather;
 }

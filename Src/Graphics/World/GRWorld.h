@@ -233,6 +233,9 @@ public:
     float lightFactor = 1.0f;
     // How dark the model and forest shadows lie (0..1; none at 0): the daylight sets it by the hour.
     float shadowStrength = kDaylightShadowStrength;
+    // The weather table's row of the weather in force (Shader.h), written by the game every
+    // frame; fog until it is.
+    int32_t weather = 2;
 
 private:
     // Init's steps between the loading stage's opening and the camera's placement.
@@ -241,8 +244,9 @@ private:
     void DrawSortRecords();
     // Marks a block queued and puts it in its pass's queued array, once.
     void QueueBlock(CGRWDrawBlock* block);
-    // Hands the light to the shaders' scene values (or their defaults back when `on` is false).
-    void PublishLight(bool on) const;
+    // Hands the light and the weather row to the shaders' scene values (or their defaults back
+    // when `on` is false).
+    void PublishScene(bool on) const;
     void PrintWorldStats(int32_t& line) const;
     // Pass 3: each river with the rivers shader, depth writes and lighting off meanwhile.
     void DrawRivers();

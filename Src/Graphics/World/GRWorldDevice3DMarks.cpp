@@ -109,11 +109,10 @@ void CGRWorldDevice3D::DrawDecals(CGRWBuffer& buffer, uint32_t first, uint32_t l
     CWorldVertexBuffer& vb = static_cast<CDecalBuffer&>(buffer).vertexBuffer;
     if (live == 0 || !vb.vb || !m_device.Render())
         return;
-    // The shader ages decals on the shaders' running clock, the clusters on the battle's real
-    // time: the creation time is carried over to the shaders' clock so that the age the shader
-    // computes is the cluster's own.
-    const float shaderClock = m_graphics.Shaders() ? m_graphics.Shaders()->scene.gameSeconds : 0.0f;
-    g_shaderGlobals.decalStartTime = creationTime + (shaderClock - g_worldClock.realSeconds);
+    // The shader ages the decals on the battle's real-time clock, the clock of their creation.
+    if (TShaderTable* shaders = m_graphics.Shaders())
+        shaders->scene.gameSeconds = g_worldClock.realSeconds;
+    g_shaderGlobals.decalStartTime = creationTime;
     m_device.SetWorldTransform(TRenderMatrix::Identity());
     CShader* shader = LoadedShader(m_graphics, SHADER_DECALS);
     if (shader)

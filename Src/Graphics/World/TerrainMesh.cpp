@@ -115,11 +115,6 @@ int WriteU16s(TDataFile& file, const std::vector<uint16_t>& values)
     return WriteDataFile(file, bytes.size(), bytes.data());
 }
 
-TVec3 Cross(const TVec3& a, const TVec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 TVec3 Normalised(const TVec3& v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -267,7 +262,7 @@ std::unique_ptr<float[]> ComputeTerrainNormals(const CTerrainHeights& heights, i
     {
         const TVec3 pa = point(a), pb = point(b), pc = point(c);
         const TVec3 n =
-            Normalised(Cross({pb.x - pa.x, pb.y - pa.y, pb.z - pa.z}, {pc.x - pa.x, pc.y - pa.y, pc.z - pa.z}));
+            Normalised(Vec3Cross({pb.x - pa.x, pb.y - pa.y, pb.z - pa.z}, {pc.x - pa.x, pc.y - pa.y, pc.z - pa.z}));
         for (size_t k : {a, b, c})
         {
             normals[k * 3] += n.x;

@@ -305,8 +305,6 @@ void CVisualizationMgr::OnCameraUpdate(const CCamera& camera)
         m_tableBorder->SetVisible(m_setup.profile.tableBorder && m_tableBorder->AnyPieceInView(camera));
     if (m_rangeArea && m_rangeArea->visible)
         SetRangeRadius(zoom);
-    if (m_world)
-        ApplyLight(*m_world);
 }
 
 float CVisualizationMgr::Zoom() const
@@ -521,13 +519,17 @@ void CVisualizationMgr::TuneLight(const TVisTraceKeys& keys)
     bool up[3] = {keys.w, keys.e, keys.r};
     bool down[3] = {keys.s, keys.d, keys.f};
     StepColour(keys.shift ? ambientColour : lightColour, up, down);
-    if (keys.shift)
+    const bool turned = keys.shift && (keys.left || keys.right || keys.up || keys.down);
+    if (turned)
     {
         const float yaw = (keys.left ? kLightTurn : 0.0f) - (keys.right ? kLightTurn : 0.0f);
         const float pitch = (keys.up ? kLightTurn : 0.0f) - (keys.down ? kLightTurn : 0.0f);
         lightDirection = Vec3Normalized(RotateDirection(lightDirection, yaw, pitch));
     }
-    if (m_world)
+    // Only a key hands the light to the world: while the page merely shows, the world keeps the
+    // game's daylight.
+    const bool tuned = turned || std::find(up, up + 3, true) != up + 3 || std::find(down, down + 3, true) != down + 3;
+    if (tuned && m_world)
         ApplyLight(*m_world);
 }
 

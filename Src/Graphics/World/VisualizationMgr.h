@@ -1,7 +1,8 @@
 // The visualisation manager (`CVisualizationMgr`, g_pVisualizationMgr while a game runs): the
 // running game's view options (switches that show or hide families of map content), the
 // level-of-detail table `VISCRITERIA` and its 52 results per camera zoom, the order arrows and
-// range area shown while the player gives an order, the table border, and the scene's light.
+// range area shown while the player gives an order, the table border, and the scene's light
+// that the developer page tunes (in a battle the game's daylight owns the world's light).
 // Its switches persist in ./VisFlags.DAT (28 bytes, one a switch) and in saved games. It owns
 // the table border; its other visuals belong to the graphic world and are killed, never deleted.
 // A short or missing file leaves the switches it does not hold at their values. Main thread only.
@@ -70,9 +71,9 @@ uint8_t VisCriteriaResult(const TVisCriteria& row, int level, bool unitModels, b
 // e = atan2(z, |(x, y)|) + angle.
 TVec3 RotateDirectionPitch(const TVec3& v, float angle);
 
-// What the manager reaches that lands later: the screen-markers controller (interface
-// controller 6), the representations' refresh after a unit-look change, and the road network's
-// route between two road positions (an empty route until the road network lands).
+// What the manager reaches of the game above it, which sets these hooks: the screen-markers
+// controller (interface controller 6), the representations' refresh after a unit-look change, and
+// the road network's route between two road positions (an empty route without a hook).
 struct TVisHooks
 {
     std::function<void(uint8_t shown)> screenMarkers;
@@ -117,7 +118,8 @@ public:
     // The result of a row; 0 outside the table.
     uint8_t CriteriaResult(int row) const;
 
-    // The per-frame update: farView, the border's visibility, the range area's radius, the light.
+    // The per-frame update: farView, the border's visibility, the range area's radius. It leaves
+    // the world's light to the game's daylight.
     void OnCameraUpdate(const CCamera& camera);
 
     // The range area, table border, road, move and direction arrows, all hidden; terrainSwitch
@@ -160,10 +162,11 @@ public:
     // The effects volume soundEffectsOn asks for: the user's, or 0.
     float EffectsVolume() const;
 
-    // The developer page: border state, key help, light colours and direction; the keys tune
-    // the light, which then goes to the graphic world.
+    // The developer page: border state, key help, light colours and direction; a frame whose keys
+    // tune the light hands it to the graphic world (the game's daylight takes it back at its next
+    // tick, so in a running battle the tuning is seen while it is paused).
     void TraceVisualization(CDebugDrawMgr& debug, const TVisTraceKeys& keys);
-    // Hands the light to the graphic world (until a daylight update does).
+    // Hands the light to the graphic world (until the game's daylight rewrites it).
     void ApplyLight(CGRWorld& world) const;
 
     TVisHooks& Hooks() { return m_hooks; }

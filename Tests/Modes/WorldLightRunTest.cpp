@@ -1,0 +1,111 @@
+// Runs the real game program on the first battle moved to 16 January 1945 (set-up
+// Tests/Fixtures/Setup/FastSpeed, x50, the weather layer's clouds switched off) and reads its
+// pictures back: the map keeps the hour's light on a frame with a tick, on the first paused frame
+// and on one long paused (the world's light has one owner, the game's daylight); the schedule's
+// clear weather before 06:00 leaves the ground untinted where the fog after it greys it; and the
+// noon of the same day lights the map far more than the dawn does.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace WorldLightRunTest
+{
+constexpr const char* kBattle = "01_FirstLight_January.BAT";
+
+// A patch of map under the start camera, clear of the header, the message history, the notices
+// and the pause picture.
+constexpr int32_t kMapX = 120, kMapY = 420, kMapW = 360, kMapH = 200;
+
+struct TPatchStats
+{
+    double mean = 0.0;     // the mean of the three channels
+    double contrast = 0.0; // the spread of the pixels' brightness about it
+};
+
+TPatchStats MapPatch(const TestSupport::TScreenshot& shot)
+{
+    double sum = 0.0, squares = 0.0;
+    int32_t count = 0;
+    for (int32_t y = kMapY; y < kMapY + kMapH; ++y)
+        for (int32_t x = kMapX; x < kMapX + kMapW; ++x)
+        {
+            const uint32_t p = shot.Rgb(x, y);
+            const double v = ((p >> 16 & 0xFFu) + (p >> 8 & 0xFFu) + (p & 0xFFu)) / 3.0;
+            sum += v;
+            squares += v * v;
+            ++count;
+        }
+    TPatchStats stats;
+    stats.mean = sum / count;
+    stats.contrast = std::sqrt(std::max(0.0, squares / count - stats.mean * stats.mean));
+    return stats;
+}
+
+TestSupport::TScreenshot Shot(const std::string& path)
+{
+    TestSupport::TScreenshot shot;
+    EXPECT_TRUE(TestSupport::ReadScreenshot(path, shot)) << path;
+    return shot;
+}
+
+// The first battle's file with its start and end moved to `start` of 16 January 1945, in a run
+// folder of its own with the fast set-up naming it; the program is run there with `script`.
+TestSupport::TProgramRun RunBattleAt(const TestSupport::CTempFolder& folder, const std::string& start,
+                                     const std::string& script)
+{
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::string setup =
+        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/FastSpeed/SetupDev.DTB");
+    const std::string shipped = "\"01_FirstLight.BAT\"";
+    setup.replace(setup.find(shipped), shipped.size(), std::string("\"") + kBattle + "\"");
+    folder.Write("DATA/SETUP/SetupDev.DTB", setup);
+    std::string battle = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/WORLD/01_FirstLight.BAT");
+    const auto moveDate = [&battle](const std::string& from, const std::string& to)
+    { battle.replace(battle.find(from), from.size(), to); };
+    moveDate("\"1944/12/16 - 06:00\"", "\"1945/01/16 - " + start + "\"");
+    moveDate("\"1944/12/16 - 18:00\"", "\"1945/01/16 - 18:00\"");
+    folder.Write(std::string("DATA/WORLD/") + kBattle, battle);
+    // The view switches at their defaults but for the weather layer's clouds (position 24), which
+    // drift over the map: the pictures show the ground as the terrain draws it.
+    const uint8_t switches[28] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+    folder.Write("VisFlags.DAT", std::string(reinterpret_cast<const char*>(switches), sizeof switches));
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    return TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --start-mode MODE_GAME --quit-after-frames 200 --input-script '" + TestSupport::SourceDir() +
+            "/Tests/Fixtures/Input/" + script + "'");
+}
+
+TEST(WorldLightRun, TheMapKeepsTheHoursLightPausedOrNotAndTheWeatherAndTheHourChangeIt)
+{
+    const TestSupport::CTempFolder dawn;
+    const TestSupport::TProgramRun dawnRun = RunBattleAt(dawn, "05:59", "WorldLight.txt");
+    ASSERT_EQ(dawnRun.exitCode, 0) << dawnRun.err;
+    const std::string out = dawn.Path() + "/OUTPUT/";
+    const TPatchStats clear = MapPatch(Shot(out + "Light_Clear.png"));
+    const TPatchStats tick = MapPatch(Shot(out + "Light_Tick.png"));
+    const TPatchStats paused = MapPatch(Shot(out + "Light_Paused.png"));
+    const TPatchStats pausedLater = MapPatch(Shot(out + "Light_PausedLater.png"));
+
+    // One light in the same minute, whether the frame ran a tick or the battle stands paused.
+    EXPECT_NEAR(paused.mean / tick.mean, 1.0, 0.02) << "tick " << tick.mean << ", first paused " << paused.mean;
+    EXPECT_NEAR(pausedLater.mean / tick.mean, 1.0, 0.02)
+        << "tick " << tick.mean << ", paused later " << pausedLater.mean;
+
+    // The same dawn light a minute apart: the fog greys the ground the clear sky left untinted.
+    EXPECT_GT(clear.contrast, tick.contrast * 1.03) << "clear " << clear.contrast << ", fog " << tick.contrast;
+
+    const TestSupport::CTempFolder noon;
+    const TestSupport::TProgramRun noonRun = RunBattleAt(noon, "12:00", "WorldLightNoon.txt");
+    ASSERT_EQ(noonRun.exitCode, 0) << noonRun.err;
+    const TPatchStats midday = MapPatch(Shot(noon.Path() + "/OUTPUT/Light_Noon.png"));
+    // The day's light: ambient 0.30 at 06:00, 1.00 at noon, with the sun high in the sky.
+    EXPECT_GT(midday.mean, tick.mean * 1.5) << "noon " << midday.mean << ", dawn " << tick.mean;
+}
+} // namespace WorldLightRunTest
