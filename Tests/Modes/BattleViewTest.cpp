@@ -444,19 +444,26 @@ TEST(BattleViewProgram, AColumnShowsItsModelsWhereItStandsAndLaterFurtherAlongIt
         << "the models stood at the first place";
     EXPECT_GT(ChangedShareAround(early.shot, later.shot, later.screen[0], later.screen[1], kHalf), 0.2)
         << "the models stand at the second place";
-    // The vehicles' paint, at their full size, where they stand and not where they are not: under
-    // the game's own light of the battle's hazy dawn it stands well below the bright snow.
-    const auto dark = [](const TestSupport::TScreenshot& shot, const int32_t* at)
+    // The vehicles' paint, at their full size, where they stand and not where they are not: their
+    // models lie darker than the ground the other picture shows there, whatever the hour's light.
+    const auto darker =
+        [](const TestSupport::TScreenshot& shot, const TestSupport::TScreenshot& other, const int32_t* at)
     {
-        return shot.Count(at[0] - kHalf, at[1] - kHalf, 2 * kHalf + 1, 2 * kHalf + 1,
-                          [](uint32_t rgb) {
-                              return std::max({(rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu}) < 160u;
-                          });
+        const auto brightest = [](uint32_t rgb) {
+            return std::max({(rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu});
+        };
+        int32_t count = 0;
+        for (int32_t y = at[1] - kHalf; y <= at[1] + kHalf; ++y)
+            for (int32_t x = at[0] - kHalf; x <= at[0] + kHalf; ++x)
+                if (x >= 0 && y >= 0 && x < static_cast<int32_t>(shot.width) && y < static_cast<int32_t>(shot.height) &&
+                    brightest(shot.Rgb(x, y)) + 24 < brightest(other.Rgb(x, y)))
+                    ++count;
+        return count;
     };
-    EXPECT_GE(dark(early.shot, early.screen), 50);
-    EXPECT_LE(dark(later.shot, early.screen), 5);
-    EXPECT_GE(dark(later.shot, later.screen), 50);
-    EXPECT_LE(dark(early.shot, later.screen), 5);
+    EXPECT_GE(darker(early.shot, later.shot, early.screen), 50);
+    EXPECT_LE(darker(later.shot, early.shot, early.screen), 5);
+    EXPECT_GE(darker(later.shot, early.shot, later.screen), 50);
+    EXPECT_LE(darker(early.shot, later.shot, later.screen), 5);
     // The corner of the picture farthest from both places.
     const int32_t w = static_cast<int32_t>(early.shot.width), h = static_cast<int32_t>(early.shot.height);
     int32_t corner[2] = {}, farthest = -1;

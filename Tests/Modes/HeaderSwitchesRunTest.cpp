@@ -20,11 +20,13 @@ namespace
 // markers of enemies off screen blink there).
 constexpr int32_t kSwitchRunMapTop = 88;
 
+// Two pixels differ by more than a little in a channel: the domination map's tint under the
+// dawn light changes the ground by 13 to 20.
 bool SwitchRunDiffers(uint32_t a, uint32_t b)
 {
     const auto channel = [](uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFFu); };
     for (int shift : {0, 8, 16})
-        if (std::abs(channel(a, shift) - channel(b, shift)) > 24)
+        if (std::abs(channel(a, shift) - channel(b, shift)) > 12)
             return true;
     return false;
 }
