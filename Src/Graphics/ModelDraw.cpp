@@ -177,25 +177,20 @@ bool ShadowPatchCorners(const TShadowView& view, float groundZ, TVec3 corners[4]
     return true;
 }
 
-void DrawModelShadowPatch(CDevice3D& device, CShader& shader, CRenderTexture* texture, const TVec3 corners[4],
-                          float strength)
+void ShadowPatchVertices(const TVec3 corners[4], TShadowPatchVertex out[4])
 {
-    struct TPatchVertex // XYZ + TEX1
-    {
-        float x, y, z, u, v;
-    };
-    static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
     static const float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    TPatchVertex vertices[6];
-    for (int i = 0; i < 6; ++i)
-    {
-        const int c = kOrder[i];
-        vertices[i] = {corners[c].x, corners[c].y, corners[c].z, kUv[c][0], kUv[c][1]};
-    }
-    constexpr uint32_t kFormat = kVfXYZ | kVfTex1;
-    CRenderVertexBuffer* vb = nullptr;
-    if (device.CreateDynamicVB(&vb, 6, sizeof(TPatchVertex), kFormat, vertices))
-        return;
+    for (int i = 0; i < 4; ++i)
+        out[i] = {corners[i].x, corners[i].y, corners[i].z, kUv[i][0], kUv[i][1]};
+}
+
+namespace
+{
+// Sets the patch's blending, technique, texture and depth bias, runs `draw`, and puts the
+// device's state back.
+template <class TDraw>
+void DrawPatchWith(CDevice3D& device, CShader& shader, CRenderTexture* texture, float strength, const TDraw& draw)
+{
     CRenderDevice* render = device.Render();
     const uint32_t blend = render->GetRenderState(ERenderState::AlphaBlendEnable);
     const uint32_t source = render->GetRenderState(ERenderState::SrcBlend);
@@ -210,7 +205,7 @@ void DrawModelShadowPatch(CDevice3D& device, CShader& shader, CRenderTexture* te
     device.SetTexture(0, texture);
     device.SetClampAddressing(0);
     device.SetDepthBias(kOnGroundDepthBias);
-    device.DrawTriListWorld(TRenderMatrix::Identity(), vb, sizeof(TPatchVertex), 2, kFormat);
+    draw();
     device.SetDepthBias(0.0f);
     if (shader.IsActive())
         shader.Deactivate();
@@ -218,5 +213,37 @@ void DrawModelShadowPatch(CDevice3D& device, CShader& shader, CRenderTexture* te
     render->SetRenderState(ERenderState::AlphaBlendEnable, blend);
     render->SetRenderState(ERenderState::SrcBlend, source);
     render->SetRenderState(ERenderState::DestBlend, destination);
+}
+} // namespace
+
+void DrawModelShadowPatch(CDevice3D& device, CShader& shader, CRenderTexture* texture, const TVec3 corners[4],
+                          float strength)
+{
+    static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    TShadowPatchVertex quad[4];
+    ShadowPatchVertices(corners, quad);
+    TShadowPatchVertex vertices[6];
+    for (int i = 0; i < 6; ++i)
+        vertices[i] = quad[kOrder[i]];
+    CRenderVertexBuffer* vb = nullptr;
+    if (device.CreateDynamicVB(&vb, 6, sizeof(TShadowPatchVertex), kShadowPatchFormat, vertices))
+        return;
+    DrawPatchWith(
+        device, shader, texture, strength,
+        [&]
+        { device.DrawTriListWorld(TRenderMatrix::Identity(), vb, sizeof(TShadowPatchVertex), 2, kShadowPatchFormat); });
     vb->Release();
+}
+
+void DrawModelShadowPatch(CDevice3D& device, CShader& shader, CRenderTexture* texture, CRenderVertexBuffer* vb,
+                          CRenderIndexBuffer* ib, float strength)
+{
+    if (!vb || !ib || !device.Render())
+        return;
+    DrawPatchWith(device, shader, texture, strength,
+                  [&]
+                  {
+                      device.DrawIndexedTriListWorld(TRenderMatrix::Identity(), vb, ib, sizeof(TShadowPatchVertex), 2,
+                                                     4, kShadowPatchFormat);
+                  });
 }

@@ -11,6 +11,7 @@
 #include "Base/Maths.h"
 #include "Graphics/Model/ModelInstance.h"
 #include "Graphics/Shader.h"
+#include "Platform/RenderTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,8 +57,21 @@ TRenderTargetItem* RenderModelShadow(CDevice3D& device, CRenderTargetPool& pool,
 // runs almost level with the ground.
 bool ShadowPatchCorners(const TShadowView& view, float groundZ, TVec3 corners[4]);
 
+// A shadow patch's vertex: position and texture coordinates.
+struct TShadowPatchVertex
+{
+    float x, y, z, u, v;
+};
+constexpr uint32_t kShadowPatchFormat = Platform::kVfXYZ | Platform::kVfTex1;
+// The patch's four vertices at the corners, in the order of the indices 0 1 2, 0 2 3.
+void ShadowPatchVertices(const TVec3 corners[4], TShadowPatchVertex out[4]);
+
 // Lays a shadow texture on the ground at the corners with the shader's DrawShadow technique,
 // blended over what is there, with the on-ground depth bias so that the ground under it never
-// hides it; `strength` 0..1.
+// hides it; `strength` 0..1. Makes a vertex buffer for the one draw.
 void DrawModelShadowPatch(CDevice3D& device, CShader& shader, Platform::CRenderTexture* texture, const TVec3 corners[4],
                           float strength);
+// The same from buffers the caller keeps: the four vertices of ShadowPatchVertices and the six
+// indices 0 1 2 0 2 3; nothing without them.
+void DrawModelShadowPatch(CDevice3D& device, CShader& shader, Platform::CRenderTexture* texture,
+                          Platform::CRenderVertexBuffer* vb, Platform::CRenderIndexBuffer* ib, float strength);

@@ -1,14 +1,18 @@
 // Runs the real game program into the town garrison battle in the morning light, the camera close
 // over the grenadier battalion (set-up Tests/Fixtures/Setup/Shadows, script
 // Tests/Fixtures/Input/Shadows.txt): the soldiers' shadows darken the snow beside them; the
-// header's shadows box takes them away and gives them back.
+// header's shadows box takes them away and gives them back. Steady frames with the shadows on make
+// no device buffer while the world draws.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,4 +60,13 @@ TEST(ShadowsRun, TheUnitsShadowsLieOnTheSnowAndTheHeadersBoxSwitchesThem)
     EXPECT_GT(shadowed, 1000) << "the shadows darken the snow by the units";
     EXPECT_LT(DarkerPixels(off, on), shadowed / 10) << "switching them off darkens nothing";
     EXPECT_GT(DarkerPixels(back, off), shadowed / 2) << "they lie there again once the box is on again";
+
+    // The paused frames with the shadows on make no buffer while the world draws: each patch keeps
+    // its own.
+    const std::vector<std::string> reports = TestSupport::LinesStarting(run.out, "buffers: ");
+    ASSERT_EQ(reports.size(), 2u) << run.out;
+    unsigned long long worldBefore = 0, worldAfter = 0, all = 0;
+    ASSERT_EQ(std::sscanf(reports[0].c_str(), "buffers: world %llu all %llu", &worldBefore, &all), 2);
+    ASSERT_EQ(std::sscanf(reports[1].c_str(), "buffers: world %llu all %llu", &worldAfter, &all), 2);
+    EXPECT_EQ(worldAfter, worldBefore) << "buffers made by the world in steady frames with shadows";
 }

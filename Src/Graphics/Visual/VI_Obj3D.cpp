@@ -12,6 +12,7 @@
 #include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWDB_3DModel.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/WorldVertexBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,8 +316,21 @@ void CVI_Obj3D::RenderShadow(uint32_t)
     CShader* shader = ShaderOfIndex(SHADER_3DMODEL);
     if (!g_pGRWorld || g_pGRWorld->shadowStrength <= 0.0f || !shadowReady || !shadow.Target() || !shader)
         return;
-    DrawModelShadowPatch(g_pGraphicsMgr->Device(), *shader, shadow.Target()->texture, shadowCorners,
-                         g_pGRWorld->shadowStrength);
+    CDevice3D& device = g_pGraphicsMgr->Device();
+    if (!shadowPatch ||
+        !std::equal(shadowCorners, shadowCorners + 4, shadowPatchCorners,
+                    [](const TVec3& a, const TVec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }))
+    {
+        static const uint16_t kPatchIndices[6] = {0, 1, 2, 0, 2, 3};
+        TShadowPatchVertex vertices[4];
+        ShadowPatchVertices(shadowCorners, vertices);
+        FillKeptMesh(device, shadowPatch, vertices, 4, sizeof(TShadowPatchVertex), kShadowPatchFormat, kPatchIndices,
+                     6);
+        std::copy(shadowCorners, shadowCorners + 4, shadowPatchCorners);
+    }
+    if (const auto* patch = static_cast<const CKeptMeshBuffers*>(shadowPatch.get()))
+        DrawModelShadowPatch(device, *shader, shadow.Target()->texture, patch->vb, patch->ib,
+                             g_pGRWorld->shadowStrength);
 }
 
 void CVI_Obj3D::SetScale(float factor)

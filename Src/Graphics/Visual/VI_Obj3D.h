@@ -22,6 +22,8 @@ struct TModel3D;
 // Shadow texture sizes by the aspect's size code.
 inline constexpr int32_t kShadowTexSizes[5] = {32, 64, 128, 256, 512};
 
+class CGRWBuffer;
+
 class CVI_Obj3D final : public CVisual
 {
 public:
@@ -100,6 +102,9 @@ public:
     std::string variantName;
     CShadowRecord shadow;   // the shadow texture, kept while it still shows the model
     TVec3 shadowCorners[4]; // this frame's ground corners of the shadow
+    // The shadow patch's own vertex and index buffers, refilled only when its corners moved.
+    std::unique_ptr<CGRWBuffer> shadowPatch;
+    TVec3 shadowPatchCorners[4]; // the corners the kept patch holds
     uint8_t shadowReady = 0;
     uint8_t loadFailed = 0; // the last record read was damaged or short
 
