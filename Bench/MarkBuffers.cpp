@@ -3,8 +3,8 @@
 // buffers and refill them only when they change; the same meshes from buffers the benchmark
 // filled once (the reference the visuals are held to); and buffers made and released at every
 // draw. Prints each frame time against the reference's.
-#include "Base/PackFile.h"
 #include "Base/Setup.h"
+#include "BenchDevice.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Shader.h"
@@ -12,15 +12,10 @@
 #include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
-#include "OffscreenDevice.h"
-#include "Platform/MessageBox.h"
-#include "Platform/RenderWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -39,15 +34,10 @@ struct TFilledMesh
     uint32_t indexCount = 0;
 };
 
-struct TMarkScene
+struct TMarkScene : TBenchDevice
 {
-    void* window = nullptr;
-    std::unique_ptr<CDevice3D> device;
-    std::unique_ptr<CGraphicsMgr> graphics;
-    std::unique_ptr<CGRWorldDevice3D> worldDevice;
     CSetup setup;
     std::unique_ptr<CGRWorld> world;
-    CPackFile pack;
     std::vector<CVI_Area*> areas;
     std::vector<CVI_MoveArrow*> arrows;
     std::vector<TFilledMesh> areaMeshes, ribbonMeshes;
@@ -55,22 +45,8 @@ struct TMarkScene
 
     TMarkScene()
     {
-        Platform::SetHeadless(true);
-        // The run folder beside the benchmark: its DATA.PACK holds the shaders.
-        std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path() / "run");
-        g_pPackFile = &pack;
-        std::string error;
-        window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
-        if (pack.Open("DATA.PACK") || !window)
+        if (!OpenDevice(kWidth, kHeight))
             return;
-        device = GraphicsTest::OpenTestDevice(window, kWidth, kHeight);
-        if (!device)
-            return;
-        graphics = std::make_unique<CGraphicsMgr>(*device);
-        if (graphics->Init(TTexBlockOptions{}))
-            return;
-        g_pGraphicsMgr = graphics.get();
-        worldDevice = std::make_unique<CGRWorldDevice3D>(*graphics);
         world = std::make_unique<CGRWorld>(*worldDevice, *graphics->Camera(), setup);
         for (int i = 0; i < kAreas; ++i)
         {
@@ -109,13 +85,6 @@ struct TMarkScene
         areaMeshes.clear();
         ribbonMeshes.clear();
         world.reset();
-        g_pGraphicsMgr = nullptr;
-        worldDevice.reset();
-        graphics.reset();
-        device.reset();
-        if (window)
-            Platform::DestroyRenderTestWindow(window);
-        g_pPackFile = nullptr;
     }
 
     // The visuals draw themselves from the buffers they keep.
@@ -180,32 +149,17 @@ TMarkScene& MarkScene()
     return scene;
 }
 
-template <void (TMarkScene::*Draw)()> void MarkFrames(benchmark::State& state)
-{
-    TMarkScene& scene = MarkScene();
-    if (!scene.ready)
-    {
-        state.SkipWithError("no device or no DATA.PACK in the run folder");
-        return;
-    }
-    for (auto _ : state)
-        (scene.*Draw)();
-}
-
-template <void (TMarkScene::*Draw)()> double MeanMarkFrameSeconds(int frames)
-{
-    TMarkScene& scene = MarkScene();
-    (scene.*Draw)();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        (scene.*Draw)();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-}
 } // namespace
 
-BENCHMARK(MarkFrames<&TMarkScene::KeptByTheVisuals>)->Name("KeptByTheVisuals")->Unit(benchmark::kMillisecond);
-BENCHMARK(MarkFrames<&TMarkScene::FilledOnce>)->Name("FilledOnce")->Unit(benchmark::kMillisecond);
-BENCHMARK(MarkFrames<&TMarkScene::MadeAtEveryDraw>)->Name("MadeAtEveryDraw")->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchFrames<TMarkScene, MarkScene, &TMarkScene::KeptByTheVisuals>)
+    ->Name("KeptByTheVisuals")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchFrames<TMarkScene, MarkScene, &TMarkScene::FilledOnce>)
+    ->Name("FilledOnce")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchFrames<TMarkScene, MarkScene, &TMarkScene::MadeAtEveryDraw>)
+    ->Name("MadeAtEveryDraw")
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -213,9 +167,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     if (MarkScene().ready)
     {
-        const double kept = MeanMarkFrameSeconds<&TMarkScene::KeptByTheVisuals>(200);
-        const double once = MeanMarkFrameSeconds<&TMarkScene::FilledOnce>(200);
-        const double made = MeanMarkFrameSeconds<&TMarkScene::MadeAtEveryDraw>(200);
+        const double kept = MeanBenchFrameSeconds<TMarkScene, &TMarkScene::KeptByTheVisuals>(MarkScene(), 200);
+        const double once = MeanBenchFrameSeconds<TMarkScene, &TMarkScene::FilledOnce>(MarkScene(), 200);
+        const double made = MeanBenchFrameSeconds<TMarkScene, &TMarkScene::MadeAtEveryDraw>(MarkScene(), 200);
         std::printf("frame time kept by the visuals / filled once: %.3f (%.3f ms / %.3f ms)\n", kept / once, kept * 1e3,
                     once * 1e3);
         std::printf("frame time made at every draw / filled once: %.3f (%.3f ms)\n", made / once, made * 1e3);

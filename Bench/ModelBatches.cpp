@@ -2,22 +2,17 @@
 // build's DATA.PACK): drawn one by one (one draw per mesh and copy) beside the 3D-model block's
 // batched draws (up to 40 copies per draw), each a whole frame, and an empty frame. Prints the
 // frame-time ratio and the ratio of the drawing time (a frame less an empty frame).
-#include "Base/PackFile.h"
+#include "BenchDevice.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/ModelDraw.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/GRWDB_3DModel.h"
 #include "Graphics/World/GRWorldDevice3D.h"
-#include "OffscreenDevice.h"
-#include "Platform/MessageBox.h"
-#include "Platform/RenderWindow.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -27,13 +22,8 @@ constexpr int kCopies = 400;
 constexpr int kWidth = 64, kHeight = 48;
 
 // The device, graphics manager, model and copies the two ways draw.
-struct TScene
+struct TScene : TBenchDevice
 {
-    void* window = nullptr;
-    std::unique_ptr<CDevice3D> device;
-    std::unique_ptr<CGraphicsMgr> graphics;
-    std::unique_ptr<CGRWorldDevice3D> worldDevice;
-    CPackFile pack;
     TModel3D* model = nullptr;
     std::vector<std::unique_ptr<CVI_Obj3D>> copies;
     CGRWDB_3DModel block;
@@ -41,22 +31,8 @@ struct TScene
 
     TScene()
     {
-        Platform::SetHeadless(true);
-        // The run folder beside the benchmark: its DATA.PACK holds the shaders and the models.
-        std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path() / "run");
-        g_pPackFile = &pack;
-        std::string error;
-        window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
-        if (pack.Open("DATA.PACK") || !window)
+        if (!OpenDevice(kWidth, kHeight))
             return;
-        device = GraphicsTest::OpenTestDevice(window, kWidth, kHeight);
-        if (!device)
-            return;
-        graphics = std::make_unique<CGraphicsMgr>(*device);
-        if (graphics->Init(TTexBlockOptions{}))
-            return;
-        g_pGraphicsMgr = graphics.get();
-        worldDevice = std::make_unique<CGRWorldDevice3D>(*graphics);
         model = graphics->Models()->FindOrLoad(MakeNameKey("070_SIMPLE"));
         if (!model || !DrawsInBatches(*model))
             return;
@@ -74,17 +50,7 @@ struct TScene
         block.Bind(model);
         ready = true;
     }
-    ~TScene()
-    {
-        copies.clear();
-        g_pGraphicsMgr = nullptr;
-        worldDevice.reset();
-        graphics.reset();
-        device.reset();
-        if (window)
-            Platform::DestroyRenderTestWindow(window);
-        g_pPackFile = nullptr;
-    }
+    ~TScene() { copies.clear(); }
 
     void OneByOne()
     {
@@ -116,32 +82,11 @@ TScene& Scene()
     return scene;
 }
 
-template <void (TScene::*Draw)()> void Frames(benchmark::State& state)
-{
-    TScene& scene = Scene();
-    if (!scene.ready)
-    {
-        state.SkipWithError("no device or no DATA.PACK in the run folder");
-        return;
-    }
-    for (auto _ : state)
-        (scene.*Draw)();
-}
-
-template <void (TScene::*Draw)()> double MeanFrameSeconds(int frames)
-{
-    TScene& scene = Scene();
-    (scene.*Draw)();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        (scene.*Draw)();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-}
 } // namespace
 
-BENCHMARK(Frames<&TScene::OneByOne>)->Name("OneByOne400Copies")->Unit(benchmark::kMillisecond);
-BENCHMARK(Frames<&TScene::Batched>)->Name("Batched400Copies")->Unit(benchmark::kMillisecond);
-BENCHMARK(Frames<&TScene::Empty>)->Name("EmptyFrame")->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchFrames<TScene, Scene, &TScene::OneByOne>)->Name("OneByOne400Copies")->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchFrames<TScene, Scene, &TScene::Batched>)->Name("Batched400Copies")->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchFrames<TScene, Scene, &TScene::Empty>)->Name("EmptyFrame")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -149,9 +94,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     if (Scene().ready)
     {
-        const double single = MeanFrameSeconds<&TScene::OneByOne>(200);
-        const double batched = MeanFrameSeconds<&TScene::Batched>(200);
-        const double empty = MeanFrameSeconds<&TScene::Empty>(200);
+        const double single = MeanBenchFrameSeconds<TScene, &TScene::OneByOne>(Scene(), 200);
+        const double batched = MeanBenchFrameSeconds<TScene, &TScene::Batched>(Scene(), 200);
+        const double empty = MeanBenchFrameSeconds<TScene, &TScene::Empty>(Scene(), 200);
         std::printf("frame time batched / one by one: %.3f (%.3f ms / %.3f ms)\n", batched / single, batched * 1e3,
                     single * 1e3);
         std::printf("drawing time (frame less an empty frame's %.3f ms) batched / one by one: %.3f\n", empty * 1e3,

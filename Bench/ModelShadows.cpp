@@ -5,8 +5,8 @@
 // frame (the light turning two degrees a frame), for the cost a texture per model per frame had.
 // Prints the frame-time ratios against the frame without shadows.
 #include "Base/FrameClock.h"
-#include "Base/PackFile.h"
 #include "Base/Setup.h"
+#include "BenchDevice.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
@@ -14,16 +14,12 @@
 #include "Graphics/World/Aspect.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GRWorldDevice3D.h"
-#include "OffscreenDevice.h"
-#include "Platform/MessageBox.h"
-#include "Platform/RenderWindow.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -32,37 +28,18 @@ namespace
 constexpr int kModels = 200;
 constexpr int kWidth = 64, kHeight = 48;
 
-struct TScene
+struct TScene : TBenchDevice
 {
-    void* window = nullptr;
-    std::unique_ptr<CDevice3D> device;
-    std::unique_ptr<CGraphicsMgr> graphics;
-    std::unique_ptr<CGRWorldDevice3D> worldDevice;
     CSetup setup;
     std::unique_ptr<CGRWorld> world;
-    CPackFile pack;
     std::vector<CVI_Obj3D*> models;
     uint32_t frame = 0;
     bool ready = false;
 
     TScene()
     {
-        Platform::SetHeadless(true);
-        // The run folder beside the benchmark: its DATA.PACK holds the shaders and the models.
-        std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path() / "run");
-        g_pPackFile = &pack;
-        std::string error;
-        window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
-        if (pack.Open("DATA.PACK") || !window)
+        if (!OpenDevice(kWidth, kHeight))
             return;
-        device = GraphicsTest::OpenTestDevice(window, kWidth, kHeight);
-        if (!device)
-            return;
-        graphics = std::make_unique<CGraphicsMgr>(*device);
-        if (graphics->Init(TTexBlockOptions{}))
-            return;
-        g_pGraphicsMgr = graphics.get();
-        worldDevice = std::make_unique<CGRWorldDevice3D>(*graphics);
         world = std::make_unique<CGRWorld>(*worldDevice, *graphics->Camera(), setup);
         TAspect aspect;
         aspect.model = MakeNameKey("010_ALLIEDMEDIUMTANK");
@@ -89,13 +66,6 @@ struct TScene
     {
         models.clear();
         world.reset();
-        g_pGraphicsMgr = nullptr;
-        worldDevice.reset();
-        graphics.reset();
-        device.reset();
-        if (window)
-            Platform::DestroyRenderTestWindow(window);
-        g_pPackFile = nullptr;
     }
 
     // One frame as the game makes it: every model updated (level of detail, shadow) and listed

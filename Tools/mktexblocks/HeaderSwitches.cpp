@@ -1,5 +1,7 @@
 #include "HeaderSwitches.h"
 
+#include "PanelPictures.h"
+
 #include <cmath>
 #include <string>
 
@@ -45,23 +47,6 @@ void Plate(CCanvas& c, bool on)
 {
     c.Clear(Argb(255, on ? kLitPlate : kSlate));
     c.FrameRect(0, 0, kSide, kSide, 1.0f, Argb(255, on ? kSnow : kSteelDark));
-}
-
-void StarMark(CCanvas& c, float cx, float cy, float r, uint32_t argb)
-{
-    const float inner = r * 0.40f;
-    std::vector<TPoint> core;
-    for (int i = 0; i < 5; ++i)
-    {
-        const float tip = -kPi / 2 + static_cast<float>(i) * 2 * kPi / 5;
-        const float left = tip - kPi / 5, right = tip + kPi / 5;
-        c.Polygon({{cx + r * std::cos(tip), cy + r * std::sin(tip)},
-                   {cx + inner * std::cos(left), cy + inner * std::sin(left)},
-                   {cx + inner * std::cos(right), cy + inner * std::sin(right)}},
-                  argb);
-        core.push_back({cx + inner * std::cos(right), cy + inner * std::sin(right)});
-    }
-    c.Polygon(core, argb);
 }
 
 void House(const TSwitchPen& p, float x, float base, float w, float h)
@@ -245,7 +230,7 @@ void Symbol(const TSwitchPen& p, const std::string& id)
     else if (id == "SHOWALLIEDENEMY")
     {
         c.Disc(10, 10, 8, p.Ink(kGreen));
-        StarMark(c, 10, 10.5f, 6.5f, p.Snow());
+        DrawStar(c, 10, 10.5f, 6.5f, p.Snow());
     }
     else if (id == "SHOWAXISENEMY")
     {

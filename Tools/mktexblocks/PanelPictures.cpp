@@ -50,24 +50,6 @@ TPoint Rotated(TPoint p, float angle, TPoint about)
     return {about.x + p.x * c - p.y * s, about.y + p.x * s + p.y * c};
 }
 
-// A five-pointed star of outer radius r, point up.
-void Star(CCanvas& c, float cx, float cy, float r, uint32_t argb)
-{
-    const float inner = r * 0.40f;
-    std::vector<TPoint> core;
-    for (int i = 0; i < 5; ++i)
-    {
-        const float tip = -kPi / 2 + static_cast<float>(i) * 2 * kPi / 5;
-        const float left = tip - kPi / 5, right = tip + kPi / 5;
-        c.Polygon({{cx + r * std::cos(tip), cy + r * std::sin(tip)},
-                   {cx + inner * std::cos(left), cy + inner * std::sin(left)},
-                   {cx + inner * std::cos(right), cy + inner * std::sin(right)}},
-                  argb);
-        core.push_back({cx + inner * std::cos(right), cy + inner * std::sin(right)});
-    }
-    c.Polygon(core, argb);
-}
-
 // The straight-armed cross of the Axis marking: dark bars edged in white.
 void EdgedCross(CCanvas& c, float cx, float cy, float half, float bar)
 {
@@ -85,7 +67,7 @@ void SideMark(CCanvas& c, float cx, float cy, float half, float bar, float star,
     if (axis)
         EdgedCross(c, cx, cy, half, bar);
     else
-        Star(c, cx, cy, star, Opaque(kSnow));
+        DrawStar(c, cx, cy, star, Opaque(kSnow));
 }
 
 // A plane seen from above, nose along `angle` (0 points up), `size` its span.
@@ -206,7 +188,7 @@ CCanvas FactionMark(bool axis)
     else
     {
         c.Disc(24, 24, 15, Opaque(kSnow));
-        Star(c, 24, 25, 13, Opaque(kOlive));
+        DrawStar(c, 24, 25, 13, Opaque(kOlive));
     }
     return c;
 }
@@ -794,7 +776,7 @@ CCanvas Portrait(const TUniform& u, const std::string& rank, uint32_t seed)
             if (rank == "MAJ")
                 c.Disc(x, 62, 2, Opaque(kGold));
             else
-                Star(c, x, 62, 3, Opaque(rank == "GEN" ? kSnow : kGold));
+                DrawStar(c, x, 62, 3, Opaque(rank == "GEN" ? kSnow : kGold));
         }
     c.FrameRect(0, 0, 64, 80, 2, Opaque(kSteelDark));
     return c;
@@ -910,7 +892,7 @@ CCanvas SchemeIcon(const std::string& kind, const std::string& arm)
     else if (kind == "DIVISION")
     {
         crosses(2);
-        Star(c, cx, cy + 0.5f, 5.5f, ink);
+        DrawStar(c, cx, cy + 0.5f, 5.5f, ink);
     }
     else if (kind == "REGIMENT")
     {
@@ -938,6 +920,23 @@ TPanelBlock MinimapBlock()
     return b.Take();
 }
 } // namespace
+
+void DrawStar(CCanvas& c, float cx, float cy, float r, uint32_t argb)
+{
+    const float inner = r * 0.40f;
+    std::vector<TPoint> core;
+    for (int i = 0; i < 5; ++i)
+    {
+        const float tip = -kPi / 2 + static_cast<float>(i) * 2 * kPi / 5;
+        const float left = tip - kPi / 5, right = tip + kPi / 5;
+        c.Polygon({{cx + r * std::cos(tip), cy + r * std::sin(tip)},
+                   {cx + inner * std::cos(left), cy + inner * std::sin(left)},
+                   {cx + inner * std::cos(right), cy + inner * std::sin(right)}},
+                  argb);
+        core.push_back({cx + inner * std::cos(right), cy + inner * std::sin(right)});
+    }
+    c.Polygon(core, argb);
+}
 
 void DrawArmSymbol(CCanvas& canvas, const std::string& arm, float x0, float y0, float x1, float y1, uint32_t ink)
 {

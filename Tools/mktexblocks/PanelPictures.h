@@ -56,6 +56,8 @@ std::string PanelPictureListPath(const TPanelBlock& block);
 // The symbol of an arm (its code name: INF, TNK, ...) inside the box (x0, y0)-(x1, y1), as the
 // unit panel's badges show it; other code names draw nothing.
 void DrawArmSymbol(CCanvas& canvas, const std::string& arm, float x0, float y0, float x1, float y1, uint32_t ink);
+// A five-pointed star of outer radius r about (cx, cy), point up.
+void DrawStar(CCanvas& canvas, float cx, float cy, float r, uint32_t argb);
 // A plane seen from above about (cx, cy), `size` its span, nose along `angle` (0 points up).
 void DrawPlane(CCanvas& canvas, float cx, float cy, float size, float angle, uint32_t argb);
 // The unit panel's flag of a country (USA, GB; any other the Axis flag), 64 x 40.
