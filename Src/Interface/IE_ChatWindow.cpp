@@ -25,7 +25,8 @@ constexpr int32_t kMaxOutputLines = 256;
 
 CIE_ChatWindow::~CIE_ChatWindow()
 {
-    Hear(false);
+    HearKeys(false);
+    HearChat(false);
     if (g_pDrawBlockMgr)
         for (size_t i = 0; i < m_nameVisuals.size(); ++i)
         {
@@ -78,7 +79,7 @@ int32_t CIE_ChatWindow::Init(const TDtbNode* node, CItfBlock* block, CItfReader&
 void CIE_ChatWindow::Update()
 {
     CItfElem::Update();
-    if (m_hearing && g_pItfChatChannel && g_pItfChatChannel->ChatReceiver() != Id())
+    if (m_hearingChat && g_pItfChatChannel && g_pItfChatChannel->ChatReceiver() != Id())
         g_pItfChatChannel->SetChatReceiver(Id());
 }
 
@@ -99,14 +100,27 @@ void CIE_ChatWindow::SetVisible(bool visible)
         m_nameVisuals[i]->SetVisible(visible);
         m_textVisuals[i]->SetVisible(visible);
     }
-    Hear(visible);
+    HearKeys(visible && m_keysTaken);
+    HearChat(visible || m_chatKept);
 }
 
-void CIE_ChatWindow::Hear(bool on)
+void CIE_ChatWindow::SetKeysTaken(bool taken)
 {
-    if ((m_hearing != 0) == on)
+    m_keysTaken = taken ? 1 : 0;
+    HearKeys(m_visible && taken);
+}
+
+void CIE_ChatWindow::KeepOnChat(bool kept)
+{
+    m_chatKept = kept ? 1 : 0;
+    HearChat(m_visible || kept);
+}
+
+void CIE_ChatWindow::HearKeys(bool on)
+{
+    if ((m_hearingKeys != 0) == on)
         return;
-    m_hearing = on ? 1 : 0;
+    m_hearingKeys = on ? 1 : 0;
     if (g_pItfInputMgr)
     {
         if (on)
@@ -116,9 +130,16 @@ void CIE_ChatWindow::Hear(bool on)
     }
     if (g_pInputMgr)
         g_pInputMgr->SetTextEntry(on);
-    if (on && g_pItfChatChannel)
+}
+
+void CIE_ChatWindow::HearChat(bool on)
+{
+    m_hearingChat = on ? 1 : 0;
+    if (!g_pItfChatChannel)
+        return;
+    if (on)
         g_pItfChatChannel->SetChatReceiver(Id());
-    else if (!on && g_pItfChatChannel && g_pItfChatChannel->ChatReceiver() == Id())
+    else if (g_pItfChatChannel->ChatReceiver() == Id())
         g_pItfChatChannel->SetChatReceiver(-1);
 }
 
@@ -137,7 +158,8 @@ void CIE_ChatWindow::ReceiveMessage(TNodeMsg* msg)
         // An edit field of the screen that holds the focus takes the keys and the typed text.
         const bool otherFocused =
             g_pItfInputMgr && g_pItfInputMgr->FocusedElem() >= 0 && g_pItfInputMgr->FocusedElem() != Id();
-        if (event && (event->type == UIE_KEY_STROKE || event->type == UIE_TEXT) && g_pInputMgr && !otherFocused)
+        if (event && (event->type == UIE_KEY_STROKE || event->type == UIE_TEXT) && g_pInputMgr && !otherFocused &&
+            m_keysTaken)
         {
             m_input.HandleInput(*event, *g_pInputMgr);
             m_lastTyping = g_frameClock.totalSeconds;
@@ -191,6 +213,7 @@ void CIE_ChatWindow::AddChatLine(const TItfChatNotice& notice)
     for (size_t i = 0; i < pieces.size(); ++i)
         PushLine({i == 0 ? name : std::string(), pieces[i], colour});
     ShowLines();
+    m_lastMessage = g_frameClock.totalSeconds;
 }
 
 void CIE_ChatWindow::PushLine(const TChatLine& line)

@@ -1,6 +1,7 @@
 // The chat window (CHAT_WINDOW): an input line and a fixed number of output lines. While shown
-// it hears the keys and the typed text, and the network session's chat lines (through the chat
-// channel); Enter sends the input line's text as a chat line. Each received line shows the
+// it hears the network session's chat lines (through the chat channel) and, unless its owner
+// took the keys away, the keys and the typed text; a window kept on the chat hears the lines
+// while hidden too. Enter sends the input line's text as a chat line. Each received line shows the
 // sender's name (cut to 34 characters, followed by ": ") in the colour of the sender's side and
 // the text wrapped to the rest of the width; when every output line is used the lines move up.
 // The window owns its input line and its visuals.
@@ -45,8 +46,15 @@ public:
     void Update() override;
     // The input line and the output lines follow the element's position.
     void Place() override;
-    // Shown: it hears the keys, the typed text and the chat; hidden: it hears none of them.
+    // Shown: it hears the chat, and the keys and the typed text while it takes them; hidden: it
+    // hears no keys, and the chat only while kept on it.
     void SetVisible(bool visible) override;
+    // Whether the shown window takes the keys and the typed text (default yes); an owner that
+    // opens and closes typing gives and takes them, so keys pressed while closed never reach the
+    // input line.
+    void SetKeysTaken(bool taken);
+    // Keeps the window the session's chat receiver while hidden, so that no line is lost.
+    void KeepOnChat(bool kept);
 
     // Shows a received line: the name part, then the text wrapped over as many lines as it takes.
     void AddChatLine(const TItfChatNotice& notice);
@@ -57,6 +65,10 @@ public:
     int32_t UsedLines() const { return m_used; }
     const TEditLine& Input() const { return m_input; }
     float LastTypingTime() const { return m_lastTyping; }
+    // When the last chat line arrived (frame clock seconds); 0 before the first.
+    float LastMessageTime() const { return m_lastMessage; }
+    bool HearsKeys() const { return m_hearingKeys != 0; }
+    bool HearsChat() const { return m_hearingChat != 0; }
     const CV2D_Text* NameVisual(int32_t line) const { return m_nameVisuals[static_cast<size_t>(line)]; }
     const CV2D_Text* TextVisual(int32_t line) const { return m_textVisuals[static_cast<size_t>(line)]; }
 
@@ -66,8 +78,10 @@ private:
     // Writes the lines into their visuals and places them.
     void ShowLines();
     int32_t TextWidth(const std::string& text) const;
-    // Starts or stops hearing the keys, the typed text and the session's chat lines.
-    void Hear(bool on);
+    // Starts or stops hearing the keys and the typed text.
+    void HearKeys(bool on);
+    // Becomes or stops being the session's chat receiver.
+    void HearChat(bool on);
 
     TPointI m_outPos;
     int32_t m_outWidth = 0;
@@ -81,5 +95,9 @@ private:
     std::vector<CV2D_Text*> m_textVisuals;
     int32_t m_used = 0;
     float m_lastTyping = 0.0f;
-    uint8_t m_hearing = 0;
+    float m_lastMessage = 0.0f;
+    uint8_t m_hearingKeys = 0;
+    uint8_t m_hearingChat = 0;
+    uint8_t m_keysTaken = 1;
+    uint8_t m_chatKept = 0;
 };

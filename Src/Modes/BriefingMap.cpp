@@ -971,6 +971,17 @@ void CBriefingMap::EndDrag()
     Redraw();
 }
 
+void CBriefingMap::CancelDrag()
+{
+    m_panning = 0;
+    if (!m_dragged)
+        return;
+    ResetTree(*m_dragged);
+    m_dragged = nullptr;
+    m_placementValid = 0;
+    Redraw();
+}
+
 void CBriefingMap::CommitTree(TBriefingUnit& unit)
 {
     unit.screenX = unit.tentativeX;
@@ -1154,11 +1165,19 @@ TPointI CBriefingMap::Cursor(int32_t x, int32_t y) const
     return g_pItfInputMgr ? g_pItfInputMgr->Cursor() : TPointI{x, y};
 }
 
-bool CBriefingMap::HandleInput(const TItfInputData& input)
+bool CBriefingMap::HandleInput(const TItfInputData& input, bool planning)
 {
     if (!input.event)
         return false;
     const TItfEvent& event = *input.event;
+    // Once the plan is confirmed (or a question is open) only a placed paratrooper's removal
+    // stays open; a drag or a pan begun before ends where it stood.
+    if (!planning && event.type != UIE_MOUSE_DOUBLE_CLICK)
+    {
+        if (m_dragged || m_panning)
+            CancelDrag();
+        return false;
+    }
     TBriefingUnit* unit = UnitOfArea(input.area);
     const int32_t city = CityOfArea(input.area);
     const bool onMap = input.area && (input.area == m_mapArea || unit || city >= 0);

@@ -72,8 +72,9 @@ public:
     void Redraw();
     // Per frame in the briefing state: places by scale, the selected unit's blink.
     void UpdateFrame(float seconds);
-    // The map's mouse handling; true when the event was the map's.
-    bool HandleInput(const TItfInputData& input);
+    // The map's mouse handling; true when the event was the map's. Outside `planning` (the plan
+    // is confirmed or a question is open) only the removal of a placed paratrooper is handled.
+    bool HandleInput(const TItfInputData& input, bool planning = true);
     // The city icons of the placement mode now on.
     void OnPlacementModeChanged();
 
@@ -86,6 +87,8 @@ public:
     bool DragTo(int32_t x, int32_t y);
     // Drops the dragged unit: placed when valid, else back where it was.
     void EndDrag();
+    // Puts a dragged tree back where it stood and stops a pan.
+    void CancelDrag();
     bool PlaceGarrison(TBriefingCity& city);
     void RemoveGarrison(TBriefingCity& city);
     bool PlaceParatrooper(float x, float y);

@@ -31,6 +31,8 @@ constexpr int32_t kBaseMarkerSize = 36;
 // The preview stands right of the type and country boxes.
 constexpr int32_t kPreviewX = 1190, kPreviewY = 440, kPreviewBigX = 1224, kPreviewBigY = 424;
 constexpr int32_t kLayerPreview = 30;
+// The selected place's flag stands over the places and the units.
+constexpr int32_t kLayerFlag = 25;
 constexpr float kSubordinateAlpha = 0.5f;
 
 const char* CountryCode(int32_t country)
@@ -79,6 +81,7 @@ CEditorMapPanel::~CEditorMapPanel()
         Delete(slider);
     Delete(m_preview);
     Delete(m_previewBig);
+    Delete(m_cityFlag);
     Delete(m_background);
     Delete(m_noise[0]);
     Delete(m_noise[1]);
@@ -289,6 +292,31 @@ void CEditorMapPanel::Blink(const TEditorUnit* selected, int32_t selectedCity, b
         if (m_cities[i].base)
             m_cities[i].base->SetColor(colour);
     }
+}
+
+void CEditorMapPanel::ShowCityFlag(const std::vector<TEditorCity>& cities, int32_t city)
+{
+    const bool shown = city >= 0 && static_cast<size_t>(city) < cities.size() &&
+                       static_cast<size_t>(city) < m_cities.size() && m_cities[static_cast<size_t>(city)].marker;
+    const int32_t country = shown ? cities[static_cast<size_t>(city)].country : -1;
+    if (country != m_flagCountry)
+    {
+        Delete(m_cityFlag);
+        m_cityFlag = nullptr;
+        m_flagCountry = country;
+        if (country >= 0 && country < kCountryCount && g_pDrawBlockMgr)
+        {
+            TNameKey flag;
+            FormatNameKey(flag, "FLAG_COUNTRY_%s", CountryCode(country));
+            m_cityFlag = g_pDrawBlockMgr->CreateQuadByName(MakeNameKey(kIconBlock), flag, kLayerFlag, m_clip);
+        }
+    }
+    if (!m_cityFlag)
+        return;
+    // Above and right of the marker, its lower left corner at the marker's upper right.
+    const CV2D_Quad& marker = *m_cities[static_cast<size_t>(city)].marker;
+    const TScreenRect& at = marker.Bounds();
+    m_cityFlag->SetPosition(at.x + at.w, at.y - m_cityFlag->Bounds().h);
 }
 
 void CEditorMapPanel::ShowPreview(const TEditorUnit& model)

@@ -1,7 +1,8 @@
 // The battle editor's map panel as drawn: in one clip group over the 744 x 568 panel, the
 // minimap picture and its two paper grains, the three deployment zones, the playing area's frame
 // with its handles and divider sliders, the places with their base markers and the units' icons
-// (a second icon while a unit stands where it may not). It draws what the document and the view
+// (a second icon while a unit stands where it may not), and the selected place's country flag
+// beside its marker. It draws what the document and the view
 // hold and decides nothing; it owns its visuals and the panel's click area and releases them with
 // itself. Main thread only.
 #pragma once
@@ -41,6 +42,10 @@ public:
     // white in the on phase and grey in the off phase; so do the other base markers.
     void Blink(const TEditorUnit* selected, int32_t selectedCity, bool on);
 
+    // The country flag "FLAG_COUNTRY_%s" of place `city` of `cities` beside its marker (none for
+    // -1 or a place without a country's flag); rebuilt only when the country changes.
+    void ShowCityFlag(const std::vector<TEditorCity>& cities, int32_t city);
+
     // The new unit's preview beside the type boxes: its small icon and the big one of its country
     // (nothing until a country is chosen); rebuilt only when the template changed.
     void ShowPreview(const TEditorUnit& model);
@@ -49,6 +54,7 @@ public:
     CV2D_Quad* UnitIcon(const TEditorUnit& unit) const;
     CV2D_Quad* WrongIcon(const TEditorUnit& unit) const;
     CV2D_Quad* BaseMarker(size_t city) const;
+    CV2D_Quad* CityFlag() const { return m_cityFlag; }
     CCA_2D_Box* Area() const { return m_area; }
 
 private:
@@ -78,6 +84,8 @@ private:
     CCA_2D_Box* m_area = nullptr;
     CV2D_Quad* m_preview = nullptr;
     CV2D_Quad* m_previewBig = nullptr;
+    CV2D_Quad* m_cityFlag = nullptr;
+    int32_t m_flagCountry = -1; // the country whose flag m_cityFlag shows
     int32_t m_previewKey[3] = {-2, -2, -2}; // kind, country and arm shown
     std::unordered_map<const TEditorUnit*, TUnitVisuals> m_units;
     std::vector<TCityVisuals> m_cities;

@@ -71,11 +71,6 @@ private:
     uint8_t m_listening = 0;
 };
 
-// A screen that is not built yet: it shows nothing and waits for the player to close the window.
-class CModeWaiting final : public CMode
-{
-};
-
 // The key index of ESCAPE, which leaves screens (and from the splash, the program).
 inline constexpr int32_t kKeyEscape = KEY_ESCAPE;
 

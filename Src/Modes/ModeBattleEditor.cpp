@@ -261,6 +261,7 @@ void CModeBattleEditor::Update()
     while (m_blink >= kBlinkPeriod)
         m_blink -= kBlinkPeriod;
     m_panel.Blink(m_document.SelectedUnit(), m_selectedCity, BlinkOn());
+    m_panel.ShowCityFlag(m_document.Cities(), m_selectedCity);
     m_panel.ShowPreview(m_template);
 }
 

@@ -95,7 +95,10 @@ int CModeBattleIntro::Init()
         g_pSetup->battle.deployments.clear();
     ListenToKeys();
     if (g_pNetSession)
+    {
         g_pNetSession->SetListener(Id());
+        g_pNetSession->SetPeriodicPing(true);
+    }
     m_state = m_previous = m_requested = BRIEFING_BRIEFING;
     m_countdown = kDeployCountdown;
     m_timestamp = m_manager.TotalMilliseconds() + 5000;
@@ -352,7 +355,7 @@ void CModeBattleIntro::ProcessMessage(TNodeMsg& msg)
             return;
         }
         if (m_map && msg.data)
-            m_map->HandleInput(*static_cast<const TItfInputData*>(msg.data));
+            m_map->HandleInput(*static_cast<const TItfInputData*>(msg.data), m_state == BRIEFING_BRIEFING);
         return;
     }
     if (msg.kind != MSG_INTERFACE)

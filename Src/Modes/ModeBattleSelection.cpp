@@ -485,7 +485,10 @@ void CModeBattleSelection::StartSelectedBattle()
         return;
     }
     if (g_pNetSession)
+    {
         g_pNetSession->SetListener(Id());
+        g_pNetSession->SetPeriodicPing(true);
+    }
 }
 
 void CModeBattleSelection::ShowStartFailure()

@@ -134,7 +134,11 @@ int CModeGame::Init()
     if (!m_link)
         return 1;
     if (g_pNetSession)
+    {
         g_pNetSession->SetListener(Id());
+        // A server that stops answering ends the battle within the time-out and one interval.
+        g_pNetSession->SetPeriodicPing(true, kPingSeconds);
+    }
 
     const std::string load = PendingLoad();
     ClearPendingLoad();

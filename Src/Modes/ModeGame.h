@@ -56,6 +56,8 @@ public:
     static constexpr const char* kQuickSaveName = "QUICKSAVEGAME.DAT";
     // How long the quick-saving window stays up after the save, in the manager's seconds.
     static constexpr float kQuickSaveSeconds = 3.0f;
+    // Seconds between the pings of an online battle.
+    static constexpr float kPingSeconds = 5.0f;
     // The font of the progress windows (saving, loading).
     static constexpr int32_t kProgressFont = 27;
     static constexpr const char* kSaveLoadScreen = "InGame_SaveLoad";

@@ -108,6 +108,7 @@ void CModeGameSelection::RequestGames()
         return;
     g_pNetSession->SendRequestGames(g_pSetup ? g_pSetup->dev.battleFile : "");
     g_pNetSession->SetListener(Id());
+    g_pNetSession->SetPeriodicPing(true);
 }
 
 void CModeGameSelection::Update()

@@ -70,7 +70,7 @@ std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager)
     case MODE_BATTLE_EDITOR:
         return std::make_unique<CModeBattleEditor>(manager);
     default:
-        return IsModeId(id) ? std::make_unique<CModeWaiting>() : nullptr;
+        return nullptr;
     }
 }
 

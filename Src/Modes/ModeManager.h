@@ -122,7 +122,6 @@ private:
 // The program's mode manager; null until start-up creates it.
 extern CModeManager* g_pModeMgr;
 
-// The factory of the mode table: the splash screen, the main menu, the game, the skip-menus start and the
-// credits, and a waiting
-// mode for every screen not built yet.
+// The factory of the mode table: the mode object of each of the kModeCount mode ids; null for any
+// other id.
 std::unique_ptr<CMode> CreateTableMode(int32_t id, CModeManager& manager);

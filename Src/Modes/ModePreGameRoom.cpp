@@ -78,6 +78,8 @@ int CModePreGameRoom::Init()
     {
         g_pNetSession->SetListener(Id());
         g_pNetSession->SetOrderDelay(m_orderDelay);
+        // The room's ping labels follow a ping a second.
+        g_pNetSession->SetPeriodicPing(true, kPingRefreshSeconds);
     }
     BuildPlayerLines();
     if (!IsCreator(m_manager))
@@ -163,8 +165,12 @@ void CModePreGameRoom::RefreshPings()
     for (int32_t i = 0; i < count; ++i)
     {
         CV2D_Text& ping = *m_lines[static_cast<size_t>(i)].ping;
+        const std::string before = ping.Text();
         ping.SetTextF(kPingFormat, static_cast<int>(g_pNetSession->Player(i).ping));
         ping.SetPosition(kPingRight - ping.Bounds().w, kLinesTop + kLineStep * i);
+        // The mode log (when kept) tells each label's new reading, as the player sees it change.
+        if (ping.Text() != before)
+            m_manager.LogLine("ping", g_pNetSession->Player(i).name + " " + ping.Text());
     }
 }
 

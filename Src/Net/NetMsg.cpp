@@ -13,8 +13,6 @@ constexpr size_t kPasswordChars = 8;
 constexpr size_t kVersionChars = 9;
 constexpr size_t kGameNameChars = 63;
 constexpr size_t kBattleTextChars = 255;
-constexpr size_t kCreateShortTextChars = 15;
-constexpr size_t kListShortTextChars = 18;
 constexpr size_t kFilter3Chars = 31;
 constexpr size_t kChatTextChars = 511;
 constexpr size_t kVersionInfoChars = 11;
@@ -110,7 +108,7 @@ bool TNM_CreateGame::Read(CByteBuffer& in)
 {
     ReadNetString(in, name, kGameNameChars);
     ReadNetString(in, battle, kBattleTextChars);
-    ReadNetString(in, shortText, kCreateShortTextChars);
+    ReadNetString(in, shortText, kMaxGamePasswordChars);
     setting1 = in.ReadU32();
     setting2 = in.ReadU32();
     return !in.Failed();
@@ -150,7 +148,7 @@ bool TGameListEntry::Read(CByteBuffer& in)
     ReadNetString(in, name, kGameNameChars);
     ReadNetString(in, battle, kBattleTextChars);
     ReadNetString(in, creator, kMaxNickChars);
-    ReadNetString(in, shortText, kListShortTextChars);
+    ReadNetString(in, shortText, kMaxGamePasswordChars);
     a = in.ReadU32();
     b = in.ReadU32();
     c = in.ReadU32();

@@ -78,6 +78,9 @@ std::unique_ptr<TNetMsg> CreateNetMsg(uint32_t id);
 
 // The longest nick, which is also the longest player name a session keeps.
 inline constexpr size_t kMaxNickChars = 32;
+// The longest game password: the create request, the server's list and both players' password
+// boxes all hold this many characters, so a password typed whole on both sides joins.
+inline constexpr size_t kMaxGamePasswordChars = 24;
 
 // Reads a u16-length text and keeps at most maxChars of it; false when the bytes are short.
 bool ReadNetString(CByteBuffer& in, std::string& out, size_t maxChars);

@@ -482,7 +482,8 @@ void CNetSession::DrawLagLines()
 
 void CNetSession::SetPeriodicPing(bool on, float interval)
 {
-    m_periodicPing = on ? 1 : 0;
+    // A local game has no server to answer: its pings would only ever time out.
+    m_periodicPing = on && m_transport ? 1 : 0;
     m_pingInterval = interval;
 }
 
@@ -549,11 +550,16 @@ void CNetSession::OnPingAnswer()
 {
     m_pingOutstanding = 0;
     m_roundTrip = static_cast<float>(GetTimeSeconds() - m_pingSentHiRes);
+    const auto milliseconds = static_cast<uint32_t>(std::lround(m_roundTrip * 1000.0f));
+    // The server tells the others of this player's ping, never this player: its own record
+    // takes the round trip here.
+    if (TNetPlayer* local = PlayerAt(static_cast<uint32_t>(m_localPlayer)))
+        local->ping = milliseconds;
     if (m_inRoom && !m_gameRunning)
     {
         auto msg = std::make_unique<TNM_NotifyPing>();
         msg->first = static_cast<uint32_t>(m_localPlayer);
-        msg->second = static_cast<uint32_t>(std::lround(m_roundTrip * 1000.0f));
+        msg->second = milliseconds;
         SendMsg(std::move(msg));
     }
 }

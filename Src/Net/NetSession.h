@@ -160,9 +160,11 @@ public:
     void SetOrderDelay(int32_t turns) { m_orderDelay = turns; }
     int32_t Listener() const { return m_listener; }
     void SetListener(int32_t nodeId);
+    // Pings the server every `interval` seconds while connected (online sessions only), so that a
+    // server that stops answering ends the session after kPingTimeout.
     void SetPeriodicPing(bool on, float interval = kDefaultPingInterval);
     int32_t LocalPlayer() const { return m_localPlayer; }
-    // The local player's last reported ping (ms), 0 when unknown.
+    // The local player's last round trip to the server (ms), 0 before the first answer.
     uint32_t LocalPing() const;
     bool InRoom() const { return m_inRoom != 0; }
     bool GameRunning() const { return m_gameRunning != 0; }

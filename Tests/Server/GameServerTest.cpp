@@ -56,10 +56,11 @@ TEST_F(CServerTest, CreatingARoomTellsTheCreatorItsRoomPlaceAndPlayers)
                        ": \"Dawn\" on \"" + kBattle + "\""));
 }
 
-TEST_F(CServerTest, TheListIsFilteredByBattleAndAnyBattleListsEveryOpenGame)
+TEST_F(CServerTest, TheListIsFilteredByBattleAndAnyBattleListsEveryOpenGameAndTheNoPasswordOneOnlyOpenOnes)
 {
+    const std::string password = "twenty-characters-pw";
     const uint32_t first = Create(Login("Anna"), kBattle);
-    const uint32_t second = Create(Login("Carl"), "02_River.BAT");
+    const uint32_t second = Create(Login("Carl"), "02_River.BAT", password);
     const uint32_t viewer = Login("Dora");
     struct TCase
     {
@@ -68,7 +69,7 @@ TEST_F(CServerTest, TheListIsFilteredByBattleAndAnyBattleListsEveryOpenGame)
     };
     const TCase cases[] = {
         {kBattle, {first}},  {"02_river.bat", {second}}, // battle names are compared without regard to case
-        {"03_None.BAT", {}}, {"ANYBATTLE", {first, second}}, {"ANYBATTLE_NOPASSWORD", {first, second}},
+        {"03_None.BAT", {}}, {"ANYBATTLE", {first, second}}, {"ANYBATTLE_NOPASSWORD", {first}},
     };
     for (const TCase& c : cases)
     {
@@ -80,7 +81,11 @@ TEST_F(CServerTest, TheListIsFilteredByBattleAndAnyBattleListsEveryOpenGame)
         ASSERT_TRUE(list);
         IdList rooms;
         for (const TGameListEntry& game : list->games)
+        {
             rooms.push_back(game.a);
+            // The password comes through the create request and the list whole.
+            EXPECT_EQ(game.shortText, game.a == second ? password : std::string());
+        }
         EXPECT_EQ(rooms, c.rooms);
     }
 }

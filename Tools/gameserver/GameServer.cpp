@@ -9,12 +9,16 @@
 
 namespace
 {
-// A battle filter beginning with this lists every game.
+// A battle filter beginning with this lists every game; the no-password one only the games
+// without a password.
 constexpr std::string_view kAnyBattle = "ANYBATTLE";
+constexpr std::string_view kAnyBattleNoPassword = "ANYBATTLE_NOPASSWORD";
 
-bool BattleMatches(const std::string& filter, const std::string& battle)
+bool GameMatches(const std::string& filter, const TGameListEntry& game)
 {
-    return filter.empty() || filter.starts_with(kAnyBattle) || ::strcasecmp(filter.c_str(), battle.c_str()) == 0;
+    if (filter == kAnyBattleNoPassword)
+        return game.shortText.empty();
+    return filter.empty() || filter.starts_with(kAnyBattle) || ::strcasecmp(filter.c_str(), game.battle.c_str()) == 0;
 }
 
 // The text in quotes for a log line; control characters become '?' so that a line stays one line.
@@ -374,8 +378,9 @@ TNM_GamesList CGameServer::ListGames(const std::string& battleFilter) const
 {
     TNM_GamesList list;
     for (const auto& [roomId, room] : m_rooms)
-        if (!room->Started() && BattleMatches(battleFilter, room->Battle()))
-            list.games.push_back(room->Entry());
+        if (!room->Started())
+            if (TGameListEntry entry = room->Entry(); GameMatches(battleFilter, entry))
+                list.games.push_back(std::move(entry));
     return list;
 }
 

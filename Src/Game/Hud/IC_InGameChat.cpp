@@ -16,6 +16,8 @@ CIC_InGameChat::~CIC_InGameChat()
 {
     if (m_typing)
         SetTyping(false);
+    if (m_chatWindow)
+        m_chatWindow->KeepOnChat(false);
     if (m_listening && g_pItfInputMgr)
         g_pItfInputMgr->RemoveListener(Id());
 }
@@ -32,6 +34,13 @@ int32_t CIC_InGameChat::Init()
     m_screen.Show(Id());
     m_screen.Get()->SetShown(m_typing != 0);
     m_chatWindow = dynamic_cast<CIE_ChatWindow*>(m_screen.FindElem(kChatWindowElem));
+    // The window hears every line of the battle, also while hidden, and takes keys only while
+    // typing is open.
+    if (m_chatWindow)
+    {
+        m_chatWindow->SetKeysTaken(m_typing != 0);
+        m_chatWindow->KeepOnChat(true);
+    }
     if (g_pItfInputMgr && !m_listening)
     {
         g_pItfInputMgr->AddListener(Id());
@@ -61,6 +70,8 @@ void CIC_InGameChat::SetTyping(bool open)
 {
     m_typing = open ? 1 : 0;
     const int32_t windowId = m_chatWindow ? m_chatWindow->Id() : -1;
+    if (m_chatWindow)
+        m_chatWindow->SetKeysTaken(open);
     if (g_pItfInputMgr)
     {
         g_pItfInputMgr->SetFocusCaptured(open);
@@ -98,9 +109,17 @@ void CIC_InGameChat::Hide()
 void CIC_InGameChat::Update()
 {
     CGraphicItf* screen = m_screen.Get();
-    if (!screen || !screen->IsShown() || m_typing)
+    if (!screen)
         return;
-    const float lastMessage = m_chatWindow ? m_chatWindow->LastTypingTime() : 0.0f;
+    // A line that arrived since the last look shows the window; its time restarts the hiding.
+    const float lastMessage = m_chatWindow ? m_chatWindow->LastMessageTime() : 0.0f;
+    if (lastMessage > m_seenMessage)
+    {
+        m_seenMessage = lastMessage;
+        screen->SetShown(true);
+    }
+    if (!screen->IsShown() || m_typing)
+        return;
     if (g_frameClock.totalSeconds >= std::max(m_openTime, lastMessage) + kShowSeconds)
         screen->SetShown(false);
 }

@@ -1,8 +1,9 @@
 // The in-game chat controller: RETURN opens and closes chat typing in a network battle. While
 // typing is open the keyboard is captured for the chat window and this controller (so RETURN
-// still reaches it to close typing); closing gives the keys back to the game. The "INGAMECHAT"
-// window stays shown while typing is open and for 11 s of the frame clock after the later of the
-// opening and the chat window's last message, then hides. Chat is allowed only in network games
+// still reaches it to close typing); closing gives the keys back to the game, and the window
+// takes none until typing opens again. The chat window hears the battle's lines also while
+// hidden: a line that arrives shows the "INGAMECHAT" window, which stays shown while typing is
+// open and for 11 s of the frame clock after the later of the opening and the last line, then hides. Chat is allowed only in network games
 // (game type 1 or 2) and is closed while the network client's single-player flag is set (local
 // games and replays). Holds one reference to its screen; leaves every list when deleted.
 #pragma once
@@ -29,7 +30,7 @@ public:
     int32_t Init() override;
     // RETURN strokes switch typing.
     void ReceiveMessage(TNodeMsg* msg) override;
-    // Hides the window once its time is over.
+    // Shows the window when a line arrived; hides it once its time is over.
     void Update() override;
 
     // Whether RETURN may open typing now: a network game without the single-player flag.
@@ -50,4 +51,6 @@ private:
     uint8_t m_typing = 0;
     uint8_t m_listening = 0;
     float m_openTime = 0.0f;
+    // The chat window's last-line time this controller has already shown.
+    float m_seenMessage = 0.0f;
 };
