@@ -85,7 +85,7 @@ private:
     CV2D_Quad* m_preview = nullptr;
     CV2D_Quad* m_previewBig = nullptr;
     CV2D_Quad* m_cityFlag = nullptr;
-    int32_t m_flagCountry = -1; // the country whose flag m_cityFlag shows
+    int32_t m_flagCountry = -1;             // the country whose flag m_cityFlag shows
     int32_t m_previewKey[3] = {-2, -2, -2}; // kind, country and arm shown
     std::unordered_map<const TEditorUnit*, TUnitVisuals> m_units;
     std::vector<TCityVisuals> m_cities;

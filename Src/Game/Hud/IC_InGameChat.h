@@ -3,8 +3,8 @@
 // still reaches it to close typing); closing gives the keys back to the game, and the window
 // takes none until typing opens again. The chat window hears the battle's lines also while
 // hidden: a line that arrives shows the "INGAMECHAT" window, which stays shown while typing is
-// open and for 11 s of the frame clock after the later of the opening and the last line, then hides. Chat is allowed only in network games
-// (game type 1 or 2) and is closed while the network client's single-player flag is set (local
+// open and for 11 s of the frame clock after the later of the opening and the last line, then hides. Chat is allowed
+// only in network games (game type 1 or 2) and is closed while the network client's single-player flag is set (local
 // games and replays). Holds one reference to its screen; leaves every list when deleted.
 #pragma once
 
