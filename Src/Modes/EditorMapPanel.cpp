@@ -31,8 +31,10 @@ constexpr int32_t kBaseMarkerSize = 36;
 // The preview stands right of the type and country boxes.
 constexpr int32_t kPreviewX = 1190, kPreviewY = 440, kPreviewBigX = 1224, kPreviewBigY = 424;
 constexpr int32_t kLayerPreview = 30;
-// The selected place's flag stands over the places and the units.
+// The selected place's flag stands over the places and the units, this many pixels right of
+// where a base marker ends.
 constexpr int32_t kLayerFlag = 25;
+constexpr int32_t kFlagGap = 2;
 constexpr float kSubordinateAlpha = 0.5f;
 
 const char* CountryCode(int32_t country)
@@ -313,10 +315,10 @@ void CEditorMapPanel::ShowCityFlag(const std::vector<TEditorCity>& cities, int32
     }
     if (!m_cityFlag)
         return;
-    // Above and right of the marker, its lower left corner at the marker's upper right.
-    const CV2D_Quad& marker = *m_cities[static_cast<size_t>(city)].marker;
-    const TScreenRect& at = marker.Bounds();
-    m_cityFlag->SetPosition(at.x + at.w, at.y - m_cityFlag->Bounds().h);
+    // Right of the place, clear of a base marker around it, centred on the place's height.
+    const TScreenRect& at = m_cities[static_cast<size_t>(city)].marker->Bounds();
+    const TScreenRect& flag = m_cityFlag->Bounds();
+    m_cityFlag->SetPosition(at.x + at.w / 2 + kBaseMarkerSize / 2 + kFlagGap, at.y + at.h / 2 - flag.h / 2);
 }
 
 void CEditorMapPanel::ShowPreview(const TEditorUnit& model)

@@ -316,6 +316,42 @@ TEST_F(ChatWindowTest, EnterSendsTheTypedLineWhileShownAndTheWindowHearsTheChatO
     EXPECT_EQ(m_channel.receiver, chat->Id()) << "a session that starts later hears the shown window";
 }
 
+// As the battle's chat holds it: kept on the chat, the hidden window still hears the lines and
+// notes when the last came; without the keys, text typed while shown never reaches its line.
+TEST_F(ChatWindowTest, AKeptWindowHearsLinesWhileHiddenAndOneWithoutTheKeysTypesNothing)
+{
+    CIE_ChatWindow* chat = ShowChat(3, 400);
+    ASSERT_NE(chat, nullptr);
+    chat->SetKeysTaken(false);
+    chat->KeepOnChat(true);
+    EXPECT_FALSE(chat->HearsKeys());
+    EXPECT_FALSE(m_input.TextEntryOn());
+    Type("xyz");
+    Input(*chat, Event(UIE_TEXT));
+    Input(*chat, Event(UIE_KEY_STROKE, kEnterKey));
+    EXPECT_STREQ(chat->Input().Text(), "");
+    EXPECT_TRUE(m_channel.sent.empty());
+
+    Command(*chat, ITFCMD_DISABLE);
+    EXPECT_EQ(m_channel.receiver, chat->Id()) << "a kept window stays the receiver while hidden";
+    g_frameClock.totalSeconds = 40.0f;
+    Hear(*chat, 0, "A", "hello");
+    EXPECT_EQ(chat->UsedLines(), 1);
+    EXPECT_FLOAT_EQ(chat->LastMessageTime(), 40.0f);
+
+    // Given the keys back, the shown window types and sends again; let go, it stops hearing.
+    Command(*chat, ITFCMD_ACTIVATE);
+    chat->SetKeysTaken(true);
+    EXPECT_TRUE(m_input.TextEntryOn());
+    Type("ok");
+    Input(*chat, Event(UIE_TEXT));
+    Input(*chat, Event(UIE_KEY_STROKE, kEnterKey));
+    EXPECT_EQ(m_channel.sent, std::vector<std::string>{"ok"});
+    chat->KeepOnChat(false);
+    Command(*chat, ITFCMD_DISABLE);
+    EXPECT_EQ(m_channel.receiver, -1);
+}
+
 TEST_F(ChatWindowTest, EveryKeywordIsRequired)
 {
     const std::string broken = ScreenWith("{\n.TYPE CHAT_WINDOW\n.OUT_WINDOW_POS (0 0)\n.OUT_WINDOW_WIDTH 100\n"

@@ -2,7 +2,8 @@
 // Tests/Fixtures/Input/Editor.txt in a run folder of its own: a battle built, saved, loaded back
 // from the editor's list and saved again, then played from the battle selection. Checks the
 // screens it went through, the battle file (both armies, both bases, the dragged area), that the
-// second save left the first as its byte-identical backup, and the pictures it shot.
+// second save left the first as its byte-identical backup, the pictures it shot, and the flag a
+// selected base shows.
 #include "ShotCompare.h"
 #include "TestSupport.h"
 
@@ -49,5 +50,13 @@ TEST(EditorRun, ABattleBuiltSavedLoadedAndSavedAgainIsPlayed)
         TestSupport::TScreenshot picture;
         EXPECT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/" + shot, picture)) << shot;
     }
+
+    // The new base Breville (at 206, 177), selected, shows its country's flag (32 x 20) right of
+    // its base marker (36 x 36); once nothing is selected the flag is gone.
+    TestSupport::TScreenshot selected, none;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Editor_BaseSelected.png", selected));
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Editor_NoneSelected.png", none));
+    EXPECT_GT(TestSupport::CountChanged(selected, none, 226, 167, 32, 20), 32 * 20 / 2);
+    EXPECT_EQ(TestSupport::CountChanged(selected, none, 266, 167, 32, 20), 0) << "the change is the flag's alone";
 }
 } // namespace

@@ -294,6 +294,37 @@ TEST_F(NetSessionFixture, PingsAreAnsweredAndTimeOut)
     EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_CONNECTION_LOST}));
 }
 
+// The screens switch the periodic ping on: a ping goes out whenever the interval has passed
+// since the last one and none is outstanding, so a server that falls silent without closing the
+// connection ends the session within the time-out and one interval. A local game never pings.
+TEST_F(NetSessionFixture, APeriodicPingFindsASilentServerAndALocalGameNeverPings)
+{
+    auto session = Online();
+    session->SetPeriodicPing(true, 5.0f);
+    session->Update(1.0f);
+    EXPECT_EQ(sent, (std::vector<uint32_t>{NETMSG_PING}));
+    Receive(*session, TNetMsg(NETMSG_PING_ANSWER));
+    session->Update(5.5f);
+    EXPECT_EQ(sent.size(), 1u) << "the interval runs from the last ping";
+    session->Update(6.0f);
+    EXPECT_EQ(sent, (std::vector<uint32_t>{NETMSG_PING, NETMSG_PING}));
+    Heard().clear();
+    session->Update(35.0f);
+    EXPECT_EQ(sent.size(), 2u) << "no second ping while one is outstanding";
+    EXPECT_FALSE(session->Dropped());
+    session->Update(36.5f);
+    EXPECT_TRUE(session->Dropped());
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_CONNECTION_LOST}));
+
+    CNetSession local(settings, nullptr);
+    local.SetConnected(true);
+    local.SetPeriodicPing(true, 1.0f);
+    local.Update(100.0f);
+    EXPECT_FALSE(local.PingOutstanding());
+    local.Update(200.0f);
+    EXPECT_FALSE(local.Dropped());
+}
+
 TEST_F(NetSessionFixture, ReplayingSendsNothing)
 {
     settings.recorderMode = RECORDER_REPLAYING;
