@@ -593,6 +593,54 @@ TEST_F(BriefingMapDrawTest, TheMapsClickAreasTakePressesWheelClicksAndHovering)
     EXPECT_EQ(m_data.paratroopersLeft, 1);
 }
 
+// Once the player confirmed the plan (or a question is open) the map keeps still: a drag under
+// way goes back, presses, the wheel and clicks are not the map's, and only a placed
+// paratrooper's removal is still taken.
+TEST_F(BriefingMapDrawTest, OutsideThePlanningOnlyADropsRemovalIsTaken)
+{
+    m_input = std::make_unique<CItfInputMgr>();
+    g_pItfInputMgr = m_input.get();
+    TBriefingUnit* regiment = AddRegiment(m_data, 110000, 110000);
+    m_data.paratroopersLeft = 1;
+    Open();
+    auto send = [&](int32_t type, CClickArea* area, bool planning, int32_t x = 0, int32_t y = 0)
+    {
+        TItfEvent event;
+        event.type = type;
+        event.key = type == UIE_MOUSE_WHEEL ? 0 : KEY_BUTTON_1;
+        event.x = x;
+        event.y = y;
+        event.wheel = type == UIE_MOUSE_WHEEL ? 120 : 0;
+        TItfInputData data;
+        data.event = &event;
+        data.area = area;
+        return m_map->HandleInput(data, planning);
+    };
+    TBriefingUnit& battalion = *m_data.units[1];
+    const TPointI at = m_map->ScreenOf(battalion);
+    const TPointI regimentAt = m_map->ScreenOf(*regiment);
+    ASSERT_TRUE(send(UIE_MOUSE_START_DRAG, m_map->UnitArea(battalion), true, at.x, at.y));
+    ASSERT_EQ(m_map->Dragged(), regiment);
+    EXPECT_FALSE(send(UIE_MOUSE_DRAG, m_map->MapArea(), false, at.x + 12, at.y));
+    EXPECT_EQ(m_map->Dragged(), nullptr);
+    EXPECT_EQ(m_map->ScreenOf(*regiment).x, regimentAt.x);
+    EXPECT_EQ(regiment->moved, 0);
+
+    const float scale = m_map->Scale();
+    EXPECT_FALSE(send(UIE_MOUSE_WHEEL, m_map->MapArea(), false, 280, 371));
+    EXPECT_FLOAT_EQ(m_map->Scale(), scale);
+    EXPECT_FALSE(send(UIE_MOUSE_START_DRAG, m_map->UnitArea(battalion), false, at.x, at.y));
+    EXPECT_EQ(m_map->Dragged(), nullptr);
+    m_data.paratrooperMode = 1;
+    EXPECT_FALSE(send(UIE_MOUSE_CLICK, m_map->MapArea(), false, 300, 300));
+    EXPECT_EQ(m_data.units.size(), 3u) << "no drop";
+    EXPECT_TRUE(send(UIE_MOUSE_CLICK, m_map->MapArea(), true, 300, 300));
+    ASSERT_EQ(m_data.units.size(), 4u);
+    m_data.paratrooperMode = 0;
+    EXPECT_TRUE(send(UIE_MOUSE_DOUBLE_CLICK, m_map->UnitArea(*m_data.units[3]), false));
+    EXPECT_EQ(m_data.units.size(), 3u);
+}
+
 TEST_F(BriefingMapDrawTest, TheAreaIsLitItsSurroundingsShadedAndTheArrowClippedToTheMap)
 {
     Open();
