@@ -4,8 +4,10 @@
 // where the player deploys. CONTINUE confirms: in a local game the deployment changes go into the
 // set-up and the game starts; online each change and the player's readiness go to the server,
 // and the game starts when every player is ready. BACK returns to the battle selection (online
-// after a question); a lost connection shows its window. Changes received from the server are
-// checked before they join the set-up: a change no briefing could have made is dropped and logged.
+// after a question); a lost connection shows its window. The map takes the player's drags, drops
+// and clicks only while planning (before the confirm, with no question open). Changes received
+// from the server are checked before they join the set-up: a change no briefing could have made
+// is dropped and logged.
 #pragma once
 
 #include "Base/Setup.h"

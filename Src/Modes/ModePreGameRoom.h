@@ -1,8 +1,10 @@
 // The pre-game room (mode 8), the lobby of an online game: both players see the game, its
 // battle, each player's name, side and ping; either may ask to swap sides; the creator alone sets
 // the order delay (1 to 7 turns reach the session; other values stay on screen only) and starts
-// the game once every place is taken. The server's game start leads to the briefing; a lost
-// connection or a terminated game leaves a window whose OK returns to the main menu. The mode
+// the game once every place is taken. The room pings the server every second, so each ping label
+// (the player's own one its own round trip) stays current. The server's game start leads to the
+// briefing; a lost connection or a terminated game leaves a window whose OK returns to the main
+// menu. The mode
 // owns its screen "Game_PreGameRoom" and the text visuals of the player lines; it reads the
 // current session (g_pNetSession) afresh each time, since a dropped connection deletes it.
 #pragma once
