@@ -8,6 +8,7 @@
 namespace
 {
 uint64_t g_framesBegun = 0;
+uint64_t g_framesPerSecond = kHeadlessFramesPerSecond;
 
 uint64_t ReadFramesBegun()
 {
@@ -19,10 +20,16 @@ THiResClock MakeHeadlessClock()
     THiResClock clock;
     clock.readCounter = ReadFramesBegun;
     std::string unused;
-    CheckHiResCounter(clock, kHeadlessFramesPerSecond, unused);
+    CheckHiResCounter(clock, g_framesPerSecond, unused);
     return clock;
 }
 } // namespace
+
+void SetHeadlessFramesPerSecond(uint64_t perSecond)
+{
+    if (perSecond != 0)
+        g_framesPerSecond = perSecond;
+}
 
 const THiResClock& HeadlessFrameClock()
 {
@@ -34,7 +41,7 @@ void BeginHeadlessFrame(bool online)
 {
     static double lastBegun = 0.0;
     const double now = GetTimeSeconds();
-    const double frameSeconds = 1.0 / static_cast<double>(kHeadlessFramesPerSecond);
+    const double frameSeconds = 1.0 / static_cast<double>(g_framesPerSecond);
     if (online && now - lastBegun < frameSeconds)
     {
         std::this_thread::sleep_for(std::chrono::duration<double>(frameSeconds - (now - lastBegun)));

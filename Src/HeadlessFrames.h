@@ -17,6 +17,10 @@ class CInputScriptRunner;
 // 50 ms, so a running battle ticks once in every frame.
 inline constexpr uint64_t kHeadlessFramesPerSecond = 16;
 
+// Sets the frames per second of the headless clock in place of kHeadlessFramesPerSecond (above
+// 20 a running battle leaves some frames without a tick); only before HeadlessFrameClock is first
+// read, and 0 keeps the usual rate.
+void SetHeadlessFramesPerSecond(uint64_t perSecond);
 // The clock a headless run's mode manager reads: it counts the frames begun.
 const THiResClock& HeadlessFrameClock();
 // Counts one more frame on that clock; called before each frame. While the run plays with

@@ -543,6 +543,7 @@ void UseHeadlessFrames()
 
 int StartModeManager(std::string& reason)
 {
+    SetHeadlessFramesPerSecond(g_programOptions.framesPerSecond);
     g_pModeMgr = new CModeManager(g_programOptions.headless ? HeadlessFrameClock() : *g_pHiResClock, g_modeFactory);
     if (g_programOptions.headless)
         UseHeadlessFrames();
@@ -669,7 +670,7 @@ int RunProgram(const std::vector<std::string>& args, const char* programName)
             stderr,
             "%s: %s\nOptions: --headless, --quit-after-frames N, --data-dir DIR, --screenshot FILE.png, "
             "--log-input, --log-orders, --log-units, --input-script FILE, --window-size WxH, --start-mode NAME, "
-            "--camera-start X,Y,Z\n",
+            "--camera-start X,Y,Z, --frames-per-second N\n",
             programName, error.c_str());
         return 2;
     }

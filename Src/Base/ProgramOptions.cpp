@@ -10,6 +10,8 @@ TProgramOptions g_programOptions;
 
 namespace
 {
+constexpr uint32_t kMaxFramesPerSecond = 1000;
+
 // "WxH": two whole numbers from 1, nothing else.
 bool ParseWindowSize(const std::string& text, int32_t& width, int32_t& height)
 {
@@ -66,7 +68,7 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
         }
         if (arg != "--quit-after-frames" && arg != "--data-dir" && arg != "--screenshot" && arg != "--input-script" &&
             arg != "--window-size" && arg != "--start-mode" && arg != "--server-port" && arg != "--online" &&
-            arg != "--camera-start")
+            arg != "--camera-start" && arg != "--frames-per-second")
         {
             error = "unknown option " + arg;
             return false;
@@ -141,6 +143,19 @@ bool ParseProgramOptions(const std::vector<std::string>& args, TProgramOptions& 
                 return false;
             }
             options.serverPort = static_cast<uint16_t>(port);
+            continue;
+        }
+        if (arg == "--frames-per-second")
+        {
+            uint32_t rate = 0;
+            auto [rateEnd, rateEc] = std::from_chars(value.data(), value.data() + value.size(), rate);
+            if (rateEc != std::errc() || rateEnd != value.data() + value.size() || rate == 0 ||
+                rate > kMaxFramesPerSecond)
+            {
+                error = "--frames-per-second needs a whole number of frames from 1 to 1000, not " + value;
+                return false;
+            }
+            options.framesPerSecond = rate;
             continue;
         }
         uint32_t frames = 0;

@@ -11,8 +11,9 @@
 // --server-port N (the game server's port in place of the usual one), --online create|join (start
 // straight into an online game, creating it or joining the first one the server lists),
 // --camera-start X,Y,Z (the camera's start position in every battle, as the set-up's POS_START
-// gives it, with its ANGLES_START). Without options the program runs exactly as it does for a
-// player.
+// gives it, with its ANGLES_START), --frames-per-second N (a headless run's frames take 1/N s of
+// the frame clock in place of 1/16 s: above 20 some frames fall between two world ticks).
+// Without options the program runs exactly as it does for a player.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@ struct TProgramOptions
     int32_t online = ONLINE_NONE;
     bool cameraStartAsked = false; // --camera-start given: every battle opens with the eye there
     float cameraStart[3] = {0.0f, 0.0f, 0.0f};
+    uint32_t framesPerSecond = 0; // 0: a headless run's usual 16; else its frames a second
 };
 
 // The options of the running program, as the entry point parsed them.

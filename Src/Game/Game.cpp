@@ -299,8 +299,13 @@ void CGame::UpdateLooks() const
     if (!m_gameWorld)
         return;
     for (const std::unique_ptr<CEnt>& ent : m_gameWorld->entities)
-        if (ent->reprCtr && !(ent->gameEntity && ent->gameEntity->destroyed))
+    {
+        if (ent->gameEntity && ent->gameEntity->destroyed)
+            continue;
+        if (ent->reprCtr)
             ent->reprCtr->UpdateByKind();
+        ent->RefreshCircles();
+    }
 }
 
 void CGame::UpdateClocks(uint32_t frameMs)

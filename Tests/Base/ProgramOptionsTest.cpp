@@ -10,11 +10,11 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
 {
     TProgramOptions options;
     std::string error;
-    ASSERT_TRUE(
-        ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run", "--log-input",
-                             "--log-orders", "--log-units", "--input-script", "s.txt", "--window-size", "1920x1080",
-                             "--start-mode", "MODE_GAME", "--camera-start", "95300,-220700.5,9800"},
-                            options, error))
+    ASSERT_TRUE(ParseProgramOptions({"--headless", "--quit-after-frames", "120", "--data-dir", "/tmp/run",
+                                     "--log-input", "--log-orders", "--log-units", "--input-script", "s.txt",
+                                     "--window-size", "1920x1080", "--start-mode", "MODE_GAME", "--camera-start",
+                                     "95300,-220700.5,9800", "--frames-per-second", "32"},
+                                    options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_TRUE(options.logInput);
@@ -30,6 +30,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_EQ(options.cameraStart[0], 95300.0f);
     EXPECT_EQ(options.cameraStart[1], -220700.5f);
     EXPECT_EQ(options.cameraStart[2], 9800.0f);
+    EXPECT_EQ(options.framesPerSecond, 32u);
 
     TProgramOptions none;
     ASSERT_TRUE(ParseProgramOptions({}, none, error));
@@ -43,6 +44,7 @@ TEST(ProgramOptions, ParsesTheAutomationOptions)
     EXPECT_EQ(none.windowWidth, 0) << "the set-up's screen size";
     EXPECT_EQ(none.startMode, -1) << "the set-up's start mode";
     EXPECT_FALSE(none.cameraStartAsked) << "the set-up's camera start";
+    EXPECT_EQ(none.framesPerSecond, 0u) << "a headless run's usual rate";
 }
 
 TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
@@ -77,6 +79,11 @@ TEST(ProgramOptions, RefusesUnknownOptionsAndBadValues)
         {"--camera-start", "95300,,9800"},
         {"--camera-start", "95300,inf,9800"},
         {"--camera-start", "95300,220700,9800x"},
+        {"--frames-per-second"},
+        {"--frames-per-second", "0"},
+        {"--frames-per-second", "1001"},
+        {"--frames-per-second", "32.5"},
+        {"--frames-per-second", "-16"},
     };
     for (const auto& args : cases)
     {

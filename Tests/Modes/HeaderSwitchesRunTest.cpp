@@ -1,8 +1,10 @@
 // Runs the real game program into the first battle with the input script
 // Tests/Fixtures/Input/HeaderSwitches.txt, which clicks the header's display switches one at a
 // time with a picture before and after each: every switch changes what the battle shows beyond
-// what changes on its own between two pictures as far apart. The header row shows each switch's
-// own picture, and the pointer held over a box brings up its help text.
+// what changes on its own between two pictures as far apart at the same camera. The header row
+// shows each switch's own picture, and the pointer held over a box brings up its help text. The
+// developer set-up shows the enemy's units (no fog over them), so that the Axis switch has units
+// to hide.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,20 +76,27 @@ TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPi
         const char* name;
         const char* still;
     } switches[] = {
-        {"Weather", nullptr},   {"Forests", "Still"},     {"SupplyAccess", "Still"},     {"DominationMap", "Still"},
-        {"Allied", "StillFar"}, {"EntNames", "StillFar"}, {"Models3D", "StillFar"},      {"Nato", "StillFar"},
-        {"Rivers", "StillFar"}, {"Roads", "StillFar"},    {"SimpleTerrain", "StillFar"},
+        {"Weather", nullptr},          {"Forests", "Still"},       {"SupplyAccess", "Still"},
+        {"DominationMap", "Still"},    {"AllRadius", "StillNear"}, {"CommRadius", "StillWide"},
+        {"Allied", "StillFar"},        {"EntNames", "StillFar"},   {"Models3D", "StillFar"},
+        {"Nato", "StillFar"},          {"Rivers", "StillFar"},     {"Roads", "StillFar"},
+        {"SimpleTerrain", "StillFar"}, {"Axis", "StillFar"},       {"TableBorder", "StillOut"},
     };
     for (const auto& s : switches)
-        for (const char* name : {s.name, "Still", "StillFar"})
+        for (const char* name : {s.name, s.still ? s.still : s.name})
             for (const char* when : {"_Before.png", "_After.png"})
                 std::remove((out + "Switch_" + name + when).c_str());
     std::remove((out + "Switch_Row.png").c_str());
     std::remove((out + "Switch_Help.png").c_str());
+    std::string setup = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
+    const std::string enemyFog = ".ENEMYFOG                       YES";
+    ASSERT_NE(setup.find(enemyFog), std::string::npos);
+    setup.replace(setup.find(enemyFog), enemyFog.size(), ".ENEMYFOG                       NO");
+    folder.Write("DATA/SETUP/SetupDev.DTB", setup);
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/HeaderSwitches.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", folder.Path(),
-        "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --quit-after-frames 3000 --input-script '" +
+        "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --quit-after-frames 2400 --input-script '" +
             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 

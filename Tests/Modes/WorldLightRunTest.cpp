@@ -1,9 +1,10 @@
 // Runs the real game program on the first battle moved to 16 January 1945 (set-up
 // Tests/Fixtures/Setup/FastSpeed, x50, the weather layer's clouds switched off) and reads its
-// pictures back: the map keeps the hour's light on a frame with a tick, on the first paused frame
-// and on one long paused (the world's light has one owner, the game's daylight); the schedule's
-// clear weather before 06:00 leaves the ground untinted where the fog after it greys it; and the
-// noon of the same day lights the map far more than the dawn does.
+// pictures back: the map keeps the hour's light on a frame with a tick, on a running frame
+// without one (32 headless frames a second put a tick on every other frame), on the first paused
+// frame and on one long paused (the world's light has one owner, the game's daylight); the
+// schedule's clear weather before 06:00 leaves the ground untinted where the fog after it greys
+// it; and the noon of the same day lights the map far more than the dawn does.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,9 +56,10 @@ TestSupport::TScreenshot Shot(const std::string& path)
 }
 
 // The first battle's file with its start and end moved to `start` of 16 January 1945, in a run
-// folder of its own with the fast set-up naming it; the program is run there with `script`.
+// folder of its own with the fast set-up naming it; the program is run there with `script` and
+// the `extra` options.
 TestSupport::TProgramRun RunBattleAt(const TestSupport::CTempFolder& folder, const std::string& start,
-                                     const std::string& script)
+                                     const std::string& script, const std::string& extra = "")
 {
     TestSupport::LinkRunFolderData(folder.Path());
     std::string setup =
@@ -76,24 +78,28 @@ TestSupport::TProgramRun RunBattleAt(const TestSupport::CTempFolder& folder, con
     const uint8_t switches[28] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1};
     folder.Write("VisFlags.DAT", std::string(reinterpret_cast<const char*>(switches), sizeof switches));
     std::filesystem::create_directories(folder.Path() + "/OUTPUT");
-    return TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(),
-        "--headless --start-mode MODE_GAME --quit-after-frames 200 --input-script '" + TestSupport::SourceDir() +
-            "/Tests/Fixtures/Input/" + script + "'");
+    return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                            "--headless --start-mode MODE_GAME --quit-after-frames 200 " + extra +
+                                                " --input-script '" + TestSupport::SourceDir() +
+                                                "/Tests/Fixtures/Input/" + script + "'");
 }
 
 TEST(WorldLightRun, TheMapKeepsTheHoursLightPausedOrNotAndTheWeatherAndTheHourChangeIt)
 {
     const TestSupport::CTempFolder dawn;
-    const TestSupport::TProgramRun dawnRun = RunBattleAt(dawn, "05:59", "WorldLight.txt");
+    const TestSupport::TProgramRun dawnRun = RunBattleAt(dawn, "05:59", "WorldLight.txt", "--frames-per-second 32");
     ASSERT_EQ(dawnRun.exitCode, 0) << dawnRun.err;
     const std::string out = dawn.Path() + "/OUTPUT/";
     const TPatchStats clear = MapPatch(Shot(out + "Light_Clear.png"));
-    const TPatchStats tick = MapPatch(Shot(out + "Light_Tick.png"));
+    // Two running frames in a row: one of them ran a tick, the other none.
+    const TPatchStats tick = MapPatch(Shot(out + "Light_RunningA.png"));
+    const TPatchStats between = MapPatch(Shot(out + "Light_RunningB.png"));
     const TPatchStats paused = MapPatch(Shot(out + "Light_Paused.png"));
     const TPatchStats pausedLater = MapPatch(Shot(out + "Light_PausedLater.png"));
 
-    // One light in the same minute, whether the frame ran a tick or the battle stands paused.
+    // One light in the same minute, whether the frame ran a tick, ran none or the battle stands
+    // paused.
+    EXPECT_NEAR(between.mean / tick.mean, 1.0, 0.02) << "frame " << tick.mean << ", next frame " << between.mean;
     EXPECT_NEAR(paused.mean / tick.mean, 1.0, 0.02) << "tick " << tick.mean << ", first paused " << paused.mean;
     EXPECT_NEAR(pausedLater.mean / tick.mean, 1.0, 0.02)
         << "tick " << tick.mean << ", paused later " << pausedLater.mean;

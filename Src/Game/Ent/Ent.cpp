@@ -599,6 +599,16 @@ void CEnt::Update()
         gameEntity->Update();
 }
 
+void CEnt::RefreshCircles()
+{
+    if (gameEntity)
+        gameEntity->RefreshCircle();
+    if (vision)
+        vision->RefreshCircle();
+    if (auto* group = brain ? dynamic_cast<CBR_Group*>(brain.get()) : nullptr)
+        group->UpdateRadiusVisual();
+}
+
 void CEnt::Moved()
 {
     if (reprCtr)

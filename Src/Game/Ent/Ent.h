@@ -91,6 +91,9 @@ public:
     // Once per tick: vision, brain, previous position, motor, game entity (the representations
     // follow in the game's frame). Nothing while the game entity is destroyed.
     void Update();
+    // Once per frame, paused or not: the size, vision and command circles on the ground follow
+    // the entity, its selection and the view's radius switches (they are looks, not rules).
+    void RefreshCircles();
 
     // Moves: each re-places the representations, syncs the motor and re-files the entity.
     void SetPosition(const TVec3& to);

@@ -437,7 +437,7 @@ void CGameEntity::RefreshCircle()
     const TVec2 at{owner->position.x, owner->position.y};
     if (!circleVisual)
     {
-        circleVisual = g_pGRWorld->CreateArea(kCircleTexture, circleRadius, at, nullptr);
+        circleVisual = g_pGRWorld->CreateArea(kCircleColour, circleRadius, at, nullptr);
         if (!circleVisual)
             return;
         circleVisual->SetCurrentRadius(kCircleStartWidth);

@@ -38,8 +38,9 @@ class CGameEntity
 public:
     // Seconds an entity stays spotted after the other side last saw it: three game hours.
     static constexpr float kSpottedSeconds = 10800.0f;
-    // The circle's ground picture and the width it starts with.
-    static constexpr uint32_t kCircleTexture = 0x20001040u;
+    // The circle's colour, a dark blue that reads over snow, fields and woods alike, and the
+    // width of its ring.
+    static constexpr uint32_t kCircleColour = 0xA0001040u;
     static constexpr float kCircleStartWidth = 25.0f;
     // The panel items the base answers.
     enum EInfoItem : int32_t

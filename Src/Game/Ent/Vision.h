@@ -48,10 +48,10 @@ public:
     static constexpr float kRadiusUpdateSeconds = 180.0f;
     // How fast the radius follows its target, world units per game second.
     static constexpr float kEaseRate = 0.75f;
-    // The circle: its ring width, colour, and how far the entity or the radius must change
-    // before the circle follows.
+    // The circle: its ring width, colour (a blue that reads over any ground), and how far the
+    // entity or the radius must change before the circle follows.
     static constexpr float kCircleRingWidth = 35.0f;
-    static constexpr uint32_t kCircleColour = 0x20004080u;
+    static constexpr uint32_t kCircleColour = 0xA0004080u;
     static constexpr float kCircleFollowDistance = 10.0f;
 
     using CSense::CSense;

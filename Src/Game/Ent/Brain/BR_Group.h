@@ -142,12 +142,14 @@ public:
     bool FleeTargetSet() const { return m_fleeSet != 0; }
     TVec2 FleePoint() const { return m_fleePoint; }
     float CustomScale() const { return m_customScale; }
+    // The command circle round the local group while it is selected and the view shows command
+    // radii near the ground; hidden otherwise.
+    void UpdateRadiusVisual();
 
 private:
     // Update's steps.
     void CheckIndependence();
     void CheckDeadMembers();
-    void UpdateRadiusVisual();
     // Order distribution.
     void PassOnSlots(const TOD_Command& command, float maxSeparation, float minSeparation);
     void PassOnUnchanged(const TOD_Command& command);
