@@ -223,7 +223,7 @@ void CGame::ReportUnits() const
 
 bool CGame::BreakUnit(std::string_view name) const
 {
-    if (!m_gameWorld || !m_started)
+    if (!m_gameWorld || !m_started || !LocalGame())
         return false;
     for (const std::unique_ptr<CEnt>& entity : m_gameWorld->entities)
         if (entity->kind == ENT_BATTALION && entity->name == name)

@@ -128,7 +128,7 @@ bool CWindowEventTarget::BreakUnit(const std::string& name, std::string& reason)
     }
     if (g_unitBreaker(name))
         return true;
-    reason = "the battle has no battalion named " + name + " that still fights";
+    reason = "the battle has no battalion named " + name + " that still fights, or is played online";
     return false;
 }
 

@@ -75,7 +75,7 @@ using TGameTickReader = std::function<uint32_t()>;
 void SetGameTickReader(TGameTickReader reader);
 
 // Makes the running battle's battalion `name` give itself up; false when it has none of that
-// name. A battle installs one while it runs.
+// name still fighting. The program installs one while its modes run.
 using TUnitBreaker = std::function<bool(std::string_view name)>;
 // Installs the breaker that `break` calls (an empty one removes it).
 void SetUnitBreaker(TUnitBreaker breaker);

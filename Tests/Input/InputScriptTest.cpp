@@ -534,7 +534,7 @@ TEST(InputScriptRunner, TheProgramsTargetReportsANameWithoutALocatorAndAsksTheIn
     EXPECT_TRUE(target.BreakUnit("Lone Engineers", reason));
     EXPECT_EQ(broken, "Lone Engineers");
     EXPECT_FALSE(target.BreakUnit("Ghosts", reason));
-    EXPECT_EQ(reason, "the battle has no battalion named Ghosts that still fights");
+    EXPECT_EQ(reason, "the battle has no battalion named Ghosts that still fights, or is played online");
     SetUnitBreaker({});
 }
 } // namespace
