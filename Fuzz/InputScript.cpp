@@ -44,6 +44,7 @@ public:
         tick = frame % 16 + frame / 16 * 3 + static_cast<uint32_t>(calls % 2);
         return Count();
     }
+    bool BreakUnit(const std::string&, std::string&) override { return Count(); }
 
     bool Count()
     {

@@ -563,6 +563,7 @@ int StartModeManager(std::string& reason)
     SetItfGameHourSource(GameModeHour);
     SetShownModeReader([] { return g_pModeMgr->CurrentModeId(); });
     SetGameTickReader(CurrentGameTick);
+    SetUnitBreaker([](std::string_view name) { return g_pGame && g_pGame->BreakUnit(name); });
     if (const int result = g_pModeMgr->Start(*g_pSetup, reason); result != 0)
         return result;
     // The first frame's scripted input waits in the window's queue for the loop's first drain.
@@ -590,6 +591,7 @@ void StopModeManager()
     SetItfGameHourSource(nullptr);
     SetShownModeReader({});
     SetGameTickReader({});
+    SetUnitBreaker({});
     delete g_pModeMgr;
     g_pModeMgr = nullptr;
 }

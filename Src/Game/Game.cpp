@@ -8,6 +8,7 @@
 #include "DevTools/PerfMeters.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
 #include "Game/Hud/IC_ScreenMarkers.h"
@@ -218,6 +219,21 @@ void CGame::ReportUnits() const
     if (m_gameWorld && m_started)
         WriteUnitsReport(stdout, *m_gameWorld, m_tick, g_pMultiSelection,
                          g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr);
+}
+
+bool CGame::BreakUnit(std::string_view name) const
+{
+    if (!m_gameWorld || !m_started || !LocalGame())
+        return false;
+    for (const std::unique_ptr<CEnt>& entity : m_gameWorld->entities)
+        if (entity->kind == ENT_BATTALION && entity->name == name)
+            if (auto* battalion = dynamic_cast<CGE_Battalion*>(entity->gameEntity.get());
+                battalion && !battalion->destroyed && !battalion->broken)
+            {
+                battalion->GiveUp();
+                return true;
+            }
+    return false;
 }
 
 void CGame::Stop()

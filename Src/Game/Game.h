@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CCamera;
@@ -112,6 +113,10 @@ public:
     // Writes the units' report (where the units stand, the selection, the camera) on standard
     // output while a battle runs; nothing otherwise.
     void ReportUnits() const;
+    // A developer's shortcut for scripted runs of a local game: the living battalion named `name`
+    // gives itself up as if its will broke under fire; false when the battle has none of that
+    // name, or runs online, where the peers would part ways.
+    bool BreakUnit(std::string_view name) const;
     // A game against the computer (or its replay): the other side's units are the computer's.
     bool LocalGame() const { return m_link.IsLocalGame(); }
     // The session's single-player flag (local games and replays): the chat stays closed.

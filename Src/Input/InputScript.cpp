@@ -17,7 +17,7 @@ struct TWord
 };
 
 constexpr const char* kCommandNames =
-    "move, down, up, key, wheel, text, shot, units, buffers, quit, wait, tick, repeat or until";
+    "move, down, up, key, wheel, text, shot, units, buffers, quit, wait, tick, repeat, until or break";
 
 // Splits a line into words: spaces and tabs separate them, a word in double quotes may hold
 // spaces (\" and \\ stand for a quote and a backslash), and a word starting with // ends the line.
@@ -222,6 +222,14 @@ bool ParseArguments(const std::string& name, const std::vector<TWord>& args, TIn
         command.kind = INPUTCMD_TICK;
         command.tick = static_cast<uint32_t>(tick);
         command.limit = static_cast<uint32_t>(limit);
+        return true;
+    }
+    if (name == "break")
+    {
+        if (args.size() != 1 || args[0].text.empty())
+            return wrongCount("one battalion's name (in quotes when it holds spaces)");
+        command.kind = INPUTCMD_BREAK;
+        command.text = args[0].text;
         return true;
     }
     error = "unknown command '" + name + "' (" + kCommandNames + ")";

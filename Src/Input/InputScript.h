@@ -2,7 +2,8 @@
 // say what the mouse and keyboard do in which frame, read into a list of commands. A script may
 // hold its frames until a screen is shown (`wait`) or the running battle's tick reaches a number
 // (`tick`), or play a block of frames again until a screen is shown (`repeat` ... `until`), each
-// with a limit of frames past which the run fails. The reader is
+// with a limit of frames past which the run fails. A developer's word, `break NAME`, makes a
+// battalion give itself up as if its will broke under fire. The reader is
 // a pure function of the text: it allocates only the commands it returns, touches no device, and
 // reports the first bad line by its number and what is wrong with it. It never throws.
 #pragma once
@@ -29,6 +30,7 @@ enum EInputCommand : uint8_t
     INPUTCMD_REPEAT,       // opens a block of frames that its `until` plays again
     INPUTCMD_UNTIL,        // the block since the `repeat` plays again until the screen `mode` is shown
     INPUTCMD_TICK,         // the script's frames stand still until the battle's tick reaches `tick`
+    INPUTCMD_BREAK,        // a developer's shortcut: the battalion named `text` gives itself up
 };
 
 struct TInputCommand
@@ -39,7 +41,7 @@ struct TInputCommand
     int32_t x = 0;       // window pixels (move)
     int32_t y = 0;       //
     int32_t notches = 0; // wheel
-    std::string text;    // typed text, element name, picture file or mode name
+    std::string text;    // typed text, element name, picture file, mode name or battalion name
     int32_t mode = -1;   // the screen's mode id (wait, until)
     uint32_t tick = 0;   // the battle's tick, from 1 (tick)
     uint32_t limit = 0;  // the most frames a wait holds, or a repeat's block plays (wait, tick, until)

@@ -13,6 +13,7 @@ TItfElemLocator g_itfElemLocator;
 TUnitsReporter g_unitsReporter;
 TShownModeReader g_shownModeReader;
 TGameTickReader g_gameTickReader;
+TUnitBreaker g_unitBreaker;
 static_assert(kModeCount <= 32, "a block's screens are kept as the bits of one word");
 } // namespace
 
@@ -34,6 +35,11 @@ void SetShownModeReader(TShownModeReader reader)
 void SetGameTickReader(TGameTickReader reader)
 {
     g_gameTickReader = std::move(reader);
+}
+
+void SetUnitBreaker(TUnitBreaker breaker)
+{
+    g_unitBreaker = std::move(breaker);
 }
 
 bool CWindowEventTarget::MovePointer(int32_t x, int32_t y)
@@ -111,6 +117,19 @@ bool CWindowEventTarget::GameTick(uint32_t& tick, std::string& reason)
     }
     tick = g_gameTickReader();
     return true;
+}
+
+bool CWindowEventTarget::BreakUnit(const std::string& name, std::string& reason)
+{
+    if (!g_unitBreaker)
+    {
+        reason = "no battle runs whose battalion " + name + " could give itself up";
+        return false;
+    }
+    if (g_unitBreaker(name))
+        return true;
+    reason = "the battle has no battalion named " + name + " that still fights, or is played online";
+    return false;
 }
 
 CInputScriptRunner::CInputScriptRunner(std::vector<TInputCommand> commands, IInputScriptTarget& target)
@@ -284,6 +303,11 @@ bool CInputScriptRunner::Send(const TInputCommand& command)
         return m_target.TurnWheel(command.notches) || Fail(command, "the wheel's turn could not be sent");
     case INPUTCMD_TEXT:
         return m_target.TypeText(command.text) || Fail(command, "the text could not be sent");
+    case INPUTCMD_BREAK:
+    {
+        std::string reason;
+        return m_target.BreakUnit(command.text, reason) || Fail(command, reason);
+    }
     case INPUTCMD_SHOT:
     case INPUTCMD_UNITS:
     case INPUTCMD_BUFFERS:

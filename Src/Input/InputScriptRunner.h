@@ -47,6 +47,9 @@ public:
     // The running battle's tick (0 while none runs); false with a reason when the program runs
     // no battles that can be asked about.
     virtual bool GameTick(uint32_t& tick, std::string& reason) = 0;
+    // The running battle's battalion `name` gives itself up; false with a reason when there is
+    // none of that name or no battle runs.
+    virtual bool BreakUnit(const std::string& name, std::string& reason) = 0;
 };
 
 // Finds the centre of a named element on the interface screens shown now, in window pixels; the
@@ -71,6 +74,12 @@ using TGameTickReader = std::function<uint32_t()>;
 // Installs the reader that `tick` asks (an empty one removes it).
 void SetGameTickReader(TGameTickReader reader);
 
+// Makes the running battle's battalion `name` give itself up; false when it has none of that
+// name still fighting. The program installs one while its modes run.
+using TUnitBreaker = std::function<bool(std::string_view name)>;
+// Installs the breaker that `break` calls (an empty one removes it).
+void SetUnitBreaker(TUnitBreaker breaker);
+
 // The program's target: synthetic window events, the installed locator and reporter, and the
 // drawing device's last presented frame.
 class CWindowEventTarget final : public IInputScriptTarget
@@ -87,6 +96,7 @@ public:
     void ReportBuffers() override;
     bool ShownMode(int32_t& mode, std::string& reason) override;
     bool GameTick(uint32_t& tick, std::string& reason) override;
+    bool BreakUnit(const std::string& name, std::string& reason) override;
 };
 
 class CInputScriptRunner

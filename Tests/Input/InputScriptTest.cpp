@@ -49,6 +49,8 @@ TEST(InputScriptReader, AcceptsEveryCommandWithItsArguments)
         {"8 shot \"with space.PNG\"", INPUTCMD_SHOT, 0, 0, 0, 0, "with space.PNG"},
         {"8 units", INPUTCMD_UNITS, 0, 0, 0, 0, ""},
         {"8 buffers", INPUTCMD_BUFFERS, 0, 0, 0, 0, ""},
+        {"8 break \"Lone Engineers\"", INPUTCMD_BREAK, 0, 0, 0, 0, "Lone Engineers"},
+        {"8 break Reserve", INPUTCMD_BREAK, 0, 0, 0, 0, "Reserve"},
         {"9 quit", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
         {"\t4294967295   quit   // the last frame there is\r", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
     };
@@ -161,6 +163,9 @@ TEST(InputScriptReader, RefusesABadLineNamingItAndWhatIsWrong)
         {"3 quit now", "line 1: quit needs nothing after it"},
         {"3 units all", "line 1: units needs nothing after it"},
         {"3 buffers 2", "line 1: buffers needs nothing after it"},
+        {"3 break", "line 1: break needs one battalion's name"},
+        {"3 break \"\"", "line 1: break needs one battalion's name"},
+        {"3 break Lone Engineers", "line 1: break needs one battalion's name"},
         {"5 key A\n// fine\n4 key B", "line 3: frame 4 comes after frame 5 (frames must not go back)"},
         {"5 quit\n5 shot end.png\n6 key A", "line 3: nothing runs after the quit of frame 5"},
         {"5 quit\n5 quit", "line 2: nothing runs after the quit of frame 5"},
@@ -236,6 +241,15 @@ public:
         }
         mode = frame >= modeFrom && frame < modeUntil ? MODE_GAME : MODE_MAIN_MENU;
         return true;
+    }
+    bool BreakUnit(const std::string& name, std::string& reason) override
+    {
+        if (name == "Nobody")
+        {
+            reason = "no battalion " + name;
+            return false;
+        }
+        return Note("break " + name);
     }
     bool GameTick(uint32_t& tick, std::string& reason) override
     {
@@ -315,11 +329,12 @@ TEST(InputScriptRunner, SendsEachFramesInputBeforeItAndItsShotsReportsAndQuitAft
                                      "3 up BUTTON_1\n"
                                      "4 wheel -2\n"
                                      "4 text \"ok\"\n"
+                                     "5 break \"Lone Engineers\"\n"
                                      "6 quit\n",
                                      100);
     const std::vector<std::string> expected = {
         "1: move 10 20", "1: down A", "1: up A",    "3: down BUTTON_1", "3: move 100 200", "3: up BUTTON_1",
-        "3: shot a.png", "3: units",  "3: buffers", "4: wheel -2",      "4: text ok",
+        "3: shot a.png", "3: units",  "3: buffers", "4: wheel -2",      "4: text ok",      "5: break Lone Engineers",
     };
     EXPECT_EQ(run.log, expected);
     EXPECT_TRUE(run.quit);
@@ -362,6 +377,7 @@ TEST(InputScriptRunner, AFailureStopsTheScriptNamingItsLineAndFrame)
         {"2 key A\n4 move NO_SUCH_ELEM\n4 key B\n9 quit", "input script line 2 (frame 4): no element NO_SUCH_ELEM", 2},
         {"1 key A\n\n3 shot unwritable.png\n5 key B\n9 quit",
          "input script line 3 (frame 3): the screenshot unwritable.png could not be written", 3},
+        {"1 key A\n3 break Nobody\n5 key B\n9 quit", "input script line 2 (frame 3): no battalion Nobody", 2},
     };
     for (const TCase& c : cases)
     {
@@ -504,5 +520,21 @@ TEST(InputScriptRunner, TheProgramsTargetReportsANameWithoutALocatorAndAsksTheIn
     ASSERT_TRUE(target.GameTick(tick, reason));
     EXPECT_EQ(tick, 4321u);
     SetGameTickReader({});
+
+    SetUnitBreaker({});
+    EXPECT_FALSE(target.BreakUnit("Lone Engineers", reason));
+    EXPECT_EQ(reason, "no battle runs whose battalion Lone Engineers could give itself up");
+    std::string broken;
+    SetUnitBreaker(
+        [&broken](std::string_view name)
+        {
+            broken = name;
+            return name == "Lone Engineers";
+        });
+    EXPECT_TRUE(target.BreakUnit("Lone Engineers", reason));
+    EXPECT_EQ(broken, "Lone Engineers");
+    EXPECT_FALSE(target.BreakUnit("Ghosts", reason));
+    EXPECT_EQ(reason, "the battle has no battalion named Ghosts that still fights, or is played online");
+    SetUnitBreaker({});
 }
 } // namespace

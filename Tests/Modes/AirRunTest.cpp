@@ -1,7 +1,7 @@
 // The air war in the battle view: battle 12 with the weather switched off in a loose developer
-// set-up (so the world counts as CLEAR), logged with --log-air. Every game hour gets its line of
-// planes lost, two runs print the same air lines, the computer's group flies a whole sortie, and
-// the orders of
+// set-up (so the world counts as CLEAR), logged with --log-air. Over a whole day every game hour
+// gets its line of planes lost and of the falling drops held (none but those still in the air),
+// two runs print the same air lines, and the computer's group flies a whole sortie. The orders of
 // Tests/Fixtures/Orders/AirRaid.txt (value orders giving the player's group bombers and
 // fighters, then AIR_ATTACK on a town) are all submitted and fly the player's group there and back,
 // its markers shown on the way; in battle 04 the orders of AirSupply.txt empty the group by a
@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <future>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,19 +86,26 @@ void ExpectWholeSortie(const std::string& air, const std::string& group)
 class AirRun : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Prepare(m_folder); }
+    // Links the run folder's data into `folder` and gives it the developer set-up without weather.
+    static void Prepare(const TestSupport::CTempFolder& folder)
     {
-        TestSupport::LinkRunFolderData(m_folder.Path());
+        TestSupport::LinkRunFolderData(folder.Path());
         std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
         const std::string weatherOn = ".USE_WEATHER                    YES";
         const size_t at = setupDev.find(weatherOn);
         ASSERT_NE(at, std::string::npos) << "the developer set-up names its weather switch";
         setupDev.replace(at, weatherOn.size(), ".USE_WEATHER                    NO ");
-        m_folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
+        folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
     }
     TestSupport::TProgramRun Run(int32_t hours, const std::string& extra = "", const char* battle = kRaidBattle) const
     {
-        return TestSupport::RunInstalledProgram("velmarra-devview", m_folder.Path(),
+        return RunIn(m_folder, hours, extra, battle);
+    }
+    static TestSupport::TProgramRun RunIn(const TestSupport::CTempFolder& folder, int32_t hours,
+                                          const std::string& extra = "", const char* battle = kRaidBattle)
+    {
+        return TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
                                                 std::string(kAirRun) + " --battle " + battle + " --game-hours " +
                                                     std::to_string(hours) + extra);
     }
@@ -107,15 +117,34 @@ protected:
     TestSupport::CTempFolder m_folder;
 };
 
+// A whole day: the two runs play side by side, each in a folder of its own.
 TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
 {
-    const TestSupport::TProgramRun first = Run(14);
+    constexpr int32_t kHours = 24;
+    const TestSupport::CTempFolder twinFolder;
+    Prepare(twinFolder);
+    std::future<TestSupport::TProgramRun> twin =
+        std::async(std::launch::async, [&twinFolder] { return RunIn(twinFolder, kHours); });
+    const TestSupport::TProgramRun first = Run(kHours);
+    const TestSupport::TProgramRun second = twin.get();
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string air = AirLines(first.out);
-    EXPECT_EQ(CountOf(air, "air losses allies fighters "), 14u) << first.out;
+    EXPECT_EQ(CountOf(air, "air losses allies fighters "), static_cast<size_t>(kHours)) << first.out;
+    // Every hour the falling drops held are those still in the air, each with its sprite.
+    const std::vector<std::string> drops = TestSupport::LinesStarting(air, "air drops ");
+    EXPECT_EQ(drops.size(), static_cast<size_t>(kHours)) << air;
+    for (const std::string& line : drops)
+    {
+        unsigned falling = 0, records = 0;
+        int sprites = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "air drops falling %u records %u sprites %d", &falling, &records, &sprites),
+                  3)
+            << line;
+        EXPECT_EQ(records, falling) << line;
+        EXPECT_EQ(sprites, static_cast<int>(falling)) << line;
+    }
     // The computer flies its own raids.
     ExpectWholeSortie(air, "Axis group 0");
-    const TestSupport::TProgramRun second = Run(14);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(AirLines(second.out), air);
 }

@@ -32,6 +32,7 @@ public:
         tick = 0;
         return true;
     }
+    bool BreakUnit(const std::string&, std::string&) override { return true; }
 };
 
 TEST(HeadlessFrames, TheClockCountsASixteenthOfASecondForEachFrameBegun)

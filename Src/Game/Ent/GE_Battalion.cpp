@@ -295,6 +295,15 @@ void CGE_Battalion::DestroyStep()
     Destroy(0);
 }
 
+void CGE_Battalion::GiveUp()
+{
+    if (destroyed || broken)
+        return;
+    effectiveness = 0.0f;
+    broken = 1;
+    DestroyStep();
+}
+
 void CGE_Battalion::ClearTargetLists()
 {
     targets.clear();
@@ -418,11 +427,7 @@ void CGE_Battalion::ApplyLoss(float amount, const TVec2& hitPoint, int32_t weapo
         effectiveness -= (0.02f + effectiveness) * std::pow(ratio, 0.35f) * impact * 0.2f;
         const float toFlee = g_dataTables.flee.effectivenessToFlee;
         if (effectiveness <= 0.0f)
-        {
-            effectiveness = 0.0f;
-            broken = 1;
-            DestroyStep();
-        }
+            GiveUp();
         else if (before >= toFlee && effectiveness < toFlee && armIndex != kGarrisonArm && m_brain)
             m_brain->Flee();
     }

@@ -133,6 +133,10 @@ public:
     // factor of the unit tables + its own hold or fortification, kept within 0..kMaxProtection.
     static float CombinedProtection(float fortressValue, float ownProtection);
 
+    // Its will broken under fire, it gives itself up: no effectiveness left, out of play for good,
+    // its surrender flag shown where it stood. Once.
+    void GiveUp();
+
     uint8_t broken = 0;
     int32_t armIndex = -1;
     const TArmParams* arm = nullptr; // rebuilt from armIndex on load
