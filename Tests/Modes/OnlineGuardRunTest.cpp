@@ -8,7 +8,8 @@
 // creator's world as the rules allow, each change refused with its reason. Two developer viewers
 // play two hours of the whole-map battle at the top speed through the server, each side on its
 // scripted orders: the armies march, both players end every hour alike, and the server compared
-// every turn and lost none.
+// every turn and lost none. Two games whose worlds differ both show the lost-synchronisation
+// window.
 #include "Base/ByteBuffer.h"
 #include "Base/ProgramVersion.h"
 #include "Net/NetFrame.h"
@@ -401,5 +402,70 @@ TEST(OnlineRun, TwoViewersPlayTwoHoursOfTheWholeMapBattleInStepEachOnItsOrders)
     EXPECT_GE(compared.last, 18000) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_TRUE(compared.everyTurn);
     EXPECT_EQ(log.find("sync lost"), std::string::npos);
+}
+} // namespace
+
+namespace
+{
+// The share of the rectangle's pixels whose colour channels differ by at most 8 between the two
+// pictures.
+double ShareAlike(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b, int32_t x0, int32_t y0,
+                  int32_t w, int32_t h)
+{
+    int32_t alike = 0;
+    for (int32_t y = y0; y < y0 + h; ++y)
+        for (int32_t x = x0; x < x0 + w; ++x)
+        {
+            const uint32_t p = a.Rgb(x, y), q = b.Rgb(x, y);
+            bool near = true;
+            for (int shift : {0, 8, 16})
+            {
+                const int d = static_cast<int>((p >> shift) & 0xFFu) - static_cast<int>((q >> shift) & 0xFFu);
+                near = near && d >= -8 && d <= 8;
+            }
+            alike += near ? 1 : 0;
+        }
+    return static_cast<double>(alike) / (w * h);
+}
+
+// Two games started online with the shipped set-up, whose worlds differ (the joiner's lacks the
+// map's mine fields): the server finds their checksums apart and both players are shown the
+// lost-synchronisation window, the same window the screen view draws for its key.
+TEST(OnlineRun, TwoGamesWhoseWorldsDifferBothShowTheLostSynchronisationWindow)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TTwoPlayers players;
+    WriteShippedSetupWith(players.joinerFolder, {{"USE_MINEFIELDS", "NO"}});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string options = " --headless --log-input --quit-after-frames 200 --screenshot OUTPUT/End.png "
+                                "--server-port " +
+                                std::to_string(serverPort);
+    players.Run("velmarra", "--online create" + options, "--online join" + options);
+    const std::string log = server.Finish();
+    EXPECT_NE(log.find("sync lost at turn "), std::string::npos) << log.substr(0, 4000);
+
+    const std::string window = players.creatorFolder.Path() + "/OUTPUT/Window.png";
+    const TestSupport::TProgramRun view = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view screen --screen MsgPanel --msgwin MSGWIN_DESYNC,1 --headless --quit-after-frames 5 --screenshot '" +
+            window + "'");
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    TestSupport::TScreenshot expected;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(window, expected));
+    for (const auto* player : {&players.creator, &players.joiner})
+    {
+        ASSERT_EQ(player->exitCode, 0) << player->err << log.substr(0, 4000);
+        const std::string folder =
+            player == &players.creator ? players.creatorFolder.Path() : players.joinerFolder.Path();
+        TestSupport::TScreenshot shot;
+        ASSERT_TRUE(TestSupport::ReadScreenshot(folder + "/OUTPUT/End.png", shot));
+        ASSERT_EQ(shot.width, expected.width);
+        // The window's line of text and its OK button, in the middle of the screen, are drawn as
+        // the screen view draws them (the window's ground lets the map through).
+        EXPECT_GT(ShareAlike(shot, expected, 350, 312, 580, 22), 0.9) << folder;
+        EXPECT_GT(ShareAlike(shot, expected, 572, 422, 136, 36), 0.9) << folder;
+    }
 }
 } // namespace

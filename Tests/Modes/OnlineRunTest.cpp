@@ -118,10 +118,15 @@ TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
             }
         }
     EXPECT_GT(compared, 0) << "the loaded replay never passed a reported tick again\n" << game.out;
-    // The comparison is not of units standing still: the infantry marches on its recorded order.
-    const TestSupport::TReportedUnit* infantry = reports[load - 1].Find("1st Infantry Battalion");
-    ASSERT_NE(infantry, nullptr);
-    EXPECT_GT(TestSupport::GroundDistance(*infantry, 93500.0f, 214500.0f), 20.0f);
+    // The comparison is not of units standing still: units set off on their recorded orders from
+    // where the quick save had them (slowly: the replay keeps the recorded game's speed, x8).
+    const std::vector<TestSupport::TReportedUnit>& later = reports[load - 1].units;
+    const std::vector<TestSupport::TReportedUnit>& saved = reports[load].units;
+    ASSERT_EQ(later.size(), saved.size());
+    int moved = 0;
+    for (size_t i = 0; i < later.size(); ++i)
+        moved += TestSupport::GroundDistance(later[i], saved[i].x, saved[i].y) > 0.5f ? 1 : 0;
+    EXPECT_GT(moved, 0);
 }
 
 TEST(OnlineRun, AViewerWhoseOpponentLeavesEndsItsGameInsteadOfWaitingForTurns)
