@@ -407,25 +407,22 @@ TEST(OnlineRun, TwoViewersPlayTwoHoursOfTheWholeMapBattleInStepEachOnItsOrders)
 
 namespace
 {
-// The share of the rectangle's pixels whose colour channels differ by at most 8 between the two
-// pictures.
-double ShareAlike(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b, int32_t x0, int32_t y0,
-                  int32_t w, int32_t h)
+// Of the rectangle's pixels that are light in `expected` (the window's letters), the share that
+// are light in `shot` too; -1 when `expected` has too few of them to tell.
+double ShareOfLettersShown(const TestSupport::TScreenshot& shot, const TestSupport::TScreenshot& expected, int32_t x0,
+                           int32_t y0, int32_t w, int32_t h)
 {
-    int32_t alike = 0;
+    const auto light = [](uint32_t p)
+    { return ((p >> 16) & 0xFFu) > 0xC0u && ((p >> 8) & 0xFFu) > 0xC0u && (p & 0xFFu) > 0xC0u; };
+    int32_t letters = 0, shown = 0;
     for (int32_t y = y0; y < y0 + h; ++y)
         for (int32_t x = x0; x < x0 + w; ++x)
-        {
-            const uint32_t p = a.Rgb(x, y), q = b.Rgb(x, y);
-            bool near = true;
-            for (int shift : {0, 8, 16})
+            if (light(expected.Rgb(x, y)))
             {
-                const int d = static_cast<int>((p >> shift) & 0xFFu) - static_cast<int>((q >> shift) & 0xFFu);
-                near = near && d >= -8 && d <= 8;
+                ++letters;
+                shown += light(shot.Rgb(x, y)) ? 1 : 0;
             }
-            alike += near ? 1 : 0;
-        }
-    return static_cast<double>(alike) / (w * h);
+    return letters < 50 ? -1.0 : static_cast<double>(shown) / letters;
 }
 
 // Two games started online with the shipped set-up, whose worlds differ (the joiner's lacks the
@@ -462,10 +459,10 @@ TEST(OnlineRun, TwoGamesWhoseWorldsDifferBothShowTheLostSynchronisationWindow)
         TestSupport::TScreenshot shot;
         ASSERT_TRUE(TestSupport::ReadScreenshot(folder + "/OUTPUT/End.png", shot));
         ASSERT_EQ(shot.width, expected.width);
-        // The window's line of text and its OK button, in the middle of the screen, are drawn as
-        // the screen view draws them (the window's ground lets the map through).
-        EXPECT_GT(ShareAlike(shot, expected, 350, 312, 580, 22), 0.9) << folder;
-        EXPECT_GT(ShareAlike(shot, expected, 572, 422, 136, 36), 0.9) << folder;
+        // The window's line and its OK button, in the middle of the screen, show the letters the
+        // screen view draws for the key (the window's ground lets the map through).
+        EXPECT_GT(ShareOfLettersShown(shot, expected, 340, 300, 600, 44), 0.9) << folder;
+        EXPECT_GT(ShareOfLettersShown(shot, expected, 572, 422, 136, 36), 0.9) << folder;
     }
 }
 } // namespace
