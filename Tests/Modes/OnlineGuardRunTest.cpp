@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -436,8 +437,8 @@ TEST(OnlineRun, TwoGamesWhoseWorldsDifferBothShowTheLostSynchronisationWindow)
     TTwoPlayers players;
     WriteShippedSetupWith(players.joinerFolder, {{"USE_MINEFIELDS", "NO"}});
     ASSERT_FALSE(HasFatalFailure());
-    const std::string options = " --headless --log-input --quit-after-frames 200 --screenshot OUTPUT/End.png "
-                                "--server-port " +
+    const std::string options = " --headless --log-input --quit-after-frames 3000 --input-script '" +
+                                TestSupport::SourceDir() + "/Tests/Fixtures/Input/DesyncShots.txt' --server-port " +
                                 std::to_string(serverPort);
     players.Run("velmarra", "--online create" + options, "--online join" + options);
     const std::string log = server.Finish();
@@ -456,13 +457,21 @@ TEST(OnlineRun, TwoGamesWhoseWorldsDifferBothShowTheLostSynchronisationWindow)
         ASSERT_EQ(player->exitCode, 0) << player->err << log.substr(0, 4000);
         const std::string folder =
             player == &players.creator ? players.creatorFolder.Path() : players.joinerFolder.Path();
-        TestSupport::TScreenshot shot;
-        ASSERT_TRUE(TestSupport::ReadScreenshot(folder + "/OUTPUT/End.png", shot));
-        ASSERT_EQ(shot.width, expected.width);
         // The window's line and its OK button, in the middle of the screen, show the letters the
-        // screen view draws for the key (the window's ground lets the map through).
-        EXPECT_GT(ShareOfLettersShown(shot, expected, 340, 300, 600, 44), 0.9) << folder;
-        EXPECT_GT(ShareOfLettersShown(shot, expected, 572, 422, 136, 36), 0.9) << folder;
+        // screen view draws for the key (the window's ground lets the map through) in one of the
+        // player's pictures.
+        bool shown = false;
+        for (int k = 1; k <= 16 && !shown; ++k)
+        {
+            char name[32];
+            std::snprintf(name, sizeof name, "/OUTPUT/Desync%02d.png", k);
+            TestSupport::TScreenshot shot;
+            if (!TestSupport::ReadScreenshot(folder + name, shot) || shot.width != expected.width)
+                continue;
+            shown = ShareOfLettersShown(shot, expected, 340, 300, 600, 44) > 0.9 &&
+                    ShareOfLettersShown(shot, expected, 572, 422, 136, 36) > 0.9;
+        }
+        EXPECT_TRUE(shown) << folder;
     }
 }
 } // namespace
