@@ -461,7 +461,7 @@ TEST(OnlineRun, TwoGamesWhoseWorldsDifferBothShowTheLostSynchronisationWindow)
         // screen view draws for the key (the window's ground lets the map through) in one of the
         // player's pictures.
         bool shown = false;
-        for (int k = 1; k <= 16 && !shown; ++k)
+        for (int k = 1; k <= 8 && !shown; ++k)
         {
             char name[32];
             std::snprintf(name, sizeof name, "/OUTPUT/Desync%02d.png", k);
