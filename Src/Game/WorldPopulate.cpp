@@ -449,15 +449,18 @@ void CGameWorld::CreateParatrooper(int32_t country, const TVec2& position)
 
 int32_t CGameWorld::CreateParatroopers()
 {
+    // A side drops no more paratroopers than its airfield holds, whoever made the list.
     for (const TDeployChange& entry : m_setup.battle.deployments)
     {
         if (entry.kind != DEPLOY_PARATROOPER)
             continue;
         const int32_t country = static_cast<int32_t>(entry.value);
-        CreateParatrooper(country, {static_cast<float>(entry.x), static_cast<float>(entry.y)});
         const int32_t side = GetCountrySide(country);
-        if (side == SIDE_ALLIES || side == SIDE_AXIS)
-            ++paratroopers[side];
+        if ((side != SIDE_ALLIES && side != SIDE_AXIS) ||
+            static_cast<int64_t>(paratroopers[side]) >= m_setup.battle.airfields[side].paratroopers)
+            continue;
+        CreateParatrooper(country, {static_cast<float>(entry.x), static_cast<float>(entry.y)});
+        ++paratroopers[side];
     }
     return 0;
 }

@@ -358,6 +358,22 @@ bool PointInDeployZone(const TDeployPolygon& zone, float x, float y)
     return true;
 }
 
+bool PointInFrontier(const TDeployPolygon& polygon, float x, float y)
+{
+    const std::vector<TVec2>& points = polygon.points;
+    if (points.size() < 3)
+        return false;
+    bool inside = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+    {
+        const TVec2& a = points[i];
+        const TVec2& b = points[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
 std::string OrdinalLabel(int32_t number)
 {
     const int32_t last = (number < 0 ? -(number % 10) : number % 10);

@@ -138,5 +138,8 @@ uint8_t DeployTerrainMask(int32_t arm);
 // Whether (x, y) lies in a deployment zone (every edge's cross product >= 0); an empty zone
 // holds nothing.
 bool PointInDeployZone(const TDeployPolygon& zone, float x, float y);
+// Whether (x, y) lies in a frontier polygon (even-odd: wound either way, not always convex);
+// fewer than three points hold nothing.
+bool PointInFrontier(const TDeployPolygon& polygon, float x, float y);
 // "%d%s": 1 "st", 2 "nd", 3 "rd", any other last digit "th" (so 11 gives "11st").
 std::string OrdinalLabel(int32_t number);

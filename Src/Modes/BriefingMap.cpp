@@ -66,20 +66,6 @@ int64_t Cross(const TPointI& a, const TPointI& b, const TPointI& p)
     return int64_t{b.x - a.x} * (p.y - a.y) - int64_t{b.y - a.y} * (p.x - a.x);
 }
 
-// Even-odd test: the frontier's polygons may be wound either way and need not be convex.
-bool PointInPolygon(const std::vector<TVec2>& points, float x, float y)
-{
-    bool inside = false;
-    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
-    {
-        const TVec2& a = points[i];
-        const TVec2& b = points[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
-}
-
 template <class TUnit> TUnit* Root(TUnit* unit)
 {
     while (unit && unit->parent)
@@ -300,8 +286,7 @@ bool CBriefingMap::InOtherSidesZone(float x, float y) const
 
 bool CBriefingMap::InFrontier(size_t index, float x, float y) const
 {
-    const std::vector<TVec2>& points = m_setup.battle.deployFrontier[index].points;
-    return points.size() >= 3 && PointInPolygon(points, x, y);
+    return PointInFrontier(m_setup.battle.deployFrontier[index], x, y);
 }
 
 int32_t CBriefingMap::LocalCountry() const

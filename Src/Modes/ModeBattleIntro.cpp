@@ -113,6 +113,9 @@ int CModeBattleIntro::Init()
     if (const int32_t result = OpenScreen(kScreenName); result != 0)
         return result;
     ReadBattle();
+    if (g_pSetup)
+        m_deployRules =
+            std::make_unique<CDeployChangeRules>(m_data, g_pSetup->battle, kMapWidth, m_mapHeight, m_data.localSide);
     SetUpScreenItems();
     BuildForcesList();
     if (m_map)
@@ -577,25 +580,6 @@ std::vector<TDeployChange> CModeBattleIntro::DeployChanges() const
     return changes;
 }
 
-bool CModeBattleIntro::ValidDeployChange(const TDeployChange& change) const
-{
-    if (change.kind > DEPLOY_PARATROOPER || change.value >= static_cast<uint32_t>(kBriefingCountries))
-        return false;
-    if (change.x < 0 || change.y < 0 || static_cast<float>(change.x) >= kMapWidth ||
-        static_cast<float>(change.y) >= m_mapHeight)
-        return false;
-    const auto read = static_cast<int64_t>(m_data.unitsRead);
-    switch (change.kind)
-    {
-    case DEPLOY_MOVED:
-        return change.unitIndex >= 0 && change.unitIndex < read;
-    case DEPLOY_GARRISON:
-        return change.unitIndex == -1;
-    default:
-        return change.unitIndex >= read;
-    }
-}
-
 void CModeBattleIntro::Confirm()
 {
     if (m_confirmed || m_state != BRIEFING_BRIEFING)
@@ -621,6 +605,9 @@ void CModeBattleIntro::Confirm()
     }
     if (g_pNetSession)
     {
+        // The server hands these back like the opponent's: they are this player's to take.
+        if (m_deployRules)
+            m_deployRules->ExpectOwn(changes);
         for (const TDeployChange& change : changes)
         {
             std::unique_ptr<TNetMsg> msg = CreateNetMsg(NETMSG_INIT_DEPLOY_CHANGE);
@@ -696,11 +683,15 @@ void CModeBattleIntro::OnNetEvent(const TNodeMsg& msg)
         change.value = words->words[2];
         change.x = static_cast<int32_t>(words->words[3]);
         change.y = static_cast<int32_t>(words->words[4]);
-        if (!ValidDeployChange(change))
+        const std::string refused = m_deployRules ? m_deployRules->Check(change) : "the briefing has no battle";
+        if (!refused.empty())
         {
-            std::fprintf(stderr,
-                         "ModeBattleIntro: a deployment change was dropped (unit %d, kind %u, country %u, %d, %d)\n",
-                         change.unitIndex, change.kind, change.value, change.x, change.y);
+            const std::string line = "refused (unit " + std::to_string(change.unitIndex) + ", kind " +
+                                     std::to_string(change.kind) + ", country " + std::to_string(change.value) +
+                                     " at " + std::to_string(change.x) + " " + std::to_string(change.y) +
+                                     "): " + refused;
+            std::fprintf(stderr, "ModeBattleIntro: a deployment change was %s\n", line.c_str());
+            m_manager.LogLine("deploy", line);
             return;
         }
         g_pSetup->battle.deployments.push_back(change);

@@ -6,14 +6,16 @@
 // and the game starts when every player is ready. BACK returns to the battle selection (online
 // after a question); a lost connection shows its window. The map takes the player's drags, drops
 // and clicks only while planning (before the confirm, with no question open). Changes received
-// from the server are checked before they join the set-up: a change no briefing could have made
-// is dropped and logged.
+// from the server are checked before they join the set-up: a change of this player's side that it
+// did not send, or one the other side's briefing could not have made, is refused and logged with
+// its reason.
 #pragma once
 
 #include "Base/Setup.h"
 #include "Graphics/DrawBlocks.h"
 #include "Modes/BriefingData.h"
 #include "Modes/BriefingMap.h"
+#include "Modes/DeployChangeRules.h"
 #include "Modes/Mode.h"
 
 #include <cstdint>
@@ -77,8 +79,6 @@ public:
     // The changes a confirm hands on, in order: moved units, placed garrisons, dropped
     // paratroopers.
     std::vector<TDeployChange> DeployChanges() const;
-    // Whether a change received from the server is one a briefing of this battle could make.
-    bool ValidDeployChange(const TDeployChange& change) const;
 
 private:
     bool NetworkGame() const;
@@ -103,6 +103,8 @@ private:
     int32_t m_timestamp = 0;
     CBriefingData m_data;
     std::unique_ptr<CBriefingMap> m_map;
+    // Judges the changes the server hands back; made once the battle is read.
+    std::unique_ptr<CDeployChangeRules> m_deployRules;
     float m_mapHeight = kMapWidth;
     float m_countdown = kDeployCountdown;
     uint8_t m_confirmed = 0;

@@ -175,6 +175,9 @@ std::unique_ptr<TTurnOrders> CNetClient::PopTurnOrders(uint32_t tick)
     // The records are played in file order, as the turns entered the recorded game's queue.
     if (Replaying())
         return m_recording.ReadNext(tick);
+    // The battle runs now, built with its deployment: the recording's head can say what it is.
+    if (!m_localGame && g_pSetup)
+        m_recording.WriteBattleInfo(*g_pSetup);
     // Strict first in, first out: the bundle's turn is not compared with the tick.
     return m_session->PopTurnOrders();
 }

@@ -39,6 +39,8 @@ public:
     void Update(float now);
 
     bool TurnReady() const override;
+    // The next turn's orders; online, the first one also heads the orders recording with the
+    // running battle (its battle, options and deployment are known by then).
     std::unique_ptr<TTurnOrders> PopTurnOrders(uint32_t tick) override;
     size_t SendTurnOrders(const TOrderList& pending, uint32_t tick) override;
     // A loaded game goes on as a local game: StartLocal from the loaded tick.

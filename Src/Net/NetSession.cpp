@@ -24,6 +24,10 @@ constexpr uint32_t kLagColourBadly = 0xFFFF0000u;
 // Where the first lag line is drawn, and the step between players' lines, in pixels.
 constexpr int32_t kLagLineTop = 50;
 constexpr int32_t kLagLineStep = 20;
+// The side values a player record may hold (the Allies, the Axis, the neutral side), and those a
+// player is seated on online.
+constexpr uint32_t kPlayerSides = 3;
+constexpr uint32_t kFightingSides = 2;
 } // namespace
 
 CNetSession::CNetSession(TNetSettings& settings, std::unique_ptr<CNetTransport> transport)
@@ -210,6 +214,13 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
     case NETMSG_NOTIF_PLAYERS_GAME_DATA:
     {
         const auto& players = static_cast<TNM_NotifPlayersGameData&>(*msg).players;
+        const auto badSlot =
+            std::find_if(players.begin(), players.end(), [](const TPlayerSlot& p) { return p.slot >= kPlayerSides; });
+        if (badSlot != players.end())
+        {
+            Refuse("a player list with side " + std::to_string(badSlot->slot));
+            break;
+        }
         m_playerCount = static_cast<int32_t>(std::min<size_t>(players.size(), kMaxPlayers));
         for (int32_t i = 0; i < m_playerCount; ++i)
         {
@@ -223,6 +234,13 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
     case NETMSG_SET_PLAYER_GAME_DATA:
     {
         const auto& data = static_cast<TNM_SetPlayerGameData&>(*msg);
+        // Online the server seats the player on one of the two fighting sides; a local game takes
+        // the set-up's side as it stands (neutral to watch, or none yet).
+        if (data.first >= static_cast<uint32_t>(kMaxPlayers) || (m_transport && data.second >= kFightingSides))
+        {
+            Refuse("player " + std::to_string(data.first) + " seated on side " + std::to_string(data.second));
+            break;
+        }
         m_localPlayer = static_cast<int32_t>(data.first);
         m_settings.localSide = static_cast<int32_t>(data.second);
         // The battle is played, and its recording headed, on the side the server gave.
@@ -244,10 +262,6 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         // Every player plays with the options the game was started with.
         if (g_pSetup)
             ApplyBattleSettings(start.settings, *g_pSetup);
-        // The game's battle is known now (a joiner learns it only here): the recording's head
-        // goes before the start bundles.
-        if (RecordingOrders() && g_pSetup)
-            m_recording->WriteBattleInfo(*g_pSetup);
         StartTurns(CurrentGameTick());
         Notify(MSG_NEV_GAME_STARTED);
         m_gameRunning = 1;
@@ -562,6 +576,12 @@ void CNetSession::OnPingAnswer()
         msg->second = milliseconds;
         SendMsg(std::move(msg));
     }
+}
+
+void CNetSession::Refuse(const std::string& what)
+{
+    m_lastError = "refused " + what;
+    std::fprintf(stderr, "Network: refused %s\n", what.c_str());
 }
 
 void CNetSession::ProtocolError(const std::string& why)

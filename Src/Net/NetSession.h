@@ -211,6 +211,8 @@ private:
     void DrawLagLines();
     // Closes the connection over a fault of the other side: reported, listener told, dropped.
     void ProtocolError(const std::string& why);
+    // Leaves a message that breaks the game's rules unheard: reported, the connection kept.
+    void Refuse(const std::string& what);
     void Notify(int32_t kind, void* data = nullptr);
     void OnPingAnswer();
     TNetPlayer* PlayerAt(uint32_t index);

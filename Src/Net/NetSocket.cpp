@@ -3,6 +3,8 @@
 #include "Base/ByteBuffer.h"
 #include "Platform/TcpSocket.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr size_t kReceiveChunk = 8192;
@@ -32,10 +34,13 @@ void CNetSocket::Receive()
 {
     if (m_handle == Platform::kNoSocket)
         return;
+    // A server that keeps the socket full can neither hold the program in one event nor grow the
+    // reader's buffer without end: the rest waits for the next read event.
     uint8_t chunk[kReceiveChunk];
-    for (;;)
+    for (size_t taken = 0; taken < kReceivePerEvent;)
     {
-        const Platform::TTcpTransfer got = Platform::TcpReceive(m_handle, chunk, sizeof chunk);
+        const Platform::TTcpTransfer got =
+            Platform::TcpReceive(m_handle, chunk, std::min(sizeof chunk, kReceivePerEvent - taken));
         m_reader.Append(chunk, got.bytes);
         if (got.closed)
         {
@@ -46,6 +51,7 @@ void CNetSocket::Receive()
         }
         if (got.bytes == 0)
             return;
+        taken += got.bytes;
     }
 }
 

@@ -28,9 +28,11 @@ public:
     // has its events posted as the window's socket notification; false, with the reason, when
     // the address does not parse or no socket can be made.
     bool Connect(const char* address, uint16_t port, std::string& error) override;
-    // Reads every byte that has arrived into the frame reader; a reset connection sets the
-    // broken flag, a closed one only stops the reading.
+    // Reads what has arrived, at most kReceivePerEvent bytes (the rest waits for the next read
+    // event), into the frame reader; a reset connection sets the broken flag, a closed one only
+    // stops the reading.
     void Receive() override;
+    static constexpr size_t kReceivePerEvent = 256 * 1024;
     CNetFrameReader* Incoming() override { return &m_reader; }
     // Frames the message and sends it, or queues the frame behind those still waiting. A
     // message too large for one frame is not sent and breaks the connection (the peers would

@@ -3,6 +3,7 @@
 #include "Base/ByteBuffer.h"
 #include "Base/Setup.h"
 #include "Base/TextFormat.h"
+#include "Net/BattleSettings.h"
 
 #include <utility>
 #include <vector>
@@ -11,6 +12,65 @@ namespace
 {
 // A bundle's frame is built in a buffer of this size first; a larger bundle grows it.
 constexpr int32_t kFrameBufferBytes = 2048;
+// The bytes of one deployment change in the head: unit, kind, country, x, y.
+constexpr uint64_t kDeployChangeBytes = 20;
+
+void WriteBattleSettings(TDataFile& file, const TBattleSettings& settings)
+{
+    const uint8_t options[] = {settings.option1, settings.option2, settings.option3};
+    WriteDataFile(file, sizeof options, options);
+    WriteDataU32(file, settings.setting4);
+    WriteDataU32(file, settings.setting5);
+    WriteDataF32(file, settings.setting6);
+    WriteDataU32(file, settings.setting7);
+}
+
+bool ReadBattleSettings(TDataFile& file, TBattleSettings& settings)
+{
+    uint8_t options[3] = {};
+    if (ReadDataFile(file, sizeof options, options) != 0 || ReadDataU32(file, settings.setting4) != 0 ||
+        ReadDataU32(file, settings.setting5) != 0 || ReadDataF32(file, settings.setting6) != 0 ||
+        ReadDataU32(file, settings.setting7) != 0)
+        return false;
+    settings.option1 = options[0];
+    settings.option2 = options[1];
+    settings.option3 = options[2];
+    return true;
+}
+
+void WriteDeployChanges(TDataFile& file, const std::vector<TDeployChange>& changes)
+{
+    WriteDataU32(file, static_cast<uint32_t>(changes.size()));
+    for (const TDeployChange& change : changes)
+    {
+        WriteDataU32(file, static_cast<uint32_t>(change.unitIndex));
+        WriteDataU32(file, change.kind);
+        WriteDataU32(file, change.value);
+        WriteDataU32(file, static_cast<uint32_t>(change.x));
+        WriteDataU32(file, static_cast<uint32_t>(change.y));
+    }
+}
+
+// The count comes from the file: it is held to the bytes the file still holds before anything is
+// allocated for it.
+bool ReadDeployChanges(TDataFile& file, std::vector<TDeployChange>& changes)
+{
+    uint32_t count = 0;
+    if (ReadDataU32(file, count) != 0 || count > DataFileBytesLeft(file) / kDeployChangeBytes)
+        return false;
+    changes.assign(count, TDeployChange{});
+    for (TDeployChange& change : changes)
+    {
+        uint32_t unit = 0, x = 0, y = 0;
+        if (ReadDataU32(file, unit) != 0 || ReadDataU32(file, change.kind) != 0 ||
+            ReadDataU32(file, change.value) != 0 || ReadDataU32(file, x) != 0 || ReadDataU32(file, y) != 0)
+            return false;
+        change.unitIndex = static_cast<int32_t>(unit);
+        change.x = static_cast<int32_t>(x);
+        change.y = static_cast<int32_t>(y);
+    }
+    return true;
+}
 } // namespace
 
 std::string OrdersRecordingPath(const char* name)
@@ -41,16 +101,25 @@ void COrdersRecording::WriteBattleInfo(const CSetup& setup)
     if (!m_writing || m_headWritten || !m_file.loose || m_file.error)
         return;
     setup.SaveBattleInfo(m_file);
+    WriteBattleSettings(m_file, BattleSettingsOf(setup));
+    WriteDeployChanges(m_file, setup.battle.deployments);
     m_headWritten = true;
+    for (const CByteBuffer& frame : m_held)
+        frame.SaveToFile(m_file);
+    m_held.clear();
 }
 
 void COrdersRecording::Record(const TNM_GameOrders& bundle)
 {
-    if (!Recording())
+    if (!m_writing || !m_file.loose || m_file.error)
         return;
     CByteBuffer frame(kFrameBufferBytes);
-    if (WriteNetFrame(bundle, frame))
+    if (!WriteNetFrame(bundle, frame))
+        return;
+    if (m_headWritten)
         frame.SaveToFile(m_file);
+    else
+        m_held.push_back(std::move(frame));
 }
 
 void COrdersRecording::OpenForReplay(const std::string& path, uint8_t& singlePlayer, CSetup* setup)
@@ -68,11 +137,17 @@ void COrdersRecording::OpenForReplay(const std::string& path, uint8_t& singlePla
     // they should.
     CSetup scratch;
     CSetup& battle = setup ? *setup : scratch;
-    if (battle.LoadBattleInfo(m_file) != 0)
+    TBattleSettings settings;
+    std::vector<TDeployChange> deployments;
+    if (battle.LoadBattleInfo(m_file) != 0 || !ReadBattleSettings(m_file, settings) ||
+        !ReadDeployChanges(m_file, deployments))
     {
         Finish();
         return;
     }
+    // The recorded game's options and deployment are the ones replayed.
+    ApplyBattleSettings(settings, battle);
+    battle.battle.deployments = std::move(deployments);
     singlePlayer = head;
 }
 
@@ -148,6 +223,7 @@ void COrdersRecording::Close()
 {
     CloseDataFile(m_file);
     m_next.reset();
+    m_held.clear();
     m_file.error = 0;
     m_file.usePack = 1;
     m_writing = false;

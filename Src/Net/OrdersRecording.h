@@ -1,7 +1,10 @@
 // The orders recording of an online game and its replay. A recording is "OUTPUT/" + a name: a u8
 // head (the client's single-player flag when it opened), the battle's head record (battle text,
-// local side, bridge guardians, time-zoom mode), then one record per bundle that entered the turn
-// queue: u32 n and n bytes holding one whole order-bundle frame. A replay reads the head back and
+// local side, bridge guardians, time-zoom mode, the seven battle options a game start carries,
+// and the deployment changes: u32 count, then unit, kind, country, x, y as 32-bit words each),
+// then one record per bundle that entered the turn queue: u32 n and n bytes holding one whole
+// order-bundle frame. The head is written once the battle runs, when its deployment is known: the
+// bundles queued before it wait in memory and follow it. A replay reads the head back and
 // hands out the records' bundles one a tick; a missing, short or damaged record finishes it, and
 // from then on every turn is empty. A replay restarted for a loaded game first passes over the
 // records of the turns that game already played. Nothing read from the file is trusted: sizes are checked
@@ -9,6 +12,7 @@
 // through the program's file layer (loose files only); main thread only.
 #pragma once
 
+#include "Base/ByteBuffer.h"
 #include "Base/DataFile.h"
 #include "Game/TurnLink.h"
 #include "Net/NetFrame.h"
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CSetup;
 
@@ -45,18 +50,19 @@ public:
     // Opens `path` for writing (its folder made when missing) and writes the one-byte head; a file
     // that cannot be made leaves the recording failed and silent.
     void OpenForWriting(const std::string& path, uint8_t singlePlayer);
-    // Writes the battle's head record; called at the game's start, before its first bundle. Only
-    // the first call writes: the head is written once.
+    // Writes the battle's head record from the set-up of the running battle (its battle, options
+    // and deployment), then the records held until now. Only the first call writes.
     void WriteBattleInfo(const CSetup& setup);
-    // Appends one bundle's frame as a record; nothing before the battle's head record (the file
-    // would not read back) and nothing once writing failed.
+    // Appends one bundle's frame as a record, or holds it until the head is written; nothing once
+    // writing failed.
     void Record(const TNM_GameOrders& bundle);
     // The recording is open, its head written and no write has failed.
     bool Recording() const { return m_writing && m_headWritten && m_file.loose && !m_file.error; }
 
     // Opens `path` for a replay and reads the one-byte head into `singlePlayer`, then the battle's
-    // head record into `setup` (when given); a missing or short head finishes the replay at once
-    // and leaves both unchanged.
+    // head record into `setup` (when given: its battle text, side, options and deployment); a
+    // missing, short or damaged head finishes the replay at once and leaves `singlePlayer`
+    // unchanged.
     void OpenForReplay(const std::string& path, uint8_t& singlePlayer, CSetup* setup);
     // Passes over the records of the turns a game loaded at `tick` already played (turn <= tick),
     // so that the next ReadNext hands out the first record of a later turn; a replay from the
@@ -79,6 +85,8 @@ private:
     void Finish();
 
     TDataFile m_file;
+    // The frames recorded before the head, in order.
+    std::vector<CByteBuffer> m_held;
     // The first record after the skipped turns, read ahead and handed out by the next ReadNext.
     std::unique_ptr<TTurnOrders> m_next;
     bool m_writing = false;

@@ -210,18 +210,21 @@ TEST_F(WorldPopulate, AGarrisonGivesTheSettlementItStandsInItsCountryAndSide)
     EXPECT_EQ(node.entity->gameEntity->side, SIDE_AXIS);
 }
 
-TEST_F(WorldPopulate, ParatroopersOfCountriesWithoutOneAreSkippedAndTheOthersCountedBySide)
+TEST_F(WorldPopulate, ParatroopersOfCountriesWithoutOneAreSkippedAndTheOthersCountedBySideUpToItsAirfield)
 {
-    m_setup.battle.deployments = {{10, DEPLOY_PARATROOPER, kUsa, 1000, 1000},
-                                  {11, DEPLOY_PARATROOPER, kOther, 2000, 2000},
-                                  {12, DEPLOY_PARATROOPER, kGer, 3000, 3000}};
+    // The Allies' airfield holds one paratrooper, the Axis' two: the list asks for more of both.
+    m_setup.battle.airfields[SIDE_ALLIES].paratroopers = 1;
+    m_setup.battle.airfields[SIDE_AXIS].paratroopers = 2;
+    ASSERT_EQ(GetCountrySide(static_cast<int32_t>(kOther)), SIDE_AXIS) << "the fixture's country without paratroopers";
+    m_setup.battle.deployments = {{10, DEPLOY_PARATROOPER, kOther, 2000, 2000},
+                                  {11, DEPLOY_PARATROOPER, kUsa, 1000, 1000},
+                                  {12, DEPLOY_PARATROOPER, kGer, 3000, 3000},
+                                  {13, DEPLOY_PARATROOPER, kUsa, 4000, 4000},
+                                  {14, DEPLOY_PARATROOPER, kGer, 5000, 5000}};
     EXPECT_EQ(m_world->CreateParatroopers(), 0);
-    EXPECT_EQ(Count(ENT_BATTALION), 2);
+    EXPECT_EQ(Count(ENT_BATTALION), 2) << "one of each side: the second of each is beyond its airfield";
     EXPECT_EQ(m_world->paratroopers[SIDE_ALLIES], 1u);
-    const int32_t otherSide = GetCountrySide(static_cast<int32_t>(kOther));
-    const uint32_t counted = otherSide == SIDE_ALLIES || otherSide == SIDE_AXIS ? 1u : 0u;
-    EXPECT_EQ(m_world->paratroopers[SIDE_ALLIES] + m_world->paratroopers[SIDE_AXIS], 2u + counted)
-        << "a skipped record still counts for its country's side";
+    EXPECT_EQ(m_world->paratroopers[SIDE_AXIS], 2u) << "a skipped record still counts for its country's side";
 }
 
 TEST_F(WorldPopulate, AMineFieldOutsideTheAreaIsSkippedAndTheNextIsMadeWhereItsRecordSays)

@@ -493,30 +493,46 @@ TEST_F(BattleIntroMode, AnOnlineConfirmSendsEachChangeThenReadinessAndStoresNoth
     EXPECT_EQ(m_sent.ids.size(), 3u);
 }
 
-TEST_F(BattleIntroMode, ChangesFromTheServerAreStoredOnlyWhenABriefingCouldHaveMadeThem)
+// One change the server hands back, and whether the battle takes it.
+struct TChangeBack
 {
-    Open(2);
-    struct TCase
-    {
-        const char* what;
-        TDeployChange change;
-        bool stored;
-    };
-    const TCase cases[] = {
-        {"moved unit", {3, DEPLOY_MOVED, kUSA, 91000, 211000}, true},
-        {"garrison", {-1, DEPLOY_GARRISON, 1, 88000, 205000}, true},
-        {"paratroopers", {6, DEPLOY_PARATROOPER, kUSA, 86000, 207000}, true},
-        {"kind 3", {3, 3, kUSA, 91000, 211000}, false},
-        {"country 9", {3, DEPLOY_MOVED, 9, 91000, 211000}, false},
-        {"x off the map", {3, DEPLOY_MOVED, kUSA, -1, 211000}, false},
-        {"y off the map", {3, DEPLOY_MOVED, kUSA, 91000, 400000}, false},
-        {"moved unit never read", {6, DEPLOY_MOVED, kUSA, 91000, 211000}, false},
-        {"moved unit -1", {-1, DEPLOY_MOVED, kUSA, 91000, 211000}, false},
-        {"garrison with a unit", {0, DEPLOY_GARRISON, 7, 88000, 205000}, false},
-        {"paratroopers among the units read", {5, DEPLOY_PARATROOPER, kUSA, 86000, 207000}, false},
+    const char* what;
+    TDeployChange change;
+    bool stored;
+};
+
+// The server hands back this player's own changes among the opponent's: the Allies player takes
+// its own once each and only those of its side, and the Axis' only as an Axis briefing could make
+// them.
+TEST_F(BattleIntroMode, ChangesFromTheServerAreStoredOnlyWhenTheirSidesBriefingMadeThem)
+{
+    CModeBattleIntro& mode = Open(2);
+    TBriefingUnit& moved = *mode.Data().units[3];
+    moved.moved = 1;
+    moved.x = 91000;
+    moved.y = 211000;
+    Command("CONTINUE");
+    constexpr uint32_t kGER = 1;
+    const TChangeBack cases[] = {
+        {"this player's move coming back", {3, DEPLOY_MOVED, kUSA, 91000, 211000}, true},
+        {"this player's move a second time", {3, DEPLOY_MOVED, kUSA, 91000, 211000}, false},
+        {"a move of this player's battalion it never made", {1, DEPLOY_MOVED, kUSA, 80000, 195000}, false},
+        {"paratroopers of this player's side it never dropped", {6, DEPLOY_PARATROOPER, kUSA, 86000, 207000}, false},
+        {"this player's battalion under the opponent's flag", {3, DEPLOY_MOVED, kGER, 104000, 212000}, false},
+        {"the opponent's move", {4, DEPLOY_MOVED, kGER, 104000, 212000}, true},
+        {"the opponent's battalion moved again", {4, DEPLOY_MOVED, kGER, 101000, 212000}, false},
+        {"the opponent's drop", {6, DEPLOY_PARATROOPER, kGER, 106000, 200000}, true},
+        {"a drop beyond the opponent's one paratrooper", {7, DEPLOY_PARATROOPER, kGER, 106000, 216000}, false},
+        {"a garrison the opponent may not place", {-1, DEPLOY_GARRISON, kGER, 88000, 205000}, false},
+        {"kind 3", {4, 3, kGER, 104000, 212000}, false},
+        {"country 9", {4, DEPLOY_MOVED, 9, 104000, 212000}, false},
+        {"x off the map", {4, DEPLOY_MOVED, kGER, -1, 212000}, false},
+        {"y off the map", {4, DEPLOY_MOVED, kGER, 104000, 400000}, false},
+        {"moved unit never read", {6, DEPLOY_MOVED, kGER, 104000, 212000}, false},
+        {"drop among the units read", {5, DEPLOY_PARATROOPER, kGER, 106000, 216000}, false},
     };
     std::vector<TDeployChange> expected;
-    for (const TCase& c : cases)
+    for (const TChangeBack& c : cases)
     {
         DeployChangeBack(c.change);
         if (c.stored)
@@ -524,6 +540,35 @@ TEST_F(BattleIntroMode, ChangesFromTheServerAreStoredOnlyWhenABriefingCouldHaveM
         ASSERT_EQ(m_setup.battle.deployments.size(), expected.size()) << c.what;
         if (c.stored)
             EXPECT_TRUE(SameChange(m_setup.battle.deployments.back(), c.change)) << c.what;
+    }
+}
+
+// Played as the Axis, the Allies' garrisons and drops are held to the Allies' limits and ground.
+TEST_F(BattleIntroMode, TheOpponentsGarrisonsAndDropsKeepToItsLimitsAndItsGround)
+{
+    Open(2, SIDE_AXIS);
+    const TChangeBack cases[] = {
+        {"a garrison in Varennes", {-1, DEPLOY_GARRISON, kUSA, 88000, 205000}, true},
+        {"a second garrison in Varennes", {-1, DEPLOY_GARRISON, kUSA, 88000, 205000}, false},
+        {"a garrison where no place stands", {-1, DEPLOY_GARRISON, kUSA, 89000, 205000}, false},
+        {"a garrison naming a unit", {0, DEPLOY_GARRISON, kUSA, 92000, 215000}, false},
+        {"a garrison in Orly", {-1, DEPLOY_GARRISON, kUSA, 92000, 215000}, true},
+        {"a drop in the Axis zone", {6, DEPLOY_PARATROOPER, kUSA, 105000, 200000}, false},
+        {"a drop outside the playing area", {6, DEPLOY_PARATROOPER, kUSA, 86000, 190000}, false},
+        {"a first drop", {6, DEPLOY_PARATROOPER, kUSA, 86000, 207000}, true},
+        {"a drop 1 km from it", {7, DEPLOY_PARATROOPER, kUSA, 87000, 207000}, false},
+        {"a second drop", {7, DEPLOY_PARATROOPER, kUSA, 86000, 212000}, true},
+        {"a third drop of two", {8, DEPLOY_PARATROOPER, kUSA, 82000, 218000}, false},
+        {"a move of a reinforcement", {5, DEPLOY_MOVED, kUSA, 82000, 196000}, false},
+        {"a move of a regiment's battalion", {1, DEPLOY_MOVED, kUSA, 82000, 196000}, true},
+    };
+    std::vector<TDeployChange> expected;
+    for (const TChangeBack& c : cases)
+    {
+        DeployChangeBack(c.change);
+        if (c.stored)
+            expected.push_back(c.change);
+        ASSERT_EQ(m_setup.battle.deployments.size(), expected.size()) << c.what;
     }
 }
 

@@ -354,6 +354,8 @@ class PreGameRoom : public NetLobbyModes
 protected:
     // The session is in a room of two on kBattle with `players` (name, side) and plays as
     // player `local` on side `localSide`.
+    // The server seats the player only on a fighting side: a side beyond them stands as the
+    // player's own set-up gave it (a watcher's neutral side, or worse).
     void Room(std::vector<TPlayerSlot> players, uint32_t local = 0, uint32_t localSide = 0)
     {
         auto joined = std::make_unique<TNM_JoinedToGame>();
@@ -361,8 +363,9 @@ protected:
         m_session.DispatchMsg(std::move(joined));
         auto place = std::make_unique<TNM_SetPlayerGameData>();
         place->first = local;
-        place->second = localSide;
+        place->second = std::min(localSide, 1u);
         m_session.DispatchMsg(std::move(place));
+        m_settings.localSide = static_cast<int32_t>(localSide);
         Players(std::move(players));
     }
     void Players(std::vector<TPlayerSlot> players)
@@ -490,7 +493,10 @@ TEST_F(PreGameRoom, SwappingSidesAsksForTheOtherSideOrMinusOne)
 
 TEST_F(PreGameRoom, PlayerLinesShowNameSideAndARightAlignedPing)
 {
-    Room({{0, "Anselm"}, {5, "Brigitte"}});
+    // A list with a side nobody plays is refused whole by the session: the room shows the list
+    // before it.
+    Room({{0, "Anselm"}, {1, "Brigitte"}});
+    Players({{0, "Anselm"}, {5, "Brigitte"}});
     auto ping = std::make_unique<TNM_NotifyPing>();
     ping->first = 1;
     ping->second = 143;
@@ -499,7 +505,7 @@ TEST_F(PreGameRoom, PlayerLinesShowNameSideAndARightAlignedPing)
     ASSERT_EQ(mode.LineCount(), 2u);
     EXPECT_EQ(mode.PlayerText(0)->Text(), CModePreGameRoom::PlayerLineText("Anselm", 0));
     EXPECT_NE(mode.PlayerText(0)->Text().find(SideDisplayName(0)), std::string::npos);
-    EXPECT_EQ(mode.PlayerText(1)->Text(), "Brigitte   <INVALID>");
+    EXPECT_EQ(mode.PlayerText(1)->Text(), CModePreGameRoom::PlayerLineText("Brigitte", 1));
 
     Frame(10);
     // The first frame pings the server, once.

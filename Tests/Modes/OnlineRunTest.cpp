@@ -8,6 +8,7 @@
 // --online create and join go through the skip-menus mode into the game the server starts. A battle that ends on its
 // first tick shows both players their result, and only its winner reports the end to the server, as it does when the
 // other player, met through the menus and the lobby, surrenders.
+#include "OnlineRunSupport.h"
 #include "QuickEndBattle.h"
 #include "TestSupport.h"
 #include "UnitsReport.h"
@@ -15,137 +16,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace
 {
+using OnlineRunSupport::CServerRun;
+using OnlineRunSupport::Joined;
+using OnlineRunSupport::TTwoPlayers;
+
 constexpr const char* kBattle = "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT "
                                 "--game-hours 1 --particles off";
-
-// The run folder's game server on a port the system picks, ending once its one game has ended.
-// A thread reads its output as it comes: a line a turn would fill the pipe and stop the server.
-// Once the players have ended, the server gets a grace time to end too; past it, the test stops
-// it, so that a game that never ended fails the test with the server's log instead of hanging it
-// (the ten-minute limit is only a backstop for a test that never asks).
-class CServerRun
-{
-public:
-    CServerRun()
-    {
-        // The shell's first line is its process id, which `exec` hands to `timeout`: a stop sent
-        // there reaches the server.
-        const std::string command = "cd '" + TestSupport::RunDir() +
-                                    "' && echo $$ && exec timeout 600 ./velmarra-server --port 0 "
-                                    "--exit-after-games 1 2>&1";
-        m_pipe = popen(command.c_str(), "r");
-        if (m_pipe)
-            m_reader = std::thread([this] { ReadAll(); });
-    }
-    ~CServerRun() { Finish(); }
-
-    // The port from the server's first line; 0 when it did not start.
-    int Port()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ended || m_log.find('\n') != std::string::npos; });
-        const std::string prefix = "velmarra-server listening on port ";
-        return m_log.rfind(prefix, 0) == 0 ? std::atoi(m_log.c_str() + prefix.size()) : 0;
-    }
-    // Everything the server printed, once it has ended or been stopped after the grace time.
-    const std::string& Finish()
-    {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_changed.wait_for(lock, std::chrono::seconds(kGraceSeconds), [this] { return m_ended; }) && m_pid > 0)
-            {
-                m_log += "(the server had not ended " + std::to_string(kGraceSeconds) +
-                         " s after the players: the test stopped it)\n";
-                kill(m_pid, SIGTERM);
-            }
-        }
-        if (m_reader.joinable())
-            m_reader.join();
-        if (m_pipe)
-            pclose(m_pipe);
-        m_pipe = nullptr;
-        return m_log;
-    }
-
-private:
-    static constexpr int kGraceSeconds = 120;
-
-    void ReadAll()
-    {
-        char line[1024];
-        bool first = true;
-        while (std::fgets(line, sizeof line, m_pipe))
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (first)
-                m_pid = static_cast<pid_t>(std::atoi(line));
-            else
-                m_log += line;
-            first = false;
-            m_changed.notify_all();
-        }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ended = true;
-        m_changed.notify_all();
-    }
-
-    FILE* m_pipe = nullptr;
-    std::thread m_reader;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    pid_t m_pid = 0;
-    bool m_ended = false;
-    std::string m_log;
-};
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
-
-// The two players' run folders, and their programs run at the same time.
-struct TTwoPlayers
-{
-    TTwoPlayers()
-    {
-        for (const TestSupport::CTempFolder* folder : {&creatorFolder, &joinerFolder})
-        {
-            TestSupport::LinkRunFolderData(folder->Path());
-            std::filesystem::create_directories(folder->Path() + "/OUTPUT");
-        }
-    }
-    void Run(const std::string& program, const std::string& creatorArguments, const std::string& joinerArguments)
-    {
-        std::thread creatorThread(
-            [&] { creator = TestSupport::RunInstalledProgram(program, creatorFolder.Path(), creatorArguments); });
-        std::thread joinerThread(
-            [&] { joiner = TestSupport::RunInstalledProgram(program, joinerFolder.Path(), joinerArguments); });
-        creatorThread.join();
-        joinerThread.join();
-    }
-
-    TestSupport::CTempFolder creatorFolder, joinerFolder;
-    TestSupport::TProgramRun creator, joiner;
-};
 
 TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
 {
@@ -233,10 +118,15 @@ TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
             }
         }
     EXPECT_GT(compared, 0) << "the loaded replay never passed a reported tick again\n" << game.out;
-    // The comparison is not of units standing still: the infantry marches on its recorded order.
-    const TestSupport::TReportedUnit* infantry = reports[load - 1].Find("1st Infantry Battalion");
-    ASSERT_NE(infantry, nullptr);
-    EXPECT_GT(TestSupport::GroundDistance(*infantry, 93500.0f, 214500.0f), 20.0f);
+    // The comparison is not of units standing still: units set off on their recorded orders from
+    // where the quick save had them (slowly: the replay keeps the recorded game's speed, x8).
+    const std::vector<TestSupport::TReportedUnit>& later = reports[load - 1].units;
+    const std::vector<TestSupport::TReportedUnit>& saved = reports[load].units;
+    ASSERT_EQ(later.size(), saved.size());
+    int moved = 0;
+    for (size_t i = 0; i < later.size(); ++i)
+        moved += TestSupport::GroundDistance(later[i], saved[i].x, saved[i].y) > 0.5f ? 1 : 0;
+    EXPECT_GT(moved, 0);
 }
 
 TEST(OnlineRun, AViewerWhoseOpponentLeavesEndsItsGameInsteadOfWaitingForTurns)

@@ -268,6 +268,49 @@ TEST_F(NetSessionFixture, PlayerIndicesFromTheServerStayInsideTheRecords)
     EXPECT_FALSE(session->Dropped());
 }
 
+// A server that seats the player on a side nobody plays, or lists such a side, is not heard: the
+// player keeps its place and side, and the connection stays.
+TEST_F(NetSessionFixture, SidesBeyondThoseThatPlayAreRefused)
+{
+    CSetup setup;
+    CSetup* previous = g_pSetup;
+    g_pSetup = &setup;
+    auto session = Online();
+    TNM_SetPlayerGameData seat;
+    seat.first = 1;
+    seat.second = 1;
+    Receive(*session, seat);
+    ASSERT_EQ(session->LocalPlayer(), 1);
+    ASSERT_EQ(setup.profile.localSide, 1);
+    struct TCase
+    {
+        const char* what;
+        uint32_t player, side;
+    };
+    const TCase seats[] = {
+        {"side 7", 0, 7}, {"the neutral side", 0, 2}, {"side -1", 0, 0xFFFFFFFFu}, {"player 16", 16, 0}};
+    for (const TCase& c : seats)
+    {
+        seat.first = c.player;
+        seat.second = c.side;
+        Receive(*session, seat);
+        EXPECT_EQ(session->LocalPlayer(), 1) << c.what;
+        EXPECT_EQ(setup.profile.localSide, 1) << c.what;
+        EXPECT_EQ(session->LocalSide(), 1) << c.what;
+        EXPECT_NE(session->LastError().find("refused player"), std::string::npos) << c.what;
+    }
+    TNM_NotifPlayersGameData players;
+    players.players = {{0, "Ada"}, {7, "Bob"}};
+    Receive(*session, players);
+    EXPECT_EQ(session->PlayerCount(), 0) << "a list with side 7 is not taken";
+    players.players[1].slot = 1;
+    Receive(*session, players);
+    EXPECT_EQ(session->PlayerCount(), 2);
+    EXPECT_FALSE(session->Dropped());
+    session.reset();
+    g_pSetup = previous;
+}
+
 TEST_F(NetSessionFixture, PingsAreAnsweredAndTimeOut)
 {
     auto session = Online();

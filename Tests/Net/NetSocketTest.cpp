@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,4 +167,41 @@ TEST(NetSocket, AMessageTooLargeForOneFrameIsNotSentAndBreaksTheLink)
     link.client->Send(TOversized());
     EXPECT_TRUE(link.client->Broken());
     EXPECT_EQ(link.client->PendingFrames(), 0u);
+}
+
+TEST(NetSocket, OneReadEventTakesABoundedShareOfAFloodAndTheNextEventsTakeTheRest)
+{
+    TLink link;
+    ASSERT_NE(link.server, Platform::kNoSocket);
+    // The server sends four times what one event takes, as fast as the socket goes.
+    CByteBuffer frame;
+    ASSERT_TRUE(WriteNetFrame(*Chat(std::string(1000, 'x')), frame));
+    const size_t frameBytes = static_cast<size_t>(frame.WritePosition());
+    const size_t frames = 4 * CNetSocket::kReceivePerEvent / frameBytes;
+    std::vector<uint8_t> flood;
+    for (size_t i = 0; i < frames; ++i)
+        flood.insert(flood.end(), frame.Data(), frame.Data() + frameBytes);
+    // As much as the connection holds goes out before the first read.
+    size_t sent = 0;
+    for (size_t got = 1; got > 0 && sent < flood.size();)
+    {
+        got = Platform::TcpSend(link.server, flood.data() + sent, flood.size() - sent).bytes;
+        sent += got;
+    }
+    size_t received = 0;
+    size_t mostInOneEvent = 0;
+    for (int i = 0; i < 100000 && received < flood.size(); ++i)
+    {
+        if (sent < flood.size())
+            sent += Platform::TcpSend(link.server, flood.data() + sent, flood.size() - sent).bytes;
+        Platform::TcpPoll({link.client->Handle()}, 5);
+        const size_t before = link.client->Reader().Buffered();
+        link.client->Receive();
+        const size_t taken = link.client->Reader().Buffered() - before;
+        mostInOneEvent = std::max(mostInOneEvent, taken);
+        received += taken;
+    }
+    EXPECT_EQ(received, flood.size());
+    EXPECT_LE(mostInOneEvent, CNetSocket::kReceivePerEvent);
+    EXPECT_EQ(ChatTexts(link.client->Reader()).size(), frames);
 }

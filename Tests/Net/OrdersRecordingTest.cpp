@@ -22,8 +22,9 @@ namespace
 using TestSupport::CScopedWorkingFolder;
 using TestSupport::CTempFolder;
 
-// The bytes of the battle's head record: battle text, local side, bridge guardians, time zoom.
-constexpr size_t kBattleHeadBytes = 256 + 4 + 1 + 4;
+// The bytes of the battle's head record: battle text, local side, bridge guardians, time zoom,
+// the seven battle options, and the fixture's two deployment changes behind their count.
+constexpr size_t kBattleHeadBytes = 256 + 4 + 1 + 4 + (3 + 4 * 4) + 4 + 2 * 20;
 
 class CNullTransport final : public CNetTransport
 {
@@ -89,8 +90,16 @@ protected:
         setup.profile.localSide = 1;
         setup.battle.bridgeGuardians = 1;
         setup.profile.timeZoomMode = 2;
+        setup.profile.autoTimeLevel = 3;
+        setup.profile.suppliesUsed = 0;
+        setup.profile.enemyFog = 1;
+        setup.profile.affectWeather = 0;
         setup.detail.screenHeight = 600;
+        setup.battle.deployments = {kMoved, kGarrison};
     }
+
+    static constexpr TDeployChange kMoved{3, DEPLOY_MOVED, 7, 91000, 211000};
+    static constexpr TDeployChange kGarrison{-1, DEPLOY_GARRISON, 1, 88000, 205000};
     ~OrdersRecordingFixture() override
     {
         g_pDebugDrawMgr = m_previousDraw;
@@ -136,6 +145,8 @@ protected:
         for (const TNM_GameOrders& bundle : serverBundles)
             Receive(*session, bundle);
         EXPECT_FALSE(session->Dropped());
+        // The battle's first tick heads the recording.
+        recording.WriteBattleInfo(setup);
         recording.Close();
         return TestSupport::ReadFile("OUTPUT/Game.DAT");
     }
@@ -209,6 +220,19 @@ TEST_F(OrdersRecordingFixture, OnlineStartWritesTheHeadAndFourEmptyBundlesBefore
     EXPECT_EQ(ReadU32LE(head), 1u);
     EXPECT_EQ(head[4], 1);
     EXPECT_EQ(ReadU32LE(head + 5), 2u);
+    // The options as a game start carries them (time-outs, supplies, fog; zoom mode and level; the
+    // fixed factor; weather), then the deployment.
+    const uint8_t* options = head + 9;
+    EXPECT_EQ(options[1], 0);
+    EXPECT_EQ(options[2], 1);
+    EXPECT_EQ(ReadU32LE(options + 3), 2u);
+    EXPECT_EQ(ReadU32LE(options + 7), 3u);
+    EXPECT_EQ(ReadU32LE(options + 15), 0u);
+    const uint8_t* deployment = options + 19;
+    EXPECT_EQ(ReadU32LE(deployment), 2u);
+    EXPECT_EQ(ReadU32LE(deployment + 4), 3u);
+    EXPECT_EQ(ReadU32LE(deployment + 24), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadU32LE(deployment + 40), 205000u);
 
     // Four records of empty bundles for turns 1..4: u32 18, u16 16, u32 17, u16 0, u16 0, turn, ping.
     std::string expected;
@@ -221,6 +245,43 @@ TEST_F(OrdersRecordingFixture, OnlineStartWritesTheHeadAndFourEmptyBundlesBefore
     // Then the server's bundle, as it entered the queue.
     expected += Record(FrameOf(server));
     EXPECT_EQ(file.substr(1 + kBattleHeadBytes), expected);
+}
+
+// A game met through the menus learns its battle in the lobby and its deployment in the briefing:
+// the head waits for the battle's first tick, when both are known, and the start bundles follow it.
+TEST_F(OrdersRecordingFixture, AnOnlineClientHeadsItsRecordingWithTheBattleThatRuns)
+{
+    setup.net.recorderMode = RECORDER_RECORDING;
+    std::snprintf(setup.net.ordersFile, sizeof setup.net.ordersFile, "%s", "Menus.DAT");
+    setup.net.serverIp = "no address";
+    std::snprintf(setup.battleText, sizeof setup.battleText, "%s", "01_FirstLight.BAT");
+    setup.battle.deployments.clear();
+    CNetClient client;
+    ASSERT_EQ(client.StartOnline(), 0);
+    ASSERT_NE(g_pNetSession, nullptr);
+    TNM_GameStarted start;
+    start.orderDelay = 4;
+    Receive(*g_pNetSession, start);
+    // The briefing and the world's start.
+    std::snprintf(setup.battleText, sizeof setup.battleText, "%s", "02_TheCrossroads.bat");
+    setup.battle.deployments = {kMoved, kGarrison};
+    std::unique_ptr<TTurnOrders> first = client.PopTurnOrders(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->turn, 1u);
+    client.Stop();
+
+    const std::string file = TestSupport::ReadFile("OUTPUT/Menus.DAT");
+    ASSERT_EQ(file.size(), 1 + kBattleHeadBytes + 4 * 22);
+    EXPECT_STREQ(file.c_str() + 1, "02_TheCrossroads.bat");
+    setup.battleText[0] = '\0';
+    setup.battle.deployments.clear();
+    CNetClient replay;
+    StartReplay(replay, "Menus.DAT");
+    EXPECT_STREQ(setup.dev.battleFile, "02_TheCrossroads.bat");
+    EXPECT_EQ(setup.battle.deployments.size(), 2u);
+    for (uint32_t tick = 1; tick <= 4; ++tick)
+        EXPECT_EQ(replay.PopTurnOrders(tick)->turn, tick);
+    EXPECT_FALSE(replay.ReplayFinished());
 }
 
 TEST_F(OrdersRecordingFixture, NothingIsRecordedOutsideAnOnlineGameInRecordingMode)
@@ -280,11 +341,16 @@ TEST_F(OrdersRecordingFixture, ARecordingReplaysTheSameTurnsOrdersThenEmptyTurns
     const TNM_GameOrders fifth = BundleWithOrders(5), sixth = BundleWithOrders(6);
     RecordOnlineGame({fifth, sixth});
 
-    // The replay plays the recorded battle and side, whatever the set-up held.
+    // The replay plays the recorded battle, side, options and deployment, whatever the set-up held.
     setup.battleText[0] = '\0';
     setup.profile.localSide = 0;
     setup.battle.bridgeGuardians = 0;
     setup.profile.timeZoomMode = 0;
+    setup.profile.autoTimeLevel = 0;
+    setup.profile.suppliesUsed = 1;
+    setup.profile.enemyFog = 0;
+    setup.profile.affectWeather = 1;
+    setup.battle.deployments.clear();
     CNetClient client;
     StartReplay(client, "Game.DAT");
     EXPECT_STREQ(setup.battleText, "01_FirstLight.BAT");
@@ -293,6 +359,15 @@ TEST_F(OrdersRecordingFixture, ARecordingReplaysTheSameTurnsOrdersThenEmptyTurns
     EXPECT_EQ(client.settings.localSide, 1);
     EXPECT_EQ(setup.battle.bridgeGuardians, 1);
     EXPECT_EQ(setup.profile.timeZoomMode, 2);
+    EXPECT_EQ(setup.profile.autoTimeLevel, 3);
+    EXPECT_EQ(setup.profile.suppliesUsed, 0);
+    EXPECT_EQ(setup.profile.enemyFog, 1);
+    EXPECT_EQ(setup.profile.affectWeather, 0);
+    ASSERT_EQ(setup.battle.deployments.size(), 2u);
+    EXPECT_EQ(setup.battle.deployments[0].unitIndex, kMoved.unitIndex);
+    EXPECT_EQ(setup.battle.deployments[0].x, kMoved.x);
+    EXPECT_EQ(setup.battle.deployments[1].unitIndex, kGarrison.unitIndex);
+    EXPECT_EQ(setup.battle.deployments[1].value, kGarrison.value);
     EXPECT_FALSE(client.SinglePlayer());
     EXPECT_EQ(DrawnLines(client), std::vector<std::string>{"Replaying file: Game.DAT"});
 
@@ -376,6 +451,8 @@ TEST_F(OrdersRecordingFixture, DamagedRecordingsFinishTheReplayWithEmptyTurns)
         {"a short head", head.substr(0, 100), 0},
         {"a head without its battle", head.substr(0, 1), 0},
         {"a head only", head, 0},
+        {"a deployment longer than the file", head.substr(0, 285) + U32(1000) + head.substr(289) + good, 0},
+        {"a deployment cut short", head.substr(0, 1 + kBattleHeadBytes - 10), 0},
         {"a huge count", head + good + U32(0xFFFFFFFFu) + emptyFrame, 1},
         {"a count beyond one frame", head + good + Record(std::string(COrdersRecording::kMaxRecordBytes + 1, '\0')), 1},
         {"a count under a bundle's frame", head + good + Record(emptyFrame.substr(0, 17)), 1},

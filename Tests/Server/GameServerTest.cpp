@@ -179,6 +179,31 @@ TEST_F(CServerTest, ASideTakenByTheOtherPlayerIsSwapped)
     }
 }
 
+TEST_F(CServerTest, ASideBeyondTheAxisIsNeverGiven)
+{
+    // Asked for at login, the side is the Allies'; asked for in the room, nothing changes.
+    const uint32_t anna = Login("Anna", 7);
+    const uint32_t room = Create(anna);
+    const uint32_t bert = Login("Bert", 1);
+    Join(bert, room);
+    link.Take(anna);
+    link.Take(bert);
+    TNM_SetPlayerGameData side;
+    side.first = 1;
+    side.second = 0xFFFFFFFFu;
+    Send(bert, side);
+    EXPECT_EQ(Ids(anna), IdList{}) << "the room heard of a side nobody may hold";
+    EXPECT_EQ(Ids(bert), IdList{});
+    EXPECT_FALSE(link.closed.contains(bert));
+    // A fair wish still swaps: Anna, seated as the Allies, takes Bert's Axis.
+    side.second = 0;
+    Send(bert, side);
+    const auto got = link.Take(anna);
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got[0]->id, NETMSG_SET_PLAYER_GAME_DATA);
+    EXPECT_EQ(static_cast<const TNM_SetPlayerGameData&>(*got[0]).second, 1u);
+}
+
 TEST_F(CServerTest, OnlyTheCreatorStartsAndOnlyWithBothPlayersIn)
 {
     const uint32_t anna = Login("Anna");

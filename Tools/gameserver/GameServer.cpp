@@ -9,6 +9,8 @@
 
 namespace
 {
+// The sides a player may be seated on: the Allies and the Axis.
+constexpr uint32_t kFightingSides = 2;
 // A battle filter beginning with this lists every game; the no-password one only the games
 // without a password.
 constexpr std::string_view kAnyBattle = "ANYBATTLE";
@@ -195,7 +197,11 @@ void CGameServer::OnPlayerData(uint32_t id, TClient& client, const TNM_NotifPlay
     }
     client.loggedIn = true;
     client.nick = msg.nick;
-    client.side = msg.side;
+    // A player asks for one of the two fighting sides; any other wish (a watcher's neutral side
+    // among them) is seated as the Allies.
+    client.side = msg.side < kFightingSides ? msg.side : 0;
+    if (msg.side >= kFightingSides)
+        Log("client " + std::to_string(id) + " asked for side " + std::to_string(msg.side) + ": seated as side 0");
     client.dataChecksum = msg.dataChecksum;
     SendTo(id, TNetMsg(NETMSG_CONNECTED));
     Log("client " + std::to_string(id) + " logged in as " + Quoted(msg.nick));
@@ -281,6 +287,11 @@ void CGameServer::OnSetSide(uint32_t id, const TNM_SetPlayerGameData& msg)
     CGameRoom* room = RoomOf(id);
     if (!room || room->Started())
         return;
+    if (msg.second >= kFightingSides)
+    {
+        Log("client " + std::to_string(id) + " refused: side " + std::to_string(msg.second));
+        return;
+    }
     for (int index : room->SetSide(room->IndexOf(id), msg.second))
     {
         TNM_SetPlayerGameData place;

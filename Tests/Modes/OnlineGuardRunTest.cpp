@@ -1,0 +1,477 @@
+// Online games that replay what was played and check that both players play alike. Two players
+// meet through the menus on the second battle, the creator recording and placing a garrison in
+// the briefing: the server compares their worlds every turn (the shipped set-up checks the
+// synchronisation) and finds them alike, and the game program replaying the recording passes the
+// same ticks with every unit where it stood, the garrison among them. A joiner that breaks every
+// rule (it asks for side 7, moves the creator's battalion, drops paratroopers its airfield lacks,
+// floods the map with garrisons and ends with a frame that overruns its message) leaves the
+// creator's world as the rules allow, each change refused with its reason. Two developer viewers
+// play two hours of the whole-map battle at the top speed through the server, each side on its
+// scripted orders: the armies march, both players end every hour alike, and the server compared
+// every turn and lost none. Two games whose worlds differ both show the lost-synchronisation
+// window.
+#include "Base/ByteBuffer.h"
+#include "Base/ProgramVersion.h"
+#include "Net/NetFrame.h"
+#include "Net/NetMsg.h"
+#include "OnlineRunSupport.h"
+#include "Platform/TcpSocket.h"
+#include "QuickEndBattle.h"
+#include "TestSupport.h"
+#include "UnitsReport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using OnlineRunSupport::CServerRun;
+using OnlineRunSupport::Joined;
+using OnlineRunSupport::TTwoPlayers;
+
+// The shipped developer set-up with each key's value replaced, as `folder`'s loose copy.
+void WriteShippedSetupWith(const TestSupport::CTempFolder& folder,
+                           const std::vector<std::pair<std::string, std::string>>& values)
+{
+    std::string setup = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
+    for (const auto& [key, value] : values)
+        TestSupport::SetDtbValue(setup, key, value);
+    folder.Write("DATA/SETUP/SetupDev.DTB", setup);
+}
+
+// The highest turn the server's log says it compared in room 1, and whether it compared every
+// turn from the first up to it.
+struct TCompared
+{
+    long last = 0;
+    bool everyTurn = true;
+};
+
+TCompared ComparedTurns(const std::string& log)
+{
+    TCompared compared;
+    const std::regex line("room 1 turn ([0-9]+) compared");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+    {
+        const long turn = std::atol((*it)[1].str().c_str());
+        if (turn != compared.last + 1)
+            compared.everyTurn = false;
+        compared.last = turn;
+    }
+    return compared;
+}
+
+// A joining player that breaks the rules, speaking the protocol itself on its own thread: it
+// logs in asking for side 7, joins the first game listed and asks the room for side 7 again. Once
+// the game starts it sends its deployment changes, then its readiness, and plays empty turns as
+// the server's turns come; past turn 70 it sends a frame whose payload overruns its message.
+class CHostileJoiner
+{
+public:
+    // The changes no Axis briefing of the first battle could send.
+    static std::vector<std::vector<uint32_t>> Changes()
+    {
+        constexpr uint32_t kGer = 1, kUsa = 7, kNoUnit = 0xFFFFFFFFu;
+        std::vector<std::vector<uint32_t>> changes;
+        for (uint32_t i = 0; i < 3; ++i) // paratroopers its airfield does not have
+            changes.push_back({1000 + i, 2, kGer, 110000, 215000 + 2000 * i});
+        changes.push_back({2, 0, kUsa, kTargetX, kTargetY}); // the creator's battalion, into the Axis zone
+        for (uint32_t i = 0; i < 30; ++i)                    // a garrison flood
+            changes.push_back({kNoUnit, 1, kGer, 105000 + 100 * i, 220000});
+        return changes;
+    }
+    static constexpr uint32_t kTargetX = 110000, kTargetY = 215000;
+
+    explicit CHostileJoiner(int port) : m_thread([this, port] { Run(port); }) {}
+    ~CHostileJoiner() { Wait(); }
+    CHostileJoiner(const CHostileJoiner&) = delete;
+    CHostileJoiner& operator=(const CHostileJoiner&) = delete;
+    void Wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // What it did, a line a step (read once Wait returned).
+    std::string log;
+
+private:
+    static constexpr uint32_t kLastTurn = 70;
+
+    void Run(int port)
+    {
+        m_socket = Platform::TcpConnect("127.0.0.1", static_cast<uint16_t>(port));
+        TNM_NotifPlayerData me;
+        me.userName = me.nick = "Mallory";
+        me.version = kProgramVersionText;
+        me.side = 7;
+        Send(me);
+        const auto start = std::chrono::steady_clock::now();
+        auto lastAsk = start - std::chrono::seconds(1);
+        while (!m_done && std::chrono::steady_clock::now() - start < std::chrono::seconds(240))
+        {
+            if (!m_joined && std::chrono::steady_clock::now() - lastAsk > std::chrono::milliseconds(500))
+            {
+                TNM_RequestGames ask;
+                ask.filter2 = "ANYBATTLE";
+                Send(ask);
+                lastAsk = std::chrono::steady_clock::now();
+            }
+            if (m_started && !m_briefed && std::chrono::steady_clock::now() - m_startedAt > std::chrono::seconds(3))
+            {
+                SendBriefing();
+                m_briefed = true;
+            }
+            Platform::TcpPoll({m_socket}, 20);
+            uint8_t bytes[8192];
+            const Platform::TTcpTransfer got = Platform::TcpReceive(m_socket, bytes, sizeof bytes);
+            m_reader.Append(bytes, got.bytes);
+            if (got.closed)
+            {
+                log += "connection closed\n";
+                break;
+            }
+            std::unique_ptr<TNetMsg> msg;
+            while (!m_done && m_reader.Next(msg) == CNetFrameReader::EResult::Message)
+                Handle(*msg);
+        }
+        Platform::TcpClose(m_socket);
+    }
+
+    void Handle(const TNetMsg& msg)
+    {
+        switch (msg.id)
+        {
+        case NETMSG_GAMES_LIST:
+        {
+            const auto& list = static_cast<const TNM_GamesList&>(msg);
+            if (m_joined || list.games.empty())
+                return;
+            TNM_WantToJoinGame join;
+            join.value = list.games[0].a;
+            Send(join);
+            m_joined = true;
+            return;
+        }
+        case NETMSG_JOINED_TO_GAME:
+        {
+            TNM_SetPlayerGameData side;
+            side.first = 1;
+            side.second = 7;
+            Send(side);
+            log += "joined\n";
+            return;
+        }
+        case NETMSG_PING:
+            Send(TNetMsg(NETMSG_PING_ANSWER));
+            return;
+        case NETMSG_GAME_STARTED:
+            // The changes go once the creator's briefing listens.
+            m_startedAt = std::chrono::steady_clock::now();
+            m_started = true;
+            log += "game started\n";
+            return;
+        case NETMSG_GAME_ORDERS:
+        {
+            const uint32_t turn = static_cast<const TNM_GameOrders&>(msg).turn;
+            if (turn < 5)
+                return;
+            if (turn < kLastTurn)
+            {
+                SendTurn(turn + 4);
+                return;
+            }
+            // A deployment change of 65,531 bytes: five words and then what no message holds.
+            std::vector<uint8_t> frame(2 + kMaxFrameLength, 0xEE);
+            frame[0] = frame[1] = 0xFF;
+            frame[2] = static_cast<uint8_t>(NETMSG_INIT_DEPLOY_CHANGE);
+            frame[3] = frame[4] = frame[5] = 0;
+            SendBytes(frame.data(), frame.size());
+            log += "overran a frame at turn " + std::to_string(turn) + "\n";
+            m_done = true;
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    // The deployment changes, the readiness and the first turns.
+    void SendBriefing()
+    {
+        for (const std::vector<uint32_t>& words : Changes())
+        {
+            std::unique_ptr<TNetMsg> change = CreateNetMsg(NETMSG_INIT_DEPLOY_CHANGE);
+            static_cast<TNM_PassThrough&>(*change).words = words;
+            Send(*change);
+        }
+        TNM_PlayerReady ready(NETMSG_PLAYER_READY);
+        ready.value = 1;
+        Send(ready);
+        for (uint32_t turn = 5; turn <= 8; ++turn)
+            SendTurn(turn);
+        log += "briefing sent\n";
+    }
+
+    void SendTurn(uint32_t turn)
+    {
+        TNM_GameOrders bundle;
+        bundle.turn = turn;
+        Send(bundle);
+    }
+    void Send(const TNetMsg& msg)
+    {
+        CByteBuffer frame;
+        if (WriteNetFrame(msg, frame))
+            SendBytes(frame.Data(), static_cast<size_t>(frame.WritePosition()));
+    }
+    void SendBytes(const uint8_t* bytes, size_t n)
+    {
+        for (size_t sent = 0; sent < n;)
+        {
+            const Platform::TTcpTransfer put = Platform::TcpSend(m_socket, bytes + sent, n - sent);
+            if (put.closed)
+                return;
+            sent += put.bytes;
+            if (put.bytes == 0)
+                Platform::TcpPoll({m_socket}, 10);
+        }
+    }
+
+    int32_t m_socket = Platform::kNoSocket;
+    CNetFrameReader m_reader;
+    bool m_joined = false;
+    bool m_done = false;
+    bool m_started = false, m_briefed = false;
+    std::chrono::steady_clock::time_point m_startedAt;
+    std::thread m_thread;
+};
+
+TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    // The joiner sends no data checksum: the creator asks for none.
+    WriteShippedSetupWith(folder, {{"CHECK_VERSION", "NO"}});
+    ASSERT_FALSE(HasFatalFailure());
+    TestSupport::TProgramRun creator;
+    {
+        CHostileJoiner joiner(serverPort);
+        creator = TestSupport::RunInstalledProgram(
+            "velmarra", folder.Path(),
+            "--headless --log-input --log-units --quit-after-frames 3000 --server-port " + std::to_string(serverPort) +
+                " --input-script '" + TestSupport::SourceDir() + "/Tests/Fixtures/Input/HostileCreator.txt'");
+        joiner.Wait();
+        EXPECT_NE(joiner.log.find("overran a frame at turn "), std::string::npos) << joiner.log;
+    }
+    const std::string log = server.Finish();
+    ASSERT_EQ(creator.exitCode, 0) << creator.err << log.substr(0, 4000);
+    EXPECT_NE(creator.out.find("mode: MODE_GAME"), std::string::npos) << creator.out;
+    // The server seated the joiner on the Axis and never passed side 7 on; the overrun frame
+    // dropped it.
+    EXPECT_NE(log.find("asked for side 7"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("refused: side 7"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("a damaged frame"), std::string::npos) << log.substr(0, 4000);
+    // Every change was refused with its reason.
+    const std::vector<std::string> refused = TestSupport::LinesStarting(creator.out, "deploy: refused ");
+    EXPECT_EQ(refused.size(), CHostileJoiner::Changes().size()) << creator.out;
+    EXPECT_EQ(TestSupport::LinesStarting(creator.out, "deploy: refused (unit 2, kind 0, country 7 ").size(), 1u)
+        << creator.out;
+    // In the world no paratrooper came down and no Allied unit stands where the joiner sent one.
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(creator.out);
+    ASSERT_FALSE(reports.empty()) << creator.out;
+    for (const TestSupport::TReportedUnit& unit : reports.back().units)
+    {
+        EXPECT_EQ(unit.name.find("Paratrooper"), std::string::npos) << unit.name;
+        if (unit.side == 0)
+            EXPECT_GT(TestSupport::GroundDistance(unit, static_cast<float>(CHostileJoiner::kTargetX),
+                                                  static_cast<float>(CHostileJoiner::kTargetY)),
+                      2000.0f)
+                << unit.name;
+    }
+}
+
+TEST(OnlineRun, AGameMetThroughTheMenusIsCheckedEveryTurnAndItsRecordingReplaysItsBattleAndDeployment)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TTwoPlayers players;
+    WriteShippedSetupWith(players.creatorFolder, {{"RECORDER_MODE", "RECORDING"}, {"ORDERS_FILE", "\"Menus.DAT\""}});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string scripts = TestSupport::SourceDir() + "/Tests/Fixtures/Input/";
+    const std::string options =
+        "--headless --log-input --log-units --quit-after-frames 3000 --server-port " + std::to_string(serverPort);
+    players.Run("velmarra", options + " --input-script '" + scripts + "RecordCreator.txt'",
+                options + " --input-script '" + scripts + "RecordJoiner.txt'");
+    const std::string log = server.Finish();
+    ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log.substr(0, 4000);
+    ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log.substr(0, 4000);
+    EXPECT_NE(log.find("on \"02_TheCrossroads.bat\""), std::string::npos) << log.substr(0, 4000);
+    // The shipped set-up has both players send a checksum of their world every turn.
+    const TCompared checked = ComparedTurns(log);
+    EXPECT_GT(checked.last, 200) << log.substr(0, 4000);
+    EXPECT_TRUE(checked.everyTurn) << log.substr(0, 4000);
+    EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
+
+    const std::vector<TestSupport::TUnitsReport> played = TestSupport::ReadUnitsReports(players.creator.out);
+    ASSERT_FALSE(played.empty()) << players.creator.out;
+    // The briefing's garrison holds Kestelbach.
+    bool garrisoned = false;
+    for (const TestSupport::TReportedUnit& unit : played.back().units)
+        garrisoned = garrisoned || (unit.name == "Garrison" && unit.side == 0 &&
+                                    TestSupport::GroundDistance(unit, 192886.0f, 207169.0f) < 100.0f);
+    EXPECT_TRUE(garrisoned) << players.creator.out;
+
+    WriteShippedSetupWith(players.creatorFolder, {{"RECORDER_MODE", "REPLAYING"}, {"ORDERS_FILE", "\"Menus.DAT\""}});
+    const TestSupport::TProgramRun replay = TestSupport::RunInstalledProgram(
+        "velmarra", players.creatorFolder.Path(),
+        "--headless --log-input --log-units --quit-after-frames 3000 --input-script '" + scripts + "RecordReplay.txt'");
+    ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
+    EXPECT_NE(replay.out.find("replay: Replaying file: Menus.DAT"), std::string::npos) << replay.out;
+    const std::vector<TestSupport::TUnitsReport> replayed = TestSupport::ReadUnitsReports(replay.out);
+    int compared = 0;
+    for (const TestSupport::TUnitsReport& first : played)
+        for (const TestSupport::TUnitsReport& again : replayed)
+        {
+            if (again.tick != first.tick)
+                continue;
+            SCOPED_TRACE(first.tick);
+            ++compared;
+            ASSERT_EQ(again.units.size(), first.units.size());
+            for (size_t i = 0; i < first.units.size(); ++i)
+            {
+                EXPECT_EQ(again.units[i].name, first.units[i].name);
+                EXPECT_EQ(again.units[i].x, first.units[i].x) << first.units[i].name;
+                EXPECT_EQ(again.units[i].y, first.units[i].y) << first.units[i].name;
+                EXPECT_EQ(again.units[i].men, first.units[i].men) << first.units[i].name;
+            }
+        }
+    EXPECT_GT(compared, 50) << "the replay passed too few of the played ticks";
+}
+} // namespace
+
+namespace
+{
+// The Allied cells of the domination grid an hour line gives; -1 when it gives none.
+long AlliedCells(const std::string& hour)
+{
+    const std::string key = " cells allies ";
+    const size_t at = hour.find(key);
+    return at == std::string::npos ? -1 : std::atol(hour.c_str() + at + key.size());
+}
+
+TEST(OnlineRun, TwoViewersPlayTwoHoursOfTheWholeMapBattleInStepEachOnItsOrders)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    const std::string battle = "--view battle --headless --quit-after-frames 1 --battle 05_TheBattle.bat "
+                               "--game-hours 2 --particles off --server-port " +
+                               std::to_string(serverPort);
+    TTwoPlayers players;
+    players.Run("velmarra-devview", battle + " --online create --orders DATA/DEV/05_TheBattle_AlliedOrders.txt",
+                battle + " --online join --orders DATA/DEV/05_TheBattle_AxisOrders.txt");
+    const std::string log = server.Finish();
+    ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log.substr(0, 4000);
+    ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log.substr(0, 4000);
+    const std::string hours = Joined(TestSupport::LinesStarting(players.creator.out, "hour "));
+    ASSERT_EQ(TestSupport::LinesStarting(players.creator.out, "hour ").size(), 2u) << players.creator.out;
+    ASSERT_NE(AlliedCells(hours), -1) << hours;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(players.joiner.out, "hour ")), hours) << players.joiner.out;
+    // Both sides' orders went out, and both sides fired.
+    EXPECT_FALSE(TestSupport::LinesStarting(players.creator.out, "order line ").empty()) << players.creator.out;
+    EXPECT_FALSE(TestSupport::LinesStarting(players.joiner.out, "order line ").empty()) << players.joiner.out;
+    // The armies marched: the ground each side holds moved between the hours.
+    const std::vector<std::string> lines = TestSupport::LinesStarting(players.creator.out, "hour ");
+    EXPECT_NE(AlliedCells(lines[0]), AlliedCells(lines[1])) << hours;
+    // The server compared every turn of the two hours and found the worlds alike.
+    const TCompared compared = ComparedTurns(log);
+    EXPECT_GE(compared.last, 18000) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_TRUE(compared.everyTurn);
+    EXPECT_EQ(log.find("sync lost"), std::string::npos);
+}
+} // namespace
+
+namespace
+{
+// Of the rectangle's pixels that are light in `expected` (the window's letters), the share that
+// are light in `shot` too; -1 when `expected` has too few of them to tell.
+double ShareOfLettersShown(const TestSupport::TScreenshot& shot, const TestSupport::TScreenshot& expected, int32_t x0,
+                           int32_t y0, int32_t w, int32_t h)
+{
+    const auto light = [](uint32_t p)
+    { return ((p >> 16) & 0xFFu) > 0xC0u && ((p >> 8) & 0xFFu) > 0xC0u && (p & 0xFFu) > 0xC0u; };
+    int32_t letters = 0, shown = 0;
+    for (int32_t y = y0; y < y0 + h; ++y)
+        for (int32_t x = x0; x < x0 + w; ++x)
+            if (light(expected.Rgb(x, y)))
+            {
+                ++letters;
+                shown += light(shot.Rgb(x, y)) ? 1 : 0;
+            }
+    return letters < 50 ? -1.0 : static_cast<double>(shown) / letters;
+}
+
+// Two games started online with the shipped set-up, whose worlds differ (the joiner's lacks the
+// map's mine fields): the server finds their checksums apart and both players are shown the
+// lost-synchronisation window, the same window the screen view draws for its key.
+TEST(OnlineRun, TwoGamesWhoseWorldsDifferBothShowTheLostSynchronisationWindow)
+{
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TTwoPlayers players;
+    WriteShippedSetupWith(players.joinerFolder, {{"USE_MINEFIELDS", "NO"}});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string options = " --headless --log-input --quit-after-frames 3000 --input-script '" +
+                                TestSupport::SourceDir() + "/Tests/Fixtures/Input/DesyncShots.txt' --server-port " +
+                                std::to_string(serverPort);
+    players.Run("velmarra", "--online create" + options, "--online join" + options);
+    const std::string log = server.Finish();
+    EXPECT_NE(log.find("sync lost at turn "), std::string::npos) << log.substr(0, 4000);
+
+    const std::string window = players.creatorFolder.Path() + "/OUTPUT/Window.png";
+    const TestSupport::TProgramRun view = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view screen --screen MsgPanel --msgwin MSGWIN_DESYNC,1 --headless --quit-after-frames 5 --screenshot '" +
+            window + "'");
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    TestSupport::TScreenshot expected;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(window, expected));
+    for (const auto* player : {&players.creator, &players.joiner})
+    {
+        ASSERT_EQ(player->exitCode, 0) << player->err << log.substr(0, 4000);
+        const std::string folder =
+            player == &players.creator ? players.creatorFolder.Path() : players.joinerFolder.Path();
+        // The window's line and its OK button, in the middle of the screen, show the letters the
+        // screen view draws for the key (the window's ground lets the map through) in one of the
+        // player's pictures.
+        bool shown = false;
+        for (int k = 1; k <= 8 && !shown; ++k)
+        {
+            char name[32];
+            std::snprintf(name, sizeof name, "/OUTPUT/Desync%02d.png", k);
+            TestSupport::TScreenshot shot;
+            if (!TestSupport::ReadScreenshot(folder + name, shot) || shot.width != expected.width)
+                continue;
+            shown = ShareOfLettersShown(shot, expected, 340, 300, 600, 44) > 0.9 &&
+                    ShareOfLettersShown(shot, expected, 572, 422, 136, 36) > 0.9;
+        }
+        EXPECT_TRUE(shown) << folder;
+    }
+}
+} // namespace
