@@ -263,7 +263,7 @@ int32_t CGE_Group::AnswerTally(TInfoTextRequest& request) const
     std::map<int32_t, int32_t> arms;
     for (const CEnt* battalion : battalions)
     {
-        const auto* rules = dynamic_cast<const CGE_Battalion*>(battalion->gameEntity.get());
+        const auto* rules = BattalionRules(battalion->gameEntity.get());
         if (!rules)
             continue;
         men += rules->men;

@@ -73,7 +73,7 @@ bool HoldCommand(uint32_t code)
 // Whether a target's unit record is armoured.
 bool Armoured(const CEnt& target)
 {
-    const auto* unit = dynamic_cast<const CGE_Battalion*>(target.gameEntity.get());
+    const auto* unit = BattalionRules(target.gameEntity.get());
     return unit && unit->arm && unit->arm->armoured;
 }
 

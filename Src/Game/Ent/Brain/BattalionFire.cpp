@@ -76,7 +76,7 @@ CEnt* EntityById(int32_t id)
 
 CGE_Battalion* BattalionOf(const CEnt* entity)
 {
-    return entity && entity->kind == ENT_BATTALION ? dynamic_cast<CGE_Battalion*>(entity->gameEntity.get()) : nullptr;
+    return entity && entity->kind == ENT_BATTALION ? BattalionRules(entity->gameEntity.get()) : nullptr;
 }
 
 CBR_Battalion* BrainOf(const CEnt* entity)

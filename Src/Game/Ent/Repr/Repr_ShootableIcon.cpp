@@ -28,7 +28,7 @@ constexpr int32_t kArtilleryArm = 0;
 // The first weapon of a gun battalion (an artillery arm's), or null for any other unit.
 const TWeaponParams* GunWeapon(const CEnt& gun)
 {
-    const auto* unit = dynamic_cast<const CGE_Battalion*>(gun.gameEntity.get());
+    const auto* unit = BattalionRules(gun.gameEntity.get());
     if (!unit || unit->armIndex != kArtilleryArm || !unit->arm || unit->arm->weaponCount <= 0)
         return nullptr;
     return unit->arm->weapons[0];
