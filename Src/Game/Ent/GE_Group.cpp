@@ -127,7 +127,7 @@ bool CGE_Group::MemberCounts(const CEnt& member)
         return true;
     // Marching in its regiment's or another group's formation: the same battalions whose motors
     // walk at the group's speed.
-    const auto* brain = dynamic_cast<const CBR_Battalion*>(member.brain.get());
+    const auto* brain = AsBattalionBrain(member.brain.get());
     return brain &&
            (brain->state.formationMode == FORMATION_REGIMENT || brain->state.formationMode == FORMATION_OTHER_GROUP);
 }

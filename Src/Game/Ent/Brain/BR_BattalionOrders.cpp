@@ -680,7 +680,7 @@ void CBR_Battalion::Flee()
     {
         // A unit in formation runs with its group when the group runs its way.
         const CEnt* group = FormationGroupEntity();
-        const CBR_Battalion* leader = group->brain ? dynamic_cast<const CBR_Battalion*>(group->brain.get()) : nullptr;
+        const CBR_Battalion* leader = group->brain ? AsBattalionBrain(group->brain.get()) : nullptr;
         if (leader)
         {
             TVec2 groupPoint = leader->state.fleePoint;

@@ -81,7 +81,7 @@ CGE_Battalion* BattalionOf(const CEnt* entity)
 
 CBR_Battalion* BrainOf(const CEnt* entity)
 {
-    return entity ? dynamic_cast<CBR_Battalion*>(entity->brain.get()) : nullptr;
+    return entity ? AsBattalionBrain(entity->brain.get()) : nullptr;
 }
 
 // In play and not destroyed.

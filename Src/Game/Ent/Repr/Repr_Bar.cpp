@@ -42,7 +42,7 @@ float GameTime()
 
 const CBR_Battalion* BattalionBrain(const CEnt& owner)
 {
-    return dynamic_cast<const CBR_Battalion*>(owner.brain.get());
+    return AsBattalionBrain(owner.brain.get());
 }
 
 // A battalion's life is its men against its full strength; any other entity's its integrity.

@@ -67,7 +67,7 @@ std::vector<const CEnt*> GunsReaching(const CEnt& target, int32_t side, size_t c
     for (const CEnt* gun : near)
     {
         const TWeaponParams* weapon = gun->removed ? nullptr : GunWeapon(*gun);
-        if (!weapon || !dynamic_cast<const CBR_Battalion*>(gun->brain.get()))
+        if (!weapon || !AsBattalionBrain(gun->brain.get()))
             continue;
         const float dx = gun->position.x - target.position.x;
         const float dy = gun->position.y - target.position.y;
