@@ -2,8 +2,10 @@
 // from the build's run folder, the player on the Allies' side and the computer playing the Axis,
 // and ticks it back to back at the battle view's fixed x8 (0.4 game seconds a tick) with no
 // frame and no drawing. Prints the wall time, the ticks a second against the 20 a second the game
-// needs, and the day's wall time against the 60 s it may take. `bench_BattleDay [HOURS]` plays
-// HOURS game hours in place of 24 and gives the day's time at the same pace.
+// needs, and the day's wall time against the 60 s it may take, with the processor time beside the
+// wall time (the figure to read on a shared machine). `bench_BattleDay [HOURS [SPEED]]` plays
+// HOURS game hours in place of 24 at the fixed speed SPEED in place of x8, and gives the day's
+// time at the same pace.
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "Base/StringTables.h"
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -114,6 +117,7 @@ int main(int argc, char** argv)
     float now = 0.0f;
     uint32_t ticks = 0;
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t startCpu = std::clock();
     float nextHour = game.GameTime() + kSecondsPerHour;
     while (game.GameTime() < end)
     {
@@ -130,13 +134,14 @@ int main(int argc, char** argv)
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
     const double perSecond = wall > 0.0 ? ticks / wall : 0.0;
     const double day = wall * 24.0 / static_cast<double>(hours);
     std::printf(
         "%s at x%g: %.2f game hours, %u ticks in %.2f s wall: %.0f ticks a second, %.1fx the %.0f the game needs\n",
         kBattle, static_cast<double>(speed), static_cast<double>(hours), ticks, wall, perSecond,
         perSecond / kGameTicksPerSecond, kGameTicksPerSecond);
-    std::printf("a game day at this pace: %.1f s, %.2fx the %.0f s goal (last checksum %08x)\n", day,
-                day / kDayGoalSeconds, kDayGoalSeconds, game.WorldChecksum());
+    std::printf("a game day at this pace: %.1f s, %.2fx the %.0f s goal (processor %.1f s; last checksum %08x)\n", day,
+                day / kDayGoalSeconds, kDayGoalSeconds, cpu * 24.0 / static_cast<double>(hours), game.WorldChecksum());
     return 0;
 }
