@@ -267,7 +267,7 @@ void CDominationGrid::CountUnits()
 
 void CDominationGrid::CountUnit(const CEnt& unit)
 {
-    const auto* battalion = dynamic_cast<const CGE_Battalion*>(unit.gameEntity.get());
+    const auto* battalion = BattalionRules(unit.gameEntity.get());
     // Destroyed battalions and those taken out of play hold nothing.
     if (!battalion || battalion->destroyed || unit.removed || unit.dead)
         return;

@@ -404,8 +404,7 @@ std::vector<TVec3> CGameWorld::SelectedSupplierPlaces() const
 {
     std::vector<TVec3> places;
     const CEnt* shown = g_pMultiSelection ? g_pMultiSelection->Leader() : nullptr;
-    const auto* battalion =
-        shown && shown->kind == ENT_BATTALION ? dynamic_cast<const CGE_Battalion*>(shown->gameEntity.get()) : nullptr;
+    const auto* battalion = shown && shown->kind == ENT_BATTALION ? BattalionRules(shown->gameEntity.get()) : nullptr;
     if (!battalion || battalion->destroyed || battalion->side != LocalSide())
         return places;
     for (const CEnt* place : battalion->suppliers)

@@ -160,7 +160,7 @@ void CGoalsMgr::AddWorldScores()
             continue;
         if (entity->kind >= ENT_CITY && entity->kind <= ENT_VILLAGE)
             AddCityScore(*entity);
-        const auto* battalion = dynamic_cast<const CGE_Battalion*>(entity->gameEntity.get());
+        const auto* battalion = BattalionRules(entity->gameEntity.get());
         if (entity->kind == ENT_BATTALION && battalion && battalion->flag22)
             AddUnitScore(*battalion);
     }

@@ -260,6 +260,9 @@ void CLogicGrid::FindUnitsInRadius(const CEnt* excluded, float radius, int32_t k
                                    float y, std::vector<CEnt*>& out) const
 {
     const TGridCellRange range = GetCellRange(x, y, radius);
+    // A unit filed in this one cell alone cannot be met twice: only a list that came in with
+    // units, or a unit spread over several cells, needs the search for one already taken.
+    const bool startedEmpty = out.empty();
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
         for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
             for (CEnt* unit : Cell(column, row)->units)
@@ -271,7 +274,10 @@ void CLogicGrid::FindUnitsInRadius(const CEnt* excluded, float radius, int32_t k
                 const float reach = exact ? radius : radius + OwnRadius(*unit);
                 if (DistanceSq(*unit, x, y) > reach * reach)
                     continue;
-                if (std::find(out.rbegin(), out.rend(), unit) == out.rend())
+                const TEntCellRange& filed = unit->cellRange;
+                const bool onlyHere = startedEmpty && filed.filed && filed.firstColumn == column &&
+                                      filed.lastColumn == column && filed.firstRow == row && filed.lastRow == row;
+                if (onlyHere || std::find(out.rbegin(), out.rend(), unit) == out.rend())
                     out.push_back(unit);
             }
 }

@@ -82,7 +82,7 @@ CEnt* FindEnt(uint32_t id)
 
 CGE_Battalion* BattalionOf(const CEnt* entity)
 {
-    return entity ? dynamic_cast<CGE_Battalion*>(entity->gameEntity.get()) : nullptr;
+    return entity ? BattalionRules(entity->gameEntity.get()) : nullptr;
 }
 
 TVec3 Vec3Of(const float p[3])

@@ -12,7 +12,7 @@ float CWorldShotRules::ComputeShotCasualties(const CEnt& target, const TShotDesc
     const float casualties = ::ComputeShotCasualties(shot, target);
     if (m_history)
     {
-        const auto* battalion = dynamic_cast<const CGE_Battalion*>(target.gameEntity.get());
+        const auto* battalion = BattalionRules(target.gameEntity.get());
         const uint32_t men = battalion ? static_cast<uint32_t>(std::max(battalion->men, 0)) : 0;
         m_history->Record(m_tick ? *m_tick : 0, target.Id(), target.name, casualties, shot.effectiveness, men);
     }

@@ -25,7 +25,7 @@ bool Living(const CEnt& entity)
 // placed under it and those its brain holds now, each once.
 int32_t Men(const CEnt& entity, int depth)
 {
-    if (const auto* battalion = dynamic_cast<const CGE_Battalion*>(entity.gameEntity.get()))
+    if (const auto* battalion = BattalionRules(entity.gameEntity.get()))
         return battalion->men;
     if (depth >= kMostNesting)
         return 0;

@@ -530,7 +530,7 @@ namespace
 {
 CGE_Battalion* BattalionOf(CEnt& entity)
 {
-    return entity.kind == ENT_BATTALION ? dynamic_cast<CGE_Battalion*>(entity.gameEntity.get()) : nullptr;
+    return entity.kind == ENT_BATTALION ? BattalionRules(entity.gameEntity.get()) : nullptr;
 }
 } // namespace
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -289,6 +290,24 @@ TEST_F(LogicGridTest, FindUnitsVisitsCellsRowByRowAndListsInInsertionOrder)
     std::vector<CEnt*> found{&c00};  // appended to: c00 is not added twice
     grid.FindUnitsInRadius(nullptr, 20000.0f, -1, -1, true, 6000.0f, 4000.0f, found);
     EXPECT_EQ(found, (std::vector<CEnt*>{&c00, &c10a, &c10b, &c20, &c01}));
+}
+
+// A unit filed in nine cells is met in each of them and listed once; one in a single cell is
+// listed once too, also after it moved from a wide square into one cell.
+TEST_F(LogicGridTest, FindUnitsListsAUnitOnceWhateverCellsItIsFiledIn)
+{
+    CEnt& wide = Add(ENT_BATTALION, 7500.0f, 7500.0f, SIDE_ALLIES, 3000.0f);
+    CEnt& narrow = Add(ENT_BATTALION, 6000.0f, 6000.0f);
+    CEnt& shrunk = Add(ENT_BATTALION, 8000.0f, 8000.0f, SIDE_ALLIES, 3000.0f);
+    ASSERT_EQ(CellsOf(wide).size(), 9u);
+    shrunk.gameEntity->radius = 0.0f;
+    grid.UpdateEntity(shrunk);
+    ASSERT_EQ(CellsOf(shrunk).size(), 1u);
+    std::vector<CEnt*> found;
+    grid.FindUnitsInRadius(nullptr, 20000.0f, -1, -1, true, 7500.0f, 7500.0f, found);
+    ASSERT_EQ(found.size(), 3u);
+    for (const CEnt* unit : {&wide, &narrow, &shrunk})
+        EXPECT_EQ(std::count(found.begin(), found.end(), unit), 1) << unit->position.x;
 }
 
 // A cell lists its units by id, whatever order they came into it: a loaded game, which files every

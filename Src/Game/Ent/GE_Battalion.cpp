@@ -56,7 +56,7 @@ int32_t ArmFromName(const char* name)
 
 CGE_Battalion* BattalionOf(CEnt* entity)
 {
-    return entity && entity->kind == ENT_BATTALION ? dynamic_cast<CGE_Battalion*>(entity->gameEntity.get()) : nullptr;
+    return entity && entity->kind == ENT_BATTALION ? BattalionRules(entity->gameEntity.get()) : nullptr;
 }
 
 // A float of a saved block; one that is not a number sets the stream's error and gives `fallback`.

@@ -85,6 +85,8 @@ public:
     // The base keywords, then ARM: the arm's record, ranges and men; the supply parameters
     // always. 0 on success; 1 for a failed base or an arm that is not in the table.
     int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx) override;
+    CGE_Battalion* AsBattalion() override { return this; }
+    const CGE_Battalion* AsBattalion() const override { return this; }
     // Once per tick: spotting, show radius, standing bonus, supplies, protection,
     // effectiveness, indicators and score.
     void Update() override;

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <set>
 
 namespace
 {
@@ -37,7 +36,6 @@ constexpr TDeployItem kDeployItems[] = {
 };
 
 // How deep the walk down a group goes: a selection of divisions, their regiments, battalions.
-constexpr int32_t kMaxTreeDepth = 4;
 
 const char* TranslatedOr(const char* key, const char* fallback)
 {
@@ -74,34 +72,6 @@ float CurrentSpeed(const CEnt& battalion)
 {
     return battalion.motor ? battalion.motor->speed : 0.0f;
 }
-
-// The members of a group entity and the units placed under it, each once, in that order.
-std::vector<CEnt*> UnitsUnder(const CEnt& group)
-{
-    std::vector<CEnt*> units;
-    if (const auto* rules = dynamic_cast<const CGE_Group*>(group.gameEntity.get()))
-        units = rules->Members();
-    for (int32_t id : group.childIds)
-        if (CEnt* child = LiveEntity(id); child && std::find(units.begin(), units.end(), child) == units.end())
-            units.push_back(child);
-    return units;
-}
-
-void CollectBattalions(const CEnt& unit, int32_t depth, std::set<const CEnt*>& seen, std::vector<const CEnt*>& out)
-{
-    if (!seen.insert(&unit).second)
-        return;
-    if (unit.kind == ENT_BATTALION)
-    {
-        if (InPlay(unit))
-            out.push_back(&unit);
-        return;
-    }
-    if (depth >= kMaxTreeDepth || unit.kind < ENT_GROUP || unit.kind > ENT_REGIMENT)
-        return;
-    for (const CEnt* child : UnitsUnder(unit))
-        CollectBattalions(*child, depth + 1, seen, out);
-}
 } // namespace
 
 int32_t CGE_Group::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx)
@@ -119,8 +89,8 @@ void CGE_Group::Update()
         return;
     }
     // A division or regiment is never sighted as such: its battalions are.
-    const std::vector<const CEnt*> battalions = Battalions();
-    const bool seen = std::any_of(battalions.begin(), battalions.end(),
+    ListBattalions(m_sightBattalions);
+    const bool seen = std::any_of(m_sightBattalions.begin(), m_sightBattalions.end(),
                                   [](const CEnt* battalion) { return battalion->gameEntity->SeenByEnemy(); });
     const uint8_t wanted = seen ? 0 : 1;
     if (unspotted != wanted)
@@ -157,7 +127,7 @@ bool CGE_Group::MemberCounts(const CEnt& member)
         return true;
     // Marching in its regiment's or another group's formation: the same battalions whose motors
     // walk at the group's speed.
-    const auto* brain = dynamic_cast<const CBR_Battalion*>(member.brain.get());
+    const auto* brain = AsBattalionBrain(member.brain.get());
     return brain &&
            (brain->state.formationMode == FORMATION_REGIMENT || brain->state.formationMode == FORMATION_OTHER_GROUP);
 }
@@ -223,10 +193,48 @@ int32_t CGE_Group::Formation() const
 std::vector<const CEnt*> CGE_Group::Battalions() const
 {
     std::vector<const CEnt*> out;
-    std::set<const CEnt*> seen;
-    if (owner)
-        CollectBattalions(*owner, 0, seen, out);
+    ListBattalions(out);
     return out;
+}
+
+void CGE_Group::ListBattalions(std::vector<const CEnt*>& out) const
+{
+    out.clear();
+    m_walkSeen.clear();
+    if (owner)
+        CollectBattalions(*owner, 0, out);
+}
+
+void CGE_Group::CollectBattalions(const CEnt& unit, int32_t depth, std::vector<const CEnt*>& out) const
+{
+    // A tree holds a few dozen units: a list finds one met before as fast as a set, without one
+    // allocation per unit.
+    if (std::find(m_walkSeen.begin(), m_walkSeen.end(), &unit) != m_walkSeen.end())
+        return;
+    m_walkSeen.push_back(&unit);
+    if (unit.kind == ENT_BATTALION)
+    {
+        if (InPlay(unit))
+            out.push_back(&unit);
+        return;
+    }
+    if (depth >= kMaxTreeDepth || unit.kind < ENT_GROUP || unit.kind > ENT_REGIMENT)
+        return;
+    // Each depth walks its own kept list, so the deeper levels do not overwrite it.
+    std::vector<CEnt*>& units = m_walkUnder[static_cast<size_t>(depth)];
+    ListUnitsUnder(unit, units);
+    for (const CEnt* child : units)
+        CollectBattalions(*child, depth + 1, out);
+}
+
+void CGE_Group::ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units)
+{
+    units.clear();
+    if (const auto* rules = dynamic_cast<const CGE_Group*>(group.gameEntity.get()))
+        rules->ListMembers(units);
+    for (int32_t id : group.childIds)
+        if (CEnt* child = LiveEntity(id); child && std::find(units.begin(), units.end(), child) == units.end())
+            units.push_back(child);
 }
 
 bool CGE_Group::AnyBattalionOfType(std::initializer_list<int32_t> types) const
@@ -263,7 +271,7 @@ int32_t CGE_Group::AnswerTally(TInfoTextRequest& request) const
     std::map<int32_t, int32_t> arms;
     for (const CEnt* battalion : battalions)
     {
-        const auto* rules = dynamic_cast<const CGE_Battalion*>(battalion->gameEntity.get());
+        const auto* rules = BattalionRules(battalion->gameEntity.get());
         if (!rules)
             continue;
         men += rules->men;

@@ -11,6 +11,7 @@
 
 #include "Game/Ent/GameEntity.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -105,8 +106,25 @@ private:
     // Fills `out` (emptied first) with the live members, as Members() lists them.
     void ListMembers(std::vector<CEnt*>& out) const;
 
+    // How deep the battalion walk goes below the group: division, regiment, battalion and one
+    // more for a group placed under a unit.
+    static constexpr int32_t kMaxTreeDepth = 4;
+
+    // Fills `out` (emptied first) with Battalions()' list, walking with the kept lists below.
+    void ListBattalions(std::vector<const CEnt*>& out) const;
+    // Adds the battalions in play under `unit` (itself when it is one) that the walk has not met.
+    void CollectBattalions(const CEnt& unit, int32_t depth, std::vector<const CEnt*>& out) const;
+    // Fills `units` (emptied first) with a group entity's members and the units placed under
+    // it, each once, in that order.
+    static void ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units);
+
     const IGroupBrainLink* m_brain = nullptr;
     // The speed lookup's member list, kept between calls: every marching member asks for the
     // group's speed at every tick, and a list made afresh each time cost an allocation.
     mutable std::vector<CEnt*> m_speedMembers;
+    // The battalion walk's lists, kept between calls for the same reason: the group's sighting
+    // walks its whole tree at every tick.
+    mutable std::vector<const CEnt*> m_walkSeen;
+    mutable std::array<std::vector<CEnt*>, kMaxTreeDepth> m_walkUnder;
+    mutable std::vector<const CEnt*> m_sightBattalions;
 };

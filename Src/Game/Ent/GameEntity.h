@@ -14,6 +14,7 @@
 #include <vector>
 
 class CEnt;
+class CGE_Battalion;
 class CSaveStream;
 class CVI_Area;
 struct TDtbNode;
@@ -69,6 +70,11 @@ public:
 
     // The class of an entity kind; null for kinds without rules (0 and 10-13).
     static std::unique_ptr<CGameEntity> Create(int32_t kind);
+
+    // These rules as a battalion's, or null for another kind's: the per-tick loops ask this in
+    // place of a run-time type search.
+    virtual CGE_Battalion* AsBattalion() { return nullptr; }
+    virtual const CGE_Battalion* AsBattalion() const { return nullptr; }
 
     // Reads the ENTITY block's keys; 0 on success, 1 on failure.
     virtual int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx);
@@ -171,3 +177,13 @@ protected:
     // show, every look is refreshed, and an enemy lost from sight leaves the selection.
     void SetUnspotted(uint8_t value);
 };
+
+// The battalion rules of an entity's rules part; null without one or for another kind.
+inline CGE_Battalion* BattalionRules(CGameEntity* rules)
+{
+    return rules ? rules->AsBattalion() : nullptr;
+}
+inline const CGE_Battalion* BattalionRules(const CGameEntity* rules)
+{
+    return rules ? rules->AsBattalion() : nullptr;
+}

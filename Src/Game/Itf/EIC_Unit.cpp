@@ -62,7 +62,7 @@ bool IsInactive(const CEnt& ent)
 
 const CBR_Battalion* BattalionBrain(const CEnt& ent)
 {
-    return ent.kind == ENT_BATTALION ? dynamic_cast<const CBR_Battalion*>(ent.brain.get()) : nullptr;
+    return ent.kind == ENT_BATTALION ? AsBattalionBrain(ent.brain.get()) : nullptr;
 }
 
 int32_t ActivityOf(const CEnt& ent)

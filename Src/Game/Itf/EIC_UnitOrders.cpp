@@ -99,8 +99,7 @@ void CEIC_Unit::OrderExplorerPoint(const TVec2& point)
 
 bool CEIC_Unit::BombingPointInRange(const TVec2& point) const
 {
-    const auto* unit =
-        m_owner->kind == ENT_BATTALION ? dynamic_cast<const CGE_Battalion*>(m_owner->gameEntity.get()) : nullptr;
+    const auto* unit = m_owner->kind == ENT_BATTALION ? BattalionRules(m_owner->gameEntity.get()) : nullptr;
     return unit && InBombingRange(Distance2D(PositionOf(*m_owner), point), unit->minWeaponRange, unit->maxWeaponRange,
                                   unit->standingBonus);
 }

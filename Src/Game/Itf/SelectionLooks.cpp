@@ -30,7 +30,7 @@ public:
         // A battalion's marker takes the colour of its formation.
         if (const CEnt* superior = entity->kind == ENT_BATTALION ? SuperiorOf(*entity) : nullptr)
             m_found.parentId = static_cast<int32_t>(superior->Id());
-        if (const auto* unit = dynamic_cast<const CGE_Battalion*>(entity->gameEntity.get()))
+        if (const auto* unit = BattalionRules(entity->gameEntity.get()))
         {
             m_found.strength = unit->men;
             m_found.fullStrength = unit->maxMen;

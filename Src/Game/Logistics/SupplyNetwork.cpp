@@ -386,7 +386,7 @@ void CSupplyNetwork::GatherCandidates(int32_t side, const TVec3& at, float radiu
 CSupplyNetwork::THandOn CSupplyNetwork::HandOn(CEnt& requester, float amount, CEnt* relay)
 {
     THandOn result;
-    auto* unit = dynamic_cast<CGE_Battalion*>(requester.gameEntity.get());
+    auto* unit = BattalionRules(requester.gameEntity.get());
     if (!unit || unit->destroyed)
         return result;
     const TSupplyParams& params = g_dataTables.supply;

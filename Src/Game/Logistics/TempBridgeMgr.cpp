@@ -145,7 +145,7 @@ void CTempBridgeMgr::DestroyBattalionsOn(const TTempBridge& bridge) const
         if (cell < 0 ||
             std::find(bridge.cells.begin(), bridge.cells.end(), static_cast<uint32_t>(cell)) == bridge.cells.end())
             continue;
-        if (auto* battalion = dynamic_cast<CGE_Battalion*>(unit->gameEntity.get()))
+        if (auto* battalion = BattalionRules(unit->gameEntity.get()))
         {
             battalion->suppliers.clear();
             battalion->relays.clear();

@@ -406,7 +406,7 @@ CEnt* CBR_AirGroup::CreateParatrooperUnit(int32_t country, float x, float y)
         unit->gameEntity->SetFaction(side);
         unit->gameEntity->country = country;
         unit->gameEntity->SetFlag22(0);
-        if (auto* battalion = dynamic_cast<CGE_Battalion*>(unit->gameEntity.get()))
+        if (auto* battalion = BattalionRules(unit->gameEntity.get()))
         {
             battalion->effectiveness = g_dataTables.misc.paratroopersInitialEffectiveness;
             battalion->supplies = g_dataTables.misc.paratroopersInitialSupplies * 10000.0f;

@@ -138,7 +138,7 @@ float CBR_AirGroup::ScoreSupplyTarget(const CEnt& candidate) const
     float missing = 0.0f;
     for (const CEnt* battalion :
          BattalionsAround(candidate, SideOf(candidate), g_dataTables.supply.requestRadius, true))
-        if (const auto* unit = dynamic_cast<const CGE_Battalion*>(battalion->gameEntity.get()))
+        if (const auto* unit = BattalionRules(battalion->gameEntity.get()))
             missing += unit->supplyCapacity - unit->supplies;
     return missing;
 }

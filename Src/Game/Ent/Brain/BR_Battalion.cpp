@@ -1042,7 +1042,7 @@ float CBR_Battalion::DistanceSq(const TVec2& a, const TVec2& b)
 
 CGE_Battalion* CBR_Battalion::Unit() const
 {
-    return owner ? dynamic_cast<CGE_Battalion*>(owner->gameEntity.get()) : nullptr;
+    return owner ? BattalionRules(owner->gameEntity.get()) : nullptr;
 }
 
 float CBR_Battalion::Now()

@@ -30,6 +30,8 @@ public:
 
     bool Attach(CEnt* ownerEnt, int32_t flag) override;
     void Update() override;
+    CBR_Battalion* AsBattalion() override { return this; }
+    const CBR_Battalion* AsBattalion() const override { return this; }
     void ReceiveMessage(const int32_t* message) override;
     void ReceiveNodeMessage(TNodeMsg& msg) override;
     void ReceiveOrder(const TOD_Command& command) override;

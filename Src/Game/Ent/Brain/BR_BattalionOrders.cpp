@@ -73,7 +73,7 @@ bool HoldCommand(uint32_t code)
 // Whether a target's unit record is armoured.
 bool Armoured(const CEnt& target)
 {
-    const auto* unit = dynamic_cast<const CGE_Battalion*>(target.gameEntity.get());
+    const auto* unit = BattalionRules(target.gameEntity.get());
     return unit && unit->arm && unit->arm->armoured;
 }
 
@@ -680,7 +680,7 @@ void CBR_Battalion::Flee()
     {
         // A unit in formation runs with its group when the group runs its way.
         const CEnt* group = FormationGroupEntity();
-        const CBR_Battalion* leader = group->brain ? dynamic_cast<const CBR_Battalion*>(group->brain.get()) : nullptr;
+        const CBR_Battalion* leader = group->brain ? AsBattalionBrain(group->brain.get()) : nullptr;
         if (leader)
         {
             TVec2 groupPoint = leader->state.fleePoint;

@@ -137,7 +137,7 @@ CBR_Group* CBR_Group::GroupBrainOf(const CEnt* entity)
 
 CBR_Battalion* CBR_Group::BattalionBrainOf(const CEnt* entity)
 {
-    return entity && entity->brain ? dynamic_cast<CBR_Battalion*>(entity->brain.get()) : nullptr;
+    return entity && entity->brain ? AsBattalionBrain(entity->brain.get()) : nullptr;
 }
 
 uint8_t CBR_Group::ForbiddenFlags(const CEnt& entity)

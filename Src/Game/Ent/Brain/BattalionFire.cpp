@@ -76,12 +76,12 @@ CEnt* EntityById(int32_t id)
 
 CGE_Battalion* BattalionOf(const CEnt* entity)
 {
-    return entity && entity->kind == ENT_BATTALION ? dynamic_cast<CGE_Battalion*>(entity->gameEntity.get()) : nullptr;
+    return entity && entity->kind == ENT_BATTALION ? BattalionRules(entity->gameEntity.get()) : nullptr;
 }
 
 CBR_Battalion* BrainOf(const CEnt* entity)
 {
-    return entity ? dynamic_cast<CBR_Battalion*>(entity->brain.get()) : nullptr;
+    return entity ? AsBattalionBrain(entity->brain.get()) : nullptr;
 }
 
 // In play and not destroyed.

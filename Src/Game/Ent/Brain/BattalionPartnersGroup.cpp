@@ -33,7 +33,7 @@ void CBattalionStandIns::UnitStopped(CBR_Battalion& unit)
         return;
     for (CEnt* member : group->Members())
         if (member != unit.owner && member->brain)
-            if (auto* other = dynamic_cast<CBR_Battalion*>(member->brain.get());
+            if (auto* other = AsBattalionBrain(member->brain.get());
                 other && other->state.formationMode == FORMATION_REGIMENT)
                 other->Stop();
 }

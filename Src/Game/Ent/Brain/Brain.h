@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class CBR_Battalion;
 class CCommandCtr;
 class CEnt;
 class CMotorLog;
@@ -69,6 +70,10 @@ public:
     }
     // The developer drawing of the brain's state.
     virtual void DebugDraw() {}
+    // This brain as a battalion's, or null for another kind's: the per-tick loops ask this in
+    // place of a run-time type search.
+    virtual CBR_Battalion* AsBattalion() { return nullptr; }
+    virtual const CBR_Battalion* AsBattalion() const { return nullptr; }
     // Adds the brain's own simulation state to the synchronisation checksum; nothing for the
     // brains whose state the entity's position and strength already cover.
     virtual void SyncChecksum(TChecksum& acc) const { (void)acc; }
@@ -137,3 +142,13 @@ CMotorLog& BrainLog();
 // for network games only and `localGame` says this game is local. 0, or 1 when the file could not
 // be made.
 int32_t OpenBrainLog(const CSetup& setup, bool localGame);
+
+// The battalion brain of an entity's brain part; null without one or for another kind.
+inline CBR_Battalion* AsBattalionBrain(CBrain* brain)
+{
+    return brain ? brain->AsBattalion() : nullptr;
+}
+inline const CBR_Battalion* AsBattalionBrain(const CBrain* brain)
+{
+    return brain ? brain->AsBattalion() : nullptr;
+}

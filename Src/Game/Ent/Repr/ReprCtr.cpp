@@ -347,8 +347,7 @@ void CReprCtr::SetDead()
     // A battalion whose will broke under fire gave itself up: the white flag stands where it was
     // instead of its men falling.
     if (owner && owner->kind == ENT_BATTALION)
-        if (const auto* battalion = dynamic_cast<const CGE_Battalion*>(owner->gameEntity.get());
-            battalion && battalion->broken)
+        if (const auto* battalion = BattalionRules(owner->gameEntity.get()); battalion && battalion->broken)
         {
             EnableSlot(RSLOT_FLAG_SURRENDER, true);
             return;

@@ -42,7 +42,7 @@ float GameTime()
 
 const CBR_Battalion* BattalionBrain(const CEnt& owner)
 {
-    return dynamic_cast<const CBR_Battalion*>(owner.brain.get());
+    return AsBattalionBrain(owner.brain.get());
 }
 
 // A battalion's life is its men against its full strength; any other entity's its integrity.
@@ -51,7 +51,7 @@ bool ReadLife(const CEnt& owner, float& value, float& maximum)
     const CGameEntity* entity = owner.gameEntity.get();
     if (!entity)
         return false;
-    if (const auto* unit = dynamic_cast<const CGE_Battalion*>(entity))
+    if (const auto* unit = BattalionRules(entity))
     {
         value = static_cast<float>(unit->men);
         maximum = static_cast<float>(unit->maxMen);
@@ -100,7 +100,7 @@ bool ReadReload(const CEnt& owner, float& remaining, float& reloadTime)
 
 void SwitchBattalionBars(const CReprCtr& container, const CEnt& owner)
 {
-    const auto* unit = dynamic_cast<const CGE_Battalion*>(owner.gameEntity.get());
+    const auto* unit = BattalionRules(owner.gameEntity.get());
     if (unit && unit->armIndex == 0)
     {
         float remaining = 0.0f, reloadTime = 0.0f;
@@ -232,7 +232,7 @@ bool CRepr_Bar::Read(int32_t type, float& value, float& maximum) const
     case BARTYPE_LIFE:
         return ReadLife(*owner, value, maximum);
     case BARTYPE_SUPPLIES:
-        if (const auto* unit = dynamic_cast<const CGE_Battalion*>(owner->gameEntity.get()))
+        if (const auto* unit = BattalionRules(owner->gameEntity.get()))
         {
             value = unit->supplies;
             maximum = unit->supplyCapacity;

@@ -28,7 +28,7 @@ constexpr int32_t kArtilleryArm = 0;
 // The first weapon of a gun battalion (an artillery arm's), or null for any other unit.
 const TWeaponParams* GunWeapon(const CEnt& gun)
 {
-    const auto* unit = dynamic_cast<const CGE_Battalion*>(gun.gameEntity.get());
+    const auto* unit = BattalionRules(gun.gameEntity.get());
     if (!unit || unit->armIndex != kArtilleryArm || !unit->arm || unit->arm->weaponCount <= 0)
         return nullptr;
     return unit->arm->weapons[0];
@@ -67,7 +67,7 @@ std::vector<const CEnt*> GunsReaching(const CEnt& target, int32_t side, size_t c
     for (const CEnt* gun : near)
     {
         const TWeaponParams* weapon = gun->removed ? nullptr : GunWeapon(*gun);
-        if (!weapon || !dynamic_cast<const CBR_Battalion*>(gun->brain.get()))
+        if (!weapon || !AsBattalionBrain(gun->brain.get()))
             continue;
         const float dx = gun->position.x - target.position.x;
         const float dy = gun->position.y - target.position.y;

@@ -1,0 +1,147 @@
+// A game day of the fifth battle (the whole map) played headless: the game starts the battle
+// from the build's run folder, the player on the Allies' side and the computer playing the Axis,
+// and ticks it back to back at the battle view's fixed x8 (0.4 game seconds a tick) with no
+// frame and no drawing. Prints the wall time, the ticks a second against the 20 a second the game
+// needs, and the day's wall time against the 60 s it may take, with the processor time beside the
+// wall time (the figure to read on a shared machine). `bench_BattleDay [HOURS [SPEED]]` plays
+// HOURS game hours in place of 24 at the fixed speed SPEED in place of x8, and gives the day's
+// time at the same pace.
+#include "Base/NameTables.h"
+#include "Base/Setup.h"
+#include "Base/StringTables.h"
+#include "Game/DataTables.h"
+#include "Game/Game.h"
+#include "Game/TimeZoomCtrl.h"
+#include "Net/NetClient.h"
+#include "ScopedRegistry.h"
+#include "ShippedPack.h"
+#include "TestSupport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr const char* kBattle = "05_TheBattle.bat";
+constexpr float kViewSpeed = 8.0f;
+constexpr float kSecondsPerHour = 3600.0f;
+constexpr double kDayGoalSeconds = 60.0;
+constexpr double kGameTicksPerSecond = 20.0;
+
+// The battle as the battle view starts it: the build's run folder linked into a temporary
+// folder, the player on the Allies' side, the speed fixed at x8 and the game's own local session
+// as its turn link, so that the computer's orders come back and execute as in a played game.
+class CDayBattle
+{
+public:
+    explicit CDayBattle(float speed)
+    {
+        TestSupport::LinkRunFolderData(folder.Path());
+        if (pack.Open(error) != 0)
+            return;
+        InitNameTables();
+        g_pSetup = &setup;
+        // The strings and the unit tables, read once as the program reads them at its start.
+        if (strings.LoadTranslatedStrings() != 0 || strings.LoadStringsDtb() != 0)
+        {
+            error = "the string tables do not read";
+            return;
+        }
+        g_pStringTables = &strings;
+        if (CDataTables::Init() != 0)
+        {
+            error = "the unit tables do not read";
+            return;
+        }
+        tablesRead = true;
+        setup.profile.localSide = SIDE_ALLIES;
+        setup.profile.timeZoomMode = SPEED_FIXED;
+        setup.profile.fixedTimeZoom = speed;
+        std::snprintf(setup.dev.battleFile, sizeof setup.dev.battleFile, "%s", kBattle);
+        std::snprintf(setup.battleText, sizeof setup.battleText, "%s", kBattle);
+        if (link.StartLocal() != 0)
+        {
+            error = "the local session does not start";
+            return;
+        }
+        game = std::make_unique<CGame>(setup, link);
+        ready = game->Start() == 0;
+        if (!ready)
+            error = "the battle did not start: " + game->StartError();
+    }
+
+    ~CDayBattle()
+    {
+        game.reset();
+        g_pStringTables = nullptr;
+        if (tablesRead)
+            CDataTables::Release();
+    }
+
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working{folder.Path()};
+    TestSupport::CScopedRegistry ids;
+    TestSupport::CShippedPack pack;
+    CSetup setup;
+    CStringTables strings;
+    CNetClient link;
+    std::unique_ptr<CGame> game;
+    bool ready = false;
+    bool tablesRead = false;
+    std::string error;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const float hours = argc > 1 ? std::strtof(argv[1], nullptr) : 24.0f;
+    const float speed = argc > 2 ? std::strtof(argv[2], nullptr) : kViewSpeed;
+    if (!(hours > 0.0f) || !(speed > 0.0f))
+    {
+        std::fprintf(stderr, "usage: bench_BattleDay [HOURS [SPEED]]  (game hours to play, 24; the fixed speed, 8)\n");
+        return 2;
+    }
+    CDayBattle battle(speed);
+    if (!battle.ready)
+    {
+        std::fprintf(stderr, "bench_BattleDay: %s\n", battle.error.c_str());
+        return 1;
+    }
+    CGame& game = *battle.game;
+
+    const float end = game.GameTime() + hours * kSecondsPerHour;
+    float now = 0.0f;
+    uint32_t ticks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t startCpu = std::clock();
+    float nextHour = game.GameTime() + kSecondsPerHour;
+    while (game.GameTime() < end)
+    {
+        now += CGame::kTickSeconds;
+        game.Tick(now);
+        // The looks follow every tick, as in a game whose every frame ticks.
+        game.UpdateLooks();
+        ++ticks;
+        // An hour line tells a run that plays the battle from one whose world stands still.
+        if (game.GameTime() >= nextHour)
+        {
+            std::printf("hour tick %u checksum %08x\n", game.TickCount(), game.WorldChecksum());
+            nextHour += kSecondsPerHour;
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
+    const double perSecond = wall > 0.0 ? ticks / wall : 0.0;
+    const double day = wall * 24.0 / static_cast<double>(hours);
+    std::printf(
+        "%s at x%g: %.2f game hours, %u ticks in %.2f s wall: %.0f ticks a second, %.1fx the %.0f the game needs\n",
+        kBattle, static_cast<double>(speed), static_cast<double>(hours), ticks, wall, perSecond,
+        perSecond / kGameTicksPerSecond, kGameTicksPerSecond);
+    std::printf("a game day at this pace: %.1f s, %.2fx the %.0f s goal (processor %.1f s; last checksum %08x)\n", day,
+                day / kDayGoalSeconds, kDayGoalSeconds, cpu * 24.0 / static_cast<double>(hours), game.WorldChecksum());
+    return 0;
+}
