@@ -12,8 +12,10 @@
 // straight into an online game, creating it or joining the first one the server lists),
 // --camera-start X,Y,Z (the camera's start position in every battle, as the set-up's POS_START
 // gives it, with its ANGLES_START). Without options the program runs exactly as it does for a
-// player.
+// player. The options also carry the version the program records, which its entry sets.
 #pragma once
+
+#include "Base/ProgramVersion.h"
 
 #include <cstdint>
 #include <string>
@@ -43,6 +45,9 @@ struct TProgramOptions
     int32_t online = ONLINE_NONE;
     bool cameraStartAsked = false; // --camera-start given: every battle opens with the eye there
     float cameraStart[3] = {0.0f, 0.0f, 0.0f};
+    // The version this program records, set by its entry; empty for a developer program, which
+    // goes by the version the installation records.
+    std::string programVersion = kProgramVersionText;
 };
 
 // The options of the running program, as the entry point parsed them.

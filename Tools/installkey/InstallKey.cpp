@@ -1,8 +1,8 @@
 // The install step of the game: records the run folder in the install key, as an installer
 // would, so that the game finds itself installed. Usage: installkey <install folder> [version]
 // Writes "Install Path", "Version" (the version given, "1.1" by default: the version the game
-// records) and "Installer Language" ("1033", English). An older version, such as "1.0", makes
-// an installation that the demo patch brings up to date.
+// records) and "Installer Language" ("1033", English): an installation that the demo patch
+// brings up to 1.2.
 #include "Platform/InstallKey.h"
 #include "Base/TextHelpers.h"
 
