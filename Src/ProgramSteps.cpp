@@ -663,8 +663,9 @@ void UseInputCommands(std::vector<TInputCommand> commands)
     g_scriptCommands = std::move(commands);
 }
 
-int RunProgram(const std::vector<std::string>& args, const char* programName)
+int RunProgram(const std::vector<std::string>& args, const char* programName, const char* programVersion)
 {
+    g_programOptions.programVersion = programVersion;
     std::string error;
     if (!ParseProgramOptions(args, g_programOptions, error))
     {

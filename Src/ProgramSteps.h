@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Base/Application.h"
+#include "Base/ProgramVersion.h"
 #include "Input/InputScript.h"
 #include "Modes/ModeManager.h"
 
@@ -28,5 +29,8 @@ void UseInputCommands(std::vector<TInputCommand> commands);
 
 // The whole program after its name's arguments: reads the automation options and the input
 // script (a bad one is reported as `programName: reason` with exit code 2), moves to the data folder when one is
-// given, then runs start-up, the loop and shutdown; the exit code.
-int RunProgram(const std::vector<std::string>& args, const char* programName);
+// given, then runs start-up, the loop and shutdown; the exit code. The program records and shows
+// `programVersion`; a developer program passes "" and goes by the version the installation
+// records.
+int RunProgram(const std::vector<std::string>& args, const char* programName,
+               const char* programVersion = kProgramVersionText);

@@ -13,8 +13,11 @@
 // --camera-start X,Y,Z (the camera's start position in every battle, as the set-up's POS_START
 // gives it, with its ANGLES_START), --frames-per-second N (a headless run's frames take 1/N s of
 // the frame clock in place of 1/16 s: above 20 some frames fall between two world ticks).
-// Without options the program runs exactly as it does for a player.
+// Without options the program runs exactly as it does for a player. The options also carry the
+// version the program records, which its entry sets.
 #pragma once
+
+#include "Base/ProgramVersion.h"
 
 #include <cstdint>
 #include <string>
@@ -45,6 +48,9 @@ struct TProgramOptions
     bool cameraStartAsked = false; // --camera-start given: every battle opens with the eye there
     float cameraStart[3] = {0.0f, 0.0f, 0.0f};
     uint32_t framesPerSecond = 0; // 0: a headless run's usual 16; else its frames a second
+    // The version this program records, set by its entry; empty for a developer program, which
+    // goes by the version the installation records.
+    std::string programVersion = kProgramVersionText;
 };
 
 // The options of the running program, as the entry point parsed them.

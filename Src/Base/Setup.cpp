@@ -5,6 +5,7 @@
 #include "Base/ErrorBox.h"
 #include "Base/ModeNames.h"
 #include "Base/NameTables.h"
+#include "Base/ProgramOptions.h"
 #include "Base/ProgramVersion.h"
 #include "Base/StringTables.h"
 #include "Platform/InstallKey.h"
@@ -510,7 +511,14 @@ void CSetup::ReadInstallKey()
     if (languageNotGiven)
         if (std::optional<std::string> code = key.Get("Installer Language"))
             dev.language = LanguageFromCode(code->substr(0, 4).c_str());
-    CopyText(dev.version, kProgramVersionText);
+    const std::string& own = g_programOptions.programVersion;
+    if (own.empty())
+    {
+        // A developer program records no version of its own: it goes by the installation's.
+        CopyText(dev.version, key.Get("Version").value_or(kProgramVersionText).c_str());
+        return;
+    }
+    CopyText(dev.version, own.c_str());
     // The key is only written when the recorded version differs, so a key the player may not
     // write still opens.
     if (key.Get("Version") != std::optional<std::string>(dev.version))

@@ -128,7 +128,8 @@ public:
     // Fills the player profile from the values just read.
     void ApplyDefaultProfile();
     // Opens the install key (the program ends with a box when it is missing), takes the
-    // installer's language when the developer file gave none, and records the version.
+    // installer's language when the developer file gave none, and records the program's version
+    // (a developer program, which has none, takes the installation's and writes nothing).
     void ReadInstallKey();
     // Reads Settings.DAT; fields the file does not hold whole and valid keep their values.
     // 0 when every field was read, 1 otherwise (a missing file included).

@@ -119,3 +119,11 @@ std::string AsciiUpper(std::string_view text)
             c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
+
+bool IsPrintableAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    return true;
+}

@@ -1,7 +1,7 @@
 // Small text helpers: the key-value text table read by the bitmap fonts (lines of an asterisk, a
 // key and a value), a heap copy of a text and a bounded append. The table owns its text block;
 // keys and values point into it and live until Free or destruction. Parsing never leaves the block.
-// Also an ASCII upper-case copy of a text.
+// Also an ASCII upper-case copy of a text and a check that a text is printable ASCII.
 #pragma once
 
 #include <cstddef>
@@ -46,3 +46,6 @@ std::unique_ptr<char[]> DupString(const char* text);
 void AppendString(char* destination, size_t capacity, const char* source);
 // The text with its ASCII letters in upper case (other bytes kept), as the pack stores names.
 std::string AsciiUpper(std::string_view text);
+// Whether every byte is printable ASCII (0x20 to 0x7E): no control byte, line break or byte of
+// 0x7F and above. Version texts that end up in line-based stores must be such texts.
+bool IsPrintableAscii(std::string_view text);

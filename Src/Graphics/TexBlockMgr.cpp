@@ -499,8 +499,12 @@ int CTexBlockMgr::LoadSourcePicture(const TTexBlock& block, const TTexEntry& ent
     if (HasBmpExtension(file.c_str()) && (picture.LoadBmp(path.c_str()) == 0 || picture.width > 0))
         return 0;
     if (!PictureExists(path))
+    {
+        if (m_options.missingPictureFails)
+            return Fail("texture block " + std::string(block.name.text) + ": picture " + path + " is missing");
         std::fprintf(stderr, "Texture block %s: picture %s is missing; PINKY stands in\n", block.name.text,
                      path.c_str());
+    }
     if (m_device.DecodeImageFile(picture, path.c_str()))
         return Fail("texture block " + std::string(block.name.text) + ": neither " + path +
                     " nor the placeholder DATA/GRAPHICS/PINKY.BMP can be read");

@@ -101,6 +101,9 @@ struct TTexBlockOptions
     bool saveMissing = false; // built layouts and atlases are written to the block folder
     bool recreateAll = false; // every block is built, whatever layouts exist
     bool makeTextures = true; // built blocks get their texture at once (off in data tools)
+    // A picture a block names that the data lacks fails the build (the data tools' rule, so no
+    // stand-in reaches a player); otherwise PINKY stands in and a line on standard error says so.
+    bool missingPictureFails = false;
 };
 
 class CTexBlockMgr

@@ -5,6 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+
+namespace
+{
+// Whether a text can stand in one line of the store: no byte below 0x20 and no 0x7F.
+bool FitsOneLine(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F)
+            return false;
+    return true;
+}
+} // namespace
 
 namespace Platform
 {
@@ -18,27 +31,38 @@ std::string CInstallKey::StorePath()
     return std::string(home ? home : ".") + "/.config/velmarra/install-key";
 }
 
-bool CInstallKey::Load()
+TInstallKeyStore ParseInstallKeyStore(std::string_view text)
 {
-    m_keys.clear();
-    std::ifstream in(StorePath());
-    if (!in)
-        return false;
-    std::string line, key;
-    while (std::getline(in, line))
+    TInstallKeyStore keys;
+    std::string key;
+    while (!text.empty())
     {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
         {
             key = line.substr(1, line.size() - 2);
-            m_keys[key];
+            keys[key];
             continue;
         }
-        size_t eq = line.find('=');
-        if (eq != std::string::npos && !key.empty())
-            m_keys[key][line.substr(0, eq)] = line.substr(eq + 1);
+        const size_t eq = line.find('=');
+        if (eq != std::string_view::npos && !key.empty())
+            keys[key][std::string(line.substr(0, eq))] = line.substr(eq + 1);
     }
+    return keys;
+}
+
+bool CInstallKey::Load()
+{
+    m_keys.clear();
+    std::ifstream in(StorePath(), std::ios::binary);
+    if (!in)
+        return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_keys = ParseInstallKeyStore(text);
     return true;
 }
 
@@ -80,6 +104,8 @@ bool CInstallKey::Open(std::string_view keyPath)
 bool CInstallKey::Create(std::string_view keyPath)
 {
     m_keyPath = keyPath;
+    if (!FitsOneLine(keyPath))
+        return false;
     Load();
     if (m_keys.count(m_keyPath))
         return true;
@@ -100,6 +126,10 @@ std::optional<std::string> CInstallKey::Get(std::string_view name) const
 
 bool CInstallKey::Set(std::string_view name, std::string_view value)
 {
+    // A name opening with "[" could make its line read back as a key of its own.
+    if (name.empty() || name.front() == '[' || name.find('=') != std::string_view::npos || !FitsOneLine(name) ||
+        !FitsOneLine(value))
+        return false;
     m_keys[m_keyPath][std::string(name)] = std::string(value);
     return Save();
 }

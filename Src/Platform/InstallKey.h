@@ -3,7 +3,8 @@
 // "SOFTWARE\Quenvar\Velmarra". The file is VELMARRA_INSTALL_KEY when that variable is set (tests
 // point it at a temporary file), else $XDG_CONFIG_HOME/velmarra/install-key (~/.config when unset).
 // Format: "[key path]" lines opening a key, then "Name=Value" lines; written whole on change,
-// beside the store and renamed over it, so the store is never torn.
+// beside the store and renamed over it, so the store is never torn. Key paths, names and values
+// never hold a line break or other control byte, so no value can add a line of its own.
 #pragma once
 
 #include <map>
@@ -13,6 +14,14 @@
 
 namespace Platform
 {
+// The keys of a store's text by key path, each a map of its values by name.
+using TInstallKeyStore = std::map<std::string, std::map<std::string, std::string>>;
+
+// Reads a store's text: "[key path]" lines open a key, "Name=Value" lines under an open key set a
+// value (split at the first "="), a CR before the line end is dropped and every other line is
+// skipped. Any text reads; nothing in it can reach past its line.
+TInstallKeyStore ParseInstallKeyStore(std::string_view text);
+
 class CInstallKey
 {
 public:
@@ -21,11 +30,14 @@ public:
 
     // Opens an existing key; false when the store or the key is missing (nothing is created).
     bool Open(std::string_view keyPath);
-    // Opens the key, creating the store and the key when missing; false when it cannot be written.
+    // Opens the key, creating the store and the key when missing; false when it cannot be written
+    // or the key path holds a control byte.
     bool Create(std::string_view keyPath);
 
     std::optional<std::string> Get(std::string_view name) const;
-    // Sets a value and writes the store; false when it cannot be written.
+    // Sets a value and writes the store; false, writing nothing, when the name is empty, opens
+    // with "[" or holds "=", when the name or the value holds a control byte (a line break among them), or when the
+    // store cannot be written.
     bool Set(std::string_view name, std::string_view value);
 
 private:
@@ -33,6 +45,6 @@ private:
     bool Save() const;
 
     std::string m_keyPath;
-    std::map<std::string, std::map<std::string, std::string>> m_keys;
+    TInstallKeyStore m_keys;
 };
 } // namespace Platform

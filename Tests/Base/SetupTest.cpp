@@ -4,6 +4,7 @@
 #include "Base/LittleEndian.h"
 #include "Base/ModeNames.h"
 #include "Base/NameTables.h"
+#include "Base/ProgramOptions.h"
 #include "Platform/InstallKey.h"
 #include "Platform/MessageBox.h"
 #include "TestSupport.h"
@@ -536,6 +537,30 @@ TEST_F(SetupFixture, InstallKeyGivesTheLanguageAndRecordsTheVersion)
     given.languageNotGiven = 0;
     given.ReadInstallKey();
     EXPECT_EQ(given.dev.language, 2) << "the developer file's language stands";
+}
+
+// The game program the patch brings records its own version over the base game's; a developer
+// program, which has none, shows the installation's and leaves the key as it is.
+TEST_F(SetupFixture, EachProgramRecordsItsOwnVersionAndADeveloperProgramNone)
+{
+    CScopedInstallKey key(&kInstalled);
+    const std::string saved = g_programOptions.programVersion;
+    struct TCase
+    {
+        const char* program;
+        const char* recorded;
+    } cases[] = {{kPatchedProgramVersionText, "1.2"}, {"", "1.2"}, {kProgramVersionText, "1.1"}, {"", "1.1"}};
+    for (const TCase& c : cases)
+    {
+        g_programOptions.programVersion = c.program;
+        CSetup s;
+        s.ReadInstallKey();
+        EXPECT_STREQ(s.dev.version, c.recorded) << "program version \"" << c.program << "\"";
+        Platform::CInstallKey store;
+        ASSERT_TRUE(store.Open(kInstallKeyPath));
+        EXPECT_EQ(store.Get("Version"), std::optional<std::string>(c.recorded)) << c.program;
+    }
+    g_programOptions.programVersion = saved;
 }
 
 TEST_F(SetupFixture, InstallKeyIsNotRewrittenWhenTheVersionMatches)

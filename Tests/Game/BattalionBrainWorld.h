@@ -96,7 +96,7 @@ public:
         if (!world)
             return nullptr;
         CEnt& field = world->Add(ENT_MINEFIELD, unit.owner->position.x, unit.owner->position.y);
-        densities[field.Id()] = CBattalionStandIns::kFreshDensity;
+        densities[field.Id()] = CBattalionPartners::kFreshDensity;
         ++fieldsLaid;
         return &field;
     }

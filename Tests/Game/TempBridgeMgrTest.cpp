@@ -2,7 +2,7 @@
 // line and stands a model every 80 units, slots are reused and kept, refused ends build nothing,
 // removing closes the water again and destroys the battalions standing on it (and only them),
 // the preview shows and hides its models, and the saved section rebuilds every bridge in its
-// slot with its builder.
+// slot with its builder, one outside today's lengths too.
 #include "Game/Logistics/TempBridgeMgr.h"
 
 #include "../World/RecordingWorldDevice.h"
@@ -414,10 +414,74 @@ TEST_F(TempBridges, TheRebuildKeepsTheSavedBuilderAndDamageLoadsNothing)
     }
 }
 
+// A saved section of one bridge in slot 1 of two, from `start` to `end` on a row, built by 4321.
+void WriteOneSavedBridgeForLoadTest(const char* path, const float start[2], const float end[2])
+{
+    CSaveStream out;
+    ASSERT_EQ(out.OpenWrite(path, nullptr, 0), 0);
+    out.WriteMarker();
+    out.WriteU32(2);
+    out.WriteU8(0);
+    out.WriteU8(1);
+    out.WriteMarker();
+    out.WriteVec2(start);
+    out.WriteVec2(end);
+    out.WriteNodeRef(4321);
+    out.WriteU32(0);
+    out.WriteMarker();
+    out.WriteMarker();
+    ASSERT_EQ(out.Close(), 0);
+}
+
+// A bridge saved before the lengths a new bridge may have changed stands again on load, its water
+// crossing again and its builder kept, and the log names it; one whose ends are no numbers fails
+// the load, named in the log, with nothing built.
+TEST_F(TempBridges, ABridgeOutsideTodaysLengthsStandsAgainOnLoadAndOneOfNoNumbersFailsItEachNamedInTheLog)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working(folder.Path());
+    const float y = RowY(1020);
+    const float start[2] = {kRiverWest - 50.0f, y}, end[2] = {kRiverEast + 50.0f, y};
+    ASSERT_NO_FATAL_FAILURE(WriteOneSavedBridgeForLoadTest("B.DAT", start, end));
+    g_dataTables.misc.bridgeMaxLength = 200.0f;
+    {
+        CTempBridgeMgr loaded(World());
+        CSaveStream in;
+        ASSERT_EQ(in.OpenRead("B.DAT"), 0);
+        testing::internal::CaptureStderr();
+        const int32_t result = loaded.Load(in);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(result, 0);
+        ASSERT_NE(loaded.Bridge(1), nullptr) << "the saved bridge stands again";
+        EXPECT_EQ(loaded.Bridge(1)->builder, 4321);
+        EXPECT_EQ(loaded.Bridge(1)->points.size(), 2u);
+        EXPECT_EQ(Byte(kRiverWest + 1.0f, y), kFlagRiverTrans);
+        EXPECT_EQ(Byte(kRiverWest + kCell + 1.0f, y), kFlagRiverTrans);
+        EXPECT_NE(log.find("Temporary bridge 1 from (" + std::to_string(static_cast<int>(start[0]))), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("outside the lengths 20.0 to 205.0"), std::string::npos) << log;
+        loaded.RemoveTemporaryBridge(1);
+    }
+    ASSERT_EQ(Byte(kRiverWest + 1.0f, y), kFlagNoTrans);
+
+    const float nowhere[2] = {std::numeric_limits<float>::quiet_NaN(), y};
+    ASSERT_NO_FATAL_FAILURE(WriteOneSavedBridgeForLoadTest("N.DAT", start, nowhere));
+    CTempBridgeMgr loaded(World());
+    CSaveStream in;
+    ASSERT_EQ(in.OpenRead("N.DAT"), 0);
+    testing::internal::CaptureStderr();
+    const int32_t result = loaded.Load(in);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(loaded.SlotCount(), 0u) << "no slot a builder could keep";
+    EXPECT_EQ(Byte(kRiverWest + 1.0f, y), kFlagNoTrans);
+    EXPECT_NE(log.find("Temporary bridge 1 is refused on load"), std::string::npos) << log;
+}
+
 TEST_F(TempBridges, TheBattalionsPartnersBuildAndReleaseThroughTheWorldsManager)
 {
     motor.world.tempBridges = std::make_unique<CTempBridgeMgr>(World());
-    CBattalionStandIns partners;
+    CBattalionPartners partners;
     const float y = RowY(1020);
     EXPECT_EQ(partners.BuildBridge({kRiverWest - 50.0f, y}, {kRiverEast + 50.0f, y}), 0);
     EXPECT_EQ(partners.BuildBridge({kRiverWest, y}, {kRiverWest + 1.0f, y}), -1) << "too short";

@@ -308,13 +308,22 @@ TEST_F(TexBlocks, LayoutsFillOnlyTheirEntriesAndDamagedOnesAreRebuilt)
     }
 }
 
-TEST_F(TexBlocks, AMissingPictureIsBuiltFromThePlaceholder)
+TEST_F(TexBlocks, AMissingPictureIsBuiltFromThePlaceholderInTheGameAndFailsTheDataBuild)
 {
     WriteDefinitions(kPinky + Block("ITF", "", Tex("Gone.tga", "GONE")));
     CTexBlockMgr blocks(m_device, Options());
     ASSERT_EQ(blocks.LoadDTB(), 0);
     ASSERT_EQ(blocks.BuildOrLoadBlocks(), 0) << blocks.LastError();
     EXPECT_EQ(blocks.FindBlock(MakeNameKey("ITF"))->entries[0].width, 8u); // the test's 8 x 8 PINKY.BMP
+
+    // The data tools' build stops there instead, naming the block and the picture.
+    TTexBlockOptions strict = Options();
+    strict.missingPictureFails = true;
+    CTexBlockMgr tool(m_device, strict);
+    ASSERT_EQ(tool.LoadDTB(), 0);
+    EXPECT_EQ(tool.BuildOrLoadBlocks(), 1);
+    EXPECT_NE(tool.LastError().find("texture block ITF: picture"), std::string::npos) << tool.LastError();
+    EXPECT_NE(tool.LastError().find("GONE.TGA is missing"), std::string::npos) << tool.LastError();
 }
 
 TEST(TbkLayout, RoundTripsAndRefusesCountsBeyondTheFile)

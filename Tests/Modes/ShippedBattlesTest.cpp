@@ -68,7 +68,7 @@ protected:
         CShippedDataTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        patchFolder = std::make_unique<TestSupport::CScopedWorkingFolder>(TestSupport::SourceDir() + "/Data/Patch/1.1");
+        patchFolder = std::make_unique<TestSupport::CScopedWorkingFolder>(TestSupport::SourceDir() + "/Data/Patch/1.2");
         InitNameTables();
         LoadTerrainAttributes(attributes, kMapRect, nullptr);
         ASSERT_EQ(attributes.rebuild, 0) << "the shipped attribute map is read";

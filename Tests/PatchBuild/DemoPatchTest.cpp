@@ -1,6 +1,6 @@
 // The demo patch as the build makes it beside the run folder: the built patcher's bytes, then
-// the archive of Data/Patch/1.1's manifest: version "1.1", the built game program as its one
-// loose file and the manifest's data files scrambled for the pack. Its data: the string table
+// the archive of Data/Patch/1.2's manifest: version "1.2", the game program built recording 1.2
+// as its one loose file and the manifest's data files scrambled for the pack. Its data: the string table
 // keeps every row of the packed one under a name in another letter case and adds the new
 // battle's loading tips, and its text files end their lines as the game's data files do.
 #include "ArchiveView.h"
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 std::string PatchSourceDir()
 {
-    return TestSupport::SourceDir() + "/Data/Patch/1.1";
+    return TestSupport::SourceDir() + "/Data/Patch/1.2";
 }
 
 TPatchManifest DemoManifest()
@@ -38,7 +38,7 @@ TPatchManifest DemoManifest()
 TEST(DemoPatch, IsTheBuiltPatcherWithTheManifestsFilesAppended)
 {
     const TPatchManifest manifest = DemoManifest();
-    const std::string patchPath = TestSupport::RunDir() + "/../VelmarraPatch_1.1";
+    const std::string patchPath = TestSupport::RunDir() + "/../VelmarraPatch_1.2";
     const std::vector<uint8_t> file = ReadBytes(patchPath);
     const std::vector<uint8_t> patcher = ReadBytes(TestSupport::RunDir() + "/../Utils/Patcher/Patcher");
     ASSERT_FALSE(patcher.empty()) << "the patcher is built";
@@ -50,9 +50,11 @@ TEST(DemoPatch, IsTheBuiltPatcherWithTheManifestsFilesAppended)
     EXPECT_NE(fs::status(patchPath).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(view.magic, "TXRV");
     EXPECT_EQ(view.version, 1u);
-    EXPECT_EQ(view.patchVersion, "1.1");
+    EXPECT_EQ(view.patchVersion, "1.2");
     ASSERT_EQ(view.entries.size(), manifest.entries.size());
     EXPECT_EQ(view.looseCount, 1u) << "the game program";
+    EXPECT_TRUE(ReadBytes(TestSupport::RunDir() + "/velmarra") != view.Data(file, view.entries[0]))
+        << "the patch brings a game program of its own, not the one it patches";
     for (size_t i = 0; i < view.entries.size(); ++i)
     {
         const TArchiveEntry& entry = view.entries[i];
@@ -63,7 +65,8 @@ TEST(DemoPatch, IsTheBuiltPatcherWithTheManifestsFilesAppended)
         std::vector<uint8_t> data = view.Data(file, entry);
         if (!loose)
             PackFormat::Scramble(data.data(), data.size(), 0);
-        const std::string source = (loose ? TestSupport::RunDir() : PatchSourceDir()) + "/" + entry.path;
+        const std::string source =
+            (loose ? TestSupport::RunDir() + "/../patched-program" : PatchSourceDir()) + "/" + entry.path;
         EXPECT_EQ(data, ReadBytes(source)) << "from " << source;
     }
 }

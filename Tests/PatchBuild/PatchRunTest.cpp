@@ -1,10 +1,12 @@
 // The demo patch applied by the real programs to a scratch copy of the build's run folder,
-// installed at version "1.0" by the install step: the patch program, run headless and told to
-// patch, says so and ends with 0; the key then reads "1.1"; the game program is the patch's, every
-// pack file the patch brings reads back as it brought it (the string table under its old name),
-// every other file of the pack and of the folder is byte-equal to the one before, and no
-// temporary file is left. The game starts and runs there, the new battle plays an hour in the
-// developer viewer, and a second run of the patch says the versions match and changes nothing.
+// installed by the install step as a player's is: the base game is started once (its battle
+// selection pictured), which keeps the key at its version "1.1"; the patch program, run headless
+// and told to patch, says so and ends with 0; the key then reads "1.2"; the game program is the
+// patch's, every pack file the patch brings reads back as it brought it (the string table under
+// its old name), every other file of the pack and of the folder is byte-equal to the one before,
+// and no temporary file is left. The patched game starts, keeps "1.2" and lists the new battle
+// under Single battle; the new battle plays an hour in the developer viewer, and a second run of
+// the patch says the versions match and changes nothing.
 #include "ArchiveView.h"
 #include "Base/PackFile.h"
 #include "Base/PackFormat.h"
@@ -109,6 +111,17 @@ std::vector<uint8_t> ReadEntry(CPackFile& pack, TPackFileEntry& entry)
     return bytes;
 }
 
+// Pixels of the rectangle (x, y, w, h) that differ between two pictures of the same size.
+int32_t RowPixelsChanged(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b, int32_t x, int32_t y,
+                         int32_t w, int32_t h)
+{
+    int32_t changed = 0;
+    for (int32_t row = y; row < y + h; ++row)
+        for (int32_t column = x; column < x + w; ++column)
+            changed += a.Rgb(column, row) != b.Rgb(column, row) ? 1 : 0;
+    return changed;
+}
+
 std::string Output(const TestSupport::TProgramRun& run)
 {
     return "exit " + std::to_string(run.exitCode) + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
@@ -119,13 +132,28 @@ class DemoPatchRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        patchPath = fs::weakly_canonical(TestSupport::RunDir() + "/../VelmarraPatch_1.1").string();
+        patchPath = fs::weakly_canonical(TestSupport::RunDir() + "/../VelmarraPatch_1.2").string();
         ASSERT_TRUE(fs::exists(patchPath)) << "the build makes the demo patch beside the run folder";
         patchFile = ReadBytes(patchPath);
         ASSERT_TRUE(ReadArchiveView(patchFile, archive));
         install = scratch.Path() + "/Velmarra";
         keyFile = scratch.Path() + "/install-key";
         fs::copy(TestSupport::RunDir(), install, fs::copy_options::recursive);
+    }
+
+    // Starts the installation's game once on the battle list's script and reads back its picture
+    // of the battle selection, sorted by name, descending.
+    void ShowBattles(TestSupport::TScreenshot& shot)
+    {
+        fs::create_directories(install + "/OUTPUT");
+        fs::remove(install + "/OUTPUT/Patch_Battles.png");
+        const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/PatchBattleList.txt";
+        const TestSupport::TProgramRun game = RunIn(
+            install, keyFile,
+            "./velmarra --headless --quit-after-frames 285 --window-size 1280x720 --input-script '" + script + "'");
+        ASSERT_EQ(game.exitCode, 0) << Output(game);
+        ASSERT_TRUE(TestSupport::ReadScreenshot(install + "/OUTPUT/Patch_Battles.png", shot)) << Output(game);
+        fs::remove(install + "/OUTPUT/Patch_Battles.png");
     }
 
     TestSupport::TProgramRun Patch()
@@ -186,19 +214,24 @@ protected:
     std::string keyFile;
 };
 
-TEST_F(DemoPatchRun, BringsAnInstallFromOneDotZeroToOneDotOneAndASecondRunChangesNothing)
+TEST_F(DemoPatchRun, RaisesAStartedInstallationToOneDotTwoWhoseGameListsTheNewBattleAndASecondRunChangesNothing)
 {
     const TestSupport::TProgramRun installed =
-        RunIn(scratch.Path(), keyFile, "'" + TestSupport::RunDir() + "/../Tools/installkey' '" + install + "' 1.0");
+        RunIn(scratch.Path(), keyFile, "'" + TestSupport::RunDir() + "/../Tools/installkey' '" + install + "'");
     ASSERT_EQ(installed.exitCode, 0) << Output(installed);
-    ASSERT_EQ(KeyValue(keyFile, "Version"), "1.0");
+    ASSERT_EQ(KeyValue(keyFile, "Version"), "1.1");
     ASSERT_EQ(KeyValue(keyFile, "Install Path"), install);
+
+    // The player starts the base game once and looks at the battles it offers.
+    TestSupport::TScreenshot baseBattles;
+    ASSERT_NO_FATAL_FAILURE(ShowBattles(baseBattles));
+    EXPECT_EQ(KeyValue(keyFile, "Version"), "1.1") << "the base game records its own version";
     const std::map<std::string, TFileStamp> before = Snapshot(install);
 
     const TestSupport::TProgramRun patched = Patch();
     ASSERT_EQ(patched.exitCode, 0) << Output(patched);
     EXPECT_NE((patched.out + patched.err).find("Velmarra successfully patched"), std::string::npos) << Output(patched);
-    EXPECT_EQ(KeyValue(keyFile, "Version"), "1.1");
+    EXPECT_EQ(KeyValue(keyFile, "Version"), "1.2");
 
     // The loose files are the patch's, still programs; the pack is merged; nothing else changed
     // and nothing was left beside them.
@@ -222,9 +255,19 @@ TEST_F(DemoPatchRun, BringsAnInstallFromOneDotZeroToOneDotOneAndASecondRunChange
     }
     EXPECT_EQ(after.size(), before.size());
 
-    // The patched game starts and runs, and the new battle plays in the developer viewer.
-    const TestSupport::TProgramRun game = RunIn(install, keyFile, "./velmarra --headless --quit-after-frames 120");
-    EXPECT_EQ(game.exitCode, 0) << Output(game);
+    // The patched game starts, keeps the patch's version, and its battle selection sorted by
+    // name, descending, shows the new battle, "15_TheFerry", in the first row where the base game
+    // showed its last battle; the rows below and the page around stay as they were.
+    TestSupport::TScreenshot patchedBattles;
+    ASSERT_NO_FATAL_FAILURE(ShowBattles(patchedBattles));
+    EXPECT_EQ(KeyValue(keyFile, "Version"), "1.2") << "the patched game records the patch's version";
+    EXPECT_GT(RowPixelsChanged(baseBattles, patchedBattles, 66, 134, 290, 22), 100)
+        << "the first row still names the base game's last battle";
+    EXPECT_GT(RowPixelsChanged(baseBattles, patchedBattles, 66, 156, 290, 22), 100)
+        << "the base game's last battle moves down a row";
+    EXPECT_LT(RowPixelsChanged(baseBattles, patchedBattles, 0, 0, 1280, 100), 50) << "the page above the list changed";
+
+    // The new battle plays in the developer viewer.
     const TestSupport::TProgramRun battle = RunIn(
         install, keyFile,
         "./velmarra-devview --view battle --headless --quit-after-frames 1 --battle 15_TheFerry.bat --game-hours 1");
@@ -237,6 +280,6 @@ TEST_F(DemoPatchRun, BringsAnInstallFromOneDotZeroToOneDotOneAndASecondRunChange
     EXPECT_EQ(again.exitCode, 0) << Output(again);
     EXPECT_NE((again.out + again.err).find("The patch and game versions match."), std::string::npos) << Output(again);
     EXPECT_TRUE(Snapshot(install) == played) << "the second run changed the installation";
-    EXPECT_EQ(KeyValue(keyFile, "Version"), "1.1");
+    EXPECT_EQ(KeyValue(keyFile, "Version"), "1.2");
 }
 } // namespace

@@ -121,6 +121,17 @@ std::function<void(std::string&)> Path(size_t entry, std::string path)
     };
 }
 
+// Replaces the patch version text by `version`.
+std::function<void(std::string&)> Version(std::string version)
+{
+    return [version](std::string& bytes)
+    {
+        std::string field = version;
+        field.resize(64, '\0');
+        bytes.replace(kH + 16, 64, field);
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fields, PatchArchiveRefusal,
     testing::Values(
@@ -157,6 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"path filling its field", Path(0, std::string(256, 'a')), kBad},
         TDamage{"version filling its field", [](std::string& b) { b.replace(kH + 16, 64, std::string(64, '9')); },
                 kBad},
+        TDamage{"version with a line break", Version("1.2\nInstall Path=/tmp/elsewhere"), kBad},
+        TDamage{"version with a carriage return", Version("1.2\r"), kBad},
+        TDamage{"version with a tab", Version("1.2\tb"), kBad},
+        TDamage{"version with an escape byte", Version("\x1b[2J1.2"), kBad},
+        TDamage{"version with a delete byte", Version("1.2\x7f"), kBad},
+        TDamage{"version beyond ASCII", Version("1.2\xc3\xa9"), kBad},
         TDamage{"absolute loose path", Path(0, "/etc/passwd"), kBad},
         TDamage{"loose path to the parent", Path(0, "../velmarra"), kBad},
         TDamage{"loose path through the parent", Path(1, "tools/../../x"), kBad},
@@ -180,4 +197,7 @@ TEST(PatchArchive, AcceptsTheUndamagedArchive)
 {
     EXPECT_EQ(Refusal(StandardArchive()), "");
     EXPECT_EQ(Refusal(MakeArchive("1.1", {}, {{"DATA/x", ""}}, "")), "") << "L = 0, empty file, no image";
+    std::string spaced = StandardArchive();
+    Version("1.2 beta ~!")(spaced);
+    EXPECT_EQ(Refusal(spaced), "") << "every printable character, the space among them";
 }

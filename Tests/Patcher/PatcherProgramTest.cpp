@@ -282,6 +282,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PatcherRefusal,
     testing::Values(
         TRefusal{"magic", DamagedPatch([](std::string& b) { b[kImageSize] = 'Q'; }), PatchTexts::kCorrupted},
+        TRefusal{"version text carrying a key line of its own",
+                 DamagedPatch(
+                     [](std::string& b)
+                     {
+                         std::string field = "1.2\nInstall Path=/tmp/elsewhere";
+                         field.resize(64, '\0');
+                         b.replace(kImageSize + 16, 64, field);
+                     }),
+                 PatchTexts::kCorrupted},
         TRefusal{"archive version 2", DamagedPatch([](std::string& b) { PutU32(b, kImageSize + 4, 2); }),
                  "Incorrect patcher version"},
         TRefusal{"loose count above the entry count",

@@ -53,4 +53,48 @@ TEST_F(InstallKeyFixture, FailedWriteReportsFalseAndKeepsTheOldStore)
     EXPECT_FALSE(writer.Set("Version", "1.1"));
     EXPECT_EQ(TestSupport::ReadFile(store), before);
 }
+
+// No name or value can add a line, and so a key or a value, of its own: each such write is refused
+// whole, and what the store held reads back unchanged.
+TEST_F(InstallKeyFixture, WritesThatWouldAddLinesAreRefusedAndTheStoreReadsBackAsItWas)
+{
+    Platform::CInstallKey writer;
+    ASSERT_TRUE(writer.Create("SOFTWARE\\Quenvar\\Velmarra"));
+    ASSERT_TRUE(writer.Set("Install Path", "/games/velmarra"));
+    ASSERT_TRUE(writer.Set("Version", "1.1"));
+    const std::string store = m_folder.Path() + "/cfg/install-key";
+    const std::string before = TestSupport::ReadFile(store);
+    const struct
+    {
+        const char* name;
+        std::string value;
+    } refused[] = {
+        {"Version", "1.2\nInstall Path=/tmp/elsewhere"},
+        {"Version", "1.2\r\n[SOFTWARE\\Quenvar\\Velmarra]"},
+        {"Version", std::string("1.2\0x", 5)},
+        {"Version", "1.2\x7f"},
+        {"Install Path\nVersion", "9"},
+        {"Install Path=/tmp/elsewhere\nX", "1"},
+        {"[SOFTWARE", "x]"},
+        {"", "1.2"},
+    };
+    for (const auto& write : refused)
+    {
+        EXPECT_FALSE(writer.Set(write.name, write.value)) << write.name << " = " << write.value;
+        EXPECT_EQ(TestSupport::ReadFile(store), before) << write.name << " = " << write.value;
+    }
+    Platform::CInstallKey sneaky;
+    EXPECT_FALSE(sneaky.Create("SOFTWARE\\Other]\nVersion=9"));
+
+    // What may be written round-trips: printable text, spaces and brackets inside, letters beyond
+    // ASCII in a folder's name.
+    ASSERT_TRUE(writer.Set("Version", "1.2 [beta] = test"));
+    ASSERT_TRUE(writer.Set("Install Path", "/jeux/vélmarra/"));
+    Platform::CInstallKey reader;
+    ASSERT_TRUE(reader.Open("SOFTWARE\\Quenvar\\Velmarra"));
+    EXPECT_EQ(reader.Get("Version").value_or(""), "1.2 [beta] = test");
+    EXPECT_EQ(reader.Get("Install Path").value_or(""), "/jeux/vélmarra/");
+    EXPECT_FALSE(reader.Get("Install Path=/tmp/elsewhere").has_value());
+    EXPECT_FALSE(reader.Open("SOFTWARE\\Other]"));
+}
 } // namespace

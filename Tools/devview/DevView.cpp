@@ -407,5 +407,6 @@ int main(int argc, char** argv)
     UseModeFactory(std::move(factory));
     UseDebugOptions(std::move(debugOptions));
     UseInputCommands(std::move(presses));
-    return RunProgram(args, "velmarra-devview");
+    // The viewer runs beside whatever game program the installation holds: it records no version.
+    return RunProgram(args, "velmarra-devview", "");
 }

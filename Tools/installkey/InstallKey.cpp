@@ -1,9 +1,10 @@
 // The install step of the game: records the run folder in the install key, as an installer
 // would, so that the game finds itself installed. Usage: installkey <install folder> [version]
 // Writes "Install Path", "Version" (the version given, "1.1" by default: the version the game
-// records) and "Installer Language" ("1033", English). An older version, such as "1.0", makes
-// an installation that the demo patch brings up to date.
+// records) and "Installer Language" ("1033", English): an installation that the demo patch
+// brings up to 1.2.
 #include "Platform/InstallKey.h"
+#include "Base/TextHelpers.h"
 
 #include <cstdio>
 #include <string_view>
@@ -16,12 +17,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string_view version = argc == 3 ? argv[2] : "1.1";
-    bool printable = !version.empty() && version.size() <= 63;
-    for (char c : version)
-        printable = printable && static_cast<unsigned char>(c) >= 0x20;
-    if (!printable)
+    if (version.empty() || version.size() > 63 || !IsPrintableAscii(version))
     {
-        std::fprintf(stderr, "installkey: a version is 1 to 63 printable characters\n");
+        std::fprintf(stderr, "installkey: a version is 1 to 63 printable ASCII characters\n");
         return 2;
     }
     Platform::CInstallKey key;

@@ -134,8 +134,8 @@ bool ReadPatchManifest(std::string_view text, std::string_view name, TPatchManif
         const char* versionText = GetDtbString(version, nullptr);
         if (!versionText || !*versionText)
             fault = "VERSION \"text\" is required";
-        else if (HasControlByte(versionText))
-            fault = "VERSION holds a control character";
+        else if (!IsPrintableAscii(versionText))
+            fault = "VERSION holds a character other than printable ASCII";
         else if (std::string_view(versionText).size() > PatchManifest::kMaxVersionLength)
             fault = "VERSION is longer than " + std::to_string(PatchManifest::kMaxVersionLength) + " characters";
         else

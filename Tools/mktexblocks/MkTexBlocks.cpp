@@ -63,6 +63,7 @@ bool BuildBlocks(CDevice3D& device, int32_t language, bool& hasLanguageBlocks)
     options.language = language;
     options.recreateAll = true;
     options.makeTextures = false;
+    options.missingPictureFails = true;
     CTexBlockMgr blocks(device, options);
     if (blocks.LoadDTB() || blocks.BuildOrLoadBlocks())
     {

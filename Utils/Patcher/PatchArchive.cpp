@@ -107,8 +107,10 @@ void CPatchArchive::ReadDirectory()
         throw CPatchError(PatchTexts::kWrongArchiveVersion);
 
     const uint8_t* header = m_file.Data() + m_header.offset;
+    // The version text ends up as a value of the line-based install key: a line break or any
+    // other byte but printable ASCII would let the archive write keys of its own there.
     std::string version;
-    if (!TerminatedText(header + 16, kVersionTextSize, version))
+    if (!TerminatedText(header + 16, kVersionTextSize, version) || !IsPrintableAscii(version))
         Corrupted();
     const uint64_t archiveBytes = m_file.Size() - kTrailerSize - m_header.offset;
     const uint64_t count = m_header.entryCount;

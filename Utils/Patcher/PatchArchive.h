@@ -64,8 +64,9 @@ public:
     // The same over bytes held in memory (tests and fuzzing).
     void ReadPatchHeaderFromMemory(std::vector<uint8_t> bytes);
 
-    // Checks the magic, the archive version and the whole directory (entries, kinds, data
-    // ranges, paths, terminated texts) and keeps the entries. Throws before handing out anything.
+    // Checks the magic, the archive version, the version text (printable ASCII only) and the
+    // whole directory (entries, kinds, data ranges, paths, terminated texts) and keeps the
+    // entries. Throws before handing out anything.
     void ReadDirectory();
 
     const TPatchHeader& Header() const { return m_header; }

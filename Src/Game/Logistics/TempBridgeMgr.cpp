@@ -1,5 +1,6 @@
 #include "Game/Logistics/TempBridgeMgr.h"
 
+#include "Base/Log.h"
 #include "Game/CellFlagGrid.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -23,6 +25,17 @@ constexpr float kSamePoint = 1e-5f;
 constexpr uint32_t kPointBytes = 12;
 // The preview's tint when the placement is refused: red, opaque.
 constexpr float kRefusedTint[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+
+bool Finite(const TVec2& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// A line of the battle's log (the log file when one is open, else standard error).
+template <typename... TArgs> void LogBridge(const char* format, TArgs... args)
+{
+    std::fprintf(LogFile() ? LogFile() : stderr, format, args...);
+}
 
 bool SamePoint(const TVec2& a, const TVec2& b)
 {
@@ -72,6 +85,11 @@ int32_t CTempBridgeMgr::BuildTemporaryBridge(int32_t slot, float startX, float s
     const TVec2 start{startX, startY}, end{endX, endY};
     if (!Buildable(start, end) || slot < -1)
         return -1;
+    return Place(slot, start, end);
+}
+
+int32_t CTempBridgeMgr::Place(int32_t slot, const TVec2& start, const TVec2& end)
+{
     if (slot == -1)
     {
         const auto empty = std::find(m_slots.begin(), m_slots.end(), nullptr);
@@ -299,14 +317,33 @@ int32_t CTempBridgeMgr::Load(CSaveStream& stream)
     stream.ReadMarker();
     if (stream.Failed())
         return 1;
+    // A bridge whose ends are no numbers cannot stand anywhere: the save is damaged, and nothing
+    // is built, so that no builder keeps the number of a slot left empty.
+    for (const TSaved& bridge : saved)
+        if (!Finite(bridge.start) || !Finite(bridge.end))
+        {
+            LogBridge("Temporary bridge %d is refused on load: its ends (%g, %g) and (%g, %g) are no numbers\n",
+                      bridge.slot, bridge.start.x, bridge.start.y, bridge.end.x, bridge.end.y);
+            return 1;
+        }
     for (std::unique_ptr<TTempBridge>& bridge : m_slots)
         if (bridge)
             KillModels(*bridge);
     m_slots.clear();
     m_slots.resize(slots);
+    // Every bridge stands again as it was built, its water crossing again: the length limits are
+    // for placing new bridges, and one placed before the limits changed keeps its place, named in
+    // the log.
     for (const TSaved& bridge : saved)
-        if (BuildTemporaryBridge(bridge.slot, bridge.start.x, bridge.start.y, bridge.end.x, bridge.end.y) ==
-            bridge.slot)
-            m_slots[static_cast<size_t>(bridge.slot)]->builder = bridge.builder;
+    {
+        if (!Buildable(bridge.start, bridge.end))
+            LogBridge("Temporary bridge %d from (%.1f, %.1f) to (%.1f, %.1f) is %.1f long, outside the lengths %.1f "
+                      "to %.1f a new bridge may have; it stands again as saved\n",
+                      bridge.slot, bridge.start.x, bridge.start.y, bridge.end.x, bridge.end.y,
+                      std::hypot(bridge.end.x - bridge.start.x, bridge.end.y - bridge.start.y),
+                      g_dataTables.misc.bridgeMinLength, g_dataTables.misc.bridgeMaxLength + kLengthTolerance);
+        Place(bridge.slot, bridge.start, bridge.end);
+        m_slots[static_cast<size_t>(bridge.slot)]->builder = bridge.builder;
+    }
     return 0;
 }

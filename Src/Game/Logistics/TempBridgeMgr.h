@@ -84,8 +84,9 @@ public:
     // ends, builder, points with their cells and closing marker, then a closing marker.
     void Save(CSaveStream& stream) const;
     // Reads what Save wrote (counts bounded by the bytes left) into a manager without bridges,
-    // then builds every bridge read again in its slot, keeping its saved builder. 0, or 1 when
-    // the stream failed.
+    // then builds every bridge read again in its slot, keeping its saved builder; one outside
+    // today's length limits stands again too, named in the log. 0, or 1 with nothing built when
+    // the stream failed or an end is no number (that bridge named in the log).
     int32_t Load(CSaveStream& stream);
 
     // The bridge in a slot, or null for an empty or unknown slot.
@@ -99,6 +100,8 @@ public:
 private:
     // Whether a bridge between the ends may be built.
     bool Buildable(const TVec2& start, const TVec2& end) const;
+    // Builds a bridge between finite ends into `slot` (-1: the first empty slot); the slot.
+    int32_t Place(int32_t slot, const TVec2& start, const TVec2& end);
     // Kills a bridge's models.
     static void KillModels(TTempBridge& bridge);
     // A shown model at the point on the ground, facing along the direction; null without a

@@ -103,7 +103,7 @@ public:
     float RoadArrivalDistanceSq() const;
     // Whether the unit's movement may enter the point (its terrain mask on the attribute grid).
     bool Passable(const TVec2& point) const;
-    // The partners this brain works with (the running battle's stand-ins unless replaced).
+    // The partners this brain works with (the running battle's unless replaced).
     void SetPartners(IBattalionPartners& partners) { m_partners = &partners; }
     // The fire marker of an artillery bombing, or null.
     CVisual* FireMarker() const { return m_fireMarker.Get(); }

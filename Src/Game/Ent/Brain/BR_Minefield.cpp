@@ -39,12 +39,14 @@ void CBR_Minefield::Update()
     if (nextHitTime <= 0.0f)
         nextHitTime = now;
 
-    unitsInRange.clear();
-    if (g_pGameWorld->logicGrid)
-        g_pGameWorld->logicGrid->FindUnitsInRadius(owner, field->fieldRadius, ENT_BATTALION, -1, true,
-                                                   owner->position.x, owner->position.y, unitsInRange);
     do
     {
+        // Each sweep reads the battalions alive in the field at its start, never a list an
+        // earlier sweep of this update read.
+        unitsInRange.clear();
+        if (g_pGameWorld->logicGrid)
+            g_pGameWorld->logicGrid->FindUnitsInRadius(owner, field->fieldRadius, ENT_BATTALION, -1, true,
+                                                       owner->position.x, owner->position.y, unitsInRange);
         const bool live = Sweep();
         nextHitTime += interval;
         if (!live)

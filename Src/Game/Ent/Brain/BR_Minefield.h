@@ -34,7 +34,7 @@ public:
 
     int32_t exhausted = 0;
     float nextHitTime = 0.0f;
-    // The battalions inside the field at the last pass.
+    // The battalions alive inside the field at the start of the last sweep.
     std::vector<CEnt*> unitsInRange;
 
 private:

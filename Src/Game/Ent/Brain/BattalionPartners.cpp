@@ -4,13 +4,14 @@
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
 
-void CBattalionStandIns::DropComplete(CEnt* airGroup, CBR_Battalion& unit)
+// The air group's brain ends its drop by its own clock, so the notice asks nothing more of it.
+void CBattalionPartners::DropComplete(CEnt* airGroup, CBR_Battalion& unit)
 {
     (void)airGroup;
     (void)unit;
 }
 
-float CBattalionStandIns::Decide(CEnt& decider)
+float CBattalionPartners::Decide(CEnt& decider)
 {
     CStrategicBrain* strategic = g_pGameWorld ? g_pGameWorld->strategicBrain.get() : nullptr;
     return strategic ? strategic->ChooseTarget(decider) : kDecisionDelay;
@@ -18,6 +19,6 @@ float CBattalionStandIns::Decide(CEnt& decider)
 
 IBattalionPartners& BattalionPartners()
 {
-    static CBattalionStandIns standIns;
-    return standIns;
+    static CBattalionPartners partners;
+    return partners;
 }

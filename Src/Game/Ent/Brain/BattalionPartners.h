@@ -1,8 +1,8 @@
 // What a battalion brain asks of the brains and managers around it (`IBattalionPartners`): its
 // group brain (formation places, release, stops), the minefield it lays or clears, the bridge or
 // bunker it sabotages, the temporary bridges it builds, the air group that dropped it and the
-// strategic brain's next decision for a computer-controlled unit. `CBattalionStandIns` answers
-// for the partners the battle does not run yet; the group brain answers for a unit's group;
+// strategic brain's next decision for a computer-controlled unit. `CBattalionPartners` is the
+// running battle's answer to each of them: the group brain answers for a unit's group;
 // a minefield's density is its game entity's (kept here by node id for an entity that is no
 // minefield), a sabotage arms the bridge's or bunker's brain, temporary bridges are the world's
 // bridge manager's slots. A decision is the running world's strategic brain's (none without a
@@ -64,7 +64,7 @@ public:
     virtual float Decide(CEnt& decider) = 0;
 };
 
-class CBattalionStandIns final : public IBattalionPartners
+class CBattalionPartners final : public IBattalionPartners
 {
 public:
     // Seconds until a computer-controlled unit asks again.

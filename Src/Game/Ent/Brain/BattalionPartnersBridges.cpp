@@ -3,14 +3,14 @@
 #include "Game/Ent/Brain/BattalionPartners.h"
 #include "Game/GameWorld.h"
 
-int32_t CBattalionStandIns::BuildBridge(const TVec2& from, const TVec2& to)
+int32_t CBattalionPartners::BuildBridge(const TVec2& from, const TVec2& to)
 {
     if (!g_pGameWorld || !g_pGameWorld->tempBridges)
         return -1;
     return g_pGameWorld->tempBridges->BuildTemporaryBridge(-1, from.x, from.y, to.x, to.y);
 }
 
-void CBattalionStandIns::ReleaseBridge(int32_t bridge)
+void CBattalionPartners::ReleaseBridge(int32_t bridge)
 {
     if (g_pGameWorld && g_pGameWorld->tempBridges)
         g_pGameWorld->tempBridges->RemoveTemporaryBridge(bridge);

@@ -19,13 +19,13 @@ CBR_Group* GroupOf(const CBR_Battalion& unit)
 }
 } // namespace
 
-bool CBattalionStandIns::ReleaseFromGroup(CBR_Battalion& unit)
+bool CBattalionPartners::ReleaseFromGroup(CBR_Battalion& unit)
 {
     CBR_Group* group = GroupOf(unit);
     return !group || !unit.owner || group->ReleaseLeader(*unit.owner);
 }
 
-void CBattalionStandIns::UnitStopped(CBR_Battalion& unit)
+void CBattalionPartners::UnitStopped(CBR_Battalion& unit)
 {
     // When the leader stops, the others stop too and gather again at their places around it.
     CBR_Group* group = GroupOf(unit);
@@ -38,25 +38,25 @@ void CBattalionStandIns::UnitStopped(CBR_Battalion& unit)
                 other->Stop();
 }
 
-void CBattalionStandIns::UnitBlocked(CBR_Battalion& unit)
+void CBattalionPartners::UnitBlocked(CBR_Battalion& unit)
 {
     unit.Stop();
 }
 
-TVec2 CBattalionStandIns::FormationOffset(const CBR_Battalion& unit) const
+TVec2 CBattalionPartners::FormationOffset(const CBR_Battalion& unit) const
 {
     const CBR_Group* group = GroupOf(unit);
     return group && unit.owner ? group->FormationOffset(*unit.owner) : TVec2{};
 }
 
-int32_t CBattalionStandIns::MemberIndex(const CBR_Battalion& unit) const
+int32_t CBattalionPartners::MemberIndex(const CBR_Battalion& unit) const
 {
     const CBR_Group* group = GroupOf(unit);
     const int32_t index = group && unit.owner ? group->FindChild(*unit.owner) : -1;
     return index < 0 ? 0 : index;
 }
 
-bool CBattalionStandIns::AddMember(CEnt& group, CBR_Battalion& unit)
+bool CBattalionPartners::AddMember(CEnt& group, CBR_Battalion& unit)
 {
     CBR_Group* brain = GroupOf(&group);
     if (!brain || !unit.owner)
@@ -72,7 +72,7 @@ bool CBattalionStandIns::AddMember(CEnt& group, CBR_Battalion& unit)
     return brain->AddMember(*unit.owner);
 }
 
-bool CBattalionStandIns::RemoveMember(CBR_Battalion& unit)
+bool CBattalionPartners::RemoveMember(CBR_Battalion& unit)
 {
     CBR_Group* group = GroupOf(unit);
     if (!group || !unit.owner || group->Members().size() < 2)
@@ -81,7 +81,7 @@ bool CBattalionStandIns::RemoveMember(CBR_Battalion& unit)
     return group->RemoveMember(*unit.owner);
 }
 
-CEnt* CBattalionStandIns::BattalionOf(CEnt& target, const CBR_Battalion& unit)
+CEnt* CBattalionPartners::BattalionOf(CEnt& target, const CBR_Battalion& unit)
 {
     if (target.kind == ENT_BATTALION)
         return &target;

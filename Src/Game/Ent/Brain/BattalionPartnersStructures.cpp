@@ -14,7 +14,7 @@ namespace
 constexpr const char* kMinefieldScript = "MineField";
 } // namespace
 
-CEnt* CBattalionStandIns::LayMinefield(CBR_Battalion& unit)
+CEnt* CBattalionPartners::LayMinefield(CBR_Battalion& unit)
 {
     const CGE_Battalion* layer = unit.Unit();
     if (!g_pGameWorld || !unit.owner || !layer)
@@ -29,7 +29,7 @@ CEnt* CBattalionStandIns::LayMinefield(CBR_Battalion& unit)
     return field;
 }
 
-float CBattalionStandIns::MineDensity(const CEnt& field) const
+float CBattalionPartners::MineDensity(const CEnt& field) const
 {
     if (const auto* mines = dynamic_cast<const CGE_Minefield*>(field.gameEntity.get()))
         return mines->density;
@@ -37,7 +37,7 @@ float CBattalionStandIns::MineDensity(const CEnt& field) const
     return found == m_densities.end() ? kFullDensity : found->second;
 }
 
-void CBattalionStandIns::SetMineDensity(CEnt& field, float density)
+void CBattalionPartners::SetMineDensity(CEnt& field, float density)
 {
     if (auto* mines = dynamic_cast<CGE_Minefield*>(field.gameEntity.get()))
         mines->SetDensity(density);
@@ -45,7 +45,7 @@ void CBattalionStandIns::SetMineDensity(CEnt& field, float density)
         m_densities[field.Id()] = density;
 }
 
-void CBattalionStandIns::ArmSabotage(CEnt& target, float now, float destructTime)
+void CBattalionPartners::ArmSabotage(CEnt& target, float now, float destructTime)
 {
     auto* structure = dynamic_cast<CBR_Structure*>(target.brain.get());
     const bool armed = structure && structure->Arm(now, destructTime);
