@@ -89,7 +89,7 @@ TEST_F(RoadDepots, ALongConnectionGetsDepotsAtEvenFractionsOnItsNearestPlainNode
     struct TCase
     {
         const char* what;
-        float length;                 // from the city at x 0 to the town at x = length
+        float length;                        // from the city at x 0 to the town at x = length
         std::vector<TDepotNodeSpec> between; // the nodes between them
         std::vector<float> depots;
     } cases[] = {
@@ -112,7 +112,10 @@ TEST_F(RoadDepots, ALongConnectionGetsDepotsAtEvenFractionsOnItsNearestPlainNode
          {8500.0f, 16500.0f}},
         {"three times: 4, at fifths",
          45000.0f,
-         {{9000, 0, "UNKNOWN"}, {18000, 0, "UNKNOWN"}, {27000, 0, "UNKNOWN"}, {36000, 0, "UNKNOWN"},
+         {{9000, 0, "UNKNOWN"},
+          {18000, 0, "UNKNOWN"},
+          {27000, 0, "UNKNOWN"},
+          {36000, 0, "UNKNOWN"},
           {40000, 0, "UNKNOWN"}},
          {9000.0f, 18000.0f, 27000.0f, 36000.0f}},
         {"the nearest node has a kind: no depot, not the next nearest either",

@@ -417,8 +417,8 @@ void CRoadNetwork::ConnectFrom(TRoadNode& start)
     const auto endpoint = [](const TRoadNode& node)
     { return node.IsSettlement() || (node.kind == ENT_SUPPLY_DEPOT && node.entity != nullptr); };
     // A settlement that stands outside the area on purpose reaches the places beyond its border.
-    const bool roams = start.IsSettlement() && start.entity && start.entity->gameEntity &&
-                       start.entity->gameEntity->outsideArea != 0;
+    const bool roams =
+        start.IsSettlement() && start.entity && start.entity->gameEntity && start.entity->gameEntity->outsideArea != 0;
     const auto allowed = [this, roams](const TRoadNode& node) { return roams || NodeInside(node); };
     if (!allowed(start))
         return;
@@ -468,8 +468,8 @@ int32_t CRoadNetwork::CreateSupplyDepots(const TRoadDepotRule& rule)
     std::vector<std::unique_ptr<TRoadConnection>> kept;
     for (auto& connection : m_connections)
     {
-        const bool duplicate = std::any_of(kept.begin(), kept.end(),
-                                           [&](const auto& other) { return samePair(*other, *connection); });
+        const bool duplicate =
+            std::any_of(kept.begin(), kept.end(), [&](const auto& other) { return samePair(*other, *connection); });
         if (!duplicate)
             kept.push_back(std::move(connection));
     }
