@@ -111,8 +111,9 @@ public:
     virtual void AfterLoad() {}
     // Appends the kind's lines to the entity's debug text.
     virtual void DebugText(char* buffer, int32_t size) const;
-    // Draws the radius circle while the entity-circle trace is on.
-    virtual void DebugDraw() const;
+    // Writes the entity's lines on the entities page (its name, kind, side and integrity while
+    // "General info" is on); each kind adds the lines of its own options.
+    virtual void DebugDraw(CEntTraceLines& lines) const;
     // Fills a panel value text; 0 when the item is not one of the entity's.
     virtual int32_t GetInfoText(TInfoTextRequest& request) const;
     // Reads the base block back, then shows the circle again.
