@@ -130,8 +130,6 @@ public:
     // A supply depot on every crossroad inside the playing area farther than the unit tables'
     // distance from every settlement; the last creation's result.
     int32_t CreateSupplyDepots();
-    // The road network's rule for depots along its long connections, made as this world's entities.
-    TRoadDepotRule RoadDepotRule();
     // The armies of DATA/WORLD/<battleName>, in order, until one fails; 1 when the file or its
     // ARMIES list is missing.
     int32_t InitUnits(const std::string& battleName);

@@ -115,8 +115,8 @@ void CheckTestModel(const TShots& shots)
     EXPECT_EQ(CountIn(shots.at("Ents"), kAnimationList, GreenText), 0);
     EXPECT_GT(CountIn(model, kAnimationList, GreenText), 60) << "the animation list";
     EXPECT_LT(CountIn(model, kMeterValues, RedText), 10) << "the other pages are off";
-    // Before CONTROL+T the centre shows the battle much as it did at the start (a depot on the
-    // road there has olive of its own, which the hour's light shades).
+    // Before CONTROL+T the centre shows the battle much as it did at the start (the map's own
+    // looks there may have olive of their own, which the hour's light shades).
     EXPECT_NEAR(CountIn(shots.at("Ents"), kModel, Olive), CountIn(shots.at("Battle"), kModel, Olive), 20)
         << "no model before CONTROL+T";
     const int32_t before = CountIn(model, kModel, Olive);
