@@ -394,10 +394,14 @@ void CDebugDrawMgr::UpdateTraces(const TTraceKeys& keys)
         m_facts = m_factsSource();
     // A page may switch itself off while it draws: the list is copied first.
     const std::vector<TTrace*> active = m_active;
+    int32_t column = 0;
     for (TTrace* page : active)
     {
+        page->m_optionX = kTraceOptionX + column * kTraceOptionColumn;
         page->m_nextOptionY = kTraceOptionTop;
         page->Draw(keys);
+        if (page->m_nextOptionY != kTraceOptionTop)
+            ++column;
         const auto drawer = m_drawers.find(page->Id());
         if (drawer != m_drawers.end() && drawer->second)
             drawer->second(*page, keys);

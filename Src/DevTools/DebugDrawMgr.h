@@ -27,22 +27,28 @@ class CSetup;
 // Developer trace options read by the program, by option index (the option table's).
 enum EDebugOption : int32_t
 {
-    DBGOPT_FIXED_MODEL_TEXTURE = 1, // model batches draw with one fixed picture
-    DBGOPT_SKINNED_NORMALS = 2,     // skinned and static meshes show their normals
-    DBGOPT_TERRAIN_MESH = 5,        // every terrain tile's samples as a line mesh
-    DBGOPT_NO_SEA = 7,              // the terrain draws no sea
-    DBGOPT_BRAIN_DRAWING = 20,      // the brains' lines: shot traces, the picked contact
-    DBGOPT_GRID_ENTITIES = 21,      // the logic grid page lists the cell's entities
-    DBGOPT_GRID_ROADS = 22,         // the logic grid page draws the cell's roads and road nodes
-    DBGOPT_SUPPLY_HOLDERS = 34,     // its holders' fill, stock and gain; the producers' rings
-    DBGOPT_SUPPLY_REFRESH = 35,     // its texture refilled every frame
-    DBGOPT_SUPPLY_ROADS = 36,       // its roads as lines between their end nodes
-    DBGOPT_SUPPLY_NODES = 37,       // a line from each road node to its place
-    DBGOPT_DOMINATION_RAW = 38,     // the domination overlay by the sides the units decide
-    DBGOPT_DOMINATION_SIDE = 39,    // the domination overlay by the settled sides
-    DBGOPT_DOMINATION_COUNTRY = 41, // the domination overlay by the shown countries
-    DBGOPT_VISGRID_MAP = 44,        // the visibility grid's map on the screen
-    DBGOPT_VISGRID_CELLS = 45,      // the boxes of the visible cells in the world
+    DBGOPT_FIXED_MODEL_TEXTURE = 1,   // model batches draw with one fixed picture
+    DBGOPT_SKINNED_NORMALS = 2,       // skinned and static meshes show their normals
+    DBGOPT_TERRAIN_MESH = 5,          // every terrain tile's samples as a line mesh
+    DBGOPT_NO_SEA = 7,                // the terrain draws no sea
+    DBGOPT_BRAIN_DRAWING = 20,        // the brains' lines: shot traces, the picked contact
+    DBGOPT_GRID_ENTITIES = 21,        // the logic grid page lists the cell's entities
+    DBGOPT_GRID_ROADS = 22,           // the logic grid page draws the cell's roads and road nodes
+    DBGOPT_GRID_NODE_TIMES = 24,      // every road node coloured by how long its side has held it
+    DBGOPT_GRID_ROAD_SIDES = 25,      // every road in the colour of its holder
+    DBGOPT_GRID_FRIENDLY_ROADS = 26,  // the road held by the side of the node nearest the cursor
+    DBGOPT_GRID_CONNECTIONS = 29,     // every connection between places and depots
+    DBGOPT_GRID_FORTRESS = 30,        // the fortress zones' circles
+    DBGOPT_SUPPLY_HOLDERS = 34,       // its holders' fill, stock and gain; the producers' rings
+    DBGOPT_SUPPLY_REFRESH = 35,       // its texture refilled every frame
+    DBGOPT_SUPPLY_ROADS = 36,         // its roads as lines between their end nodes
+    DBGOPT_SUPPLY_NODES = 37,         // a line from each road node to its place
+    DBGOPT_DOMINATION_RAW = 38,       // the domination overlay by the sides the units decide
+    DBGOPT_DOMINATION_SIDE = 39,      // the domination overlay by the settled sides
+    DBGOPT_DOMINATION_INFLUENCE = 40, // the domination overlay by the countries of the stronger side
+    DBGOPT_DOMINATION_COUNTRY = 41,   // the domination overlay by the shown countries
+    DBGOPT_VISGRID_MAP = 44,          // the visibility grid's map on the screen
+    DBGOPT_VISGRID_CELLS = 45,        // the boxes of the visible cells in the world
     DBGOPT_FOREST_STATS = 47,
     DBGOPT_TERRAIN_STATS = 48,
     DBGOPT_VISUAL_COUNTS = 49,

@@ -187,7 +187,7 @@ void TTrace::Draw(const TTraceKeys& keys)
     {
         const bool on = OptionOn(option.index);
         if (m_mgr.ShowKeys())
-            PrintLine(kTraceOptionX, m_nextOptionY, kTraceOptionColour, "%s : %s ON/OFF (%s)",
+            PrintLine(m_optionX, m_nextOptionY, kTraceOptionColour, "%s : %s ON/OFF (%s)",
                       KeyIndexName(static_cast<int>(option.key)), option.name.c_str(), on ? "ON" : "OFF");
         if (!m_mgr.captureInput && keys.PressedWith(static_cast<int32_t>(option.key), option.modifiers))
             m_mgr.SetOption(static_cast<int32_t>(option.index), on ? 0 : 1);

@@ -20,6 +20,8 @@ inline constexpr int32_t kTraceKeyCount = 154;
 inline constexpr int32_t kTraceOptionX = 10;
 inline constexpr int32_t kTraceOptionTop = 420;
 inline constexpr int32_t kTraceOptionStep = 20;
+// Each active page that prints option lines takes the next column, so pages never overprint.
+inline constexpr int32_t kTraceOptionColumn = 420;
 inline constexpr uint32_t kTraceOptionColour = 0xFFFFFF00u;
 
 // Page ids with a meaning elsewhere in the program.
@@ -137,6 +139,7 @@ private:
     int32_t m_id;
     std::vector<TTraceOption> m_options;
     uint8_t m_on = 0;
+    int32_t m_optionX = kTraceOptionX;
     int32_t m_nextOptionY = kTraceOptionTop;
 };
 

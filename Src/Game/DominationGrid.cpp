@@ -738,6 +738,18 @@ void CDominationGrid::SetOverlayShown(bool shown)
     ShowMarkers();
 }
 
+namespace
+{
+// The country colour of the side with the greater strength in the cell; the shown country's on a
+// tie.
+uint32_t InfluenceColour(const TDominationCell& cell, int32_t buffer)
+{
+    const float allied = cell.alliedStrength[buffer], axis = cell.axisStrength[buffer];
+    const int32_t country = allied > axis ? cell.alliedCountry : axis > allied ? cell.axisCountry : cell.shownCountry;
+    return kCountryColours[Clamp(country, kCountryCount)];
+}
+} // namespace
+
 void CDominationGrid::PaintColouring(EDominationColouring colouring, uint32_t* texels, int32_t width,
                                      int32_t height) const
 {
@@ -752,6 +764,8 @@ void CDominationGrid::PaintColouring(EDominationColouring colouring, uint32_t* t
                 colour = kSideColours[Clamp(cell.side, 3)];
             else if (colouring == DOMINATION_BY_RAW_SIDE)
                 colour = kRawSideColours[Clamp(cell.rawSide, 3)];
+            else if (colouring == DOMINATION_BY_INFLUENCE)
+                colour = InfluenceColour(cell, m_buffer);
             texels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)] = colour;
         }
 }

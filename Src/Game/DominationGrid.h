@@ -96,6 +96,7 @@ enum EDominationColouring : int32_t
     DOMINATION_BY_SIDE = 0,
     DOMINATION_BY_RAW_SIDE = 1,
     DOMINATION_BY_COUNTRY = 2,
+    DOMINATION_BY_INFLUENCE = 3, // the country of the side with the greater strength in the cell
 };
 
 class CDominationGrid final : public CRoadDominationSource

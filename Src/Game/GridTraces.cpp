@@ -3,11 +3,13 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/BattleGrid.h"
 #include "Game/Ent/Ent.h"
+#include "Game/FortressList.h"
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/TerrainHeights.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -28,6 +30,22 @@ constexpr uint32_t kGridTraceRoadColour = 0xFF00FFFFu;
 constexpr uint32_t kGridTraceNodeColour = 0xFFFFFF00u;
 constexpr float kGridTraceLinkedNodeSize = 300.0f;
 constexpr float kGridTraceNodeSize = 200.0f;
+
+// The map-wide drawings of the logic grid page.
+constexpr uint32_t kGridTraceSideColours[3] = {0xFF4080FFu, 0xFFFF4040u, 0xFFC0C0C0u};
+constexpr uint32_t kGridTraceFriendlyColour = 0xFF40FF40u;
+constexpr uint32_t kGridTraceConnectionColour = 0xFFFF80FFu;
+constexpr uint32_t kGridTraceFortressColour = 0xFFFFA000u;
+constexpr float kGridTraceTimeNodeSize = 150.0f;
+constexpr float kGridTraceHeldSeconds = 3600.0f;
+constexpr int32_t kGridTraceFortressSegments = 32;
+// The map-wide lines float this far over the ground.
+constexpr float kGridTraceLift = 20.0f;
+
+uint32_t GridTraceSideColour(int32_t side)
+{
+    return kGridTraceSideColours[side == 0 || side == 1 ? side : 2];
+}
 
 TVec3 TraceGroundPoint(const CTerrainHeights* heights, float x, float y)
 {
@@ -89,6 +107,64 @@ void CGridTraceText::Line(const char* format, ...)
     m_y += kGridTraceLine;
 }
 
+void DrawLogicGridMapOptions(CDebugDrawMgr& debug, CRoadNetwork& roads, const CFortressList* fortresses,
+                             const TVec3* cursorGround, const CTerrainHeights* heights, float now)
+{
+    const auto lifted = [heights](const TVec3& p)
+    {
+        TVec3 ground = TraceGroundPoint(heights, p.x, p.y);
+        ground.z += kGridTraceLift;
+        return ground;
+    };
+    const auto edgeLine = [&](const TRoadEdge& edge, uint32_t colour)
+    {
+        if (edge.a && edge.b)
+            debug.AddDebugLine3D(lifted(edge.a->position), lifted(edge.b->position), colour);
+    };
+    if (debug.Option(DBGOPT_GRID_NODE_TIMES))
+        for (const auto& node : roads.Nodes())
+        {
+            const float held = std::clamp((now - node->sideChangeTime) / kGridTraceHeldSeconds, 0.0f, 1.0f);
+            const auto blue = static_cast<uint32_t>(held * 255.0f);
+            debug.AddDebugCube3D(lifted(node->position), kGridTraceTimeNodeSize,
+                                 0xFF000000u | ((255u - blue) << 16) | blue);
+        }
+    if (debug.Option(DBGOPT_GRID_ROAD_SIDES))
+        for (const auto& edge : roads.Edges())
+            edgeLine(*edge, GridTraceSideColour(edge->side));
+    if (debug.Option(DBGOPT_GRID_FRIENDLY_ROADS) && cursorGround)
+    {
+        TRoadNode* nearest = nullptr;
+        float best = 0.0f;
+        for (const auto& node : roads.Nodes())
+        {
+            const float dx = node->position.x - cursorGround->x, dy = node->position.y - cursorGround->y;
+            const float d = dx * dx + dy * dy;
+            if (!nearest || d < best)
+            {
+                nearest = node.get();
+                best = d;
+            }
+        }
+        std::vector<TRoadEdge*> held;
+        if (nearest)
+            roads.CollectSideEdges(nearest, held);
+        for (const TRoadEdge* edge : held)
+            edgeLine(*edge, kGridTraceFriendlyColour);
+    }
+    if (debug.Option(DBGOPT_GRID_CONNECTIONS))
+        for (const auto& connection : roads.Connections())
+            for (const TRoadEdge* edge : connection->edges)
+                edgeLine(*edge, kGridTraceConnectionColour);
+    if (debug.Option(DBGOPT_GRID_FORTRESS) && fortresses)
+        for (size_t i = 0; i < fortresses->Count(); ++i)
+        {
+            const TFortressZone& zone = fortresses->Zone(i);
+            debug.AddDebugCircle3D(zone.radius, lifted({zone.x, zone.y, 0.0f}), kGridTraceFortressSegments,
+                                   kGridTraceFortressColour);
+        }
+}
+
 bool DominationTraceColouring(const CDebugDrawMgr& debug, EDominationColouring& colouring)
 {
     if (debug.Option(DBGOPT_DOMINATION_SIDE))
@@ -97,6 +173,8 @@ bool DominationTraceColouring(const CDebugDrawMgr& debug, EDominationColouring& 
         colouring = DOMINATION_BY_RAW_SIDE;
     else if (debug.Option(DBGOPT_DOMINATION_COUNTRY))
         colouring = DOMINATION_BY_COUNTRY;
+    else if (debug.Option(DBGOPT_DOMINATION_INFLUENCE))
+        colouring = DOMINATION_BY_INFLUENCE;
     else
         return false;
     return true;

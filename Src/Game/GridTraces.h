@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class CDebugDrawMgr;
+class CFortressList;
+class CRoadNetwork;
 class CGridOverlay;
 class CTerrainHeights;
 class CTexBlockMgr;
@@ -52,8 +54,15 @@ private:
     int32_t m_y;
 };
 
+// The logic grid page's drawings over the whole map that its options ask for: every road node
+// coloured from red (its side just changed) to blue (held an hour or more), every road in its
+// holder's colour, the road held by the side of the road node nearest the cursor, the
+// connections between places and depots, and the fortress zones' circles. `now` is game time.
+void DrawLogicGridMapOptions(CDebugDrawMgr& debug, CRoadNetwork& roads, const CFortressList* fortresses,
+                             const TVec3* cursorGround, const CTerrainHeights* heights, float now);
+
 // The colouring the domination page's options ask for: the settled sides, else the raw sides,
-// else the shown countries; false when none of the three is on.
+// else the shown countries, else the stronger side's countries; false when none is on.
 bool DominationTraceColouring(const CDebugDrawMgr& debug, EDominationColouring& colouring);
 // Paints the grid in the page's colouring into the overlay picture (as many texels as the grid
 // has cells) and lays the picture over the grid's cells; false, nothing painted, when no

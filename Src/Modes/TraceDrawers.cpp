@@ -3,12 +3,15 @@
 #include "Base/FrameClock.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "DevTools/ParticleTrace.h"
+#include "Game/EntTraces.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/GoalsMgr.h"
 #include "Game/GoalsTrace.h"
 #include "Game/GridTraces.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Game/MapTraces.h"
+#include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/ModelMgr.h"
 #include "Graphics/World/GRWorld.h"
@@ -82,6 +85,9 @@ void TraceLogicGrid(CDebugDrawMgr& debug)
     TVec3 ground;
     const bool onGround = CursorGround(ground);
     world->logicGrid->DrawTrace(debug, onGround ? &ground : nullptr, world->TerrainMap());
+    if (world->roads)
+        DrawLogicGridMapOptions(debug, *world->roads, world->fortressZones.get(), onGround ? &ground : nullptr,
+                                world->TerrainMap(), world->gameTime);
 }
 
 // The battle grid's page: its battles and the cell under the cursor.
@@ -116,6 +122,47 @@ void TraceDomination(CDebugDrawMgr& debug)
             if (const CGameWorld* now = RunningWorld(); now && now->logicGrid)
                 now->logicGrid->Overlay().Draw(device);
         });
+}
+
+// Where a world point falls on the back buffer.
+bool ProjectToScreen(const TVec3& point, float& x, float& y)
+{
+    return g_pGraphicsMgr && g_pGraphicsMgr->WorldToScreenF(point, x, y);
+}
+
+// The entities page: each entity's lines where it stands on the screen, and its drawings.
+void TraceEntities(CDebugDrawMgr& debug)
+{
+    const CGameWorld* world = RunningWorld();
+    if (!world || !g_pGraphicsMgr)
+        return;
+    const CDevice3D& device = g_pGraphicsMgr->Device();
+    DrawEntitiesTrace(debug, world->entities, ProjectToScreen, device.BackBufferWidth(), device.BackBufferHeight());
+}
+
+// The roads page: the places' names, and the graph's mesh made once while the page is on (the
+// manager deletes it when the page goes off).
+void TraceRoads(CDebugDrawMgr& debug, TTrace& page)
+{
+    const CGameWorld* world = RunningWorld();
+    if (!world || !world->roads || !g_pGraphicsMgr)
+        return;
+    if (page.ownedObjects.empty())
+        if (const int32_t mesh = BuildRoadTraceMesh(debug, *world->roads); mesh != 0)
+            page.ownedObjects.push_back(mesh);
+    const CDevice3D& device = g_pGraphicsMgr->Device();
+    DrawRoadNodeNames(debug, *world->roads, ProjectToScreen, device.BackBufferWidth(), device.BackBufferHeight());
+}
+
+// The terrains page: the tile and the attribute cell under the cursor.
+void TraceTerrains(CDebugDrawMgr& debug)
+{
+    const CGameWorld* world = RunningWorld();
+    if (!world || !world->TerrainMap())
+        return;
+    TVec3 ground;
+    const bool onGround = CursorGround(ground);
+    DrawTerrainTrace(debug, *world->TerrainMap(), world->terrainAttr.get(), onGround ? &ground : nullptr);
 }
 
 // The model manager's statistics, labels at x 10 and values at x 250; ALT+CTRL+N shows the
@@ -234,5 +281,8 @@ void InstallTraceDrawers(CDebugDrawMgr& debug)
                                      [&debug](int x, int y, uint32_t argb, const std::string& text)
                                      { debug.DebugText(x, y, argb, "%s", text.c_str()); });
                          });
+    debug.SetTraceDrawer(TRACE_ROADS, [&debug](TTrace& page, const TTraceKeys&) { TraceRoads(debug, page); });
+    debug.SetTraceDrawer(TRACE_TERRAINS, [&debug](TTrace&, const TTraceKeys&) { TraceTerrains(debug); });
+    debug.SetTraceDrawer(TRACE_ENT, [&debug](TTrace&, const TTraceKeys&) { TraceEntities(debug); });
     debug.SetTraceDrawer(TRACE_MODELS, [&debug](TTrace&, const TTraceKeys& keys) { TraceModels(debug, keys); });
 }

@@ -2,6 +2,7 @@
 
 #include "Base/Setup.h"
 #include "Game/Ent/Ent.h"
+#include "Game/EntTraces.h"
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
 
@@ -34,6 +35,16 @@ int32_t CGE_Airfield::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbRead
         paratroopers = data->paratroopers;
     }
     return result;
+}
+
+void CGE_Airfield::DebugDraw(CEntTraceLines& lines) const
+{
+    CGameEntity::DebugDraw(lines);
+    if (!lines.Option(ENTOPT_AIRFIELDS))
+        return;
+    lines.Line("Fighters: %i/%i Bombers: %i/%i Transporters: %i/%i", fightersRemaining, fighters, bombersRemaining,
+               bombers, transportersRemaining, transporters);
+    lines.Line("Paratroopers: %i", paratroopers);
 }
 
 int32_t CGE_Airfield::ParatroopersLeftForSide() const

@@ -22,6 +22,8 @@ public:
     void Update() override;
     // Takes the entity's brain again.
     void AfterLoad() override;
+    // The base's lines, then the planes and paratroopers left while "Airfields" is on.
+    void DebugDraw(CEntTraceLines& lines) const override;
     // The base block, then marker, area radius, the nine counts, marker (the brain is not saved).
     void Save(CSaveStream& stream) override;
     // Reads what Save wrote; a negative count or a radius that is no number fails the stream and

@@ -8,7 +8,9 @@
 #include "Game/BattleGrid.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_InfoAnswers.h"
 #include "Game/Ent/Motor.h"
+#include "Game/EntTraces.h"
 #include "Game/GameWorld.h"
 #include "Game/GoalsMgr.h"
 #include "Game/Logistics/SupplyNetwork.h"
@@ -686,4 +688,11 @@ int32_t CGE_Battalion::GetInfoText(TInfoTextRequest& request) const
     default:
         return CGameEntity::GetInfoText(request);
     }
+}
+
+void CGE_Battalion::DebugDraw(CEntTraceLines& lines) const
+{
+    CGameEntity::DebugDraw(lines);
+    if (lines.Option(ENTOPT_SUPPLIES))
+        lines.Line("Supplies: %.1f", static_cast<double>(supplies));
 }

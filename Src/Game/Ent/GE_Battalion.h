@@ -107,6 +107,8 @@ public:
     void Load(CSaveStream& stream) override;
     // Answers the battalion's panel items, the rest through the base; 1 when answered.
     int32_t GetInfoText(TInfoTextRequest& request) const override;
+    // The base's lines, then its supplies while "Supplies info" is on.
+    void DebugDraw(CEntTraceLines& lines) const override;
 
     // Takes one shot: casualties, the battle-grid report, the brains told, the fall-off of an
     // area shot and the adjacent units' share of an aimed one.

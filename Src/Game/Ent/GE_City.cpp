@@ -50,6 +50,7 @@ int32_t CGE_City::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx*
 {
     const int32_t result = CGameEntity::Init(ownerEnt, block, ctx);
     boxSize = OptionalFloat(block, "BOXSIZE", ctx, 1000.0f);
+    outsideArea = InsidePlayingArea() ? 0 : 1;
     if (result == 0)
     {
         const float fortressValue = OptionalFloat(block, "FORTRESS_VAL", ctx, 0.0f);

@@ -6,6 +6,7 @@
 #include "Game/Ent/GE_InfoAnswers.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Repr/Repr_Area.h"
+#include "Game/EntTraces.h"
 #include "Game/SaveStream.h"
 
 #include <algorithm>
@@ -75,6 +76,13 @@ void CGE_Minefield::DebugText(char* buffer, int32_t size) const
     if (buffer && size > 0)
         std::snprintf(buffer, static_cast<size_t>(size), "Radius: %.0f Density: %5.2f\n",
                       static_cast<double>(fieldRadius), static_cast<double>(density));
+}
+
+void CGE_Minefield::DebugDraw(CEntTraceLines& lines) const
+{
+    CGameEntity::DebugDraw(lines);
+    if (lines.Option(ENTOPT_MINEFIELDS))
+        lines.Line("Radius: %.0f Density: %5.2f", static_cast<double>(fieldRadius), static_cast<double>(density));
 }
 
 void CGE_Minefield::Save(CSaveStream& stream)

@@ -33,6 +33,8 @@ public:
     int32_t GetInfoText(TInfoTextRequest& request) const override;
     // The radius and density, for the entity's debug page.
     void DebugText(char* buffer, int32_t size) const override;
+    // The base's lines, then the radius and the density while "Minefields" is on.
+    void DebugDraw(CEntTraceLines& lines) const override;
     // The base block, then marker, density, radius, marker.
     void Save(CSaveStream& stream) override;
     // Reads what Save wrote; a density outside 0..1 or a radius that is negative or no number

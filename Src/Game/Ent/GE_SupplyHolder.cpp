@@ -7,6 +7,7 @@
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/EntTraces.h"
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
@@ -160,6 +161,13 @@ void CGE_SupplyHolder::CheckBlocked()
     if (owner->reprCtr)
         if (CRepr* marker = owner->reprCtr->Slot(RSLOT_WARNINGICON))
             marker->SetEnabled(blocked);
+}
+
+void CGE_SupplyHolder::DebugDraw(CEntTraceLines& lines) const
+{
+    CGameEntity::DebugDraw(lines);
+    if (lines.Option(ENTOPT_SUPPLIES))
+        lines.Line("Supplies: %.0f/%.0f", static_cast<double>(supplies), static_cast<double>(capacity));
 }
 
 bool CGE_SupplyHolder::InsidePlayingArea() const

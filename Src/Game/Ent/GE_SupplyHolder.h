@@ -59,6 +59,8 @@ public:
     void CheckBlocked();
     // Whether the holder stands where it may act: anywhere without a playing area, else inside it.
     bool InsidePlayingArea() const;
+    // The base's lines, then the stock and the last gain while "Supplies info" is on.
+    void DebugDraw(CEntTraceLines& lines) const override;
 
     // The supplies held now, and the most it holds.
     float supplies = 0.0f;

@@ -17,6 +17,7 @@
 #include "Game/Ent/GE_Minefield.h"
 #include "Game/Ent/GE_SupplyDepot.h"
 #include "Game/Ent/GE_SupplyParcel.h"
+#include "Game/EntTraces.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
@@ -290,8 +291,15 @@ void CGameEntity::DebugText(char* buffer, int32_t size) const
     (void)size;
 }
 
-void CGameEntity::DebugDraw() const
+void CGameEntity::DebugDraw(CEntTraceLines& lines) const
 {
+    if (!lines.Option(ENTOPT_GENERAL) || !owner)
+        return;
+    lines.Line("%s (ID %i)", owner->name.c_str(), owner->Id());
+    const char* kind = EntKindName(owner->kind);
+    lines.Line("Type: %s Side: %i Country: %i", kind ? kind : "<INVALID>", side, country);
+    if (maxIntegrity > 0.0f)
+        lines.Line("Integrity: %.0f/%.0f", static_cast<double>(integrity), static_cast<double>(maxIntegrity));
 }
 
 int32_t CGameEntity::GetInfoText(TInfoTextRequest& request) const

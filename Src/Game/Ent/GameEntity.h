@@ -14,6 +14,7 @@
 #include <vector>
 
 class CEnt;
+class CEntTraceLines;
 class CGE_Battalion;
 class CSaveStream;
 class CVI_Area;
@@ -117,8 +118,9 @@ public:
     virtual void AfterLoad() {}
     // Appends the kind's lines to the entity's debug text.
     virtual void DebugText(char* buffer, int32_t size) const;
-    // Draws the radius circle while the entity-circle trace is on.
-    virtual void DebugDraw() const;
+    // Writes the entity's lines on the entities page (its name, kind, side and integrity while
+    // "General info" is on); each kind adds the lines of its own options.
+    virtual void DebugDraw(CEntTraceLines& lines) const;
     // Fills a panel value text; 0 when the item is not one of the entity's.
     virtual int32_t GetInfoText(TInfoTextRequest& request) const;
     // Reads the base block back, then shows the circle again.
@@ -169,6 +171,9 @@ public:
     float radius = 0.0f;
     // Makes the city-occupation query ignore the unit.
     uint8_t ignoredByCities = 0;
+    // A settlement standing outside the battle's playing area: its road connections still reach
+    // the places beyond the area's border.
+    uint8_t outsideArea = 0;
     // Battalions only: the friendly battalions adjacent to it, in the logic grid's visiting order.
     std::vector<CEnt*> adjacentBattalions;
 

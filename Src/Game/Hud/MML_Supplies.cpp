@@ -1,3 +1,4 @@
+#include "DevTools/DebugDrawMgr.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Hud/IE_MiniMap.h"
@@ -141,7 +142,10 @@ void CMML_Supplies::Update()
 {
     // Both checks run every frame, so that a change of either is taken at once.
     const bool gridChanged = TakeGridChange(BattleDominationGrid());
-    if (gridChanged || WordsChanged())
+    // The supplies page's refresh option repaints both pictures every frame.
+    const bool refreshed = g_pDebugDrawMgr && g_pDebugDrawMgr->TraceOn(TRACE_SUPPLIES) &&
+                           g_pDebugDrawMgr->Option(DBGOPT_SUPPLY_REFRESH) != 0;
+    if (gridChanged || refreshed || WordsChanged())
         Refill();
     // The pictures follow the map as it is zoomed and panned; unchanged values mark nothing.
     Rebuild();

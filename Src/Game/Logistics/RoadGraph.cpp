@@ -212,6 +212,8 @@ int32_t CRoadNetwork::InitRoadNetwork(const CTerrainHeights* heights, bool retra
                                       float now)
 {
     BuildConnections();
+    if (!m_restored && m_depotRule.make && CreateSupplyDepots(m_depotRule) > 0)
+        BuildConnections();
     if (domination)
     {
         if (!m_restored)

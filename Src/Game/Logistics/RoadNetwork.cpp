@@ -21,6 +21,8 @@ constexpr size_t kNodeRecordBytes = 84;
 constexpr size_t kEdgeRecordBytes = 8;
 constexpr size_t kNameField = 32;
 constexpr int32_t kConnectionDepth = 18;
+// The distance within which a depot's nearest node is looked for.
+constexpr float kDepotSearchStart = 400000.0f;
 constexpr int32_t kCityEdgeDepth = 12;
 constexpr float kCityEdgeRadius = 30000.0f;
 constexpr size_t kSideSampleStep = 18;
@@ -414,7 +416,11 @@ void CRoadNetwork::ConnectFrom(TRoadNode& start)
 {
     const auto endpoint = [](const TRoadNode& node)
     { return node.IsSettlement() || (node.kind == ENT_SUPPLY_DEPOT && node.entity != nullptr); };
-    if (!NodeInside(start))
+    // A settlement that stands outside the area on purpose reaches the places beyond its border.
+    const bool roams =
+        start.IsSettlement() && start.entity && start.entity->gameEntity && start.entity->gameEntity->outsideArea != 0;
+    const auto allowed = [this, roams](const TRoadNode& node) { return roams || NodeInside(node); };
+    if (!allowed(start))
         return;
     ResetSearchFlags();
     std::deque<std::pair<TRoadNode*, int32_t>> queue{{&start, 0}};
@@ -444,7 +450,7 @@ void CRoadNetwork::ConnectFrom(TRoadNode& start)
         for (TRoadEdge* edge : node->edges)
         {
             TRoadNode* far = edge->Other(node);
-            if (far->visited || !NodeInside(*far))
+            if (far->visited || !allowed(*far))
                 continue;
             far->visited = 1;
             far->parent = node;
@@ -452,6 +458,69 @@ void CRoadNetwork::ConnectFrom(TRoadNode& start)
             queue.emplace_back(far, depth + 1);
         }
     }
+}
+
+int32_t CRoadNetwork::CreateSupplyDepots(const TRoadDepotRule& rule)
+{
+    // One connection per pair of end points, whichever way it was found.
+    const auto samePair = [](const TRoadConnection& a, const TRoadConnection& b)
+    { return (a.start == b.start && a.end == b.end) || (a.start == b.end && a.end == b.start); };
+    std::vector<std::unique_ptr<TRoadConnection>> kept;
+    for (auto& connection : m_connections)
+    {
+        const bool duplicate =
+            std::any_of(kept.begin(), kept.end(), [&](const auto& other) { return samePair(*other, *connection); });
+        if (!duplicate)
+            kept.push_back(std::move(connection));
+    }
+    m_connections = std::move(kept);
+    for (const auto& node : m_nodes)
+        node->connections.clear();
+    for (const auto& connection : m_connections)
+        connection->start->connections.push_back(connection.get());
+    if (rule.minLength <= 0.0f || rule.newDepotDist <= 0.0f || !rule.make)
+        return 0;
+    int32_t made = 0;
+    for (const auto& connection : m_connections)
+    {
+        if (connection->length < rule.minLength)
+            continue;
+        const int32_t count = static_cast<int32_t>((connection->length - rule.minLength) / rule.newDepotDist) + 1;
+        const TVec3& from = connection->start->position;
+        const TVec3& to = connection->end->position;
+        for (int32_t i = 1; i <= count; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(count + 1);
+            const TVec3 point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 0.0f};
+            TRoadNode* nearest = nullptr;
+            float best = kDepotSearchStart;
+            TRoadNode* at = connection->start;
+            const auto consider = [&](TRoadNode* node)
+            {
+                const float d = Distance2D(node->position, point);
+                if (d < best)
+                {
+                    best = d;
+                    nearest = node;
+                }
+            };
+            consider(at);
+            for (TRoadEdge* edge : connection->edges)
+            {
+                at = edge->Other(at);
+                consider(at);
+            }
+            if (!nearest || nearest->kind != ENT_UNKNOWN)
+                continue;
+            CEnt* depot = rule.make(*nearest);
+            if (!depot)
+                continue;
+            nearest->entity = depot;
+            nearest->kind = ENT_SUPPLY_DEPOT;
+            ++made;
+        }
+    }
+    return made;
 }
 
 void CRoadNetwork::BuildCityEdgeLists()

@@ -12,6 +12,7 @@
 #include "Base/NameKey.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,19 @@ class CSupplyNetwork;
 class CTerrainHeights;
 struct TDataFile;
 struct TRoadEdge;
+struct TRoadNode;
 struct TRoadLink;
 struct TRoadConnection;
+
+// How the network places supply depots along its long connections: the shortest connection that
+// gets one, the road length each further depot needs, and the maker of a depot's entity on a node
+// (null when none could be made).
+struct TRoadDepotRule
+{
+    float minLength = 0.0f;
+    float newDepotDist = 0.0f;
+    std::function<CEnt*(const TRoadNode& node)> make;
+};
 
 // One node of the graph.
 struct TRoadNode
@@ -182,7 +194,8 @@ public:
     int32_t Load(const std::string& name, const TRectF* playingArea);
     // Reads the roads file's bytes from an open file; as Load.
     int32_t LoadFrom(TDataFile& file, const TRectF* playingArea);
-    // Completes the network: connections, the nodes' sides from `domination` when given (which
+    // Completes the network: connections (with the depots of the depot rule, when one is set, and
+    // the connections again with them as end points), the nodes' sides from `domination` when given (which
     // recomputes first unless the network was restored from a saved game; changes stamped with
     // game time `now`), the initialised flag, the cities' edge lists and the polylines (the cache,
     // or a trace that writes it; `retrace` forces the trace) with the drawn roads, which join the
@@ -207,6 +220,15 @@ public:
     // Lists the paths between settlements and depots, at most 18 edges deep; the edges on a path
     // carry supplies.
     void BuildConnections();
+    // Drops every connection that joins the same two nodes as one listed before it (in either
+    // order), then puts depots along each connection at least `rule.minLength` long: n =
+    // (length - minLength) / newDepotDist + 1 of them, the i-th on the connection's node nearest
+    // the point at i / (n + 1) of the straight line between its ends, when that node is a plain
+    // road point. The depot's entity comes from `rule.make`; the node becomes a SUPPLY_DEPOT.
+    // The number of depots made.
+    int32_t CreateSupplyDepots(const TRoadDepotRule& rule);
+    // The depot rule InitRoadNetwork places depots by; without one it places none.
+    void SetDepotRule(TRoadDepotRule rule) { m_depotRule = std::move(rule); }
     // Lists at each city the edges whose far node lies within 30000 of it, 12 steps deep.
     void BuildCityEdgeLists();
     // Takes each node's and edge's side from the domination grid at game time `now`; once the
@@ -275,4 +297,5 @@ private:
     std::vector<TVec3> m_stretch;
     CSupplyNetwork* m_supplies = nullptr;
     std::vector<TRoadEdge*> m_changedEdges;
+    TRoadDepotRule m_depotRule;
 };

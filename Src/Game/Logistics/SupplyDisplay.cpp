@@ -365,10 +365,17 @@ void CSupplyDisplay::DrawTrace(CSupplyNetwork& network, CDebugDrawMgr& debug, co
 
 void CSupplyDisplay::TraceHolders(const CSupplyNetwork& network, CDebugDrawMgr& debug) const
 {
+    if (!g_pGraphicsMgr)
+        return;
+    const float width = static_cast<float>(g_pGraphicsMgr->Device().BackBufferWidth());
+    const float height = static_cast<float>(g_pGraphicsMgr->Device().BackBufferHeight());
     for (const CEnt* place : network.Holders())
     {
         const auto* holder = place ? dynamic_cast<const CGE_SupplyHolder*>(place->gameEntity.get()) : nullptr;
-        if (!holder)
+        float sx = 0.0f, sy = 0.0f;
+        // Only the holders on the screen.
+        if (!holder || !g_pGraphicsMgr->WorldToScreenF(place->position, sx, sy) || sx < 0.0f || sy < 0.0f ||
+            sx >= width || sy >= height)
             continue;
         const int32_t side = holder->side;
         const float ratio =
@@ -379,9 +386,6 @@ void CSupplyDisplay::TraceHolders(const CSupplyNetwork& network, CDebugDrawMgr& 
             for (int32_t i = 0; i < 7; ++i)
                 debug.AddDebugCircle3D(2000.0f + 1200.0f * static_cast<float>(i), place->position, 32,
                                        i == 4 ? SideColour(holder->producingSide) : 0x80FFFFFFu);
-        float sx = 0.0f, sy = 0.0f;
-        if (!g_pGraphicsMgr || !g_pGraphicsMgr->WorldToScreenF(place->position, sx, sy))
-            continue;
         const int32_t x = static_cast<int32_t>(sx), y = static_cast<int32_t>(sy);
         debug.DebugText(x, y, SideColour(side), "%0.f/%0.f", static_cast<double>(holder->supplies),
                         static_cast<double>(holder->capacity));

@@ -84,7 +84,8 @@ public:
 
     // The developer page while the "SUPPLIES" trace is on: the cell under `cursorGround` (none: no
     // cell lines) with both sides' words, the game seconds to the next generation and what the
-    // cities acquired; with its options, the holders (34), the texture refilled (35), the roads
+    // cities acquired; with its options, the holders on the screen (34), the texture refilled (35;
+    // the minimap refills its pictures itself), the roads
     // (36) and the nodes' places (37). `frame` steps the roads' colour phase.
     void DrawTrace(CSupplyNetwork& network, CDebugDrawMgr& debug, const TVec3* cursorGround, float nextGenerationIn,
                    uint32_t frame);

@@ -1,0 +1,189 @@
+// The road network's supply depots along its long connections (how many a connection gets by its
+// length, on which of its nodes, never on a node that has a kind already, one set per pair of
+// places) and the connection search's playing-area rule with its exception for a settlement that
+// stands outside the area.
+#include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadsFileFormat.h"
+
+#include "Base/NameTables.h"
+#include "Base/Node.h"
+#include "Game/Ent/Ent.h"
+#include "Game/Ent/EntKinds.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kDepotMinLength = 15000.0f;
+constexpr float kDepotNewDist = 10000.0f;
+
+// A node on the x axis (or off it), of a kind.
+struct TDepotNodeSpec
+{
+    float x, y;
+    const char* kind;
+};
+
+// A working folder of its own for the roads file, and a depot maker that keeps what it made.
+class RoadDepots : public testing::Test
+{
+protected:
+    RoadDepots() : cwd(folder.Path())
+    {
+        g_pNodeRegistry = &registry;
+        InitNameTables();
+    }
+    ~RoadDepots() override { g_pNodeRegistry = nullptr; }
+
+    // Loads a road through the nodes in order (each joined to the next).
+    void LoadChain(const std::vector<TDepotNodeSpec>& nodes, const TRectF* area = nullptr)
+    {
+        std::vector<TRoadsFileNode> records;
+        std::vector<std::pair<uint32_t, uint32_t>> edges;
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            records.push_back({{nodes[i].x, nodes[i].y, 0.0f}, "n" + std::to_string(i), nodes[i].kind, 0, 0});
+            if (i > 0)
+                edges.emplace_back(static_cast<uint32_t>(i - 1), static_cast<uint32_t>(i));
+        }
+        const std::vector<uint8_t> bytes = EncodeRoadsFile(5, records, edges);
+        folder.Write("DATA/WORLD/Depots.RDS", std::string(bytes.begin(), bytes.end()));
+        ASSERT_EQ(network.Load("Depots.RDS", area), 0);
+    }
+    TRoadDepotRule Rule()
+    {
+        TRoadDepotRule rule;
+        rule.minLength = kDepotMinLength;
+        rule.newDepotDist = kDepotNewDist;
+        rule.make = [this](const TRoadNode&)
+        {
+            made.push_back(std::make_unique<CEnt>());
+            return made.back().get();
+        };
+        return rule;
+    }
+    // The x of every depot node, in node order.
+    std::vector<float> DepotXs() const
+    {
+        std::vector<float> xs;
+        for (const auto& node : network.Nodes())
+            if (node->kind == ENT_SUPPLY_DEPOT && node->entity)
+                xs.push_back(node->position.x);
+        return xs;
+    }
+
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder cwd;
+    CNodeRegistry registry;
+    CRoadNetwork network;
+    std::vector<std::unique_ptr<CEnt>> made;
+};
+
+TEST_F(RoadDepots, ALongConnectionGetsDepotsAtEvenFractionsOnItsNearestPlainNodes)
+{
+    struct TCase
+    {
+        const char* what;
+        float length;                        // from the city at x 0 to the town at x = length
+        std::vector<TDepotNodeSpec> between; // the nodes between them
+        std::vector<float> depots;
+    } cases[] = {
+        {"just under the least length", 14999.0f, {{7499.5f, 0, "UNKNOWN"}}, {}},
+        {"exactly the least length: one, at the middle",
+         15000.0f,
+         {{5000, 0, "UNKNOWN"}, {7000, 0, "UNKNOWN"}, {7500, 0, "UNKNOWN"}, {10000, 0, "UNKNOWN"}},
+         {7500.0f}},
+        {"twice: (30000 - 15000) / 10000 + 1 = 2, at a third and two thirds",
+         30000.0f,
+         {{10000, 0, "UNKNOWN"}, {12000, 0, "UNKNOWN"}, {20000, 0, "UNKNOWN"}},
+         {10000.0f, 20000.0f}},
+        {"just short of a second depot: still 1, at the node nearest the middle",
+         24999.0f,
+         {{8500, 0, "UNKNOWN"}, {12500, 0, "UNKNOWN"}},
+         {12500.0f}},
+        {"the least length plus a depot distance: 2, the nearest nodes to 8333 and 16667",
+         25000.0f,
+         {{8000, 0, "UNKNOWN"}, {8500, 0, "UNKNOWN"}, {16500, 0, "UNKNOWN"}, {17000, 0, "UNKNOWN"}},
+         {8500.0f, 16500.0f}},
+        {"three times: 4, at fifths",
+         45000.0f,
+         {{9000, 0, "UNKNOWN"},
+          {18000, 0, "UNKNOWN"},
+          {27000, 0, "UNKNOWN"},
+          {36000, 0, "UNKNOWN"},
+          {40000, 0, "UNKNOWN"}},
+         {9000.0f, 18000.0f, 27000.0f, 36000.0f}},
+        {"the nearest node has a kind: no depot, not the next nearest either",
+         15000.0f,
+         {{5000, 0, "UNKNOWN"}, {7500, 0, "BRIDGE_LIGHT"}, {10000, 0, "UNKNOWN"}},
+         {}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<TDepotNodeSpec> nodes{{0, 0, "CITY"}};
+        nodes.insert(nodes.end(), c.between.begin(), c.between.end());
+        nodes.push_back({c.length, 0, "TOWN"});
+        LoadChain(nodes);
+        network.BuildConnections();
+        ASSERT_EQ(network.Connections().size(), 2u) << "city to town and town to city";
+        EXPECT_EQ(network.CreateSupplyDepots(Rule()), static_cast<int32_t>(c.depots.size()));
+        EXPECT_EQ(DepotXs(), c.depots);
+        ASSERT_EQ(network.Connections().size(), 1u) << "the pair's second connection is dropped";
+        EXPECT_EQ(network.Nodes().front()->connections.size(), 1u);
+        EXPECT_TRUE(network.Nodes().back()->connections.empty());
+    }
+}
+
+TEST_F(RoadDepots, TheInitialisedNetworkConnectsItsPlacesThroughTheNewDepots)
+{
+    LoadChain({{0, 0, "CITY"}, {7500, 0, "UNKNOWN"}, {15000, 0, "TOWN"}});
+    network.SetDepotRule(Rule());
+    ASSERT_EQ(network.InitRoadNetwork(nullptr, false), 0);
+    ASSERT_EQ(made.size(), 1u);
+    const TRoadNode& depot = *network.Nodes()[1];
+    EXPECT_EQ(depot.kind, ENT_SUPPLY_DEPOT);
+    EXPECT_EQ(depot.entity, made.front().get());
+    const TRoadNode& city = *network.Nodes()[0];
+    ASSERT_EQ(city.connections.size(), 1u);
+    EXPECT_EQ(city.connections[0]->end, &depot) << "the depot is an end point now";
+    EXPECT_EQ(depot.connections.size(), 2u) << "the depot reaches both places";
+    EXPECT_FLOAT_EQ(city.connections[0]->length, 7500.0f);
+}
+
+TEST_F(RoadDepots, OnlyASettlementMarkedOutsideTheAreaConnectsAcrossItsBorder)
+{
+    // The area holds the town and the village; the city and the bend stand west of it.
+    const TRectF area{10000.0f, -5000.0f, 40000.0f, 10000.0f};
+    LoadChain({{0, 0, "CITY"}, {5000, 0, "UNKNOWN"}, {20000, 0, "TOWN"}, {30000, 0, "VILLAGE"}}, &area);
+    CEnt city;
+    city.gameEntity = std::make_unique<CGameEntity>(&city);
+    network.Nodes()[0]->entity = &city;
+    struct TCase
+    {
+        const char* what;
+        uint8_t outside;
+        size_t cityConnections;
+        size_t townConnections;
+    } cases[] = {
+        {"a plain settlement outside: no connections in or out", 0, 0u, 1u},
+        {"marked outside: it reaches the town through the bend outside", 1, 1u, 1u},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        city.gameEntity->outsideArea = c.outside;
+        network.BuildConnections();
+        ASSERT_EQ(network.Nodes()[0]->connections.size(), c.cityConnections);
+        if (c.cityConnections > 0)
+            EXPECT_EQ(network.Nodes()[0]->connections[0]->end, network.Nodes()[2].get());
+        EXPECT_EQ(network.Nodes()[2]->connections.size(), c.townConnections)
+            << "the town's own search stays inside: the village only";
+    }
+}
+} // namespace
