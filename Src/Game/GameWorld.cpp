@@ -11,6 +11,7 @@
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/GE_City.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Game.h"
 #include "Game/Itf/MultiSelection.h"
@@ -320,9 +321,11 @@ int32_t CGameWorld::Populate(const TDate& date)
         const bool build = terrainAttr->rebuild || m_setup.precalcs.createTerrainAttrFile;
         if (build)
             LoadTreesInWorldImage(input.trees);
+        // Each settlement's circle is its fortress zone.
         for (const std::unique_ptr<CEnt>& entity : entities)
-            if (entity->kind >= ENT_CITY && entity->kind <= ENT_VILLAGE && entity->gameEntity)
-                input.settlements.push_back({{entity->position.x, entity->position.y}, entity->gameEntity->radius});
+            if (entity->kind >= ENT_CITY && entity->kind <= ENT_VILLAGE)
+                if (const auto* city = dynamic_cast<const CGE_City*>(entity->gameEntity.get()))
+                    input.settlements.push_back({{entity->position.x, entity->position.y}, city->fortressRadius});
         terrainAttr->PostLoad(m_setup.precalcs, input);
         // A map built here covers the whole map, as a read one does before its load marks the
         // battle's playing area.

@@ -460,7 +460,7 @@ TEST_F(TerrainAttrBuild, TheRoadsComeFromTheNetworkInItsOrder)
 // The picture file `name` written by the developer steps, as ARGB words top row first.
 std::vector<uint32_t> ReadPicture(const std::string& folder, const char* name)
 {
-    const std::string bytes = TestSupport::ReadFile(folder + "/DATA/WORLD/" + name);
+    const std::string bytes = TestSupport::ReadFile(folder + "/" + name);
     TDdsImage dds;
     std::vector<uint32_t> argb;
     std::string error;
@@ -499,7 +499,7 @@ TEST_F(TerrainAttrBuild, EveryPictureModeShowsItsFlagsNorthUp)
         CSetup::TPrecalcs switches;
         switches.createTerrainAttrBitmap = c.mode;
         ASSERT_EQ(map.PostLoad(switches, input), 0);
-        const std::vector<uint32_t> pixels = ReadPicture(folder.Path(), kTerrainAttrPictureName);
+        const std::vector<uint32_t> pixels = ReadPicture(folder.Path(), "DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS");
         ASSERT_EQ(pixels.size(), kTerrainAttrBytes);
         EXPECT_EQ(pixels[0], c.all);
         EXPECT_EQ(pixels[1], c.notrans);
@@ -507,10 +507,10 @@ TEST_F(TerrainAttrBuild, EveryPictureModeShowsItsFlagsNorthUp)
         EXPECT_EQ(pixels[3], c.deep);
         EXPECT_EQ(pixels[2], black);
     }
-    std::remove("DATA/WORLD/TerrainAttr.DDS");
+    std::remove("DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS");
     CSetup::TPrecalcs none;
     ASSERT_EQ(map.PostLoad(none, input), 0);
-    EXPECT_TRUE(TestSupport::ReadFile(folder.Path() + "/DATA/WORLD/TerrainAttr.DDS").empty());
+    EXPECT_TRUE(TestSupport::ReadFile(folder.Path() + "/DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS").empty());
 }
 
 TEST_F(TerrainAttrBuild, TheRoadsMaskShowsTheCellsWithinAHundredUnitsOfARoad)
@@ -520,7 +520,7 @@ TEST_F(TerrainAttrBuild, TheRoadsMaskShowsTheCellsWithinAHundredUnitsOfARoad)
     CSetup::TPrecalcs switches;
     switches.createRoadsMaskBitmap = 1;
     ASSERT_EQ(map.PostLoad(switches, input), 0);
-    const std::vector<uint32_t> pixels = ReadPicture(folder.Path(), kRoadsMaskName);
+    const std::vector<uint32_t> pixels = ReadPicture(folder.Path(), "DATA/WORLD/RoadsMask.dds");
     ASSERT_EQ(pixels.size(), kTerrainAttrBytes);
     // Row 2047 (y 204700 .. 204800) is the picture's top row.
     EXPECT_EQ(pixels[5], 0xFFFFFFFFu);
@@ -565,7 +565,8 @@ TEST_F(TerrainAttrWorld, ThePopulationBuildsAMissingMapFromTheHeightsAndSavesIt)
     EXPECT_EQ(map.grid.GetByteAt(75000.0f, 75000.0f), FL_PLAIN);
     EXPECT_EQ(map.grid.GetByteAt(100.0f, 200000.0f), FL_PLAIN | FL_NOTRANS);
     EXPECT_EQ(TestSupport::ReadFile(folder.Path() + "/" + kFilePath).size(), kTerrainAttrBytes);
-    EXPECT_FALSE(TestSupport::ReadFile(folder.Path() + "/DATA/WORLD/TerrainAttr.DDS").empty());
+    // The picture lands where the terrain layer reads it.
+    EXPECT_FALSE(TestSupport::ReadFile(folder.Path() + "/DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS").empty());
 }
 
 TEST_F(TerrainAttrWorld, AShortFileIsBuiltOverInMemoryButKeptOnDisk)

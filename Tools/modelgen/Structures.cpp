@@ -88,18 +88,21 @@ void Bridge(CMeshBuilder& b, float length, float width, float deckZ, float thick
     }
 }
 
+// Bridges stand on their river's bed, and the water lies 20 m above the ground just inside the
+// banks: the decks stand high enough to clear it, the light one at 3.4 and the heavy at 3.8 (at
+// 1.5 the water hid the light one's deck in the battle view).
 TGenModel MakeBridgeLight()
 {
     CMeshBuilder b;
-    Bridge(b, 24.0f, 4.5f, 1.5f, 0.35f, CELL_WOOD, CELL_WOOD_DARK, 3, 0.25f, false);
+    Bridge(b, 24.0f, 4.5f, 3.4f, 0.35f, CELL_WOOD, CELL_WOOD_DARK, 3, 0.25f, false);
     return Simple("052_BridgeLight", "BridgeLight.bmp", b);
 }
 
 TGenModel MakeBridgeHeavy()
 {
     CMeshBuilder b;
-    Bridge(b, 36.0f, 8.5f, 3.0f, 1.2f, CELL_STONE, CELL_STONE, 2, 1.6f, true);
-    b.Box({-18.0f, -3.6f, 2.98f}, {18.0f, 3.6f, 3.02f}, CELL_SNOW); // snow on the roadway
+    Bridge(b, 36.0f, 8.5f, 3.8f, 1.2f, CELL_STONE, CELL_STONE, 2, 1.6f, true);
+    b.Box({-18.0f, -3.6f, 3.78f}, {18.0f, 3.6f, 3.82f}, CELL_SNOW); // snow on the roadway
     return Simple("054_BridgeHeavy", "BridgeHeavy.bmp", b);
 }
 

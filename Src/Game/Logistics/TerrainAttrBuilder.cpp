@@ -252,11 +252,11 @@ TDecodedImage RoadsMaskPicture(CTerrainAttrMap& map, const std::vector<std::vect
     return picture;
 }
 
-int32_t WriteTerrainAttrPicture(const char* name, const TDecodedImage& picture)
+int32_t WriteTerrainAttrPicture(const char* folder, const char* name, const TDecodedImage& picture)
 {
     const std::vector<uint8_t> bytes = EncodeDdsWithMips(picture, Platform::ETextureFormat::A8R8G8B8, 1);
     TDataFile file;
-    int32_t result = OpenDataFileForWriteInDir(kTerrainAttrFolder, file, name);
+    int32_t result = OpenDataFileForWriteInDir(folder, file, name);
     if (result == 0)
         result = WriteDataFile(file, bytes.size(), bytes.data());
     CloseDataFile(file);
@@ -270,13 +270,14 @@ int32_t CTerrainAttrMap::PostLoad(const CSetup::TPrecalcs& switches, const TTerr
         result = CTerrainAttrBuilder(*this, input).Build();
     const int32_t mode = switches.createTerrainAttrBitmap;
     if (mode > ATTRPIC_NO && mode <= ATTRPIC_CITIES &&
-        WriteTerrainAttrPicture(kTerrainAttrPictureName, TerrainAttrPicture(grid, mode)) != 0)
+        WriteTerrainAttrPicture(kTerrainAttrPictureFolder, kTerrainAttrPictureName, TerrainAttrPicture(grid, mode)) !=
+            0)
     {
-        Notice(JoinDataPath(kTerrainAttrFolder, kTerrainAttrPictureName) + " could not be written");
+        Notice(JoinDataPath(kTerrainAttrPictureFolder, kTerrainAttrPictureName) + " could not be written");
         result = 1;
     }
     if (switches.createRoadsMaskBitmap &&
-        WriteTerrainAttrPicture(kRoadsMaskName, RoadsMaskPicture(*this, input.roads)) != 0)
+        WriteTerrainAttrPicture(kTerrainAttrFolder, kRoadsMaskName, RoadsMaskPicture(*this, input.roads)) != 0)
     {
         Notice(JoinDataPath(kTerrainAttrFolder, kRoadsMaskName) + " could not be written");
         result = 1;

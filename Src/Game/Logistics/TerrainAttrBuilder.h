@@ -55,6 +55,9 @@ enum ETerrainAttrPicture : int32_t
     ATTRPIC_CITIES,
 };
 
+// The attribute picture goes where the terrain layer reads its pictures; the roads mask beside
+// the attribute file.
+inline constexpr const char* kTerrainAttrPictureFolder = "DATA/GRAPHICS/TERRAIN/";
 inline constexpr const char* kTerrainAttrPictureName = "TerrainAttr.DDS";
 inline constexpr const char* kRoadsMaskName = "RoadsMask.dds";
 
@@ -110,8 +113,8 @@ TDecodedImage TerrainAttrPicture(const TCellFlagGrid& grid, int32_t mode);
 // The 2048 x 2048 picture of the cells within 100 units of a road: opaque white on opaque black.
 // Uses the map's cell list.
 TDecodedImage RoadsMaskPicture(CTerrainAttrMap& map, const std::vector<std::vector<TVec2>>& roads);
-// Writes a picture as a one-level A8R8G8B8 DDS file beside the attribute file; 0 or 1.
-int32_t WriteTerrainAttrPicture(const char* name, const TDecodedImage& picture);
+// Writes a picture as a one-level A8R8G8B8 DDS file under a data folder; 0 or 1.
+int32_t WriteTerrainAttrPicture(const char* folder, const char* name, const TDecodedImage& picture);
 // The quadrilateral around segment a-b reaching `halfWidth` to each side, counter-clockwise; no
 // points for a segment of no length.
 TPolygonF SegmentBand(const TVec2& a, const TVec2& b, float halfWidth);
