@@ -134,6 +134,7 @@ int CBattleView::Init()
     ApplyOverlayAsked();
     ApplyStartSupplies();
     CountMenLost(m_menLostBefore);
+    NoteDepotSides();
     DumpEntityCounts(stdout);
     const CGameWorld& world = *m_game->GameWorld();
     std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
@@ -500,6 +501,7 @@ void CBattleView::PrintHour()
                     projectiles->shotsBySide[SIDE_AXIS]);
     PrintMenLost();
     PrintSupplies();
+    PrintDepots();
     PrintStructures();
     PrintComputer();
     PrintTempBridges();
@@ -655,6 +657,34 @@ void CBattleView::PrintSupplies()
                     static_cast<double>(network->HandedOut(side, false)),
                     static_cast<double>(network->HandedOut(side, true)), dry[side]);
     network->ClearHandedOut();
+}
+
+void CBattleView::NoteDepotSides()
+{
+    m_depotSides.clear();
+    if (!g_pGameWorld)
+        return;
+    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+        if (entity->kind == ENT_SUPPLY_DEPOT && entity->gameEntity)
+            m_depotSides.emplace_back(entity.get(), entity->gameEntity->side);
+}
+
+void CBattleView::PrintDepots()
+{
+    int32_t held[2] = {0, 0}, taken = 0;
+    for (auto& [depot, side] : m_depotSides)
+    {
+        const int32_t now = depot->gameEntity->side;
+        if (now == SIDE_ALLIES || now == SIDE_AXIS)
+        {
+            ++held[now];
+            // A depot on ground nobody holds keeps its last holder, so a later capture still counts.
+            if ((side == SIDE_ALLIES || side == SIDE_AXIS) && now != side)
+                ++taken;
+            side = now;
+        }
+    }
+    std::printf(" depots held allies %d axis %d taken %d", held[SIDE_ALLIES], held[SIDE_AXIS], taken);
 }
 
 void CBattleView::PrintStructures()

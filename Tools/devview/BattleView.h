@@ -2,16 +2,17 @@
 // ticked back to back at the game's highest speed for a number of game hours. On entry it prints
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, the synchronisation checksum of every
-// entity in list order and the count of entities (then battles, cells, shots, supplies and the
-// temporary bridges standing, and each side's men lost in the hour), and one line when the battle ends (how, the
-// winner, the result and the balance). Scripted orders (see BattleOrders.h) are submitted through
-// the game when their tick comes, each with a line saying so; with the tick trace every tick
-// prints its number and checksum. The lines depend only on the battle, the orders and the hours,
-// never on the window or the particles, so two runs print the same. Each unit sent on a road
-// march by the orders is a column: each hour line is followed by a line a column saying where it
-// stands, how far it still has to its march's end, and of the game minutes it was seen on the
-// move since it first reached a road, how many found it away from every road. With --look-at the camera
-// then looks down at a map point and prints its place. 1 when the battle does not start or the
+// entity in list order and the count of entities (then battles, cells, shots, supplies, the depots
+// each side holds and took, the temporary bridges standing, and each side's men lost in the hour),
+// and one line when the battle ends (how, the winner, the result and the balance). Scripted orders
+// (see BattleOrders.h) are submitted through the game when their tick comes, each with a line
+// saying so; with the tick trace every tick prints its number and checksum. The lines depend only
+// on the battle, the orders and the hours, never on the window or the particles, so two runs
+// print the same. Each unit sent on a road march by the orders is a column: each hour line is
+// followed by a line a column saying where it stands, how far it still has to its march's end,
+// and of the game minutes it was seen on the move since it first reached a road, how many found
+// it away from every road. With --look-at the camera then looks down at a map point and prints
+// its place. 1 when the battle does not start or the
 // orders do not read. With --show-unit it prints where a named unit stands on the map and on
 // the screen. With --load the battle is the saved game's and the hours go on from where it
 // was saved; with --save-at the game is saved after the asked hour (a failed save is 1). With
@@ -45,6 +46,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEnt;
@@ -155,6 +157,11 @@ private:
     void ApplyOverlayAsked();
     // The hour line's supplies per side; the network's hand-out counters start again.
     static void PrintSupplies();
+    // Notes the side holding each supply depot, the mark the hour lines' depots taken count from.
+    void NoteDepotSides();
+    // " depots held allies A axis B taken T": the depots each side holds and how many changed from
+    // one fighting side to the other since the last hour line.
+    void PrintDepots();
     // The hour line's bridges and bunkers blown and repaired and mine hits in the hour, and the
     // bridges down at its end.
     static void PrintStructures();
@@ -252,4 +259,6 @@ private:
     bool m_cameraSeen = false;
     float m_cameraX = 0.0f, m_cameraY = 0.0f;
     int64_t m_menLostBefore[2] = {0, 0};
+    // Each supply depot and the side it was held by at the last hour line.
+    std::vector<std::pair<const CEnt*, int32_t>> m_depotSides;
 };
