@@ -678,11 +678,12 @@ void CBattleView::PrintDepots()
         if (now == SIDE_ALLIES || now == SIDE_AXIS)
         {
             ++held[now];
-            // A depot on ground nobody holds keeps its last holder, so a later capture still counts.
-            if ((side == SIDE_ALLIES || side == SIDE_AXIS) && now != side)
+            // Taken from the other side or from nobody: only what the world holds now counts, so a
+            // loaded game counts as the game it was saved from.
+            if (now != side)
                 ++taken;
-            side = now;
         }
+        side = now;
     }
     std::printf(" depots held allies %d axis %d taken %d", held[SIDE_ALLIES], held[SIDE_AXIS], taken);
 }

@@ -159,8 +159,8 @@ private:
     static void PrintSupplies();
     // Notes the side holding each supply depot, the mark the hour lines' depots taken count from.
     void NoteDepotSides();
-    // " depots held allies A axis B taken T": the depots each side holds and how many changed from
-    // one fighting side to the other since the last hour line.
+    // " depots held allies A axis B taken T": the depots each side holds and how many a side took
+    // (from the other or from nobody) since the last hour line.
     void PrintDepots();
     // The hour line's bridges and bunkers blown and repaired and mine hits in the hour, and the
     // bridges down at its end.
