@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <set>
@@ -18,8 +19,8 @@
 
 namespace
 {
-// True when `line` shows the row's event.
-using TFeatureShows = bool (*)(const std::string& line);
+// True when `line` shows the row's event (`lastHour`: the hour line before it, empty before the first).
+using TFeatureShows = bool (*)(const std::string& line, const std::string& lastHour);
 
 struct TFeatureRow
 {
@@ -43,53 +44,65 @@ bool FeatureHourLine(const std::string& line)
     return line.rfind("hour ", 0) == 0;
 }
 
-bool ShowsDeliveries(const std::string& line)
+bool ShowsDeliveries(const std::string& line, const std::string&)
 {
     return FeatureHourLine(line) && FeatureSumAfter(line, " cities ") + FeatureSumAfter(line, " depots ") > 0;
 }
 
-bool ShowsDryUnit(const std::string& line)
+bool ShowsDryUnit(const std::string& line, const std::string&)
 {
     return FeatureHourLine(line) && FeatureSumAfter(line, " dry ") > 0;
 }
 
-bool ShowsDepotTaken(const std::string& line)
+// The depots each side holds by an hour line; false when it names none.
+bool FeatureDepotsHeld(const std::string& line, long (&held)[2])
 {
-    return FeatureHourLine(line) && FeatureSumAfter(line, " taken ") > 0;
+    const size_t at = line.find(" depots held allies ");
+    return at != std::string::npos &&
+           std::sscanf(line.c_str() + at, " depots held allies %ld axis %ld", &held[0], &held[1]) == 2;
 }
 
-bool ShowsBridgeBlown(const std::string& line)
+// One side holds fewer depots than at the last hour line and the other more.
+bool ShowsDepotTaken(const std::string& line, const std::string& lastHour)
+{
+    long now[2] = {0, 0}, before[2] = {0, 0};
+    if (!FeatureHourLine(line) || !FeatureDepotsHeld(line, now) || !FeatureDepotsHeld(lastHour, before))
+        return false;
+    return (now[0] - before[0]) * (now[1] - before[1]) < 0;
+}
+
+bool ShowsBridgeBlown(const std::string& line, const std::string&)
 {
     return FeatureHourLine(line) && FeatureSumAfter(line, " bridges blown ") > 0;
 }
 
-bool ShowsMineHit(const std::string& line)
+bool ShowsMineHit(const std::string& line, const std::string&)
 {
     return FeatureHourLine(line) && FeatureSumAfter(line, " mine hits ") > 0;
 }
 
-bool ShowsGarrisons(const std::string& line)
+bool ShowsGarrisons(const std::string& line, const std::string&)
 {
     return line.rfind("garrisons ", 0) == 0 &&
            FeatureSumAfter(line, "garrisons Allies ") + FeatureSumAfter(line, " Axis ") > 0;
 }
 
-bool ShowsAirRaid(const std::string& line)
+bool ShowsAirRaid(const std::string& line, const std::string&)
 {
     return line.rfind("air tick ", 0) == 0 && line.find(" -> BOMBING ") != std::string::npos;
 }
 
-bool ShowsWeatherChange(const std::string& line)
+bool ShowsWeatherChange(const std::string& line, const std::string&)
 {
     return line.rfind("history ", 0) == 0 && line.find(" Weather changed to ") != std::string::npos;
 }
 
-bool ShowsReinforcements(const std::string& line)
+bool ShowsReinforcements(const std::string& line, const std::string&)
 {
     return line.rfind("arrived \"", 0) == 0;
 }
 
-bool ShowsAxisWinning(const std::string& line)
+bool ShowsAxisWinning(const std::string& line, const std::string&)
 {
     return line.rfind("battle ends ", 0) == 0 && line.find(": winner Axis ") != std::string::npos;
 }
@@ -166,12 +179,16 @@ TEST_P(FeatureBattlesRun, EachRowsEventShowsInItsHoursAlikeInTwoRuns)
         if (battle != row.battle)
             continue;
         std::istringstream lines(kept);
-        std::string line;
+        std::string line, lastHour;
         int hour = 0;
         bool shown = false;
         // An hour's line closes it; the message log's lines and arrivals printed after it are its own.
         while (!shown && std::getline(lines, line) && !(FeatureHourLine(line) && ++hour > row.hours))
-            shown = row.shows(line);
+        {
+            shown = row.shows(line, lastHour);
+            if (FeatureHourLine(line))
+                lastHour = line;
+        }
         EXPECT_TRUE(shown) << row.feature << " in " << row.hours << " hours of " << battle << ":\n" << kept;
     }
     EXPECT_EQ(FeatureKeptLines(again.out), kept);

@@ -134,7 +134,6 @@ int CBattleView::Init()
     ApplyOverlayAsked();
     ApplyStartSupplies();
     CountMenLost(m_menLostBefore);
-    NoteDepotSides();
     DumpEntityCounts(stdout);
     const CGameWorld& world = *m_game->GameWorld();
     std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
@@ -659,33 +658,16 @@ void CBattleView::PrintSupplies()
     network->ClearHandedOut();
 }
 
-void CBattleView::NoteDepotSides()
-{
-    m_depotSides.clear();
-    if (!g_pGameWorld)
-        return;
-    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
-        if (entity->kind == ENT_SUPPLY_DEPOT && entity->gameEntity)
-            m_depotSides.emplace_back(entity.get(), entity->gameEntity->side);
-}
-
 void CBattleView::PrintDepots()
 {
-    int32_t held[2] = {0, 0}, taken = 0;
-    for (auto& [depot, side] : m_depotSides)
-    {
-        const int32_t now = depot->gameEntity->side;
-        if (now == SIDE_ALLIES || now == SIDE_AXIS)
-        {
-            ++held[now];
-            // Taken from the other side or from nobody: only what the world holds now counts, so a
-            // loaded game counts as the game it was saved from.
-            if (now != side)
-                ++taken;
-        }
-        side = now;
-    }
-    std::printf(" depots held allies %d axis %d taken %d", held[SIDE_ALLIES], held[SIDE_AXIS], taken);
+    // What the world holds now, so a game loaded in the hour prints the hour's line alike.
+    int32_t held[2] = {0, 0};
+    if (g_pGameWorld)
+        for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+            if (entity->kind == ENT_SUPPLY_DEPOT && entity->gameEntity &&
+                (entity->gameEntity->side == SIDE_ALLIES || entity->gameEntity->side == SIDE_AXIS))
+                ++held[entity->gameEntity->side];
+    std::printf(" depots held allies %d axis %d", held[SIDE_ALLIES], held[SIDE_AXIS]);
 }
 
 void CBattleView::PrintStructures()

@@ -3,7 +3,7 @@
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, the synchronisation checksum of every
 // entity in list order and the count of entities (then battles, cells, shots, supplies, the depots
-// each side holds and took, the temporary bridges standing, and each side's men lost in the hour),
+// each side holds, the temporary bridges standing, and each side's men lost in the hour),
 // and one line when the battle ends (how, the winner, the result and the balance). Scripted orders
 // (see BattleOrders.h) are submitted through the game when their tick comes, each with a line
 // saying so; with the tick trace every tick prints its number and checksum. The lines depend only
@@ -46,7 +46,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CEnt;
@@ -157,11 +156,8 @@ private:
     void ApplyOverlayAsked();
     // The hour line's supplies per side; the network's hand-out counters start again.
     static void PrintSupplies();
-    // Notes the side holding each supply depot, the mark the hour lines' depots taken count from.
-    void NoteDepotSides();
-    // " depots held allies A axis B taken T": the depots each side holds and how many a side took
-    // (from the other or from nobody) since the last hour line.
-    void PrintDepots();
+    // " depots held allies A axis B": the supply depots each side holds.
+    static void PrintDepots();
     // The hour line's bridges and bunkers blown and repaired and mine hits in the hour, and the
     // bridges down at its end.
     static void PrintStructures();
@@ -259,6 +255,4 @@ private:
     bool m_cameraSeen = false;
     float m_cameraX = 0.0f, m_cameraY = 0.0f;
     int64_t m_menLostBefore[2] = {0, 0};
-    // Each supply depot and the side it was held by at the last hour line.
-    std::vector<std::pair<const CEnt*, int32_t>> m_depotSides;
 };
