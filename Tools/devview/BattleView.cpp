@@ -500,6 +500,7 @@ void CBattleView::PrintHour()
                     projectiles->shotsBySide[SIDE_AXIS]);
     PrintMenLost();
     PrintSupplies();
+    PrintDepots();
     PrintStructures();
     PrintComputer();
     PrintTempBridges();
@@ -655,6 +656,18 @@ void CBattleView::PrintSupplies()
                     static_cast<double>(network->HandedOut(side, false)),
                     static_cast<double>(network->HandedOut(side, true)), dry[side]);
     network->ClearHandedOut();
+}
+
+void CBattleView::PrintDepots()
+{
+    // What the world holds now, so a game loaded in the hour prints the hour's line alike.
+    int32_t held[2] = {0, 0};
+    if (g_pGameWorld)
+        for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+            if (entity->kind == ENT_SUPPLY_DEPOT && entity->gameEntity &&
+                (entity->gameEntity->side == SIDE_ALLIES || entity->gameEntity->side == SIDE_AXIS))
+                ++held[entity->gameEntity->side];
+    std::printf(" depots held allies %d axis %d", held[SIDE_ALLIES], held[SIDE_AXIS]);
 }
 
 void CBattleView::PrintStructures()

@@ -2,16 +2,17 @@
 // ticked back to back at the game's highest speed for a number of game hours. On entry it prints
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, the synchronisation checksum of every
-// entity in list order and the count of entities (then battles, cells, shots, supplies and the
-// temporary bridges standing, and each side's men lost in the hour), and one line when the battle ends (how, the
-// winner, the result and the balance). Scripted orders (see BattleOrders.h) are submitted through
-// the game when their tick comes, each with a line saying so; with the tick trace every tick
-// prints its number and checksum. The lines depend only on the battle, the orders and the hours,
-// never on the window or the particles, so two runs print the same. Each unit sent on a road
-// march by the orders is a column: each hour line is followed by a line a column saying where it
-// stands, how far it still has to its march's end, and of the game minutes it was seen on the
-// move since it first reached a road, how many found it away from every road. With --look-at the camera
-// then looks down at a map point and prints its place. 1 when the battle does not start or the
+// entity in list order and the count of entities (then battles, cells, shots, supplies, the depots
+// each side holds, the temporary bridges standing, and each side's men lost in the hour),
+// and one line when the battle ends (how, the winner, the result and the balance). Scripted orders
+// (see BattleOrders.h) are submitted through the game when their tick comes, each with a line
+// saying so; with the tick trace every tick prints its number and checksum. The lines depend only
+// on the battle, the orders and the hours, never on the window or the particles, so two runs
+// print the same. Each unit sent on a road march by the orders is a column: each hour line is
+// followed by a line a column saying where it stands, how far it still has to its march's end,
+// and of the game minutes it was seen on the move since it first reached a road, how many found
+// it away from every road. With --look-at the camera then looks down at a map point and prints
+// its place. 1 when the battle does not start or the
 // orders do not read. With --show-unit it prints where a named unit stands on the map and on
 // the screen. With --load the battle is the saved game's and the hours go on from where it
 // was saved; with --save-at the game is saved after the asked hour (a failed save is 1). With
@@ -155,6 +156,8 @@ private:
     void ApplyOverlayAsked();
     // The hour line's supplies per side; the network's hand-out counters start again.
     static void PrintSupplies();
+    // " depots held allies A axis B": the supply depots each side holds.
+    static void PrintDepots();
     // The hour line's bridges and bunkers blown and repaired and mine hits in the hour, and the
     // bridges down at its end.
     static void PrintStructures();

@@ -1,0 +1,199 @@
+// Which shipped battle lets a player meet each feature: a table of rows (the feature, the battle,
+// the game hours it takes to show, and what in the battle view's lines shows it). Each battle of
+// the table runs headless in the battle view, with its computer playing and nobody giving orders,
+// for the most hours its rows name; every row's event is found in the lines (the entry line of
+// garrisons, the hour lines, the message log's lines, the reinforcements arrived, the air log and
+// the battle's end), and a second run at the same time prints the same lines.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// True when `line` shows the row's event (`lastHour`: the hour line before it, empty before the first).
+using TFeatureShows = bool (*)(const std::string& line, const std::string& lastHour);
+
+struct TFeatureRow
+{
+    const char* feature;
+    const char* battle;
+    int hours;
+    TFeatureShows shows;
+};
+
+// The sum of the numbers that follow each `key` in `line` (e.g. " dry " counts both sides).
+long FeatureSumAfter(const std::string& line, const std::string& key)
+{
+    long sum = 0;
+    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + key.size()))
+        sum += std::strtol(line.c_str() + at + key.size(), nullptr, 10);
+    return sum;
+}
+
+bool FeatureHourLine(const std::string& line)
+{
+    return line.rfind("hour ", 0) == 0;
+}
+
+bool ShowsDeliveries(const std::string& line, const std::string&)
+{
+    return FeatureHourLine(line) && FeatureSumAfter(line, " cities ") + FeatureSumAfter(line, " depots ") > 0;
+}
+
+bool ShowsDryUnit(const std::string& line, const std::string&)
+{
+    return FeatureHourLine(line) && FeatureSumAfter(line, " dry ") > 0;
+}
+
+// The depots each side holds by an hour line; false when it names none.
+bool FeatureDepotsHeld(const std::string& line, long (&held)[2])
+{
+    const size_t at = line.find(" depots held allies ");
+    return at != std::string::npos &&
+           std::sscanf(line.c_str() + at, " depots held allies %ld axis %ld", &held[0], &held[1]) == 2;
+}
+
+// One side holds fewer depots than at the last hour line and the other more.
+bool ShowsDepotTaken(const std::string& line, const std::string& lastHour)
+{
+    long now[2] = {0, 0}, before[2] = {0, 0};
+    if (!FeatureHourLine(line) || !FeatureDepotsHeld(line, now) || !FeatureDepotsHeld(lastHour, before))
+        return false;
+    return (now[0] - before[0]) * (now[1] - before[1]) < 0;
+}
+
+bool ShowsBridgeBlown(const std::string& line, const std::string&)
+{
+    return FeatureHourLine(line) && FeatureSumAfter(line, " bridges blown ") > 0;
+}
+
+bool ShowsMineHit(const std::string& line, const std::string&)
+{
+    return FeatureHourLine(line) && FeatureSumAfter(line, " mine hits ") > 0;
+}
+
+bool ShowsGarrisons(const std::string& line, const std::string&)
+{
+    return line.rfind("garrisons ", 0) == 0 &&
+           FeatureSumAfter(line, "garrisons Allies ") + FeatureSumAfter(line, " Axis ") > 0;
+}
+
+bool ShowsAirRaid(const std::string& line, const std::string&)
+{
+    return line.rfind("air tick ", 0) == 0 && line.find(" -> BOMBING ") != std::string::npos;
+}
+
+bool ShowsWeatherChange(const std::string& line, const std::string&)
+{
+    return line.rfind("history ", 0) == 0 && line.find(" Weather changed to ") != std::string::npos;
+}
+
+bool ShowsReinforcements(const std::string& line, const std::string&)
+{
+    return line.rfind("arrived \"", 0) == 0;
+}
+
+bool ShowsAxisWinning(const std::string& line, const std::string&)
+{
+    return line.rfind("battle ends ", 0) == 0 && line.find(": winner Axis ") != std::string::npos;
+}
+
+// Grouped by battle; each battle runs for the most hours its rows name.
+constexpr TFeatureRow kFeatureRows[] = {
+    {"supply deliveries", "14_DriveToThePort.bat", 1, ShowsDeliveries},
+    {"a unit running dry", "14_DriveToThePort.bat", 1, ShowsDryUnit},
+    {"garrisons", "14_DriveToThePort.bat", 1, ShowsGarrisons},
+    {"an air raid", "13_AlternativePlan.bat", 1, ShowsAirRaid},
+    {"a depot changing hands", "07_CentralThrust.bat", 3, ShowsDepotTaken},
+    {"a bridge blown", "09_TheRiverLine.bat", 4, ShowsBridgeBlown},
+    {"a minefield hit", "09_TheRiverLine.bat", 1, ShowsMineHit},
+    {"weather changes", "09_TheRiverLine.bat", 4, ShowsWeatherChange},
+    {"the Axis winning", "11_TheSalient.bat", 2, ShowsAxisWinning},
+    {"reinforcements", "11_TheSalient.bat", 5, ShowsReinforcements},
+};
+
+// The lines the rows read and the two runs must print alike.
+std::string FeatureKeptLines(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        for (const char* prefix : {"garrisons ", "hour ", "history ", "arrived ", "air ", "battle ends "})
+            if (line.rfind(prefix, 0) == 0)
+            {
+                kept += line + "\n";
+                break;
+            }
+    return kept;
+}
+
+TestSupport::TProgramRun RunFeatureBattle(const std::string& battle, int hours)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    return TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
+                                            "--view battle --headless --quit-after-frames 1 --particles off "
+                                            "--log-air --battle " +
+                                                battle + " --game-hours " + std::to_string(hours));
+}
+
+std::vector<std::string> FeatureBattles()
+{
+    std::vector<std::string> battles;
+    for (const TFeatureRow& row : kFeatureRows)
+        if (std::find(battles.begin(), battles.end(), row.battle) == battles.end())
+            battles.emplace_back(row.battle);
+    return battles;
+}
+
+class FeatureBattlesRun : public testing::TestWithParam<std::string>
+{
+};
+
+// One battle per test, so the battles share the machine's cores; its two runs go side by side.
+TEST_P(FeatureBattlesRun, EachRowsEventShowsInItsHoursAlikeInTwoRuns)
+{
+    const std::string& battle = GetParam();
+    int hours = 0;
+    for (const TFeatureRow& row : kFeatureRows)
+        if (battle == row.battle)
+            hours = std::max(hours, row.hours);
+    auto second = std::async(std::launch::async, RunFeatureBattle, battle, hours);
+    const TestSupport::TProgramRun first = RunFeatureBattle(battle, hours);
+    const TestSupport::TProgramRun again = second.get();
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const std::string kept = FeatureKeptLines(first.out);
+    // Each row's event, within the hours the row names.
+    for (const TFeatureRow& row : kFeatureRows)
+    {
+        if (battle != row.battle)
+            continue;
+        std::istringstream lines(kept);
+        std::string line, lastHour;
+        int hour = 0;
+        bool shown = false;
+        // An hour's line closes it; the message log's lines and arrivals printed after it are its own.
+        while (!shown && std::getline(lines, line) && !(FeatureHourLine(line) && ++hour > row.hours))
+        {
+            shown = row.shows(line, lastHour);
+            if (FeatureHourLine(line))
+                lastHour = line;
+        }
+        EXPECT_TRUE(shown) << row.feature << " in " << row.hours << " hours of " << battle << ":\n" << kept;
+    }
+    EXPECT_EQ(FeatureKeptLines(again.out), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Battles, FeatureBattlesRun, testing::ValuesIn(FeatureBattles()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param.substr(0, 2); });
+} // namespace
