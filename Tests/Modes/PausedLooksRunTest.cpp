@@ -1,12 +1,16 @@
 // Runs the real game program into the first battle with the input script
-// Tests/Fixtures/Input/PausedZoom.txt: the battle is paused, the camera zooms far out and pans,
-// and the units' far-zoom looks must show at once, without the battle running again, just where
-// the running battle shows them a moment later.
+// Tests/Fixtures/Input/PausedZoom.txt: the battle is paused and the camera goes as near as it can
+// to a battalion, whose soldiers' models show (the header's 3D-models box takes them away) with
+// none of the far-zoom flags; still paused, the camera zooms far out and pans, and the units'
+// far-zoom looks must show at once, without the battle running again, just where the running
+// battle shows them a moment later.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -43,13 +47,30 @@ TPausedLooksFlags PausedLooksFlagsOf(const TestSupport::TScreenshot& shot)
     }
     return flags;
 }
+// The pixels of a box that differ between two pictures by more than a little in a channel.
+int32_t PausedLooksChanged(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b, int32_t left,
+                           int32_t top, int32_t width, int32_t height)
+{
+    const auto channel = [](uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFFu); };
+    int32_t changed = 0;
+    for (int32_t y = top; y < top + height; ++y)
+        for (int32_t x = left; x < left + width; ++x)
+            for (int shift : {0, 8, 16})
+                if (std::abs(channel(a.Rgb(x, y), shift) - channel(b.Rgb(x, y), shift)) > 12)
+                {
+                    ++changed;
+                    break;
+                }
+    return changed;
+}
 } // namespace
 
 TEST(PausedLooksRun, ZoomingOutOverAPausedBattleShowsTheFarLooksWhereTheRunningBattleShowsThem)
 {
     const std::string out = TestSupport::RunDir() + "/OUTPUT/";
     const std::string paused = out + "PausedZoom_Paused.png", running = out + "PausedZoom_Running.png";
-    for (const std::string& name : {paused, running})
+    const std::string near = out + "PausedZoom_Near.png", nearNoModels = out + "PausedZoom_NearNoModels.png";
+    for (const std::string& name : {paused, running, near, nearNoModels})
         std::remove(name.c_str());
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/PausedZoom.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
@@ -58,13 +79,25 @@ TEST(PausedLooksRun, ZoomingOutOverAPausedBattleShowsTheFarLooksWhereTheRunningB
             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
+    // Paused and as near as the camera goes, the battalion under the pointer (410 to 550 across,
+    // 290 to 390 down) shows its soldiers' models: the 3D-models box takes away far more of the
+    // picture there than changes elsewhere, and none of the far-zoom flags shows.
+    TestSupport::TScreenshot nearShot, nearNoModelsShot;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(near, nearShot)) << near;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(nearNoModels, nearNoModelsShot)) << nearNoModels;
+    const int32_t models = PausedLooksChanged(nearShot, nearNoModelsShot, 400, 290, 160, 100);
+    const int32_t elsewhere = PausedLooksChanged(nearShot, nearNoModelsShot, 700, 450, 160, 100);
+    EXPECT_GT(models, std::max(600, elsewhere * 5)) << "the soldiers' models up close (" << elsewhere << " elsewhere)";
+    EXPECT_LT(PausedLooksFlagsOf(nearShot).count, 20) << "no far-zoom flag up close";
+
     TestSupport::TScreenshot pausedShot, runningShot;
     ASSERT_TRUE(TestSupport::ReadScreenshot(paused, pausedShot)) << paused;
     ASSERT_TRUE(TestSupport::ReadScreenshot(running, runningShot)) << running;
     ASSERT_EQ(pausedShot.width, runningShot.width);
 
     // The running battle shows its units' flags at the far zoom (the battle's Allied battalions
-    // carry several); the paused one shows as many, at the same places, with no tick since the zoom.
+    // carry several); the paused one shows as many, at the same places, with no tick since the
+    // zoom: the models gave way to the flags while paused.
     const TPausedLooksFlags ran = PausedLooksFlagsOf(runningShot);
     const TPausedLooksFlags still = PausedLooksFlagsOf(pausedShot);
     ASSERT_GT(ran.count, 150) << "the running battle's flags at the far zoom";
