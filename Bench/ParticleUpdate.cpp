@@ -1,8 +1,8 @@
 // Speed of the particle runtime: one system of 50,000 live sprite particles moved a frame under
 // gravity (motion, age, frame step) and written as quads into a vertex array, beside a plain loop
-// that moves 50,000 points under the same gravity, in the same run. Compare the two times for
-// the runtime's cost over the bare motion; the run closes with their ratio and the runtime's
-// share of a 16.7 ms frame.
+// that moves 50,000 points under the same gravity, and one that also writes their quads, in the
+// same run. Compare the times for the runtime's cost over the bare motion and over the motion with
+// its quads; the run closes with the first ratio and the runtime's share of a 16.7 ms frame.
 #include "Graphics/Particles/ParticleSys.h"
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/Visual/Visual.h"
