@@ -1,7 +1,8 @@
 // Speed of the processor-side model work, each beside a plain reference in the same run:
 // skinning vertices (ours against a naive per-vertex homogeneous matrix multiply) and building
 // the poses of 200 instances of a 30-bone skeleton (one key, and blended, against chaining the
-// same key matrices without the pose builder).
+// same key matrices without the pose builder, and the blend with a weight per instance against
+// the same blend done plainly).
 #include "Graphics/Model/ModelInstance.h"
 
 #include <benchmark/benchmark.h>
@@ -199,6 +200,40 @@ void BM_PoseBuild200x30ReferenceChain(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kInstances * kBones);
 }
 BENCHMARK(BM_PoseBuild200x30ReferenceChain);
+
+// The blend with a weight per instance done plainly: per bone the two keys' stored rotations
+// slerped by the instance's weight, their translations lerped, and the chain. What a blended pose
+// costs at the least beside the key chain alone.
+void BM_PoseBuild200x30ReferenceBlendEachItsOwnWeight(benchmark::State& state)
+{
+    TBenchModel& m = Model();
+    std::vector<std::vector<TMatrix4>> finals(kInstances, std::vector<TMatrix4>(kBones));
+    int frame = 0;
+    for (auto _ : state)
+    {
+        frame = (frame + 1) % kFrames;
+        const int prevFrame = (frame + 7) % kFrames;
+        float weight = 0.4f;
+        for (std::vector<TMatrix4>& bones : finals)
+        {
+            weight += 0.001f;
+            for (int b = 0; b < kBones; ++b)
+            {
+                const TMatrix4& from = m.run->Key(b, prevFrame);
+                const TMatrix4& to = m.walk->Key(b, frame);
+                TMatrix4 local;
+                for (int c = 0; c < 4; ++c)
+                    local.At(3, c) = from.At(3, c) * (1.0f - weight) + to.At(3, c) * weight;
+                SetMatrixRotationFromQuaternion(
+                    SlerpQuaternion(m.run->KeyRotation(b, prevFrame), m.walk->KeyRotation(b, frame), weight), local);
+                bones[b] = b == 0 ? local : MultiplyMatrix(local, bones[b - 1]);
+            }
+        }
+        benchmark::DoNotOptimize(finals.back().back().m[0]);
+    }
+    state.SetItemsProcessed(state.iterations() * kInstances * kBones);
+}
+BENCHMARK(BM_PoseBuild200x30ReferenceBlendEachItsOwnWeight);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,8 +1,8 @@
 // Speed of the particle runtime: one system of 50,000 live sprite particles moved a frame under
 // gravity (motion, age, frame step) and written as quads into a vertex array, beside a plain loop
-// that moves 50,000 points under the same gravity, in the same run. Compare the two times for
-// the runtime's cost over the bare motion; the run closes with their ratio and the runtime's
-// share of a 16.7 ms frame.
+// that moves 50,000 points under the same gravity, and one that also writes their quads, in the
+// same run. Compare the times for the runtime's cost over the bare motion and over the motion with
+// its quads; the run closes with the first ratio and the runtime's share of a 16.7 ms frame.
 #include "Graphics/Particles/ParticleSys.h"
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/Visual/Visual.h"
@@ -142,6 +142,44 @@ void BM_PlainPointsUnderGravity(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainPointsUnderGravity)->Unit(benchmark::kMicrosecond);
+
+// The plain motion with the quads too: each point's camera-facing quad of fixed size, colour and
+// frame written into a vertex array as the runtime's fill writes them. The work the runtime's
+// update and fill do at the least, its writes to memory included.
+void BM_PlainPointsUnderGravityWithQuads(benchmark::State& state)
+{
+    TSequence random;
+    std::vector<TVec3> positions(kParticles), velocities(kParticles);
+    for (int i = 0; i < kParticles; ++i)
+    {
+        positions[i] = {random.Next() * 1000.0f, random.Next() * 1000.0f, 500.0f + random.Next() * 500.0f};
+        velocities[i] = {random.Next() * 4.0f - 2.0f, random.Next() * 4.0f - 2.0f, random.Next() * 10.0f};
+    }
+    std::vector<TParticleVertex> vertices(size_t{kParticles} * 4);
+    const float dt = static_cast<float>(kFrameMs) / 1000.0f;
+    const TParticleAxes axes;
+    const float half = 1.5f;
+    const TVec3 r{axes.right.x * half, axes.right.y * half, axes.right.z * half};
+    const TVec3 u{axes.up.x * half, axes.up.y * half, axes.up.z * half};
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kParticles; ++i)
+        {
+            velocities[i].z += kGravity * dt;
+            TVec3& p = positions[i];
+            p.x += velocities[i].x * dt;
+            p.y += velocities[i].y * dt;
+            p.z += velocities[i].z * dt;
+            TParticleVertex* quad = vertices.data() + size_t(i) * 4;
+            quad[0] = {p.x - r.x + u.x, p.y - r.y + u.y, p.z - r.z + u.z, 0xFFFFFFFFu, 0.0f, 0.0f};
+            quad[1] = {p.x + r.x + u.x, p.y + r.y + u.y, p.z + r.z + u.z, 0xFFFFFFFFu, 0.125f, 0.0f};
+            quad[2] = {p.x + r.x - u.x, p.y + r.y - u.y, p.z + r.z - u.z, 0xFFFFFFFFu, 0.125f, 1.0f};
+            quad[3] = {p.x - r.x - u.x, p.y - r.y - u.y, p.z - r.z - u.z, 0xFFFFFFFFu, 0.0f, 1.0f};
+        }
+        benchmark::DoNotOptimize(vertices.data());
+    }
+}
+BENCHMARK(BM_PlainPointsUnderGravityWithQuads)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

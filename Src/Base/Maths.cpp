@@ -205,34 +205,27 @@ TQuat QuaternionFromMatrix(const TMatrix4& m)
     return q;
 }
 
-TQuat SlerpQuaternion(const TQuat& a, const TQuat& b, float t)
+TSlerpArc SlerpArcOf(const TQuat& a, const TQuat& b)
 {
+    TSlerpArc arc;
     float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    float sign = 1.0f;
     if (cosine < 0.0f)
     {
         cosine = -cosine;
-        sign = -1.0f;
+        arc.sign = -1.0f;
     }
-    float wa = 1.0f - t, wb = t;
     if (1.0f - cosine > kMathEpsilon)
     {
-        const float theta = std::acos(std::min(cosine, 1.0f));
-        const float s = std::sin(theta);
-        wa = std::sin((1.0f - t) * theta) / s;
-        wb = std::sin(t * theta) / s;
+        arc.linear = false;
+        arc.theta = std::acos(std::min(cosine, 1.0f));
+        arc.sine = std::sin(arc.theta);
     }
-    wb *= sign;
-    TQuat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
-    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (length > 0.0f)
-    {
-        q.x /= length;
-        q.y /= length;
-        q.z /= length;
-        q.w /= length;
-    }
-    return q;
+    return arc;
+}
+
+TQuat SlerpQuaternion(const TQuat& a, const TQuat& b, float t)
+{
+    return SlerpAlongArc(a, b, SlerpArcOf(a, b), t);
 }
 
 void SetMatrixRotationFromQuaternion(const TQuat& q, TMatrix4& m)

@@ -5,6 +5,7 @@
 // tolerance is kMathEpsilon. Pure functions over caller-owned values; no allocation except paths.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -130,6 +131,40 @@ void BuildTransformFromAngles(const TVec3& angles, const TVec3& position, TMatri
 TQuat QuaternionFromMatrix(const TMatrix4& m);
 // Spherical interpolation along the shorter arc.
 TQuat SlerpQuaternion(const TQuat& a, const TQuat& b, float t);
+// The arc a slerp from A to B walks, whatever the fraction: the sign that takes the shorter way,
+// the angle and its sine; `linear` when the rotations are too close to slerp and the blend is
+// linear.
+struct TSlerpArc
+{
+    float sign = 1.0f;
+    float theta = 0.0f;
+    float sine = 0.0f;
+    bool linear = true;
+};
+TSlerpArc SlerpArcOf(const TQuat& a, const TQuat& b);
+// SlerpQuaternion(a, b, t) with the arc of A and B worked out before: the same operations, the
+// same result, for blends that take the same two rotations by many fractions. Inline: a blended
+// pose takes it for every bone of every instance.
+inline TQuat SlerpAlongArc(const TQuat& a, const TQuat& b, const TSlerpArc& arc, float t)
+{
+    float wa = 1.0f - t, wb = t;
+    if (!arc.linear)
+    {
+        wa = std::sin((1.0f - t) * arc.theta) / arc.sine;
+        wb = std::sin(t * arc.theta) / arc.sine;
+    }
+    wb *= arc.sign;
+    TQuat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length > 0.0f)
+    {
+        q.x /= length;
+        q.y /= length;
+        q.z /= length;
+        q.w /= length;
+    }
+    return q;
+}
 // Replaces the matrix's rotation by the quaternion's and keeps its row 3.
 void SetMatrixRotationFromQuaternion(const TQuat& q, TMatrix4& m);
 // Rotation slerped from A to B by t, row 3 lerped (all four components).

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <immintrin.h>
+
 struct TCellFlagGrid
 {
     static constexpr int32_t kSize = 2048;
@@ -40,16 +42,18 @@ inline uint8_t TCellFlagGrid::GetByteAt(float x, float y) const
 {
     // Every position whose quotients lie within (-1, 2048) on positive cell sizes truncates to a
     // cell of the grid; every other one (off the grid, no cell size, not a number) reads the
-    // outside byte, as GetCellByte of WorldToCell does. Chosen without branches: the quotients
-    // are converted only once they are known to be in range, and the byte read is the cell's or
-    // the outside byte itself.
+    // outside byte, as GetCellByte of WorldToCell does. The processor's truncation answers
+    // 0x80000000 for a quotient out of the 32-bit range or not a number, so a quotient lies
+    // within (-1, 2048) exactly when its truncation, taken unsigned, is below 2048: one compare
+    // an axis, and the byte read is the cell's or the outside byte itself.
     const float cx = (x - originX) / cellWidth, cy = (y - originY) / cellHeight;
-    const float end = static_cast<float>(kSize);
-    const bool in = (cellWidth > 0.0f) & (cellHeight > 0.0f) & (cx > -1.0f) & (cx < end) & (cy > -1.0f) & (cy < end);
-    const size_t index = static_cast<size_t>(static_cast<int32_t>(in ? cy : 0.0f)) * kSize +
-                         static_cast<size_t>(static_cast<int32_t>(in ? cx : 0.0f));
-    const uint8_t* byte = (in & (index < cells.size())) ? cells.data() + index : &outside;
-    return *byte;
+    const auto ix = static_cast<uint32_t>(_mm_cvttss_si32(_mm_set_ss(cx)));
+    const auto iy = static_cast<uint32_t>(_mm_cvttss_si32(_mm_set_ss(cy)));
+    const size_t index = size_t{iy} * kSize + ix;
+    const uint8_t* data = cells.data();
+    const bool in = (cellWidth > 0.0f) & (cellHeight > 0.0f) & (ix < static_cast<uint32_t>(kSize)) &
+                    (iy < static_cast<uint32_t>(kSize)) & (index < cells.size());
+    return *(in ? data + index : &outside);
 }
 
 // A whole-number point of a world position, each coordinate truncated toward zero and held

@@ -406,6 +406,35 @@ TEST_F(TumblingArm, SharedBlendsFollowChangedKeysAndComeBackAfterBeingGivenUp)
     EXPECT_EQ(state.bones[0].final.At(3, 0), 0.0f);
 }
 
+TEST_F(TumblingArm, WeightedBlendsOfTheSameKeysByTheirOwnWeightsAreTheSameBitsAsThePlainBlend)
+{
+    // Instances blending the same two keys each by its own weight share the keys' arcs; a turn
+    // lock changes the keys' rotations, and the arcs with them.
+    std::vector<TModelInstanceState> instances(4);
+    for (TModelInstanceState& instance : instances)
+        instance.Init(&model);
+    TPoseRequest r;
+    r.mode = 4;
+    r.cur = tumble;
+    r.curFrame = 2;
+    r.prev = roll;
+    r.prevFrame = 1;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t i = 0; i < instances.size(); ++i)
+        {
+            r.weight = 0.1f + 0.27f * static_cast<float>(i);
+            SCOPED_TRACE(testing::Message() << "round " << round << " weight " << r.weight);
+            BuildPose(instances[i], r);
+            const std::vector<TMatrix4> expected = ReferenceFinals(r);
+            for (size_t b = 0; b < 2; ++b)
+                EXPECT_TRUE(SameBits(instances[i].bones[b].final, expected[b])) << "bone " << b;
+        }
+        ApplyRootLock(*roll, model.file.skeleton, 1);
+        ApplyRootLock(*tumble, model.file.skeleton, 1);
+    }
+}
+
 TEST_F(TumblingArm, SkinnedVerticesAreTheSameBitsAsThePlainTransforms)
 {
     const std::vector<TPoseRequest> requests = Requests();

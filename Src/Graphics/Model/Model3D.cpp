@@ -307,6 +307,8 @@ void TModel3D::ForgetSharedPoses()
 {
     for (TSharedPose& pose : sharedPoses)
         pose.locals.clear();
+    for (TSharedArcs& arcs : sharedArcs)
+        arcs.arcs.clear();
 }
 
 int LoadANIM(TAnim& anim, std::string* error)

@@ -170,6 +170,18 @@ struct TSharedPose
 };
 inline constexpr size_t kSharedPoses = 8;
 
+// The arcs between two keys' rotations, per bone, kept by the model for the keys a weighted blend
+// reads (from the previous animation's frame to the current one's), so that instances blending
+// the same keys each by its own weight share them.
+struct TSharedArcs
+{
+    const TAnim* from = nullptr;
+    int fromFrame = 0;
+    const TAnim* to = nullptr;
+    int toFrame = 0;
+    std::vector<TSlerpArc> arcs; // per bone; empty while the entry is free
+};
+
 struct TModel3D
 {
     TNameKey name;
@@ -188,6 +200,8 @@ struct TModel3D
     std::string loadError;
     std::array<TSharedPose, kSharedPoses> sharedPoses; // blended poses built lately, reused round robin
     size_t nextSharedPose = 0;
+    std::array<TSharedArcs, kSharedPoses> sharedArcs; // the arcs of blends built lately, reused round robin
+    size_t nextSharedArcs = 0;
     std::unique_ptr<CModelDeviceObjects> device; // none without a drawing device; last, so freed first
 
     // The model's folder, "DATA/GRAPHICS/3DMODELS/<name>/".

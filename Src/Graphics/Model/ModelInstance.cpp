@@ -72,12 +72,13 @@ inline void ComposeLocal(const TQuat& rotation, const float* row, TMatrix4& out)
     SetMatrixRotationFromQuaternion(rotation, out);
 }
 
-// LerpTransform(out, t, a, b).
-void BlendTwo(TMatrix4& out, float t, const TKeyRef& a, const TKeyRef& b)
+// LerpTransform(out, t, a, b), along the arc of A's and B's rotations when it is known.
+void BlendTwo(TMatrix4& out, float t, const TKeyRef& a, const TKeyRef& b, const TSlerpArc* arc = nullptr)
 {
     float row[4];
     LerpRow(a.Row(), b.Row(), t, row);
-    ComposeLocal(SlerpQuaternion(a.Rotation(), b.Rotation(), t), row, out);
+    const TQuat qa = a.Rotation(), qb = b.Rotation();
+    ComposeLocal(arc ? SlerpAlongArc(qa, qb, *arc, t) : SlerpQuaternion(qa, qb, t), row, out);
 }
 
 // LerpTransform3(out, a, t1, t2, b, c).
@@ -104,8 +105,9 @@ void BlendFour(TMatrix4& out, const TKeyRef& a, const TKeyRef& b, float t1, floa
 }
 
 // The local matrix of a bone: a reference to the key itself for one key without root motion,
-// else built in `scratch`.
-const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch)
+// else built in `scratch`. `arc`, when given, is the arc from the previous animation's key to the
+// current one's, which the weighted blend of the two walks.
+const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch, const TSlerpArc* arc = nullptr)
 {
     if (!r.cur || bone >= r.cur->data.tracks.size())
     {
@@ -128,7 +130,7 @@ const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch)
         BlendThree(scratch, pf, r.prevFrac, r.weight, pn, cf);
         break;
     case 4:
-        BlendTwo(scratch, r.weight, pf, cf);
+        BlendTwo(scratch, r.weight, pf, cf, arc);
         break;
     case 5:
         BlendFour(scratch, pf, pn, r.prevFrac, r.curFrac, r.weight, cf, cn);
@@ -179,20 +181,52 @@ bool Blends(const TPoseRequest& r)
     return r.cur && r.mode >= 1 && r.mode <= 5;
 }
 
+// Whether a bone of a request takes the weighted blend from the previous animation's key to the
+// current one's (as PoseLocal chooses it).
+bool BlendsByWeight(const TPoseRequest& r, size_t bone)
+{
+    return r.mode == 4 && r.cur && bone < r.cur->data.tracks.size() && r.prev && bone < r.prev->data.tracks.size();
+}
+
+// The per-bone arcs of a weighted blend's keys: the model's shared entry for the same keys, else
+// worked out into the next shared entry (the oldest is given up).
+const std::vector<TSlerpArc>& SharedArcs(TModel3D& model, const TPoseRequest& r, size_t bones)
+{
+    for (const TSharedArcs& shared : model.sharedArcs)
+        if (shared.arcs.size() == bones && shared.from == r.prev && shared.fromFrame == r.prevFrame &&
+            shared.to == r.cur && shared.toFrame == r.curFrame)
+            return shared.arcs;
+    TSharedArcs& shared = model.sharedArcs[model.nextSharedArcs];
+    model.nextSharedArcs = (model.nextSharedArcs + 1) % kSharedPoses;
+    shared.from = r.prev;
+    shared.fromFrame = r.prevFrame;
+    shared.to = r.cur;
+    shared.toFrame = r.curFrame;
+    shared.arcs.assign(bones, TSlerpArc{});
+    for (size_t b = 0; b < bones; ++b)
+        if (BlendsByWeight(r, b))
+            shared.arcs[b] = SlerpArcOf(r.prev->KeyRotation(b, r.prevFrame), r.cur->KeyRotation(b, r.curFrame));
+    return shared.arcs;
+}
+
 // The local matrices of a blending request: those of the model's shared pose for the same
-// request, else built into the next shared entry (the oldest is given up).
+// request, else built into the next shared entry (the oldest is given up). A weighted blend
+// takes its keys' arcs from the model's shared arcs: instances blending the same keys by
+// different weights differ only in the fraction along them.
 const std::vector<TMatrix4>& SharedLocals(TModel3D& model, const TPoseRequest& r, size_t bones)
 {
     for (const TSharedPose& pose : model.sharedPoses)
         if (pose.locals.size() == bones && SameRequest(pose.request, r))
             return pose.locals;
+    const std::vector<TSlerpArc>* arcs = r.mode == 4 && r.prev ? &SharedArcs(model, r, bones) : nullptr;
     TSharedPose& pose = model.sharedPoses[model.nextSharedPose];
     model.nextSharedPose = (model.nextSharedPose + 1) % kSharedPoses;
     pose.request = r;
     pose.locals.resize(bones);
     for (size_t b = 0; b < bones; ++b)
     {
-        const TMatrix4& local = PoseLocal(r, b, pose.locals[b]);
+        const TSlerpArc* arc = arcs && BlendsByWeight(r, b) ? &(*arcs)[b] : nullptr;
+        const TMatrix4& local = PoseLocal(r, b, pose.locals[b], arc);
         if (&local != &pose.locals[b])
             pose.locals[b] = local;
     }

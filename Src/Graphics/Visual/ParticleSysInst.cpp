@@ -431,17 +431,35 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
 uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxes& axes) const
 {
     uint32_t quads = 0;
+    // Sprites of one type and of one alpha (unfaded) mostly follow one another: the type's look
+    // and the colour are looked up again only when they change.
+    int32_t lastType = -1;
+    const CPV_Sprite* sprite = nullptr;
+    const TPSysVisInfo* vis = nullptr;
+    float lastAlpha = 1.0f;
+    uint32_t colour = SpriteColour(lastAlpha, brightness);
     sprites.ForEach(
         [&](const TParticle& particle, int32_t)
         {
             const auto type = static_cast<size_t>(particle.type);
+            if (particle.type != lastType)
+            {
+                lastType = particle.type;
+                sprite = m_steps[type].sprite;
+                vis = &system.types[type].vis;
+            }
             TParticleVertex* quad = out + size_t{quads} * 4;
             // The common camera-facing sprite is written here; the other kinds by their look.
-            if (FacesCamera(particle.orientation) && m_steps[type].sprite)
+            if (FacesCamera(particle.orientation) && sprite)
             {
-                if (const TPSysFrame* frame = SpriteFrameOf(particle, system.types[type].vis))
+                if (const TPSysFrame* frame = SpriteFrameOf(particle, *vis))
                 {
-                    WriteFacingQuad(particle, *frame, axes, SpriteColour(particle.alpha, brightness), quad);
+                    if (particle.alpha != lastAlpha)
+                    {
+                        lastAlpha = particle.alpha;
+                        colour = SpriteColour(lastAlpha, brightness);
+                    }
+                    WriteFacingQuad(particle, *frame, axes, colour, quad);
                     ++quads;
                 }
             }
