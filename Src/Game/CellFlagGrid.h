@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#endif
 
 struct TCellFlagGrid
 {
@@ -38,17 +40,29 @@ struct TCellFlagGrid
     int TestBit6(float x, float y) const;
 };
 
+// A float truncated toward zero, or 0x80000000 for one out of the 32-bit range or not a number,
+// as the x86 processor's own truncation answers.
+inline uint32_t TruncatedOrOutOfRange(float value)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return static_cast<uint32_t>(_mm_cvttss_si32(_mm_set_ss(value)));
+#else
+    return value >= -2147483648.0f && value < 2147483648.0f ? static_cast<uint32_t>(static_cast<int32_t>(value))
+                                                            : 0x80000000u;
+#endif
+}
+
 inline uint8_t TCellFlagGrid::GetByteAt(float x, float y) const
 {
     // Every position whose quotients lie within (-1, 2048) on positive cell sizes truncates to a
     // cell of the grid; every other one (off the grid, no cell size, not a number) reads the
-    // outside byte, as GetCellByte of WorldToCell does. The processor's truncation answers
+    // outside byte, as GetCellByte of WorldToCell does. The truncation answers
     // 0x80000000 for a quotient out of the 32-bit range or not a number, so a quotient lies
     // within (-1, 2048) exactly when its truncation, taken unsigned, is below 2048: one compare
     // an axis, and the byte read is the cell's or the outside byte itself.
     const float cx = (x - originX) / cellWidth, cy = (y - originY) / cellHeight;
-    const auto ix = static_cast<uint32_t>(_mm_cvttss_si32(_mm_set_ss(cx)));
-    const auto iy = static_cast<uint32_t>(_mm_cvttss_si32(_mm_set_ss(cy)));
+    const uint32_t ix = TruncatedOrOutOfRange(cx);
+    const uint32_t iy = TruncatedOrOutOfRange(cy);
     const size_t index = size_t{iy} * kSize + ix;
     const uint8_t* data = cells.data();
     const bool in = (cellWidth > 0.0f) & (cellHeight > 0.0f) & (ix < static_cast<uint32_t>(kSize)) &
