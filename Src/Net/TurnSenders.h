@@ -16,8 +16,8 @@ inline constexpr uint32_t kTurnSendersMark = 0x80000000u;
 // The word for a merged bundle whose first `creatorCount` orders are the creator's.
 inline uint32_t PackTurnSenders(uint32_t creatorCount, uint32_t creatorSide, uint32_t joinerSide)
 {
-    return kTurnSendersMark | std::min<uint32_t>(creatorCount, 0xFFFFu) | (std::min<uint32_t>(creatorSide, 0xFu) << 16) |
-           (std::min<uint32_t>(joinerSide, 0xFu) << 20);
+    return kTurnSendersMark | std::min<uint32_t>(creatorCount, 0xFFFFu) |
+           (std::min<uint32_t>(creatorSide, 0xFu) << 16) | (std::min<uint32_t>(joinerSide, 0xFu) << 20);
 }
 
 // The senders a word names for a bundle of `orderCount` orders; empty when the word bears no mark

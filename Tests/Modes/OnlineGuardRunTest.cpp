@@ -320,7 +320,8 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
         << creator.out;
     // Every move order the joiner gave an Allied unit was refused, each logged with its reason;
     // the neutral places and the ids that name nothing were refused too.
-    const std::string refusals = "CGame: tick " + std::to_string(CHostileJoiner::kMoveTurn) + " refused the command MOVE";
+    const std::string refusals =
+        "CGame: tick " + std::to_string(CHostileJoiner::kMoveTurn) + " refused the command MOVE";
     const std::vector<std::string> refusedOrders = TestSupport::LinesStarting(creator.err, refusals);
     EXPECT_FALSE(refusedOrders.empty()) << creator.err;
     const auto refusedWith = [&](const std::string& why)
@@ -331,7 +332,8 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
         return false;
     };
     EXPECT_TRUE(refusedWith("unit ")) << Joined(refusedOrders);
-    EXPECT_TRUE(refusedWith("no unit has id " + std::to_string(CHostileJoiner::kLastOrderedId))) << Joined(refusedOrders);
+    EXPECT_TRUE(refusedWith("no unit has id " + std::to_string(CHostileJoiner::kLastOrderedId)))
+        << Joined(refusedOrders);
     // Before the orders (tick 8) and after them (tick 60): every Allied battalion stands where it
     // stood, while the joiner's own battalions took their orders and marched.
     const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(creator.out);

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-void MergeTurnOrders(const TNM_GameOrders& creator, const TNM_GameOrders& joiner, TSeatSides sides,
-                     TNM_GameOrders& out)
+void MergeTurnOrders(const TNM_GameOrders& creator, const TNM_GameOrders& joiner, TSeatSides sides, TNM_GameOrders& out)
 {
     const std::vector<uint8_t>& first = creator.bundle.bytes;
     const std::vector<uint8_t>& second = joiner.bundle.bytes;
