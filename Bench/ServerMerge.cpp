@@ -48,7 +48,7 @@ void MergeTurn(benchmark::State& state)
     TNM_GameOrders merged;
     for (auto _ : state)
     {
-        MergeTurnOrders(Creator(), Joiner(), merged);
+        MergeTurnOrders(Creator(), Joiner(), TSeatSides{}, merged);
         benchmark::DoNotOptimize(merged.bundle.bytes.data());
         benchmark::ClobberMemory();
     }

@@ -15,6 +15,7 @@
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/TerrainMap.h"
+#include "Game/OrderSenderRule.h"
 #include "Game/UnitsReport.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/Aspect.h"
@@ -24,7 +25,9 @@
 #include "Graphics/World/WorldClock.h"
 #include "Interface/ItfManager.h"
 
+#include <climits>
 #include <cstdio>
+#include <string>
 
 CGame* g_pGame = nullptr;
 
@@ -32,6 +35,15 @@ namespace
 {
 // One line of --log-orders: the command, the unit and where it stands as the order reaches it,
 // and the order's point.
+// The side of the entity with an id, -1 when there is none: whose orders it takes.
+int32_t EntitySideOf(uint32_t id)
+{
+    const CEnt* entity = id <= static_cast<uint32_t>(INT32_MAX) ? FindEntityById(id) : nullptr;
+    if (!entity)
+        return -1;
+    return entity->gameEntity ? entity->gameEntity->side : SIDE_NEUTRAL;
+}
+
 void PrintCommand(const TOD_Command& command, const CEnt* entity)
 {
     const char* name = command.command < static_cast<uint32_t>(kCommandCount)
@@ -387,11 +399,19 @@ void CGame::ExecuteOrders()
     std::unique_ptr<TTurnOrders> turn = m_link.PopTurnOrders(m_tick);
     if (!turn)
         return;
-    for (std::unique_ptr<TOrder>& order : turn->orders)
+    for (size_t i = 0; i < turn->orders.size(); ++i)
     {
-        Execute(*order);
-        if (g_pMultiSelection)
-            g_pMultiSelection->OrderExecuted(*order);
+        TOrder& order = *turn->orders[i];
+        const TOrderSender sender = OrderSenderOf(*turn, i);
+        const std::string refused = turn->checked ? CheckOrderSender(order, sender, EntitySideOf) : std::string();
+        if (refused.empty())
+            Execute(order);
+        else
+            std::fprintf(stderr, "CGame: tick %u refused the %s: %s\n", m_tick,
+                         DescribeOrderFrom(order, sender).c_str(), refused.c_str());
+        // The selection counts its own orders until they come back, also one that was refused.
+        if (g_pMultiSelection && (refused.empty() || sender.slot == LocalPlayerSlot()))
+            g_pMultiSelection->OrderExecuted(order);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One entity of a full synchronisation check: its id, where it was before this tick's movement
@@ -20,11 +21,24 @@ struct TSyncRecord
     float position[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// Who gave a turn's orders, as the game server said when it merged the players' bundles: the
+// first `firstCount` orders are the creator's (slot 0), the rest the joiner's (slot 1).
+struct TTurnSenders
+{
+    uint32_t firstCount = 0;
+    int32_t sides[2] = {-1, -1};
+};
+
 // One turn's orders as the session read them from the turn's bundle, in bundle order.
 struct TTurnOrders
 {
     uint32_t turn = 0;
     TOrderList orders;
+    // Each order is held to its sender's side before it runs: online, and in the replay of a
+    // recording that names the senders. A local game's orders run unchecked.
+    bool checked = false;
+    // The senders as the server named them; a checked turn without them refuses every order.
+    std::optional<TTurnSenders> senders;
 };
 
 class CTurnLink

@@ -262,7 +262,9 @@ public:
 
     TOrderBundle bundle;
     uint32_t turn = 0;
-    uint32_t ping = 0; // the sender's last reported ping (ms); 0 in local games
+    // A player's bundle: its last reported ping (ms), 0 in local games. The server's merged
+    // bundle: the senders of its orders (Net/TurnSenders.h).
+    uint32_t ping = 0;
 };
 
 struct TPlayerSlot

@@ -8,6 +8,7 @@
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Net/OrdersRecording.h"
+#include "Net/TurnSenders.h"
 #include "Platform/TcpSocket.h"
 
 #include <algorithm>
@@ -388,6 +389,9 @@ bool CNetSession::QueueTurnOrders(std::unique_ptr<TNM_GameOrders> bundle)
     // A bundle whose orders do not read back would stall or split the peers: it never queues.
     auto turn = std::make_unique<TTurnOrders>();
     turn->turn = bundle->turn;
+    // Online every order is held to its sender's side, and only the server names the senders.
+    turn->checked = !IsLocal();
+    turn->senders = UnpackTurnSenders(bundle->ping, bundle->bundle.count);
     if (!DecodeOrderBundle(bundle->bundle, turn->orders))
     {
         ProtocolError("a damaged order bundle for turn " + std::to_string(bundle->turn));

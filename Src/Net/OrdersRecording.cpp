@@ -4,6 +4,7 @@
 #include "Base/Setup.h"
 #include "Base/TextFormat.h"
 #include "Net/BattleSettings.h"
+#include "Net/TurnSenders.h"
 
 #include <utility>
 #include <vector>
@@ -210,6 +211,10 @@ bool COrdersRecording::ReadRecord(TTurnOrders& out)
     if (!bundle.Read(record) || record.Failed() || record.BytesLeft() != 0)
         return false;
     out.turn = bundle.turn;
+    // A bundle the server named the senders of is checked as it was when played; an older
+    // recording names none and replays as it always did.
+    out.senders = UnpackTurnSenders(bundle.ping, bundle.bundle.count);
+    out.checked = out.senders.has_value();
     return DecodeOrderBundle(bundle.bundle, out.orders);
 }
 

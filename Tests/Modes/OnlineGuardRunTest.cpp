@@ -4,8 +4,9 @@
 // synchronisation) and finds them alike, and the game program replaying the recording passes the
 // same ticks with every unit where it stood, the garrison among them. A joiner that breaks every
 // rule (it asks for side 7, moves the creator's battalion, drops paratroopers its airfield lacks,
-// floods the map with garrisons and ends with a frame that overruns its message) leaves the
-// creator's world as the rules allow, each change refused with its reason. Two developer viewers
+// floods the map with garrisons, gives every unit of the battle a move order and ends with a frame
+// that overruns its message) leaves the creator's world as the rules allow, each change and each
+// order for an Allied unit refused with its reason, while its own units march. Two developer viewers
 // play two hours of the whole-map battle at the top speed through the server, each side on its
 // scripted orders: the armies march, both players end every hour alike, and the server compared
 // every turn and lost none. Two games whose worlds differ both show the lost-synchronisation
@@ -14,6 +15,7 @@
 #include "Base/ProgramVersion.h"
 #include "Net/NetFrame.h"
 #include "Net/NetMsg.h"
+#include "Net/TurnSenders.h"
 #include "OnlineRunSupport.h"
 #include "Platform/TcpSocket.h"
 #include "QuickEndBattle.h"
@@ -73,7 +75,9 @@ TCompared ComparedTurns(const std::string& log)
 // A joining player that breaks the rules, speaking the protocol itself on its own thread: it
 // logs in asking for side 7, joins the first game listed and asks the room for side 7 again. Once
 // the game starts it sends its deployment changes, then its readiness, and plays empty turns as
-// the server's turns come; past turn 70 it sends a frame whose payload overruns its message.
+// the server's turns come; in the bundle of turn kMoveTurn it orders every unit of the battle, of
+// either side, to march to the Axis zone; past turn 70 it sends a frame whose payload overruns
+// its message.
 class CHostileJoiner
 {
 public:
@@ -90,6 +94,8 @@ public:
         return changes;
     }
     static constexpr uint32_t kTargetX = 110000, kTargetY = 215000;
+    // The turn whose bundle orders every entity id up to kLastOrderedId to march.
+    static constexpr uint32_t kMoveTurn = 20, kLastOrderedId = 400;
 
     explicit CHostileJoiner(int port) : m_thread([this, port] { Run(port); }) {}
     ~CHostileJoiner() { Wait(); }
@@ -185,6 +191,11 @@ private:
             const uint32_t turn = static_cast<const TNM_GameOrders&>(msg).turn;
             if (turn < 5)
                 return;
+            if (turn + 4 == kMoveTurn)
+            {
+                SendMoves(kMoveTurn);
+                return;
+            }
             if (turn < kLastTurn)
             {
                 SendTurn(turn + 4);
@@ -227,6 +238,21 @@ private:
         TNM_GameOrders bundle;
         bundle.turn = turn;
         Send(bundle);
+    }
+    // A bundle that orders every id up to kLastOrderedId to march to the target; its ping word
+    // names all its orders the creator's, on the Axis side, which the server must not pass on.
+    void SendMoves(uint32_t turn)
+    {
+        TOrderList moves;
+        for (uint32_t id = 1; id <= kLastOrderedId; ++id)
+            moves.push_back(NewCmdMove(id, static_cast<float>(kTargetX), static_cast<float>(kTargetY), 0, 0));
+        TNM_GameOrders bundle;
+        bundle.turn = turn;
+        bundle.ping = PackTurnSenders(kLastOrderedId, 1, 1);
+        if (EncodeOrderBundle(moves, 0, kMaxBundleBytes / 2, bundle.bundle) != moves.size())
+            log += "the moves do not fit one bundle\n";
+        Send(bundle);
+        log += "ordered every unit to march at turn " + std::to_string(turn) + "\n";
     }
     void Send(const TNetMsg& msg)
     {
@@ -276,6 +302,8 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
                 " --input-script '" + TestSupport::SourceDir() + "/Tests/Fixtures/Input/HostileCreator.txt'");
         joiner.Wait();
         EXPECT_NE(joiner.log.find("overran a frame at turn "), std::string::npos) << joiner.log;
+        EXPECT_NE(joiner.log.find("ordered every unit to march"), std::string::npos) << joiner.log;
+        EXPECT_EQ(joiner.log.find("do not fit"), std::string::npos) << joiner.log;
     }
     const std::string log = server.Finish();
     ASSERT_EQ(creator.exitCode, 0) << creator.err << log.substr(0, 4000);
@@ -290,9 +318,50 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
     EXPECT_EQ(refused.size(), CHostileJoiner::Changes().size()) << creator.out;
     EXPECT_EQ(TestSupport::LinesStarting(creator.out, "deploy: refused (unit 2, kind 0, country 7 ").size(), 1u)
         << creator.out;
-    // In the world no paratrooper came down and no Allied unit stands where the joiner sent one.
+    // Every move order the joiner gave an Allied unit was refused, each logged with its reason;
+    // the neutral places and the ids that name nothing were refused too.
+    const std::string refusals =
+        "CGame: tick " + std::to_string(CHostileJoiner::kMoveTurn) + " refused the command MOVE";
+    const std::vector<std::string> refusedOrders = TestSupport::LinesStarting(creator.err, refusals);
+    EXPECT_FALSE(refusedOrders.empty()) << creator.err;
+    const auto refusedWith = [&](const std::string& why)
+    {
+        for (const std::string& line : refusedOrders)
+            if (line.find("from slot 1, side 1: " + why) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(refusedWith("unit ")) << Joined(refusedOrders);
+    EXPECT_TRUE(refusedWith("no unit has id " + std::to_string(CHostileJoiner::kLastOrderedId)))
+        << Joined(refusedOrders);
+    // Before the orders (tick 8) and after them (tick 60): every Allied battalion stands where it
+    // stood, while the joiner's own battalions took their orders and marched.
     const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(creator.out);
-    ASSERT_FALSE(reports.empty()) << creator.out;
+    ASSERT_GE(reports.size(), 2u) << creator.out;
+    const TestSupport::TUnitsReport& before = reports[0];
+    const TestSupport::TUnitsReport& after = reports[1];
+    EXPECT_LT(before.tick, CHostileJoiner::kMoveTurn);
+    EXPECT_GT(after.tick, CHostileJoiner::kMoveTurn + 30);
+    ASSERT_EQ(before.units.size(), after.units.size());
+    int alliedBattalions = 0, axisMarched = 0;
+    for (size_t i = 0; i < before.units.size(); ++i)
+    {
+        const TestSupport::TReportedUnit& was = before.units[i];
+        const TestSupport::TReportedUnit& is = after.units[i];
+        if (was.kind != "BATTALION")
+            continue;
+        if (was.side == 0)
+        {
+            ++alliedBattalions;
+            EXPECT_EQ(is.x, was.x) << was.name;
+            EXPECT_EQ(is.y, was.y) << was.name;
+        }
+        else if (was.side == 1 && (is.x != was.x || is.y != was.y))
+            ++axisMarched;
+    }
+    EXPECT_GT(alliedBattalions, 0);
+    EXPECT_GT(axisMarched, 0) << "the joiner's orders for its own battalions did not run";
+    // In the world no paratrooper came down and no Allied unit stands where the joiner sent one.
     for (const TestSupport::TReportedUnit& unit : reports.back().units)
     {
         EXPECT_EQ(unit.name.find("Paratrooper"), std::string::npos) << unit.name;

@@ -8,6 +8,7 @@
 #include "Net/NetClient.h"
 #include "Net/NetFrame.h"
 #include "Net/NetSession.h"
+#include "Net/TurnSenders.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -338,7 +339,11 @@ TEST_F(OrdersRecordingFixture, ARecordedBattleWithAFolderPartIsNotPlayed)
 
 TEST_F(OrdersRecordingFixture, ARecordingReplaysTheSameTurnsOrdersThenEmptyTurns)
 {
-    const TNM_GameOrders fifth = BundleWithOrders(5), sixth = BundleWithOrders(6);
+    // The fifth turn's word names no senders, as a recording made before the server named them;
+    // the sixth turn's names the creator's one order and both sides.
+    const TNM_GameOrders fifth = BundleWithOrders(5);
+    TNM_GameOrders sixth = BundleWithOrders(6);
+    sixth.ping = PackTurnSenders(1, 0, 1);
     RecordOnlineGame({fifth, sixth});
 
     // The replay plays the recorded battle, side, options and deployment, whatever the set-up held.
@@ -386,6 +391,15 @@ TEST_F(OrdersRecordingFixture, ARecordingReplaysTheSameTurnsOrdersThenEmptyTurns
             EXPECT_TRUE(turn->orders.empty());
         else
             EXPECT_EQ(BytesOf(turn->orders), (tick == 5 ? fifth : sixth).bundle.bytes);
+        // A turn whose senders were named is checked as it was when played; the others run as
+        // they always did.
+        EXPECT_EQ(turn->checked, tick == 6);
+        EXPECT_EQ(turn->senders.has_value(), tick == 6);
+        if (turn->senders)
+        {
+            EXPECT_EQ(turn->senders->firstCount, 1u);
+            EXPECT_EQ(turn->senders->sides[1], 1);
+        }
         EXPECT_FALSE(client.ReplayFinished());
     }
 

@@ -1,5 +1,6 @@
 // The game server's logic against scripted clients: connecting, the rooms, the lockstep turns,
 // the synchronisation checks, the relays, leaving and bad clients.
+#include "Net/TurnSenders.h"
 #include "ScriptedClients.h"
 
 #include <algorithm>
@@ -236,7 +237,14 @@ TEST_F(CServerTest, BothGetOneBundleAfterBothGaveTheTurnCreatorsOrdersFirst)
 {
     uint32_t anna = 0, bert = 0, room = 0;
     StartGame(anna, bert, room);
-    Orders(bert, 5, {0xB1, 0xB2}, 1); // the joiner is first: nothing goes out yet
+    // The joiner is first: nothing goes out yet. Its ping word claims all the orders for the
+    // creator, on the joiner's side: the server's word replaces it.
+    TNM_GameOrders joiners;
+    joiners.turn = 5;
+    joiners.bundle.count = 1;
+    joiners.bundle.bytes = {0xB1, 0xB2};
+    joiners.ping = PackTurnSenders(3, 1, 1);
+    Send(bert, joiners);
     EXPECT_EQ(Ids(anna), IdList{});
     EXPECT_EQ(Ids(bert), IdList{});
     Orders(anna, 5, {0xA1, 0xA2, 0xA3}, 2);
@@ -247,6 +255,12 @@ TEST_F(CServerTest, BothGetOneBundleAfterBothGaveTheTurnCreatorsOrdersFirst)
         EXPECT_EQ(merged->turn, 5u);
         EXPECT_EQ(merged->bundle.count, 3u);
         EXPECT_EQ(merged->bundle.bytes, (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xB1, 0xB2}));
+        // The senders: the creator's two orders first, the creator on side 0, the joiner on 1.
+        const std::optional<TTurnSenders> senders = UnpackTurnSenders(merged->ping, merged->bundle.count);
+        ASSERT_TRUE(senders);
+        EXPECT_EQ(senders->firstCount, 2u);
+        EXPECT_EQ(senders->sides[0], 0);
+        EXPECT_EQ(senders->sides[1], 1);
     }
     // A player ahead by several turns gets each turn as soon as the other gives it.
     Orders(anna, 6);

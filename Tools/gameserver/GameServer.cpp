@@ -337,7 +337,9 @@ void CGameServer::OnGameOrders(uint32_t id, TNM_GameOrders& msg, double now)
         Drop(id, "orders too far ahead of the other player's");
         return;
     }
-    while (room->Turns().PopMerged(m_merged))
+    // The server names each merged order's sender, so that no player can give orders as the other.
+    const TSeatSides sides{room->Player(0)->side, room->Player(1)->side};
+    while (room->Turns().PopMerged(sides, m_merged))
         SendToRoom(*room, m_merged);
     TellLag(*room, now);
 }

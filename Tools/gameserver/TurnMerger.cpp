@@ -1,14 +1,16 @@
 #include "TurnMerger.h"
 
+#include "Net/TurnSenders.h"
+
 #include <algorithm>
 #include <utility>
 
-void MergeTurnOrders(const TNM_GameOrders& creator, const TNM_GameOrders& joiner, TNM_GameOrders& out)
+void MergeTurnOrders(const TNM_GameOrders& creator, const TNM_GameOrders& joiner, TSeatSides sides, TNM_GameOrders& out)
 {
     const std::vector<uint8_t>& first = creator.bundle.bytes;
     const std::vector<uint8_t>& second = joiner.bundle.bytes;
     out.turn = creator.turn;
-    out.ping = 0;
+    out.ping = PackTurnSenders(creator.bundle.count, sides.creator, sides.joiner);
     out.bundle.count = static_cast<uint16_t>(creator.bundle.count + joiner.bundle.count);
     out.bundle.bytes.resize(first.size() + second.size());
     std::copy(first.begin(), first.end(), out.bundle.bytes.begin());
@@ -30,11 +32,11 @@ CTurnMerger::EAdd CTurnMerger::Add(int player, TNM_GameOrders&& orders, double n
     return EAdd::Queued;
 }
 
-bool CTurnMerger::PopMerged(TNM_GameOrders& out)
+bool CTurnMerger::PopMerged(TSeatSides sides, TNM_GameOrders& out)
 {
     if (m_pending[0].empty() || m_pending[1].empty())
         return false;
-    MergeTurnOrders(m_pending[0].front().orders, m_pending[1].front().orders, out);
+    MergeTurnOrders(m_pending[0].front().orders, m_pending[1].front().orders, sides, out);
     m_pending[0].pop_front();
     m_pending[1].pop_front();
     return true;

@@ -1,6 +1,7 @@
 // The lockstep turns of one room of two players. Each player gives one bundle of orders per turn,
 // in turn order; once both have given a turn, the merged bundle (the creator's orders, then the
-// joiner's) is ready for both. It also says how long a player has kept the other waiting, as a
+// joiner's, and in its ping word how many are the creator's and both players' sides) is ready for
+// both. It also says how long a player has kept the other waiting, as a
 // lag state. It holds at most kMaxPendingTurns bundles of a player ahead of the other.
 #pragma once
 
@@ -15,9 +16,18 @@
 // bundles of both players always merge into one frame.
 inline constexpr size_t kMaxHalfBundleBytes = kMaxBundleBytes / 2;
 
+// The sides of a room's two players when their bundles merge.
+struct TSeatSides
+{
+    uint32_t creator = 0;
+    uint32_t joiner = 1;
+};
+
 // Builds the merged bundle of a turn into `out`: the order counts added, the creator's order bytes
-// then the joiner's, the creator's turn, ping 0. `out` keeps its storage between calls.
-void MergeTurnOrders(const TNM_GameOrders& creator, const TNM_GameOrders& joiner, TNM_GameOrders& out);
+// then the joiner's, the creator's turn, and as its ping word the senders (the creator's order
+// count and both sides), never a player's own ping. `out` keeps its storage between calls.
+void MergeTurnOrders(const TNM_GameOrders& creator, const TNM_GameOrders& joiner, TSeatSides sides,
+                     TNM_GameOrders& out);
 
 class CTurnMerger
 {
@@ -39,9 +49,9 @@ public:
     // Takes a player's (0 creator, 1 joiner) bundle, received at `now` (seconds); keeps its bytes
     // without copying them when it is queued.
     EAdd Add(int player, TNM_GameOrders&& orders, double now);
-    // Fills `out` with the next turn both players have given and forgets their bundles; false when
-    // one of them has not given it yet.
-    bool PopMerged(TNM_GameOrders& out);
+    // Fills `out` with the next turn both players have given, its senders on `sides`, and forgets
+    // their bundles; false when one of them has not given it yet.
+    bool PopMerged(TSeatSides sides, TNM_GameOrders& out);
     // 0 while the player keeps nobody waiting, 1 after kLagSeconds, 2 after kBadLagSeconds.
     uint32_t LagState(int player, double now) const;
     // The turn the player must give next; empty before the room's first bundle.
