@@ -163,8 +163,8 @@ void BuildTransformFromAngles(const TVec3& angles, const TVec3& position, TMatri
     if (angles.x == 0.0f && angles.y == 0.0f)
         out = RotationMatrixZ(angles.z);
     else
-        MultiplyMatrix(MultiplyMatrix(RotationMatrixX(angles.x), RotationMatrixY(-angles.y)),
-                       RotationMatrixZ(angles.z), out);
+        MultiplyMatrix(MultiplyMatrix(RotationMatrixX(angles.x), RotationMatrixY(-angles.y)), RotationMatrixZ(angles.z),
+                       out);
     out.At(3, 0) = position.x;
     out.At(3, 1) = position.y;
     out.At(3, 2) = position.z;
