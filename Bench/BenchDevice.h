@@ -1,6 +1,6 @@
 // The program's drawing device for the benchmarks that draw: an off-screen window of their own,
-// the device, the graphics manager and the world device over it, with the DATA.PACK of the run
-// folder beside the benchmark (its shaders and models). A scene derives from it and makes its own
+// the device, the graphics manager and the world device over it, with the DATA.PACK of the
+// build's run folder (its shaders and models). A scene derives from it and makes its own
 // visuals after `OpenDevice`; they go before the device, which is torn down last.
 #pragma once
 
@@ -32,11 +32,11 @@ struct TBenchDevice
     TBenchDevice& operator=(const TBenchDevice&) = delete;
 
     // Opens the pack, the window, the device, the graphics manager (as g_pGraphicsMgr) and the
-    // world device, in the run folder beside the benchmark; false when any of them fails.
+    // world device, in the build's run folder; false when any of them fails.
     bool OpenDevice(int width, int height)
     {
         Platform::SetHeadless(true);
-        std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path() / "run");
+        std::filesystem::current_path(VELMARRA_BENCH_RUN_DIR);
         g_pPackFile = &pack;
         std::string error;
         window = Platform::CreateRenderTestWindow(width, height, &error);

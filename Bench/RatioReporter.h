@@ -25,8 +25,6 @@ public:
     std::map<std::string, double> times; // seconds per iteration, by benchmark name
 };
 
-// Runs the program's benchmarks and, when `fast` and `slow` both ran, hands their seconds per
-// iteration to `summary(fast, slow)`; the program's exit code (1 for arguments it does not know).
 // Runs the program's benchmarks and hands the reporter's times to `summary(reporter)`; the
 // program's exit code (1 for arguments it does not know).
 template <typename TSummary> int RunBenchmarksWithReport(int argc, char** argv, TSummary summary)
@@ -48,6 +46,8 @@ inline double TimeRatio(const CRatioReporter& reporter, const std::string& fast,
     return a != reporter.times.end() && b != reporter.times.end() && a->second > 0.0 ? b->second / a->second : 0.0;
 }
 
+// Runs the program's benchmarks and, when `fast` and `slow` both ran, hands their seconds per
+// iteration to `summary(fast, slow)`; the program's exit code (1 for arguments it does not know).
 template <typename TSummary>
 int RunBenchmarksWithSummary(int argc, char** argv, const char* fast, const char* slow, TSummary summary)
 {

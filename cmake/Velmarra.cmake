@@ -109,6 +109,8 @@ function(velmarra_benchmarks folder)
     get_filename_component(stem ${source} NAME_WE)
     add_library(bench_${stem} OBJECT ${source})
     target_link_libraries(bench_${stem} PRIVATE ${ARGN} benchmark::benchmark)
+    # The drawing benchmarks open the run folder's DATA.PACK (their shaders and models).
+    target_compile_definitions(bench_${stem} PRIVATE VELMARRA_BENCH_RUN_DIR="${VELMARRA_RUN_DIR}")
     # The benchmarks share one precompiled header: the framework, the standard headers and the
     # entities most of them build.
     if(pch_owner)

@@ -158,8 +158,13 @@ TMatrix4 TransposeRotation(const TMatrix4& m)
 
 void BuildTransformFromAngles(const TVec3& angles, const TVec3& position, TMatrix4& out)
 {
-    MultiplyMatrix(MultiplyMatrix(RotationMatrixX(angles.x), RotationMatrixY(-angles.y)), RotationMatrixZ(angles.z),
-                   out);
+    // Most visuals turn about the vertical only: the two other turns are the identity and their
+    // products would give the heading's matrix unchanged, so it is taken as it is.
+    if (angles.x == 0.0f && angles.y == 0.0f)
+        out = RotationMatrixZ(angles.z);
+    else
+        MultiplyMatrix(MultiplyMatrix(RotationMatrixX(angles.x), RotationMatrixY(-angles.y)), RotationMatrixZ(angles.z),
+                       out);
     out.At(3, 0) = position.x;
     out.At(3, 1) = position.y;
     out.At(3, 2) = position.z;

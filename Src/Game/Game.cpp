@@ -192,8 +192,13 @@ int32_t CGame::StartGraphicWorld()
     pick.terrainRayTest = [this](const TVec3& origin, const TVec3& direction, TVec3& ground)
     { return TerrainMap()->IntersectRay(origin, direction, ground) != 0; };
     m_camera->BuildWorldEdgePlanes();
-    m_grDevice = std::make_unique<CGRWorldDevice3D>(*g_pGraphicsMgr);
-    m_grWorld = std::make_unique<CGRWorld>(*m_grDevice, *m_camera, m_setup, m_loadingScreen);
+    CGRWorldDevice* device = m_givenDevice;
+    if (!device)
+    {
+        m_grDevice = std::make_unique<CGRWorldDevice3D>(*g_pGraphicsMgr);
+        device = m_grDevice.get();
+    }
+    m_grWorld = std::make_unique<CGRWorld>(*device, *m_camera, m_setup, m_loadingScreen);
     return m_grWorld->Init();
 }
 

@@ -30,6 +30,7 @@
 class CCamera;
 class CAspectMgr;
 class CGRWorld;
+class CGRWorldDevice;
 class CGRWorldDevice3D;
 class CLoadingScreen;
 class CSaveRecordStream;
@@ -103,6 +104,10 @@ public:
     // The short synchronisation sum over the battle world's entities, in list order.
     uint32_t WorldChecksum() const;
 
+    // Draws the battle's graphic world on `device` (kept by the caller for the game's life) in
+    // place of a device of the game's own: the benchmarks measure the frame on a device that
+    // records its draws. Set before Start or Load.
+    void UseWorldDevice(CGRWorldDevice* device) { m_givenDevice = device; }
     // Whether a start or load makes the battle's HUD controllers (the game mode's battles do; the
     // developer viewer's only when asked). Set before Start or Load.
     void SetHud(bool on) { m_hud = on ? 1 : 0; }
@@ -183,8 +188,8 @@ private:
     // A new visualisation manager for the battle, its unit-looks hook set to refresh every
     // entity's representations.
     void MakeVisualization();
-    // The start's graphic world: the map handed to the camera and the pick, the world built on a
-    // device of the game's own; 0 where nothing is drawn, else Init's result.
+    // The start's graphic world: the map handed to the camera and the pick, the world built on the
+    // given device or one of the game's own; 0 where nothing is drawn, else Init's result.
     int32_t StartGraphicWorld();
     // The camera and the pick get back the map hooks they had before the start.
     void RestoreCameraMap();
@@ -210,6 +215,7 @@ private:
     std::function<float(float, float)> m_previousGroundHeight;
     std::function<bool(const TVec3&, const TVec3&, TVec3&)> m_previousRayTest;
     std::unique_ptr<CGRWorldDevice3D> m_grDevice;
+    CGRWorldDevice* m_givenDevice = nullptr; // the caller's device for the graphic world, if any
     std::unique_ptr<CGRWorld> m_grWorld;
     uint32_t m_frameRealMs = 0;
     float m_frameRealS = 0.0f;

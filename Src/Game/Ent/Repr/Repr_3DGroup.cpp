@@ -212,12 +212,14 @@ void CRepr_3DGroup::Place()
             bool onMap = false;
             at.z = ReprGroundHeight(at.x, at.y, onMap);
         }
-        visual->SetPosition(at);
+        // A tilting member is placed once, lifted and turned to the ground's slope.
         if (tilt)
         {
             at.z += kTiltLift;
             visual->SetPosDir(at, TiltAngles(at));
         }
+        else
+            visual->SetPosition(at);
     }
 }
 
