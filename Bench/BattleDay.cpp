@@ -6,16 +6,8 @@
 // wall time (the figure to read on a shared machine). `bench_BattleDay [HOURS [SPEED]]` plays
 // HOURS game hours in place of 24 at the fixed speed SPEED in place of x8, and gives the day's
 // time at the same pace.
-#include "Base/NameTables.h"
-#include "Base/Setup.h"
-#include "Base/StringTables.h"
-#include "Game/DataTables.h"
 #include "Game/Game.h"
-#include "Game/TimeZoomCtrl.h"
-#include "Net/NetClient.h"
-#include "ScopedRegistry.h"
-#include "ShippedPack.h"
-#include "TestSupport.h"
+#include "LocalBattle.h"
 
 #include <chrono>
 #include <cstdio>
@@ -31,69 +23,6 @@ constexpr float kViewSpeed = 8.0f;
 constexpr float kSecondsPerHour = 3600.0f;
 constexpr double kDayGoalSeconds = 60.0;
 constexpr double kGameTicksPerSecond = 20.0;
-
-// The battle as the battle view starts it: the build's run folder linked into a temporary
-// folder, the player on the Allies' side, the speed fixed at x8 and the game's own local session
-// as its turn link, so that the computer's orders come back and execute as in a played game.
-class CDayBattle
-{
-public:
-    explicit CDayBattle(float speed)
-    {
-        TestSupport::LinkRunFolderData(folder.Path());
-        if (pack.Open(error) != 0)
-            return;
-        InitNameTables();
-        g_pSetup = &setup;
-        // The strings and the unit tables, read once as the program reads them at its start.
-        if (strings.LoadTranslatedStrings() != 0 || strings.LoadStringsDtb() != 0)
-        {
-            error = "the string tables do not read";
-            return;
-        }
-        g_pStringTables = &strings;
-        if (CDataTables::Init() != 0)
-        {
-            error = "the unit tables do not read";
-            return;
-        }
-        tablesRead = true;
-        setup.profile.localSide = SIDE_ALLIES;
-        setup.profile.timeZoomMode = SPEED_FIXED;
-        setup.profile.fixedTimeZoom = speed;
-        std::snprintf(setup.dev.battleFile, sizeof setup.dev.battleFile, "%s", kBattle);
-        std::snprintf(setup.battleText, sizeof setup.battleText, "%s", kBattle);
-        if (link.StartLocal() != 0)
-        {
-            error = "the local session does not start";
-            return;
-        }
-        game = std::make_unique<CGame>(setup, link);
-        ready = game->Start() == 0;
-        if (!ready)
-            error = "the battle did not start: " + game->StartError();
-    }
-
-    ~CDayBattle()
-    {
-        game.reset();
-        g_pStringTables = nullptr;
-        if (tablesRead)
-            CDataTables::Release();
-    }
-
-    TestSupport::CTempFolder folder;
-    TestSupport::CScopedWorkingFolder working{folder.Path()};
-    TestSupport::CScopedRegistry ids;
-    TestSupport::CShippedPack pack;
-    CSetup setup;
-    CStringTables strings;
-    CNetClient link;
-    std::unique_ptr<CGame> game;
-    bool ready = false;
-    bool tablesRead = false;
-    std::string error;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +34,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: bench_BattleDay [HOURS [SPEED]]  (game hours to play, 24; the fixed speed, 8)\n");
         return 2;
     }
-    CDayBattle battle(speed);
+    CLocalBattle battle(kBattle, speed);
     if (!battle.ready)
     {
         std::fprintf(stderr, "bench_BattleDay: %s\n", battle.error.c_str());

@@ -8,21 +8,14 @@
 // frame at 60 frames a second, which it should keep within 25 %, and against the paused frame of
 // the same battle measured in the same run.
 #include "Base/FrameClock.h"
-#include "Base/NameTables.h"
-#include "Base/Setup.h"
-#include "Base/StringTables.h"
 #include "BenchDevice.h"
 #include "CommandListDevice.h"
-#include "Game/DataTables.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Graphics/Camera.h"
 #include "Graphics/World/GRWorld.h"
-#include "Net/NetClient.h"
-#include "ScopedRegistry.h"
-#include "ShippedPack.h"
-#include "TestSupport.h"
+#include "LocalBattle.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,72 +32,11 @@ constexpr double kFrameShareGoal = 0.25;
 constexpr const char* kFirstBattle = "01_FirstLight.BAT";
 constexpr const char* kWholeMap = "05_TheBattle.bat";
 
-// A shipped battle as the battle view starts it, in a temporary folder with the run folder's data
-// linked in: the player on the Allies' side and the game's own local session as its turn link, so
-// that the turns come back and the ticks run as in a played game.
-class CFrameBattle
-{
-public:
-    CFrameBattle(const char* battle, CGRWorldDevice& device)
-    {
-        TestSupport::LinkRunFolderData(folder.Path());
-        if (pack.Open(error) != 0)
-            return;
-        InitNameTables();
-        g_pSetup = &setup;
-        if (strings.LoadTranslatedStrings() != 0 || strings.LoadStringsDtb() != 0)
-        {
-            error = "the string tables do not read";
-            return;
-        }
-        g_pStringTables = &strings;
-        if (CDataTables::Init() != 0)
-        {
-            error = "the unit tables do not read";
-            return;
-        }
-        tablesRead = true;
-        setup.profile.localSide = SIDE_ALLIES;
-        std::snprintf(setup.dev.battleFile, sizeof setup.dev.battleFile, "%s", battle);
-        std::snprintf(setup.battleText, sizeof setup.battleText, "%s", battle);
-        if (link.StartLocal() != 0)
-        {
-            error = "the local session does not start";
-            return;
-        }
-        game = std::make_unique<CGame>(setup, link);
-        game->UseWorldDevice(&device);
-        ready = game->Start() == 0 && game->GRWorld();
-        if (!ready)
-            error = "the battle did not start with its graphic world: " + game->StartError();
-    }
-
-    ~CFrameBattle()
-    {
-        game.reset();
-        g_pStringTables = nullptr;
-        if (tablesRead)
-            CDataTables::Release();
-    }
-
-    TestSupport::CTempFolder folder;
-    TestSupport::CScopedWorkingFolder working{folder.Path()};
-    TestSupport::CScopedRegistry ids;
-    TestSupport::CShippedPack pack;
-    CSetup setup;
-    CStringTables strings;
-    CNetClient link;
-    std::unique_ptr<CGame> game;
-    bool ready = false;
-    bool tablesRead = false;
-    std::string error;
-};
-
 // The device, then the battle on it; one battle at a time, the last one asked for.
 struct TFrameScene : TBenchDevice
 {
     CCommandListDevice commands;
-    std::unique_ptr<CFrameBattle> battle;
+    std::unique_ptr<CLocalBattle> battle;
     std::string name;
     TGameFrameTime clock;
     uint32_t frameIndex = 0;
@@ -123,7 +55,7 @@ struct TFrameScene : TBenchDevice
         {
             battle.reset();
             name = battleName;
-            battle = std::make_unique<CFrameBattle>(battleName, commands);
+            battle = std::make_unique<CLocalBattle>(battleName, 0.0f, &commands);
             if (battle->ready)
                 LookAtFirstBattalion(*battle->game);
             clock = {};

@@ -5,6 +5,7 @@
 // after typing closed never becomes a line; the server, stopped without closing a connection,
 // ends both battles with the connection-lost window after the ping time-out, and both players
 // come back to the main menu.
+#include "OnlineRunSupport.h"
 #include "ShotCompare.h"
 #include "TestSupport.h"
 
@@ -12,103 +13,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
-
-#include <sys/types.h>
 
 namespace
 {
-// The game server of a run, on a port the system picks, ending once its one game has ended. A
-// thread reads its output as it comes; the test can stop and continue the process, which keeps
-// its connections open while stopped.
-class CNetPlayServer
-{
-public:
-    CNetPlayServer()
-    {
-        // The shell's first line is its process id, which `exec` hands to the server: the signals
-        // reach the server itself.
-        const std::string command = "cd '" + TestSupport::RunDir() +
-                                    "' && echo $$ && exec ./velmarra-server --port 0 "
-                                    "--exit-after-games 1 2>&1";
-        m_pipe = popen(command.c_str(), "r");
-        if (m_pipe)
-            m_reader = std::thread([this] { ReadAll(); });
-    }
-    ~CNetPlayServer() { Finish(); }
-
-    // The port from the server's first line; 0 when it did not start.
-    int Port()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ended || m_log.find('\n') != std::string::npos; });
-        const std::string prefix = "velmarra-server listening on port ";
-        return m_log.rfind(prefix, 0) == 0 ? std::atoi(m_log.c_str() + prefix.size()) : 0;
-    }
-    // Stops (SIGSTOP) or continues (SIGCONT) the server without closing anything.
-    void Signal(int signal)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pid > 0)
-            kill(m_pid, signal);
-    }
-    // Everything the server printed, once it ended or was ended after a grace time.
-    const std::string& Finish()
-    {
-        Signal(SIGCONT);
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_ended; }) && m_pid > 0)
-            {
-                m_log += "(the server had not ended 20 s after the players: the test ended it)\n";
-                kill(m_pid, SIGTERM);
-            }
-        }
-        if (m_reader.joinable())
-            m_reader.join();
-        if (m_pipe)
-            pclose(m_pipe);
-        m_pipe = nullptr;
-        return m_log;
-    }
-
-private:
-    void ReadAll()
-    {
-        char line[1024];
-        bool first = true;
-        while (std::fgets(line, sizeof line, m_pipe))
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (first)
-                m_pid = static_cast<pid_t>(std::atoi(line));
-            else
-                m_log += line;
-            first = false;
-            m_changed.notify_all();
-        }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_ended = true;
-        m_changed.notify_all();
-    }
-
-    FILE* m_pipe = nullptr;
-    std::thread m_reader;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    pid_t m_pid = 0;
-    bool m_ended = false;
-    std::string m_log;
-};
-
 // Waits up to `seconds` for a file to appear; false when it did not.
 bool NetPlayFileAppears(const std::string& path, int seconds)
 {
@@ -159,7 +71,7 @@ struct TNetPlayChatWindow
 
 TEST(NetPlayRun, APasswordedGameIsJoinedChattedInAndEndedByASilentServerBackToTheMenus)
 {
-    CNetPlayServer server;
+    OnlineRunSupport::CServerRun server(true);
     const int port = server.Port();
     ASSERT_GT(port, 0) << server.Finish();
     TestSupport::CTempFolder creatorFolder, joinerFolder;

@@ -27,13 +27,15 @@ namespace OnlineRunSupport
 class CServerRun
 {
 public:
-    CServerRun()
+    // `stoppable`: the server runs without the time limit's wrapper, so that Signal reaches the
+    // server itself and can stop and continue it.
+    explicit CServerRun(bool stoppable = false)
     {
-        // The shell's first line is its process id, which `exec` hands to `timeout`: a stop sent
-        // there reaches the server.
-        const std::string command = "cd '" + TestSupport::RunDir() +
-                                    "' && echo $$ && exec timeout 600 ./velmarra-server --port 0 "
-                                    "--exit-after-games 1 2>&1";
+        // The shell's first line is its process id, which `exec` hands to `timeout` (a stop sent
+        // there reaches the server) or, when stoppable, to the server itself.
+        const std::string command = "cd '" + TestSupport::RunDir() + "' && echo $$ && exec " +
+                                    (stoppable ? "" : "timeout 600 ") +
+                                    "./velmarra-server --port 0 --exit-after-games 1 2>&1";
         m_pipe = popen(command.c_str(), "r");
         if (m_pipe)
             m_reader = std::thread([this] { ReadAll(); });
@@ -48,9 +50,18 @@ public:
         const std::string prefix = "velmarra-server listening on port ";
         return m_log.rfind(prefix, 0) == 0 ? std::atoi(m_log.c_str() + prefix.size()) : 0;
     }
+    // Sends a signal to the process the shell handed on: SIGSTOP and SIGCONT stop and continue a
+    // stoppable server without closing any of its connections.
+    void Signal(int signal)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pid > 0)
+            kill(m_pid, signal);
+    }
     // Everything the server printed, once it has ended or been stopped after the grace time.
     const std::string& Finish()
     {
+        Signal(SIGCONT);
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (!m_changed.wait_for(lock, std::chrono::seconds(kGraceSeconds), [this] { return m_ended; }) && m_pid > 0)
