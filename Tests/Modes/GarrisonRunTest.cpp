@@ -8,6 +8,7 @@
 // low on supplies by barrages, asks for supplies at its next check: while it is selected, the
 // supply depot that answers is marked by a blue disc. While the battery fires, its smoke shows
 // over the map, and the header's effects box takes it away.
+#include "ShotCompare.h"
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -38,23 +39,6 @@ bool SupplierBlue(uint32_t p)
 {
     const uint32_t r = p >> 16 & 0xFFu, g = p >> 8 & 0xFFu, b = p & 0xFFu;
     return b > 200 && b > r + 50 && b > g + 50;
-}
-
-// The pixels of a box that differ between two pictures by more than a little in a channel.
-int32_t GarrisonChanged(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b, int32_t left, int32_t top,
-                        int32_t width, int32_t height)
-{
-    const auto channel = [](uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFFu); };
-    int32_t changed = 0;
-    for (int32_t y = top; y < top + height; ++y)
-        for (int32_t x = left; x < left + width; ++x)
-            for (int shift : {0, 8, 16})
-                if (std::abs(channel(a.Rgb(x, y), shift) - channel(b.Rgb(x, y), shift)) > 12)
-                {
-                    ++changed;
-                    break;
-                }
-    return changed;
 }
 
 // The yellow pixels of the cursor drawn at the pointer (x, y): its shape spreads around the tip.
@@ -107,8 +91,8 @@ TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndASupplyi
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_FxOnA.png", fxOnA));
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_FxOnB.png", fxOnB));
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_FxOff.png", fxOff));
-    const int32_t still = GarrisonChanged(fxOnA, fxOnB, 840, 220, 200, 140);
-    const int32_t smoke = GarrisonChanged(fxOnB, fxOff, 840, 220, 200, 140);
+    const int32_t still = TestSupport::CountChangedBeyond(fxOnA, fxOnB, 840, 220, 200, 140, 12);
+    const int32_t smoke = TestSupport::CountChangedBeyond(fxOnB, fxOff, 840, 220, 200, 140, 12);
     EXPECT_GT(smoke, std::max(150, still * 5)) << "the battery's smoke (" << still << " pixels change on their own)";
 
     // The artillery, still selected, asked for supplies half an hour into the battle: the depot

@@ -4,6 +4,7 @@
 // none of the far-zoom flags; still paused, the camera zooms far out and pans, and the units'
 // far-zoom looks must show at once, without the battle running again, just where the running
 // battle shows them a moment later.
+#include "ShotCompare.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,22 +48,6 @@ TPausedLooksFlags PausedLooksFlagsOf(const TestSupport::TScreenshot& shot)
     }
     return flags;
 }
-// The pixels of a box that differ between two pictures by more than a little in a channel.
-int32_t PausedLooksChanged(const TestSupport::TScreenshot& a, const TestSupport::TScreenshot& b, int32_t left,
-                           int32_t top, int32_t width, int32_t height)
-{
-    const auto channel = [](uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFFu); };
-    int32_t changed = 0;
-    for (int32_t y = top; y < top + height; ++y)
-        for (int32_t x = left; x < left + width; ++x)
-            for (int shift : {0, 8, 16})
-                if (std::abs(channel(a.Rgb(x, y), shift) - channel(b.Rgb(x, y), shift)) > 12)
-                {
-                    ++changed;
-                    break;
-                }
-    return changed;
-}
 } // namespace
 
 TEST(PausedLooksRun, ZoomingOutOverAPausedBattleShowsTheFarLooksWhereTheRunningBattleShowsThem)
@@ -85,8 +70,8 @@ TEST(PausedLooksRun, ZoomingOutOverAPausedBattleShowsTheFarLooksWhereTheRunningB
     TestSupport::TScreenshot nearShot, nearNoModelsShot;
     ASSERT_TRUE(TestSupport::ReadScreenshot(near, nearShot)) << near;
     ASSERT_TRUE(TestSupport::ReadScreenshot(nearNoModels, nearNoModelsShot)) << nearNoModels;
-    const int32_t models = PausedLooksChanged(nearShot, nearNoModelsShot, 400, 290, 160, 100);
-    const int32_t elsewhere = PausedLooksChanged(nearShot, nearNoModelsShot, 700, 450, 160, 100);
+    const int32_t models = TestSupport::CountChangedBeyond(nearShot, nearNoModelsShot, 400, 290, 160, 100, 12);
+    const int32_t elsewhere = TestSupport::CountChangedBeyond(nearShot, nearNoModelsShot, 700, 450, 160, 100, 12);
     EXPECT_GT(models, std::max(600, elsewhere * 5)) << "the soldiers' models up close (" << elsewhere << " elsewhere)";
     EXPECT_LT(PausedLooksFlagsOf(nearShot).count, 20) << "no far-zoom flag up close";
 
