@@ -1,7 +1,8 @@
 // Fuzzes the temporary bridges' saved-game section: any bytes as the saved game (its header,
 // then the section), loaded into a manager over an attribute grid crossed by a river. Every
-// bridge it keeps was rebuilt from ends that are numbers, within the length limits, with one cell
-// per point; removing them all closes the river exactly as it was.
+// bridge it keeps was rebuilt from ends that are numbers, no further apart than the longest saved
+// bridge a load builds, with one cell per point; removing them all closes the river exactly as
+// it was.
 #include "Game/CellFlagGrid.h"
 #include "Game/DataTables.h"
 #include "Game/Logistics/TempBridgeMgr.h"
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!bridge)
             continue;
         const float length = std::hypot(bridge->end.x - bridge->start.x, bridge->end.y - bridge->start.y);
-        if (!std::isfinite(length) || length < kMinLength || length > kMaxLength + CTempBridgeMgr::kLengthTolerance ||
+        if (!std::isfinite(length) || length > CTempBridgeMgr::kLongestSavedBridge ||
             bridge->points.size() != bridge->cells.size())
             __builtin_trap();
         bridges.RemoveTemporaryBridge(static_cast<int32_t>(slot));

@@ -434,8 +434,8 @@ void WriteOneSavedBridgeForLoadTest(const char* path, const float start[2], cons
 }
 
 // A bridge saved before the lengths a new bridge may have changed stands again on load, its water
-// crossing again and its builder kept, and the log names it; one whose ends are no numbers fails
-// the load, named in the log, with nothing built.
+// crossing again and its builder kept, and the log names it; one whose ends are no numbers, or
+// further apart than any bridge, fails the load, named in the log, with nothing built.
 TEST_F(TempBridges, ABridgeOutsideTodaysLengthsStandsAgainOnLoadAndOneOfNoNumbersFailsItEachNamedInTheLog)
 {
     TestSupport::CTempFolder folder;
@@ -465,17 +465,21 @@ TEST_F(TempBridges, ABridgeOutsideTodaysLengthsStandsAgainOnLoadAndOneOfNoNumber
     ASSERT_EQ(Byte(kRiverWest + 1.0f, y), kFlagNoTrans);
 
     const float nowhere[2] = {std::numeric_limits<float>::quiet_NaN(), y};
-    ASSERT_NO_FATAL_FAILURE(WriteOneSavedBridgeForLoadTest("N.DAT", start, nowhere));
-    CTempBridgeMgr loaded(World());
-    CSaveStream in;
-    ASSERT_EQ(in.OpenRead("N.DAT"), 0);
-    testing::internal::CaptureStderr();
-    const int32_t result = loaded.Load(in);
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(loaded.SlotCount(), 0u) << "no slot a builder could keep";
-    EXPECT_EQ(Byte(kRiverWest + 1.0f, y), kFlagNoTrans);
-    EXPECT_NE(log.find("Temporary bridge 1 is refused on load"), std::string::npos) << log;
+    const float faraway[2] = {start[0] + 1.0e9f, y};
+    for (const float* damaged : {nowhere, faraway})
+    {
+        ASSERT_NO_FATAL_FAILURE(WriteOneSavedBridgeForLoadTest("N.DAT", start, damaged));
+        CTempBridgeMgr loaded(World());
+        CSaveStream in;
+        ASSERT_EQ(in.OpenRead("N.DAT"), 0);
+        testing::internal::CaptureStderr();
+        const int32_t result = loaded.Load(in);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 1) << damaged[0];
+        EXPECT_EQ(loaded.SlotCount(), 0u) << "no slot a builder could keep";
+        EXPECT_EQ(Byte(kRiverWest + 1.0f, y), kFlagNoTrans);
+        EXPECT_NE(log.find("Temporary bridge 1 is refused on load"), std::string::npos) << log;
+    }
 }
 
 TEST_F(TempBridges, TheBattalionsPartnersBuildAndReleaseThroughTheWorldsManager)

@@ -317,15 +317,26 @@ int32_t CTempBridgeMgr::Load(CSaveStream& stream)
     stream.ReadMarker();
     if (stream.Failed())
         return 1;
-    // A bridge whose ends are no numbers cannot stand anywhere: the save is damaged, and nothing
-    // is built, so that no builder keeps the number of a slot left empty.
+    // A bridge whose ends are no numbers, or lie further apart than any river is wide, cannot
+    // stand anywhere: the save is damaged, and nothing is built, so that no builder keeps the
+    // number of a slot left empty.
     for (const TSaved& bridge : saved)
+    {
         if (!Finite(bridge.start) || !Finite(bridge.end))
         {
             LogBridge("Temporary bridge %d is refused on load: its ends (%g, %g) and (%g, %g) are no numbers\n",
                       bridge.slot, bridge.start.x, bridge.start.y, bridge.end.x, bridge.end.y);
             return 1;
         }
+        const float length = std::hypot(bridge.end.x - bridge.start.x, bridge.end.y - bridge.start.y);
+        if (!(length <= kLongestSavedBridge))
+        {
+            LogBridge("Temporary bridge %d is refused on load: its ends (%g, %g) and (%g, %g) are %g apart, longer "
+                      "than any bridge\n",
+                      bridge.slot, bridge.start.x, bridge.start.y, bridge.end.x, bridge.end.y, length);
+            return 1;
+        }
+    }
     for (std::unique_ptr<TTempBridge>& bridge : m_slots)
         if (bridge)
             KillModels(*bridge);

@@ -54,6 +54,9 @@ public:
     static constexpr int32_t kPreviewModels = 20;
     // How much longer than the preview's longest bridge an ordered bridge may be.
     static constexpr float kLengthTolerance = 5.0f;
+    // The longest saved bridge a load builds again: longer than any river is wide, so a length
+    // beyond it is damage, not a bridge saved under other limits.
+    static constexpr float kLongestSavedBridge = 2000.0f;
     static constexpr float kPreviewAlphaValid = 1.0f;
     static constexpr float kPreviewAlphaInvalid = 0.5f;
 
