@@ -3,9 +3,9 @@
 // script Tests/Fixtures/Input/NightLaunch.txt: both air groups are aimed from the airfield's panel
 // and left with no launch armed, as after a flight; at 19:57 group 1's daily launch (05:00) is
 // switched on, and the night passes at x150. The pictures are read back: group 1 waits on the
-// runway through the night, counting down to 05:00 with the airfield's bombs untouched, and flies out
-// after 05:00 the next morning; group 2, whose daily launch stays off, never takes off. The
-// header's clock shows that the pictures stand on either side of the morning's 05:00.
+// runway through the night, counting down to 05:00 with the airfield's bombs untouched, and
+// flies out after 05:00 the next morning; group 2, whose daily launch stays off, never takes off.
+// The header's clock shows that the pictures stand on either side of the morning's 05:00.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
