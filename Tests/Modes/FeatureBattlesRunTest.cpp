@@ -76,6 +76,15 @@ bool ShowsBridgeBlown(const std::string& line, const std::string&)
     return FeatureHourLine(line) && FeatureSumAfter(line, " bridges blown ") > 0;
 }
 
+// A bridge brought back into use: the hour line's count of bridges repaired, after the blown ones.
+bool ShowsBridgeRepaired(const std::string& line, const std::string&)
+{
+    const size_t at = line.find(" bridges blown ");
+    unsigned blown = 0, repaired = 0;
+    return FeatureHourLine(line) && at != std::string::npos &&
+           std::sscanf(line.c_str() + at, " bridges blown %u repaired %u", &blown, &repaired) == 2 && repaired > 0;
+}
+
 bool ShowsMineHit(const std::string& line, const std::string&)
 {
     return FeatureHourLine(line) && FeatureSumAfter(line, " mine hits ") > 0;
@@ -107,13 +116,15 @@ bool ShowsAxisWinning(const std::string& line, const std::string&)
     return line.rfind("battle ends ", 0) == 0 && line.find(": winner Axis ") != std::string::npos;
 }
 
-// Grouped by battle; each battle runs for the most hours its rows name.
+// Grouped by battle; each battle runs for the most hours its rows name. A temporary bridge and a
+// bunker blown have no row: the computer's side never gives those orders, only a player does.
 constexpr TFeatureRow kFeatureRows[] = {
     {"supply deliveries", "14_DriveToThePort.bat", 1, ShowsDeliveries},
     {"a unit running dry", "14_DriveToThePort.bat", 1, ShowsDryUnit},
     {"garrisons", "14_DriveToThePort.bat", 1, ShowsGarrisons},
     {"an air raid", "13_AlternativePlan.bat", 1, ShowsAirRaid},
     {"a depot changing hands", "07_CentralThrust.bat", 3, ShowsDepotTaken},
+    {"a bridge repaired", "08_SouthernThrust.bat", 2, ShowsBridgeRepaired},
     {"a bridge blown", "09_TheRiverLine.bat", 4, ShowsBridgeBlown},
     {"a minefield hit", "09_TheRiverLine.bat", 1, ShowsMineHit},
     {"weather changes", "09_TheRiverLine.bat", 4, ShowsWeatherChange},

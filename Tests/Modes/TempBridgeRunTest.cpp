@@ -27,7 +27,7 @@ constexpr float kFarBankX = 206860.0f;
 constexpr float kDivisionX = 167676.0f, kDivisionY = 350684.0f;
 constexpr float kFirstPointX = 165300.0f;
 
-// The count on an hour line after `label` (" temp bridges ", " explorers out "), or -1.
+// The count on an hour line after `label` (" temp bridges ", " laid ", " explorers out "), or -1.
 int CountAfter(const std::string& line, const std::string& label)
 {
     const size_t at = line.find(label);
@@ -73,12 +73,15 @@ TEST_F(SpearheadNorthOrdersRun, PioneersBridgeTheVelbachAndCrossIt)
     ASSERT_EQ(Run().exitCode, 0) << Run().err;
     EXPECT_NE(Run().out.find("I Pionier Battalion Haldenbach BUILD_BRIDGE: submitted"), std::string::npos) << Run().out;
 
-    // No bridge before the pioneers' hour of work, one standing after it.
+    // No bridge before the pioneers' hour of work, one standing after it, laid in that hour alone.
     const std::vector<std::string> hours = Hours();
     ASSERT_EQ(hours.size(), 3u) << Run().out;
-    EXPECT_EQ(CountAfter(hours[0], " temp bridges "), 0) << hours[0];
-    EXPECT_EQ(CountAfter(hours[1], " temp bridges "), 1) << hours[1];
-    EXPECT_EQ(CountAfter(hours[2], " temp bridges "), 1) << hours[2];
+    const int standing[] = {0, 1, 1}, laid[] = {0, 1, 0};
+    for (size_t hour = 0; hour < hours.size(); ++hour)
+    {
+        EXPECT_EQ(CountAfter(hours[hour], " temp bridges "), standing[hour]) << hours[hour];
+        EXPECT_EQ(CountAfter(hours[hour], " laid "), laid[hour]) << hours[hour];
+    }
     const std::vector<std::string> units = TestSupport::LinesStarting(Run().out, "unit " + std::string(kPioneers));
     ASSERT_EQ(units.size(), 1u) << Run().out;
     float x = 0.0f, y = 0.0f;

@@ -579,7 +579,12 @@ void CBattleView::PrintTempBridges()
     for (size_t slot = 0; slot < bridges->SlotCount(); ++slot)
         if (bridges->Bridge(static_cast<int32_t>(slot)))
             ++standing;
-    std::printf(" temp bridges %zu", standing);
+    // The bridges laid in the hour, also those taken up again before its end; counted from the
+    // program's start like the structures, so a loaded game prints the hour's share alike.
+    static uint32_t printedLaid = 0;
+    const uint32_t laid = StructureTally().tempBridgesLaid;
+    std::printf(" temp bridges %zu laid %u", standing, laid - printedLaid);
+    printedLaid = laid;
 }
 
 void CBattleView::PrintExplorers()

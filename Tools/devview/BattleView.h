@@ -3,7 +3,8 @@
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, the synchronisation checksum of every
 // entity in list order and the count of entities (then battles, cells, shots, supplies, the depots
-// each side holds, the temporary bridges standing, and each side's men lost in the hour),
+// each side holds, the temporary bridges standing and laid in the hour, and each side's men lost
+// in the hour),
 // and one line when the battle ends (how, the winner, the result and the balance). Scripted orders
 // (see BattleOrders.h) are submitted through the game when their tick comes, each with a line
 // saying so; with the tick trace every tick prints its number and checksum. The lines depend only
@@ -167,7 +168,7 @@ private:
     static void PrintComputer();
     // --passive-computer on the running world's strategic brain.
     void ApplyPassiveComputer() const;
-    // The hour line's count of temporary bridges standing.
+    // The hour line's count of temporary bridges standing, and of those laid in the hour.
     static void PrintTempBridges();
     // " explorers out N" and where each explorer in play stands.
     static void PrintExplorers();

@@ -1,4 +1,7 @@
-// The southern third of the front: the Axis drives at Graufelden and the British line.
+// The southern third of the front: the Axis drives at Graufelden and the British line. The
+// Kaltenmarch pioneers are posted at Lisonne Bridge 6, far behind the Axis line: with no enemy
+// near, the crossing is the work their orders find, blown while it stands and repaired once it
+// is down.
 {
     .NAME		 "Southern Thrust"
     .AUTHOR		 "Quenvar"
@@ -492,7 +495,7 @@
                             .NAME		 "II Pioneer Battalion Kaltenmarch"
                             .SHORT		 "II/GRKalt"
                             .UNIT		 "Batallion_Engineer_GER"
-                            .POS		 ( 231933.6 30957.0 )
+                            .POS		 ( 267500.0 46000.0 )
                             .ANGLE		 180.000000
                         }
                         {

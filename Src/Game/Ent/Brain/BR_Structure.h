@@ -3,8 +3,8 @@
 // engineer goes off at its firing time; the structure then falls (its explosions land on points
 // drawn from the game time, so every peer sees the same), and engineers' repair work (the game
 // entity's integrity against its maximum) brings it back. The kinds add what a fall and a repair
-// do to the world. It also keeps the battle's tally of structures blown and repaired and of
-// mine hits, which the developer views print. Game thread only.
+// do to the world. It also keeps the battle's tally of structures blown and repaired, of mine hits
+// and of temporary bridges laid, which the developer views print. Game thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-// How many bridges and bunkers fell and were repaired, and how many mine hits were fired, since
-// the program started.
+// How many bridges and bunkers fell and were repaired, how many mine hits were fired and how many
+// temporary bridges engineers laid, since the program started.
 struct TStructureTally
 {
     uint32_t bridgesBlown = 0;
@@ -23,6 +23,7 @@ struct TStructureTally
     uint32_t bunkersBlown = 0;
     uint32_t bunkersRepaired = 0;
     uint32_t mineHits = 0;
+    uint32_t tempBridgesLaid = 0;
 };
 
 TStructureTally& StructureTally();
