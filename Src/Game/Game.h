@@ -103,6 +103,11 @@ public:
     void SendSyncCheck();
     // The short synchronisation sum over the battle world's entities, in list order.
     uint32_t WorldChecksum() const;
+    // Writes the hour line to the game's log (standard error when no log file is open):
+    // "CGame: hour N at tick T (HH:MM) checksum XXXXXXXX", N the whole game hours since the
+    // battle's start. The tick that completes an hour writes it, so every peer of an online game
+    // and every replay of its recording write the same lines.
+    void LogHour() const;
 
     // Draws the battle's graphic world on `device` (kept by the caller for the game's life) in
     // place of a device of the game's own: the benchmarks measure the frame on a device that
