@@ -26,6 +26,7 @@
 #include "Interface/ItfManager.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,8 @@ CGame* g_pGame = nullptr;
 
 namespace
 {
+constexpr float kSecondsPerHour = 3600.0f;
+
 // One line of --log-orders: the command, the unit and where it stands as the order reaches it,
 // and the order's point.
 // The side of the entity with an id, -1 when there is none: whose orders it takes.
@@ -369,6 +372,7 @@ void CGame::Tick(float now)
 {
     const TPerfScope meter(PERF_TICK);
     const TPerfTickFlags tickFlags;
+    const float timeBefore = m_gameTime;
     if (m_speed)
         m_speed->Step(m_gameTime, static_cast<int32_t>(m_frameRealMs));
     m_lastStep = (m_speed ? m_speed->Factor() : 1.0f) * kTickSeconds;
@@ -397,6 +401,16 @@ void CGame::Tick(float now)
     }
     if (m_setup.net.checkSync != SYNC_NO)
         SendSyncCheck();
+    if (std::floor(m_gameTime / kSecondsPerHour) > std::floor(timeBefore / kSecondsPerHour))
+        LogHour();
+}
+
+void CGame::LogHour() const
+{
+    char time[8];
+    m_date.TimeText(time, sizeof time);
+    std::fprintf(LogFile() ? LogFile() : stderr, "CGame: hour %.0f at tick %u (%s) checksum %08x\n",
+                 static_cast<double>(std::floor(m_gameTime / kSecondsPerHour)), m_tick, time, WorldChecksum());
 }
 
 void CGame::ExecuteOrders()

@@ -103,6 +103,11 @@ public:
     void SendSyncCheck();
     // The short synchronisation sum over the battle world's entities, in list order.
     uint32_t WorldChecksum() const;
+    // Writes the hour line to the game's log (standard error when no log file is open):
+    // "CGame: hour N at tick T (HH:MM) checksum XXXXXXXX", N the whole game hours since the
+    // battle's start. The tick that completes an hour writes it, so every peer of an online game
+    // and every replay of its recording write the same lines.
+    void LogHour() const;
 
     // Draws the battle's graphic world on `device` (kept by the caller for the game's life) in
     // place of a device of the game's own: the benchmarks measure the frame on a device that
@@ -243,9 +248,10 @@ struct TSavedGameRow
 // "%4d-%2d-%2d  %2d:%2d:%2d  (%s %s)  %s": the date and time padded with blanks, then the battle
 // and side in parentheses and the save's name.
 std::string FormatSavedGameRow(const TSavedGameRow& row);
-// The rows of every SAVED_GAMES/*.DAT, in the order the folder yields them; a file whose header
-// cannot be read still gets a row, with no battle and the side "<INVALID>". With `files`, each
-// row's file name (".DAT" included) goes there at the same index.
+// The rows of every SAVED_GAMES/*.DAT, the game written last first (games written in the same
+// second by their file names); a file whose header cannot be read still gets a row, with no
+// battle and the side "<INVALID>". With `files`, each row's file name (".DAT" included) goes
+// there at the same index. The load screens show this order and the quick start loads its first.
 void ListSavedGames(std::vector<std::string>& rows, std::vector<std::string>* files = nullptr);
 
 // The tag and version that end a saved game of this version of the game, "VMCO" and 1; a file that

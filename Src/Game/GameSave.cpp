@@ -20,6 +20,7 @@
 #include "Graphics/World/VisualizationMgr.h"
 #include "Platform/LooseFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -321,16 +322,36 @@ void ListSavedGames(std::vector<std::string>& rows, std::vector<std::string>* fi
     rows.clear();
     if (files)
         files->clear();
+    struct TFound
+    {
+        std::string file;
+        std::chrono::sys_seconds written; // whole seconds, as the row shows them
+    };
+    std::vector<TFound> found;
     std::error_code ec;
     const fs::path folder = Platform::ResolveLoosePath("SAVED_GAMES");
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
     {
-        const std::string file = it->path().filename().string();
+        std::string file = it->path().filename().string();
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".DAT") != 0 || !it->is_regular_file(ec))
             continue;
+        // A file whose time cannot be read counts as the oldest, written at the clock's start.
+        std::error_code timeError;
+        const fs::file_time_type written = it->last_write_time(timeError);
+        std::chrono::sys_seconds when{};
+        if (!timeError)
+            when = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written));
+        found.push_back({std::move(file), when});
+    }
+    // The order of the folder's search differs between systems and folders: the rows stand by
+    // their time, as the rows show it, and games written in one second by name.
+    std::sort(found.begin(), found.end(),
+              [](const TFound& a, const TFound& b)
+              { return a.written != b.written ? a.written > b.written : a.file < b.file; });
+    for (const TFound& entry : found)
+    {
         TSavedGameRow row;
-        const auto written = std::chrono::file_clock::to_sys(it->last_write_time(ec));
-        const std::time_t seconds = std::chrono::system_clock::to_time_t(written);
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(entry.written);
         std::tm calendar{};
         gmtime_r(&seconds, &calendar);
         row.year = calendar.tm_year + 1900;
@@ -341,7 +362,7 @@ void ListSavedGames(std::vector<std::string>& rows, std::vector<std::string>* fi
         row.second = calendar.tm_sec;
         CSaveStream stream;
         // A file that cannot be read still gets its row, without a battle and with no side.
-        if (stream.OpenRead(file.c_str()) == 0 && !stream.Failed())
+        if (stream.OpenRead(entry.file.c_str()) == 0 && !stream.Failed())
         {
             row.battle = UpToDot(stream.text);
             row.side = SideText(stream.side);
@@ -349,9 +370,9 @@ void ListSavedGames(std::vector<std::string>& rows, std::vector<std::string>* fi
         else
             row.side = SideText(-1);
         stream.Close();
-        row.name = UpToDot(file);
+        row.name = UpToDot(entry.file);
         rows.push_back(FormatSavedGameRow(row));
         if (files)
-            files->push_back(file);
+            files->push_back(entry.file);
     }
 }

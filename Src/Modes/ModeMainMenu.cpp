@@ -11,13 +11,10 @@
 #include "Modes/ModeGame.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
-#include "Platform/LooseFiles.h"
 #include "Sound/SoundMgr.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace
@@ -72,29 +69,13 @@ bool FindMenuAction(int32_t command, EMenuAction& action)
     return false;
 }
 
-// The file (".DAT" included) of the saved game written last; empty without saved games. A file
-// whose time cannot be read counts as the oldest.
-std::string NewestSavedGame()
+// The file (".DAT" included) of the first saved game the load screens list; empty without saved
+// games.
+std::string FirstListedSavedGame()
 {
-    namespace fs = std::filesystem;
     std::vector<std::string> rows, files;
     ListSavedGames(rows, &files);
-    const fs::path folder = Platform::ResolveLoosePath("SAVED_GAMES");
-    std::string newest;
-    fs::file_time_type newestTime = fs::file_time_type::min();
-    for (const std::string& file : files)
-    {
-        std::error_code ec;
-        fs::file_time_type written = fs::last_write_time(folder / file, ec);
-        if (ec)
-            written = fs::file_time_type::min();
-        if (newest.empty() || written > newestTime)
-        {
-            newest = file;
-            newestTime = written;
-        }
-    }
-    return newest;
+    return files.empty() ? std::string() : files.front();
 }
 } // namespace
 
@@ -133,7 +114,7 @@ bool CModeMainMenu::SetUpQuickStart()
     CItfElem* quickStart = Screen().FindElem(kQuickStartItem);
     if (!quickStart)
         return false;
-    m_quickStartGame = NewestSavedGame();
+    m_quickStartGame = FirstListedSavedGame();
     if (m_quickStartGame.empty())
     {
         // Left in view but dimmed, and its button no longer sends its command.

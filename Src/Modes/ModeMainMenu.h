@@ -2,7 +2,8 @@
 // reached. Entering it plays the music "WAR" when none plays, stops any network session, shows
 // the version and build at the bottom right and dims the quick start when there is no saved
 // game. The screen's commands set the game type and switch modes (the quick start has the game
-// mode load the saved game written last); EXIT and BACK end the program.
+// mode load the first saved game the load screen lists, the one written last); EXIT and BACK end
+// the program.
 #pragma once
 
 #include "Graphics/DrawBlocks.h"
@@ -31,20 +32,20 @@ public:
     static constexpr int32_t kVersionLayer = 100;
     static constexpr uint32_t kVersionColour = 0xC8C8C8C8u;
 
-    // The file of the saved game the quick start loads, the one written last; empty without
-    // saved games.
+    // The file of the saved game the quick start loads, the first the load screen lists; empty
+    // without saved games.
     const std::string& QuickStartGame() const { return m_quickStartGame; }
     const CV2D_Text* VersionText() const { return m_version.get(); }
 
 private:
     void ShowVersion();
-    // Dims and disables the quick start without saved games, else keeps the newest one; false
+    // Dims and disables the quick start without saved games, else keeps the first listed; false
     // when the screen has no quick start item.
     bool SetUpQuickStart();
     // Multiplayer as the creating (1) or joining (2) player: the battle selection once the
     // player's data was entered, else the player-name screen first.
     void PlayMultiplayer(int32_t gameType);
-    // The quick start: the newest saved game loaded by the game mode on a local session, or the
+    // The quick start: the first listed saved game loaded by the game mode on a local session, or the
     // load error's window when it cannot be loaded.
     void LoadQuickStartGame();
 

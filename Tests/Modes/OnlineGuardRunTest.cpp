@@ -1,8 +1,9 @@
 // Online games that replay what was played and check that both players play alike. Two players
-// meet through the menus on the second battle, the creator recording and placing a garrison in
-// the briefing: the server compares their worlds every turn (the shipped set-up checks the
-// synchronisation) and finds them alike, and the game program replaying the recording passes the
-// same ticks with every unit where it stood, the garrison among them. A joiner that breaks every
+// meet through the menus on the second battle, both recording and the creator placing a garrison
+// in the briefing: the server compares their worlds every turn (the shipped set-up checks the
+// synchronisation) and finds them alike, both write the same world checksum at the first game
+// hour, and the game program replaying either player's recording passes the same ticks with every
+// unit where it stood, the garrison among them, and writes that hour's checksum too. A joiner that breaks every
 // rule (it asks for side 7, moves the creator's battalion, drops paratroopers its airfield lacks,
 // floods the map with garrisons, gives every unit of the battle a move order and ends with a frame
 // that overruns its message) leaves the creator's world as the rules allow, each change and each
@@ -379,7 +380,8 @@ TEST(OnlineRun, AGameMetThroughTheMenusIsCheckedEveryTurnAndItsRecordingReplaysI
     const int serverPort = server.Port();
     ASSERT_GT(serverPort, 0) << server.Finish();
     TTwoPlayers players;
-    WriteShippedSetupWith(players.creatorFolder, {{"RECORDER_MODE", "RECORDING"}, {"ORDERS_FILE", "\"Menus.DAT\""}});
+    for (const TestSupport::CTempFolder* folder : {&players.creatorFolder, &players.joinerFolder})
+        WriteShippedSetupWith(*folder, {{"RECORDER_MODE", "RECORDING"}, {"ORDERS_FILE", "\"Menus.DAT\""}});
     ASSERT_FALSE(HasFatalFailure());
     const std::string scripts = TestSupport::SourceDir() + "/Tests/Fixtures/Input/";
     const std::string options =
@@ -395,6 +397,12 @@ TEST(OnlineRun, AGameMetThroughTheMenusIsCheckedEveryTurnAndItsRecordingReplaysI
     EXPECT_GT(checked.last, 200) << log.substr(0, 4000);
     EXPECT_TRUE(checked.everyTurn) << log.substr(0, 4000);
     EXPECT_EQ(log.find("sync lost"), std::string::npos) << log.substr(0, 4000);
+    // The battle ran at the speed chosen in the battle selection, past its first game hour, and
+    // both players ended that hour with the same world.
+    const std::vector<std::string> hours = TestSupport::LinesStarting(players.creator.err, "CGame: hour ");
+    ASSERT_FALSE(hours.empty()) << players.creator.err;
+    EXPECT_EQ(hours.front().rfind("CGame: hour 1 at tick 360 (08:00) checksum ", 0), 0u) << hours.front();
+    EXPECT_EQ(TestSupport::LinesStarting(players.joiner.err, "CGame: hour "), hours) << players.joiner.err;
 
     const std::vector<TestSupport::TUnitsReport> played = TestSupport::ReadUnitsReports(players.creator.out);
     ASSERT_FALSE(played.empty()) << players.creator.out;
@@ -405,31 +413,39 @@ TEST(OnlineRun, AGameMetThroughTheMenusIsCheckedEveryTurnAndItsRecordingReplaysI
                                     TestSupport::GroundDistance(unit, 192886.0f, 207169.0f) < 100.0f);
     EXPECT_TRUE(garrisoned) << players.creator.out;
 
-    WriteShippedSetupWith(players.creatorFolder, {{"RECORDER_MODE", "REPLAYING"}, {"ORDERS_FILE", "\"Menus.DAT\""}});
-    const TestSupport::TProgramRun replay = TestSupport::RunInstalledProgram(
-        "velmarra", players.creatorFolder.Path(),
-        "--headless --log-input --log-units --quit-after-frames 3000 --input-script '" + scripts + "RecordReplay.txt'");
-    ASSERT_EQ(replay.exitCode, 0) << replay.err << replay.out;
-    EXPECT_NE(replay.out.find("replay: Replaying file: Menus.DAT"), std::string::npos) << replay.out;
-    const std::vector<TestSupport::TUnitsReport> replayed = TestSupport::ReadUnitsReports(replay.out);
-    int compared = 0;
-    for (const TestSupport::TUnitsReport& first : played)
-        for (const TestSupport::TUnitsReport& again : replayed)
-        {
-            if (again.tick != first.tick)
-                continue;
-            SCOPED_TRACE(first.tick);
-            ++compared;
-            ASSERT_EQ(again.units.size(), first.units.size());
-            for (size_t i = 0; i < first.units.size(); ++i)
+    // Each player's recording replays in its own folder, both at once.
+    for (const TestSupport::CTempFolder* folder : {&players.creatorFolder, &players.joinerFolder})
+        WriteShippedSetupWith(*folder, {{"RECORDER_MODE", "REPLAYING"}, {"ORDERS_FILE", "\"Menus.DAT\""}});
+    const std::string replaying =
+        "--headless --log-input --log-units --quit-after-frames 3000 --input-script '" + scripts + "RecordReplay.txt'";
+    players.Run("velmarra", replaying, replaying);
+    for (const TestSupport::TProgramRun* replay : {&players.creator, &players.joiner})
+    {
+        SCOPED_TRACE(replay == &players.creator ? "the creator's recording" : "the joiner's recording");
+        ASSERT_EQ(replay->exitCode, 0) << replay->err << replay->out;
+        EXPECT_NE(replay->out.find("replay: Replaying file: Menus.DAT"), std::string::npos) << replay->out;
+        // The replay passes the played hours with the played world.
+        EXPECT_EQ(TestSupport::LinesStarting(replay->err, "CGame: hour "), hours) << replay->err;
+        const std::vector<TestSupport::TUnitsReport> replayed = TestSupport::ReadUnitsReports(replay->out);
+        int compared = 0;
+        for (const TestSupport::TUnitsReport& first : played)
+            for (const TestSupport::TUnitsReport& again : replayed)
             {
-                EXPECT_EQ(again.units[i].name, first.units[i].name);
-                EXPECT_EQ(again.units[i].x, first.units[i].x) << first.units[i].name;
-                EXPECT_EQ(again.units[i].y, first.units[i].y) << first.units[i].name;
-                EXPECT_EQ(again.units[i].men, first.units[i].men) << first.units[i].name;
+                if (again.tick != first.tick)
+                    continue;
+                SCOPED_TRACE(first.tick);
+                ++compared;
+                ASSERT_EQ(again.units.size(), first.units.size());
+                for (size_t i = 0; i < first.units.size(); ++i)
+                {
+                    EXPECT_EQ(again.units[i].name, first.units[i].name);
+                    EXPECT_EQ(again.units[i].x, first.units[i].x) << first.units[i].name;
+                    EXPECT_EQ(again.units[i].y, first.units[i].y) << first.units[i].name;
+                    EXPECT_EQ(again.units[i].men, first.units[i].men) << first.units[i].name;
+                }
             }
-        }
-    EXPECT_GT(compared, 50) << "the replay passed too few of the played ticks";
+        EXPECT_GT(compared, 50) << "the replay passed too few of the played ticks";
+    }
 }
 } // namespace
 
