@@ -68,11 +68,19 @@ TEST(OnlineRun, TwoViewersPlayTwoHoursOfTheWholeMapBattleInStepWhileTheirArmiesF
     const TSoakSides cellsFirst = SoakSidesOf(lines[0], "cells");
     ASSERT_NE(cellsFirst.allies, -1) << hours;
     EXPECT_NE(SoakSidesOf(lines[1], "cells").allies, cellsFirst.allies) << hours;
-    // They fought: by the second hour each side has fired and lost men.
+    // They fought: each side has fired by the end (the shots count up) and lost men in one of the
+    // hours (each line gives the men lost in its hour).
     const TSoakSides shots = SoakSidesOf(lines[1], "shots");
-    const TSoakSides lost = SoakSidesOf(lines[1], "lost");
     EXPECT_GT(shots.allies, 0) << hours;
     EXPECT_GT(shots.axis, 0) << hours;
+    TSoakSides lost{0, 0};
+    for (const std::string& line : lines)
+    {
+        const TSoakSides hour = SoakSidesOf(line, "lost");
+        ASSERT_NE(hour.axis, -1) << line;
+        lost.allies += hour.allies;
+        lost.axis += hour.axis;
+    }
     EXPECT_GT(lost.allies, 0) << hours;
     EXPECT_GT(lost.axis, 0) << hours;
     // The server compared every turn of the two hours, the fight's among them, and found the
