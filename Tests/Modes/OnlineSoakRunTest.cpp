@@ -1,10 +1,11 @@
 // The online soak: two developer viewers play two hours of the whole-map battle at the top speed
 // through the game server, each side on its scripted orders. Their armies march and meet in the
-// fog, and both sides fire and lose men; through the fight both players end every hour alike, and
-// the server compared every turn and lost no synchronisation. scripts/soak plays a game day of
-// the same battle.
+// fog, and both sides fire and lose men; through the fight both players end every hour alike and
+// with the same units and men, and the server compared every turn and lost no synchronisation.
+// scripts/soak plays a game day of the same battle.
 #include "OnlineRunSupport.h"
 #include "TestSupport.h"
+#include "UnitsReport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(OnlineRun, TwoViewersPlayTwoHoursOfTheWholeMapBattleInStepWhileTheirArmiesF
     const int serverPort = server.Port();
     ASSERT_GT(serverPort, 0) << server.Finish();
     const std::string battle = "--view battle --headless --quit-after-frames 1 --battle 05_TheBattle.bat "
-                               "--game-hours 2 --particles off --server-port " +
+                               "--game-hours 2 --particles off --log-units --server-port " +
                                std::to_string(serverPort);
     TTwoPlayers players;
     players.Run("velmarra-devview", battle + " --online create --orders DATA/DEV/05_TheBattle_AlliedOrders.txt",
@@ -83,6 +84,24 @@ TEST(OnlineRun, TwoViewersPlayTwoHoursOfTheWholeMapBattleInStepWhileTheirArmiesF
     }
     EXPECT_GT(lost.allies, 0) << hours;
     EXPECT_GT(lost.axis, 0) << hours;
+    // The players end with the same units: each where the other has it, with the men the fight
+    // left it (the men are in no turn's checksum).
+    const std::vector<TestSupport::TUnitsReport> created = TestSupport::ReadUnitsReports(players.creator.out);
+    const std::vector<TestSupport::TUnitsReport> joined = TestSupport::ReadUnitsReports(players.joiner.out);
+    ASSERT_FALSE(created.empty()) << players.creator.out;
+    ASSERT_FALSE(joined.empty()) << players.joiner.out;
+    const TestSupport::TUnitsReport& createdEnd = created.back();
+    const TestSupport::TUnitsReport& joinedEnd = joined.back();
+    EXPECT_EQ(joinedEnd.tick, createdEnd.tick);
+    ASSERT_EQ(joinedEnd.units.size(), createdEnd.units.size());
+    for (size_t i = 0; i < createdEnd.units.size(); ++i)
+    {
+        const TestSupport::TReportedUnit& unit = createdEnd.units[i];
+        EXPECT_EQ(joinedEnd.units[i].name, unit.name);
+        EXPECT_EQ(joinedEnd.units[i].x, unit.x) << unit.name;
+        EXPECT_EQ(joinedEnd.units[i].y, unit.y) << unit.name;
+        EXPECT_EQ(joinedEnd.units[i].men, unit.men) << unit.name;
+    }
     // The server compared every turn of the two hours, the fight's among them, and found the
     // worlds alike.
     const TCompared compared = ComparedTurns(log);
