@@ -7,11 +7,8 @@
 // rule (it asks for side 7, moves the creator's battalion, drops paratroopers its airfield lacks,
 // floods the map with garrisons, gives every unit of the battle a move order and ends with a frame
 // that overruns its message) leaves the creator's world as the rules allow, each change and each
-// order for an Allied unit refused with its reason, while its own units march. Two developer viewers
-// play two hours of the whole-map battle at the top speed through the server, each side on its
-// scripted orders: the armies march, both players end every hour alike, and the server compared
-// every turn and lost none. Two games whose worlds differ both show the lost-synchronisation
-// window.
+// order for an Allied unit refused with its reason, while its own units march. Two games whose
+// worlds differ both show the lost-synchronisation window.
 #include "Base/ByteBuffer.h"
 #include "Base/ProgramVersion.h"
 #include "Net/NetFrame.h"
@@ -27,18 +24,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace
 {
+using OnlineRunSupport::ComparedTurns;
 using OnlineRunSupport::CServerRun;
 using OnlineRunSupport::Joined;
+using OnlineRunSupport::TCompared;
 using OnlineRunSupport::TTwoPlayers;
 
 // The shipped developer set-up with each key's value replaced, as `folder`'s loose copy.
@@ -49,28 +46,6 @@ void WriteShippedSetupWith(const TestSupport::CTempFolder& folder,
     for (const auto& [key, value] : values)
         TestSupport::SetDtbValue(setup, key, value);
     folder.Write("DATA/SETUP/SetupDev.DTB", setup);
-}
-
-// The highest turn the server's log says it compared in room 1, and whether it compared every
-// turn from the first up to it.
-struct TCompared
-{
-    long last = 0;
-    bool everyTurn = true;
-};
-
-TCompared ComparedTurns(const std::string& log)
-{
-    TCompared compared;
-    const std::regex line("room 1 turn ([0-9]+) compared");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-    {
-        const long turn = std::atol((*it)[1].str().c_str());
-        if (turn != compared.last + 1)
-            compared.everyTurn = false;
-        compared.last = turn;
-    }
-    return compared;
 }
 
 // A joining player that breaks the rules, speaking the protocol itself on its own thread: it
@@ -446,48 +421,6 @@ TEST(OnlineRun, AGameMetThroughTheMenusIsCheckedEveryTurnAndItsRecordingReplaysI
             }
         EXPECT_GT(compared, 50) << "the replay passed too few of the played ticks";
     }
-}
-} // namespace
-
-namespace
-{
-// The Allied cells of the domination grid an hour line gives; -1 when it gives none.
-long AlliedCells(const std::string& hour)
-{
-    const std::string key = " cells allies ";
-    const size_t at = hour.find(key);
-    return at == std::string::npos ? -1 : std::atol(hour.c_str() + at + key.size());
-}
-
-TEST(OnlineRun, TwoViewersPlayTwoHoursOfTheWholeMapBattleInStepEachOnItsOrders)
-{
-    CServerRun server;
-    const int serverPort = server.Port();
-    ASSERT_GT(serverPort, 0) << server.Finish();
-    const std::string battle = "--view battle --headless --quit-after-frames 1 --battle 05_TheBattle.bat "
-                               "--game-hours 2 --particles off --server-port " +
-                               std::to_string(serverPort);
-    TTwoPlayers players;
-    players.Run("velmarra-devview", battle + " --online create --orders DATA/DEV/05_TheBattle_AlliedOrders.txt",
-                battle + " --online join --orders DATA/DEV/05_TheBattle_AxisOrders.txt");
-    const std::string log = server.Finish();
-    ASSERT_EQ(players.creator.exitCode, 0) << players.creator.err << log.substr(0, 4000);
-    ASSERT_EQ(players.joiner.exitCode, 0) << players.joiner.err << log.substr(0, 4000);
-    const std::string hours = Joined(TestSupport::LinesStarting(players.creator.out, "hour "));
-    ASSERT_EQ(TestSupport::LinesStarting(players.creator.out, "hour ").size(), 2u) << players.creator.out;
-    ASSERT_NE(AlliedCells(hours), -1) << hours;
-    EXPECT_EQ(Joined(TestSupport::LinesStarting(players.joiner.out, "hour ")), hours) << players.joiner.out;
-    // Both sides' orders went out, and both sides fired.
-    EXPECT_FALSE(TestSupport::LinesStarting(players.creator.out, "order line ").empty()) << players.creator.out;
-    EXPECT_FALSE(TestSupport::LinesStarting(players.joiner.out, "order line ").empty()) << players.joiner.out;
-    // The armies marched: the ground each side holds moved between the hours.
-    const std::vector<std::string> lines = TestSupport::LinesStarting(players.creator.out, "hour ");
-    EXPECT_NE(AlliedCells(lines[0]), AlliedCells(lines[1])) << hours;
-    // The server compared every turn of the two hours and found the worlds alike.
-    const TCompared compared = ComparedTurns(log);
-    EXPECT_GE(compared.last, 18000) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
-    EXPECT_TRUE(compared.everyTurn);
-    EXPECT_EQ(log.find("sync lost"), std::string::npos);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,28 @@ private:
     bool m_ended = false;
     std::string m_log;
 };
+
+// The highest turn the server's log says it compared in room 1, and whether it compared every
+// turn from the first up to it.
+struct TCompared
+{
+    long last = 0;
+    bool everyTurn = true;
+};
+
+inline TCompared ComparedTurns(const std::string& log)
+{
+    TCompared compared;
+    const std::regex line("room 1 turn ([0-9]+) compared");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+    {
+        const long turn = std::atol((*it)[1].str().c_str());
+        if (turn != compared.last + 1)
+            compared.everyTurn = false;
+        compared.last = turn;
+    }
+    return compared;
+}
 
 inline std::string Joined(const std::vector<std::string>& lines)
 {
