@@ -97,18 +97,22 @@ TEST(NetPlayRun, APasswordedGameIsJoinedChattedInAndEndedByASilentServerBackToTh
         });
     // Once the joiner has pictured the chat line, the server falls silent; the creator's victory
     // screen, reached through the connection-lost window, is pictured within the ping time-out,
-    // one ping interval and a few frames.
+    // one ping interval and a few frames, and so is the joiner's.
     const bool chatted = NetPlayFileAppears(joinerFolder.Path() + "/OUTPUT/ChatAfter.png", 240);
     server.Signal(SIGSTOP);
     const auto stoppedAt = std::chrono::steady_clock::now();
     const bool lost = chatted && NetPlayFileAppears(creatorFolder.Path() + "/OUTPUT/Lost.png", 60);
     const double lostAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - stoppedAt).count();
+    // The server goes on only once the joiner, too, has met the time-out: a server going on
+    // before would pass it the creator's leaving.
+    const bool joinerLost = lost && NetPlayFileAppears(joinerFolder.Path() + "/OUTPUT/Lost.png", 60);
     server.Signal(SIGCONT);
     creatorThread.join();
     joinerThread.join();
     const std::string log = server.Finish();
     ASSERT_TRUE(chatted) << creator.out << creator.err << joiner.out << joiner.err << log;
     ASSERT_TRUE(lost) << creator.out << creator.err << log;
+    ASSERT_TRUE(joinerLost) << joiner.out << joiner.err << log;
     EXPECT_LT(lostAfter, 40.0);
     EXPECT_GT(lostAfter, 25.0) << "the game ended before the time-out: " << creator.out;
     ASSERT_EQ(creator.exitCode, 0) << creator.err << log;
