@@ -70,7 +70,8 @@ TEST(HeaderSwitchesRun, EverySwitchChangesWhatTheBattleShowsAndEachBoxShowsItsPi
     const std::string out = folder.Path() + "/OUTPUT/";
     std::filesystem::create_directories(out);
     // Each switch's pictures by the name the script gives them, with the pair of pictures taken
-    // without a click at the same camera.
+    // without a click at the same camera. The routes box has a run of its own (HeaderRoutesRun):
+    // no road inside this battle's playing area carries the Allies' supplies.
     const struct
     {
         const char* name;
