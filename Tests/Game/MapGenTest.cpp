@@ -62,18 +62,25 @@ TEST_F(MapGen, SameSeedGivesTheSameTilesAndAnotherSeedOthers)
     }
 }
 
+// The plan ground keeps to its 180-700 m hills; the ground's hill country rises above the 850 m
+// of hill cells in places; tiles share their edges.
 TEST_F(MapGen, HeightsStayInTheirRangeAndTilesShareTheirEdges)
 {
-    float low = 1e9f, high = -1e9f;
+    float low = 1e9f, high = -1e9f, planLow = 1e9f, planHigh = -1e9f;
     for (int32_t j = 0; j < CHeightField::kSide; ++j)
         for (int32_t i = 0; i < CHeightField::kSide; ++i)
         {
             low = std::min(low, field->At(i, j));
             high = std::max(high, field->At(i, j));
+            planLow = std::min(planLow, field->PlanAt(i, j));
+            planHigh = std::max(planHigh, field->PlanAt(i, j));
         }
+    EXPECT_GE(planLow, 1.0f);
+    EXPECT_LE(planHigh, 700.0f);
+    EXPECT_GT(planHigh, 600.0f);
     EXPECT_GE(low, 1.0f);
-    EXPECT_LE(high, 700.0f);
-    EXPECT_GT(high, 600.0f); // the hills reach up
+    EXPECT_GT(high, 850.0f); // the hill country reaches up
+    EXPECT_LT(high, 1300.0f);
     for (int32_t r = 0; r < 8; ++r)
         for (int32_t c = 0; c < 8; ++c)
             for (int32_t k = 0; k < CTerrainTile::kSamples; ++k)
@@ -102,14 +109,14 @@ TEST_F(MapGen, RiversHaveThreeNamedCoursesOfTheirWidths)
     EXPECT_LT(place.distance, 1.0f);
 }
 
-// Every 5 km of each course inside the map and away from the other rivers: the ground is level
-// 600 m either side of the centre line, the ground 1.5 km out stands 25 m or more above it, and
-// the channel falls from one cross-section to the next.
-TEST_F(MapGen, ChannelsAreLevelAcrossSunkBelowTheirValleysAndFallDownstream)
+// Every 5 km of each course inside the map and away from the other rivers: the channel is at
+// most two samples wide (the ground at the centre line lies below the valley floor), and from the first
+// sample out of the channel out to 1.5 km the valley floor stands level with the water, 20-50 m
+// above the bed.
+TEST_F(MapGen, ChannelsAreNarrowUnderAValleyFloorLevelWithTheirWater)
 {
     for (const CRiverCourse& river : plan->Rivers())
     {
-        float previous = 1e9f;
         int32_t sections = 0;
         for (float station = 3000.0f; station < river.Length() - 3000.0f; station += 5000.0f)
         {
@@ -126,13 +133,16 @@ TEST_F(MapGen, ChannelsAreLevelAcrossSunkBelowTheirValleysAndFallDownstream)
             if (nearOther)
                 continue;
             auto ground = [&](float offset) { return map->GroundHeightAt(at.x + nx * offset, at.y + ny * offset); };
-            const float centre = ground(0.0f);
-            for (float offset = -600.0f; offset <= 600.0f; offset += 25.0f)
-                ASSERT_NEAR(ground(offset), centre, 0.25f) << river.Name() << " at " << station << ", " << offset;
-            EXPECT_GE(ground(-1500.0f), centre + 25.0f) << river.Name() << " at " << station;
-            EXPECT_GE(ground(1500.0f), centre + 25.0f) << river.Name() << " at " << station;
-            EXPECT_LT(centre, previous) << river.Name() << " at " << station;
-            previous = centre;
+            const float bed = river.BedAt(station);
+            EXPECT_LT(ground(0.0f), std::min(ground(700.0f), ground(-700.0f))) << river.Name() << " at " << station;
+            for (float offset = 700.0f; offset <= 1500.0f; offset += 100.0f)
+                for (float side : {1.0f, -1.0f})
+                {
+                    EXPECT_GE(ground(side * offset), bed + 19.0f)
+                        << river.Name() << " at " << station << ", " << offset;
+                    EXPECT_LE(ground(side * offset), bed + 50.5f)
+                        << river.Name() << " at " << station << ", " << offset;
+                }
             ++sections;
         }
         EXPECT_GT(sections, 10) << river.Name();

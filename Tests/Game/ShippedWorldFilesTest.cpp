@@ -3,8 +3,8 @@
 // the reports run from 15 December 1944 to 31 January 1945, and a battle's reinforcements join
 // them from a battle file beside the pack; every day of every battle brings a report, and each
 // battle's reinforcements arrive while it lasts. The three named rivers load whole, cut every 250 m or
-// so and 180 to 300 m wide; the attribute map closes each along its channel, under its bridges
-// too, and the road network still crosses every river at its bridges.
+// so and 180 to 300 m wide but for their narrows of 160 m at the bridges; the attribute map closes each along its
+// channel, under its bridges too, and the road network still crosses every river at its bridges.
 #include "Base/DataFile.h"
 #include "Base/Date.h"
 #include "Base/NameTables.h"
@@ -229,6 +229,8 @@ TEST_F(ShippedWorldFiles, TheThreeNamedRiversLoadWholeEveryQuarterKilometre)
 {
     const std::vector<TRiverRecord> rivers = ShippedRiverRecords();
     ASSERT_EQ(rivers.size(), 3u);
+    CRoadNetwork roads;
+    ASSERT_EQ(roads.Load("Roads.DAT", nullptr), 0);
     const char* names[3] = {"Morvelle", "Lisonne", "Velbach"};
     for (size_t r = 0; r < 3; ++r)
     {
@@ -243,15 +245,25 @@ TEST_F(ShippedWorldFiles, TheThreeNamedRiversLoadWholeEveryQuarterKilometre)
             EXPECT_NEAR(built.centreLengths[j], 250.0f, 50.0f) << river.name << " section " << j;
             const float width = std::hypot(river.banks[2 * j].x - river.banks[2 * j + 1].x,
                                            river.banks[2 * j].y - river.banks[2 * j + 1].y);
-            EXPECT_GE(width, 179.0f) << river.name << " section " << j;
             EXPECT_LE(width, 301.0f) << river.name << " section " << j;
+            if (width >= 179.0f)
+                continue;
+            // Narrower only at the narrows about a bridge.
+            EXPECT_GE(width, 159.0f) << river.name << " section " << j;
+            float bridge = std::numeric_limits<float>::max();
+            for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
+                if (node->kind == ENT_BRIDGE_LIGHT || node->kind == ENT_BRIDGE_HEAVY)
+                    bridge = std::min(bridge, std::hypot(node->position.x - built.centreLine[j].x,
+                                                         node->position.y - built.centreLine[j].y));
+            EXPECT_LT(bridge, 1600.0f) << river.name << " section " << j << " is narrow away from a bridge";
         }
     }
 }
 
 // Along every river, a move straight across it from 500 m beyond one bank to 500 m beyond the
 // other meets a closed cell; the same holds at each bridge, where the roads cross on the road
-// graph: each bridge joins roads that reach both sides of its river.
+// graph: each bridge joins roads that reach both sides of its river, and the river is closed across
+// under it.
 TEST_F(ShippedWorldFiles, EachRiverIsClosedAlongItsChannelAndTheRoadsStillCrossAtItsBridges)
 {
     const std::vector<TRiverRecord> rivers = ShippedRiverRecords();
@@ -303,7 +315,12 @@ TEST_F(ShippedWorldFiles, EachRiverIsClosedAlongItsChannelAndTheRoadsStillCrossA
                 }
             }
         ASSERT_LT(best, 400.0f) << node->name.text << " stands on a river";
-        EXPECT_TRUE(attributes.grid.GetByteAt(at.x, at.y) & FL_NOTRANS) << node->name.text << ": closed under it";
+        // The river stays closed across under the bridge (only its road crosses).
+        const float reach = 0.5f * width + 500.0f;
+        EXPECT_FALSE(attributes.IsSegmentFree({at.x + across.x * reach, at.y + across.y * reach},
+                                              {at.x - across.x * reach, at.y - across.y * reach}, FL_NOTRANS, false,
+                                              nullptr))
+            << node->name.text << ": open across under it";
         bool firstBank = false, secondBank = false;
         for (const std::unique_ptr<TRoadEdge>& edge : roads.Edges())
         {

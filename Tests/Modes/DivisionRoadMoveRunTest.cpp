@@ -131,8 +131,9 @@ TEST(DivisionRoadMoveRun, APickedGroupSentByRoadLinesUpOnTheRoadOneBehindTheOthe
     const float ax = goalX - end[0]->x, ay = goalY - end[0]->y;
     const float bx = end[1]->x - end[0]->x, by = end[1]->y - end[0]->y;
     const float along = (ax * bx + ay * by) / (apart * apart);
+    // (The second may stand on the goal itself.)
     EXPECT_GT(along, 0.0f) << "the goal between the two";
-    EXPECT_LT(along, 1.0f) << "the goal between the two";
+    EXPECT_LE(along, 1.01f) << "the goal between the two";
     EXPECT_LT(std::fabs(ax * by - ay * bx) / apart, 0.25f * kSpacing) << "the goal in line with the two";
     ExpectPlaysAlikeAgain(run, arguments);
 }

@@ -41,7 +41,8 @@ std::string NetPlayModes(const std::string& out)
 
 // The battle's chat window, 460 x 132 pixels, stands 346 pixels above the foot of the screen,
 // 8 from its left; its output lines (18 pixels each) begin 6 pixels below its top, 8 right of its
-// left edge. Its dark ground covers the foggy map of the first battle's start.
+// left edge. Its dark ground covers the foggy map of the first battle's start, whose river valley
+// and woods there have dark patches of their own (about an eighth of the window's lines).
 struct TNetPlayChatWindow
 {
     explicit TNetPlayChatWindow(const TestSupport::TScreenshot& shot)
@@ -154,7 +155,7 @@ TEST(NetPlayRun, APasswordedGameIsJoinedChattedInAndEndedByASilentServerBackToTh
     ASSERT_TRUE(TestSupport::ReadScreenshot(joinerFolder.Path() + "/OUTPUT/ChatBefore.png", before));
     ASSERT_TRUE(TestSupport::ReadScreenshot(joinerFolder.Path() + "/OUTPUT/ChatAfter.png", after));
     const TNetPlayChatWindow hidden(before), shown(after);
-    EXPECT_LT(hidden.DarkGround(), 440 * 36 / 10) << "the window showed before any line";
+    EXPECT_LT(hidden.DarkGround(), 440 * 36 / 4) << "the window showed before any line";
     EXPECT_GT(shown.DarkGround(), 440 * 36 * 9 / 10) << "the line did not show the window";
     EXPECT_GT(shown.TextPixels(0, 1), 20) << "no first line";
     EXPECT_EQ(shown.TextPixels(1, 4), 0) << "a second line";

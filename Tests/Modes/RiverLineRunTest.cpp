@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -21,8 +22,11 @@ namespace
 // The computer stays passive: the scripted orders alone move the units.
 constexpr const char* kRiverRun = "--view battle --headless --quit-after-frames 1 --particles off --passive-computer "
                                   "--orders DATA/DEV/09_TheRiverLine_Orders.txt --game-hours 6 ";
-// Nobody gives orders: the Axis computer decides for its side (the player's Allies stand).
-constexpr const char* kComputerRun = "--view battle --headless --quit-after-frames 1 --particles off --game-hours 4 ";
+// Nobody gives orders: the Axis computer decides for its side (the player's Allies stand). The
+// Axis guard of Morvelle Bridge 10 marches on Moosbrecht by the road that turns square onto the
+// bridge and climbs out of the valley, and meets the Allies there in the fifth hour.
+constexpr const char* kComputerRun = "--view battle --headless --quit-after-frames 1 --particles off --game-hours 5 ";
+constexpr size_t kComputerHours = 5;
 constexpr const char* kStructuresKey = " bridges blown ";
 
 // What an hour line counts of the structures and the mines.
@@ -157,10 +161,10 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
     TestSupport::LinkRunFolderData(folder.Path());
     const std::string run = std::string(kComputerRun) + "--battle 09_TheRiverLine.bat";
     const TestSupport::TProgramRun first =
-        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 2 S.DAT");
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 1 S.DAT");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::vector<TStructureHour> hours = StructureHours(first.out);
-    ASSERT_EQ(hours.size(), 4u) << first.out;
+    ASSERT_EQ(hours.size(), kComputerHours) << first.out;
     unsigned worked = 0, mineHits = 0;
     for (const TStructureHour& hour : hours)
     {
@@ -174,7 +178,7 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
     EXPECT_NE(first.out.find(" SABOTAGE "), std::string::npos) << first.out;
     // The Axis units that the Allies shoot at shoot back, and the Allies lose men to them.
     const std::vector<TAxisFire> fire = AxisFire(first.out);
-    ASSERT_EQ(fire.size(), 4u) << first.out;
+    ASSERT_EQ(fire.size(), kComputerHours) << first.out;
     long long alliesLost = 0;
     for (const TAxisFire& hour : fire)
         alliesLost += hour.alliesLost;
@@ -185,13 +189,13 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(HourLines(second.out), HourLines(first.out));
 
-    // Saved while the pioneers are on their way, the game goes on to the same blast after its load.
+    // Saved while the pioneers are on their way (they reach the bridge in the second hour), the game
+    // goes on to the same blast after its load.
     const TestSupport::TProgramRun loaded =
         TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), std::string(kComputerRun) + "--load S.DAT");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
     std::string lastHours = HourLines(first.out);
-    for (int hour = 0; hour < 2; ++hour)
-        lastHours.erase(0, lastHours.find('\n') + 1);
+    lastHours.erase(0, lastHours.find('\n') + 1);
     EXPECT_EQ(HourLines(loaded.out), lastHours) << first.out << loaded.out;
 }
 

@@ -1,9 +1,12 @@
 // The terrain attribute map of the demo map, built by the game's own builder from the generated
-// height tiles, rivers file and roads file and from the map plan's forests and settlements:
+// height tiles, rivers file and roads file, from the map plan's forests and from the settlements,
+// each a circle of its script's fortress radius:
 // DATA/WORLD/TerrainAttr.DAT and the attribute picture DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS
-// under the generated-data folder (packed). Tracing the roads for the builder leaves the roads'
+// under the generated-data folder (packed), with the cells each bridge's traced roads start in
+// open where the river stays closed under the bridge. Tracing the roads for the builder leaves the roads'
 // cache RoadsEx.DAT in the run folder, beside the pack, where the game would write it.
 #include "Base/DataFile.h"
+#include "Base/Dtb.h"
 #include "ForestPlan.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadLogicSource.h"
@@ -18,15 +21,40 @@
 #include "RiverDistance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
 constexpr uint32_t kMapSeed = 19440611;
 constexpr int32_t kTreeSide = 2048;
-// Fortress circles of the settlements (metres).
-constexpr float kCityRadius = 1500.0f, kTownRadius = 1000.0f, kVillageRadius = 600.0f;
+// How far beyond a bridge's traced ends the river must still be found closed across, on moves
+// through the bridge turned up to 6 x 5 degrees off its road either way.
+constexpr float kAcrossReach = 500.0f;
+constexpr int32_t kAcrossTurns = 6;
+constexpr float kAcrossTurnStep = 0.0872665f;
+// The settlements' scripts, whose fortress radius is each one's circle on the map.
+constexpr const char* kSettlementScripts[3] = {"City.DTB", "Town.DTB", "Village.DTB"};
+
+// The fortress radius (FORTRESS_RAD of its ENTITY block) of a settlement script under `folder`;
+// 0 when the script cannot be read or names none.
+float ScriptFortressRadius(const std::filesystem::path& folder, const char* name)
+{
+    std::ifstream in(folder / name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CDtbReader reader;
+    if (text.empty() || reader.ParseText(text) != 0)
+        return 0.0f;
+    const TDtbNode* root = reader.Root();
+    if (root && root->kind == DTB_LIST && root->childCount > 0)
+        root = root->children[0];
+    const TDtbNode* radius = FindDtbChild(FindDtbChild(root, "ENTITY", nullptr, false), "FORTRESS_RAD", nullptr, false);
+    return radius ? GetDtbFloat(radius, nullptr) : 0.0f;
+}
 
 // Each river's water as its sections' quadrilaterals, from the rivers file the map generator
 // wrote: the game draws the same water the map closes.
@@ -59,12 +87,19 @@ bool Enter(const char* folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::fprintf(stderr, "usage: terrainattr <generated-data folder> <run folder>\n");
+        std::fprintf(stderr, "usage: terrainattr <generated-data folder> <run folder> <settlement scripts folder>\n");
         return 2;
     }
     std::error_code error;
+    float radii[3] = {};
+    for (int32_t kind = 0; kind < 3; ++kind)
+        if ((radii[kind] = ScriptFortressRadius(argv[3], kSettlementScripts[kind])) <= 0.0f)
+        {
+            std::fprintf(stderr, "terrainattr: no FORTRESS_RAD in %s/%s\n", argv[3], kSettlementScripts[kind]);
+            return 1;
+        }
     const std::string generated = std::filesystem::absolute(argv[1], error).string();
     const std::string run = std::filesystem::absolute(argv[2], error).string();
     if (!Enter(generated.c_str()))
@@ -100,10 +135,7 @@ int main(int argc, char** argv)
     input.trees = ForestDensityPicture(forests, kTreeSide);
     for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
         if (node->kind >= ENT_CITY && node->kind <= ENT_VILLAGE)
-            input.settlements.push_back({{node->position.x, node->position.y},
-                                         node->kind == ENT_CITY   ? kCityRadius
-                                         : node->kind == ENT_TOWN ? kTownRadius
-                                                                  : kVillageRadius});
+            input.settlements.push_back({{node->position.x, node->position.y}, radii[node->kind - ENT_CITY]});
 
     // A map built anew: any file of an earlier build goes first, since the map rewrites only its own.
     std::filesystem::remove(JoinDataPath(kTerrainAttrFolder, kTerrainAttrFileName), error);
@@ -114,6 +146,53 @@ int main(int argc, char** argv)
     if (attributes.PostLoad(build, input) != 0)
     {
         std::fprintf(stderr, "terrainattr: %s\n", attributes.LastNotice().c_str());
+        return 1;
+    }
+    // The road off each end of a bridge starts on open ground: the cells its two ends start in,
+    // on the river's banks, are opened, unless that would open the river under the bridge (where
+    // the closed cells across it are the very cells the ends lie in).
+    for (const std::unique_ptr<TRoadNode>& bridge : roads.Nodes())
+    {
+        if ((bridge->kind != ENT_BRIDGE_LIGHT && bridge->kind != ENT_BRIDGE_HEAVY) || bridge->edges.size() != 2)
+            continue;
+        std::vector<std::pair<size_t, uint8_t>> opened;
+        TVec2 ends[2];
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const TRoadEdge* edge = bridge->edges[k];
+            if (edge->points.empty())
+                break;
+            const TVec3& start = edge->a == bridge.get() ? edge->points.front() : edge->points.back();
+            ends[k] = {start.x, start.y};
+            const TPointI cell = attributes.grid.WorldToCell(start.x, start.y);
+            if (cell.x < 0 || cell.y < 0 || cell.x >= TCellFlagGrid::kSize || cell.y >= TCellFlagGrid::kSize)
+                continue;
+            const size_t index = size_t(cell.y) * TCellFlagGrid::kSize + size_t(cell.x);
+            opened.emplace_back(index, attributes.grid.cells[index]);
+            attributes.grid.cells[index] =
+                static_cast<uint8_t>((attributes.grid.cells[index] & ~FL_NOTRANS) | FL_PLAIN);
+        }
+        const float dx = ends[1].x - ends[0].x, dy = ends[1].y - ends[0].y, length = std::hypot(dx, dy);
+        if (length <= 0.0f)
+            continue;
+        // Moves across the river through the bridge, along its road and turned off it either way.
+        const TVec2 at{bridge->position.x, bridge->position.y};
+        bool open = false;
+        for (int32_t turn = -kAcrossTurns; turn <= kAcrossTurns && !open; ++turn)
+        {
+            const float angle = std::atan2(dy, dx) + kAcrossTurnStep * static_cast<float>(turn);
+            const float reach = 0.5f * length + kAcrossReach;
+            const float ux = std::cos(angle) * reach, uy = std::sin(angle) * reach;
+            open = attributes.IsSegmentFree({at.x - ux, at.y - uy}, {at.x + ux, at.y + uy}, FL_NOTRANS, false, nullptr);
+        }
+        if (open)
+            for (const auto& [index, flags] : opened)
+                attributes.grid.cells[index] = flags;
+    }
+    attributes.modified = 1;
+    if (SaveTerrainAttributes(attributes) != 0)
+    {
+        std::fprintf(stderr, "terrainattr: cannot write DATA/WORLD/TerrainAttr.DAT\n");
         return 1;
     }
     const std::vector<uint8_t> picture =

@@ -30,7 +30,7 @@ CForestPlan::CForestPlan(const CMapPlan& plan, const CHeightField& field, const 
     for (int32_t j = 0; j < side; ++j)
         for (int32_t i = 0; i < side; ++i)
             sums[size_t(j + 1) * (side + 1) + size_t(i + 1)] =
-                field.At(i, j) + sums[size_t(j) * (side + 1) + size_t(i + 1)] +
+                field.PlanAt(i, j) + sums[size_t(j) * (side + 1) + size_t(i + 1)] +
                 sums[size_t(j + 1) * (side + 1) + size_t(i)] - sums[size_t(j) * (side + 1) + size_t(i)];
     auto sum = [&](int32_t i, int32_t j) { return sums[size_t(j) * (side + 1) + size_t(i)]; };
     for (int32_t j = 0; j < side; ++j)
@@ -39,7 +39,7 @@ CForestPlan::CForestPlan(const CMapPlan& plan, const CHeightField& field, const 
             const int32_t i0 = std::max(i - kRidgeRadius, 0), i1 = std::min(i + kRidgeRadius, side - 1) + 1;
             const int32_t j0 = std::max(j - kRidgeRadius, 0), j1 = std::min(j + kRidgeRadius, side - 1) + 1;
             const double mean = (sum(i1, j1) - sum(i0, j1) - sum(i1, j0) + sum(i0, j0)) / double((i1 - i0) * (j1 - j0));
-            const float h = field.At(i, j);
+            const float h = field.PlanAt(i, j);
             const float ridge = std::clamp(0.5f + 0.5f * (h - static_cast<float>(mean)) / kRidgeRise, 0.0f, 1.0f);
             const float high = std::clamp((h - 180.0f) / 520.0f, 0.0f, 1.0f);
             m_ground.Sample(i, j) = (kRidgeWeight * ridge + kHeightWeight * high) / (kRidgeWeight + kHeightWeight);

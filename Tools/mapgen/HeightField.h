@@ -1,8 +1,11 @@
 // The map's height field: one 1281 x 1281 grid of heights in metres, a sample every 312.5 m over
 // the whole 400 km map, so that the 64 tiles cut from it share their edge samples exactly. Made
-// from the map plan: rolling hills and ridges of 180-700 m from seeded value noise, cut by each
-// river's valley (a valley floor 30 m above the bed, reaching 9 km into the hills) and its flat
-// channel bed. Never below 1 m. Deterministic: the same plan gives the same heights.
+// from the map plan in two layers. The plan ground (rolling hills and ridges of 180-700 m from
+// seeded value noise, cut by broad river trenches) is what the settlements, woods and roads are
+// laid out on. The ground itself adds steep hill country away from the settlements and shapes
+// each river as a channel a sample or two wide under a valley floor that meets its water: the
+// samples outside the channel stand at the height the game's river rule gives the water there.
+// Never below 1 m. Deterministic: the same plan gives the same heights.
 #pragma once
 
 #include "MapPlan.h"
@@ -11,6 +14,12 @@
 #include <vector>
 
 class CTerrainTile;
+
+// A river's channel reaches this far beyond its banks: the ground just inside each bank then
+// always lies on a slope down to a channel sample.
+inline constexpr float kChannelBeyondBank = 120.0f;
+// How far from a river's centre line its channel reaches at a station.
+float ChannelHalfWidth(const CRiverCourse& river, float station);
 
 class CHeightField
 {
@@ -22,10 +31,17 @@ public:
 
     explicit CHeightField(const CMapPlan& plan);
 
+    // The ground's height at sample (i, j).
     float At(int32_t i, int32_t j) const { return m_heights[size_t(j) * kSide + size_t(i)]; }
+    // The plan ground's height at sample (i, j): the ground the map's layout was chosen on.
+    float PlanAt(int32_t i, int32_t j) const { return m_plan[size_t(j) * kSide + size_t(i)]; }
     // Places the tile at (column, row) and fills its samples from the field.
     void CutTile(int32_t column, int32_t row, CTerrainTile& tile) const;
 
 private:
+    // The ground from the hilly ground: each river's valley and channel cut into it.
+    void CutValleys(const CMapPlan& plan, const std::vector<float>& hilly);
+
+    std::vector<float> m_plan;
     std::vector<float> m_heights;
 };

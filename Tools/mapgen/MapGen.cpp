@@ -1,8 +1,9 @@
 // Writes the map's 64 terrain tiles (DATA/WORLD/TERRAIN/Terrain_ccc_rrr.TRNF under the output
-// folder) from the map plan of a fixed seed, with the game's own tile writer, then the rivers
-// file and the rivers' water pictures, the roads file of its settlements and roads
-// (DATA/WORLD/Roads.DAT), and a preview picture of the map in the terrain textures' colours with
-// the roads and settlements drawn on it, for developers (not packed).
+// folder) from the map plan of a fixed seed, with the game's own tile writer, then the rivers file
+// (each river narrowing at the bridges of the roads laid) and the rivers' water pictures, the
+// roads file of its settlements and roads (DATA/WORLD/Roads.DAT), and a preview picture of the
+// map in the terrain textures' colours with the roads and settlements drawn on it, for developers
+// (not packed).
 // Usage: mapgen <output folder> <preview PNG>
 #include "ForestPlan.h"
 #include "HeightField.h"
@@ -116,11 +117,15 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-    if (!WriteRiverFiles(plan))
-        return 1;
     const CRiverDistance rivers(plan);
     const CForestPlan forests(plan, field, rivers);
     const CRoadPlan roads(plan, field, rivers, forests);
+    std::vector<TPlanPoint> bridges;
+    for (const TPlanRoadNode& node : roads.Nodes())
+        if (node.kind == ENT_BRIDGE_LIGHT || node.kind == ENT_BRIDGE_HEAVY)
+            bridges.push_back({node.x, node.y});
+    if (!WriteRiverFiles(plan, bridges))
+        return 1;
     if (!WriteRoadsFile(roads))
     {
         std::fprintf(stderr, "mapgen: cannot write DATA/WORLD/Roads.DAT\n");

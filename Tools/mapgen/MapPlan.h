@@ -28,12 +28,12 @@ struct TCoursePlace
 class CRiverCourse
 {
 public:
-    // The channel bed is level to 1,045 m either side of the centre line and its banks rise to the
-    // valley floor by 1,055 m: with samples 312.5 m apart (442 m across a square), the ground is
-    // then level at least 600 m either side and at the valley floor from 1.5 km out.
+    // The plan ground's trench (what the settlements, woods and roads were laid out on): its bed is
+    // level to 1,045 m either side of the centre line and its banks rise to the valley floor by
+    // 1,055 m. The ground itself has a narrow channel (see CHeightField).
     static constexpr float kBedHalfWidth = 1045.0f;
     static constexpr float kBankOuter = 1055.0f;
-    // How far below the valley floor the bed lies.
+    // How far below the plan's valley floor the bed lies.
     static constexpr float kBedDepth = 30.0f;
 
     CRiverCourse(std::string name, std::vector<TPlanPoint> course, float width, float bedAtSource, float bedAtMouth);

@@ -36,7 +36,30 @@ uint32_t Channel(float value)
 }
 } // namespace
 
-std::vector<TRiverRecord> PlanRiverRecords(const CMapPlan& plan)
+float RiverWidthAt(const CRiverCourse& river, float station)
+{
+    return kRiverSourceWidth + (river.Width() - kRiverSourceWidth) * std::clamp(station / river.Length(), 0.0f, 1.0f);
+}
+
+int32_t RiverSectionSteps(const CRiverCourse& river)
+{
+    return static_cast<int32_t>(std::ceil(river.Length() / kRiverSectionStep));
+}
+
+void RiverSectionBanks(const CRiverCourse& river, float station, float width, TPlanPoint& left, TPlanPoint& right)
+{
+    const float half = 0.5f * kRiverSectionStep;
+    const TPlanPoint p = river.PointAt(station);
+    const TPlanPoint behind = river.PointAt(std::max(0.0f, station - half));
+    const TPlanPoint ahead = river.PointAt(std::min(river.Length(), station + half));
+    const float dx = ahead.x - behind.x, dy = ahead.y - behind.y;
+    const float along = std::hypot(dx, dy);
+    const float nx = -dy / along * 0.5f * width, ny = dx / along * 0.5f * width;
+    left = {p.x + nx, p.y + ny};
+    right = {p.x - nx, p.y - ny};
+}
+
+std::vector<TRiverRecord> PlanRiverRecords(const CMapPlan& plan, const std::vector<TPlanPoint>& bridges)
 {
     std::vector<TRiverRecord> records;
     for (size_t r = 0; r < plan.Rivers().size(); ++r)
@@ -46,25 +69,32 @@ std::vector<TRiverRecord> PlanRiverRecords(const CMapPlan& plan)
         record.name = river.Name();
         // The two rivers that cross the map wear the first picture, the tributary the second.
         record.texture = r < 2 ? 0 : 1;
-        const float length = river.Length();
-        const auto steps = static_cast<int32_t>(std::ceil(length / kRiverSectionStep));
-        const float half = 0.5f * kRiverSectionStep;
+        // The stations of this river's bridges.
+        std::vector<float> bridged;
+        for (const TPlanPoint& bridge : bridges)
+        {
+            TCoursePlace place;
+            if (river.Nearest(bridge.x, bridge.y, 2.0f, place))
+                bridged.push_back(place.station);
+        }
+        const int32_t steps = RiverSectionSteps(river);
         for (int32_t k = 0; k <= steps; ++k)
         {
-            const float station = length * static_cast<float>(k) / static_cast<float>(steps);
+            const float station = river.Length() * static_cast<float>(k) / static_cast<float>(steps);
             const TPlanPoint p = river.PointAt(station);
             if (!InsideMap(p))
                 continue;
-            // Across the flow as it runs through this cross-section, not along one course segment.
-            const TPlanPoint behind = river.PointAt(std::max(0.0f, station - half));
-            const TPlanPoint ahead = river.PointAt(std::min(length, station + half));
-            const float dx = ahead.x - behind.x, dy = ahead.y - behind.y;
-            const float along = std::hypot(dx, dy);
-            const float width =
-                kRiverSourceWidth + (river.Width() - kRiverSourceWidth) * std::clamp(station / length, 0.0f, 1.0f);
-            const float nx = -dy / along * 0.5f * width, ny = dx / along * 0.5f * width;
-            record.banks.push_back({p.x + nx, p.y + ny});
-            record.banks.push_back({p.x - nx, p.y - ny});
+            float width = RiverWidthAt(river, station);
+            for (float at : bridged)
+            {
+                const float f = std::clamp(std::fabs(station - at) / kRiverNarrowsReach, 0.0f, 1.0f);
+                const float narrowed = kRiverNarrowsWidth + (width - kRiverNarrowsWidth) * f * f * (3.0f - 2.0f * f);
+                width = std::min(width, narrowed);
+            }
+            TPlanPoint left, right;
+            RiverSectionBanks(river, station, width, left, right);
+            record.banks.push_back({left.x, left.y});
+            record.banks.push_back({right.x, right.y});
         }
         record.flags.assign(RiverSectionCount(static_cast<uint32_t>(record.banks.size())), kRiverSectionFlag);
         records.push_back(std::move(record));
@@ -96,9 +126,9 @@ TDecodedImage RiverPicture(int32_t number)
     return picture;
 }
 
-bool WriteRiverFiles(const CMapPlan& plan)
+bool WriteRiverFiles(const CMapPlan& plan, const std::vector<TPlanPoint>& bridges)
 {
-    const std::vector<TRiverRecord> records = PlanRiverRecords(plan);
+    const std::vector<TRiverRecord> records = PlanRiverRecords(plan, bridges);
     for (const TRiverRecord& record : records)
         if (RiverSectionCount(static_cast<uint32_t>(record.banks.size())) * 3 + 2 > kRiverMaxVertices)
         {

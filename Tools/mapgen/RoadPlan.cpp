@@ -25,6 +25,12 @@ constexpr int32_t kMostMainRoads = 4;
 constexpr float kMainRoadReach = 1.4f;
 // A town joins a second city or town when it is not much farther than the first.
 constexpr float kSecondRoadReach = 1.6f;
+// A bridge's approach bends stand this far out from it on either bank, square to the river (no
+// nearer than the least, else the road runs straight onto the bridge).
+constexpr float kBridgeApproach = 1200.0f;
+constexpr float kBridgeApproachLeast = 1000.0f;
+// A leg crosses square enough when it runs at most this far along the river (the sine of 15 degrees).
+constexpr float kSquareEnough = 0.2588f;
 // The cost of a bend in the water: more than any dry bend's.
 constexpr float kWet = 1e9f;
 // Inside the airfields' band plain nodes keep this far from the west and east edges, so the
@@ -349,7 +355,7 @@ private:
         const float riverDistance = m_rivers.At(at.x, at.y).distance;
         if (riverDistance < kBendDryDistance)
             return kWet;
-        const float height = GroundHeightAt(m_field, at.x, at.y);
+        const float height = PlanHeightAt(m_field, at.x, at.y);
         return height / style.heightCost + std::fabs(sway) + std::fabs(turn) +
                2.0f * m_forests.DensityAt(at.x, at.y, riverDistance) + CrossingCost(from, at) +
                (to ? CrossingCost(at, *to) : 0.0f);
@@ -411,19 +417,48 @@ private:
     }
 
     // The edges from node `a` to node `b` along a straight line, through a bridge node at each
-    // river centre line it crosses.
+    // river centre line it crosses. Where the leg crosses obliquely the road turns onto the bridge
+    // square to the river: an approach bend on either bank, straight out from the bridge across
+    // the river's course, so the bridge and the road off both its ends run at right angles to the
+    // water.
     void LaySegment(uint32_t a, uint32_t b, bool main)
     {
         const TPlanPoint p = At(a), q = At(b);
+        const float length = std::hypot(q.x - p.x, q.y - p.y);
         uint32_t last = a;
-        for (const TRiverCrossing& c : Crossings(p, q))
+        float lastT = 0.0f;
+        const std::vector<TRiverCrossing> crossings = Crossings(p, q);
+        for (size_t k = 0; k < crossings.size(); ++k)
         {
+            const TRiverCrossing& c = crossings[k];
+            const TPlanPoint at{p.x + (q.x - p.x) * c.t, p.y + (q.y - p.y) * c.t};
+            const float along = std::hypot(c.along.x, c.along.y);
+            float nx = -c.along.y / along, ny = c.along.x / along;
+            if (nx * (p.x - at.x) + ny * (p.y - at.y) < 0.0f)
+                nx = -nx, ny = -ny; // (nx, ny) points to p's bank
+            // The approaches keep inside the stretch of the leg this crossing owns.
+            const float nextT = k + 1 < crossings.size() ? crossings[k + 1].t : 1.0f;
+            const float room = std::min(c.t - lastT, nextT - c.t) * length * 0.45f;
+            const float reach = std::min(kBridgeApproach, room);
             int32_t& count = m_bridgeCounts[c.river->Name()];
             const std::string name = c.river->Name() + " Bridge " + std::to_string(++count);
-            const uint32_t bridge = AddNode(name, main ? ENT_BRIDGE_HEAVY : ENT_BRIDGE_LIGHT, p.x + (q.x - p.x) * c.t,
-                                            p.y + (q.y - p.y) * c.t);
-            m_out.m_edges.push_back({last, bridge, main});
+            // A leg that crosses nearly square runs straight over; an oblique one turns on each bank.
+            const float legX = (q.x - p.x) / length, legY = (q.y - p.y) / length;
+            const bool oblique = std::fabs(legX * c.along.x + legY * c.along.y) / along > kSquareEnough;
+            const bool square = oblique && reach >= kBridgeApproachLeast;
+            const uint32_t before = square ? AddNode("", ENT_UNKNOWN, at.x + nx * reach, at.y + ny * reach) : last;
+            if (square)
+                m_out.m_edges.push_back({last, before, main});
+            const uint32_t bridge = AddNode(name, main ? ENT_BRIDGE_HEAVY : ENT_BRIDGE_LIGHT, at.x, at.y);
+            m_out.m_edges.push_back({before, bridge, main});
             last = bridge;
+            if (square)
+            {
+                const uint32_t after = AddNode("", ENT_UNKNOWN, at.x - nx * reach, at.y - ny * reach);
+                m_out.m_edges.push_back({bridge, after, main});
+                last = after;
+            }
+            lastT = c.t;
         }
         m_out.m_edges.push_back({last, b, main});
     }

@@ -132,23 +132,37 @@ int32_t RegionCountry(float x, float y)
     return y >= kMapSize * 0.5f ? kUsa : kGreatBritain;
 }
 
-float GroundHeightAt(const CHeightField& field, float x, float y)
+namespace
+{
+// Bilinear between the samples `at` gives.
+template <typename TSampler> float BetweenSamples(TSampler at, float x, float y)
 {
     constexpr int32_t last = CHeightField::kSide - 1;
     const float gx = std::clamp(x / CHeightField::kSpacing, 0.0f, static_cast<float>(last));
     const float gy = std::clamp(y / CHeightField::kSpacing, 0.0f, static_cast<float>(last));
     const int32_t i = std::min(static_cast<int32_t>(gx), last - 1), j = std::min(static_cast<int32_t>(gy), last - 1);
     const float tx = gx - static_cast<float>(i), ty = gy - static_cast<float>(j);
-    const float bottom = field.At(i, j) + (field.At(i + 1, j) - field.At(i, j)) * tx;
-    const float top = field.At(i, j + 1) + (field.At(i + 1, j + 1) - field.At(i, j + 1)) * tx;
+    const float bottom = at(i, j) + (at(i + 1, j) - at(i, j)) * tx;
+    const float top = at(i, j + 1) + (at(i + 1, j + 1) - at(i, j + 1)) * tx;
     return bottom + (top - bottom) * ty;
 }
+} // namespace
 
-float GroundSlopeAt(const CHeightField& field, float x, float y)
+float GroundHeightAt(const CHeightField& field, float x, float y)
 {
-    constexpr float d = CHeightField::kSpacing;
-    const float dx = GroundHeightAt(field, x + d, y) - GroundHeightAt(field, x - d, y);
-    const float dy = GroundHeightAt(field, x, y + d) - GroundHeightAt(field, x, y - d);
+    return BetweenSamples([&](int32_t i, int32_t j) { return field.At(i, j); }, x, y);
+}
+
+float PlanHeightAt(const CHeightField& field, float x, float y)
+{
+    return BetweenSamples([&](int32_t i, int32_t j) { return field.PlanAt(i, j); }, x, y);
+}
+
+float PlanSlopeAt(const CHeightField& field, float x, float y)
+{
+    const float d = CHeightField::kSpacing;
+    const float dx = PlanHeightAt(field, x + d, y) - PlanHeightAt(field, x - d, y);
+    const float dy = PlanHeightAt(field, x, y + d) - PlanHeightAt(field, x, y - d);
     return std::hypot(dx, dy) / (2.0f * d);
 }
 
@@ -174,7 +188,7 @@ std::vector<TSettlement> PlaceSettlements(const CMapPlan& plan, const CHeightFie
                     const float y = rule.margin + random.Next01() * span;
                     const float riverDistance = rivers.At(x, y).distance;
                     if (riverDistance < kDryDistance || forests.DensityAt(x, y, riverDistance) >= kOpenDensity ||
-                        GroundSlopeAt(field, x, y) > rule.steepest)
+                        PlanSlopeAt(field, x, y) > rule.steepest)
                         continue;
                     float gap = kMapSize * 2.0f;
                     for (const TSettlement& other : placed)

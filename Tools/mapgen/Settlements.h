@@ -1,5 +1,5 @@
 // The map's settlements: 10 cities, 30 towns and 80 villages, each with a hand-written name of
-// its own, placed from the seed on dry, fairly level open ground away from the river channels
+// its own, placed from the seed on dry, fairly level open ground of the plan away from the river channels
 // and the dense woods, spread over the map (a city keeps farther from its neighbours than a
 // town, a town farther than a village). Each belongs to the country of its region: the U.S.A.
 // in the north-west, Great Britain in the south-west, Germany east of the front line. Made once;
@@ -32,8 +32,10 @@ inline constexpr float kSettlementMargin = 12000.0f;
 int32_t RegionCountry(float x, float y);
 // The ground's height at a map point, between the field's samples.
 float GroundHeightAt(const CHeightField& field, float x, float y);
-// The ground's steepness at a map point (rise over run, measured a sample either side).
-float GroundSlopeAt(const CHeightField& field, float x, float y);
+// The plan ground's height at a map point, and its steepness there (rise over run, measured a
+// sample either side): what the layout of settlements, woods and roads follows.
+float PlanHeightAt(const CHeightField& field, float x, float y);
+float PlanSlopeAt(const CHeightField& field, float x, float y);
 
 // Places every settlement; the sources must agree (made from one plan).
 std::vector<TSettlement> PlaceSettlements(const CMapPlan& plan, const CHeightField& field, const CRiverDistance& rivers,

@@ -88,9 +88,10 @@ void Bridge(CMeshBuilder& b, float length, float width, float deckZ, float thick
     }
 }
 
-// Bridges stand on their river's bed, and the water lies 20 m above the ground just inside the
-// banks: the decks stand high enough to clear it, the light one at 3.4 and the heavy at 3.8 (at
-// 1.5 the water hid the light one's deck in the battle view).
+// Bridges stand on their river's bed and are drawn 12 times their size: the light deck at 3.4
+// (41 m) and the heavy at 3.8 (46 m) clear the water, which lies 20 m above the ground just
+// inside the banks and up to 40 m above the bed where the channel is deep; both span the narrows
+// a river has under its bridges.
 TGenModel MakeBridgeLight()
 {
     CMeshBuilder b;

@@ -1,7 +1,8 @@
 // A small battle on the demo map for the screen markers under the fog of war: on a clear noon two
 // Axis divisions stand far east and far west of the view of the first battle's old start camera
-// (95300 220700 9800). An Allied picket 600 west of the eastern division's battalion sees it from
-// the first tick; nothing of the Allies sees the western one, whose units stay hidden.
+// (95300 220700 9800). An Allied picket 600 north of the eastern division's battalion, on the
+// same hillside, sees it from the first tick; nothing of the Allies sees the western one, whose
+// units stay hidden.
 {
     .NAME		 "Fog Markers"
     .AUTHOR		 "Velmarra tests"
@@ -93,7 +94,7 @@
             .NAME		 "Eastern Picket"
             .SHORT		 "1 Inf"
             .UNIT		 "Batallion_Infantry_USA"
-            .POS		 ( 124400.0  215000.0 )
+            .POS		 ( 125000.0  215600.0 )
             .ANGLE		 0.000000
         }
         {
