@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CEnt;
 struct TDataFile;
 class IRecordStream;
 
@@ -99,6 +100,10 @@ public:
     virtual void ReceiveMessage(TNodeMsg* msg) { (void)msg; }
     // 2 for ordinary nodes, 1 for interface widgets.
     virtual int32_t NodeKind() const { return 2; }
+    // This node as a world entity, or null for another kind: the lookups by id that run every
+    // tick ask this in place of a run-time type search.
+    virtual CEnt* AsEntity() { return nullptr; }
+    virtual const CEnt* AsEntity() const { return nullptr; }
 
     int32_t Id() const { return m_id; }
     bool InSecondRange() const { return m_secondRange != 0; }
@@ -122,6 +127,12 @@ public:
     void ClearNextInSecondRange() { m_nextInSecondRange = 0; }
     // The node holding id, or null (-1, out of range or a freed slot).
     CNode* GetNode(int32_t id) const;
+    // The world entity holding id, or null (no node there, or a node of another kind).
+    CEnt* GetEntity(int32_t id) const
+    {
+        CNode* node = GetNode(id);
+        return node ? node->AsEntity() : nullptr;
+    }
     // Unregisters every node of the first range and empties it; the second range is untouched.
     void Clear();
 

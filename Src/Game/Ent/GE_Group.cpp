@@ -45,7 +45,7 @@ const char* TranslatedOr(const char* key, const char* fallback)
 
 CEnt* LiveEntity(int32_t id)
 {
-    CEnt* entity = g_pNodeRegistry ? dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(id)) : nullptr;
+    CEnt* entity = g_pNodeRegistry ? g_pNodeRegistry->GetEntity(id) : nullptr;
     return entity && !entity->dead && !entity->removed ? entity : nullptr;
 }
 
@@ -117,7 +117,7 @@ void CGE_Group::ListMembers(std::vector<CEnt*>& out) const
         return;
     // Children that left the registry (deleted entities) are no members any more.
     for (int32_t id : owner->childIds)
-        if (CEnt* child = dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(id)))
+        if (CEnt* child = g_pNodeRegistry->GetEntity(id))
             out.push_back(child);
 }
 
@@ -230,7 +230,7 @@ void CGE_Group::CollectBattalions(const CEnt& unit, int32_t depth, std::vector<c
 void CGE_Group::ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units)
 {
     units.clear();
-    if (const auto* rules = dynamic_cast<const CGE_Group*>(group.gameEntity.get()))
+    if (const auto* rules = group.gameEntity ? group.gameEntity->AsGroup() : nullptr)
         rules->ListMembers(units);
     for (int32_t id : group.childIds)
         if (CEnt* child = LiveEntity(id); child && std::find(units.begin(), units.end(), child) == units.end())

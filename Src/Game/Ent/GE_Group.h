@@ -61,6 +61,9 @@ public:
     static constexpr float kUnboundSpeed = 3.4028235e38f;
     static constexpr size_t kNameBytes = 30;
 
+    CGE_Group* AsGroup() override { return this; }
+    const CGE_Group* AsGroup() const override { return this; }
+
     // The base keywords; the battalion-count text starts empty.
     int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx) override;
     // A division or regiment is seen while any battalion under it is: it is spotted and unspotted
