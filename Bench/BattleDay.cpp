@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t startCpu = std::clock();
     float nextHour = game.GameTime() + kSecondsPerHour;
+    std::clock_t lastHourCpu = startCpu;
     while (game.GameTime() < end)
     {
         now += CGame::kTickSeconds;
@@ -55,10 +56,14 @@ int main(int argc, char** argv)
         // The looks follow every tick, as in a game whose every frame ticks.
         game.UpdateLooks();
         ++ticks;
-        // An hour line tells a run that plays the battle from one whose world stands still.
+        // An hour line tells a run that plays the battle from one whose world stands still, and
+        // which hours of the day cost the most.
         if (game.GameTime() >= nextHour)
         {
-            std::printf("hour tick %u checksum %08x\n", game.TickCount(), game.WorldChecksum());
+            const std::clock_t hourCpu = std::clock();
+            std::printf("hour tick %u checksum %08x processor %.2f s\n", game.TickCount(), game.WorldChecksum(),
+                        static_cast<double>(hourCpu - lastHourCpu) / CLOCKS_PER_SEC);
+            lastHourCpu = hourCpu;
             nextHour += kSecondsPerHour;
         }
     }
