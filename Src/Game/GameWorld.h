@@ -318,6 +318,8 @@ private:
     void ShowDominationOverlay(int32_t frameRealMs);
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
+    // Every entity's tick in list order, the dead leaving the list, and the tick's battalions
+    // kept in m_tickBattalions in the same order.
     void UpdateEntities();
     // Every unit (every entity that moves) where it stands now, into the position history.
     void RecordUnitPositions();
@@ -352,6 +354,9 @@ private:
     CSetup& m_setup;
     CLoadingScreen* m_loadingScreen = nullptr;
     std::string m_error;
+    // The battalions of this tick's entity walk, in list order: the adjacency step after it walks
+    // these rather than the whole entity list again.
+    std::vector<CEnt*> m_tickBattalions;
 };
 
 // The running battle's world; null when there is none.
