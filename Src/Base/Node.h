@@ -125,8 +125,19 @@ public:
     void SetNextInSecondRange() { m_nextInSecondRange = 1; }
     // Drops a one-shot flag that no registration took (a factory that made nothing).
     void ClearNextInSecondRange() { m_nextInSecondRange = 0; }
-    // The node holding id, or null (-1, out of range or a freed slot).
-    CNode* GetNode(int32_t id) const;
+    // The node holding id, or null (-1, out of range or a freed slot). Inline: the rules look
+    // entities up by id many times a tick.
+    CNode* GetNode(int32_t id) const
+    {
+        if (id < 0)
+            return nullptr;
+        if (id >= kSecondRangeBase)
+        {
+            const auto index = static_cast<size_t>(id - kSecondRangeBase);
+            return index < m_second.size() ? m_second[index] : nullptr;
+        }
+        return static_cast<size_t>(id) < m_first.size() ? m_first[static_cast<size_t>(id)] : nullptr;
+    }
     // The world entity holding id, or null (no node there, or a node of another kind).
     CEnt* GetEntity(int32_t id) const
     {

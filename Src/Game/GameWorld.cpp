@@ -37,13 +37,6 @@
 
 CGameWorld* g_pGameWorld = nullptr;
 
-CEnt* FindEntityById(uint32_t id)
-{
-    if (!g_pNodeRegistry || id > static_cast<uint32_t>(INT32_MAX))
-        return nullptr;
-    return g_pNodeRegistry->GetEntity(static_cast<int32_t>(id));
-}
-
 namespace
 {
 // Loading-screen stages of the world's start.

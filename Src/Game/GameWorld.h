@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Base/Date.h"
+#include "Base/Node.h"
 #include "Game/BattleGrid.h"
 #include "Game/CorpseList.h"
 #include "Game/DesyncHistory.h"
@@ -363,5 +364,10 @@ private:
 extern CGameWorld* g_pGameWorld;
 
 // The live entity holding a node id (an order's unit, a saved reference); null when no entity
-// holds it.
-CEnt* FindEntityById(uint32_t id);
+// holds it. Inline, as the registry's lookup: the group walks ask it for every member.
+inline CEnt* FindEntityById(uint32_t id)
+{
+    if (!g_pNodeRegistry || id > static_cast<uint32_t>(INT32_MAX))
+        return nullptr;
+    return g_pNodeRegistry->GetEntity(static_cast<int32_t>(id));
+}
