@@ -59,8 +59,7 @@ int32_t CIC_Header::FindPlayerAirfield()
 
 bool CIC_Header::AirfieldCanAct() const
 {
-    const auto* airfield =
-        g_pNodeRegistry ? g_pNodeRegistry->GetEntity(m_airfieldId) : nullptr;
+    const auto* airfield = g_pNodeRegistry ? g_pNodeRegistry->GetEntity(m_airfieldId) : nullptr;
     return airfield && airfield->gameEntity && !airfield->gameEntity->destroyed;
 }
 

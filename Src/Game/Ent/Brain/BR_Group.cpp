@@ -68,7 +68,8 @@ CBR_Group::CBR_Group()
 CBR_Group::~CBR_Group()
 {
     if (owner)
-        if (auto* group = owner->gameEntity ? owner->gameEntity->AsGroup() : nullptr; group && group->BrainLink() == this)
+        if (auto* group = owner->gameEntity ? owner->gameEntity->AsGroup() : nullptr;
+            group && group->BrainLink() == this)
             group->SetBrainLink(nullptr);
     if (CVisual* circle = m_radiusVisual.Get())
         KillVisual(circle);
