@@ -3,7 +3,8 @@
 // and ticks it back to back at the battle view's fixed x8 (0.4 game seconds a tick) with no
 // frame and no drawing. Prints the wall time, the ticks a second against the 20 a second the game
 // needs, and the day's wall time against the 60 s it may take, with the processor time beside the
-// wall time (the figure to read on a shared machine). `bench_BattleDay [HOURS [SPEED]]` plays
+// wall time (the figure to read on a shared machine); every game hour prints the world checksum
+// and the hour's processor time. `bench_BattleDay [HOURS [SPEED]]` plays
 // HOURS game hours in place of 24 at the fixed speed SPEED in place of x8, and gives the day's
 // time at the same pace.
 #include "Game/Game.h"
