@@ -3,7 +3,8 @@
 // and ticks it back to back at the battle view's fixed x8 (0.4 game seconds a tick) with no
 // frame and no drawing. Prints the wall time, the ticks a second against the 20 a second the game
 // needs, and the day's wall time against the 60 s it may take, with the processor time beside the
-// wall time (the figure to read on a shared machine). `bench_BattleDay [HOURS [SPEED]]` plays
+// wall time (the figure to read on a shared machine); every game hour prints the world checksum
+// and the hour's processor time. `bench_BattleDay [HOURS [SPEED]]` plays
 // HOURS game hours in place of 24 at the fixed speed SPEED in place of x8, and gives the day's
 // time at the same pace.
 #include "Game/Game.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t startCpu = std::clock();
     float nextHour = game.GameTime() + kSecondsPerHour;
+    std::clock_t lastHourCpu = startCpu;
     while (game.GameTime() < end)
     {
         now += CGame::kTickSeconds;
@@ -55,10 +57,14 @@ int main(int argc, char** argv)
         // The looks follow every tick, as in a game whose every frame ticks.
         game.UpdateLooks();
         ++ticks;
-        // An hour line tells a run that plays the battle from one whose world stands still.
+        // An hour line tells a run that plays the battle from one whose world stands still, and
+        // which hours of the day cost the most.
         if (game.GameTime() >= nextHour)
         {
-            std::printf("hour tick %u checksum %08x\n", game.TickCount(), game.WorldChecksum());
+            const std::clock_t hourCpu = std::clock();
+            std::printf("hour tick %u checksum %08x processor %.2f s\n", game.TickCount(), game.WorldChecksum(),
+                        static_cast<double>(hourCpu - lastHourCpu) / CLOCKS_PER_SEC);
+            lastHourCpu = hourCpu;
             nextHour += kSecondsPerHour;
         }
     }

@@ -332,7 +332,7 @@ int StartItfInput(std::string&)
     g_pItfInputMgr->SetOwnerNameLookup(
         [](int32_t nodeId) -> const char*
         {
-            const CEnt* ent = g_pNodeRegistry ? dynamic_cast<const CEnt*>(g_pNodeRegistry->GetNode(nodeId)) : nullptr;
+            const CEnt* ent = g_pNodeRegistry ? g_pNodeRegistry->GetEntity(nodeId) : nullptr;
             return ent ? ent->name.c_str() : nullptr;
         });
     return 0;

@@ -43,18 +43,6 @@ void CNodeRegistry::Unregister(CNode& node)
     node.m_id = -1;
 }
 
-CNode* CNodeRegistry::GetNode(int32_t id) const
-{
-    if (id < 0)
-        return nullptr;
-    if (id >= kSecondRangeBase)
-    {
-        size_t index = static_cast<size_t>(id - kSecondRangeBase);
-        return index < m_second.size() ? m_second[index] : nullptr;
-    }
-    return static_cast<size_t>(id) < m_first.size() ? m_first[id] : nullptr;
-}
-
 void CNodeRegistry::Clear()
 {
     for (CNode* node : m_first)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CEnt;
 struct TDataFile;
 class IRecordStream;
 
@@ -99,6 +100,10 @@ public:
     virtual void ReceiveMessage(TNodeMsg* msg) { (void)msg; }
     // 2 for ordinary nodes, 1 for interface widgets.
     virtual int32_t NodeKind() const { return 2; }
+    // This node as a world entity, or null for another kind: the lookups by id that run every
+    // tick ask this in place of a run-time type search.
+    virtual CEnt* AsEntity() { return nullptr; }
+    virtual const CEnt* AsEntity() const { return nullptr; }
 
     int32_t Id() const { return m_id; }
     bool InSecondRange() const { return m_secondRange != 0; }
@@ -120,8 +125,25 @@ public:
     void SetNextInSecondRange() { m_nextInSecondRange = 1; }
     // Drops a one-shot flag that no registration took (a factory that made nothing).
     void ClearNextInSecondRange() { m_nextInSecondRange = 0; }
-    // The node holding id, or null (-1, out of range or a freed slot).
-    CNode* GetNode(int32_t id) const;
+    // The node holding id, or null (-1, out of range or a freed slot). Inline: the rules look
+    // entities up by id many times a tick.
+    CNode* GetNode(int32_t id) const
+    {
+        if (id < 0)
+            return nullptr;
+        if (id >= kSecondRangeBase)
+        {
+            const auto index = static_cast<size_t>(id - kSecondRangeBase);
+            return index < m_second.size() ? m_second[index] : nullptr;
+        }
+        return static_cast<size_t>(id) < m_first.size() ? m_first[static_cast<size_t>(id)] : nullptr;
+    }
+    // The world entity holding id, or null (no node there, or a node of another kind).
+    CEnt* GetEntity(int32_t id) const
+    {
+        CNode* node = GetNode(id);
+        return node ? node->AsEntity() : nullptr;
+    }
     // Unregisters every node of the first range and empties it; the second range is untouched.
     void Clear();
 

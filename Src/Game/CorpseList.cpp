@@ -72,8 +72,7 @@ void CCorpseList::Load(CSaveStream& stream, uint8_t keepAllSetting)
         const uint32_t id = stream.ReadU32();
         const float deathTime = stream.ReadF32();
         const uint8_t shown = stream.ReadU8();
-        CEnt* entity =
-            g_pNodeRegistry ? dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(static_cast<int32_t>(id))) : nullptr;
+        CEnt* entity = g_pNodeRegistry ? g_pNodeRegistry->GetEntity(static_cast<int32_t>(id)) : nullptr;
         if (!entity)
         {
             // A corpse that names no entity is a damaged section: nothing is made from it.

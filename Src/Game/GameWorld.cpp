@@ -37,13 +37,6 @@
 
 CGameWorld* g_pGameWorld = nullptr;
 
-CEnt* FindEntityById(uint32_t id)
-{
-    if (!g_pNodeRegistry || id > static_cast<uint32_t>(INT32_MAX))
-        return nullptr;
-    return dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(static_cast<int32_t>(id)));
-}
-
 namespace
 {
 // Loading-screen stages of the world's start.
@@ -543,7 +536,7 @@ void CGameWorld::Update(const TWorldTick& tick)
         corpses->lastUpdate = now;
     }
     if (logicGrid)
-        logicGrid->UpdateAdjacency(entities);
+        logicGrid->UpdateAdjacency(m_tickBattalions);
     if (nextSupplyGeneration <= now)
     {
         if (m_setup.dev.useSupplies)
@@ -649,18 +642,23 @@ void CGameWorld::ShowDominationOverlay(int32_t frameRealMs)
 void CGameWorld::UpdateEntities()
 {
     // In list order; an entity made during the step joins the list's end and updates this tick.
-    for (const std::unique_ptr<CEnt>& entity : entities)
-        entity->Update();
-    // An entity that died in its update leaves the list and the grid in the same tick.
+    // One walk: an entity that is dead after its update (it died in it, or was dead before) leaves
+    // the list and the grid at once, read while the entity is at hand rather than in a second walk
+    // over the whole list.
+    m_tickBattalions.clear();
     for (auto it = entities.begin(); it != entities.end();)
     {
-        if (!(*it)->dead)
+        CEnt& entity = **it;
+        entity.Update();
+        if (!entity.dead)
         {
+            if (entity.kind == ENT_BATTALION)
+                m_tickBattalions.push_back(&entity);
             ++it;
             continue;
         }
         if (logicGrid)
-            logicGrid->RemoveEntity(**it);
+            logicGrid->RemoveEntity(entity);
         it = entities.erase(it);
     }
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Base/Date.h"
+#include "Base/Node.h"
 #include "Game/BattleGrid.h"
 #include "Game/CorpseList.h"
 #include "Game/DesyncHistory.h"
@@ -318,6 +319,8 @@ private:
     void ShowDominationOverlay(int32_t frameRealMs);
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
+    // Every entity's tick in list order, the dead leaving the list, and the tick's battalions
+    // kept in m_tickBattalions in the same order.
     void UpdateEntities();
     // Every unit (every entity that moves) where it stands now, into the position history.
     void RecordUnitPositions();
@@ -352,11 +355,19 @@ private:
     CSetup& m_setup;
     CLoadingScreen* m_loadingScreen = nullptr;
     std::string m_error;
+    // The battalions of this tick's entity walk, in list order: the adjacency step after it walks
+    // these rather than the whole entity list again.
+    std::vector<CEnt*> m_tickBattalions;
 };
 
 // The running battle's world; null when there is none.
 extern CGameWorld* g_pGameWorld;
 
 // The live entity holding a node id (an order's unit, a saved reference); null when no entity
-// holds it.
-CEnt* FindEntityById(uint32_t id);
+// holds it. Inline, as the registry's lookup: the group walks ask it for every member.
+inline CEnt* FindEntityById(uint32_t id)
+{
+    if (!g_pNodeRegistry || id > static_cast<uint32_t>(INT32_MAX))
+        return nullptr;
+    return g_pNodeRegistry->GetEntity(static_cast<int32_t>(id));
+}

@@ -77,7 +77,7 @@ CEnt* FindEnt(uint32_t id)
 {
     if (!g_pNodeRegistry || id == TShotDesc::kNone)
         return nullptr;
-    return dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(static_cast<int32_t>(id)));
+    return g_pNodeRegistry->GetEntity(static_cast<int32_t>(id));
 }
 
 CGE_Battalion* BattalionOf(const CEnt* entity)

@@ -107,7 +107,7 @@ std::string Cut(std::string text)
 
 CEnt* EntityById(int32_t id)
 {
-    return g_pNodeRegistry ? dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(id)) : nullptr;
+    return g_pNodeRegistry ? g_pNodeRegistry->GetEntity(id) : nullptr;
 }
 
 void WriteText(CSaveStream& stream, const std::string& text)
@@ -276,7 +276,7 @@ int32_t CEnt::Init(const TDtbNode* unit, int32_t parentId)
         }
     }
     // A division takes its regiments and a regiment its battalions as members.
-    if (auto* group = dynamic_cast<CBR_Group*>(brain.get()))
+    if (auto* group = brain ? brain->AsGroup() : nullptr)
         group->AdoptChildren(childIds);
     if (kind == ENT_REGIMENT && brain)
     {
@@ -605,7 +605,7 @@ void CEnt::RefreshCircles()
         gameEntity->RefreshCircle();
     if (vision)
         vision->RefreshCircle();
-    if (auto* group = brain ? dynamic_cast<CBR_Group*>(brain.get()) : nullptr)
+    if (auto* group = brain ? brain->AsGroup() : nullptr)
         group->UpdateRadiusVisual();
 }
 

@@ -80,6 +80,9 @@ public:
     // generator reseeded from the node id so that every peer picks the same one.
     void ChooseOfficerName();
 
+    CEnt* AsEntity() override { return this; }
+    const CEnt* AsEntity() const override { return this; }
+
     // Delivered node messages go to ProcessMessage.
     void ReceiveMessage(TNodeMsg* msg) override;
     // Routes a message by its class: 0 brain then panel, 1 brain, 2 (interface) panel, 3 game

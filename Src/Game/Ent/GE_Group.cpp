@@ -45,7 +45,7 @@ const char* TranslatedOr(const char* key, const char* fallback)
 
 CEnt* LiveEntity(int32_t id)
 {
-    CEnt* entity = g_pNodeRegistry ? dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(id)) : nullptr;
+    CEnt* entity = g_pNodeRegistry ? g_pNodeRegistry->GetEntity(id) : nullptr;
     return entity && !entity->dead && !entity->removed ? entity : nullptr;
 }
 
@@ -89,10 +89,7 @@ void CGE_Group::Update()
         return;
     }
     // A division or regiment is never sighted as such: its battalions are.
-    ListBattalions(m_sightBattalions);
-    const bool seen = std::any_of(m_sightBattalions.begin(), m_sightBattalions.end(),
-                                  [](const CEnt* battalion) { return battalion->gameEntity->SeenByEnemy(); });
-    const uint8_t wanted = seen ? 0 : 1;
+    const uint8_t wanted = AnyBattalionSeen() ? 0 : 1;
     if (unspotted != wanted)
         SetUnspotted(wanted);
 }
@@ -117,7 +114,7 @@ void CGE_Group::ListMembers(std::vector<CEnt*>& out) const
         return;
     // Children that left the registry (deleted entities) are no members any more.
     for (int32_t id : owner->childIds)
-        if (CEnt* child = dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(id)))
+        if (CEnt* child = g_pNodeRegistry->GetEntity(id))
             out.push_back(child);
 }
 
@@ -201,36 +198,46 @@ void CGE_Group::ListBattalions(std::vector<const CEnt*>& out) const
 {
     out.clear();
     m_walkSeen.clear();
+    const auto collect = [&out](const CEnt& battalion)
+    {
+        out.push_back(&battalion);
+        return false;
+    };
     if (owner)
-        CollectBattalions(*owner, 0, out);
+        WalkBattalions(*owner, 0, collect);
 }
 
-void CGE_Group::CollectBattalions(const CEnt& unit, int32_t depth, std::vector<const CEnt*>& out) const
+bool CGE_Group::AnyBattalionSeen() const
+{
+    m_walkSeen.clear();
+    const auto seen = [](const CEnt& battalion) { return battalion.gameEntity->SeenByEnemy(); };
+    return owner && WalkBattalions(*owner, 0, seen);
+}
+
+template <typename TVisit> bool CGE_Group::WalkBattalions(const CEnt& unit, int32_t depth, TVisit& visit) const
 {
     // A tree holds a few dozen units: a list finds one met before as fast as a set, without one
     // allocation per unit.
     if (std::find(m_walkSeen.begin(), m_walkSeen.end(), &unit) != m_walkSeen.end())
-        return;
+        return false;
     m_walkSeen.push_back(&unit);
     if (unit.kind == ENT_BATTALION)
-    {
-        if (InPlay(unit))
-            out.push_back(&unit);
-        return;
-    }
+        return InPlay(unit) && visit(unit);
     if (depth >= kMaxTreeDepth || unit.kind < ENT_GROUP || unit.kind > ENT_REGIMENT)
-        return;
+        return false;
     // Each depth walks its own kept list, so the deeper levels do not overwrite it.
     std::vector<CEnt*>& units = m_walkUnder[static_cast<size_t>(depth)];
     ListUnitsUnder(unit, units);
     for (const CEnt* child : units)
-        CollectBattalions(*child, depth + 1, out);
+        if (WalkBattalions(*child, depth + 1, visit))
+            return true;
+    return false;
 }
 
 void CGE_Group::ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units)
 {
     units.clear();
-    if (const auto* rules = dynamic_cast<const CGE_Group*>(group.gameEntity.get()))
+    if (const auto* rules = group.gameEntity ? group.gameEntity->AsGroup() : nullptr)
         rules->ListMembers(units);
     for (int32_t id : group.childIds)
         if (CEnt* child = LiveEntity(id); child && std::find(units.begin(), units.end(), child) == units.end())

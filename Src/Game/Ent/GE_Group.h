@@ -61,6 +61,9 @@ public:
     static constexpr float kUnboundSpeed = 3.4028235e38f;
     static constexpr size_t kNameBytes = 30;
 
+    CGE_Group* AsGroup() override { return this; }
+    const CGE_Group* AsGroup() const override { return this; }
+
     // The base keywords; the battalion-count text starts empty.
     int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx) override;
     // A division or regiment is seen while any battalion under it is: it is spotted and unspotted
@@ -112,8 +115,12 @@ private:
 
     // Fills `out` (emptied first) with Battalions()' list, walking with the kept lists below.
     void ListBattalions(std::vector<const CEnt*>& out) const;
-    // Adds the battalions in play under `unit` (itself when it is one) that the walk has not met.
-    void CollectBattalions(const CEnt& unit, int32_t depth, std::vector<const CEnt*>& out) const;
+    // Whether a battalion of Battalions()' list is seen by the enemy; the walk stops at the
+    // first one.
+    bool AnyBattalionSeen() const;
+    // Hands `visit` the battalions in play under `unit` (itself when it is one) that the walk has
+    // not met, in Battalions()' order, until it returns true; true when it did.
+    template <typename TVisit> bool WalkBattalions(const CEnt& unit, int32_t depth, TVisit& visit) const;
     // Fills `units` (emptied first) with a group entity's members and the units placed under
     // it, each once, in that order.
     static void ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units);
@@ -123,8 +130,7 @@ private:
     // group's speed at every tick, and a list made afresh each time cost an allocation.
     mutable std::vector<CEnt*> m_speedMembers;
     // The battalion walk's lists, kept between calls for the same reason: the group's sighting
-    // walks its whole tree at every tick.
+    // walks its tree at every tick.
     mutable std::vector<const CEnt*> m_walkSeen;
     mutable std::array<std::vector<CEnt*>, kMaxTreeDepth> m_walkUnder;
-    mutable std::vector<const CEnt*> m_sightBattalions;
 };

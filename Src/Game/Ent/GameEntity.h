@@ -16,6 +16,7 @@
 class CEnt;
 class CEntTraceLines;
 class CGE_Battalion;
+class CGE_Group;
 class CSaveStream;
 class CVI_Area;
 struct TDtbNode;
@@ -76,6 +77,9 @@ public:
     // place of a run-time type search.
     virtual CGE_Battalion* AsBattalion() { return nullptr; }
     virtual const CGE_Battalion* AsBattalion() const { return nullptr; }
+    // These rules as a group's, or null for another kind's.
+    virtual CGE_Group* AsGroup() { return nullptr; }
+    virtual const CGE_Group* AsGroup() const { return nullptr; }
 
     // Reads the ENTITY block's keys; 0 on success, 1 on failure.
     virtual int32_t Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx* ctx);

@@ -59,8 +59,7 @@ int32_t CIC_Header::FindPlayerAirfield()
 
 bool CIC_Header::AirfieldCanAct() const
 {
-    const auto* airfield =
-        g_pNodeRegistry ? dynamic_cast<const CEnt*>(g_pNodeRegistry->GetNode(m_airfieldId)) : nullptr;
+    const auto* airfield = g_pNodeRegistry ? g_pNodeRegistry->GetEntity(m_airfieldId) : nullptr;
     return airfield && airfield->gameEntity && !airfield->gameEntity->destroyed;
 }
 
@@ -109,7 +108,7 @@ bool CIC_Header::HandleCommand(int32_t command)
         return true;
     if (command == kSelectAirfield)
     {
-        auto* airfield = g_pNodeRegistry ? dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(m_airfieldId)) : nullptr;
+        auto* airfield = g_pNodeRegistry ? g_pNodeRegistry->GetEntity(m_airfieldId) : nullptr;
         if (airfield && g_pMultiSelection)
             g_pMultiSelection->SelectEntity(airfield);
     }

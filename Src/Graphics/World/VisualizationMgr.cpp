@@ -501,9 +501,32 @@ void CVisualizationMgr::SetShowRivers(bool on)
 
 uint8_t CVisualizationMgr::Switch(int number) const
 {
-    const uint8_t values[] = {farView, nearSwitch1,    nearSwitch2,    nearSwitch3,      nearSwitch4,
-                              switch5, showDomination, explorerSwitch, dominationSwitch, showScreenMarkers};
-    return number >= 0 && number < static_cast<int>(sizeof values) ? values[number] : 0;
+    // Every entity's circles ask at every frame: one field is read, no table of them made.
+    switch (number)
+    {
+    case 0:
+        return farView;
+    case 1:
+        return nearSwitch1;
+    case 2:
+        return nearSwitch2;
+    case 3:
+        return nearSwitch3;
+    case 4:
+        return nearSwitch4;
+    case 5:
+        return switch5;
+    case 6:
+        return showDomination;
+    case 7:
+        return explorerSwitch;
+    case 8:
+        return dominationSwitch;
+    case 9:
+        return showScreenMarkers;
+    default:
+        return 0;
+    }
 }
 
 void CVisualizationMgr::ApplyLight(CGRWorld& world) const

@@ -68,7 +68,8 @@ CBR_Group::CBR_Group()
 CBR_Group::~CBR_Group()
 {
     if (owner)
-        if (auto* group = dynamic_cast<CGE_Group*>(owner->gameEntity.get()); group && group->BrainLink() == this)
+        if (auto* group = owner->gameEntity ? owner->gameEntity->AsGroup() : nullptr;
+            group && group->BrainLink() == this)
             group->SetBrainLink(nullptr);
     if (CVisual* circle = m_radiusVisual.Get())
         KillVisual(circle);
@@ -94,7 +95,7 @@ bool CBR_Group::Attach(CEnt* ownerEnt, int32_t flag)
     }
     m_radiusSq = radius * radius;
     if (owner)
-        if (auto* group = dynamic_cast<CGE_Group*>(owner->gameEntity.get()))
+        if (auto* group = owner->gameEntity ? owner->gameEntity->AsGroup() : nullptr)
             group->SetBrainLink(this);
     return attached;
 }
@@ -132,7 +133,7 @@ CEnt* CBR_Group::Live(int32_t id)
 
 CBR_Group* CBR_Group::GroupBrainOf(const CEnt* entity)
 {
-    return entity && entity->brain ? dynamic_cast<CBR_Group*>(entity->brain.get()) : nullptr;
+    return entity && entity->brain ? entity->brain->AsGroup() : nullptr;
 }
 
 CBR_Battalion* CBR_Group::BattalionBrainOf(const CEnt* entity)

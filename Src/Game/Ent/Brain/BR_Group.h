@@ -55,6 +55,9 @@ public:
     CBR_Group();
     ~CBR_Group() override;
 
+    CBR_Group* AsGroup() override { return this; }
+    const CBR_Group* AsGroup() const override { return this; }
+
     // Level, command radius and the explorer flag by the owner's kind.
     bool Attach(CEnt* ownerEnt, int32_t flag) override;
     void Update() override;

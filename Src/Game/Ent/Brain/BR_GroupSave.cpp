@@ -155,7 +155,7 @@ void CBR_Group::Load(CSaveStream& stream)
 void CBR_Group::AfterLoad()
 {
     if (owner)
-        if (auto* group = dynamic_cast<CGE_Group*>(owner->gameEntity.get()))
+        if (auto* group = owner->gameEntity ? owner->gameEntity->AsGroup() : nullptr)
             group->SetBrainLink(this);
     ApplyFormation();
     // The record does not keep whether an explorer is out: a division may send one unless its

@@ -71,7 +71,7 @@ constexpr uint32_t kContactLineColour = 0xFFFF4040u;
 
 CEnt* EntityById(int32_t id)
 {
-    return g_pNodeRegistry && id >= 0 ? dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(id)) : nullptr;
+    return g_pNodeRegistry && id >= 0 ? g_pNodeRegistry->GetEntity(id) : nullptr;
 }
 
 CGE_Battalion* BattalionOf(const CEnt* entity)
@@ -288,7 +288,7 @@ bool CBattalionFire::ThreatCheck(CBR_Battalion& unit)
         {
             // The group brain's own members (also those that joined or left in play), the same
             // on every peer.
-            if (const auto* group = dynamic_cast<const CBR_Group*>(s.group->brain.get()))
+            if (const auto* group = s.group->brain ? s.group->brain->AsGroup() : nullptr)
                 for (CEnt* entity : group->Members())
                     if (CBR_Battalion* member = BrainOf(entity))
                         Engage(*member, *enemy, noPursuit);

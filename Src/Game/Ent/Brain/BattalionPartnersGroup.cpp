@@ -10,7 +10,7 @@ namespace
 {
 CBR_Group* GroupOf(const CEnt* group)
 {
-    return group && group->brain ? dynamic_cast<CBR_Group*>(group->brain.get()) : nullptr;
+    return group && group->brain ? group->brain->AsGroup() : nullptr;
 }
 
 CBR_Group* GroupOf(const CBR_Battalion& unit)

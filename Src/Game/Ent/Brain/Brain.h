@@ -10,6 +10,7 @@
 #include <memory>
 
 class CBR_Battalion;
+class CBR_Group;
 class CCommandCtr;
 class CEnt;
 class CMotorLog;
@@ -74,6 +75,9 @@ public:
     // place of a run-time type search.
     virtual CBR_Battalion* AsBattalion() { return nullptr; }
     virtual const CBR_Battalion* AsBattalion() const { return nullptr; }
+    // This brain as a group's (a division, regiment or other group), or null for another kind's.
+    virtual CBR_Group* AsGroup() { return nullptr; }
+    virtual const CBR_Group* AsGroup() const { return nullptr; }
     // Adds the brain's own simulation state to the synchronisation checksum; nothing for the
     // brains whose state the entity's position and strength already cover.
     virtual void SyncChecksum(TChecksum& acc) const { (void)acc; }

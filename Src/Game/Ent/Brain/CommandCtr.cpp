@@ -94,7 +94,7 @@ CEnt* EntityOfId(uint32_t id)
 {
     if (!g_pNodeRegistry || id > static_cast<uint32_t>(INT32_MAX))
         return nullptr;
-    return dynamic_cast<CEnt*>(g_pNodeRegistry->GetNode(static_cast<int32_t>(id)));
+    return g_pNodeRegistry->GetEntity(static_cast<int32_t>(id));
 }
 
 CCommandCtr::~CCommandCtr()
