@@ -362,7 +362,18 @@ TEST_F(ParcelLanding, TheLoadFillsTheNearestPlacesInTurnAndNothingBeyondRange)
     EXPECT_FLOAT_EQ(Stock(*third), 10.0f) << "the whole units left";
     EXPECT_FLOAT_EQ(Stock(*loose), 0.0f) << "a depot bound to no entity";
     EXPECT_FLOAT_EQ(Stock(*far), 0.0f) << "out of the search";
+    EXPECT_FLOAT_EQ(brain->handedOn, 100.0f);
     EXPECT_EQ(parcel->gameEntity->destroyed, 1);
+}
+
+TEST_F(ParcelLanding, WhatNoPlaceHasRoomForIsLostAndNotCountedAsHandedOn)
+{
+    CEnt* village = AddPlace("K_VILLAGE", ENT_VILLAGE, 10100.0f, 10000.0f, 10.0f, 40.0f);
+    FileNodes();
+    dynamic_cast<CGE_SupplyParcel&>(*parcel->gameEntity).word = 100;
+    brain->Update();
+    EXPECT_FLOAT_EQ(Stock(*village), 40.0f);
+    EXPECT_FLOAT_EQ(brain->handedOn, 30.0f);
 }
 
 } // namespace

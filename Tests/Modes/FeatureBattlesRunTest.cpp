@@ -116,6 +116,20 @@ bool ShowsAxisWinning(const std::string& line, const std::string&)
     return line.rfind("battle ends ", 0) == 0 && line.find(": winner Axis ") != std::string::npos;
 }
 
+// A paratrooper drop left at least one battalion on the ground: "air tick T SIDE group N
+// paratroopers landed K units ...".
+bool ShowsParatroopersLanding(const std::string& line, const std::string&)
+{
+    return line.rfind("air tick ", 0) == 0 && FeatureSumAfter(line, " paratroopers landed ") > 0;
+}
+
+// A dropped supply parcel landed and the places around it took some of its load.
+bool ShowsSupplyDrop(const std::string& line, const std::string&)
+{
+    return line.rfind("air tick ", 0) == 0 && line.find(" supplies landed at ") != std::string::npos &&
+           FeatureSumAfter(line, " handed on ") > 0;
+}
+
 // Grouped by battle; each battle runs for the most hours its rows name. A temporary bridge and a
 // bunker blown have no row: the computer's side never gives those orders, only a player does.
 constexpr TFeatureRow kFeatureRows[] = {
@@ -130,6 +144,8 @@ constexpr TFeatureRow kFeatureRows[] = {
     {"weather changes", "09_TheRiverLine.bat", 4, ShowsWeatherChange},
     {"the Axis winning", "11_TheSalient.bat", 2, ShowsAxisWinning},
     {"reinforcements", "11_TheSalient.bat", 5, ShowsReinforcements},
+    {"paratroopers", "13_AlternativePlan.bat", 2, ShowsParatroopersLanding},
+    {"a supply drop", "13_AlternativePlan.bat", 8, ShowsSupplyDrop},
 };
 
 // The lines the rows read and the two runs must print alike.

@@ -3,6 +3,7 @@
 #include "Base/NameTables.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
+#include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/GameWorld.h"
@@ -34,8 +35,11 @@ void BattleView::CAirLog::Start(const CGameWorld& world)
                 entity->kind == ENT_AIRGROUP ? dynamic_cast<const CBR_AirGroup*>(entity->brain.get()) : nullptr)
         {
             m_states[entity->Id()] = group->state;
+            m_dropPhases[entity->Id()] = group->dropPhase;
             m_markers[entity->Id()] = MarkerText(*group);
         }
+        else if (entity->kind == ENT_SUPPLY_PARCEL && entity->gameEntity && entity->gameEntity->destroyed)
+            m_parcelsLanded.insert(entity->Id());
 }
 
 void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
@@ -59,7 +63,10 @@ void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)
                 seen->second = group->state;
             }
             PrintMarkers(*entity, *group, tick);
+            PrintParatroopersLanded(*entity, *group, tick);
         }
+        else if (entity->kind == ENT_SUPPLY_PARCEL)
+            PrintParcelLanded(*entity, tick);
         else if (const auto* airfield =
                      entity->kind == ENT_AIRFIELD ? dynamic_cast<const CBR_Airfield*>(entity->brain.get()) : nullptr)
         {
@@ -93,6 +100,33 @@ void BattleView::CAirLog::PrintMarkers(const CEnt& entity, const CBR_AirGroup& g
     last = line;
     const int32_t side = entity.gameEntity ? entity.gameEntity->side : SIDE_NEUTRAL;
     std::printf("air tick %u %s group %d markers %s\n", tick, SideName(side), group.groupNumber, line.c_str());
+}
+
+void BattleView::CAirLog::PrintParatroopersLanded(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick)
+{
+    const auto last = m_dropPhases.try_emplace(entity.Id(), CBR_AirGroup::DROP_NONE).first;
+    const bool landed = last->second == CBR_AirGroup::DROP_PARATROOPERS && group.dropPhase == CBR_AirGroup::DROP_NONE;
+    last->second = group.dropPhase;
+    if (!landed)
+        return;
+    const int32_t side = entity.gameEntity ? entity.gameEntity->side : SIDE_NEUTRAL;
+    std::printf("air tick %u %s group %d paratroopers landed %zu units", tick, SideName(side), group.groupNumber,
+                group.landedUnitIds.size());
+    for (int32_t id : group.landedUnitIds)
+        if (const CEnt* unit = FindEntityById(static_cast<uint32_t>(id)))
+            std::printf(" \"%s\" at %.0f %.0f", unit->name.c_str(), std::floor(unit->position.x),
+                        std::floor(unit->position.y));
+    std::printf("\n");
+}
+
+void BattleView::CAirLog::PrintParcelLanded(const CEnt& entity, uint32_t tick)
+{
+    const auto* parcel = dynamic_cast<const CBR_SupplyParcel*>(entity.brain.get());
+    if (!parcel || !entity.gameEntity || !entity.gameEntity->destroyed || !m_parcelsLanded.insert(entity.Id()).second)
+        return;
+    const int32_t side = entity.gameEntity->side;
+    std::printf("air tick %u %s supplies landed at %.0f %.0f handed on %.0f\n", tick, SideName(side),
+                std::floor(entity.position.x), std::floor(entity.position.y), static_cast<double>(parcel->handedOn));
 }
 
 void BattleView::CAirLog::PrintHour(const CGameWorld& world)

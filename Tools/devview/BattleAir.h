@@ -3,7 +3,10 @@
 // changed ("air tick N Allies group 0 READY -> GOING_TO_TARGET at X Y fighters F bombers B
 // transporters T") and for each group whose marker visuals changed ("air tick N Allies group 0
 // markers home on target on at X Y falling no": the rings shown, and whether crates or
-// parachutists are falling), and after each hour line the planes each side lost in the hour, read from
+// parachutists are falling), for each paratrooper drop that lands ("air tick N Axis group 1
+// paratroopers landed 2 units "NAME" at X Y ...": the battalions made on the ground) and each
+// supply parcel that lands ("air tick N Axis supplies landed at X Y handed on S": what the
+// places around took), and after each hour line the planes each side lost in the hour, read from
 // the airfields' shot-down counters (whose hourly report empties them, which the log allows
 // for), with the falling drops held at that moment. The lines depend only on the world, so two
 // runs of one battle print the same.
@@ -12,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 class CBR_AirGroup;
@@ -42,9 +46,17 @@ private:
     static std::string MarkerText(const CBR_AirGroup& group);
     // "air tick T SIDE group N markers " and the marker text when it changed since the last tick.
     void PrintMarkers(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick);
+    // The paratrooper units a group's drop left on the ground, when the drop landed this tick.
+    void PrintParatroopersLanded(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick);
+    // A parcel that landed since the last tick, and what it handed on.
+    void PrintParcelLanded(const CEnt& entity, uint32_t tick);
 
     // The last state seen of each air group, by node id.
     std::map<int32_t, int32_t> m_states;
+    // The drop phase each air group had at the last tick, by node id.
+    std::map<int32_t, int32_t> m_dropPhases;
+    // The parcels seen landed, by node id.
+    std::set<int32_t> m_parcelsLanded;
     // The last marker line printed of each air group, by node id.
     std::map<int32_t, std::string> m_markers;
     // The last counters seen of each airfield, by node id: fighters, bombers, transporters.

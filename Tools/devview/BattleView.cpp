@@ -133,7 +133,7 @@ int CBattleView::Init()
     ApplyPassiveComputer();
     ApplyOverlayAsked();
     ApplyStartSupplies();
-    CountMenLost(m_menLostBefore);
+    CountMenLost(m_menLostBefore, m_surrenderedBefore);
     DumpEntityCounts(stdout);
     const CGameWorld& world = *m_game->GameWorld();
     std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
@@ -510,29 +510,36 @@ void CBattleView::PrintHour()
     PrintColumns();
 }
 
-void CBattleView::CountMenLost(int64_t (&lost)[2])
+void CBattleView::CountMenLost(int64_t (&lost)[2], int64_t (&surrendered)[2])
 {
     lost[SIDE_ALLIES] = lost[SIDE_AXIS] = 0;
+    surrendered[SIDE_ALLIES] = surrendered[SIDE_AXIS] = 0;
     if (!g_pGameWorld)
         return;
-    // Destroyed units stay in the list, so the count only grows.
+    // Destroyed units stay in the list, so the counts only grow.
     for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
     {
         const auto* unit =
             entity->kind == ENT_BATTALION ? dynamic_cast<const CGE_Battalion*>(entity->gameEntity.get()) : nullptr;
         if (unit && (unit->side == SIDE_ALLIES || unit->side == SIDE_AXIS))
+        {
             lost[unit->side] += std::max(unit->maxMen - unit->men, 0);
+            surrendered[unit->side] += unit->broken != 0 ? 1 : 0;
+        }
     }
 }
 
 void CBattleView::PrintMenLost()
 {
-    int64_t now[2];
-    CountMenLost(now);
-    std::printf(" lost allies %lld axis %lld", static_cast<long long>(now[SIDE_ALLIES] - m_menLostBefore[SIDE_ALLIES]),
-                static_cast<long long>(now[SIDE_AXIS] - m_menLostBefore[SIDE_AXIS]));
-    m_menLostBefore[SIDE_ALLIES] = now[SIDE_ALLIES];
-    m_menLostBefore[SIDE_AXIS] = now[SIDE_AXIS];
+    int64_t lost[2], surrendered[2];
+    CountMenLost(lost, surrendered);
+    std::printf(" lost allies %lld axis %lld surrendered allies %lld axis %lld",
+                static_cast<long long>(lost[SIDE_ALLIES] - m_menLostBefore[SIDE_ALLIES]),
+                static_cast<long long>(lost[SIDE_AXIS] - m_menLostBefore[SIDE_AXIS]),
+                static_cast<long long>(surrendered[SIDE_ALLIES] - m_surrenderedBefore[SIDE_ALLIES]),
+                static_cast<long long>(surrendered[SIDE_AXIS] - m_surrenderedBefore[SIDE_AXIS]));
+    std::copy(std::begin(lost), std::end(lost), std::begin(m_menLostBefore));
+    std::copy(std::begin(surrendered), std::end(surrendered), std::begin(m_surrenderedBefore));
 }
 
 void CBattleView::ApplyPassiveComputer() const

@@ -4,7 +4,7 @@
 // line a game hour: the tick, the date, the synchronisation checksum of every
 // entity in list order and the count of entities (then battles, cells, shots, supplies, the depots
 // each side holds, the temporary bridges standing and laid in the hour, and each side's men lost
-// in the hour),
+// and battalions surrendered in the hour),
 // and one line when the battle ends (how, the winner, the result and the balance). Scripted orders
 // (see BattleOrders.h) are submitted through the game when their tick comes, each with a line
 // saying so; with the tick trace every tick prints its number and checksum. The lines depend only
@@ -149,9 +149,11 @@ private:
     // Ticks until the game time has gone `hours` game hours further, one line an hour.
     void RunHours(float hours);
     void PrintHour();
-    // Men each side's battalions have lost in the battle so far (their maximum less their men).
-    static void CountMenLost(int64_t (&lost)[2]);
-    // The hour line's men lost by each side since the last hour line (or since the run began).
+    // Men each side's battalions have lost in the battle so far (their maximum less their men),
+    // and how many of its battalions gave themselves up under fire.
+    static void CountMenLost(int64_t (&lost)[2], int64_t (&surrendered)[2]);
+    // The hour line's men lost and battalions surrendered by each side since the last hour line
+    // (or since the run began).
     void PrintMenLost();
     // --overlay: the two view switches set and the supply texture and road icons rebuilt with them.
     void ApplyOverlayAsked();
@@ -256,4 +258,5 @@ private:
     bool m_cameraSeen = false;
     float m_cameraX = 0.0f, m_cameraY = 0.0f;
     int64_t m_menLostBefore[2] = {0, 0};
+    int64_t m_surrenderedBefore[2] = {0, 0};
 };

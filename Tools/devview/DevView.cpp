@@ -22,8 +22,8 @@
 // --online create|join an online game of two through the game server, --record NAME its turns
 // recorded, --replay NAME a recording played back, --side allies|axis the side the player plays
 // (the computer plays the other), --passive-computer the computer's units deciding nothing,
-// --log-air the air groups' state changes and the planes lost each hour, --setup-speed the game
-// speed the set-up asks for in place of the view's fixed x8, --probe-saves LIST AHEAD the saves
+// --log-air the air groups' state changes, their drops landing and the planes lost each hour,
+// --setup-speed the game speed the set-up asks for in place of the view's fixed x8, --probe-saves LIST AHEAD the saves
 // and loads around the listed events checked against the game that was never saved) or
 // "screen" (with --screen NAME the interface screen ITF_NAME.DTB owned by the view, which prints
 // the commands it gets and answers data requests with samples; --screen NAME,NAME... shows each

@@ -5,7 +5,7 @@
     .AUTHOR		 "Quenvar"
     .SIZE		 1
     .ONLINE		 TRUE
-    .INTRO_TEXT		 "27 December 1944. Instead of striking the centre again, the Axis swings south: a panzer division hooks through Clairmaret and Nantreuil to come at Graufelden from behind, while grenadiers pin the British from the east. Hold Graufelden and the road to Wildermoos."
+    .INTRO_TEXT		 "27 December 1944. Instead of striking the centre again, the Axis swings south: a panzer division hooks through Clairmaret and Nantreuil to come at Graufelden from behind, while grenadiers pin the British from the east. The skies are clear: the Axis airfield has readied transports, paratroopers and air-dropped supplies. Hold Graufelden and the road to Wildermoos."
     .ROADS_FILE		 "Roads.DAT"
     
     .TIME_START		 "1944/12/27 - 06:00"
@@ -67,19 +67,19 @@
         {
             .NUM_FIGHTERS		 27
             .NUM_BOMBERS		 18
-            .NUM_TRANSPORTERS		 0
+            .NUM_TRANSPORTERS		 9
             .NUM_PARATROOPERS		 0
             .BOMBS_CAPACITY		 144
-            .SUPPLIES_CAPACITY		 0
+            .SUPPLIES_CAPACITY		 4500
         }
         .Axis
         {
             .NUM_FIGHTERS		 18
-            .NUM_BOMBERS		 12
-            .NUM_TRANSPORTERS		 0
-            .NUM_PARATROOPERS		 0
-            .BOMBS_CAPACITY		 96
-            .SUPPLIES_CAPACITY		 0
+            .NUM_BOMBERS		 9
+            .NUM_TRANSPORTERS		 24
+            .NUM_PARATROOPERS		 2
+            .BOMBS_CAPACITY		 72
+            .SUPPLIES_CAPACITY		 9000
         }
     }
     
@@ -430,6 +430,20 @@
                             .ANGLE		 180.000000
                         }
                     )
+                }
+                {
+                    .NAME		 "Fusilier Battalion Felsenried"
+                    .SHORT		 "FusB Fels"
+                    .UNIT		 "Batallion_Infantry_GER"
+                    .POS		 ( 213769.5 96582.0 )
+                    .ANGLE		 180.000000
+                }
+                {
+                    .NAME		 "Pioneer Battalion Felsenried"
+                    .SHORT		 "PiB Fels"
+                    .UNIT		 "Batallion_Engineer_GER"
+                    .POS		 ( 213769.5 94824.2 )
+                    .ANGLE		 180.000000
                 }
                 {
                     .NAME		 "Grenadier Regiment Rothmarsch"

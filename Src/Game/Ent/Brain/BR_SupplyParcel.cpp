@@ -111,11 +111,12 @@ void CBR_SupplyParcel::Update()
     owner->SetPosition({x, y, z});
 }
 
-void CBR_SupplyParcel::HandOn(float x, float y, float load) const
+float CBR_SupplyParcel::HandOn(float x, float y, float load) const
 {
     const CLogicGrid* grid = g_pGameWorld ? g_pGameWorld->logicGrid.get() : nullptr;
     if (!grid || load <= 0.0f)
-        return;
+        return 0.0f;
+    const float loaded = load;
     std::vector<const TRoadNode*> found;
     grid->FindRoadNodesInRadius(x, y, kSearchRadius, found);
     std::vector<const TRoadNode*> places;
@@ -137,7 +138,7 @@ void CBR_SupplyParcel::HandOn(float x, float y, float load) const
             }
         }
         if (nearest == places.size())
-            return;
+            return loaded - load;
         CEnt& place = *places[nearest]->entity;
         const float stock = m_supplies.Stock(place);
         const float capacity = m_supplies.Capacity(place);
@@ -146,20 +147,21 @@ void CBR_SupplyParcel::HandOn(float x, float y, float load) const
         if (load < room)
         {
             m_supplies.SetStock(place, std::min(stock + load, capacity));
-            return;
+            return loaded;
         }
         load -= room;
         if (room > 0.0f)
             m_supplies.SetStock(place, capacity);
         used[nearest] = 1;
     }
+    return loaded;
 }
 
 void CBR_SupplyParcel::Land()
 {
     if (!owner->gameEntity || owner->gameEntity->destroyed)
         return;
-    HandOn(owner->position.x, owner->position.y, m_supplies.ParcelLoad(*owner));
+    handedOn = HandOn(owner->position.x, owner->position.y, m_supplies.ParcelLoad(*owner));
     if (CEnt* airGroup = EntityOfId(static_cast<uint32_t>(droppedBy)); airGroup && airGroup->brain)
         airGroup->brain->RefreshMarkers();
     owner->gameEntity->Destroy(1);

@@ -47,8 +47,8 @@ public:
     // Starts the fall from height `height` now, dropped by `airGroup` (may be null); its
     // duration in `duration` when given.
     void StartFall(float height, const CEnt* airGroup, float* duration = nullptr);
-    // Hands `load` to the places around (x, y); what no place takes is lost.
-    void HandOn(float x, float y, float load) const;
+    // Hands `load` to the places around (x, y) and returns what they took; the rest is lost.
+    float HandOn(float x, float y, float load) const;
 
     // The node id of the air group that dropped it (-1 for none), looked up when the parcel
     // lands: the group may have left play or not yet be loaded when the parcel is.
@@ -56,6 +56,8 @@ public:
     float dropHeight = 0.0f;
     float dropTime = 0.0f;
     float landingTime = 0.0f;
+    // The supplies the places around took when the parcel landed (0 before).
+    float handedOn = 0.0f;
 
 private:
     // Hands the load on, tells the air group, and takes the parcel out of play.
