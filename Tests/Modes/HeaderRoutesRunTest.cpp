@@ -20,8 +20,9 @@ struct TRoutesRunRect
     int32_t x, y, w, h;
 };
 
-// The road below the pause sign, where one of its crates stands (about 30 x 18 pixels).
-constexpr TRoutesRunRect kRoutesRunRoad = {540, 450, 220, 190};
+// The road right of and below the pause sign, where one of its crates stands (about 30 x 18
+// pixels, right of the sign's lower edge).
+constexpr TRoutesRunRect kRoutesRunRoad = {540, 380, 260, 260};
 // Bare ground left of the road, where no crate stands.
 constexpr TRoutesRunRect kRoutesRunGround = {100, 300, 300, 300};
 
