@@ -111,9 +111,20 @@ bool ShowsReinforcements(const std::string& line, const std::string&)
     return line.rfind("arrived \"", 0) == 0;
 }
 
+bool FeatureBattleWonBy(const std::string& line, const char* side)
+{
+    return line.rfind("battle ends ", 0) == 0 && line.find(std::string(": winner ") + side + " ") != std::string::npos;
+}
+
 bool ShowsAxisWinning(const std::string& line, const std::string&)
 {
-    return line.rfind("battle ends ", 0) == 0 && line.find(": winner Axis ") != std::string::npos;
+    return FeatureBattleWonBy(line, "Axis");
+}
+
+// The attacker short of its objective when the end date passes: the defender wins on points.
+bool ShowsAlliesWinning(const std::string& line, const std::string&)
+{
+    return FeatureBattleWonBy(line, "Allies");
 }
 
 // A paratrooper drop left at least one battalion on the ground: "air tick T SIDE group N
@@ -133,6 +144,7 @@ bool ShowsSupplyDrop(const std::string& line, const std::string&)
 // Grouped by battle; each battle runs for the most hours its rows name. A temporary bridge and a
 // bunker blown have no row: the computer's side never gives those orders, only a player does.
 constexpr TFeatureRow kFeatureRows[] = {
+    {"the Allies winning", "01_FirstLight.BAT", 12, ShowsAlliesWinning},
     {"supply deliveries", "14_DriveToThePort.bat", 1, ShowsDeliveries},
     {"a unit running dry", "14_DriveToThePort.bat", 1, ShowsDryUnit},
     {"garrisons", "14_DriveToThePort.bat", 1, ShowsGarrisons},
