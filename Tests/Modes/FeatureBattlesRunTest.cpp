@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -179,6 +180,12 @@ struct TFeatureRun
 bool operator==(const TFeatureRun& a, const TFeatureRun& b)
 {
     return a.battle == b.battle && a.orders == b.orders;
+}
+
+// How a failing test names its run.
+void PrintTo(const TFeatureRun& run, std::ostream* out)
+{
+    *out << run.battle << (run.orders.empty() ? "" : " with the orders " + run.orders);
 }
 
 TFeatureRun FeatureRunOf(const TFeatureRow& row)
