@@ -1,9 +1,10 @@
 // Which shipped battle lets a player meet each feature: a table of rows (the feature, the battle,
-// the game hours it takes to show, and what in the battle view's lines shows it). Each battle of
-// the table runs headless in the battle view, with its computer playing and nobody giving orders,
-// for the most hours its rows name; every row's event is found in the lines (the entry line of
-// garrisons, the hour lines, the message log's lines, the reinforcements arrived, the air log and
-// the battle's end), and a second run at the same time prints the same lines.
+// the game hours it takes to show, what in the battle view's lines shows it, and the player's
+// orders the feature needs, if any). Each battle of the table runs headless in the battle view,
+// with its computer playing and the player giving the row's orders (or none), for the most hours
+// its rows name; every row's event is found in the lines (the entry line of garrisons, the hour
+// lines, the message log's lines, the reinforcements arrived, the air log and the battle's end),
+// and a second run at the same time prints the same lines.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,6 +30,8 @@ struct TFeatureRow
     const char* battle;
     int hours;
     TFeatureShows shows;
+    // The player's orders file (see the battle view's --orders), or none: nobody gives orders.
+    const char* orders = nullptr;
 };
 
 // The sum of the numbers that follow each `key` in `line` (e.g. " dry " counts both sides).
@@ -111,6 +115,20 @@ bool ShowsReinforcements(const std::string& line, const std::string&)
     return line.rfind("arrived \"", 0) == 0;
 }
 
+// A temporary bridge laid in the hour: the hour line's count after the bridges standing.
+bool ShowsTempBridgeLaid(const std::string& line, const std::string&)
+{
+    const size_t at = line.find(" temp bridges ");
+    unsigned standing = 0, laid = 0;
+    return FeatureHourLine(line) && at != std::string::npos &&
+           std::sscanf(line.c_str() + at, " temp bridges %u laid %u", &standing, &laid) == 2 && laid > 0;
+}
+
+bool ShowsBunkerBlown(const std::string& line, const std::string&)
+{
+    return FeatureHourLine(line) && FeatureSumAfter(line, " bunkers blown ") > 0;
+}
+
 bool FeatureBattleWonBy(const std::string& line, const char* side)
 {
     return line.rfind("battle ends ", 0) == 0 && line.find(std::string(": winner ") + side + " ") != std::string::npos;
@@ -141,10 +159,13 @@ bool ShowsSupplyDrop(const std::string& line, const std::string&)
            FeatureSumAfter(line, " handed on ") > 0;
 }
 
-// Grouped by battle; each battle runs for the most hours its rows name. A temporary bridge and a
-// bunker blown have no row: the computer's side never gives those orders, only a player does.
+// Grouped by battle and orders; each battle runs for the most hours its rows name.
 constexpr TFeatureRow kFeatureRows[] = {
     {"the Allies winning", "01_FirstLight.BAT", 12, ShowsAlliesWinning},
+    // The computer's side never lays a temporary bridge nor blows a bunker: a player meets them by
+    // ordering his pioneers to, which these rows' orders do as his unit panel would.
+    {"a temporary bridge", "04_SpearheadNorth.bat", 2, ShowsTempBridgeLaid, "DATA/DEV/04_SpearheadNorth_Orders.txt"},
+    {"a bunker blown", "12_Counterattack.bat", 4, ShowsBunkerBlown, "BunkerSabotage.txt"},
     {"supply deliveries", "14_DriveToThePort.bat", 1, ShowsDeliveries},
     {"a unit running dry", "14_DriveToThePort.bat", 1, ShowsDryUnit},
     {"garrisons", "14_DriveToThePort.bat", 1, ShowsGarrisons},
@@ -166,7 +187,8 @@ std::string FeatureKeptLines(const std::string& out)
     std::istringstream lines(out);
     std::string line, kept;
     while (std::getline(lines, line))
-        for (const char* prefix : {"garrisons ", "hour ", "history ", "arrived ", "air ", "battle ends "})
+        for (const char* prefix :
+             {"garrisons ", "hour ", "history ", "arrived ", "air ", "battle ends ", "order line "})
             if (line.rfind(prefix, 0) == 0)
             {
                 kept += line + "\n";
@@ -175,39 +197,73 @@ std::string FeatureKeptLines(const std::string& out)
     return kept;
 }
 
-TestSupport::TProgramRun RunFeatureBattle(const std::string& battle, int hours)
+// One battle's run: the battle and the player's orders (empty: none). An orders file of the
+// game's data (DATA/...) is read from the installation, any other from Tests/Fixtures/Orders.
+struct TFeatureRun
+{
+    std::string battle;
+    std::string orders;
+};
+
+bool operator==(const TFeatureRun& a, const TFeatureRun& b)
+{
+    return a.battle == b.battle && a.orders == b.orders;
+}
+
+// How a failing test names its run.
+void PrintTo(const TFeatureRun& run, std::ostream* out)
+{
+    *out << run.battle << (run.orders.empty() ? "" : " with the orders " + run.orders);
+}
+
+TFeatureRun FeatureRunOf(const TFeatureRow& row)
+{
+    return {row.battle, row.orders ? row.orders : ""};
+}
+
+std::string FeatureOrdersOption(const std::string& orders)
+{
+    if (orders.empty())
+        return "";
+    const std::string path =
+        orders.rfind("DATA/", 0) == 0 ? orders : TestSupport::SourceDir() + "/Tests/Fixtures/Orders/" + orders;
+    return " --orders '" + path + "'";
+}
+
+TestSupport::TProgramRun RunFeatureBattle(const TFeatureRun& run, int hours)
 {
     TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
     return TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
                                             "--view battle --headless --quit-after-frames 1 --particles off "
                                             "--log-air --battle " +
-                                                battle + " --game-hours " + std::to_string(hours));
+                                                run.battle + " --game-hours " + std::to_string(hours) +
+                                                FeatureOrdersOption(run.orders));
 }
 
-std::vector<std::string> FeatureBattles()
+std::vector<TFeatureRun> FeatureRuns()
 {
-    std::vector<std::string> battles;
+    std::vector<TFeatureRun> runs;
     for (const TFeatureRow& row : kFeatureRows)
-        if (std::find(battles.begin(), battles.end(), row.battle) == battles.end())
-            battles.emplace_back(row.battle);
-    return battles;
+        if (std::find(runs.begin(), runs.end(), FeatureRunOf(row)) == runs.end())
+            runs.push_back(FeatureRunOf(row));
+    return runs;
 }
 
-class FeatureBattlesRun : public testing::TestWithParam<std::string>
+class FeatureBattlesRun : public testing::TestWithParam<TFeatureRun>
 {
 };
 
 // One battle per test, so the battles share the machine's cores; its two runs go side by side.
 TEST_P(FeatureBattlesRun, EachRowsEventShowsInItsHoursAlikeInTwoRuns)
 {
-    const std::string& battle = GetParam();
+    const TFeatureRun& run = GetParam();
     int hours = 0;
     for (const TFeatureRow& row : kFeatureRows)
-        if (battle == row.battle)
+        if (FeatureRunOf(row) == run)
             hours = std::max(hours, row.hours);
-    auto second = std::async(std::launch::async, RunFeatureBattle, battle, hours);
-    const TestSupport::TProgramRun first = RunFeatureBattle(battle, hours);
+    auto second = std::async(std::launch::async, RunFeatureBattle, run, hours);
+    const TestSupport::TProgramRun first = RunFeatureBattle(run, hours);
     const TestSupport::TProgramRun again = second.get();
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(again.exitCode, 0) << again.err;
@@ -215,7 +271,7 @@ TEST_P(FeatureBattlesRun, EachRowsEventShowsInItsHoursAlikeInTwoRuns)
     // Each row's event, within the hours the row names.
     for (const TFeatureRow& row : kFeatureRows)
     {
-        if (battle != row.battle)
+        if (!(FeatureRunOf(row) == run))
             continue;
         std::istringstream lines(kept);
         std::string line, lastHour;
@@ -228,11 +284,15 @@ TEST_P(FeatureBattlesRun, EachRowsEventShowsInItsHoursAlikeInTwoRuns)
             if (FeatureHourLine(line))
                 lastHour = line;
         }
-        EXPECT_TRUE(shown) << row.feature << " in " << row.hours << " hours of " << battle << ":\n" << kept;
+        EXPECT_TRUE(shown) << row.feature << " in " << row.hours << " hours of " << run.battle << ":\n" << kept;
     }
     EXPECT_EQ(FeatureKeptLines(again.out), kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Battles, FeatureBattlesRun, testing::ValuesIn(FeatureBattles()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param.substr(0, 2); });
+// A battle's test is named by its number; a run with the player's orders adds that.
+INSTANTIATE_TEST_SUITE_P(Battles, FeatureBattlesRun, testing::ValuesIn(FeatureRuns()),
+                         [](const testing::TestParamInfo<TFeatureRun>& info) {
+                             return info.param.battle.substr(0, 2) +
+                                    (info.param.orders.empty() ? "" : "_PlayersOrders");
+                         });
 } // namespace
