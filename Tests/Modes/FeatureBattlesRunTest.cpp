@@ -161,7 +161,7 @@ bool ShowsSupplyDrop(const std::string& line, const std::string&)
 
 // Grouped by battle and orders; each battle runs for the most hours its rows name.
 constexpr TFeatureRow kFeatureRows[] = {
-    {"the Allies winning", "01_FirstLight.BAT", 12, ShowsAlliesWinning},
+    {"the Allies winning", "01_FirstLight.BAT", 13, ShowsAlliesWinning},
     // The computer's side never lays a temporary bridge nor blows a bunker: a player meets them by
     // ordering his pioneers to, which these rows' orders do as his unit panel would.
     {"a temporary bridge", "04_SpearheadNorth.bat", 2, ShowsTempBridgeLaid, "DATA/DEV/04_SpearheadNorth_Orders.txt"},
