@@ -92,10 +92,9 @@ protected:
     {
         TestSupport::LinkRunFolderData(folder.Path());
         std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
-        const std::string weatherOn = ".USE_WEATHER                    YES";
-        const size_t at = setupDev.find(weatherOn);
-        ASSERT_NE(at, std::string::npos) << "the developer set-up names its weather switch";
-        setupDev.replace(at, weatherOn.size(), ".USE_WEATHER                    NO ");
+        ASSERT_TRUE(TestSupport::ReplaceFirst(setupDev, ".USE_WEATHER                    YES",
+                                              ".USE_WEATHER                    NO "))
+            << "the developer set-up names its weather switch";
         folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
     }
     TestSupport::TProgramRun Run(int32_t hours, const std::string& extra = "", const char* battle = kRaidBattle) const

@@ -132,10 +132,8 @@ protected:
         // The first battle's morning is foggy: without the weather the sky is clear and planes fly.
         const std::string setupPath = s_folder->Path() + "/DATA/SETUP/SetupDev.DTB";
         std::string setup = TestSupport::ReadFile(setupPath);
-        const std::string weatherOn = ".USE_WEATHER                    YES";
-        const size_t weather = setup.find(weatherOn);
-        ASSERT_NE(weather, std::string::npos);
-        setup.replace(weather, weatherOn.size(), ".USE_WEATHER                    NO");
+        ASSERT_TRUE(TestSupport::ReplaceFirst(setup, ".USE_WEATHER                    YES",
+                                              ".USE_WEATHER                    NO"));
         std::ofstream(setupPath, std::ios::binary) << setup;
         std::filesystem::create_directories(s_folder->Path() + "/OUTPUT/");
         const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/AirfieldRaid.txt";

@@ -126,12 +126,14 @@ protected:
         // The battle of its own folder, without the weather: the first battle's mornings are foggy.
         const std::string setupPath = s_folder->Path() + "/DATA/SETUP/SetupDev.DTB";
         std::string setup = TestSupport::ReadFile(setupPath);
-        ASSERT_TRUE(Replace(setup, ".USE_WEATHER                    YES", ".USE_WEATHER                    NO"));
-        ASSERT_TRUE(Replace(setup, "\"01_FirstLight.BAT\"", "\"EveningStart.BAT\""));
+        ASSERT_TRUE(TestSupport::ReplaceFirst(setup, ".USE_WEATHER                    YES",
+                                              ".USE_WEATHER                    NO"));
+        ASSERT_TRUE(TestSupport::ReplaceFirst(setup, "\"01_FirstLight.BAT\"", "\"EveningStart.BAT\""));
         s_folder->Write("DATA/SETUP/SetupDev.DTB", setup);
         std::string battle = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/WORLD/01_FirstLight.BAT");
-        ASSERT_TRUE(Replace(battle, "\"1944/12/16 - 06:00\"", "\"1944/12/16 - 19:50\"")) << "the start";
-        ASSERT_TRUE(Replace(battle, "\"1944/12/16 - 18:00\"", "\"1944/12/17 - 18:00\"")) << "the end";
+        ASSERT_TRUE(TestSupport::ReplaceFirst(battle, "\"1944/12/16 - 06:00\"", "\"1944/12/16 - 19:50\""))
+            << "the start";
+        ASSERT_TRUE(TestSupport::ReplaceFirst(battle, "\"1944/12/16 - 18:00\"", "\"1944/12/17 - 18:00\"")) << "the end";
         s_folder->Write("DATA/WORLD/EveningStart.BAT", battle);
         std::filesystem::create_directories(s_folder->Path() + "/OUTPUT/");
         const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/NightLaunch.txt";
@@ -141,15 +143,6 @@ protected:
             "--headless --start-mode MODE_GAME --quit-after-frames 5000 --input-script '" + script + "'");
     }
     static void TearDownTestSuite() { s_folder.reset(); }
-
-    static bool Replace(std::string& text, const std::string& from, const std::string& to)
-    {
-        const size_t at = text.find(from);
-        if (at == std::string::npos)
-            return false;
-        text.replace(at, from.size(), to);
-        return true;
-    }
 
     void SetUp() override { ASSERT_EQ(s_run.exitCode, 0) << s_run.err; }
     static TestSupport::TScreenshot Shot(const char* name)

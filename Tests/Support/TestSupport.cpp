@@ -106,6 +106,15 @@ void UseFixtureSetup(const std::string& folder, const std::string& name)
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at == std::string::npos)
+        return false;
+    text.replace(at, from.size(), to);
+    return true;
+}
+
 TProgramRun RunInstalledProgram(const std::string& program, const std::string& folder, const std::string& arguments,
                                 bool installed)
 {

@@ -51,6 +51,8 @@ std::string RunDir();
 // Puts the developer set-up of Tests/Fixtures/Setup/<name> into a run folder, where a loose copy
 // overrides the pack's.
 void UseFixtureSetup(const std::string& folder, const std::string& name);
+// Replaces the first `from` in `text` by `to`; false when `text` holds no `from`.
+bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to);
 // Makes `folder` a fresh run folder of the build's game: its data files (DATA.PACK, the loading
 // screen and the derived files beside it: the terrain's vertex file, the forests and the roads'
 // cache) linked from the build's run folder, nothing the game writes there yet (a rewrite of a
