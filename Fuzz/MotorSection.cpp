@@ -1,8 +1,9 @@
 // Fuzzes an entity's motor and vision sections: any bytes as the saved game (its header, then
 // motor and vision sections in turn), read in a world whose road network is a chain of four
-// nodes with traced edges. A section read is sound: a known state and step, a route edge that
-// exists; the motor then runs a few ticks over its route without leaving the polylines. A section
-// that fails gives no component.
+// nodes with traced edges; an input of odd length is read in the oldest save layout that still
+// loads, one of even length in the current one. A section read is sound: a known state and step,
+// a route edge that exists, no more edges passed than reached; the motor then runs a few ticks
+// over its route without leaving the polylines. A section that fails gives no component.
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
 #include "ChainRoads.h"
@@ -11,6 +12,7 @@
 #include "Game/SaveStream.h"
 #include "SavedGameInput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSaveStream in;
     if (!OpenSavedGameInput("motor", data, size, in))
         return 0;
+    in.version = size % 2 != 0 ? kOldestSaveLayoutVersion : kSaveLayoutVersion;
     CEnt owner;
     owner.kind = ENT_BATTALION;
     while (!in.Failed())
@@ -56,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             const bool onRoute = motor->state == MOTOR_ROUTE;
             if (motor->state < MOTOR_IDLE || motor->state > MOTOR_ROUTE || (motor->step != 1 && motor->step != -1) ||
-                (onRoute && static_cast<size_t>(motor->edgeIndex) >= motor->route.edges.size()))
+                (onRoute && static_cast<size_t>(motor->edgeIndex) >= motor->route.edges.size()) ||
+                motor->edgesPassed < 0 || motor->edgesPassed > std::max(motor->edgeIndex, 0) || motor->edgeChanged > 1)
                 __builtin_trap();
             for (int tick = 0; tick < 8; ++tick)
             {

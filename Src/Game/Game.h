@@ -17,6 +17,7 @@
 #include "Base/Date.h"
 #include "Base/Maths.h"
 #include "Game/Order.h"
+#include "Game/SaveStream.h"
 #include "Game/TimeZoomCtrl.h"
 #include "Game/TurnLink.h"
 
@@ -254,11 +255,11 @@ std::string FormatSavedGameRow(const TSavedGameRow& row);
 // there at the same index. The load screens show this order and the quick start loads its first.
 void ListSavedGames(std::vector<std::string>& rows, std::vector<std::string>* files = nullptr);
 
-// The tag and version that end a saved game of this version of the game, "VMCO" and 1; a file that
-// does not end with them was written by an earlier one, whose saves miss what the game carries
-// from one tick to the next.
+// The tag and version that end a saved game of this version of the game, "VMCO" and the save
+// layout; a file that does not end with the tag and a layout from the oldest that still loads on
+// was written by an earlier one, whose saves miss what the game carries from one tick to the next.
 inline constexpr uint32_t kCarryOverTag = 0x4F434D56u;
-inline constexpr uint32_t kCarryOverVersion = 1;
+inline constexpr uint32_t kCarryOverVersion = kSaveLayoutVersion;
 
 // Opens SAVED_GAMES/<name> for reading and checks its header, that this version of the game wrote
 // it, and the battle file it names (in "DATA/WORLD/", packed or loose); 0 when it can be loaded,

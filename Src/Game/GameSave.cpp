@@ -150,12 +150,15 @@ int32_t CheckSavedGameFile(const char* name, CSaveStream& stream, std::string& e
     }
     // A save of an earlier version misses what this one carries over: it is refused before the
     // running battle goes.
-    if (stream.tail[0] != kCarryOverTag || stream.tail[1] != kCarryOverVersion)
+    if (stream.tail[0] != kCarryOverTag || stream.tail[1] < kOldestSaveLayoutVersion ||
+        stream.tail[1] > kCarryOverVersion)
     {
         error =
             std::string("The saved game ") + name + " was made by an earlier version of the game and cannot be loaded";
         return 1;
     }
+    // Its sections are read in the layout it was written in.
+    stream.version = stream.tail[1];
     // The battle file must be there and read as a DTB file before the running battle goes.
     CDtbReader reader;
     if (stream.text[0] == 0 || OpenDtbFileInDir("DATA/WORLD/", reader, stream.text, true) != 0)

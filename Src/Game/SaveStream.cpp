@@ -21,6 +21,7 @@ int CSaveStream::OpenWrite(const char* name, const char* battleText, int32_t loc
     Close();
     error = 0;
     folderMade = 0;
+    version = kSaveLayoutVersion;
     m_position = 0;
     m_writing = true;
     m_target = JoinDataPath(kFolder, name ? name : "");
@@ -44,6 +45,7 @@ int CSaveStream::OpenRead(const char* name)
 {
     Close();
     error = 0;
+    version = kSaveLayoutVersion;
     m_position = 0;
     m_writing = false;
     text[0] = '\0';

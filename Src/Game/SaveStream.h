@@ -17,6 +17,12 @@
 #include <string>
 #include <vector>
 
+// The layout of the saved games this build writes. 1: the first that ends with the carried-over
+// part; 2: a moving unit's motor also keeps how many edges of its road route it has passed.
+inline constexpr uint32_t kSaveLayoutVersion = 2;
+// The oldest layout that still loads: the fields added since take their defaults.
+inline constexpr uint32_t kOldestSaveLayoutVersion = 1;
+
 class CSaveStream
 {
 public:
@@ -89,6 +95,9 @@ public:
     int32_t side = -1;
     // The last two u32 of the file read, so that a reader can tell what wrote it before reading on.
     uint32_t tail[2] = {0, 0};
+    // The layout the sections are read in: the current one after either open, until the load
+    // that checked the saved game's end names the layout it was written in.
+    uint32_t version = kSaveLayoutVersion;
 
 private:
     // Ends a save: the temporary file replaces the saved game, or is deleted when anything failed.

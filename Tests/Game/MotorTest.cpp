@@ -752,6 +752,8 @@ void ExpectSameFields(const CMotor& a, const CMotor& b)
     EXPECT_EQ(a.startDelay, b.startDelay);
     EXPECT_EQ(a.waitUntil, b.waitUntil);
     EXPECT_EQ(a.waiting, b.waiting);
+    EXPECT_EQ(a.edgesPassed, b.edgesPassed);
+    EXPECT_EQ(a.edgeChanged, b.edgeChanged);
 }
 
 TEST_F(MotorRoute, AMotorOnItsRouteLoadsAsSavedAndWalksOnTheSameWay)
@@ -763,6 +765,7 @@ TEST_F(MotorRoute, AMotorOnItsRouteLoadsAsSavedAndWalksOnTheSameWay)
     unit.motor->StartRoute(WestToNorth());
     w.Tick(80);
     ASSERT_EQ(unit.motor->edgeIndex, 1) << "on the bridge's edge";
+    ASSERT_EQ(unit.motor->edgesPassed, 1) << "a falling bridge tells by this count that the unit is over it";
     ASSERT_EQ(unit.motor->bridgeId, bridge.Id());
     saved.Save([&](CSaveStream& out) { SaveMotorSection(out, unit.motor.get()); });
 
@@ -775,8 +778,6 @@ TEST_F(MotorRoute, AMotorOnItsRouteLoadsAsSavedAndWalksOnTheSameWay)
     ASSERT_NE(copy.motor, nullptr);
     EXPECT_EQ(copy.motor->owner, &copy);
     ExpectSameFields(*copy.motor, *unit.motor);
-    EXPECT_EQ(copy.motor->edgesPassed, 0) << "not saved";
-    EXPECT_EQ(copy.motor->edgeChanged, 0) << "not saved";
     EXPECT_EQ(copy.motor->bridgeId, bridge.Id()) << "found again from the edge walked";
     EXPECT_EQ(copy.motor->modelRepr, nullptr) << "the model link is taken again";
     for (int tick = 0; tick < 40; ++tick)
@@ -785,6 +786,33 @@ TEST_F(MotorRoute, AMotorOnItsRouteLoadsAsSavedAndWalksOnTheSameWay)
         ASSERT_EQ(copy.position.x, unit.position.x) << tick;
         ASSERT_EQ(copy.position.y, unit.position.y) << tick;
     }
+}
+
+// A save of the layout before the edges passed were kept: the section ends without them, and the
+// motor counts every edge before the one it walks as passed.
+TEST_F(MotorRoute, AMotorOfTheEarlierLayoutCountsTheEdgesBeforeItsOwnAsPassed)
+{
+    CSavedSection saved;
+    CEnt& unit = Walker(w, 50000.0f, 50000.0f, 300.0f);
+    unit.motor->StartRoute(WestToNorth());
+    w.Tick(80);
+    ASSERT_EQ(unit.motor->edgeIndex, 1);
+    std::string bytes = saved.Save([&](CSaveStream& out) { SaveMotorSection(out, unit.motor.get()); });
+    // The count (u32) and the flag (u8) stand before the closing marker.
+    bytes.erase(bytes.size() - 9, 5);
+    saved.Write(bytes);
+
+    CEnt& copy = Walker(w, 0.0f, 0.0f, 300.0f);
+    CSaveStream in;
+    saved.Open(in);
+    in.version = kOldestSaveLayoutVersion;
+    copy.motor = LoadMotorSection(in, &copy);
+    ASSERT_FALSE(in.Failed());
+    ASSERT_NE(copy.motor, nullptr);
+    EXPECT_EQ(copy.motor->edgesPassed, 1);
+    EXPECT_EQ(copy.motor->edgeChanged, 0);
+    EXPECT_EQ(copy.motor->pointIndex, unit.motor->pointIndex) << "the fields before read in place";
+    EXPECT_EQ(copy.motor->waiting, unit.motor->waiting);
 }
 
 TEST(MotorSection, AnAirGroupInFlightLoadsAsSavedAndLandsWithTheOther)
@@ -849,11 +877,14 @@ TEST_F(MotorRoute, ADamagedMotorSectionSetsTheErrorAndGivesNoMotor)
         {"a position that is no number", h + 13, [&](std::string& b, size_t at) { PutLE(b, at, nan); }},
         {"an endless speed", h + 38, [&](std::string& b, size_t at) { PutLE(b, at, inf); }},
         {"a route edge the network lacks", h + 102, [](std::string& b, size_t at) { PutLE<uint32_t>(b, at, 99); }},
-        {"an edge index past the route", n - 34, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 2); }},
-        {"a point off the polyline", n - 30, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 5); }},
-        {"a step of 2", n - 26, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 2); }},
-        {"a step against the edge", n - 26, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 1); }},
-        {"a wait that never ends", n - 9, [&](std::string& b, size_t at) { PutLE(b, at, inf); }},
+        {"an edge index past the route", n - 39, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 2); }},
+        {"a point off the polyline", n - 35, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 5); }},
+        {"a step of 2", n - 31, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 2); }},
+        {"a step against the edge", n - 31, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 1); }},
+        {"a wait that never ends", n - 14, [&](std::string& b, size_t at) { PutLE(b, at, inf); }},
+        {"more edges passed than reached", n - 9, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, 7); }},
+        {"edges passed below none", n - 9, [](std::string& b, size_t at) { PutLE<int32_t>(b, at, -1); }},
+        {"an edge-change flag of 2", n - 5, [](std::string& b, size_t at) { b[at] = 2; }},
     };
     {
         // The spoilt fields lie where the cases say.
@@ -863,8 +894,11 @@ TEST_F(MotorRoute, ADamagedMotorSectionSetsTheErrorAndGivesNoMotor)
         std::memcpy(&edge0, check.data() + h + 102, 4);
         ASSERT_EQ(edge0, unit.motor->route.edges[0]);
         int32_t step = 0;
-        std::memcpy(&step, check.data() + n - 26, 4);
+        std::memcpy(&step, check.data() + n - 31, 4);
         ASSERT_EQ(step, -1);
+        int32_t passed = -1;
+        std::memcpy(&passed, check.data() + n - 9, 4);
+        ASSERT_EQ(passed, unit.motor->edgesPassed);
     }
     for (const TCase& c : cases)
     {

@@ -185,7 +185,8 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
     EXPECT_GT(fire.back().shots, 0u) << first.out;
     EXPECT_GT(alliesLost, 0) << first.out;
 
-    const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run);
+    const TestSupport::TProgramRun second =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 2 S2.DAT");
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(HourLines(second.out), HourLines(first.out));
 
@@ -194,9 +195,22 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
     const TestSupport::TProgramRun loaded =
         TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), std::string(kComputerRun) + "--load S.DAT");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    const std::vector<std::string> hourLines = TestSupport::LinesStarting(first.out, "hour ");
+    ASSERT_EQ(hourLines.size(), kComputerHours);
     std::string lastHours = HourLines(first.out);
     lastHours.erase(0, lastHours.find('\n') + 1);
     EXPECT_EQ(HourLines(loaded.out), lastHours) << first.out << loaded.out;
+
+    // Saved while the pioneers lay the charge, the game goes on alike through the blast in the
+    // third hour, where the bridge's fall stops the units about to cross it and cuts the routes of
+    // those already over it.
+    EXPECT_EQ(hours[1].down, 0) << first.out;
+    EXPECT_EQ(hours[2].blown, 1u) << first.out;
+    const TestSupport::TProgramRun blowing = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(),
+        "--view battle --headless --quit-after-frames 1 --particles off --game-hours 3 --load S2.DAT");
+    ASSERT_EQ(blowing.exitCode, 0) << blowing.err;
+    EXPECT_EQ(HourLines(blowing.out), hourLines[2] + "\n") << hourLines[2] << "\n" << blowing.out;
 }
 
 TEST(RiverLineProgram, PlayingTheAxisTheAlliedComputerTakesGroundAndAPlaceAndItsFireCostsTheAxisMen)

@@ -10,11 +10,15 @@
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/SaveStream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace
 {
+// The first save layout whose motor sections hold the edges passed and the edge-change flag.
+constexpr uint32_t kEdgesPassedLayout = 2;
+
 float DistanceSq(float ax, float ay, float bx, float by)
 {
     const float dx = ax - bx, dy = ay - by;
@@ -526,6 +530,9 @@ void CMotor::Save(CSaveStream& stream)
     stream.WriteF32(startDelay);
     stream.WriteF32(waitUntil);
     stream.WriteU8(waiting);
+    // A bridge that falls stops a unit about to cross it by the edges its route has passed.
+    stream.WriteU32(static_cast<uint32_t>(edgesPassed));
+    stream.WriteU8(edgeChanged);
     stream.WriteMarker();
 }
 
@@ -557,6 +564,17 @@ bool CMotor::ReadFields(CSaveStream& stream, CMotor& read)
     read.startDelay = stream.ReadF32();
     read.waitUntil = stream.ReadF32();
     read.waiting = stream.ReadU8();
+    if (stream.version >= kEdgesPassedLayout)
+    {
+        read.edgesPassed = static_cast<int32_t>(stream.ReadU32());
+        read.edgeChanged = stream.ReadU8();
+    }
+    else
+    {
+        // An older save lacks the count: every edge before the one walked counts as passed.
+        read.edgesPassed = std::max(read.edgeIndex, 0);
+        read.edgeChanged = 0;
+    }
     stream.ReadMarker();
     if (stream.Failed())
         return false;
@@ -566,6 +584,8 @@ bool CMotor::ReadFields(CSaveStream& stream, CMotor& read)
     for (float f : {read.speed, read.desiredSpeed, read.velocity.x, read.velocity.y, read.velocity.z, read.acceleration,
                     read.odometer, read.startDelay, read.waitUntil})
         sound = sound && std::isfinite(f);
+    // The edges passed never run ahead of the edge reached.
+    sound = sound && read.edgesPassed >= 0 && read.edgesPassed <= std::max(read.edgeIndex, 0) && read.edgeChanged <= 1;
     // A route being followed names one of its edges, walked in the edge's direction, and with
     // the road network at hand a point of that edge's polyline.
     if (sound && read.state == MOTOR_ROUTE)
@@ -614,8 +634,8 @@ void CMotor::TakeFields(const CMotor& other)
     startDelay = other.startDelay;
     waitUntil = other.waitUntil;
     waiting = other.waiting;
-    edgesPassed = 0;
-    edgeChanged = 0;
+    edgesPassed = other.edgesPassed;
+    edgeChanged = other.edgeChanged;
     bridgeId = 0;
     // The bridge under a unit on its way is found again from the edge it walks.
     if (state == MOTOR_ROUTE)
