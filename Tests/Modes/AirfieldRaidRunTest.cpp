@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,13 +127,10 @@ protected:
     {
         s_folder = std::make_unique<TestSupport::CTempFolder>();
         TestSupport::LinkRunFolderData(s_folder->Path());
-        TestSupport::UseFixtureSetup(s_folder->Path(), "FastSpeed");
         // The first battle's morning is foggy: without the weather the sky is clear and planes fly.
-        const std::string setupPath = s_folder->Path() + "/DATA/SETUP/SetupDev.DTB";
-        std::string setup = TestSupport::ReadFile(setupPath);
-        ASSERT_TRUE(TestSupport::ReplaceFirst(setup, ".USE_WEATHER                    YES",
-                                              ".USE_WEATHER                    NO"));
-        std::ofstream(setupPath, std::ios::binary) << setup;
+        ASSERT_TRUE(TestSupport::UseFixtureSetupWith(
+            s_folder->Path(), "FastSpeed",
+            {{".USE_WEATHER                    YES", ".USE_WEATHER                    NO"}}));
         std::filesystem::create_directories(s_folder->Path() + "/OUTPUT/");
         const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/AirfieldRaid.txt";
         // The script's quit ends the run; the frame limit only stops a run that missed it.

@@ -122,14 +122,11 @@ protected:
     {
         s_folder = std::make_unique<TestSupport::CTempFolder>();
         TestSupport::LinkRunFolderData(s_folder->Path());
-        TestSupport::UseFixtureSetup(s_folder->Path(), "FastSpeed");
         // The battle of its own folder, without the weather: the first battle's mornings are foggy.
-        const std::string setupPath = s_folder->Path() + "/DATA/SETUP/SetupDev.DTB";
-        std::string setup = TestSupport::ReadFile(setupPath);
-        ASSERT_TRUE(TestSupport::ReplaceFirst(setup, ".USE_WEATHER                    YES",
-                                              ".USE_WEATHER                    NO"));
-        ASSERT_TRUE(TestSupport::ReplaceFirst(setup, "\"01_FirstLight.BAT\"", "\"EveningStart.BAT\""));
-        s_folder->Write("DATA/SETUP/SetupDev.DTB", setup);
+        ASSERT_TRUE(TestSupport::UseFixtureSetupWith(
+            s_folder->Path(), "FastSpeed",
+            {{".USE_WEATHER                    YES", ".USE_WEATHER                    NO"},
+             {"\"01_FirstLight.BAT\"", "\"EveningStart.BAT\""}}));
         std::string battle = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/WORLD/01_FirstLight.BAT");
         ASSERT_TRUE(TestSupport::ReplaceFirst(battle, "\"1944/12/16 - 06:00\"", "\"1944/12/16 - 19:50\""))
             << "the start";

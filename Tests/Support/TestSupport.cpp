@@ -106,6 +106,19 @@ void UseFixtureSetup(const std::string& folder, const std::string& name)
                                std::filesystem::copy_options::overwrite_existing);
 }
 
+bool UseFixtureSetupWith(const std::string& folder, const std::string& name,
+                         const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    UseFixtureSetup(folder, name);
+    const std::string path = folder + "/DATA/SETUP/SetupDev.DTB";
+    std::string setup = ReadFile(path);
+    for (const auto& [from, to] : replacements)
+        if (!ReplaceFirst(setup, from, to))
+            return false;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << setup;
+    return true;
+}
+
 bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);

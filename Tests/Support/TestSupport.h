@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace TestSupport
@@ -51,6 +52,10 @@ std::string RunDir();
 // Puts the developer set-up of Tests/Fixtures/Setup/<name> into a run folder, where a loose copy
 // overrides the pack's.
 void UseFixtureSetup(const std::string& folder, const std::string& name);
+// As UseFixtureSetup, with each pair's first text replaced by its second in the folder's copy;
+// false when the set-up lacks one of them.
+bool UseFixtureSetupWith(const std::string& folder, const std::string& name,
+                         const std::vector<std::pair<std::string, std::string>>& replacements);
 // Replaces the first `from` in `text` by `to`; false when `text` holds no `from`.
 bool ReplaceFirst(std::string& text, const std::string& from, const std::string& to);
 // Makes `folder` a fresh run folder of the build's game: its data files (DATA.PACK, the loading
