@@ -278,6 +278,7 @@ int32_t CGameWorld::Populate(const TDate& date)
         result = CreateMapObjects([this](const TMapObjectEntity& object) { return CreateMapObject(object); });
     if (result == 0 && roads && logicGrid)
     {
+        roads->SetDepotRule(RoadDepotRule());
         roads->InitRoadNetwork(terrainMap.get(), m_setup.precalcs.createRoadsExFile != 0, dominationGrid.get(),
                                gameTime);
         // The camera builds its clipping planes from the map on its own.

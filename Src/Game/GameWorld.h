@@ -131,6 +131,9 @@ public:
     // A supply depot on every crossroad inside the playing area farther than the unit tables'
     // distance from every settlement; the last creation's result.
     int32_t CreateSupplyDepots();
+    // How the roads place depots along their long connections: the unit tables' least length and
+    // depot distance, each depot a "SupplyDepot" entity of its node's side and country, appended.
+    TRoadDepotRule RoadDepotRule();
     // The armies of DATA/WORLD/<battleName>, in order, until one fails; 1 when the file or its
     // ARMIES list is missing.
     int32_t InitUnits(const std::string& battleName);

@@ -250,6 +250,16 @@ int32_t CGameWorld::CreateSupplyDepots()
     return result;
 }
 
+TRoadDepotRule CGameWorld::RoadDepotRule()
+{
+    TRoadDepotRule rule;
+    rule.minLength = g_dataTables.misc.roadSupplyDepotMinLength;
+    rule.newDepotDist = g_dataTables.misc.roadSupplyDepotNewDepotDist;
+    rule.make = [this](const TRoadNode& node)
+    { return CreateEntity("SupplyDepot", 0.0f, NodeSide(node), node.country, NodePoint(node)); };
+    return rule;
+}
+
 int32_t CGameWorld::InitUnits(const std::string& battleName)
 {
     g_entCounters.unitCounter = 0;

@@ -1,7 +1,7 @@
 // The road network's supply depots along its long connections (how many a connection gets by its
 // length, on which of its nodes, never on a node that has a kind already, one set per pair of
-// places) and the connection search's playing-area rule with its exception for a settlement that
-// stands outside the area.
+// places, only inside the playing area) and the connection search's playing-area rule: a
+// settlement in play follows its roads out of the area and back, and no path starts or ends outside.
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,8 @@ TEST_F(RoadDepots, TheInitialisedNetworkConnectsItsPlacesThroughTheNewDepots)
     const TRoadNode& depot = *network.Nodes()[1];
     EXPECT_EQ(depot.kind, ENT_SUPPLY_DEPOT);
     EXPECT_EQ(depot.entity, made.front().get());
+    EXPECT_TRUE(depot.IsRoadDepot());
+    EXPECT_FALSE(network.Nodes()[0]->IsRoadDepot());
     const TRoadNode& city = *network.Nodes()[0];
     ASSERT_EQ(city.connections.size(), 1u);
     EXPECT_EQ(city.connections[0]->end, &depot) << "the depot is an end point now";
@@ -156,34 +159,91 @@ TEST_F(RoadDepots, TheInitialisedNetworkConnectsItsPlacesThroughTheNewDepots)
     EXPECT_FLOAT_EQ(city.connections[0]->length, 7500.0f);
 }
 
-TEST_F(RoadDepots, OnlyASettlementMarkedOutsideTheAreaConnectsAcrossItsBorder)
+// The area holds the town and the village; the city and the bend west of the town stand west of
+// it, and the bend between the town and the village north of it: the road leaves the area between
+// the two places and comes back.
+class RoadDepotsBorder : public RoadDepots
 {
-    // The area holds the town and the village; the city and the bend stand west of it.
-    const TRectF area{10000.0f, -5000.0f, 40000.0f, 10000.0f};
-    LoadChain({{0, 0, "CITY"}, {5000, 0, "UNKNOWN"}, {20000, 0, "TOWN"}, {30000, 0, "VILLAGE"}}, &area);
-    CEnt city;
-    city.gameEntity = std::make_unique<CGameEntity>(&city);
-    network.Nodes()[0]->entity = &city;
+protected:
+    static constexpr TRectF kArea{10000.0f, -5000.0f, 40000.0f, 10000.0f};
+    enum : size_t
+    {
+        kCity,
+        kWestBend,
+        kTown,
+        kNorthBend,
+        kVillage
+    };
+
+    void LoadAcrossTheBorder()
+    {
+        LoadChain(
+            {{0, 0, "CITY"}, {5000, 0, "UNKNOWN"}, {20000, 0, "TOWN"}, {25000, 8000, "UNKNOWN"}, {30000, 0, "VILLAGE"}},
+            &kArea);
+        for (size_t place : {kCity, kTown})
+        {
+            places[place].gameEntity = std::make_unique<CGameEntity>(&places[place]);
+            network.Nodes()[place]->entity = &places[place];
+        }
+    }
+    // The end nodes of a node's connections, in order.
+    std::vector<const TRoadNode*> Ends(size_t node) const
+    {
+        std::vector<const TRoadNode*> ends;
+        for (const TRoadConnection* connection : network.Nodes()[node]->connections)
+            ends.push_back(connection->end);
+        return ends;
+    }
+
+    CEnt places[kVillage + 1];
+};
+
+TEST_F(RoadDepotsBorder, ASettlementInPlayFollowsItsRoadOutOfTheAreaAndBackButNeverToAPlaceOutsideIt)
+{
+    LoadAcrossTheBorder();
+    const TRoadNode* village = network.Nodes()[kVillage].get();
     struct TCase
     {
         const char* what;
-        uint8_t outside;
-        size_t cityConnections;
-        size_t townConnections;
+        uint8_t cityInArea, townInArea;
+        std::vector<const TRoadNode*> townEnds;
     } cases[] = {
-        {"a plain settlement outside: no connections in or out", 0, 0u, 1u},
-        {"marked outside: it reaches the town through the bend outside", 1, 1u, 1u},
+        {"the town in play reaches the village over the bend outside, not the city outside", 0, 1, {village}},
+        {"without the flag the town's search stays inside the area: nothing", 0, 0, {}},
+        {"a city outside the area joins nothing, whatever its flag says", 1, 1, {village}},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        city.gameEntity->outsideArea = c.outside;
+        places[kCity].gameEntity->inPlayingArea = c.cityInArea;
+        places[kTown].gameEntity->inPlayingArea = c.townInArea;
         network.BuildConnections();
-        ASSERT_EQ(network.Nodes()[0]->connections.size(), c.cityConnections);
-        if (c.cityConnections > 0)
-            EXPECT_EQ(network.Nodes()[0]->connections[0]->end, network.Nodes()[2].get());
-        EXPECT_EQ(network.Nodes()[2]->connections.size(), c.townConnections)
-            << "the town's own search stays inside: the village only";
+        EXPECT_EQ(Ends(kTown), c.townEnds);
+        EXPECT_TRUE(Ends(kCity).empty()) << "an outside start gives nothing";
+        EXPECT_TRUE(Ends(kVillage).empty()) << "the village has no entity in play: its search stays inside";
+        EXPECT_TRUE(Ends(kWestBend).empty() && Ends(kNorthBend).empty());
+        for (const auto& connection : network.Connections())
+            EXPECT_TRUE(network.NodeInside(*connection->end)) << "no connection ends outside the area";
     }
+    ASSERT_EQ(network.Nodes()[kTown]->connections.size(), 1u);
+    const TRoadConnection& road = *network.Nodes()[kTown]->connections[0];
+    EXPECT_EQ(road.edges.size(), 2u) << "town to bend to village";
+    EXPECT_NEAR(road.length, 2.0f * std::hypot(5000.0f, 8000.0f), 0.5f);
+}
+
+TEST_F(RoadDepotsBorder, ADepotWhoseNearestNodeLiesOutsideTheAreaIsNotMade)
+{
+    // Town and village 15000 apart, the road between them bending 6000 north over the area's
+    // border (y 5000): the bend is the node nearest the middle, and it lies outside.
+    LoadChain({{10000, 0, "TOWN"}, {17500, 6000, "UNKNOWN"}, {25000, 0, "VILLAGE"}}, &kArea);
+    places[kTown].gameEntity = std::make_unique<CGameEntity>(&places[kTown]);
+    places[kTown].gameEntity->inPlayingArea = 1;
+    network.Nodes()[0]->entity = &places[kTown];
+    network.SetDepotRule(Rule());
+    ASSERT_EQ(network.InitRoadNetwork(nullptr, false), 0);
+    ASSERT_EQ(Ends(0).size(), 1u) << "the town reaches the village over the bend";
+    EXPECT_GE(network.Nodes()[0]->connections[0]->length, kDepotMinLength);
+    EXPECT_TRUE(made.empty()) << "a depot there could be neither reached nor held";
+    EXPECT_EQ(network.Nodes()[1]->kind, ENT_UNKNOWN);
 }
 } // namespace

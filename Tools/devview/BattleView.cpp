@@ -139,6 +139,7 @@ int CBattleView::Init()
     std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
                 world.garrisons[0], world.garrisons[1], world.bridgeGuardians, world.paratroopers[0],
                 world.paratroopers[1]);
+    PrintRoadDepots();
     if (!SaveWhenDue())
         return 1;
     if (m_asked.probeAsked)
@@ -680,6 +681,47 @@ void CBattleView::PrintDepots()
                 (entity->gameEntity->side == SIDE_ALLIES || entity->gameEntity->side == SIDE_AXIS))
                 ++held[entity->gameEntity->side];
     std::printf(" depots held allies %d axis %d", held[SIDE_ALLIES], held[SIDE_AXIS]);
+    // The depots along the long roads: what they hold of what they can, and what they handed out
+    // in the last game hour.
+    int32_t roadDepots = 0;
+    float stock = 0.0f, capacity = 0.0f, handed = 0.0f;
+    if (g_pGameWorld && g_pGameWorld->roads)
+        for (const std::unique_ptr<TRoadNode>& node : g_pGameWorld->roads->Nodes())
+            if (const auto* depot = node->IsRoadDepot()
+                                        ? dynamic_cast<const CGE_SupplyHolder*>(node->entity->gameEntity.get())
+                                        : nullptr)
+            {
+                ++roadDepots;
+                stock += depot->supplies;
+                capacity += depot->capacity;
+                for (const TSupplyDelivery& delivery : depot->ring)
+                    handed += delivery.active != 0 ? delivery.amount : 0.0f;
+            }
+    // Named so that the line's " depots " stays the hand-out of all depots.
+    std::printf(" road-depots %d stock %.0f/%.0f handed %.0f", roadDepots, static_cast<double>(stock),
+                static_cast<double>(capacity), static_cast<double>(handed));
+}
+
+void CBattleView::PrintRoadDepots()
+{
+    // Where the battle's depots along the long roads stand, and how many of them lie outside its
+    // playing area.
+    const CRoadNetwork* roads = g_pGameWorld ? g_pGameWorld->roads.get() : nullptr;
+    if (!roads)
+        return;
+    std::string where;
+    int32_t count = 0, outside = 0;
+    for (const std::unique_ptr<TRoadNode>& node : roads->Nodes())
+        if (node->IsRoadDepot())
+        {
+            ++count;
+            outside += roads->NodeInside(*node) ? 0 : 1;
+            char at[48];
+            std::snprintf(at, sizeof at, " at %.0f %.0f", static_cast<double>(node->position.x),
+                          static_cast<double>(node->position.y));
+            where += at;
+        }
+    std::printf("road depots %d outside the area %d%s\n", count, outside, where.c_str());
 }
 
 void CBattleView::PrintStructures()

@@ -159,8 +159,11 @@ private:
     void ApplyOverlayAsked();
     // The hour line's supplies per side; the network's hand-out counters start again.
     static void PrintSupplies();
-    // " depots held allies A axis B": the supply depots each side holds.
+    // " depots held allies A axis B": the supply depots each side holds; then the depots along the
+    // long roads, their stock and their hand-outs of the last hour.
     static void PrintDepots();
+    // "road depots N outside the area M at X Y ...": the depots along the long roads at the start.
+    static void PrintRoadDepots();
     // The hour line's bridges and bunkers blown and repaired and mine hits in the hour, and the
     // bridges down at its end.
     static void PrintStructures();

@@ -50,7 +50,7 @@ int32_t CGE_City::Init(CEnt* ownerEnt, const TDtbNode* block, const TDtbReadCtx*
 {
     const int32_t result = CGameEntity::Init(ownerEnt, block, ctx);
     boxSize = OptionalFloat(block, "BOXSIZE", ctx, 1000.0f);
-    outsideArea = InsidePlayingArea() ? 0 : 1;
+    inPlayingArea = InsidePlayingArea() ? 1 : 0;
     if (result == 0)
     {
         const float fortressValue = OptionalFloat(block, "FORTRESS_VAL", ctx, 0.0f);
@@ -193,6 +193,8 @@ void CGE_City::Load(CSaveStream& stream)
     if (!ReadTail(stream, nodeIndex, savedSupplies, savedCapacity, loaded, node))
         return;
     roadNode = node;
+    // Not saved: the settlement's place decides it, as at its creation.
+    inPlayingArea = InsidePlayingArea() ? 1 : 0;
     maxHealth = savedMaxHealth;
     health = savedHealth;
     savedWord = word;

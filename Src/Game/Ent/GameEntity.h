@@ -175,9 +175,9 @@ public:
     float radius = 0.0f;
     // Makes the city-occupation query ignore the unit.
     uint8_t ignoredByCities = 0;
-    // A settlement standing outside the battle's playing area: its road connections still reach
-    // the places beyond the area's border.
-    uint8_t outsideArea = 0;
+    // A settlement standing inside the battle's playing area (every one without an area): its
+    // road connections may run through stretches of road outside the area's border.
+    uint8_t inPlayingArea = 0;
     // Battalions only: the friendly battalions adjacent to it, in the logic grid's visiting order.
     std::vector<CEnt*> adjacentBattalions;
 

@@ -78,6 +78,11 @@ bool TRoadNode::IsUnusableBridge() const
     return entity->dead != 0 || (entity->gameEntity && entity->gameEntity->destroyed != 0);
 }
 
+bool TRoadNode::IsRoadDepot() const
+{
+    return kind == ENT_SUPPLY_DEPOT && entity != nullptr && mapKind == ENT_UNKNOWN;
+}
+
 void TRoadEdge::WalkPoints(int32_t from, int32_t step, float limit, int32_t& reached, float& walked,
                            TRoadNode*& leftBy) const
 {
@@ -348,6 +353,8 @@ bool CRoadNetwork::Parse(const std::vector<uint8_t>& bytes)
         edge->touches = insideA || insideB ? 1 : 0;
         m_edges.push_back(std::move(edge));
     }
+    for (const auto& node : m_nodes)
+        node->mapKind = node->kind;
     m_roadKey = key;
     return true;
 }
@@ -416,12 +423,14 @@ void CRoadNetwork::ConnectFrom(TRoadNode& start)
 {
     const auto endpoint = [](const TRoadNode& node)
     { return node.IsSettlement() || (node.kind == ENT_SUPPLY_DEPOT && node.entity != nullptr); };
-    // A settlement that stands outside the area on purpose reaches the places beyond its border.
-    const bool roams =
-        start.IsSettlement() && start.entity && start.entity->gameEntity && start.entity->gameEntity->outsideArea != 0;
-    const auto allowed = [this, roams](const TRoadNode& node) { return roams || NodeInside(node); };
-    if (!allowed(start))
+    // Only places inside the playing area are joined: one outside produces nothing and holds
+    // nothing, so a path to or from it carries nothing.
+    if (!NodeInside(start))
         return;
+    // A settlement in play follows its roads where they leave the area and come back into it; a
+    // depot's search stays inside.
+    const bool crossesBorder = start.IsSettlement() && start.entity && start.entity->gameEntity &&
+                               start.entity->gameEntity->inPlayingArea != 0;
     ResetSearchFlags();
     std::deque<std::pair<TRoadNode*, int32_t>> queue{{&start, 0}};
     start.visited = 1;
@@ -450,7 +459,12 @@ void CRoadNetwork::ConnectFrom(TRoadNode& start)
         for (TRoadEdge* edge : node->edges)
         {
             TRoadNode* far = edge->Other(node);
-            if (far->visited || !allowed(*far))
+            if (far->visited)
+                continue;
+            // An end point outside the area ends the way there without a connection; a plain
+            // road point outside is passed through only by a settlement's search.
+            const bool inside = NodeInside(*far);
+            if (!inside && (endpoint(*far) || !crossesBorder))
                 continue;
             far->visited = 1;
             far->parent = node;
@@ -510,7 +524,8 @@ int32_t CRoadNetwork::CreateSupplyDepots(const TRoadDepotRule& rule)
                 at = edge->Other(at);
                 consider(at);
             }
-            if (!nearest || nearest->kind != ENT_UNKNOWN)
+            // A depot outside the playing area could be neither reached nor held.
+            if (!nearest || nearest->kind != ENT_UNKNOWN || !NodeInside(*nearest))
                 continue;
             CEnt* depot = rule.make(*nearest);
             if (!depot)

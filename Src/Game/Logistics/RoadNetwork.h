@@ -46,6 +46,7 @@ struct TRoadNode
     TNameKey name;
     CEnt* entity = nullptr; // the place standing on the node; not owned
     int32_t kind = 0;       // entity kind, -1 for a kind name that matches none
+    int32_t mapKind = 0;    // the kind the map gave it: the roads file's, CROSSROAD for a junction
     uint32_t kept = 0;      // the roads file's extra word, kept unchanged
     int32_t countrySide = -1;
     int32_t country = 0;
@@ -71,6 +72,9 @@ struct TRoadNode
     bool IsSettlement() const;
     // A bridge whose entity is destroyed or dead: no road leads across it.
     bool IsUnusableBridge() const;
+    // A depot the network placed along a long connection: a SUPPLY_DEPOT with its entity on what
+    // the map made a plain road point.
+    bool IsRoadDepot() const;
 };
 
 // One edge of the graph; point 0 of its polyline lies at A's end, the last at B's.
@@ -217,15 +221,16 @@ public:
     // them even when the file cannot be written); 0 or 1.
     int32_t WriteRoadGraphCache(CGWA_Roads* drawn = nullptr) const;
 
-    // Lists the paths between settlements and depots, at most 18 edges deep; the edges on a path
-    // carry supplies.
+    // Lists the paths between settlements and depots inside the playing area, at most 18 edges
+    // deep; a settlement in play (its in-playing-area flag set) follows roads through stretches
+    // outside the area, a depot's paths stay inside. The edges on a path carry supplies.
     void BuildConnections();
     // Drops every connection that joins the same two nodes as one listed before it (in either
     // order), then puts depots along each connection at least `rule.minLength` long: n =
     // (length - minLength) / newDepotDist + 1 of them, the i-th on the connection's node nearest
     // the point at i / (n + 1) of the straight line between its ends, when that node is a plain
-    // road point. The depot's entity comes from `rule.make`; the node becomes a SUPPLY_DEPOT.
-    // The number of depots made.
+    // road point inside the playing area. The depot's entity comes from `rule.make`; the node
+    // becomes a SUPPLY_DEPOT. The number of depots made.
     int32_t CreateSupplyDepots(const TRoadDepotRule& rule);
     // The depot rule InitRoadNetwork places depots by; without one it places none.
     void SetDepotRule(TRoadDepotRule rule) { m_depotRule = std::move(rule); }

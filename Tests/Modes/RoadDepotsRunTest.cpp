@@ -1,0 +1,232 @@
+// The supply depots the roads put along their long connections, in the shipped battles. The
+// battle view starts each battle and prints where its road depots stand: every battle gets some,
+// none outside its playing area. In the first battle, with every battalion starting nearly empty,
+// the road depots hand supplies out within the first game hour; saved and loaded, the game keeps
+// the same depots and goes on as the run that was not stopped. The game program itself, its camera
+// over one of those depots, draws the depot's buildings where the ground beside them is bare.
+#include "Game/Ent/EntKinds.h"
+#include "Game/Logistics/RoadNetwork.h"
+#include "ShippedPack.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace RoadDepotsRunTest
+{
+struct TDepotAt
+{
+    float x = 0.0f, y = 0.0f;
+};
+
+// The battle view's start line "road depots N outside the area M at X Y ...".
+struct TRoadDepotsLine
+{
+    bool printed = false;
+    int count = -1, outside = -1;
+    std::vector<TDepotAt> at;
+};
+
+TRoadDepotsLine ReadRoadDepotsLine(const std::string& out)
+{
+    TRoadDepotsLine line;
+    const std::vector<std::string> lines = TestSupport::LinesStarting(out, "road depots ");
+    if (lines.size() != 1)
+        return line;
+    std::istringstream words(lines[0].substr(std::string("road depots ").size()));
+    std::string outsideWord, theWord, areaWord, atWord;
+    line.printed = static_cast<bool>(words >> line.count >> outsideWord >> theWord >> areaWord >> line.outside) &&
+                   outsideWord == "outside" && areaWord == "area";
+    TDepotAt depot;
+    while (words >> atWord >> depot.x >> depot.y)
+        line.at.push_back(depot);
+    return line;
+}
+
+// One hour line's road depots: " road-depots N stock S/C handed H".
+struct TRoadDepotsHour
+{
+    bool printed = false;
+    int count = 0;
+    float stock = 0.0f, capacity = 0.0f, handed = 0.0f;
+};
+
+TRoadDepotsHour ReadRoadDepotsHour(const std::string& hourLine)
+{
+    TRoadDepotsHour hour;
+    const size_t at = hourLine.find(" road-depots ");
+    hour.printed =
+        at != std::string::npos && std::sscanf(hourLine.c_str() + at, " road-depots %d stock %f/%f handed %f",
+                                               &hour.count, &hour.stock, &hour.capacity, &hour.handed) == 4;
+    return hour;
+}
+
+struct TRoadDepotsCase
+{
+    const char* battle;
+    // The first battle runs an hour with its battalions nearly empty; the others only start.
+    bool supplies;
+};
+
+const TRoadDepotsCase kRoadDepotsCases[] = {
+    {"01_FirstLight.BAT", true},       {"02_TheCrossroads.bat", false},  {"03_TheCorridor.bat", false},
+    {"04_SpearheadNorth.bat", false},  {"05_TheBattle.bat", false},      {"06_NorthernThrust.bat", false},
+    {"07_CentralThrust.bat", false},   {"08_SouthernThrust.bat", false}, {"09_TheRiverLine.bat", false},
+    {"10_WinterStorm.bat", false},     {"11_TheSalient.bat", false},     {"12_Counterattack.bat", false},
+    {"13_AlternativePlan.bat", false}, {"14_DriveToThePort.bat", false},
+};
+
+class RoadDepotsRun : public testing::TestWithParam<TRoadDepotsCase>
+{
+};
+
+// One battle per test, so the runs share the machine's cores.
+TEST_P(RoadDepotsRun, TheBattleGetsDepotsAlongItsLongRoadsAllInsideItsArea)
+{
+    const TRoadDepotsCase& c = GetParam();
+    const std::string hours = c.supplies ? "1 --start-supplies 1" : "0";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        std::string("--view battle --headless --quit-after-frames 1 --particles off --battle ") + c.battle +
+            " --game-hours " + hours);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const TRoadDepotsLine depots = ReadRoadDepotsLine(run.out);
+    ASSERT_TRUE(depots.printed) << run.out;
+    EXPECT_GT(depots.count, 0) << "no long road of the battle got a depot";
+    EXPECT_EQ(depots.outside, 0) << "a depot outside the playing area can be neither reached nor held";
+    EXPECT_EQ(depots.at.size(), static_cast<size_t>(depots.count));
+    if (!c.supplies)
+        return;
+    const std::vector<std::string> hourLines = TestSupport::LinesStarting(run.out, "hour ");
+    ASSERT_EQ(hourLines.size(), 1u) << run.out;
+    const TRoadDepotsHour hour = ReadRoadDepotsHour(hourLines[0]);
+    ASSERT_TRUE(hour.printed) << hourLines[0];
+    EXPECT_EQ(hour.count, depots.count) << "the depots made at the start stand through the hour";
+    EXPECT_GT(hour.handed, 0.0f) << "the empty battalions were supplied from the road depots";
+    EXPECT_LT(hour.stock, hour.capacity) << "what the road depots handed out left their stock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Battles, RoadDepotsRun, testing::ValuesIn(kRoadDepotsCases),
+                         [](const testing::TestParamInfo<TRoadDepotsCase>& info)
+                         { return std::string(info.param.battle).substr(0, 2); });
+
+// The first battle saved after its first hour and loaded in another run (its game hours count from
+// the battle's start): the loaded game has the road depots of the game it was saved from (no
+// second set made, none lost), and its second hour (the entity count, the world's checksum and the
+// road depots' stock and hand-outs among it) is the one of the run that was not stopped.
+TEST(RoadDepotsRunProgram, ASavedGameKeepsItsRoadDepotsAndGoesOnAsTheRunThatWasNotStopped)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const std::string battle =
+        "--view battle --headless --quit-after-frames 1 --particles off --battle 01_FirstLight.BAT ";
+    const TestSupport::TProgramRun whole = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(), battle + "--game-hours 2 --start-supplies 1 --save-at 1 S.DAT");
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    ASSERT_NE(whole.out.find("saved S.DAT at tick "), std::string::npos) << whole.out;
+    const TestSupport::TProgramRun loaded = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(),
+        "--view battle --headless --quit-after-frames 1 --particles off --load S.DAT --game-hours 2");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    const TRoadDepotsLine before = ReadRoadDepotsLine(whole.out);
+    const TRoadDepotsLine after = ReadRoadDepotsLine(loaded.out);
+    ASSERT_TRUE(before.printed && after.printed) << whole.out << loaded.out;
+    EXPECT_GT(before.count, 0);
+    EXPECT_EQ(after.count, before.count);
+    ASSERT_EQ(after.at.size(), before.at.size());
+    for (size_t i = 0; i < before.at.size(); ++i)
+    {
+        EXPECT_EQ(after.at[i].x, before.at[i].x) << "depot " << i;
+        EXPECT_EQ(after.at[i].y, before.at[i].y) << "depot " << i;
+    }
+    const std::vector<std::string> wholeHours = TestSupport::LinesStarting(whole.out, "hour ");
+    ASSERT_EQ(wholeHours.size(), 2u) << whole.out;
+    EXPECT_EQ(TestSupport::LinesStarting(loaded.out, "hour "), std::vector<std::string>{wholeHours[1]});
+    EXPECT_TRUE(ReadRoadDepotsHour(wholeHours[1]).printed) << wholeHours[1];
+}
+
+// The ground height under a road node of the shipped map at (x, y); false when no node stands
+// there.
+bool RoadNodeHeight(float x, float y, float& z)
+{
+    TestSupport::CShippedPack pack;
+    std::string why;
+    EXPECT_EQ(pack.Open(why), 0) << why;
+    CRoadNetwork roads;
+    EXPECT_EQ(roads.Load("Roads.DAT", nullptr), 0);
+    for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
+        if (std::abs(node->position.x - x) < 1.0f && std::abs(node->position.y - y) < 1.0f)
+        {
+            z = node->position.z;
+            return true;
+        }
+    return false;
+}
+
+// The depot's buildings: a light, nearly colourless grey, which neither the fields, the woods nor
+// the roads of the map show.
+bool DepotWallColour(uint32_t rgb)
+{
+    const int r = static_cast<int>(rgb >> 16 & 0xFFu), g = static_cast<int>(rgb >> 8 & 0xFFu),
+              b = static_cast<int>(rgb & 0xFFu);
+    const int low = std::min({r, g, b}), high = std::max({r, g, b});
+    return low >= 0x70 && high - low <= 12;
+}
+
+// The game program (the developer set-up's first battle, its weather off so that no fog or rain
+// veils the ground) with its camera 1500 over the first battle's first road depot, looking down 60
+// degrees to the south: the depot stands at the middle of the 1280 x 720 picture, its buildings
+// below its icon, and the ground as far to either side holds none of their colour.
+TEST(RoadDepotsRunProgram, TheGameDrawsARoadDepotWhereItStands)
+{
+    const TestSupport::TProgramRun start = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view battle --headless --quit-after-frames 1 --particles off --battle 01_FirstLight.BAT --game-hours 0");
+    ASSERT_EQ(start.exitCode, 0) << start.err;
+    const TRoadDepotsLine depots = ReadRoadDepotsLine(start.out);
+    ASSERT_TRUE(depots.printed && !depots.at.empty()) << start.out;
+    const TDepotAt depot = depots.at.front();
+    float ground = 0.0f;
+    ASSERT_TRUE(RoadNodeHeight(depot.x, depot.y, ground)) << "the depot stands on a road node";
+
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
+    ASSERT_NE(setupDev.find(".BATTLE_FILE                    \"01_FirstLight.BAT\""), std::string::npos);
+    ASSERT_NE(setupDev.find(".ANGLES_START               ( -90 -60 )"), std::string::npos);
+    ASSERT_TRUE(TestSupport::ReplaceFirst(setupDev, ".USE_WEATHER                    YES",
+                                          ".USE_WEATHER                    NO "));
+    folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
+    // The pointer rests away from the depot, in the picture's lower right.
+    folder.Write("Shot.txt", "1 move 1100 650\n3 shot OUTPUT/Depot.png\n4 quit\n");
+    folder.Make("OUTPUT/Depot.png");
+    constexpr float kHeight = 1500.0f;
+    const float back = kHeight * std::tan(30.0f * 3.14159265f / 180.0f);
+    const std::string camera = std::to_string(static_cast<int>(depot.x)) + "," +
+                               std::to_string(static_cast<int>(depot.y + back)) + "," +
+                               std::to_string(static_cast<int>(ground + kHeight));
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                         "--headless --start-mode MODE_GAME --camera-start " + camera +
+                                             " --quit-after-frames 10 --input-script Shot.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TestSupport::TScreenshot shot;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Depot.png", shot));
+    ASSERT_EQ(shot.width, 1280u);
+    ASSERT_EQ(shot.height, 720u);
+    // The buildings stand from the depot's point down, some 150 pixels wide; the boxes beside them
+    // are as large, 320 pixels to either side.
+    const auto walls = [&](int32_t left) { return shot.Count(left, 290, 180, 135, DepotWallColour); };
+    const int32_t middle = walls(550), west = walls(230), east = walls(870);
+    EXPECT_GT(middle, 3000) << "no depot buildings where the depot projects";
+    EXPECT_GT(middle, 10 * std::max(west, east)) << "the ground beside the depot looks the same";
+}
+} // namespace RoadDepotsRunTest
