@@ -219,7 +219,7 @@
                     .SHORT		 "CCB"
                     .OFFICER		 "Colonel Homer Quillen"
                     .UNIT		 "Regiment_USA"
-                    .POS		 ( 188769.5 154980.5 )
+                    .POS		 ( 183769.5 127933.6 )
                     .ANGLE		 0.000000
                     .DEPLOYMENT		 VANGUARD
                     .CHILDS
@@ -228,28 +228,28 @@
                             .NAME		 "1st Tank Battalion, Combat Command B, 35 AD"
                             .SHORT		 "1/CCB"
                             .UNIT		 "Batallion_Tank_USA"
-                            .POS		 ( 189941.4 152441.4 )
+                            .POS		 ( 184550.8 126175.8 )
                             .ANGLE		 0.000000
                         }
                         {
                             .NAME		 "2nd Armored Infantry Battalion, Combat Command B, 35 AD"
                             .SHORT		 "2/CCB"
                             .UNIT		 "Batallion_MotoInfantry_USA"
-                            .POS		 ( 189941.4 154199.2 )
+                            .POS		 ( 184355.5 130082.0 )
                             .ANGLE		 0.000000
                         }
                         {
                             .NAME		 "3rd Cavalry Reconnaissance Squadron, Combat Command B, 35 AD"
                             .SHORT		 "3/CCB"
                             .UNIT		 "Batallion_LightTank_USA"
-                            .POS		 ( 189941.4 155761.7 )
+                            .POS		 ( 183964.8 127347.7 )
                             .ANGLE		 0.000000
                         }
                         {
                             .NAME		 "4th Tank Destroyer Battalion, Combat Command B, 35 AD"
                             .SHORT		 "4/CCB"
                             .UNIT		 "Batallion_Support_USA"
-                            .POS		 ( 189941.4 157519.5 )
+                            .POS		 ( 182402.3 127933.6 )
                             .ANGLE		 0.000000
                         }
                     )
