@@ -506,6 +506,8 @@ TEST_F(Battalion, EffectivenessFallsWhileStarvedAndRecoversNoHigherThanOne)
     Tick(1.0f);
     EXPECT_EQ(unit.effectiveness, 0.0f);
     EXPECT_EQ(unit.destroyed, 1);
+    // Starved out, not broken by fire: no surrender.
+    EXPECT_EQ(unit.broken, 0);
 }
 
 TEST_F(Battalion, TheShowRadiusShrinksTowardTheNewTargetAfterLosses)
