@@ -3,7 +3,7 @@
 // the Morvelle to a point away from any road. The orders it executes (--log-orders) show the move
 // cut into legs by the route planner: onto the road, along it over Morvelle Bridge 6 (102366,
 // 214855) and off it to the clicked point; the units' reports (--log-units) show the pioneers
-// over the river on their way to the point, although the straight line to it ends at the river
+// over the river on the road toward the point, although the straight line to it ends at the river
 // bank. Two runs end alike.
 #include "TestSupport.h"
 
@@ -18,6 +18,9 @@ namespace
 {
 constexpr const char* kRouted = "1st Pioneer Battalion";
 constexpr float kBridgeX = 102366.0f, kBridgeY = 214855.0f;
+// Past this distance from the bridge's middle a unit has left the bridge (a light bridge's half
+// length, with the road's first stretch beyond it).
+constexpr float kBridgeReach = 500.0f;
 
 struct TMapPoint
 {
@@ -87,17 +90,20 @@ TEST(RoutedMoveRun, ABattalionSentAcrossTheRiverTakesTheRoadOverTheBridgeToItsPo
     EXPECT_FLOAT_EQ(last.y, goal.y);
     EXPECT_NE(legs.back().find(" road 0"), std::string::npos) << legs.back();
 
-    // Where the pioneers stand: over the river and on their way on to the point, kilometres off
-    // the straight line toward it (which ends at the river bank).
+    // Where the pioneers stand: over the river, past the bridge's far end, and on along the road
+    // leg that takes them to where they leave the road for the point, kilometres off the straight
+    // line toward it (which ends at the river bank).
     const std::vector<std::string> units =
         TestSupport::LinesStarting(run.out, std::string("unit: BATTALION ") + kRouted);
     ASSERT_EQ(units.size(), 2u) << "off the bridge and at the end:\n" << run.out;
-    TMapPoint off, end;
+    TMapPoint off, end, roadEnd;
     ASSERT_TRUE(MapPointAfter(units[0], " at ", off)) << units[0];
     ASSERT_TRUE(MapPointAfter(units[1], " at ", end)) << units[1];
-    EXPECT_LT(end.x, kBridgeX - 1000.0f) << "on the far bank: " << units[1];
-    EXPECT_LT(std::hypot(end.x - goal.x, end.y - goal.y), std::hypot(off.x - goal.x, off.y - goal.y) - 200.0f)
-        << "going on to the point: " << units[0] << " then " << units[1];
+    ASSERT_TRUE(MapPointAfter(legs[legs.size() - 2], " to ", roadEnd)) << legs[legs.size() - 2];
+    EXPECT_LT(end.x, kBridgeX - kBridgeReach) << "on the far bank: " << units[1];
+    EXPECT_LT(std::hypot(end.x - roadEnd.x, end.y - roadEnd.y),
+              std::hypot(off.x - roadEnd.x, off.y - roadEnd.y) - 200.0f)
+        << "going on along the road: " << units[0] << " then " << units[1];
     EXPECT_GT(DistanceToStraightLine(end, start, goal), 1000.0f) << units[1];
 
     const TestSupport::TProgramRun again = RunRoutedMove();
