@@ -11,6 +11,7 @@
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GameEntity.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Repr/ReprEnv.h"
 #include "Game/Ent/Repr/Repr_City.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
@@ -162,14 +163,16 @@ struct TCityScene
     // Every unit a step on and its looks placed and run; every settlement's looks run.
     void Frame()
     {
+        // The view is read once a frame, as the game's frame reads it.
+        const uint32_t view = RefreshReprViewStamp();
         for (const auto& unit : units)
         {
             unit->position.x += kStep;
             unit->reprCtr->PlaceAll();
-            unit->reprCtr->UpdateByKind();
+            unit->reprCtr->UpdateByKind(view);
         }
         for (const auto& settlement : settlements)
-            settlement->reprCtr->UpdateByKind();
+            settlement->reprCtr->UpdateByKind(view);
     }
 
     struct TPlaced

@@ -8,6 +8,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GameEntity.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Repr/ReprEnv.h"
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
@@ -102,11 +103,13 @@ struct TReprScene
     // Every unit a step on; each container places its looks and runs its frame step.
     void Containers()
     {
+        // The view is read once a frame, as the game's frame reads it.
+        const uint32_t view = RefreshReprViewStamp();
         for (const auto& unit : units)
         {
             unit->position.x += kStep;
             unit->reprCtr->PlaceAll();
-            unit->reprCtr->UpdateByKind();
+            unit->reprCtr->UpdateByKind(view);
         }
     }
     // The same visuals moved the same step directly.

@@ -10,6 +10,7 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Repr/ReprEnv.h"
 #include "Game/GameWorld.h"
 #include "Game/Hud/IC_ScreenMarkers.h"
 #include "Game/Itf/MultiSelection.h"
@@ -334,12 +335,13 @@ void CGame::UpdateLooks() const
 {
     if (!m_gameWorld)
         return;
+    const uint32_t view = RefreshReprViewStamp();
     for (const std::unique_ptr<CEnt>& ent : m_gameWorld->entities)
     {
         if (ent->gameEntity && ent->gameEntity->destroyed)
             continue;
         if (ent->reprCtr)
-            ent->reprCtr->UpdateByKind();
+            ent->reprCtr->UpdateByKind(view);
         ent->RefreshCircles();
     }
 }

@@ -304,7 +304,15 @@ int32_t CRepr::Link(CReprCtr& ctr)
 
 void CRepr::SetEnabled(uint8_t on)
 {
+    if (enabled != (on ? 1 : 0))
+        NoteLookChange();
     enabled = on ? 1 : 0;
+}
+
+void CRepr::NoteLookChange() const
+{
+    if (container)
+        container->NoteLookChange();
 }
 
 bool CRepr::SetSelected(uint32_t value)

@@ -139,6 +139,10 @@ public:
     virtual void Refresh() { ApplyVisibility(); }
     // Decides visible and shows or hides the visuals.
     virtual void ApplyVisibility() {}
+    // Whether ApplyVisibility shows the same again while its container's look inputs and its own
+    // state stay as they were (every change of its own state is noted to the container); a kind
+    // that reads more (the game time, planes in flight, guns in reach) is applied every frame.
+    virtual bool SteadyLook() const { return false; }
     // Keeps the selection value (0..3); whether it selects.
     virtual bool SetSelected(uint32_t value);
     // The base record: marker, enabled, criteria row, visible, marker.
@@ -166,7 +170,7 @@ public:
     uint32_t selected = 0;
     int32_t criteria = 0;
     CEnt* owner = nullptr;
-    const CReprCtr* container = nullptr;
+    CReprCtr* container = nullptr;
     TVec3 posRel, posRelMax;
     TVec2 camOffset;
     uint8_t hasFar = 0;
@@ -182,6 +186,8 @@ public:
     int32_t styleValue = 0;
 
 protected:
+    // Tells the container that this representation's own look inputs changed.
+    void NoteLookChange() const;
     // Notes the first failure of Init; returns 1.
     int32_t Fail(const std::string& why);
     // Shows or hides a visual by a new decision: a fade over 1.0 s when asked and the decision

@@ -19,6 +19,7 @@
 #include "Game/GameWorld.h"
 #include "Game/SaveStream.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Visual/Visual.h"
 #include "Graphics/Visual2D.h"
 #include "Graphics/World/VisualizationMgr.h"
 
@@ -193,7 +194,10 @@ CReprCtr::~CReprCtr() = default;
 
 void CReprCtr::Clear()
 {
+    m_lookApplied = false;
+    m_switchedView = 0;
     m_frame.clear();
+    m_unsteady.clear();
     m_used.clear();
     usedCount = 0;
     for (std::unique_ptr<CRepr>& slot : m_slots)
@@ -209,6 +213,8 @@ int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
 {
     owner = ownerEnt;
     m_error.clear();
+    m_lookApplied = false;
+    m_switchedView = 0;
     const auto fail = [this](const std::string& why)
     {
         m_error = why;
@@ -260,8 +266,13 @@ int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
         result = repr.Link(*this);
         if (result != 0)
             m_error = std::string(ReprSlotName(repr.slot)) + ": does not link";
-        else if (repr.WantsFrameUpdate())
-            m_frame.push_back(&repr);
+        else
+        {
+            if (repr.WantsFrameUpdate())
+                m_frame.push_back(&repr);
+            if (!repr.SteadyLook())
+                m_unsteady.push_back(&repr);
+        }
     }
     if (result == 0)
         RefreshCountryIcon();
@@ -270,33 +281,103 @@ int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
 
 void CReprCtr::UpdateByKind()
 {
+    UpdateByKind(RefreshReprViewStamp());
+}
+
+void CReprCtr::UpdateByKind(uint32_t viewStamp)
+{
     UpdateFloatingText();
     if (!dead)
-        SwitchByKind();
+    {
+        SwitchByKind(viewStamp != m_switchedView);
+        m_switchedView = viewStamp;
+    }
     for (CRepr* repr : m_frame)
         repr->UpdateFrame();
-    if (!Hidden())
-        for (int32_t slot : m_used)
-            m_slots[slot]->ApplyVisibility();
+    if (Hidden())
+    {
+        // What a hidden owner's looks show is not what they were applied with.
+        m_lookApplied = false;
+        return;
+    }
+    const TLookInputs inputs = CurrentLookInputs(viewStamp);
+    const bool unchanged = m_lookApplied && inputs == m_appliedLook;
+    if (unchanged && !m_lookSettling)
+    {
+        for (CRepr* repr : m_unsteady)
+            repr->ApplyVisibility();
+        return;
+    }
+    for (int32_t slot : m_used)
+        m_slots[slot]->ApplyVisibility();
+    ++lookPasses;
+    // A change is applied a second time the next frame, as a bar lays itself against the arm
+    // symbol applied after it; a fade under way keeps the looks applied until it ended.
+    m_lookSettling = !unchanged || AnyLookFading();
+    m_appliedLook = inputs;
+    m_lookApplied = true;
 }
 
-void CReprCtr::EnableSlot(int32_t slot, bool on)
+bool CReprCtr::TLookInputs::operator==(const TLookInputs& other) const
 {
-    if (m_slots[slot])
-        m_slots[slot]->SetEnabled(on ? 1 : 0);
+    return view == other.view && changes == other.changes && position.x == other.position.x &&
+           position.y == other.position.y && position.z == other.position.z && heading == other.heading &&
+           side == other.side && shownHidden == other.shownHidden && corpseHidden == other.corpseHidden &&
+           dead == other.dead;
 }
 
-void CReprCtr::SwitchByKind()
+CReprCtr::TLookInputs CReprCtr::CurrentLookInputs(uint32_t viewStamp) const
+{
+    TLookInputs inputs;
+    inputs.view = viewStamp;
+    inputs.changes = m_lookChanges;
+    if (owner)
+    {
+        inputs.position = owner->position;
+        inputs.heading = owner->heading;
+    }
+    inputs.side = SideOf(owner);
+    inputs.shownHidden = shownHidden;
+    inputs.corpseHidden = corpseHidden;
+    inputs.dead = dead;
+    return inputs;
+}
+
+bool CReprCtr::AnyLookFading() const
+{
+    for (int32_t slot : m_used)
+        if (const CVisual* visual = m_slots[slot]->MainVisual(); visual && visual->fade.fading)
+            return true;
+    return false;
+}
+
+void CReprCtr::EnableSlot(int32_t slot, bool on) const
+{
+    CRepr* repr = Slot(slot);
+    if (!repr)
+        return;
+    // A settling look whose switch stays as it was changes nothing the frame's pass would not
+    // apply anyway, but for one still shown while its owner is hidden (which it hides at once).
+    if (repr->enabled == (on ? 1 : 0) && repr->SteadyLook() && !(repr->visible && Hidden()))
+        return;
+    repr->SetEnabled(on ? 1 : 0);
+}
+
+void CReprCtr::SwitchByKind(bool viewChanged)
 {
     const CVisualizationMgr* view = g_pVisualizationMgr;
     if (!view || !owner)
+        return;
+    if (owner->kind == ENT_BATTALION)
+        SwitchBattalionBars(*this, *owner);
+    // The rest follow the view's switches alone.
+    if (!viewChanged)
         return;
     switch (owner->kind)
     {
     case ENT_BATTALION:
         for (int32_t slot : kStatusIconSlots)
             EnableSlot(slot, view->showBattalionIcons != 0);
-        SwitchBattalionBars(*this, *owner);
         break;
     case ENT_TOWN:
     case ENT_VILLAGE:

@@ -4,9 +4,11 @@
 // dropped), runs them (placing, refreshing, the per-frame step, the switches by entity kind),
 // carries the hidden flags (fog of war, a corpse out of sight), the dead look, the selection, the
 // status model the battalion brain chooses, the floating text over the entity, and saves and
-// loads them. It owns its representations and the floating text. Build and Load report errors
-// (0 ok, 1 error; Error() names the slot or type), and a damaged saved section sets the stream's
-// error without touching a slot past the table. Main thread only.
+// loads them. A frame re-applies the visibility of the representations whose look settles only
+// when something they read changed: the view, the owner's place, heading, side and hidden flags,
+// or a representation's own state (which each representation reports through NoteLookChange). It owns its
+// representations and the floating text. Build and Load report errors (0 ok, 1 error; Error() names the slot or type),
+// and a damaged saved section sets the stream's error without touching a slot past the table. Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -68,12 +70,21 @@ public:
     int32_t Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide);
     // Every drawn frame, paused or not (the game's frame runs it): the floating text, the switches
     // by entity kind (until dead), every frame hook (the group's turn, the settlement's fade, the
-    // bars, the name plate), then the visibility, zoom scale and place unless hidden.
+    // bars, the name plate), then the visibility, zoom scale and place unless hidden (for a
+    // settling look only when its inputs changed since it was last applied).
     void UpdateByKind();
+    // The same with the frame's view stamp (RefreshReprViewStamp), read once for every entity.
+    void UpdateByKind(uint32_t viewStamp);
+    // A representation's own look inputs changed (enabled, the sprite shown, the status model):
+    // the next frame re-applies the container's looks.
+    void NoteLookChange() { ++m_lookChanges; }
     // Places every representation after the owner moved.
     void PlaceAll();
     // Re-applies every representation's visibility (after a hidden flag changed).
     static void RefreshAll(CReprCtr& container);
+    // Enables or disables a slot's representation when there is one; a settling look whose switch
+    // stays as it was is left alone unless it still shows while the owner is hidden.
+    void EnableSlot(int32_t slot, bool on) const;
     // The player's selection (0..3) on every representation.
     void SetSelected(uint32_t value);
     // The owner died: its markers and icons off; a battalion broken by fire shows its surrender
@@ -155,24 +166,50 @@ public:
     // The last status icons and country icon picked.
     TStatusIcons statusIcons;
     int32_t countryIcon = -1;
-    // How many refreshes and placements it had.
+    // How many refreshes and placements it had, and how many frames re-applied the settling
+    // looks.
     uint32_t refreshes = 0;
     uint32_t placements = 0;
+    uint32_t lookPasses = 0;
 
 private:
+    // Everything a settling look reads besides its own state, as it stands now.
+    struct TLookInputs
+    {
+        uint32_t view = 0;
+        uint32_t changes = 0;
+        TVec3 position;
+        float heading = 0.0f;
+        int32_t side = 0;
+        uint8_t shownHidden = 0, corpseHidden = 0, dead = 0;
+
+        bool operator==(const TLookInputs& other) const;
+    };
+    TLookInputs CurrentLookInputs(uint32_t viewStamp) const;
+    // Whether a representation's visual is in a fade (its shown byte changes when it ends).
+    bool AnyLookFading() const;
     // Deletes every representation.
     void Clear();
-    // The switches by entity kind from the view flags.
-    void SwitchByKind();
-    // Enables a slot's representation when there is one.
-    void EnableSlot(int32_t slot, bool on);
+    // The switches by entity kind: a battalion's bars from its brain, and (when the view changed
+    // since they were last switched) the slots the view flags switch.
+    void SwitchByKind(bool viewChanged);
     // Opens the owner's script and builds from its REPRESENTATIONS block for a side.
     int32_t BuildFromScript(int32_t localSide);
 
     std::unique_ptr<CRepr> m_slots[kReprSlotCount];
     std::vector<int32_t> m_used;
     std::vector<CRepr*> m_frame;
+    // The representations whose look does not settle, in creation order.
+    std::vector<CRepr*> m_unsteady;
     TVisual2DPtr<CV2D_Text> m_text;
     float m_textExpiry = 0.0f;
     std::string m_error;
+    uint32_t m_lookChanges = 0;
+    // The inputs the settling looks were last applied with; the next frame applies them again while
+    // `m_lookSettling` (the frame after a change, or while a fade runs).
+    TLookInputs m_appliedLook;
+    bool m_lookApplied = false;
+    bool m_lookSettling = false;
+    // The view stamp the view flags' switches were last made with (0 never).
+    uint32_t m_switchedView = 0;
 };

@@ -1,9 +1,10 @@
 // What the representations read of the running battle and the program: the aspects by name, the
 // graphic world that makes and owns their visuals, the camera's zoom factor, screen axes and view, the
 // visualisation manager's criteria results, the user's unit-look settings, the real-time clock,
-// the ground height and the local side. Each answers sensibly when its owner is absent (no
-// graphic world: nothing is made; no manager: only NO_VISIBLE hides), so the simulation runs
-// headless with the same representations. Reads only; main thread only.
+// the ground height and the local side, and a stamp that changes whenever any of the view's inputs
+// to every look changes. Each answers sensibly when its owner is absent (no graphic world: nothing
+// is made; no manager: only NO_VISIBLE hides), so the simulation runs headless with the same
+// representations. Reads only; main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -31,6 +32,10 @@ bool ReprCriteriaVisible(int32_t row);
 // The user's 3D unit models option, and the unit-marker option that puts markers in their place.
 bool ReprUnitModelsOn();
 bool ReprUnitMarkersOn();
+// Reads everything the looks read of the view (the camera's zoom and screen axes, the criteria
+// results, the side and icon switches, the unit-look options) and returns a number that stays the same
+// while all of it stays the same and changes when any of it changed since the last call.
+uint32_t RefreshReprViewStamp();
 // Real seconds since the program started (fades, turning and floating texts run on it).
 float ReprNow();
 // The ground height at a point, and whether the point lies on the map.

@@ -50,6 +50,8 @@ public:
     // The base rule; on a change the models show or hide (a transport's extra models only while
     // they are not hidden), the heading snaps to the owner's and a shown group is placed.
     void ApplyVisibility() override;
+    // Its look follows only its container's look inputs and its own noted state.
+    bool SteadyLook() const override { return true; }
     // The selection tint on every model.
     bool SetSelected(uint32_t value) override;
     // The base record, marker, follow-terrain byte, each model's record, both animation keys,

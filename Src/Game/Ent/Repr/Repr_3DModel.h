@@ -23,6 +23,8 @@ public:
     void Place() override;
     // The base rule and the 3D-units setting; a fade over 1.0 s when FADE is set.
     void ApplyVisibility() override;
+    // Its look follows only its container's look inputs and its own noted state.
+    bool SteadyLook() const override { return true; }
     // The selection tint on the model.
     bool SetSelected(uint32_t value) override;
     // The base record, then two markers.

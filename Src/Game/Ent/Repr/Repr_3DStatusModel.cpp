@@ -113,6 +113,7 @@ void CRepr_3DStatusModel::SetStatus(int32_t status, bool force)
 {
     if (status == m_current && !force)
         return;
+    NoteLookChange();
     m_model.Retire();
     m_shown = nullptr;
     if (status >= 0 && status < kStatusCount)

@@ -46,6 +46,8 @@ public:
     void Place() override;
     // The base rule; a change always fades over 1.0 s.
     void ApplyVisibility() override;
+    // Its look follows only its container's look inputs and its own noted state.
+    bool SteadyLook() const override { return true; }
     // The selection tint on the shown model.
     bool SetSelected(uint32_t value) override;
     // The base record, then marker, the status, marker.

@@ -62,11 +62,6 @@ bool ReadLife(const CEnt& owner, float& value, float& maximum)
     return true;
 }
 
-void EnableIn(const CReprCtr& container, int32_t slot, bool on)
-{
-    if (CRepr* repr = container.Slot(slot))
-        repr->SetEnabled(on ? 1 : 0);
-}
 } // namespace
 
 int32_t BarTypeFromName(const char* name)
@@ -104,7 +99,7 @@ void SwitchBattalionBars(const CReprCtr& container, const CEnt& owner)
     if (unit && unit->armIndex == 0)
     {
         float remaining = 0.0f, reloadTime = 0.0f;
-        EnableIn(container, RSLOT_BAR_RELOADINGTIME, ReadReload(owner, remaining, reloadTime) && remaining > 0.0f);
+        container.EnableSlot(RSLOT_BAR_RELOADINGTIME, ReadReload(owner, remaining, reloadTime) && remaining > 0.0f);
     }
     const CBR_Battalion* brain = BattalionBrain(owner);
     if (!brain)
@@ -112,11 +107,11 @@ void SwitchBattalionBars(const CReprCtr& container, const CEnt& owner)
     const TBattalionBrainState& state = brain->state;
     // Both bars read the one progress: each shows only for its own level, so it never shows twice.
     const bool digging = state.holdProgress < 1.0f;
-    EnableIn(container, RSLOT_BAR_FORTIFYING, digging && state.holdLevel == HOLD_FORTIFIED);
-    EnableIn(container, RSLOT_BAR_HOLDING, digging && state.holdLevel == HOLD_HELD);
+    container.EnableSlot(RSLOT_BAR_FORTIFYING, digging && state.holdLevel == HOLD_FORTIFIED);
+    container.EnableSlot(RSLOT_BAR_HOLDING, digging && state.holdLevel == HOLD_HELD);
     const bool working =
         state.state == BST_SABOTAGING || state.state == BST_REPAIRING || state.state == BST_BUILDING_BRIDGE;
-    EnableIn(container, RSLOT_BAR_TASK_TIME, working);
+    container.EnableSlot(RSLOT_BAR_TASK_TIME, working);
 }
 
 float CRepr_Bar::GetTimeFraction(float firingTime, float startTime, float now)

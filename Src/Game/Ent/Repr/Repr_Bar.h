@@ -78,6 +78,8 @@ public:
     // The base rule; shown at its place, against the anchor that shows, clickable while shown; a
     // bar coming into view reads its values at once.
     void ApplyVisibility() override;
+    // Its look follows only its container's look inputs and its own noted state.
+    bool SteadyLook() const override { return true; }
     // POS_CAMORIENTED_OFFSET, or the aspect's alternate offset while its criteria row is hidden.
     TVec2 GetScreenOffset() const override;
 

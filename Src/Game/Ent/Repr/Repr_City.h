@@ -74,6 +74,8 @@ public:
     // While enabled: shown when the container is not hidden, the criteria row is visible and the
     // 3D unit models option is on; a change switches every building.
     void ApplyVisibility() override;
+    // Its look follows only its container's look inputs and its own noted state.
+    bool SteadyLook() const override { return true; }
     // The selection tint on every building.
     bool SetSelected(uint32_t value) override;
     // The base record, then marker, countdown, the occupancy query, the fade's start and its

@@ -47,6 +47,7 @@ int32_t CRepr_MultiSprite::SetSlot(int32_t index)
         return 1;
     if (index == m_current)
         return 0;
+    NoteLookChange();
     m_sprite.Retire();
     m_shown = nullptr;
     m_current = index;

@@ -51,6 +51,8 @@ public:
     void Place() override;
     // The common rule; nothing shown is never visible.
     void ApplyVisibility() override;
+    // Its look follows only its container's look inputs and its own noted state.
+    bool SteadyLook() const override { return true; }
     // The selection tint on the shown sprite.
     bool SetSelected(uint32_t value) override;
     // The base record, then marker, current index, marker.

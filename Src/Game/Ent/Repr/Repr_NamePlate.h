@@ -74,6 +74,8 @@ public:
     void Place() override;
     // The common rule: a change starts the fade in or out.
     void ApplyVisibility() override;
+    // Its look follows only its container's look inputs and its own noted state.
+    bool SteadyLook() const override { return true; }
 
     // Whether the plate was made (the option was on at Init).
     bool Made() const { return m_made; }

@@ -86,6 +86,7 @@ int32_t CRepr_Sprite::ImageForMarkerOption() const
 void CRepr_Sprite::SetImage(int32_t index)
 {
     index = index == 1 ? 1 : 0;
+    NoteLookChange();
     useFirstImage = index == 0 ? 1 : 0;
     CVI_Sprite2D* visual = sprite.Visual();
     if (!visual)

@@ -32,6 +32,8 @@ public:
     void Place() override;
     // The common rule; a fade over 1.0 s when FADE is set and the decision changed.
     void ApplyVisibility() override;
+    // Its look follows only its container's look inputs and its own noted state.
+    bool SteadyLook() const override { return true; }
     // The selection tint on the sprite.
     bool SetSelected(uint32_t value) override;
     // The sprite (the bars lay themselves out against the arm symbol).
