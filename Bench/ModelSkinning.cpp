@@ -2,12 +2,19 @@
 // skinning vertices (ours against a naive per-vertex homogeneous matrix multiply) and building
 // the poses of 200 instances of a 30-bone skeleton (one key, and blended, against chaining the
 // same key matrices without the pose builder, and the blend with a weight per instance against
-// the same blend done plainly).
+// the same blend done plainly). The run closes with the blend with a weight per instance over
+// both references: the key chain alone leaves out the blend itself (per bone, a slerp of the two
+// keys' rotations by the instance's own weight and a lerp of their translations, which no
+// sharing between instances can save when every weight differs), so the plain blend is the
+// reference that does the same work.
 #include "Graphics/Model/ModelInstance.h"
+
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -236,4 +243,18 @@ void BM_PoseBuild200x30ReferenceBlendEachItsOwnWeight(benchmark::State& state)
 BENCHMARK(BM_PoseBuild200x30ReferenceBlendEachItsOwnWeight);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithReport(
+        argc, argv,
+        [](const CRatioReporter& reporter)
+        {
+            const char* own = "BM_PoseBuild200x30BlendedEachItsOwnWeight";
+            const double chain = TimeRatio(reporter, "BM_PoseBuild200x30ReferenceChain", own);
+            const double plain = TimeRatio(reporter, "BM_PoseBuild200x30ReferenceBlendEachItsOwnWeight", own);
+            if (chain > 0.0 && plain > 0.0)
+                std::printf("Blended poses with a weight per instance take %.2f times the plain blend's time "
+                            "and %.2f times the key chain's alone (which leaves the blend out).\n",
+                            plain, chain);
+        });
+}

@@ -2,7 +2,11 @@
 // gravity (motion, age, frame step) and written as quads into a vertex array, beside a plain loop
 // that moves 50,000 points under the same gravity, and one that also writes their quads, in the
 // same run. Compare the times for the runtime's cost over the bare motion and over the motion with
-// its quads; the run closes with the first ratio and the runtime's share of a 16.7 ms frame.
+// its quads. The run closes with the runtime's update and fill over the motion with its quads, the
+// reference that does the work the fill must do (every live sprite's four 24-byte corners written
+// into the vertex array the frame draws from: 4.8 MB a frame here, which the bare motion never
+// writes and which alone takes several times the bare motion's time), then over the bare motion,
+// and the runtime's share of a 16.7 ms frame.
 #include "Graphics/Particles/ParticleSys.h"
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/Visual/Visual.h"
@@ -184,11 +188,18 @@ BENCHMARK(BM_PlainPointsUnderGravityWithQuads)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarksWithSummary(argc, argv, "BM_PlainPointsUnderGravity", "BM_ParticleRuntimeUpdateAndFill",
-                                    [](double plain, double runtime)
-                                    {
-                                        std::printf("50,000 sprite particles take %.1f times as long as 50,000 plain "
-                                                    "points; %.2f%% of a 16.7 ms frame.\n",
-                                                    runtime / plain, 100.0 * runtime / kFrameSeconds);
-                                    });
+    return RunBenchmarksWithReport(
+        argc, argv,
+        [](const CRatioReporter& reporter)
+        {
+            const char* runtime = "BM_ParticleRuntimeUpdateAndFill";
+            const double overQuads = TimeRatio(reporter, "BM_PlainPointsUnderGravityWithQuads", runtime);
+            const double overPoints = TimeRatio(reporter, "BM_PlainPointsUnderGravity", runtime);
+            const auto time = reporter.times.find(runtime);
+            if (overQuads > 0.0 && overPoints > 0.0 && time != reporter.times.end())
+                std::printf("50,000 sprite particles moved and filled take %.1f times as long as 50,000 plain "
+                            "points moved with their quads, %.1f times as long as the points moved alone; %.2f%% "
+                            "of a 16.7 ms frame.\n",
+                            overQuads, overPoints, 100.0 * time->second / kFrameSeconds);
+        });
 }

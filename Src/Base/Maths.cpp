@@ -37,27 +37,6 @@ const TMatrix4& InitIdentityMatrix()
     return g_IdentityMatrix;
 }
 
-void MultiplyMatrix(const TMatrix4& left, const TMatrix4& right, TMatrix4& out)
-{
-    TMatrix4 r;
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 4; ++col)
-        {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += left.At(row, k) * right.At(k, col);
-            r.At(row, col) = sum;
-        }
-    out = r;
-}
-
-TMatrix4 MultiplyMatrix(const TMatrix4& left, const TMatrix4& right)
-{
-    TMatrix4 out;
-    MultiplyMatrix(left, right, out);
-    return out;
-}
-
 TVec3 Vec3TransformCoord(const TVec3& p, const TMatrix4& m)
 {
     return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
@@ -231,13 +210,6 @@ TSlerpArc SlerpArcOf(const TQuat& a, const TQuat& b)
 TQuat SlerpQuaternion(const TQuat& a, const TQuat& b, float t)
 {
     return SlerpAlongArc(a, b, SlerpArcOf(a, b), t);
-}
-
-void SetMatrixRotationFromQuaternion(const TQuat& q, TMatrix4& m)
-{
-    float row[4] = {m.At(3, 0), m.At(3, 1), m.At(3, 2), m.At(3, 3)};
-    m = MatrixFromQuaternion(q);
-    SetRow3(m, row);
 }
 
 void LerpTransform(TMatrix4& out, float t, const TMatrix4& a, const TMatrix4& b)

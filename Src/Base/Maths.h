@@ -92,10 +92,28 @@ float MathFabs(float a);
 extern TMatrix4 g_IdentityMatrix;
 void SetIdentityMatrix(TMatrix4& m);
 const TMatrix4& InitIdentityMatrix();
-// out = left x right; out may alias either input.
-void MultiplyMatrix(const TMatrix4& left, const TMatrix4& right, TMatrix4& out);
+// out = left x right; out may alias either input. Inline: poses chain it for every bone of every
+// instance every frame.
+inline void MultiplyMatrix(const TMatrix4& left, const TMatrix4& right, TMatrix4& out)
+{
+    TMatrix4 r;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += left.At(row, k) * right.At(k, col);
+            r.At(row, col) = sum;
+        }
+    out = r;
+}
 // left x right as a value.
-TMatrix4 MultiplyMatrix(const TMatrix4& left, const TMatrix4& right);
+inline TMatrix4 MultiplyMatrix(const TMatrix4& left, const TMatrix4& right)
+{
+    TMatrix4 out;
+    MultiplyMatrix(left, right, out);
+    return out;
+}
 // The point times the matrix, the translation of row 3 included, no divide.
 TVec3 Vec3TransformCoord(const TVec3& p, const TMatrix4& m);
 // A direction through the 3x3 part only (no translation).
@@ -142,18 +160,22 @@ struct TSlerpArc
     bool linear = true;
 };
 TSlerpArc SlerpArcOf(const TQuat& a, const TQuat& b);
-// SlerpQuaternion(a, b, t) with the arc of A and B worked out before: the same operations, the
-// same result, for blends that take the same two rotations by many fractions. Inline: a blended
-// pose takes it for every bone of every instance.
-inline TQuat SlerpAlongArc(const TQuat& a, const TQuat& b, const TSlerpArc& arc, float t)
+// The two halves of a slerp along a known arc, for callers that take many arcs at once: the
+// weights of A and B along the arc at t (from the sines of the two fractions of the arc's angle,
+// which a linear arc leaves unused), and the normalised sum of A and B so weighted.
+inline void SlerpWeights(const TSlerpArc& arc, float t, float sineFrom, float sineTo, float& wa, float& wb)
 {
-    float wa = 1.0f - t, wb = t;
+    wa = 1.0f - t;
+    wb = t;
     if (!arc.linear)
     {
-        wa = std::sin((1.0f - t) * arc.theta) / arc.sine;
-        wb = std::sin(t * arc.theta) / arc.sine;
+        wa = sineFrom / arc.sine;
+        wb = sineTo / arc.sine;
     }
     wb *= arc.sign;
+}
+inline TQuat WeightedUnitQuaternion(const TQuat& a, const TQuat& b, float wa, float wb)
+{
     TQuat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
     const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (length > 0.0f)
@@ -165,8 +187,37 @@ inline TQuat SlerpAlongArc(const TQuat& a, const TQuat& b, const TSlerpArc& arc,
     }
     return q;
 }
-// Replaces the matrix's rotation by the quaternion's and keeps its row 3.
-void SetMatrixRotationFromQuaternion(const TQuat& q, TMatrix4& m);
+// SlerpQuaternion(a, b, t) with the arc of A and B worked out before: the same operations, the
+// same result, for blends that take the same two rotations by many fractions. Inline: a blended
+// pose takes it for every bone of every instance.
+inline TQuat SlerpAlongArc(const TQuat& a, const TQuat& b, const TSlerpArc& arc, float t)
+{
+    float wa, wb;
+    const bool curved = !arc.linear;
+    SlerpWeights(arc, t, curved ? std::sin((1.0f - t) * arc.theta) : 0.0f, curved ? std::sin(t * arc.theta) : 0.0f, wa,
+                 wb);
+    return WeightedUnitQuaternion(a, b, wa, wb);
+}
+// Replaces the matrix's rotation by the quaternion's and keeps its row 3. Inline: blended poses
+// take it for every bone of every instance.
+inline void SetMatrixRotationFromQuaternion(const TQuat& q, TMatrix4& m)
+{
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    m.At(0, 0) = 1.0f - 2.0f * (yy + zz);
+    m.At(0, 1) = 2.0f * (xy + wz);
+    m.At(0, 2) = 2.0f * (xz - wy);
+    m.At(0, 3) = 0.0f;
+    m.At(1, 0) = 2.0f * (xy - wz);
+    m.At(1, 1) = 1.0f - 2.0f * (xx + zz);
+    m.At(1, 2) = 2.0f * (yz + wx);
+    m.At(1, 3) = 0.0f;
+    m.At(2, 0) = 2.0f * (xz + wy);
+    m.At(2, 1) = 2.0f * (yz - wx);
+    m.At(2, 2) = 1.0f - 2.0f * (xx + yy);
+    m.At(2, 3) = 0.0f;
+}
 // Rotation slerped from A to B by t, row 3 lerped (all four components).
 void LerpTransform(TMatrix4& out, float t, const TMatrix4& a, const TMatrix4& b);
 // Rotation slerp(slerp(A, B, t1), C, t2); row 3 likewise.

@@ -85,14 +85,6 @@ TModelBox TBoxBuilder::Box() const
     return {lo, {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}};
 }
 
-TQuat TAnim::KeyRotation(size_t bone, int frame) const
-{
-    const std::vector<TMatrix4>& track = data.tracks[bone];
-    if (bone < rotations.size() && rotations[bone].size() == track.size())
-        return rotations[bone][KeyIndex(track.size(), frame)];
-    return QuaternionFromMatrix(Key(bone, frame));
-}
-
 TVec3 TAnim::RootPosition(size_t bone, int frame) const
 {
     if (bone >= rootPositions.size() || rootPositions[bone].empty())

@@ -132,8 +132,15 @@ struct TAnim
         const std::vector<TMatrix4>& track = data.tracks[bone];
         return track[KeyIndex(track.size(), frame)];
     }
-    // The rotation of that key as a quaternion (worked out here when not derived).
-    TQuat KeyRotation(size_t bone, int frame) const;
+    // The rotation of that key as a quaternion (worked out here when not derived). Inline: blended
+    // poses take it for every bone of every instance.
+    TQuat KeyRotation(size_t bone, int frame) const
+    {
+        const std::vector<TMatrix4>& track = data.tracks[bone];
+        if (bone < rotations.size() && rotations[bone].size() == track.size())
+            return rotations[bone][KeyIndex(track.size(), frame)];
+        return QuaternionFromMatrix(Key(bone, frame));
+    }
     // The origin of a bone without a parent at a frame (nearest key); zero for other bones.
     TVec3 RootPosition(size_t bone, int frame) const;
     // Derives the root positions and key rotations from the keys.

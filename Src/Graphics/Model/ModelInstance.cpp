@@ -1,5 +1,7 @@
 #include "Graphics/Model/ModelInstance.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 uint64_t g_modelDynamicBufferBytes = 0;
@@ -72,13 +74,12 @@ inline void ComposeLocal(const TQuat& rotation, const float* row, TMatrix4& out)
     SetMatrixRotationFromQuaternion(rotation, out);
 }
 
-// LerpTransform(out, t, a, b), along the arc of A's and B's rotations when it is known.
-void BlendTwo(TMatrix4& out, float t, const TKeyRef& a, const TKeyRef& b, const TSlerpArc* arc = nullptr)
+// LerpTransform(out, t, a, b).
+void BlendTwo(TMatrix4& out, float t, const TKeyRef& a, const TKeyRef& b)
 {
     float row[4];
     LerpRow(a.Row(), b.Row(), t, row);
-    const TQuat qa = a.Rotation(), qb = b.Rotation();
-    ComposeLocal(arc ? SlerpAlongArc(qa, qb, *arc, t) : SlerpQuaternion(qa, qb, t), row, out);
+    ComposeLocal(SlerpQuaternion(a.Rotation(), b.Rotation(), t), row, out);
 }
 
 // LerpTransform3(out, a, t1, t2, b, c).
@@ -104,10 +105,22 @@ void BlendFour(TMatrix4& out, const TKeyRef& a, const TKeyRef& b, float t1, floa
     ComposeLocal(SlerpQuaternion(qab, qcd, t3), row, out);
 }
 
+// Adds to the root bone's local matrix the travel of the loops played, blended between the sides
+// as their keys are (modes 2 to 5).
+void AddRootTravel(const TPoseRequest& r, int mode, TMatrix4& local)
+{
+    const bool blended = mode >= 2 && mode <= 5;
+    const float w = blended ? r.weight : 1.0f;
+    const TVec3& c = r.curRootOffset;
+    const TVec3& p = r.prevRootOffset;
+    local.m[12] += blended ? p.x * (1.0f - w) + c.x * w : c.x;
+    local.m[13] += blended ? p.y * (1.0f - w) + c.y * w : c.y;
+    local.m[14] += blended ? p.z * (1.0f - w) + c.z * w : c.z;
+}
+
 // The local matrix of a bone: a reference to the key itself for one key without root motion,
-// else built in `scratch`. `arc`, when given, is the arc from the previous animation's key to the
-// current one's, which the weighted blend of the two walks.
-const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch, const TSlerpArc* arc = nullptr)
+// else built in `scratch`.
+const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch)
 {
     if (!r.cur || bone >= r.cur->data.tracks.size())
     {
@@ -130,7 +143,7 @@ const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch,
         BlendThree(scratch, pf, r.prevFrac, r.weight, pn, cf);
         break;
     case 4:
-        BlendTwo(scratch, r.weight, pf, cf, arc);
+        BlendTwo(scratch, r.weight, pf, cf);
         break;
     case 5:
         BlendFour(scratch, pf, pn, r.prevFrac, r.curFrac, r.weight, cf, cn);
@@ -142,16 +155,7 @@ const TMatrix4& PoseLocal(const TPoseRequest& r, size_t bone, TMatrix4& scratch,
         break;
     }
     if (static_cast<int>(bone) == r.rootBone)
-    {
-        // The travel of the loops played, blended between the sides as their keys are.
-        const bool blended = mode >= 2 && mode <= 5;
-        const float w = blended ? r.weight : 1.0f;
-        const TVec3& c = r.curRootOffset;
-        const TVec3& p = r.prevRootOffset;
-        scratch.m[12] += blended ? p.x * (1.0f - w) + c.x * w : c.x;
-        scratch.m[13] += blended ? p.y * (1.0f - w) + c.y * w : c.y;
-        scratch.m[14] += blended ? p.z * (1.0f - w) + c.z * w : c.z;
-    }
+        AddRootTravel(r, mode, scratch);
     return scratch;
 }
 
@@ -209,6 +213,57 @@ const std::vector<TSlerpArc>& SharedArcs(TModel3D& model, const TPoseRequest& r,
     return shared.arcs;
 }
 
+// The local matrices of a weighted blend (mode 4) along the keys' arcs, as PoseLocal builds them
+// bone by bone, in three passes over a run of bones at a time: the sines of the arcs' fractions,
+// the rotations, the matrices. The bones of a pass do not wait on one another, so their sines,
+// divisions and square roots overlap instead of following one long chain per bone.
+void BlendLocalsByWeight(const TPoseRequest& r, const std::vector<TSlerpArc>& arcs, std::vector<TMatrix4>& locals)
+{
+    constexpr size_t kRun = 32;
+    const float t = r.weight;
+    for (size_t first = 0; first < locals.size(); first += kRun)
+    {
+        const size_t count = std::min(kRun, locals.size() - first);
+        bool weighted[kRun];
+        float sineFrom[kRun], sineTo[kRun];
+        for (size_t i = 0; i < count; ++i)
+        {
+            const size_t b = first + i;
+            weighted[i] = BlendsByWeight(r, b);
+            const bool curved = weighted[i] && !arcs[b].linear;
+            sineFrom[i] = curved ? std::sin((1.0f - t) * arcs[b].theta) : 0.0f;
+            sineTo[i] = curved ? std::sin(t * arcs[b].theta) : 0.0f;
+        }
+        TQuat rotations[kRun];
+        for (size_t i = 0; i < count; ++i)
+            if (weighted[i])
+            {
+                const size_t b = first + i;
+                float wa, wb;
+                SlerpWeights(arcs[b], t, sineFrom[i], sineTo[i], wa, wb);
+                rotations[i] = WeightedUnitQuaternion(r.prev->KeyRotation(b, r.prevFrame),
+                                                      r.cur->KeyRotation(b, r.curFrame), wa, wb);
+            }
+        for (size_t i = 0; i < count; ++i)
+        {
+            const size_t b = first + i;
+            TMatrix4& local = locals[b];
+            if (!weighted[i])
+            {
+                const TMatrix4& built = PoseLocal(r, b, local);
+                if (&built != &local)
+                    local = built;
+                continue;
+            }
+            float row[4];
+            LerpRow(&r.prev->Key(b, r.prevFrame).m[12], &r.cur->Key(b, r.curFrame).m[12], t, row);
+            ComposeLocal(rotations[i], row, local);
+            if (static_cast<int>(b) == r.rootBone)
+                AddRootTravel(r, 4, local);
+        }
+    }
+}
+
 // The local matrices of a blending request: those of the model's shared pose for the same
 // request, else built into the next shared entry (the oldest is given up). A weighted blend
 // takes its keys' arcs from the model's shared arcs: instances blending the same keys by
@@ -223,10 +278,14 @@ const std::vector<TMatrix4>& SharedLocals(TModel3D& model, const TPoseRequest& r
     model.nextSharedPose = (model.nextSharedPose + 1) % kSharedPoses;
     pose.request = r;
     pose.locals.resize(bones);
+    if (arcs)
+    {
+        BlendLocalsByWeight(r, *arcs, pose.locals);
+        return pose.locals;
+    }
     for (size_t b = 0; b < bones; ++b)
     {
-        const TSlerpArc* arc = arcs && BlendsByWeight(r, b) ? &(*arcs)[b] : nullptr;
-        const TMatrix4& local = PoseLocal(r, b, pose.locals[b], arc);
+        const TMatrix4& local = PoseLocal(r, b, pose.locals[b]);
         if (&local != &pose.locals[b])
             pose.locals[b] = local;
     }

@@ -60,6 +60,7 @@ public:
         size_t kept = m_liveEnd;
         for (size_t k = m_liveEnd; k-- > m_liveBegin;)
         {
+            Prefetch(k);
             const int32_t i = m_order[k];
             if (keep(m_records[static_cast<size_t>(i)], i))
                 m_order[--kept] = i;
@@ -72,7 +73,10 @@ public:
     template <typename TVisit> void ForEach(TVisit&& visit) const
     {
         for (size_t k = m_liveEnd; k-- > m_liveBegin;)
+        {
+            Prefetch(k);
             visit(m_records[static_cast<size_t>(m_order[k])], m_order[k]);
+        }
     }
 
     TParticle& At(int32_t index) { return m_records[static_cast<size_t>(index)]; }
@@ -83,6 +87,15 @@ public:
     int32_t Maximum() const { return m_maximum; }
 
 private:
+    // Live records lie scattered in the array once births and deaths have mixed them: a walk
+    // asks for the record it reaches this many steps on while it works on the current one.
+    static constexpr size_t kPrefetchAhead = 8;
+    // Starts loading the record the walk at live position `k` reaches `kPrefetchAhead` steps on.
+    void Prefetch(size_t k) const
+    {
+        if (k >= m_liveBegin + kPrefetchAhead)
+            __builtin_prefetch(&m_records[static_cast<size_t>(m_order[k - kPrefetchAhead])]);
+    }
     // Grows the array by half (within the maximum) and chains the new records as free.
     void Grow();
     // Returns a record that left the live list to the free list.
