@@ -267,13 +267,21 @@ void CLogicGrid::FindUnitsInRadius(const CEnt* excluded, float radius, int32_t k
         for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
             for (CEnt* unit : Cell(column, row)->units)
             {
+                // The tests read the entity before its game entity: most units of a cell stand out
+                // of reach, and the entity's own place answers for them.
+                if ((kind != -1 && unit->kind != kind) || unit == excluded)
+                    continue;
+                if (exact && DistanceSq(*unit, x, y) > radius * radius)
+                    continue;
                 const CGameEntity* ge = unit->gameEntity.get();
-                if ((kind != -1 && unit->kind != kind) || (side != -1 && (!ge || ge->side != side)) ||
-                    (ge && ge->destroyed) || unit == excluded)
+                if ((side != -1 && (!ge || ge->side != side)) || (ge && ge->destroyed))
                     continue;
-                const float reach = exact ? radius : radius + OwnRadius(*unit);
-                if (DistanceSq(*unit, x, y) > reach * reach)
-                    continue;
+                if (!exact)
+                {
+                    const float reach = radius + OwnRadius(*unit);
+                    if (DistanceSq(*unit, x, y) > reach * reach)
+                        continue;
+                }
                 const TEntCellRange& filed = unit->cellRange;
                 const bool onlyHere = startedEmpty && filed.filed && filed.firstColumn == column &&
                                       filed.lastColumn == column && filed.firstRow == row && filed.lastRow == row;
@@ -295,11 +303,11 @@ bool CLogicGrid::AnyBattalionInRadius(const CEnt* excluded, float radius, int32_
                 continue;
             for (const CEnt* unit : units)
             {
-                const CGameEntity* ge = unit->gameEntity.get();
-                if (unit->kind != ENT_BATTALION || !ge || (side != -1 && ge->side != side) || ge->destroyed ||
-                    unit == excluded)
+                // The place first, read from the entity itself, as in FindUnitsInRadius.
+                if (unit->kind != ENT_BATTALION || unit == excluded || !(DistanceSq(*unit, x, y) <= reachSq))
                     continue;
-                if (DistanceSq(*unit, x, y) <= reachSq)
+                const CGameEntity* ge = unit->gameEntity.get();
+                if (ge && (side == -1 || ge->side == side) && !ge->destroyed)
                     return true;
             }
         }

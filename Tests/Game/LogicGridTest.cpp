@@ -376,6 +376,71 @@ TEST_F(LogicGridTest, ARadiusOfZeroSearchesTheWholeMap)
     EXPECT_FALSE(grid.AnyBattalionInRadius(nullptr, 1000.0f, SIDE_AXIS, 5.0f, 5.0f));
 }
 
+// A finite reach: a unit counts within the reach (its edge included) and never past it, and the
+// kind, side, death and excluded tests hold for units within reach; the inexact search adds each
+// unit's own radius to the reach, and a battalion whose place is not a number is never near.
+TEST_F(LogicGridTest, AFiniteReachCountsUnitsByPlaceAndTheFiltersHoldWithinIt)
+{
+    const float cx = 50000.0f, cy = 50000.0f, reach = 1000.0f;
+    struct TCase
+    {
+        const char* what;
+        int32_t kind;
+        float dx, dy;
+        int32_t unitSide;
+        uint8_t destroyed, excluded, noGameEntity;
+        float ownRadius;
+        int32_t askedSide;
+        bool any, exact, inexact;
+    } cases[] = {
+        {"an enemy battalion within reach", ENT_BATTALION, 900.0f, 0.0f, SIDE_AXIS, 0, 0, 0, 0.0f, SIDE_AXIS, true,
+         true, true},
+        {"the same, any side asked", ENT_BATTALION, 900.0f, 0.0f, SIDE_AXIS, 0, 0, 0, 0.0f, -1, true, true, true},
+        {"the same, the other side asked", ENT_BATTALION, 900.0f, 0.0f, SIDE_AXIS, 0, 0, 0, 0.0f, SIDE_ALLIES, false,
+         false, false},
+        {"on the reach's edge", ENT_BATTALION, 0.0f, 1000.0f, SIDE_AXIS, 0, 0, 0, 0.0f, SIDE_AXIS, true, true, true},
+        {"just past it", ENT_BATTALION, 0.0f, 1001.0f, SIDE_AXIS, 0, 0, 0, 0.0f, SIDE_AXIS, false, false, false},
+        {"past it, its own radius reaching in", ENT_BATTALION, 1200.0f, 0.0f, SIDE_AXIS, 0, 0, 0, 300.0f, SIDE_AXIS,
+         false, false, true},
+        {"destroyed within reach", ENT_BATTALION, 500.0f, 0.0f, SIDE_AXIS, 1, 0, 0, 0.0f, SIDE_AXIS, false, false,
+         false},
+        {"the excluded unit", ENT_BATTALION, 500.0f, 0.0f, SIDE_AXIS, 0, 1, 0, 0.0f, SIDE_AXIS, false, false, false},
+        {"a regiment within reach", ENT_REGIMENT, 500.0f, 0.0f, SIDE_AXIS, 0, 0, 0, 0.0f, SIDE_AXIS, false, true, true},
+        {"no game entity, a side asked", ENT_BATTALION, 500.0f, 0.0f, SIDE_AXIS, 0, 0, 1, 0.0f, SIDE_AXIS, false, false,
+         false},
+        {"no game entity, any side", ENT_BATTALION, 500.0f, 0.0f, SIDE_AXIS, 0, 0, 1, 0.0f, -1, false, true, true},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CLogicGrid caseGrid;
+        caseGrid.Init({0.0f, 0.0f, 400000.0f, 400000.0f});
+        CEnt unit;
+        unit.kind = c.kind;
+        unit.position = {cx + c.dx, cy + c.dy, 0.0f};
+        unit.gameEntity = std::make_unique<CGameEntity>(&unit);
+        unit.gameEntity->side = c.unitSide;
+        unit.gameEntity->radius = c.ownRadius;
+        unit.gameEntity->destroyed = c.destroyed;
+        caseGrid.UpdateEntity(unit);
+        if (c.noGameEntity)
+            unit.gameEntity.reset();
+        const CEnt* excluded = c.excluded ? &unit : nullptr;
+        EXPECT_EQ(caseGrid.AnyBattalionInRadius(excluded, reach, c.askedSide, cx, cy), c.any);
+        for (const bool exact : {true, false})
+        {
+            std::vector<CEnt*> found;
+            caseGrid.FindUnitsInRadius(excluded, reach, -1, c.askedSide, exact, cx, cy, found);
+            EXPECT_EQ(found.size(), (exact ? c.exact : c.inexact) ? 1u : 0u) << (exact ? "exact" : "inexact");
+        }
+        caseGrid.RemoveEntity(unit);
+    }
+    // A battalion whose place is not a number is never near.
+    CEnt& lost = Add(ENT_BATTALION, cx, cy, SIDE_AXIS);
+    lost.position.x = std::nanf("");
+    EXPECT_FALSE(grid.AnyBattalionInRadius(nullptr, reach, SIDE_AXIS, cx, cy));
+}
+
 TEST_F(LogicGridTest, ConstructionsNearAreThoseWithin400KmPlusTheirRadius)
 {
     CEnt& city = Add(ENT_CITY, 1000.0f, 1000.0f);

@@ -150,6 +150,8 @@ public:
     std::vector<int32_t> childIds;
     // Written only by the logic grid.
     TEntCellRange cellRange;
+    // Written only by the group walks: the number of the last walk that met this entity.
+    mutable uint64_t groupWalkMark = 0;
 
 private:
     // Opens the script, keeps its name and reads ENT_TYPE; 1 when either fails.

@@ -197,7 +197,7 @@ std::vector<const CEnt*> CGE_Group::Battalions() const
 void CGE_Group::ListBattalions(std::vector<const CEnt*>& out) const
 {
     out.clear();
-    m_walkSeen.clear();
+    StartWalk();
     const auto collect = [&out](const CEnt& battalion)
     {
         out.push_back(&battalion);
@@ -209,18 +209,17 @@ void CGE_Group::ListBattalions(std::vector<const CEnt*>& out) const
 
 bool CGE_Group::AnyBattalionSeen() const
 {
-    m_walkSeen.clear();
+    StartWalk();
     const auto seen = [](const CEnt& battalion) { return battalion.gameEntity->SeenByEnemy(); };
     return owner && WalkBattalions(*owner, 0, seen);
 }
 
 template <typename TVisit> bool CGE_Group::WalkBattalions(const CEnt& unit, int32_t depth, TVisit& visit) const
 {
-    // A tree holds a few dozen units: a list finds one met before as fast as a set, without one
-    // allocation per unit.
-    if (std::find(m_walkSeen.begin(), m_walkSeen.end(), &unit) != m_walkSeen.end())
+    // A unit met before in this walk (under two parents) is walked once.
+    if (unit.groupWalkMark == s_walkNumber)
         return false;
-    m_walkSeen.push_back(&unit);
+    unit.groupWalkMark = s_walkNumber;
     if (unit.kind == ENT_BATTALION)
         return InPlay(unit) && visit(unit);
     if (depth >= kMaxTreeDepth || unit.kind < ENT_GROUP || unit.kind > ENT_REGIMENT)
@@ -232,6 +231,11 @@ template <typename TVisit> bool CGE_Group::WalkBattalions(const CEnt& unit, int3
         if (WalkBattalions(*child, depth + 1, visit))
             return true;
     return false;
+}
+
+void CGE_Group::StartWalk()
+{
+    ++s_walkNumber;
 }
 
 void CGE_Group::ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units)

@@ -121,6 +121,8 @@ private:
     // Hands `visit` the battalions in play under `unit` (itself when it is one) that the walk has
     // not met, in Battalions()' order, until it returns true; true when it did.
     template <typename TVisit> bool WalkBattalions(const CEnt& unit, int32_t depth, TVisit& visit) const;
+    // Starts a battalion walk: no unit is marked as met by it yet.
+    static void StartWalk();
     // Fills `units` (emptied first) with a group entity's members and the units placed under
     // it, each once, in that order.
     static void ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units);
@@ -131,6 +133,9 @@ private:
     mutable std::vector<CEnt*> m_speedMembers;
     // The battalion walk's lists, kept between calls for the same reason: the group's sighting
     // walks its tree at every tick.
-    mutable std::vector<const CEnt*> m_walkSeen;
     mutable std::array<std::vector<CEnt*>, kMaxTreeDepth> m_walkUnder;
+    // The number of the running battalion walk: a unit whose mark holds it was met in this walk.
+    // Walks never nest (a visit only reads), so one count serves every group; 64 bits never
+    // come round to a mark left from an earlier walk.
+    static inline uint64_t s_walkNumber = 0;
 };

@@ -606,15 +606,20 @@ void CBR_Group::PlaceAtMembers()
             owner->SetPosition(leader->position);
         return;
     }
-    // A group of the player's picks stands where they stand together, so that its move arrow
-    // starts among them and the camera centres on them.
-    const std::vector<CEnt*> members = Members();
-    if (members.empty())
-        return;
+    // A division, or a group of the player's picks, stands where its members stand together, so
+    // that its move arrow starts among them and the camera centres on them. The live members are
+    // summed in their order as they are met, without a list of them made at every tick.
     TVec2 sum{};
-    for (const CEnt* member : members)
-        sum = {sum.x + member->position.x, sum.y + member->position.y};
-    const float n = static_cast<float>(members.size());
+    size_t count = 0;
+    for (int32_t id : m_members)
+        if (const CEnt* member = Live(id))
+        {
+            sum = {sum.x + member->position.x, sum.y + member->position.y};
+            ++count;
+        }
+    if (count == 0)
+        return;
+    const float n = static_cast<float>(count);
     owner->SetPositionOnGround(sum.x / n, sum.y / n);
 }
 
