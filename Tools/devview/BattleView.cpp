@@ -33,6 +33,7 @@
 #include "Net/NetQuickStart.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,9 +84,9 @@ bool BattleView::ParseOverlay(const std::string& value, TBattleAsked& asked)
 
 bool BattleView::ParseSide(const std::string& value, TBattleAsked& asked)
 {
-    if (value != "allies" && value != "axis")
+    if (value != "allies" && value != "axis" && value != "none")
         return false;
-    asked.side = value == "allies" ? SIDE_ALLIES : SIDE_AXIS;
+    asked.side = value == "allies" ? SIDE_ALLIES : value == "axis" ? SIDE_AXIS : SIDE_NEUTRAL;
     return true;
 }
 
@@ -134,6 +135,7 @@ int CBattleView::Init()
     ApplyOverlayAsked();
     ApplyStartSupplies();
     CountMenLost(m_menLostBefore, m_surrenderedBefore);
+    CountMoved();
     DumpEntityCounts(stdout);
     const CGameWorld& world = *m_game->GameWorld();
     std::printf("garrisons Allies %u Axis %u, bridge guardians %u, paratroopers Allies %u Axis %u\n",
@@ -499,6 +501,8 @@ void CBattleView::PrintHour()
     if (projectiles)
         std::printf(" shots allies %u axis %u", projectiles->shotsBySide[SIDE_ALLIES],
                     projectiles->shotsBySide[SIDE_AXIS]);
+    const std::array<uint32_t, 2> moved = CountMoved();
+    std::printf(" moved allies %u axis %u", moved[SIDE_ALLIES], moved[SIDE_AXIS]);
     PrintMenLost();
     PrintSupplies();
     PrintDepots();
@@ -528,6 +532,26 @@ void CBattleView::CountMenLost(int64_t (&lost)[2], int64_t (&surrendered)[2])
             surrendered[unit->side] += unit->broken != 0 ? 1 : 0;
         }
     }
+}
+
+std::array<uint32_t, 2> CBattleView::CountMoved()
+{
+    std::array<uint32_t, 2> moved = {0, 0};
+    if (!g_pGameWorld)
+        return moved;
+    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+    {
+        const CGameEntity* unit = entity->kind == ENT_BATTALION ? entity->gameEntity.get() : nullptr;
+        if (!unit || unit->IsDestroyed() || entity->removed || (unit->side != SIDE_ALLIES && unit->side != SIDE_AXIS))
+            continue;
+        const std::pair<float, float> place = {entity->position.x, entity->position.y};
+        // A battalion first seen (at the start, or arrived since) has no place to have moved from.
+        const auto [known, added] = m_battalionPlaces.try_emplace(entity->Id(), place);
+        if (!added && known->second != place)
+            ++moved[unit->side];
+        known->second = place;
+    }
+    return moved;
 }
 
 void CBattleView::PrintMenLost()

@@ -3,8 +3,8 @@
 // the entity counts by kind and the garrisons, bridge guardians and paratroopers made, then one
 // line a game hour: the tick, the date, the synchronisation checksum of every
 // entity in list order and the count of entities (then battles, cells, shots, supplies, the depots
-// each side holds, the temporary bridges standing and laid in the hour, and each side's men lost
-// and battalions surrendered in the hour),
+// each side holds, the temporary bridges standing and laid in the hour, each side's battalions
+// that moved in the hour, and each side's men lost and battalions surrendered in the hour),
 // and one line when the battle ends (how, the winner, the result and the balance). Scripted orders
 // (see BattleOrders.h) are submitted through the game when their tick comes, each with a line
 // saying so; with the tick trace every tick prints its number and checksum. The lines depend only
@@ -29,13 +29,12 @@
 // first game listed and plays that game's battle, with the synchronisation checksum sent every
 // tick; between ticks it waits for the server's turns. With --record NAME the online game's turns
 // are recorded as OUTPUT/NAME; with --replay NAME a recording is played back (its battle and side).
-// With --side the player plays that side and the computer the other; with --passive-computer the
-// computer's units decide nothing. Each hour line ends with the orders the computer gave in the
-// hour and the places each side holds. With --log-air the air groups' state changes, each
-// side's planes lost in the hour and the crates and parachutists still falling are printed too
-// (see BattleAir.h). After each hour line come the message log's new lines and the
-// reinforcements that arrived (see BattleHistory.h). With --probe-saves the hours are followed
-// by the save probe (see SaveProbe.h).
+// With --side the player plays that side and the computer the other (with --side none the player
+// looks on and the computer plays both); with --passive-computer the computer's units decide nothing. Each hour line
+// ends with the orders the computer gave in the hour and the places each side holds. With --log-air the air groups'
+// state changes, each side's planes lost in the hour and the crates and parachutists still falling are printed too (see
+// BattleAir.h). After each hour line come the message log's new lines and the reinforcements that arrived (see
+// BattleHistory.h). With --probe-saves the hours are followed by the save probe (see SaveProbe.h).
 #pragma once
 
 #include "BattleAir.h"
@@ -44,9 +43,12 @@
 #include "Modes/Mode.h"
 #include "SaveProbe.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CEnt;
@@ -106,8 +108,9 @@ struct TBattleAsked
     std::string record;
     // --replay NAME: the battle is OUTPUT/NAME's recording, played back.
     std::string replay;
-    // --side allies|axis: the side the player plays (the other is the computer's); -1 leaves the
-    // set-up's side.
+    // --side allies|axis|none: the side the player plays (the other is the computer's); none is
+    // SIDE_NEUTRAL, the onlooker of a set-up naming no side, whose computer plays both sides; -1
+    // leaves the set-up's side.
     int32_t side = -1;
     // --passive-computer: the computer's units decide nothing (they only answer fire).
     bool passiveComputer = false;
@@ -121,7 +124,7 @@ struct TBattleAsked
     bool probeAsked = false;
     TProbeAsked probe;
 };
-// Reads a --side value into `asked`; false for anything but allies or axis.
+// Reads a --side value into `asked`; false for anything but allies, axis or none (an onlooker).
 bool ParseSide(const std::string& value, TBattleAsked& asked);
 } // namespace BattleView
 
@@ -152,6 +155,9 @@ private:
     // Men each side's battalions have lost in the battle so far (their maximum less their men),
     // and how many of its battalions gave themselves up under fire.
     static void CountMenLost(int64_t (&lost)[2], int64_t (&surrendered)[2]);
+    // How many of each side's battalions in play stand elsewhere than at the last count (those
+    // first seen now are not counted); every battalion's place is kept for the next count.
+    std::array<uint32_t, 2> CountMoved();
     // The hour line's men lost and battalions surrendered by each side since the last hour line
     // (or since the run began).
     void PrintMenLost();
@@ -261,5 +267,7 @@ private:
     bool m_cameraSeen = false;
     float m_cameraX = 0.0f, m_cameraY = 0.0f;
     int64_t m_menLostBefore[2] = {0, 0};
+    // Where each battalion stood at the last count of those that moved, by entity id.
+    std::unordered_map<uint32_t, std::pair<float, float>> m_battalionPlaces;
     int64_t m_surrenderedBefore[2] = {0, 0};
 };

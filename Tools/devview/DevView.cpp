@@ -20,8 +20,9 @@
 // FILE the game saved after game hour H, --load FILE the battle taken from a saved game and
 // --play a tick in every drawn frame, --hud the game's HUD over the battle, with the program's
 // --online create|join an online game of two through the game server, --record NAME its turns
-// recorded, --replay NAME a recording played back, --side allies|axis the side the player plays
-// (the computer plays the other), --passive-computer the computer's units deciding nothing,
+// recorded, --replay NAME a recording played back, --side allies|axis|none the side the player plays
+// (the computer plays the other; with none the player only looks on and the computer plays both), --passive-computer
+// the computer's units deciding nothing,
 // --log-air the air groups' state changes, their drops landing and the planes lost each hour,
 // --setup-speed the game speed the set-up asks for in place of the view's fixed x8, --probe-saves LIST AHEAD the saves
 // and loads around the listed events checked against the game that was never saved) or
@@ -261,7 +262,7 @@ int main(int argc, char** argv)
         if (option == "--side")
         {
             if (i + 1 >= args.size() || !BattleView::ParseSide(args[i + 1], battle))
-                return Refuse("--side needs the side the player plays: allies or axis");
+                return Refuse("--side needs the side the player plays: allies, axis or none");
             battleAsked = true;
             args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                        args.begin() + static_cast<std::ptrdiff_t>(i) + 2);

@@ -175,7 +175,7 @@
             .SHORT		 "PzR Brun"
             .OFFICER		 "Oberst Eberhard Grausbeck"
             .UNIT		 "Regiment_GER"
-            .POS		 ( 210839.8 211035.2 )
+            .POS		 ( 206000.0 226000.0 )
             .ANGLE		 180.000000
             .DEPLOYMENT		 VANGUARD
             .CHILDS
@@ -184,7 +184,7 @@
                     .NAME		 "I Panzer Battalion Brunnhalde"
                     .SHORT		 "I/PzRBrun"
                     .UNIT		 "Batallion_Tank_GER"
-                    .POS		 ( 211425.8 211425.8 )
+                    .POS		 ( 206100.0 226140.0 )
                     .ANGLE		 180.000000
                     .COMMANDS
                     (
@@ -196,21 +196,21 @@
                     .NAME		 "II Panzergrenadier Battalion Brunnhalde"
                     .SHORT		 "II/PzRBrun"
                     .UNIT		 "Batallion_MotoInfantry_GER"
-                    .POS		 ( 210449.2 208496.1 )
+                    .POS		 ( 205560.0 225700.0 )
                     .ANGLE		 180.000000
                 }
                 {
                     .NAME		 "III Grenadier Battalion Brunnhalde"
                     .SHORT		 "III/PzRBrun"
                     .UNIT		 "Batallion_Infantry_GER"
-                    .POS		 ( 212011.7 207324.2 )
+                    .POS		 ( 205030.0 225500.0 )
                     .ANGLE		 180.000000
                 }
                 {
                     .NAME		 "IV Artillery Battalion Brunnhalde"
                     .SHORT		 "IV/PzRBrun"
                     .UNIT		 "Batallion_Artillery_GER"
-                    .POS		 ( 209082.0 212402.3 )
+                    .POS		 ( 205560.0 226500.0 )
                     .ANGLE		 180.000000
                 }
             )
