@@ -67,18 +67,7 @@ TMatrix4 PlaneRotation(int i, int j, float a)
 TMatrix4 MatrixFromQuaternion(const TQuat& q)
 {
     TMatrix4 m = kIdentityMatrix;
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    m.At(0, 0) = 1.0f - 2.0f * (yy + zz);
-    m.At(0, 1) = 2.0f * (xy + wz);
-    m.At(0, 2) = 2.0f * (xz - wy);
-    m.At(1, 0) = 2.0f * (xy - wz);
-    m.At(1, 1) = 1.0f - 2.0f * (xx + zz);
-    m.At(1, 2) = 2.0f * (yz + wx);
-    m.At(2, 0) = 2.0f * (xz + wy);
-    m.At(2, 1) = 2.0f * (yz - wx);
-    m.At(2, 2) = 1.0f - 2.0f * (xx + yy);
+    SetMatrixRotationFromQuaternion(q, m);
     return m;
 }
 
