@@ -292,6 +292,29 @@ TEST_F(Requests, ARequestNobodyAnswersOnlyCountsAsUnansweredAndRemovedUnitsAreLe
     EXPECT_FLOAT_EQ(world.Holder(0).supplies, 100.0f);
 }
 
+TEST_F(Requests, ARequestFromWhereNoHolderServesHandsOnNothingOfTheLastOne)
+{
+    CGE_Battalion& served = world.Battalion(20000, 20000);
+    Ask(served, 10.0f);
+    world.network.ServeRequests();
+    ASSERT_EQ(served.deliveryPending, 1);
+    float average[3];
+    for (size_t i = 0; i < 3; ++i)
+        average[i] = world.Holder(i).AverageAll();
+    const float handedOut = world.network.HandedOut(SIDE_ALLIES, true);
+
+    // From now on the side's supplies reach no cell: the next request finds no holder at all.
+    world.network.SetupGrid(world.Context(), CSupplyWorld::kMap);
+    CGE_Battalion& cut = world.Battalion(20000, 20000);
+    Ask(cut, 10.0f);
+    world.network.ServeRequests();
+    EXPECT_EQ(cut.unansweredRequests, 1);
+    EXPECT_EQ(cut.deliveryPending, 0);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(world.Holder(i).AverageAll(), average[i]) << "no delivery recorded at holder " << i;
+    EXPECT_FLOAT_EQ(world.network.HandedOut(SIDE_ALLIES, true), handedOut);
+}
+
 TEST_F(Requests, WhereBothSidesReachTheNarrowerSharedRadiusApplies)
 {
     // Every cell reached by both sides: only holders within the shared radius count.

@@ -5,14 +5,13 @@
 // dates going on and the same ticks and checksums as the game's, the world changes from hour to
 // hour, the computer gives orders and each side's battalions move. The game is saved at hour 3 on
 // the way, and the saved game loaded again prints the same lines for hours 4 to 6 as the run that
-// went on, on both streams (but for the supplies handed out in each hour).
+// went on, on both streams.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ctime>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,14 +81,6 @@ std::string HoursErrorLines(const std::string& err)
     return errors;
 }
 
-// The hour lines with each side's supplies handed out in the hour by settlements and depots left
-// out ("cities - depots -"): a loaded game's can differ from those of the run that went on.
-std::string HoursLinesWithoutHandOuts(const std::string& hourLines)
-{
-    static const std::regex handOuts(" cities [0-9]+ depots [0-9]+ ");
-    return std::regex_replace(hourLines, handOuts, " cities - depots - ");
-}
-
 // The lines after the hours' first `skip` hour lines: what a game loaded there must print again.
 std::string HoursLinesAfter(const std::string& hourLines, int skip)
 {
@@ -154,8 +145,7 @@ TEST_P(BattleHoursRun, PlaysSixHoursWithTheComputerOnBothSidesAndALoadedGameGoes
             std::to_string(kPlayedHours));
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err << loaded.out;
     EXPECT_EQ(HoursErrorLines(loaded.err), "") << "nothing reported";
-    EXPECT_EQ(HoursLinesWithoutHandOuts(TestSupport::TextOfLinesStarting(loaded.out, "hour ")),
-              HoursLinesWithoutHandOuts(HoursLinesAfter(hourLines, kSaveHour)))
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, "hour "), HoursLinesAfter(hourLines, kSaveHour))
         << whole.out << loaded.out;
     EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.err, "CGame: hour "),
               HoursLinesAfter(TestSupport::TextOfLinesStarting(whole.err, "CGame: hour "), kSaveHour));

@@ -395,7 +395,10 @@ CSupplyNetwork::THandOn CSupplyNetwork::HandOn(CEnt& requester, float amount, CE
     float left = amount;
     float distanceSum = 0.0f;
     int32_t visitedFirst = 0;
+    // The list is kept between calls to save allocations; a request from a place no holder serves
+    // must not hand on the last request's records again.
     std::vector<TCandidate>& candidates = relay ? m_relayCandidates : m_candidates;
+    candidates.clear();
 
     if (!relay)
     {
