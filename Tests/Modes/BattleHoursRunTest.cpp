@@ -18,12 +18,6 @@
 
 namespace
 {
-constexpr const char* kHoursBattles[] = {
-    "01_FirstLight.BAT",      "02_TheCrossroads.bat",  "03_TheCorridor.bat",   "04_SpearheadNorth.bat",
-    "05_TheBattle.bat",       "06_NorthernThrust.bat", "07_CentralThrust.bat", "08_SouthernThrust.bat",
-    "09_TheRiverLine.bat",    "10_WinterStorm.bat",    "11_TheSalient.bat",    "12_Counterattack.bat",
-    "13_AlternativePlan.bat", "14_DriveToThePort.bat",
-};
 constexpr int kPlayedHours = 6;
 constexpr int kSaveHour = 3;
 
@@ -151,7 +145,7 @@ TEST_P(BattleHoursRun, PlaysSixHoursWithTheComputerOnBothSidesAndALoadedGameGoes
               HoursLinesAfter(TestSupport::TextOfLinesStarting(whole.err, "CGame: hour "), kSaveHour));
 }
 
-INSTANTIATE_TEST_SUITE_P(Battles, BattleHoursRun, testing::ValuesIn(kHoursBattles),
+INSTANTIATE_TEST_SUITE_P(Battles, BattleHoursRun, testing::ValuesIn(TestSupport::kShippedBattles),
                          [](const testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param).substr(0, 2); });
 } // namespace

@@ -11,12 +11,6 @@
 
 namespace
 {
-constexpr const char* kBattles[] = {
-    "01_FirstLight.BAT",      "02_TheCrossroads.bat",  "03_TheCorridor.bat",   "04_SpearheadNorth.bat",
-    "05_TheBattle.bat",       "06_NorthernThrust.bat", "07_CentralThrust.bat", "08_SouthernThrust.bat",
-    "09_TheRiverLine.bat",    "10_WinterStorm.bat",    "11_TheSalient.bat",    "12_Counterattack.bat",
-    "13_AlternativePlan.bat", "14_DriveToThePort.bat",
-};
 constexpr long kTicks = 200;
 // A tick waits for 0.05 s of real time and at most one runs a frame, so a run of slow frames
 // ticks about once a frame and a run of fast ones less often: the first run is given a few more
@@ -64,7 +58,7 @@ TEST_P(ShippedBattlesRun, StartsAndPlaysTwoHundredTicksHeadless)
     EXPECT_EQ(run.err, "") << "nothing reported";
 }
 
-INSTANTIATE_TEST_SUITE_P(Battles, ShippedBattlesRun, testing::ValuesIn(kBattles),
+INSTANTIATE_TEST_SUITE_P(Battles, ShippedBattlesRun, testing::ValuesIn(TestSupport::kShippedBattles),
                          [](const testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param).substr(0, 2); });
 } // namespace

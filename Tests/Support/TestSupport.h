@@ -11,6 +11,14 @@
 
 namespace TestSupport
 {
+// The campaign's battle files under DATA/WORLD, in their order.
+inline constexpr const char* kShippedBattles[] = {
+    "01_FirstLight.BAT",      "02_TheCrossroads.bat",  "03_TheCorridor.bat",   "04_SpearheadNorth.bat",
+    "05_TheBattle.bat",       "06_NorthernThrust.bat", "07_CentralThrust.bat", "08_SouthernThrust.bat",
+    "09_TheRiverLine.bat",    "10_WinterStorm.bat",    "11_TheSalient.bat",    "12_Counterattack.bat",
+    "13_AlternativePlan.bat", "14_DriveToThePort.bat",
+};
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class CTempFolder
 {
