@@ -88,12 +88,7 @@ TestSupport::TScreenshot Picture(const std::string& name, const TBridgeAt& bridg
     WriteBattle(folder, name, name == "Bridges_Left.BAT" ? std::vector<TBridgeAt>{bridge} : std::vector<TBridgeAt>{});
     folder.Write("Shot.txt", "3 shot OUTPUT/Bridge.png\n4 quit\n");
     folder.Make("OUTPUT/Bridge.png");
-    // Looking 60 degrees down, the point below the middle of the picture lies tan 30 x the height
-    // to the south.
-    const float back = kCameraHeight * std::tan(30.0f * 3.14159265f / 180.0f);
-    const std::string camera = std::to_string(static_cast<int>(bridge.x)) + "," +
-                               std::to_string(static_cast<int>(bridge.y + back)) + "," +
-                               std::to_string(static_cast<int>(bridge.z + kCameraHeight));
+    const std::string camera = TestSupport::CameraStartOver(bridge.x, bridge.y, bridge.z, kCameraHeight);
     const TestSupport::TProgramRun run =
         TestSupport::RunInstalledProgram("velmarra", folder.Path(),
                                          "--headless --start-mode MODE_GAME --camera-start " + camera +

@@ -208,11 +208,7 @@ TEST(RoadDepotsRunProgram, TheGameDrawsARoadDepotWhereItStands)
     // The pointer rests away from the depot, in the picture's lower right.
     folder.Write("Shot.txt", "1 move 1100 650\n3 shot OUTPUT/Depot.png\n4 quit\n");
     folder.Make("OUTPUT/Depot.png");
-    constexpr float kHeight = 1500.0f;
-    const float back = kHeight * std::tan(30.0f * 3.14159265f / 180.0f);
-    const std::string camera = std::to_string(static_cast<int>(depot.x)) + "," +
-                               std::to_string(static_cast<int>(depot.y + back)) + "," +
-                               std::to_string(static_cast<int>(ground + kHeight));
+    const std::string camera = TestSupport::CameraStartOver(depot.x, depot.y, ground, 1500.0f);
     const TestSupport::TProgramRun run =
         TestSupport::RunInstalledProgram("velmarra", folder.Path(),
                                          "--headless --start-mode MODE_GAME --camera-start " + camera +

@@ -3,6 +3,7 @@
 #include "Platform/PngFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,4 +210,11 @@ std::string Crlf(const std::string& text)
         out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
 }
+std::string CameraStartOver(float x, float y, float groundZ, float height)
+{
+    const float back = height * std::tan(30.0f * 3.14159265f / 180.0f);
+    return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y + back)) + "," +
+           std::to_string(static_cast<int>(groundZ + height));
+}
+
 } // namespace TestSupport

@@ -111,4 +111,9 @@ bool ReadScreenshot(const std::string& path, TScreenshot& out);
 
 // Turns "\n" into the CR LF line ends of DTB files (screen files, scripts).
 std::string Crlf(const std::string& text);
+// The game's --camera-start value ("x,y,z") for the shipped set-up's camera, looking 60 degrees
+// down from `height` above the ground at `groundZ`, so that the point (x, y) lies in the middle of
+// the picture (it stands tan 30 x the height north of the eye).
+std::string CameraStartOver(float x, float y, float groundZ, float height);
+
 } // namespace TestSupport
