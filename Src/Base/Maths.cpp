@@ -191,7 +191,7 @@ TSlerpArc SlerpArcOf(const TQuat& a, const TQuat& b)
     {
         arc.linear = false;
         arc.theta = std::acos(std::min(cosine, 1.0f));
-        arc.sine = std::sin(arc.theta);
+        arc.sine = SlerpSine(arc.theta);
     }
     return arc;
 }

@@ -149,6 +149,26 @@ void BuildTransformFromAngles(const TVec3& angles, const TVec3& position, TMatri
 TQuat QuaternionFromMatrix(const TMatrix4& m);
 // Spherical interpolation along the shorter arc.
 TQuat SlerpQuaternion(const TQuat& a, const TQuat& b, float t);
+// The sine a slerp weighs its ends by: for |x| up to kSlerpSineReach (every angle a slerp over
+// the shorter arc meets for fractions from 0 to 1) the odd series x - x^3/3! + ... + x^13/13!,
+// its terms paired so that the sum waits on few products in a row, within two float steps of
+// std::sin and cheap enough to take four lanes at a time (SlerpSine4 gives the same bits); beyond
+// it std::sin itself.
+inline constexpr float kSlerpSineReach = 1.75f;
+inline float SlerpSineSeries(float x)
+{
+    const float y = x * x;
+    const float y2 = y * y;
+    const float a = y * (1.0f / 120.0f) - 1.0f / 6.0f;
+    const float b = y * (1.0f / 362880.0f) - 1.0f / 5040.0f;
+    const float c = y * (1.0f / 6227020800.0f) - 1.0f / 39916800.0f;
+    const float p = a + y2 * (b + y2 * c);
+    return x + (x * y) * p;
+}
+inline float SlerpSine(float x)
+{
+    return std::fabs(x) <= kSlerpSineReach ? SlerpSineSeries(x) : std::sin(x);
+}
 // The arc a slerp from A to B walks, whatever the fraction: the sign that takes the shorter way,
 // the angle and its sine; `linear` when the rotations are too close to slerp and the blend is
 // linear.
@@ -194,8 +214,8 @@ inline TQuat SlerpAlongArc(const TQuat& a, const TQuat& b, const TSlerpArc& arc,
 {
     float wa, wb;
     const bool curved = !arc.linear;
-    SlerpWeights(arc, t, curved ? std::sin((1.0f - t) * arc.theta) : 0.0f, curved ? std::sin(t * arc.theta) : 0.0f, wa,
-                 wb);
+    SlerpWeights(arc, t, curved ? SlerpSine((1.0f - t) * arc.theta) : 0.0f, curved ? SlerpSine(t * arc.theta) : 0.0f,
+                 wa, wb);
     return WeightedUnitQuaternion(a, b, wa, wb);
 }
 // Replaces the matrix's rotation by the quaternion's and keeps its row 3. Inline: blended poses

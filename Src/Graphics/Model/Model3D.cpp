@@ -300,7 +300,10 @@ void TModel3D::ForgetSharedPoses()
     for (TSharedPose& pose : sharedPoses)
         pose.locals.clear();
     for (TSharedArcs& arcs : sharedArcs)
-        arcs.arcs.clear();
+    {
+        arcs.bones = 0;
+        arcs.groups.clear();
+    }
 }
 
 int LoadANIM(TAnim& anim, std::string* error)

@@ -177,16 +177,31 @@ struct TSharedPose
 };
 inline constexpr size_t kSharedPoses = 8;
 
-// The arcs between two keys' rotations, per bone, kept by the model for the keys a weighted blend
-// reads (from the previous animation's frame to the current one's), so that instances blending
-// the same keys each by its own weight share them.
+// Four bones of a weighted blend's two keys, lane by lane for the vector blend: the
+// blended-from and current keys' rotations (the current one turned to the shorter arc), the
+// arc's angle and sine (sine 1 on a straight arc), which lanes are curved, both keys'
+// translation rows, and which lanes blend by weight at all (the others keep a plain key).
+struct TArcLanes
+{
+    alignas(16) float fromX[4], fromY[4], fromZ[4], fromW[4];
+    alignas(16) float toX[4], toY[4], toZ[4], toW[4];
+    alignas(16) float theta[4], sine[4];
+    alignas(16) uint32_t curved[4]; // all bits set on a curved arc
+    alignas(16) float fromRow[4][4], toRow[4][4];
+    uint8_t weighted[4];
+};
+
+// The keys a weighted blend reads (from the previous animation's frame to the current one's)
+// with their arcs, four bones to a group, kept by the model so that instances blending the same
+// keys each by its own weight share them.
 struct TSharedArcs
 {
     const TAnim* from = nullptr;
     int fromFrame = 0;
     const TAnim* to = nullptr;
     int toFrame = 0;
-    std::vector<TSlerpArc> arcs; // per bone; empty while the entry is free
+    size_t bones = 0;              // 0 while the entry is free
+    std::vector<TArcLanes> groups; // bones 4g to 4g + 3 in group g
 };
 
 struct TModel3D

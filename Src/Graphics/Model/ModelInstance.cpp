@@ -1,5 +1,7 @@
 #include "Graphics/Model/ModelInstance.h"
 
+#include "Base/MathsLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -192,72 +194,124 @@ bool BlendsByWeight(const TPoseRequest& r, size_t bone)
     return r.mode == 4 && r.cur && bone < r.cur->data.tracks.size() && r.prev && bone < r.prev->data.tracks.size();
 }
 
-// The per-bone arcs of a weighted blend's keys: the model's shared entry for the same keys, else
-// worked out into the next shared entry (the oldest is given up).
-const std::vector<TSlerpArc>& SharedArcs(TModel3D& model, const TPoseRequest& r, size_t bones)
+// The keys and arcs of a weighted blend, four bones to a group: the model's shared entry for the
+// same keys, else laid out into the next shared entry (the oldest is given up). Lanes of bones
+// that do not blend by weight, and those past the last bone, hold the identity on a straight arc.
+const TSharedArcs& SharedArcs(TModel3D& model, const TPoseRequest& r, size_t bones)
 {
     for (const TSharedArcs& shared : model.sharedArcs)
-        if (shared.arcs.size() == bones && shared.from == r.prev && shared.fromFrame == r.prevFrame &&
-            shared.to == r.cur && shared.toFrame == r.curFrame)
-            return shared.arcs;
+        if (shared.bones == bones && shared.from == r.prev && shared.fromFrame == r.prevFrame && shared.to == r.cur &&
+            shared.toFrame == r.curFrame)
+            return shared;
     TSharedArcs& shared = model.sharedArcs[model.nextSharedArcs];
     model.nextSharedArcs = (model.nextSharedArcs + 1) % kSharedPoses;
     shared.from = r.prev;
     shared.fromFrame = r.prevFrame;
     shared.to = r.cur;
     shared.toFrame = r.curFrame;
-    shared.arcs.assign(bones, TSlerpArc{});
-    for (size_t b = 0; b < bones; ++b)
-        if (BlendsByWeight(r, b))
-            shared.arcs[b] = SlerpArcOf(r.prev->KeyRotation(b, r.prevFrame), r.cur->KeyRotation(b, r.curFrame));
-    return shared.arcs;
+    shared.bones = bones;
+    shared.groups.assign((bones + 3) / 4, TArcLanes{});
+    for (size_t b = 0; b < shared.groups.size() * 4; ++b)
+    {
+        TArcLanes& lanes = shared.groups[b / 4];
+        const size_t i = b % 4;
+        const bool weighted = b < bones && BlendsByWeight(r, b);
+        TQuat from, to;
+        TSlerpArc arc;
+        if (weighted)
+        {
+            from = r.prev->KeyRotation(b, r.prevFrame);
+            to = r.cur->KeyRotation(b, r.curFrame);
+            arc = SlerpArcOf(from, to);
+            std::memcpy(lanes.fromRow[i], &r.prev->Key(b, r.prevFrame).m[12], sizeof lanes.fromRow[i]);
+            std::memcpy(lanes.toRow[i], &r.cur->Key(b, r.curFrame).m[12], sizeof lanes.toRow[i]);
+        }
+        lanes.weighted[i] = weighted ? 1 : 0;
+        lanes.fromX[i] = from.x;
+        lanes.fromY[i] = from.y;
+        lanes.fromZ[i] = from.z;
+        lanes.fromW[i] = from.w;
+        // Turning the current key by the arc's sign is exact: the blend weighs it by the same
+        // magnitude either way.
+        lanes.toX[i] = to.x * arc.sign;
+        lanes.toY[i] = to.y * arc.sign;
+        lanes.toZ[i] = to.z * arc.sign;
+        lanes.toW[i] = to.w * arc.sign;
+        lanes.theta[i] = arc.linear ? 0.0f : arc.theta;
+        lanes.sine[i] = arc.linear ? 1.0f : arc.sine;
+        lanes.curved[i] = arc.linear ? 0u : ~0u;
+    }
+    return shared;
 }
 
-// The local matrices of a weighted blend (mode 4) along the keys' arcs, as PoseLocal builds them
-// bone by bone, in three passes over a run of bones at a time: the sines of the arcs' fractions,
-// the rotations, the matrices. The bones of a pass do not wait on one another, so their sines,
-// divisions and square roots overlap instead of following one long chain per bone.
-void BlendLocalsByWeight(const TPoseRequest& r, const std::vector<TSlerpArc>& arcs, std::vector<TMatrix4>& locals)
+// The local matrices of a weighted blend (mode 4), as PoseLocal builds them bone by bone, four
+// bones at a time: the slerp weights along each arc (SlerpWeights), the weighted and normalised
+// rotations (WeightedUnitQuaternion), their matrices (SetMatrixRotationFromQuaternion) and the
+// lerped translation rows, with the scalar routines' operations in their order in every lane.
+void BlendLocalsByWeight(const TPoseRequest& r, const TSharedArcs& arcs, std::vector<TMatrix4>& locals)
 {
-    constexpr size_t kRun = 32;
     const float t = r.weight;
-    for (size_t first = 0; first < locals.size(); first += kRun)
+    const __m128 to = _mm_set1_ps(t), from = _mm_set1_ps(1.0f - t);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+    for (size_t g = 0; g < arcs.groups.size(); ++g)
     {
-        const size_t count = std::min(kRun, locals.size() - first);
-        bool weighted[kRun];
-        float sineFrom[kRun], sineTo[kRun];
-        for (size_t i = 0; i < count; ++i)
-        {
-            const size_t b = first + i;
-            weighted[i] = BlendsByWeight(r, b);
-            const bool curved = weighted[i] && !arcs[b].linear;
-            sineFrom[i] = curved ? std::sin((1.0f - t) * arcs[b].theta) : 0.0f;
-            sineTo[i] = curved ? std::sin(t * arcs[b].theta) : 0.0f;
-        }
-        TQuat rotations[kRun];
-        for (size_t i = 0; i < count; ++i)
-            if (weighted[i])
-            {
-                const size_t b = first + i;
-                float wa, wb;
-                SlerpWeights(arcs[b], t, sineFrom[i], sineTo[i], wa, wb);
-                rotations[i] = WeightedUnitQuaternion(r.prev->KeyRotation(b, r.prevFrame),
-                                                      r.cur->KeyRotation(b, r.curFrame), wa, wb);
-            }
+        const TArcLanes& lanes = arcs.groups[g];
+        const __m128 theta = _mm_load_ps(lanes.theta), sine = _mm_load_ps(lanes.sine);
+        const __m128 curved = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes.curved)));
+        const __m128 sineFrom = SlerpSine4(_mm_mul_ps(from, theta));
+        const __m128 sineTo = SlerpSine4(_mm_mul_ps(to, theta));
+        const __m128 wa = SelectLanes(curved, _mm_div_ps(sineFrom, sine), from);
+        const __m128 wb = SelectLanes(curved, _mm_div_ps(sineTo, sine), to);
+        __m128 qx = _mm_add_ps(_mm_mul_ps(_mm_load_ps(lanes.fromX), wa), _mm_mul_ps(_mm_load_ps(lanes.toX), wb));
+        __m128 qy = _mm_add_ps(_mm_mul_ps(_mm_load_ps(lanes.fromY), wa), _mm_mul_ps(_mm_load_ps(lanes.toY), wb));
+        __m128 qz = _mm_add_ps(_mm_mul_ps(_mm_load_ps(lanes.fromZ), wa), _mm_mul_ps(_mm_load_ps(lanes.toZ), wb));
+        __m128 qw = _mm_add_ps(_mm_mul_ps(_mm_load_ps(lanes.fromW), wa), _mm_mul_ps(_mm_load_ps(lanes.toW), wb));
+        const __m128 length = _mm_sqrt_ps(_mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy)), _mm_mul_ps(qz, qz)), _mm_mul_ps(qw, qw)));
+        // A zero length leaves the sum as it is: dividing by 1 changes no bit.
+        const __m128 divisor = SelectLanes(_mm_cmpgt_ps(length, zero), length, one);
+        qx = _mm_div_ps(qx, divisor);
+        qy = _mm_div_ps(qy, divisor);
+        qz = _mm_div_ps(qz, divisor);
+        qw = _mm_div_ps(qw, divisor);
+        const __m128 xx = _mm_mul_ps(qx, qx), yy = _mm_mul_ps(qy, qy), zz = _mm_mul_ps(qz, qz);
+        const __m128 xy = _mm_mul_ps(qx, qy), xz = _mm_mul_ps(qx, qz), yz = _mm_mul_ps(qy, qz);
+        const __m128 wx = _mm_mul_ps(qw, qx), wy = _mm_mul_ps(qw, qy), wz = _mm_mul_ps(qw, qz);
+        // Each row's three entries, lane by lane, turned into one row per bone.
+        __m128 r0 = _mm_sub_ps(one, _mm_mul_ps(two, _mm_add_ps(yy, zz)));
+        __m128 r1 = _mm_mul_ps(two, _mm_add_ps(xy, wz));
+        __m128 r2 = _mm_mul_ps(two, _mm_sub_ps(xz, wy));
+        __m128 r3 = zero;
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        __m128 s0 = _mm_mul_ps(two, _mm_sub_ps(xy, wz));
+        __m128 s1 = _mm_sub_ps(one, _mm_mul_ps(two, _mm_add_ps(xx, zz)));
+        __m128 s2 = _mm_mul_ps(two, _mm_add_ps(yz, wx));
+        __m128 s3 = zero;
+        _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+        __m128 u0 = _mm_mul_ps(two, _mm_add_ps(xz, wy));
+        __m128 u1 = _mm_mul_ps(two, _mm_sub_ps(yz, wx));
+        __m128 u2 = _mm_sub_ps(one, _mm_mul_ps(two, _mm_add_ps(xx, yy)));
+        __m128 u3 = zero;
+        _MM_TRANSPOSE4_PS(u0, u1, u2, u3);
+        const __m128 rows[3][4] = {{r0, r1, r2, r3}, {s0, s1, s2, s3}, {u0, u1, u2, u3}};
+        const size_t first = g * 4;
+        const size_t count = std::min<size_t>(4, locals.size() - first);
         for (size_t i = 0; i < count; ++i)
         {
             const size_t b = first + i;
             TMatrix4& local = locals[b];
-            if (!weighted[i])
+            if (!lanes.weighted[i])
             {
                 const TMatrix4& built = PoseLocal(r, b, local);
                 if (&built != &local)
                     local = built;
                 continue;
             }
-            float row[4];
-            LerpRow(&r.prev->Key(b, r.prevFrame).m[12], &r.cur->Key(b, r.curFrame).m[12], t, row);
-            ComposeLocal(rotations[i], row, local);
+            _mm_storeu_ps(&local.m[0], rows[0][i]);
+            _mm_storeu_ps(&local.m[4], rows[1][i]);
+            _mm_storeu_ps(&local.m[8], rows[2][i]);
+            _mm_storeu_ps(&local.m[12], _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(lanes.fromRow[i]), from),
+                                                   _mm_mul_ps(_mm_loadu_ps(lanes.toRow[i]), to)));
             if (static_cast<int>(b) == r.rootBone)
                 AddRootTravel(r, 4, local);
         }
@@ -273,7 +327,7 @@ const std::vector<TMatrix4>& SharedLocals(TModel3D& model, const TPoseRequest& r
     for (const TSharedPose& pose : model.sharedPoses)
         if (pose.locals.size() == bones && SameRequest(pose.request, r))
             return pose.locals;
-    const std::vector<TSlerpArc>* arcs = r.mode == 4 && r.prev ? &SharedArcs(model, r, bones) : nullptr;
+    const TSharedArcs* arcs = r.mode == 4 && r.prev ? &SharedArcs(model, r, bones) : nullptr;
     TSharedPose& pose = model.sharedPoses[model.nextSharedPose];
     model.nextSharedPose = (model.nextSharedPose + 1) % kSharedPoses;
     pose.request = r;
