@@ -171,13 +171,14 @@ bool SameBits(const TVec3& a, const TVec3& b)
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
 
-// Whether two requests give the same local matrices (floats compared as bits).
+// Whether two requests give the same local matrices (floats compared as bits). The weight first:
+// instances blending the same animations mostly differ in it alone.
 bool SameRequest(const TPoseRequest& a, const TPoseRequest& b)
 {
-    return a.cur == b.cur && a.curFrame == b.curFrame && a.curNext == b.curNext && a.curInterp == b.curInterp &&
-           SameBits(a.curFrac, b.curFrac) && a.prev == b.prev && a.prevFrame == b.prevFrame &&
-           a.prevNext == b.prevNext && a.prevInterp == b.prevInterp && SameBits(a.prevFrac, b.prevFrac) &&
-           SameBits(a.weight, b.weight) && a.mode == b.mode && a.rootBone == b.rootBone &&
+    return SameBits(a.weight, b.weight) && a.cur == b.cur && a.curFrame == b.curFrame && a.curNext == b.curNext &&
+           a.curInterp == b.curInterp && SameBits(a.curFrac, b.curFrac) && a.prev == b.prev &&
+           a.prevFrame == b.prevFrame && a.prevNext == b.prevNext && a.prevInterp == b.prevInterp &&
+           SameBits(a.prevFrac, b.prevFrac) && a.mode == b.mode && a.rootBone == b.rootBone &&
            SameBits(a.curRootOffset, b.curRootOffset) && SameBits(a.prevRootOffset, b.prevRootOffset);
 }
 
