@@ -52,11 +52,13 @@ TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnSpritesWhereTheirShapesPutThe
     records[0] = ParticleDeviceRecord(-1.0f, -1.0f, u, v);
     records[0].shape[1] = 1.0f;
     records[0].shape[3] = 1.0f;
-    // Facing: right 1 and top 1 from its place, the lower-right quarter.
+    // Facing: right 1 along the camera's right and top 1 along its up (half a unit of the
+    // screen): the upper half of the lower-right quarter.
     records[1] = ParticleDeviceRecord(0.0f, -1.0f, u, v);
     records[1].shape[1] = 1.0f;
     records[1].shape[3] = 1.0f;
-    // Turned a quarter counter-clockwise: right 0.4 and top 0.4 become up and left.
+    // Turned a quarter counter-clockwise: right 0.4 and top 0.4 become up (0.2 of the screen)
+    // and left.
     records[2] = ParticleDeviceRecord(-0.5f, 0.5f, u, v);
     records[2].shape[1] = 0.4f;
     records[2].shape[3] = 0.4f;
@@ -68,7 +70,7 @@ TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnSpritesWhereTheirShapesPutThe
     records[3].turn[0] = 0.3f;
     records[3].worldPlane = 1.0f;
     particles->UnlockBuffer(first, records, 4);
-    particles->DrawBatch(system, first + 1, 3, TParticleAxes{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}});
+    particles->DrawBatch(system, first + 1, 3, TParticleAxes{{1.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}});
     EXPECT_EQ(render->GetRenderState(ERenderState::Lighting), 1u);
     EXPECT_EQ(render->GetRenderState(ERenderState::ZWriteEnable), 1u);
     EXPECT_EQ(render->GetRenderState(ERenderState::CullMode), static_cast<uint32_t>(kCullCCW));
@@ -90,9 +92,11 @@ TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnSpritesWhereTheirShapesPutThe
         bool shown;
     } cases[] = {
         {"the record before the batch", -0.5f, -0.5f, false},
-        {"the facing record", 0.5f, -0.5f, true},
-        {"the turned record", -0.7f, 0.7f, true},
-        {"where the turned record would lie unturned", -0.3f, 0.7f, false},
+        {"the facing record", 0.5f, -0.75f, true},
+        {"above the facing record", 0.5f, -0.25f, false},
+        {"the turned record", -0.7f, 0.6f, true},
+        {"above the turned record", -0.7f, 0.8f, false},
+        {"where the turned record would lie unturned", -0.3f, 0.6f, false},
         {"the record in the world's plane", 0.5f, 0.75f, true},
         {"beside the record in the world's plane", 0.75f, 0.5f, false},
         {"below the record in the world's plane", 0.5f, 0.1f, false},
