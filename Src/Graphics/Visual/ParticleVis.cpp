@@ -50,7 +50,8 @@ void CPV_Sprite::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
 
 bool CPV_Sprite::UpdateFrame(TParticle& particle) const
 {
-    return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
+    CSequenceRemainder remainder;
+    return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs, remainder);
 }
 
 bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) const
