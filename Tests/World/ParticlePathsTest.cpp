@@ -51,32 +51,6 @@ TEST(ParticlePoolOrder, NewestFirstThroughManyBirthsAndDeaths)
     EXPECT_LE(pool.Capacity(), 30) << "freed records are reused before the pool grows";
 }
 
-// ---------------------------------------------------------------- frame remainders
-
-// The kept reciprocal gives the remainder the division gives, for sequence lengths from 1 to the
-// longest a sprite can have and clock steps up to the largest a frame step reaches, exact
-// multiples and their neighbours included, and for lengths that change from one call to the next.
-TEST(SequenceRemainder, AgreesWithTheDivision)
-{
-    CSequenceRemainder remainder;
-    const uint32_t lengths[] = {1, 2, 3, 7, 8, 12, 255, 1000, 32767, 65534};
-    const uint32_t values[] = {0,          1,           2,           5,           11,         999,
-                               1000,       1001,        65533,       65534,       65535,      1u << 20,
-                               123456789u, 2000000000u, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu};
-    for (const uint32_t by : lengths)
-        for (const uint32_t value : values)
-            for (const uint32_t near : {value, value / by * by, value / by * by + by - 1})
-                ASSERT_EQ(remainder.Of(near, by), near % by) << near << " % " << by;
-    uint32_t state = 12345u;
-    for (int i = 0; i < 100000; ++i)
-    {
-        state = state * 1664525u + 1013904223u;
-        const uint32_t by = 1 + (state >> 16) % 65534u;
-        const uint32_t value = state * 2654435761u;
-        ASSERT_EQ(remainder.Of(value, by), value % by) << value << " % " << by;
-    }
-}
-
 // ---------------------------------------------------------------- motion and frames
 
 class ParticlePathsTest : public CParticleWorldTest

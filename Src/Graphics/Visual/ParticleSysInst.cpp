@@ -299,7 +299,6 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
     PrepareSteps(motion.dt);
     const TVec3 centre = owner.position;
     float farthest2 = 0.0f, largest = 0.0f;
-    CSequenceRemainder remainder;
     pool.Update(
         [&](TParticle& particle, int32_t index)
         {
@@ -325,7 +324,7 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
                 alive = MoveParticle(particle, step.type->run, step.type->vis, *step.look, motion);
             }
             if (alive)
-                alive = step.sprite ? StepSpriteFrame(particle, step.type->vis, motion.nowMs, frameMs, remainder)
+                alive = step.sprite ? StepSpriteFrame(particle, step.type->vis, motion.nowMs, frameMs)
                                     : step.look->Update(particle, index);
             if (!alive)
             {

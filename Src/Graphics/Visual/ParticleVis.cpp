@@ -50,8 +50,7 @@ void CPV_Sprite::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
 
 bool CPV_Sprite::UpdateFrame(TParticle& particle) const
 {
-    CSequenceRemainder remainder;
-    return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs, remainder);
+    return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
 }
 
 bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) const

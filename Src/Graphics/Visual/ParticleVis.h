@@ -20,34 +20,9 @@
 class CParticleRenderer;
 class CParticleSysInst;
 
-// Remainders by a sprite's sequence length without a division each: the length's 64-bit
-// reciprocal (exact for every 32-bit dividend and divisor) is kept, and found again only when the
-// length changes, as it seldom does from one sprite of a frame's walk to the next.
-class CSequenceRemainder
-{
-public:
-    // `value` modulo `by` (at least 1).
-    uint32_t Of(uint32_t value, uint32_t by)
-    {
-        if (by != m_divisor)
-        {
-            m_divisor = by;
-            m_reciprocal = UINT64_C(0xFFFFFFFFFFFFFFFF) / by + 1;
-        }
-        const uint64_t fraction = m_reciprocal * value;
-        return static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * by) >> 64);
-    }
-
-private:
-    uint32_t m_divisor = 0;
-    uint64_t m_reciprocal = 0;
-};
-
-// Steps a sprite's frame and fade-out to the game's clock `nowMs` in a frame of `frameMs`, the
-// remainders of its sequence taken through `remainder`; false once an end-with-animation sprite
-// has played.
-inline bool StepSpriteFrame(TParticle& particle, const TPSysVisInfo& vis, uint32_t nowMs, uint32_t frameMs,
-                            CSequenceRemainder& remainder)
+// Steps a sprite's frame and fade-out to the game's clock `nowMs` in a frame of `frameMs`; false
+// once an end-with-animation sprite has played.
+inline bool StepSpriteFrame(TParticle& particle, const TPSysVisInfo& vis, uint32_t nowMs, uint32_t frameMs)
 {
     const int32_t count = std::max<int32_t>(particle.frameCount, 1);
     // With ping-pong the range plays forwards, then backwards.
@@ -72,8 +47,7 @@ inline bool StepSpriteFrame(TParticle& particle, const TPSysVisInfo& vis, uint32
                                                : 0.0f;
             spent = false;
         }
-        frame =
-            vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(remainder.Of(whole, static_cast<uint32_t>(sequence)));
+        frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % static_cast<uint32_t>(sequence));
         alive = !(vis.endWithAnim && spent);
     }
     if (frame >= count)
