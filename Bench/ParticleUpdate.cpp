@@ -1,12 +1,10 @@
 // Speed of the particle runtime: one system of 50,000 live sprite particles moved a frame under
-// gravity (motion, age, frame step) and written as quads into a vertex array, beside a plain loop
-// that moves 50,000 points under the same gravity, and one that also writes their quads, in the
-// same run. Compare the times for the runtime's cost over the bare motion and over the motion with
-// its quads. The run closes with the runtime's update and fill over the motion with its quads, the
-// reference that does the work the fill must do (every live sprite's four 24-byte corners written
-// into the vertex array the frame draws from: 4.8 MB a frame here, which the bare motion never
-// writes and which alone takes several times the bare motion's time), then over the bare motion,
-// and the runtime's share of a 16.7 ms frame.
+// gravity (motion, age, frame step) and written as the sprite records the drawing expands into
+// quads (one 64-byte record a sprite, 3.2 MB a frame), beside a plain loop that moves 50,000
+// points under the same gravity, and one that moves them and writes their quads as four 24-byte
+// corners each (4.8 MB a frame, what the processor used to write), in the same run. The run
+// closes with the runtime's update and fill over the bare motion (the goal's reference), over
+// the motion with its quads, and the runtime's share of a 16.7 ms frame.
 #include "Graphics/Particles/ParticleSys.h"
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/Visual/Visual.h"
@@ -66,13 +64,13 @@ struct TParticleScene
             const TVec3 speed{random.Next() * 4.0f - 2.0f, random.Next() * 4.0f - 2.0f, random.Next() * 10.0f};
             instance->AddParticle(0, at, speed, {});
         }
-        vertices.resize(size_t{kParticles} * 4);
+        records.resize(size_t{kParticles});
     }
 
     CParticleSys system;
     CVisual owner;
     std::unique_ptr<CParticleSysInst> instance;
-    std::vector<TParticleVertex> vertices;
+    std::vector<TParticleSprite> records;
 };
 
 void AdvanceClock()
@@ -86,20 +84,19 @@ void AdvanceClock()
 void BM_ParticleRuntimeUpdateAndFill(benchmark::State& state)
 {
     TParticleScene scene;
-    const TParticleAxes axes;
-    uint32_t quads = 0;
+    uint32_t sprites = 0;
     for (auto _ : state)
     {
         AdvanceClock();
         scene.instance->Update();
-        quads = scene.instance->FillVertices(scene.vertices.data(), axes);
-        benchmark::DoNotOptimize(scene.vertices.data());
+        sprites = scene.instance->FillSprites(scene.records.data());
+        benchmark::DoNotOptimize(scene.records.data());
     }
-    state.counters["quads"] = quads;
+    state.counters["sprites"] = sprites;
 }
 BENCHMARK(BM_ParticleRuntimeUpdateAndFill)->Unit(benchmark::kMicrosecond);
 
-// The two halves alone: the frame's motion, age and frame step; the quads.
+// The two halves alone: the frame's motion, age and frame step; the sprite records.
 void BM_ParticleRuntimeUpdateOnly(benchmark::State& state)
 {
     TParticleScene scene;
@@ -114,11 +111,10 @@ BENCHMARK(BM_ParticleRuntimeUpdateOnly)->Unit(benchmark::kMicrosecond);
 void BM_ParticleRuntimeFillOnly(benchmark::State& state)
 {
     TParticleScene scene;
-    const TParticleAxes axes;
     for (auto _ : state)
     {
-        scene.instance->FillVertices(scene.vertices.data(), axes);
-        benchmark::DoNotOptimize(scene.vertices.data());
+        scene.instance->FillSprites(scene.records.data());
+        benchmark::DoNotOptimize(scene.records.data());
     }
 }
 BENCHMARK(BM_ParticleRuntimeFillOnly)->Unit(benchmark::kMicrosecond);
@@ -147,9 +143,16 @@ void BM_PlainPointsUnderGravity(benchmark::State& state)
 }
 BENCHMARK(BM_PlainPointsUnderGravity)->Unit(benchmark::kMicrosecond);
 
+// A quad's corner as a vertex array holds it (24 bytes).
+struct TBenchQuadVertex
+{
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+
 // The plain motion with the quads too: each point's camera-facing quad of fixed size, colour and
-// frame written into a vertex array as the runtime's fill writes them. The work the runtime's
-// update and fill do at the least, its writes to memory included.
+// frame written into a vertex array as four corners.
 void BM_PlainPointsUnderGravityWithQuads(benchmark::State& state)
 {
     TSequence random;
@@ -159,7 +162,7 @@ void BM_PlainPointsUnderGravityWithQuads(benchmark::State& state)
         positions[i] = {random.Next() * 1000.0f, random.Next() * 1000.0f, 500.0f + random.Next() * 500.0f};
         velocities[i] = {random.Next() * 4.0f - 2.0f, random.Next() * 4.0f - 2.0f, random.Next() * 10.0f};
     }
-    std::vector<TParticleVertex> vertices(size_t{kParticles} * 4);
+    std::vector<TBenchQuadVertex> vertices(size_t{kParticles} * 4);
     const float dt = static_cast<float>(kFrameMs) / 1000.0f;
     const TParticleAxes axes;
     const float half = 1.5f;
@@ -174,7 +177,7 @@ void BM_PlainPointsUnderGravityWithQuads(benchmark::State& state)
             p.x += velocities[i].x * dt;
             p.y += velocities[i].y * dt;
             p.z += velocities[i].z * dt;
-            TParticleVertex* quad = vertices.data() + size_t(i) * 4;
+            TBenchQuadVertex* quad = vertices.data() + size_t(i) * 4;
             quad[0] = {p.x - r.x + u.x, p.y - r.y + u.y, p.z - r.z + u.z, 0xFFFFFFFFu, 0.0f, 0.0f};
             quad[1] = {p.x + r.x + u.x, p.y + r.y + u.y, p.z + r.z + u.z, 0xFFFFFFFFu, 0.125f, 0.0f};
             quad[2] = {p.x + r.x - u.x, p.y + r.y - u.y, p.z + r.z - u.z, 0xFFFFFFFFu, 0.125f, 1.0f};
@@ -198,8 +201,8 @@ int main(int argc, char** argv)
             const auto time = reporter.times.find(runtime);
             if (overQuads > 0.0 && overPoints > 0.0 && time != reporter.times.end())
                 std::printf("50,000 sprite particles moved and filled take %.1f times as long as 50,000 plain "
-                            "points moved with their quads, %.1f times as long as the points moved alone; %.2f%% "
+                            "points moved alone, %.1f times as long as the points moved with their quads; %.2f%% "
                             "of a 16.7 ms frame.\n",
-                            overQuads, overPoints, 100.0 * time->second / kFrameSeconds);
+                            overPoints, overQuads, 100.0 * time->second / kFrameSeconds);
         });
 }

@@ -1,4 +1,4 @@
-// Camera-facing quads textured from a texture block (sprites of the world, particles): the
+// Camera-facing quads textured from a texture block (the sprites of the world): the
 // block's picture loaded on first use, sampled with linear filtering and clamped edges, drawn
 // through the sprites shader with the shared quad indices, in world space. The edges go back to
 // wrapping afterwards.

@@ -1,8 +1,9 @@
 #include "Graphics/ParticleDevice3D.h"
 
-#include "Graphics/BlockQuads.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/GraphicsMgr.h"
+#include "Graphics/Shader.h"
+#include "Graphics/TexBlockMgr.h"
 
 #include <cstring>
 
@@ -10,8 +11,9 @@ using namespace Platform;
 
 namespace
 {
-constexpr uint32_t kParticleFormat = kVfXYZ | kVfDiffuse | kVfTex1;
-constexpr uint32_t kVertexBytes = sizeof(TParticleVertex);
+constexpr uint32_t kRecordBytes = sizeof(TParticleSprite);
+// Two triangles a sprite.
+constexpr uint32_t kTrianglesPerSprite = 2;
 } // namespace
 
 CParticleDevice3D::CParticleDevice3D(CGraphicsMgr& graphics) : m_graphics(graphics), m_device(graphics.Device())
@@ -25,14 +27,14 @@ CParticleDevice3D::~CParticleDevice3D()
     ReleaseBuffer();
 }
 
-bool CParticleDevice3D::CreateBuffer(uint32_t vertices)
+bool CParticleDevice3D::CreateBuffer(uint32_t sprites)
 {
     ReleaseBuffer();
     CRenderDevice* render = m_device.Render();
     if (!render)
         return false;
-    return CheckDeviceCall(render->CreateVertexBuffer(vertices * kVertexBytes, kUsageDynamic | kUsageWriteOnly,
-                                                      kParticleFormat, EPool::Default, &m_buffer),
+    return CheckDeviceCall(render->CreateVertexBuffer(sprites * kRecordBytes, kUsageDynamic | kUsageWriteOnly, 0,
+                                                      EPool::Default, &m_buffer),
                            "CreateVertexBuffer", "particle buffer");
 }
 
@@ -43,22 +45,26 @@ void CParticleDevice3D::ReleaseBuffer()
     m_buffer = nullptr;
 }
 
-void CParticleDevice3D::Write(uint32_t first, const TParticleVertex* vertices, uint32_t count)
+void CParticleDevice3D::Write(uint32_t first, const TParticleSprite* sprites, uint32_t count)
 {
-    if (!m_buffer || count == 0 || uint64_t{first + count} * kVertexBytes > m_buffer->Size())
+    if (!m_buffer || count == 0 || (uint64_t{first} + count) * kRecordBytes > m_buffer->Size())
         return;
     void* target = nullptr;
-    if (!CheckDeviceCall(m_buffer->Lock(first * kVertexBytes, count * kVertexBytes, kLockNoOverwrite, &target), "Lock",
+    if (!CheckDeviceCall(m_buffer->Lock(first * kRecordBytes, count * kRecordBytes, kLockNoOverwrite, &target), "Lock",
                          "particle buffer"))
         return;
-    std::memcpy(target, vertices, size_t{count} * kVertexBytes);
+    std::memcpy(target, sprites, size_t{count} * kRecordBytes);
     CheckDeviceCall(m_buffer->Unlock(), "Unlock", "particle buffer");
 }
 
-void CParticleDevice3D::DrawBatch(TTexBlock* block, uint32_t first, uint32_t quads)
+void CParticleDevice3D::DrawBatch(TTexBlock* block, uint32_t first, uint32_t sprites, const TParticleAxes& axes)
 {
     CRenderDevice* render = m_device.Render();
-    if (!render || !m_buffer || quads == 0)
+    if (!render || !m_buffer || sprites == 0)
+        return;
+    TShaderTable* shaders = m_graphics.Shaders();
+    CShader* shader = shaders ? shaders->Shader(SHADER_SPRITES) : nullptr;
+    if (!shader || !shader->Effect() || !shader->Technique(TECH_INSTANCING))
         return;
     const uint32_t lighting = render->GetRenderState(ERenderState::Lighting);
     const uint32_t depthWrite = render->GetRenderState(ERenderState::ZWriteEnable);
@@ -66,7 +72,24 @@ void CParticleDevice3D::DrawBatch(TTexBlock* block, uint32_t first, uint32_t qua
     render->SetRenderState(ERenderState::Lighting, 0);
     render->SetRenderState(ERenderState::ZWriteEnable, 0);
     render->SetRenderState(ERenderState::CullMode, kCullNone);
-    DrawBlockQuads(m_graphics, block, m_buffer, kVertexBytes, quads, kParticleFormat, first);
+    if (block && !block->texture && !block->dynamic)
+        block->LoadTexture(m_device);
+    m_device.SetTexture(0, block ? block->texture : nullptr);
+    m_device.SetSamplerFiltering(0, true);
+    m_device.SetClampAddressing(0);
+    g_shaderGlobals.spriteRight[0] = axes.right.x;
+    g_shaderGlobals.spriteRight[1] = axes.right.y;
+    g_shaderGlobals.spriteRight[2] = axes.right.z;
+    g_shaderGlobals.spriteUp[0] = axes.up.x;
+    g_shaderGlobals.spriteUp[1] = axes.up.y;
+    g_shaderGlobals.spriteUp[2] = axes.up.z;
+    // The technique puts the record's declaration on the device.
+    shader->Activate(TECH_INSTANCING);
+    if (CheckDeviceCall(render->SetStreamSource(m_buffer, 0, kRecordBytes), "SetStreamSource", "particle buffer"))
+        CheckDeviceCall(render->DrawInstanced(EPrimitive::TriangleList, kTrianglesPerSprite, first, sprites),
+                        "DrawInstanced", "particle buffer");
+    shader->Deactivate();
+    m_device.SetWrapAddressing(0);
     render->SetRenderState(ERenderState::CullMode, cull);
     render->SetRenderState(ERenderState::ZWriteEnable, depthWrite);
     render->SetRenderState(ERenderState::Lighting, lighting);

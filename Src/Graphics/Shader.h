@@ -103,6 +103,9 @@ struct TShaderGlobals
     float uvShift2[2] = {};
     float uvShiftAlpha[2] = {};
     float highlightColour[4] = {};
+    // The camera axes particle sprites are expanded along (right, up; the fourth values unused).
+    float spriteRight[4] = {};
+    float spriteUp[4] = {};
     const TShaderInstance* instances = nullptr;
     int32_t instanceCount = 0; // at most kMaxShaderInstances
 };

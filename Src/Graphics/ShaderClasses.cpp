@@ -402,7 +402,20 @@ void CSH_Generic::SetObjectParams()
 
 namespace
 {
-const TShaderClassInfo kSpritesInfo = {{"g_VPMatrix"}, {{TECH_DEFAULT, kDefault}}, {}};
+TVertexElement InstanceElement(uint16_t offset, EDeclType type, EDeclUsage usage, uint8_t usageIndex)
+{
+    return {offset, type, usage, usageIndex, 1};
+}
+
+// The particle sprite record (TParticleSprite), one per instance: place, colour, frame
+// rectangle and two vectors of shape.
+const TShaderClassInfo kSpritesInfo = {{"g_VPMatrix", "g_SpriteRight", "g_SpriteUp"},
+                                       {{TECH_DEFAULT, kDefault}, {TECH_INSTANCING, "Particles"}},
+                                       {InstanceElement(0, EDeclType::Float3, EDeclUsage::Position, 0),
+                                        InstanceElement(12, EDeclType::Color, EDeclUsage::Color, 0),
+                                        InstanceElement(16, EDeclType::Float4, EDeclUsage::TexCoord, 0),
+                                        InstanceElement(32, EDeclType::Float4, EDeclUsage::TexCoord, 1),
+                                        InstanceElement(48, EDeclType::Float4, EDeclUsage::TexCoord, 2)}};
 } // namespace
 
 CSH_Sprites::CSH_Sprites(TShaderTable& table) : CShader(table, kSpritesInfo)
@@ -412,6 +425,15 @@ CSH_Sprites::CSH_Sprites(TShaderTable& table) : CShader(table, kSpritesInfo)
 void CSH_Sprites::SetSceneParams()
 {
     SetMatrix(PARAM_VP, ViewProjection());
+    if (CurrentTechnique() == TECH_INSTANCING)
+        UseDeclaration();
+}
+
+void CSH_Sprites::SetObjectParams()
+{
+    const TShaderGlobals& g = g_shaderGlobals;
+    SetVector(PARAM_SPRITE_RIGHT, g.spriteRight);
+    SetVector(PARAM_SPRITE_UP, g.spriteUp);
 }
 
 // --- CSH_3DModelBump ---

@@ -226,10 +226,14 @@ public:
     enum EParam
     {
         PARAM_VP,
+        PARAM_SPRITE_RIGHT,
+        PARAM_SPRITE_UP,
     };
     explicit CSH_Sprites(TShaderTable& table);
-    // View-projection.
+    // View-projection; the particle record's declaration for the particles' technique.
     void SetSceneParams() override;
+    // The camera axes particle sprites face (from the globals).
+    void SetObjectParams() override;
 };
 
 // Row 12: bump-mapped models, lit in their own frame with the camera carried into it.

@@ -1362,11 +1362,12 @@ ERenderResult CRenderDevice::PrepareDraw(uint32_t firstVertexByte)
     for (int slot = 0; slot < kAttributeSlots; ++slot)
         glDisableVertexAttribArray(static_cast<GLuint>(slot));
     const GLsizei stride = static_cast<GLsizei>(m_streamStride);
-    auto attribute = [&](int slot, GLint size, GLenum type, GLboolean normalised, uint32_t offset)
+    auto attribute = [&](int slot, GLint size, GLenum type, GLboolean normalised, uint32_t offset, GLuint divisor = 0)
     {
         glEnableVertexAttribArray(static_cast<GLuint>(slot));
         glVertexAttribPointer(static_cast<GLuint>(slot), size, type, normalised, stride,
                               reinterpret_cast<const void*>(static_cast<uintptr_t>(firstVertexByte + offset)));
+        glVertexAttribDivisor(static_cast<GLuint>(slot), divisor);
     };
     TFixedKey key;
     if (m_decl)
@@ -1383,19 +1384,19 @@ ERenderResult CRenderDevice::PrepareDraw(uint32_t firstVertexByte)
             case EDeclType::Float3:
             case EDeclType::Float4:
                 attribute(slot, static_cast<int>(e.type) - static_cast<int>(EDeclType::Float1) + 1, GL_FLOAT, GL_FALSE,
-                          e.offset);
+                          e.offset, e.perInstance);
                 break;
             case EDeclType::Color:
-                attribute(slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, e.offset);
+                attribute(slot, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, e.offset, e.perInstance);
                 break;
             case EDeclType::UByte4:
-                attribute(slot, 4, GL_UNSIGNED_BYTE, GL_FALSE, e.offset);
+                attribute(slot, 4, GL_UNSIGNED_BYTE, GL_FALSE, e.offset, e.perInstance);
                 break;
             case EDeclType::UByte4N:
-                attribute(slot, 4, GL_UNSIGNED_BYTE, GL_TRUE, e.offset);
+                attribute(slot, 4, GL_UNSIGNED_BYTE, GL_TRUE, e.offset, e.perInstance);
                 break;
             case EDeclType::Short2:
-                attribute(slot, 2, GL_SHORT, GL_FALSE, e.offset);
+                attribute(slot, 2, GL_SHORT, GL_FALSE, e.offset, e.perInstance);
                 break;
             }
             key.hasNormal |= slot == 1;
@@ -1562,6 +1563,28 @@ ERenderResult CRenderDevice::DrawIndexedPrimitive(EPrimitive type, int baseVerte
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices->GlName());
     glDrawElementsBaseVertex(GlPrimitive(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);
+    return ERenderResult::Ok;
+}
+
+ERenderResult CRenderDevice::DrawInstanced(EPrimitive type, uint32_t primitiveCount, uint32_t firstInstance,
+                                           uint32_t instanceCount)
+{
+    if (!m_stream || !m_decl || !m_program || m_streamStride == 0 || primitiveCount == 0 || instanceCount == 0)
+        return ERenderResult::InvalidCall;
+    for (const TVertexElement& e : m_decl->Elements())
+        if (!e.perInstance)
+            return ERenderResult::InvalidCall;
+    const uint64_t end = m_streamOffset + (uint64_t{firstInstance} + instanceCount) * m_streamStride;
+    if (end > m_stream->Size())
+        return ERenderResult::InvalidCall;
+    if (DrawsUnseen())
+        return ERenderResult::Ok;
+    MakeCurrent();
+    ERenderResult r = PrepareDraw(static_cast<uint32_t>(m_streamOffset + uint64_t{firstInstance} * m_streamStride));
+    if (!Succeeded(r))
+        return r;
+    glDrawArraysInstanced(GlPrimitive(type), 0, static_cast<GLsizei>(PrimitiveVertices(type, primitiveCount)),
+                          static_cast<GLsizei>(instanceCount));
     return ERenderResult::Ok;
 }
 

@@ -284,6 +284,11 @@ public:
     // Indices are added to baseVertex; minIndex and vertexCount bound the vertices used.
     ERenderResult DrawIndexedPrimitive(EPrimitive type, int baseVertex, uint32_t minIndex, uint32_t vertexCount,
                                        uint32_t startIndex, uint32_t primitiveCount);
+    // Draws `instanceCount` instances of `primitiveCount` primitives each, from instance
+    // `firstInstance` of stream 0: a declaration of per-instance elements only, read by a program
+    // of our own that numbers each instance's vertices with gl_VertexID (0 up).
+    ERenderResult DrawInstanced(EPrimitive type, uint32_t primitiveCount, uint32_t firstInstance,
+                                uint32_t instanceCount);
 
     const TRenderCaps& Caps() const { return m_caps; }
     // Vertex and index buffers made so far, by every caller.

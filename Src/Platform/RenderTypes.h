@@ -269,13 +269,15 @@ enum class EDeclUsage : uint8_t
     BlendIndices,
 };
 
-// One element of a vertex declaration (all elements come from stream 0).
+// One element of a vertex declaration (all elements come from stream 0). A per-instance element
+// steps once per instance of an instanced draw rather than once per vertex.
 struct TVertexElement
 {
     uint16_t offset = 0;
     EDeclType type = EDeclType::Float3;
     EDeclUsage usage = EDeclUsage::Position;
     uint8_t usageIndex = 0;
+    uint8_t perInstance = 0;
 };
 
 // Attribute slot that a declaration element feeds, -1 when there is none. Built-in drawing uses

@@ -1,7 +1,8 @@
 // The program's particle device on a started graphics manager: the manager's buffer is made at
 // start, a device reset releases it and the next frame makes it again, and a batch drawn from
-// the middle of the buffer shows exactly its own quads with the block's picture, the device's
-// states put back afterwards. The manager follows the player's particles option.
+// the middle of the buffer shows exactly its own sprites, each record's corners expanded where
+// its shape puts them (facing, turned, in a plane of the world), with the block's picture, the
+// device's states put back afterwards. The manager follows the player's particles option.
 #include "Base/Setup.h"
 #include "Graphics/Particles/ParticleMgr.h"
 #include "GraphicsFixture.h"
@@ -16,19 +17,17 @@ class ParticleDevice : public GraphicsTest::CGraphicsMgrTest
 {
 };
 
-// A quad over x0..x1 (clip space) and the whole height, its four corners on one texel.
-void WriteQuad(TParticleVertex* v, float x0, float x1, float u, float vv)
+// A record on one texel of the picture, white, in the camera's plane and unturned unless changed.
+TParticleSprite ParticleDeviceRecord(float x, float y, float u, float v)
 {
-    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
-    for (int i = 0; i < 4; ++i)
-        v[i] = {xs[i], ys[i], 0.5f, 0xFFFFFFFFu, u, vv};
+    return {x, y, 0.5f, 0xFFFFFFFFu, u, v, u, v, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 0.0f};
 }
 
-TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnQuadsWithTheBlocksPictureAndPutsTheStatesBack)
+TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnSpritesWhereTheirShapesPutThemAndPutsTheStatesBack)
 {
     CParticleMgr* particles = m_graphics->Particles();
     ASSERT_NE(particles, nullptr);
-    EXPECT_EQ(particles->BufferVertices(), kParticleBufferVertices);
+    EXPECT_EQ(particles->BufferSprites(), kParticleBufferSprites);
     // A reset releases the buffer; the frame's BeginFrame makes it again.
     m_device->ReleaseDefaultPoolResources();
     CParticleSys system;
@@ -47,11 +46,31 @@ TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnQuadsWithTheBlocksPictureAndP
     render->SetRenderState(ERenderState::ZWriteEnable, 1);
     render->SetRenderState(ERenderState::CullMode, kCullCCW);
     particles->BeginFrame();
-    const uint32_t first = particles->LockBuffer(8);
-    WriteQuad(particles->Vertices(first), -1.0f, 0.0f, u, v);
-    WriteQuad(particles->Vertices(first + 4), 0.0f, 1.0f, u, v);
-    particles->UnlockBuffer(first, particles->Vertices(first), 8);
-    particles->DrawBatch(system, first + 4, 1);
+    const uint32_t first = particles->LockBuffer(4);
+    TParticleSprite* records = particles->Sprites(first);
+    // Not drawn: the lower-left quarter.
+    records[0] = ParticleDeviceRecord(-1.0f, -1.0f, u, v);
+    records[0].shape[1] = 1.0f;
+    records[0].shape[3] = 1.0f;
+    // Facing: right 1 along the camera's right and top 1 along its up (half a unit of the
+    // screen): the upper half of the lower-right quarter.
+    records[1] = ParticleDeviceRecord(0.0f, -1.0f, u, v);
+    records[1].shape[1] = 1.0f;
+    records[1].shape[3] = 1.0f;
+    // Turned a quarter counter-clockwise: right 0.4 and top 0.4 become up (0.2 of the screen)
+    // and left.
+    records[2] = ParticleDeviceRecord(-0.5f, 0.5f, u, v);
+    records[2].shape[1] = 0.4f;
+    records[2].shape[3] = 0.4f;
+    records[2].turn[0] = 0.0f;
+    records[2].turn[1] = 1.0f;
+    // In a plane of the world: 0.2 each way along x, 0.3 along y.
+    records[3] = ParticleDeviceRecord(0.5f, 0.5f, u, v);
+    records[3].shape[0] = 0.2f;
+    records[3].turn[0] = 0.3f;
+    records[3].worldPlane = 1.0f;
+    particles->UnlockBuffer(first, records, 4);
+    particles->DrawBatch(system, first + 1, 3, TParticleAxes{{1.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}});
     EXPECT_EQ(render->GetRenderState(ERenderState::Lighting), 1u);
     EXPECT_EQ(render->GetRenderState(ERenderState::ZWriteEnable), 1u);
     EXPECT_EQ(render->GetRenderState(ERenderState::CullMode), static_cast<uint32_t>(kCullCCW));
@@ -59,10 +78,31 @@ TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnQuadsWithTheBlocksPictureAndP
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> pixels;
     ASSERT_EQ(render->ReadRenderTarget(w, h, pixels), ERenderResult::Ok);
-    const uint32_t right = pixels[(h / 2) * w + w * 3 / 4] & 0xFFFFFFu;
-    const uint32_t left = pixels[(h / 2) * w + w / 4] & 0xFFFFFFu;
-    EXPECT_EQ(right, 0xFF00FFu) << std::hex << right;
-    EXPECT_NE(left, 0xFF00FFu) << "the batch started at its own first vertex";
+    // The pixel at a point of clip space.
+    auto at = [&](float x, float y)
+    {
+        const auto column = static_cast<uint32_t>((x + 1.0f) * 0.5f * static_cast<float>(w));
+        const auto row = static_cast<uint32_t>((1.0f - y) * 0.5f * static_cast<float>(h));
+        return pixels[size_t{row} * w + column] & 0xFFFFFFu;
+    };
+    const struct
+    {
+        const char* what;
+        float x, y;
+        bool shown;
+    } cases[] = {
+        {"the record before the batch", -0.5f, -0.5f, false},
+        {"the facing record", 0.5f, -0.75f, true},
+        {"above the facing record", 0.5f, -0.25f, false},
+        {"the turned record", -0.7f, 0.6f, true},
+        {"above the turned record", -0.7f, 0.8f, false},
+        {"where the turned record would lie unturned", -0.3f, 0.6f, false},
+        {"the record in the world's plane", 0.5f, 0.75f, true},
+        {"beside the record in the world's plane", 0.75f, 0.5f, false},
+        {"below the record in the world's plane", 0.5f, 0.1f, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.x, c.y) == 0xFF00FFu, c.shown) << c.what << ": " << std::hex << at(c.x, c.y);
     EXPECT_TRUE(GraphicsTest::Failures().empty());
     m_device->EndFrame();
 }

@@ -50,13 +50,14 @@ public:
     struct TBatch
     {
         TTexBlock* block;
-        uint32_t first, quads;
+        uint32_t first, sprites;
+        TParticleAxes axes;
     };
 
-    bool CreateBuffer(uint32_t vertices) override
+    bool CreateBuffer(uint32_t sprites) override
     {
         ++creates;
-        buffer.assign(vertices, TParticleVertex{});
+        buffer.assign(sprites, TParticleSprite{});
         has = true;
         return true;
     }
@@ -66,17 +67,17 @@ public:
         buffer.clear();
         has = false;
     }
-    void Write(uint32_t first, const TParticleVertex* vertices, uint32_t count) override
+    void Write(uint32_t first, const TParticleSprite* sprites, uint32_t count) override
     {
         ASSERT_LE(first + count, buffer.size());
-        std::copy(vertices, vertices + count, buffer.begin() + first);
+        std::copy(sprites, sprites + count, buffer.begin() + first);
     }
-    void DrawBatch(TTexBlock* block, uint32_t first, uint32_t quads) override
+    void DrawBatch(TTexBlock* block, uint32_t first, uint32_t sprites, const TParticleAxes& axes) override
     {
-        batches.push_back({block, first, quads});
+        batches.push_back({block, first, sprites, axes});
     }
 
-    std::vector<TParticleVertex> buffer;
+    std::vector<TParticleSprite> buffer;
     std::vector<TBatch> batches;
     bool has = false;
     int creates = 0;

@@ -90,16 +90,16 @@ TEST_F(ParticleManager, TheBufferIsMadeAtStartAndAgainAfterAReset)
 {
     auto manager = Manager();
     ASSERT_EQ(manager->CreateDeviceObjects(), 0);
-    EXPECT_EQ(m_recorder.buffer.size(), kParticleBufferVertices);
-    EXPECT_EQ(manager->BufferVertices(), kParticleBufferVertices);
+    EXPECT_EQ(m_recorder.buffer.size(), kParticleBufferSprites);
+    EXPECT_EQ(manager->BufferSprites(), kParticleBufferSprites);
     manager->LockBuffer(8);
     manager->Stats().systemsDrawn = 3;
     m_recorder.ReleaseBuffer(); // as a device reset does
     manager->BeginFrame();
     EXPECT_TRUE(m_recorder.HasBuffer());
-    EXPECT_EQ(m_recorder.buffer.size(), kParticleBufferVertices);
+    EXPECT_EQ(m_recorder.buffer.size(), kParticleBufferSprites);
     EXPECT_EQ(m_recorder.creates, 2);
-    EXPECT_EQ(manager->Stats().verticesUsed, 0u);
+    EXPECT_EQ(manager->Stats().spritesUsed, 0u);
     EXPECT_EQ(manager->Stats().systemsDrawn, 0u);
     manager->BeginFrame();
     EXPECT_EQ(m_recorder.creates, 2) << "a buffer that is there is not made again";
@@ -110,58 +110,64 @@ TEST_F(ParticleManager, LockingFollowsTheFramesWritesAndGrowingKeepsThem)
     auto manager = Manager();
     ASSERT_EQ(manager->CreateDeviceObjects(), 0);
     manager->BeginFrame();
-    const uint32_t first = manager->LockBuffer(150000);
+    const uint32_t first = manager->LockBuffer(37500);
     EXPECT_EQ(first, 0u);
-    std::vector<TParticleVertex> written(150000);
+    std::vector<TParticleSprite> written(37500);
     for (uint32_t i = 0; i < written.size(); ++i)
-        written[i] = {static_cast<float>(i), 0.0f, 0.0f, i, 0.0f, 0.0f};
-    manager->UnlockBuffer(first, written.data(), 150000);
+    {
+        written[i].x = static_cast<float>(i);
+        written[i].colour = i;
+    }
+    manager->UnlockBuffer(first, written.data(), 37500);
 
-    // 100,000 more do not fit: the buffer grows 50,000 beyond the need, the frame's vertices kept.
-    const uint32_t second = manager->LockBuffer(100000);
-    EXPECT_EQ(second, 150000u);
-    EXPECT_EQ(manager->BufferVertices(), 300000u);
-    ASSERT_EQ(m_recorder.buffer.size(), 300000u);
+    // 25,000 more do not fit: the buffer grows 12,500 beyond the need, the frame's records kept.
+    const uint32_t second = manager->LockBuffer(25000);
+    EXPECT_EQ(second, 37500u);
+    EXPECT_EQ(manager->BufferSprites(), 75000u);
+    ASSERT_EQ(m_recorder.buffer.size(), 75000u);
     EXPECT_EQ(m_recorder.buffer[0].colour, 0u);
-    EXPECT_EQ(m_recorder.buffer[149999].colour, 149999u);
-    EXPECT_EQ(m_recorder.buffer[149999].x, 149999.0f);
+    EXPECT_EQ(m_recorder.buffer[37499].colour, 37499u);
+    EXPECT_EQ(m_recorder.buffer[37499].x, 37499.0f);
 
-    // Vertices written in place reach the device too.
-    TParticleVertex* place = manager->Vertices(second);
+    // Records written in place reach the device too.
+    TParticleSprite* place = manager->Sprites(second);
     place[0].colour = 0xABCDEF01u;
     manager->UnlockBuffer(second, place, 1);
-    EXPECT_EQ(m_recorder.buffer[150000].colour, 0xABCDEF01u);
-    EXPECT_EQ(manager->LockBuffer(4), 250000u);
-    EXPECT_EQ(manager->BufferVertices(), 300000u);
+    EXPECT_EQ(m_recorder.buffer[37500].colour, 0xABCDEF01u);
+    EXPECT_EQ(manager->LockBuffer(1), 62500u);
+    EXPECT_EQ(manager->BufferSprites(), 75000u);
 }
 
-TEST_F(ParticleManager, BatchesAreDrawnInPiecesOf16384QuadsWithTheTemplatesBlock)
+TEST_F(ParticleManager, BatchesAreDrawnInPiecesOf16384SpritesWithTheTemplatesBlockAndAxes)
 {
     auto manager = Manager();
     ASSERT_EQ(manager->CreateDeviceObjects(), 0);
     CParticleSys* smoke = manager->GetSystem("Smoke");
     ASSERT_NE(smoke->texBlock, nullptr);
     EXPECT_EQ(smoke->texBlock->useCount, 0) << "the block is counted at its first draw";
+    const TParticleAxes axes{{0.0f, 1.0f, 0.0f}, {0.6f, 0.0f, 0.8f}};
     struct TCase
     {
-        uint32_t first, quads;
+        uint32_t first, sprites;
         std::vector<std::pair<uint32_t, uint32_t>> pieces;
     } cases[] = {
         {0, 1, {{0, 1}}},
         {400, 16384, {{400, 16384}}},
-        {0, 40000, {{0, 16384}, {65536, 16384}, {131072, 7232}}},
+        {0, 40000, {{0, 16384}, {16384, 16384}, {32768, 7232}}},
         {8, 0, {}},
     };
     for (const TCase& c : cases)
     {
         m_recorder.batches.clear();
-        manager->DrawBatch(*smoke, c.first, c.quads);
-        ASSERT_EQ(m_recorder.batches.size(), c.pieces.size()) << c.quads;
+        manager->DrawBatch(*smoke, c.first, c.sprites, axes);
+        ASSERT_EQ(m_recorder.batches.size(), c.pieces.size()) << c.sprites;
         for (size_t i = 0; i < c.pieces.size(); ++i)
         {
             EXPECT_EQ(m_recorder.batches[i].block, smoke->texBlock);
-            EXPECT_EQ(m_recorder.batches[i].first, c.pieces[i].first) << c.quads << " piece " << i;
-            EXPECT_EQ(m_recorder.batches[i].quads, c.pieces[i].second) << c.quads << " piece " << i;
+            EXPECT_EQ(m_recorder.batches[i].first, c.pieces[i].first) << c.sprites << " piece " << i;
+            EXPECT_EQ(m_recorder.batches[i].sprites, c.pieces[i].second) << c.sprites << " piece " << i;
+            EXPECT_EQ(m_recorder.batches[i].axes.right.y, axes.right.y) << c.sprites << " piece " << i;
+            EXPECT_EQ(m_recorder.batches[i].axes.up.x, axes.up.x) << c.sprites << " piece " << i;
         }
     }
     EXPECT_EQ(smoke->texBlock->useCount, 1);
@@ -181,8 +187,8 @@ TEST_F(ParticleManager, TheTracePageShowsTheCountsAndItsKeysSwitchAndReload)
     manager->GetSystem("Fire");
     manager->ReleaseSystem(manager->Systems()[1].get());
     manager->BeginFrame();
-    manager->LockBuffer(40);
-    manager->DrawBatch(*smoke, 0, 10);
+    manager->LockBuffer(10);
+    manager->DrawBatch(*smoke, 0, 10, {});
     std::vector<std::string> lines;
     auto print = [&lines](const char* line) { lines.emplace_back(line); };
     manager->ShowTrace(print, nullptr);
@@ -212,7 +218,7 @@ TEST_F(ParticleManager, TheTracePageShowsTheCountsAndItsKeysSwitchAndReload)
     EXPECT_EQ(rebuilt, 1);
     // Hidden particles are not drawn.
     m_recorder.batches.clear();
-    manager->DrawBatch(*smoke, 0, 10);
+    manager->DrawBatch(*smoke, 0, 10, {});
     EXPECT_TRUE(m_recorder.batches.empty());
 }
 } // namespace

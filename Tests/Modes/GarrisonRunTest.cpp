@@ -7,7 +7,7 @@
 // show the move by road; over open ground it stays the plain arrow. The player's artillery, run
 // low on supplies by barrages, asks for supplies at its next check: while it is selected, the
 // supply depot that answers is marked by a blue disc. While the battery fires, its smoke shows
-// over the map, and the header's effects box takes it away.
+// over the map around it, and the header's effects box takes it away.
 #include "ShotCompare.h"
 #include "TestSupport.h"
 #include "UnitsReport.h"
@@ -86,7 +86,8 @@ TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndASupplyi
     EXPECT_LT(CursorYellow(overGround, 900, 500), 5) << "the plain arrow over open ground";
 
     // The battery's fire, paused: two frames in a row show the same smoke; the effects box off
-    // takes it away from around the battery (840 to 1040 across, 220 to 360 down).
+    // takes it away from around the battery (840 to 1040 across, 220 to 360 down), and the map
+    // below the header changes little anywhere else: the smoke stands where the battery fires.
     TestSupport::TScreenshot fxOnA, fxOnB, fxOff;
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_FxOnA.png", fxOnA));
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_FxOnB.png", fxOnB));
@@ -94,6 +95,8 @@ TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndASupplyi
     const int32_t still = TestSupport::CountChangedBeyond(fxOnA, fxOnB, 840, 220, 200, 140, 12);
     const int32_t smoke = TestSupport::CountChangedBeyond(fxOnB, fxOff, 840, 220, 200, 140, 12);
     EXPECT_GT(smoke, std::max(150, still * 5)) << "the battery's smoke (" << still << " pixels change on their own)";
+    const int32_t elsewhere = TestSupport::CountChangedBeyond(fxOnB, fxOff, 0, 100, 1280, 620, 12) - smoke;
+    EXPECT_LT(elsewhere, smoke / 4) << "the smoke away from the battery (" << smoke << " pixels by it)";
 
     // The artillery, still selected, asked for supplies half an hour into the battle: the depot
     // east of Pfaffenried that answered (at (855, 280) from the camera the minimap set) shows its

@@ -18,9 +18,16 @@ constexpr const char* kShipped[] = {"ExpGun155",    "ExpGun37",        "ExpGun75
                                     "MuzzleFlash",  "MuzzleFlashBig",  "ShellTrail", "SmokeBurning", "FireWreck",
                                     "SmokeChimney", "SnowSprayTracks", "Footsteps",  "Craters"};
 
-bool FiniteVertex(const TParticleVertex& v)
+// Every corner the drawing expands the record into stands at a finite place.
+bool FiniteCorners(const TParticleSprite& record)
 {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.u) && std::isfinite(v.v);
+    TSpriteCorner corners[4];
+    ExpandSpriteRecord(record, CurrentParticleAxes(), corners);
+    for (const TSpriteCorner& c : corners)
+        if (!std::isfinite(c.at.x) || !std::isfinite(c.at.y) || !std::isfinite(c.at.z) || !std::isfinite(c.u) ||
+            !std::isfinite(c.v))
+            return false;
+    return true;
 }
 
 TEST_F(CParticleWorldTest, EveryShippedSystemPlaysLeavesItsMarksAndEnds)
@@ -47,8 +54,8 @@ TEST_F(CParticleWorldTest, EveryShippedSystemPlaysLeavesItsMarksAndEnds)
         CGPointer_Visual handle;
         handle.Set(visual);
         int32_t mostAlive = 0;
-        std::vector<TParticleVertex> quads;
-        // Five seconds of play, then the emitters stop and a minute passes. The quads are
+        std::vector<TParticleSprite> records;
+        // Five seconds of play, then the emitters stop and a minute passes. The records are
         // written here (drawing would load the block's picture, and there is no device).
         for (int frame = 0; frame < 1300 && handle.Get(); ++frame)
         {
@@ -59,11 +66,11 @@ TEST_F(CParticleWorldTest, EveryShippedSystemPlaysLeavesItsMarksAndEnds)
                 continue;
             const CParticleSysInst& instance = *visual->Instance();
             mostAlive = std::max(mostAlive, instance.sprites.LiveCount());
-            quads.resize(static_cast<size_t>(instance.sprites.LiveCount()) * 4);
-            const uint32_t written = instance.FillVertices(quads.data(), CurrentParticleAxes());
+            records.resize(static_cast<size_t>(instance.sprites.LiveCount()));
+            const uint32_t written = instance.FillSprites(records.data());
             ASSERT_EQ(written, static_cast<uint32_t>(instance.sprites.LiveCount()));
-            for (const TParticleVertex& corner : quads)
-                ASSERT_TRUE(FiniteVertex(corner));
+            for (const TParticleSprite& record : records)
+                ASSERT_TRUE(FiniteCorners(record));
         }
         Frame(50);
         EXPECT_GT(mostAlive, 0);

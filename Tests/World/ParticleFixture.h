@@ -27,27 +27,70 @@ namespace WorldTest
 class CRecordingParticleDevice final : public CParticleDevice
 {
 public:
-    bool CreateBuffer(uint32_t vertices) override
+    bool CreateBuffer(uint32_t sprites) override
     {
-        buffer.resize(vertices);
+        buffer.resize(sprites);
         return true;
     }
     bool HasBuffer() const override { return !buffer.empty(); }
     void ReleaseBuffer() override { buffer.clear(); }
-    void Write(uint32_t first, const TParticleVertex* vertices, uint32_t count) override
+    void Write(uint32_t first, const TParticleSprite* sprites, uint32_t count) override
     {
         if (buffer.size() < size_t{first} + count)
             buffer.resize(size_t{first} + count);
-        std::copy(vertices, vertices + count, buffer.begin() + first);
+        std::copy(sprites, sprites + count, buffer.begin() + first);
     }
-    void DrawBatch(TTexBlock*, uint32_t first, uint32_t quads) override
+    void DrawBatch(TTexBlock*, uint32_t first, uint32_t sprites, const TParticleAxes&) override
     {
-        batches.push_back("batch " + std::to_string(first) + " " + std::to_string(quads));
+        batches.push_back("batch " + std::to_string(first) + " " + std::to_string(sprites));
     }
 
-    std::vector<TParticleVertex> buffer;
+    std::vector<TParticleSprite> buffer;
     std::vector<std::string> batches;
 };
+
+// A corner of a drawn sprite: where it lands, its texture coordinates and colour.
+struct TSpriteCorner
+{
+    TVec3 at;
+    float u = 0.0f, v = 0.0f;
+    uint32_t colour = 0;
+};
+
+// The four corners (left-top, right-top, right-bottom, left-bottom) the drawing expands a sprite
+// record into for camera axes, as the sprites shader's particles technique does.
+inline void ExpandSpriteRecord(const TParticleSprite& s, const TParticleAxes& axes, TSpriteCorner out[4])
+{
+    const TVec3 p{s.x, s.y, s.z};
+    for (int i = 0; i < 4; ++i)
+    {
+        const bool right = i == 1 || i == 2;
+        const bool top = i < 2;
+        TVec3& at = out[i].at;
+        if (s.worldPlane == 0.0f)
+        {
+            const float x = right ? s.shape[1] : s.shape[0];
+            const float y = top ? s.shape[3] : s.shape[2];
+            const float turnedX = x * s.turn[0] - y * s.turn[1];
+            const float turnedY = x * s.turn[1] + y * s.turn[0];
+            const TVec3& r = axes.right;
+            const TVec3& u = axes.up;
+            at = {p.x + r.x * turnedX + u.x * turnedY, p.y + r.y * turnedX + u.y * turnedY,
+                  p.z + r.z * turnedX + u.z * turnedY};
+        }
+        else
+        {
+            const TVec3 halfX{s.shape[0], s.shape[1], s.shape[2]};
+            const TVec3 halfY{s.shape[3], s.turn[0], s.turn[1]};
+            const TVec3 x = right ? halfX : Vec3Scale(halfX, -1.0f);
+            const TVec3 y = top ? halfY : Vec3Scale(halfY, -1.0f);
+            at = {p.x + x.x + y.x, p.y + x.y + y.y, p.z + x.z + y.z};
+        }
+        out[i].u = right ? s.u1 : s.u0;
+        out[i].v = top ? s.v0 : s.v1;
+        out[i].colour = s.colour;
+    }
+}
 
 // Makes a template's first type fall at `gravity` units/s^2 onto the plane z = 0 and rest there
 // at once, leaving a decal of the PARTICLES layer that lives `seconds`.

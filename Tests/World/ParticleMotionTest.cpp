@@ -325,13 +325,15 @@ TEST_P(SpriteQuads, CornersFollowTheOrientation)
     particle.orientation = c.orientation;
     particle.rotAngle = c.rotAngle;
     particle.alpha = 0.5f;
-    TParticleVertex out[4];
-    ASSERT_TRUE(instance->looks[0]->BuildQuad(particle, TParticleAxes{}, out));
+    TParticleSprite record;
+    ASSERT_TRUE(instance->looks[0]->BuildSprite(particle, record));
+    TSpriteCorner out[4];
+    ExpandSpriteRecord(record, TParticleAxes{}, out);
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_NEAR(out[i].x, c.corners[i].x, 1e-4f) << i;
-        EXPECT_NEAR(out[i].y, c.corners[i].y, 1e-4f) << i;
-        EXPECT_NEAR(out[i].z, c.corners[i].z, 1e-4f) << i;
+        EXPECT_NEAR(out[i].at.x, c.corners[i].x, 1e-4f) << i;
+        EXPECT_NEAR(out[i].at.y, c.corners[i].y, 1e-4f) << i;
+        EXPECT_NEAR(out[i].at.z, c.corners[i].z, 1e-4f) << i;
         EXPECT_EQ(out[i].colour, 0x7FFFFFFFu);
     }
     EXPECT_FLOAT_EQ(out[0].u, 0.0f);

@@ -1,9 +1,14 @@
 // The particle runtime's per-frame loops take shortcuts for the common cases (a dense list of
-// live records, free-falling sprites moved inline, camera-facing quads written inline). These
-// suites hold each shortcut to the general per-particle path it stands for: the same order, the
-// same motion, frames and draws, and the same quads, bit for bit.
+// live records, free-falling sprites moved inline, camera-facing sprite records written inline).
+// These suites hold each shortcut to the general per-particle path it stands for: the same
+// order, the same motion, frames and draws, and the same records, bit for bit; and the records
+// to the quads they are drawn as.
 #include "ParticleFixture.h"
 
+#include "Base/Color.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -158,11 +163,11 @@ TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
     EXPECT_GT(instance->sprites.LiveCount(), 0);
 }
 
-// ---------------------------------------------------------------- quads
+// ---------------------------------------------------------------- sprite records
 
-// The instance's quads, newest first, must be those each particle's look builds, bit for bit,
+// The instance's records, newest first, must be those each particle's look builds, bit for bit,
 // for every orientation, frame anchor, alpha and the instance's brightness.
-TEST_F(ParticlePathsTest, FilledQuadsAreThoseTheLooksBuild)
+TEST_F(ParticlePathsTest, FilledRecordsAreThoseTheLooksBuild)
 {
     instance->sprites.At(0).orientation = PORIENT_POLYGON;
     instance->sprites.At(0).normal = {0.0f, 0.6f, 0.8f};
@@ -175,22 +180,126 @@ TEST_F(ParticlePathsTest, FilledQuadsAreThoseTheLooksBuild)
             return true;
         });
     g_worldClock.gameSeconds = 1.25f;
-    const TParticleAxes axes{{0.6f, 0.8f, 0.0f}, {-0.48f, 0.36f, 0.8f}};
-    std::vector<TParticleVertex> filled(size_t{24} * 4);
-    ASSERT_EQ(instance->FillVertices(filled.data(), axes), 24u);
+    std::vector<TParticleSprite> filled(24);
+    ASSERT_EQ(instance->FillSprites(filled.data()), 24u);
 
-    std::vector<TParticleVertex> built;
+    std::vector<TParticleSprite> built;
     instance->sprites.ForEach(
         [&](const TParticle& particle, int32_t)
         {
-            TParticleVertex quad[4];
-            ASSERT_TRUE(instance->looks[static_cast<size_t>(particle.type)]->BuildQuad(particle, axes, quad));
-            built.insert(built.end(), quad, quad + 4);
+            TParticleSprite record;
+            ASSERT_TRUE(instance->looks[static_cast<size_t>(particle.type)]->BuildSprite(particle, record));
+            built.push_back(record);
         });
     ASSERT_EQ(built.size(), filled.size());
     for (size_t i = 0; i < built.size(); ++i)
-        EXPECT_EQ(std::memcmp(&built[i], &filled[i], sizeof(TParticleVertex)), 0) << "vertex " << i;
+        EXPECT_EQ(std::memcmp(&built[i], &filled[i], sizeof(TParticleSprite)), 0) << "record " << i;
     EXPECT_EQ(filled[0].colour & 0x00FFFFFFu, 0x007F7F7Fu) << "the instance's brightness colours the sprites";
+}
+
+// The four corners a particle's quad had when the processor wrote them (camera-facing and
+// rotating about the frame's anchor in the camera's plane, flat on the ground, or in the plane
+// of the polygon it rests on), for comparison with what the drawing expands its record into.
+void PathsQuadCorners(const TParticle& particle, const TPSysVisInfo& vis, const TParticleAxes& axes, float brightness,
+                      float gameSeconds, TSpriteCorner out[4])
+{
+    const TPSysFrame& frame =
+        vis.frames[std::min(static_cast<size_t>(std::max<int32_t>(particle.frame, 0)), vis.frames.size() - 1)];
+    const float w = particle.size[0];
+    const float h = particle.size[1];
+    const TVec3& p = particle.position;
+    TVec3 corners[4];
+    if (particle.orientation == PORIENT_HORIZONTAL)
+    {
+        const float hx = vis.sizeWorld[0] * 0.5f;
+        const float hy = vis.sizeWorld[1] * 0.5f;
+        corners[0] = {p.x - hx, p.y - hy, p.z};
+        corners[1] = {p.x + hx, p.y - hy, p.z};
+        corners[2] = {p.x + hx, p.y + hy, p.z};
+        corners[3] = {p.x - hx, p.y + hy, p.z};
+    }
+    else if (particle.orientation == PORIENT_POLYGON)
+    {
+        TVec3 u, v;
+        BuildPlaneBasis(particle.normal, u, v);
+        const TVec3 du = Vec3Scale(u, w * 0.5f);
+        const TVec3 dv = Vec3Scale(v, h * 0.5f);
+        corners[0] = Vec3Add(Vec3Sub(p, du), dv);
+        corners[1] = Vec3Add(Vec3Add(p, du), dv);
+        corners[2] = Vec3Sub(Vec3Add(p, du), dv);
+        corners[3] = Vec3Sub(Vec3Sub(p, du), dv);
+    }
+    else
+    {
+        const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
+        const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
+        const float angle =
+            particle.orientation == PORIENT_ROTATING ? particle.rotSpeed * gameSeconds + particle.rotAngle : 0.0f;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const float xs[4] = {left, right, right, left};
+        const float ys[4] = {top, top, bottom, bottom};
+        const TVec3& r = axes.right;
+        const TVec3& u = axes.up;
+        for (int i = 0; i < 4; ++i)
+        {
+            const float x = xs[i] * c - ys[i] * s;
+            const float y = xs[i] * s + ys[i] * c;
+            corners[i] = {p.x + r.x * x + u.x * y, p.y + r.y * x + u.y * y, p.z + r.z * x + u.z * y};
+        }
+    }
+    const bool flat = particle.orientation == PORIENT_HORIZONTAL;
+    const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
+    const float vs[4] = {flat ? frame.v1 : frame.v0, flat ? frame.v1 : frame.v0, flat ? frame.v0 : frame.v1,
+                         flat ? frame.v0 : frame.v1};
+    const uint32_t colour = PackColorARGB(particle.alpha, brightness, brightness, brightness);
+    for (int i = 0; i < 4; ++i)
+        out[i] = {corners[i], us[i], vs[i], colour};
+}
+
+// After frames of play from a fixed seed (falling, bouncing to rest and lying flat, turning,
+// fading, one resting on a slope), every record the fill writes expands into the corners,
+// texture coordinates and colour of the quad the processor used to write for that particle,
+// under a tilted camera.
+TEST_F(ParticlePathsTest, RecordsExpandIntoTheQuadsTheParticlesHad)
+{
+    // A free-falling particle, which nothing turns back, rests on a slope.
+    instance->sprites.At(4).orientation = PORIENT_POLYGON;
+    instance->sprites.At(4).normal = {0.3f, -0.4f, 0.866f};
+    const TParticleAxes axes{{0.6f, 0.8f, 0.0f}, {-0.48f, 0.36f, 0.8f}};
+    std::set<uint8_t> orientations;
+    for (int frame = 0; frame < 24; ++frame)
+    {
+        g_worldClock.frameMs = 30;
+        g_worldClock.frameSeconds = 0.03f;
+        g_worldClock.gameMs += 30;
+        g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
+        instance->Update();
+        std::vector<TParticleSprite> records(static_cast<size_t>(instance->sprites.LiveCount()));
+        ASSERT_EQ(instance->FillSprites(records.data()), records.size());
+        size_t k = 0;
+        instance->sprites.ForEach(
+            [&](const TParticle& particle, int32_t index)
+            {
+                orientations.insert(particle.orientation);
+                TSpriteCorner expected[4], drawn[4];
+                PathsQuadCorners(particle, system->types[static_cast<size_t>(particle.type)].vis, axes,
+                                 instance->brightness, g_worldClock.gameSeconds, expected);
+                ExpandSpriteRecord(records[k++], axes, drawn);
+                for (int i = 0; i < 4; ++i)
+                {
+                    SCOPED_TRACE(testing::Message() << "frame " << frame << " particle " << index << " corner " << i);
+                    EXPECT_FLOAT_EQ(drawn[i].at.x, expected[i].at.x);
+                    EXPECT_FLOAT_EQ(drawn[i].at.y, expected[i].at.y);
+                    EXPECT_FLOAT_EQ(drawn[i].at.z, expected[i].at.z);
+                    EXPECT_EQ(drawn[i].u, expected[i].u);
+                    EXPECT_EQ(drawn[i].v, expected[i].v);
+                    EXPECT_EQ(drawn[i].colour, expected[i].colour);
+                }
+            });
+    }
+    EXPECT_EQ(orientations, (std::set<uint8_t>{PORIENT_CAMERA, PORIENT_ROTATING, PORIENT_HORIZONTAL, PORIENT_POLYGON}))
+        << "every kind of sprite was drawn";
 }
 } // namespace
 } // namespace WorldTest

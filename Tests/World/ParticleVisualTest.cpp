@@ -158,14 +158,17 @@ TEST_F(CParticleWorldTest, FreeSystemDrawsAtOnceAndAttachedOneWhenRendered)
     attached->PrepareRender();
     EXPECT_EQ(particleDevice.batches.size(), 1u) << "an attached system waits for its draw";
     attached->Render(0);
-    EXPECT_EQ(particleDevice.batches, (std::vector<std::string>{"batch 0 3", "batch 12 3"}));
+    EXPECT_EQ(particleDevice.batches, (std::vector<std::string>{"batch 0 3", "batch 3 3"}));
     attached->Render(0);
     EXPECT_EQ(particleDevice.batches.size(), 2u) << "a batch is drawn once";
     EXPECT_EQ(particles.Stats().systemsDrawn, 2u);
     EXPECT_EQ(particles.Stats().particlesDrawn, 6u);
-    // Three upward particles 2 x 4 at the origin after 50 ms at 10 units a second.
-    EXPECT_NEAR(particleDevice.buffer[0].z, 4.5f, 1e-4f);
-    EXPECT_NEAR(particleDevice.buffer[3].z, 0.5f, 1e-4f);
+    // Three upward particles 2 x 4 at the origin after 50 ms at 10 units a second: the top of the
+    // first and the foot of it.
+    TSpriteCorner corners[4];
+    ExpandSpriteRecord(particleDevice.buffer[0], CurrentParticleAxes(), corners);
+    EXPECT_NEAR(corners[0].at.z, 4.5f, 1e-4f);
+    EXPECT_NEAR(corners[3].at.z, 0.5f, 1e-4f);
 }
 
 TEST_F(CParticleWorldTest, TracePageShowsTheEmittersWhereTheyStand)

@@ -27,9 +27,9 @@ CTexBlockMgr* CParticleMgr::Blocks() const
 
 int CParticleMgr::CreateDeviceObjects()
 {
-    m_bufferVertices = kParticleBufferVertices;
-    m_copy.assign(m_bufferVertices, TParticleVertex{});
-    if (m_device && !m_device->CreateBuffer(m_bufferVertices))
+    m_bufferSprites = kParticleBufferSprites;
+    m_copy.assign(m_bufferSprites, TParticleSprite{});
+    if (m_device && !m_device->CreateBuffer(m_bufferSprites))
         return 1;
     return 0;
 }
@@ -74,52 +74,52 @@ void CParticleMgr::ReloadSystems()
 void CParticleMgr::BeginFrame()
 {
     m_stats = {};
-    if (m_device && m_bufferVertices > 0 && !m_device->HasBuffer())
-        m_device->CreateBuffer(m_bufferVertices);
+    if (m_device && m_bufferSprites > 0 && !m_device->HasBuffer())
+        m_device->CreateBuffer(m_bufferSprites);
 }
 
-uint32_t CParticleMgr::LockBuffer(uint32_t vertices)
+uint32_t CParticleMgr::LockBuffer(uint32_t sprites)
 {
-    const uint32_t first = m_stats.verticesUsed;
-    const uint64_t needed = uint64_t{first} + vertices;
-    if (needed > m_bufferVertices)
+    const uint32_t first = m_stats.spritesUsed;
+    const uint64_t needed = uint64_t{first} + sprites;
+    if (needed > m_bufferSprites)
     {
         // A larger buffer, with what this frame already wrote copied across.
-        m_bufferVertices = static_cast<uint32_t>(needed + kParticleBufferGrowth);
-        m_copy.resize(m_bufferVertices);
+        m_bufferSprites = static_cast<uint32_t>(needed + kParticleBufferGrowth);
+        m_copy.resize(m_bufferSprites);
         if (m_device)
         {
             m_device->ReleaseBuffer();
-            if (m_device->CreateBuffer(m_bufferVertices) && first > 0)
+            if (m_device->CreateBuffer(m_bufferSprites) && first > 0)
                 m_device->Write(0, m_copy.data(), first);
         }
     }
-    m_stats.verticesUsed = first + vertices;
+    m_stats.spritesUsed = first + sprites;
     return first;
 }
 
-void CParticleMgr::UnlockBuffer(uint32_t first, const TParticleVertex* vertices, uint32_t count)
+void CParticleMgr::UnlockBuffer(uint32_t first, const TParticleSprite* sprites, uint32_t count)
 {
     if (count == 0 || uint64_t{first} + count > m_copy.size())
         return;
-    TParticleVertex* target = m_copy.data() + first;
-    if (vertices && vertices != target)
-        std::copy(vertices, vertices + count, target);
+    TParticleSprite* target = m_copy.data() + first;
+    if (sprites && sprites != target)
+        std::copy(sprites, sprites + count, target);
     if (m_device)
         m_device->Write(first, target, count);
 }
 
-void CParticleMgr::DrawBatch(CParticleSys& system, uint32_t first, uint32_t quads)
+void CParticleMgr::DrawBatch(CParticleSys& system, uint32_t first, uint32_t sprites, const TParticleAxes& axes)
 {
-    if (quads == 0 || !m_showParticles)
+    if (sprites == 0 || !m_showParticles)
         return;
     ++m_stats.systemsDrawn;
-    m_stats.particlesDrawn += quads;
+    m_stats.particlesDrawn += sprites;
     TTexBlock* block = system.AcquireTexBlock();
     if (!m_device)
         return;
-    for (uint32_t done = 0; done < quads; done += kParticleBatchQuads)
-        m_device->DrawBatch(block, first + done * 4, std::min(quads - done, kParticleBatchQuads));
+    for (uint32_t done = 0; done < sprites; done += kParticleBatchSprites)
+        m_device->DrawBatch(block, first + done, std::min(sprites - done, kParticleBatchSprites), axes);
 }
 
 void CParticleMgr::ShowTrace(const std::function<void(const char* line)>& print,
@@ -150,8 +150,8 @@ void CParticleMgr::ShowTrace(const std::function<void(const char* line)>& print,
     print(line);
     std::snprintf(line, sizeof line, "Particulas pintadas: %u", m_stats.particlesDrawn);
     print(line);
-    const uint32_t room = m_bufferVertices > m_stats.verticesUsed ? m_bufferVertices - m_stats.verticesUsed : 0;
-    std::snprintf(line, sizeof line, "Room en VB (pars): %u", room / 4);
+    const uint32_t room = m_bufferSprites > m_stats.spritesUsed ? m_bufferSprites - m_stats.spritesUsed : 0;
+    std::snprintf(line, sizeof line, "Room en VB (pars): %u", room);
     print(line);
     if (reloaded)
         print("Particle systems reloaded (only for new ones)");
@@ -164,6 +164,6 @@ void CParticleMgr::Destroy()
         m_device->ReleaseBuffer();
     m_copy.clear();
     m_copy.shrink_to_fit();
-    m_bufferVertices = 0;
+    m_bufferSprites = 0;
     m_stats = {};
 }

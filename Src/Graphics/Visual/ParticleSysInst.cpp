@@ -428,9 +428,9 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
     return index;
 }
 
-uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxes& axes) const
+uint32_t CParticleSysInst::FillSprites(TParticleSprite* out) const
 {
-    uint32_t quads = 0;
+    uint32_t written = 0;
     // Sprites of one type and of one alpha (unfaded) mostly follow one another: the type's look
     // and the colour are looked up again only when they change.
     int32_t lastType = -1;
@@ -448,7 +448,7 @@ uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxe
                 sprite = m_steps[type].sprite;
                 vis = &system.types[type].vis;
             }
-            TParticleVertex* quad = out + size_t{quads} * 4;
+            TParticleSprite& record = out[written];
             // The common camera-facing sprite is written here; the other kinds by their look.
             if (FacesCamera(particle.orientation) && sprite)
             {
@@ -459,14 +459,14 @@ uint32_t CParticleSysInst::FillVertices(TParticleVertex* out, const TParticleAxe
                         lastAlpha = particle.alpha;
                         colour = SpriteColour(lastAlpha, brightness);
                     }
-                    WriteFacingQuad(particle, *frame, axes, colour, quad);
-                    ++quads;
+                    WriteFacingSprite(particle, *frame, colour, record);
+                    ++written;
                 }
             }
-            else if (looks[type]->BuildQuad(particle, axes, quad))
-                ++quads;
+            else if (looks[type]->BuildSprite(particle, record))
+                ++written;
         });
-    return quads;
+    return written;
 }
 
 void CParticleSysInst::DrawSources() const
@@ -489,24 +489,24 @@ void CParticleSysInst::Draw()
         DrawSources();
     if (!particles || sprites.LiveCount() == 0 || !particles->ShowParticles())
         return;
-    // The quads are written straight into the manager's copy of the shared buffer.
-    const uint32_t first = particles->LockBuffer(static_cast<uint32_t>(sprites.LiveCount()) * 4);
-    TParticleVertex* out = particles->Vertices(first);
-    const uint32_t quads = FillVertices(out, CurrentParticleAxes());
-    if (quads == 0)
+    // The records are written straight into the manager's copy of the shared buffer.
+    const uint32_t first = particles->LockBuffer(static_cast<uint32_t>(sprites.LiveCount()));
+    TParticleSprite* out = particles->Sprites(first);
+    const uint32_t written = FillSprites(out);
+    if (written == 0)
         return;
-    particles->UnlockBuffer(first, out, quads * 4);
+    particles->UnlockBuffer(first, out, written);
     if (defers)
-        m_queued.push_back({first, quads});
+        m_queued.push_back({first, written});
     else
-        particles->DrawBatch(system, first, quads);
+        particles->DrawBatch(system, first, written, CurrentParticleAxes());
 }
 
 void CParticleSysInst::DrawQueued()
 {
     if (particles)
         for (const TBatch& batch : m_queued)
-            particles->DrawBatch(system, batch.first, batch.quads);
+            particles->DrawBatch(system, batch.first, batch.sprites, CurrentParticleAxes());
     m_queued.clear();
 }
 

@@ -3,7 +3,7 @@
 // particle type, and the model visual it may be attached to (a weak handle: the model may die
 // first). Once a game frame it runs its emitters, moves, ages and kills its particles, and
 // finishes when its emitters have stopped and its last particle is gone (when the template
-// self-destructs). When drawn it writes its sprite quads into the particle manager's shared
+// self-destructs). When drawn it writes one record a sprite into the particle manager's shared
 // buffer and draws them, or keeps the batch for its owner's later draw. Births and deaths
 // allocate nothing beyond pool growth. Main thread only.
 #pragma once
@@ -76,16 +76,16 @@ public:
     bool IsEmpty() const;
     // Takes the owner's place and matrix as where it was registered and stood last frame.
     void Reset();
-    // Writes the sprite quads into the shared buffer and draws them, or keeps the batch when
+    // Writes the sprite records into the shared buffer and draws them, or keeps the batch when
     // the owner draws later.
     void Draw();
     // The developer markers of the emitters (when the trace page shows them).
     void DrawSources() const;
     // Draws the batches kept by Draw.
     void DrawQueued();
-    // Writes every live sprite's quad into `out` (room for four corners a live sprite); the
-    // count of quads written.
-    uint32_t FillVertices(TParticleVertex* out, const TParticleAxes& axes) const;
+    // Writes every live sprite's record into `out` (room for one a live sprite), newest first;
+    // the count written.
+    uint32_t FillSprites(TParticleSprite* out) const;
     // Births a particle of a type at a world point with a velocity (drops it at the pool's
     // maximum or for a type that cannot be born); its index, or -1.
     int32_t AddParticle(int32_t type, const TVec3& position, const TVec3& velocity, const TParticleMeshPlace& place);
@@ -144,7 +144,7 @@ private:
     TParticleShapeContext m_shapeContext;
     struct TBatch
     {
-        uint32_t first = 0, quads = 0;
+        uint32_t first = 0, sprites = 0;
     };
     std::vector<TBatch> m_queued;
 };

@@ -18,8 +18,7 @@ void CParticleVis::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
     m_vis = &vis;
 }
 
-bool CParticleVis::BuildQuad(const TParticle& /*particle*/, const TParticleAxes& /*axes*/,
-                             TParticleVertex /*out*/[4]) const
+bool CParticleVis::BuildSprite(const TParticle& /*particle*/, TParticleSprite& /*out*/) const
 {
     return false;
 }
@@ -54,67 +53,61 @@ bool CPV_Sprite::UpdateFrame(TParticle& particle) const
     return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
 }
 
-bool CPV_Sprite::BuildQuad(const TParticle& particle, const TParticleAxes& axes, TParticleVertex out[4]) const
+bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) const
 {
     const TPSysFrame* shown = SpriteFrameOf(particle, *m_vis);
     if (!shown)
         return false;
     const TPSysFrame& frame = *shown;
     const uint32_t colour = SpriteColour(particle.alpha, m_instance ? m_instance->brightness : 1.0f);
-    if (FacesCamera(particle.orientation))
-    {
-        WriteFacingQuad(particle, frame, axes, colour, out);
-        return true;
-    }
-    TVec3 corners[4];
+    WriteFacingSprite(particle, frame, colour, out);
     const float w = particle.size[0];
     const float h = particle.size[1];
     switch (particle.orientation)
     {
-    case PORIENT_HORIZONTAL:
-        FlatCorners(particle, corners);
+    case PORIENT_ROTATING:
+    {
+        // The corners about the anchor, turned in the camera's plane.
+        const float angle = particle.rotSpeed * g_worldClock.gameSeconds + particle.rotAngle;
+        out.turn[0] = std::cos(angle);
+        out.turn[1] = std::sin(angle);
         break;
+    }
+    case PORIENT_HORIZONTAL:
+    {
+        // Flat, half the type's size each way, the picture's top to the north (as FlatCorners).
+        const float hx = m_vis->sizeWorld[0] * 0.5f;
+        const float hy = m_vis->sizeWorld[1] * 0.5f;
+        out.shape[0] = hx;
+        out.shape[1] = 0.0f;
+        out.shape[2] = 0.0f;
+        out.shape[3] = 0.0f;
+        out.turn[0] = -hy;
+        out.turn[1] = 0.0f;
+        out.v0 = frame.v1;
+        out.v1 = frame.v0;
+        out.worldPlane = 1.0f;
+        break;
+    }
     case PORIENT_POLYGON:
     {
+        // Centred in the plane of the polygon it rests on.
         TVec3 u, v;
         BuildPlaneBasis(particle.normal, u, v);
         const TVec3 du = Vec3Scale(u, w * 0.5f);
         const TVec3 dv = Vec3Scale(v, h * 0.5f);
-        corners[0] = Vec3Add(Vec3Sub(particle.position, du), dv);
-        corners[1] = Vec3Add(Vec3Add(particle.position, du), dv);
-        corners[2] = Vec3Sub(Vec3Add(particle.position, du), dv);
-        corners[3] = Vec3Sub(Vec3Sub(particle.position, du), dv);
+        out.shape[0] = du.x;
+        out.shape[1] = du.y;
+        out.shape[2] = du.z;
+        out.shape[3] = dv.x;
+        out.turn[0] = dv.y;
+        out.turn[1] = dv.z;
+        out.worldPlane = 1.0f;
         break;
     }
     default:
-    {
-        // Rotating: the corners at the frame's offsets about the anchor, turned in the camera's
-        // plane.
-        const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
-        const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
-        const TVec3& p = particle.position;
-        const TVec3& r = axes.right;
-        const TVec3& u = axes.up;
-        const float angle = particle.rotSpeed * g_worldClock.gameSeconds + particle.rotAngle;
-        const float c = std::cos(angle);
-        const float s = std::sin(angle);
-        const float xs[4] = {left, right, right, left};
-        const float ys[4] = {top, top, bottom, bottom};
-        for (int i = 0; i < 4; ++i)
-        {
-            const float x = xs[i] * c - ys[i] * s;
-            const float y = xs[i] * s + ys[i] * c;
-            corners[i] = {p.x + r.x * x + u.x * y, p.y + r.y * x + u.y * y, p.z + r.z * x + u.z * y};
-        }
         break;
     }
-    }
-    const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
-    const bool flat = particle.orientation == PORIENT_HORIZONTAL;
-    const float top = flat ? frame.v1 : frame.v0, bottom = flat ? frame.v0 : frame.v1;
-    const float vs[4] = {top, top, bottom, bottom};
-    for (int i = 0; i < 4; ++i)
-        out[i] = {corners[i].x, corners[i].y, corners[i].z, colour, us[i], vs[i]};
     return true;
 }
 

@@ -1,10 +1,11 @@
 // How one particle type of an instance is shown (`CParticleVis`): sprites (`CPV_Sprite`) step
-// their frames, fade out, build their quad in one of four orientations and, for types that
+// their frames, fade out, describe their quad in one of four orientations and, for types that
 // leave marks, turn into ground decals when they come to rest; small models (`CPV_Model3D`)
 // would move a model visual with the particle, but no model particle is ever born (nothing
-// makes its model), so theirs only clean up. The sprite's frame step and camera-facing quad are
-// also inline functions, so the instance's per-particle loops run them without a call. One
-// object per type and instance. Main thread only.
+// makes its model), so theirs only clean up. A sprite is handed to drawing as one record
+// (`TParticleSprite`) whose corners the drawing expands. The sprite's frame step and
+// camera-facing record are also inline functions, so the instance's per-particle loops run them
+// without a call. One object per type and instance. Main thread only.
 #pragma once
 
 #include "Base/Color.h"
@@ -18,13 +19,6 @@
 
 class CParticleRenderer;
 class CParticleSysInst;
-
-// The camera axes a frame's quads are built on.
-struct TParticleAxes
-{
-    TVec3 right{1.0f, 0.0f, 0.0f};
-    TVec3 up{0.0f, 0.0f, 1.0f};
-};
 
 // Steps a sprite's frame and fade-out to the game's clock `nowMs` in a frame of `frameMs`; false
 // once an end-with-animation sprite has played.
@@ -84,26 +78,26 @@ inline uint32_t SpriteColour(float alpha, float brightness)
     return PackColorARGB(alpha, brightness, brightness, brightness);
 }
 
-// Writes the quad of a camera-facing sprite: the camera's axes times its size, placed so that
-// the frame's anchor lies on its position; corners left-top, right-top, right-bottom,
-// left-bottom.
-inline void WriteFacingQuad(const TParticle& particle, const TPSysFrame& frame, const TParticleAxes& axes,
-                            uint32_t colour, TParticleVertex out[4])
+// Writes the record of a camera-facing sprite, unturned: its size in the camera's plane, placed
+// so that the frame's anchor lies on its position.
+inline void WriteFacingSprite(const TParticle& particle, const TPSysFrame& frame, uint32_t colour, TParticleSprite& out)
 {
     const float w = particle.size[0];
     const float h = particle.size[1];
-    // Corner offsets as fractions of the frame: left/right and bottom/top about the anchor.
-    const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
-    const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
     const TVec3& p = particle.position;
-    const TVec3& r = axes.right;
-    const TVec3& u = axes.up;
-    const TVec3 l{r.x * left, r.y * left, r.z * left}, rr{r.x * right, r.y * right, r.z * right};
-    const TVec3 t{u.x * top, u.y * top, u.z * top}, b{u.x * bottom, u.y * bottom, u.z * bottom};
-    out[0] = {p.x + l.x + t.x, p.y + l.y + t.y, p.z + l.z + t.z, colour, frame.u0, frame.v0};
-    out[1] = {p.x + rr.x + t.x, p.y + rr.y + t.y, p.z + rr.z + t.z, colour, frame.u1, frame.v0};
-    out[2] = {p.x + rr.x + b.x, p.y + rr.y + b.y, p.z + rr.z + b.z, colour, frame.u1, frame.v1};
-    out[3] = {p.x + l.x + b.x, p.y + l.y + b.y, p.z + l.z + b.z, colour, frame.u0, frame.v1};
+    // Corner offsets as fractions of the frame: left/right and bottom/top about the anchor.
+    out = {p.x,
+           p.y,
+           p.z,
+           colour,
+           frame.u0,
+           frame.v0,
+           frame.u1,
+           frame.v1,
+           {-frame.anchorX * w, (1.0f - frame.anchorX) * w, frame.anchorY * h, (1.0f + frame.anchorY) * h},
+           {1.0f, 0.0f},
+           0.0f,
+           0.0f};
 }
 
 class CParticleVis
@@ -114,8 +108,8 @@ public:
     virtual void Init(CParticleSysInst& instance, const TPSysVisInfo& vis);
     // One frame of the particle's look; false when it is spent.
     virtual bool Update(TParticle& particle, int32_t index) = 0;
-    // Writes the particle's four corners; false when it has nothing to show.
-    virtual bool BuildQuad(const TParticle& particle, const TParticleAxes& axes, TParticleVertex out[4]) const;
+    // Writes the particle's sprite record; false when it has nothing to show.
+    virtual bool BuildSprite(const TParticle& particle, TParticleSprite& out) const;
     // The particle was just born.
     virtual void OnBirth(TParticle& particle, int32_t index);
     // The particle died: lets go of what it holds.
@@ -138,7 +132,7 @@ public:
     // Also takes the world's decal store when the template has particles that come to rest.
     void Init(CParticleSysInst& instance, const TPSysVisInfo& vis) override;
     bool Update(TParticle& particle, int32_t /*index*/) override { return UpdateFrame(particle); }
-    bool BuildQuad(const TParticle& particle, const TParticleAxes& axes, TParticleVertex out[4]) const override;
+    bool BuildSprite(const TParticle& particle, TParticleSprite& out) const override;
     bool OnRest(TParticle& particle) override;
     void Stick(TParticle& particle, const TVec3 corners[3]) override { AlignToMesh(particle, corners); }
 
