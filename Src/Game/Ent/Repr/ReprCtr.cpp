@@ -289,7 +289,8 @@ void CReprCtr::UpdateByKind()
 
 void CReprCtr::UpdateByKind(uint32_t viewStamp)
 {
-    UpdateFloatingText();
+    if (m_text)
+        UpdateFloatingText();
     if (!dead)
     {
         SwitchByKind(viewStamp != m_switchedView);
