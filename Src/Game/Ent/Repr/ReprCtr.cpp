@@ -293,7 +293,10 @@ void CReprCtr::UpdateByKind(uint32_t viewStamp)
         UpdateFloatingText();
     if (!dead)
     {
-        SwitchByKind(viewStamp != m_switchedView);
+        // Only a battalion's bars switch at every frame; the other kinds' slots follow the view.
+        const bool viewChanged = viewStamp != m_switchedView;
+        if (viewChanged || (owner && owner->kind == ENT_BATTALION))
+            SwitchByKind(viewChanged);
         m_switchedView = viewStamp;
     }
     for (CRepr* repr : m_frame)
