@@ -43,6 +43,7 @@ void CFortressList::SetZoneValue(size_t index, float value)
     if (index >= m_zones.size())
         return;
     m_zones[index]->value = value;
+    m_changes = NextChange();
     SetZoneRadius(*m_zones[index]);
 }
 
@@ -66,6 +67,7 @@ int32_t CFortressList::Add(const TVec2& position, float radius, float value)
     if (m_grid)
         m_grid->AddFortressZone(zone->x, zone->y, zone.get(), radius);
     m_zones.push_back(std::move(zone));
+    m_changes = NextChange();
     return static_cast<int32_t>(m_zones.size() - 1);
 }
 
@@ -81,6 +83,20 @@ float CFortressList::GetValueAt(const TVec2& position) const
             return zone->value;
     }
     return 0.0f;
+}
+
+uint32_t CFortressList::NextChange()
+{
+    static uint32_t count = 0;
+    return ++count;
+}
+
+float CFortressList::GetValueAt(const TVec2& position, TFortressMemo& memo) const
+{
+    if (memo.valid && memo.x == position.x && memo.y == position.y && memo.changes == m_changes)
+        return memo.value;
+    memo = {position.x, position.y, m_changes, GetValueAt(position), true};
+    return memo.value;
 }
 
 void CFortressList::Update(float now)

@@ -15,6 +15,16 @@ class CLogicGrid;
 class CSaveStream;
 class CVI_Area;
 
+// A caller's last value query: the point, the list's change count then, and the answer, so that
+// a unit standing still does not search its cell again at every tick.
+struct TFortressMemo
+{
+    float x = 0.0f, y = 0.0f;
+    uint32_t changes = 0;
+    float value = 0.0f;
+    bool valid = false;
+};
+
 struct TFortressZone
 {
     float x = 0.0f, y = 0.0f;
@@ -45,6 +55,9 @@ public:
     // The value of the first zone filed in the point's cell whose centre is strictly nearer than
     // its radius; 0 when none (or outside the grid).
     float GetValueAt(const TVec2& position) const;
+    // The same value, answered from `memo` when it was asked at the same point with no zone
+    // added or changed since; else searched and kept in `memo`.
+    float GetValueAt(const TVec2& position, TFortressMemo& memo) const;
     // Gives zone `index` a new value (a bunker that falls or is repaired) and refreshes its area;
     // nothing for an index outside the list.
     void SetZoneValue(size_t index, float value);
@@ -70,4 +83,8 @@ private:
 
     CLogicGrid* m_grid = nullptr;
     std::vector<std::unique_ptr<TFortressZone>> m_zones;
+    // The number of the list's last change (a zone added or a value changed), for the callers'
+    // memos; numbers are drawn from one count for every list, so two lists never share one.
+    uint32_t m_changes = NextChange();
+    static uint32_t NextChange();
 };

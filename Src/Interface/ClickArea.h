@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Base/Maths.h"
-#include "Graphics/Visual/Pointed.h"
+#include "Graphics/Visual/Visual.h"
 
 #include <cstdint>
 #include <memory>

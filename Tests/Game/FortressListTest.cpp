@@ -54,6 +54,27 @@ TEST_F(FortressList, APointTakesTheValueOfTheFirstZoneThatHoldsItStrictly)
     EXPECT_EQ(unfiled.GetValueAt({20000.0f, 20000.0f}), 0.0f) << "no grid, no cell";
 }
 
+TEST_F(FortressList, AMemoAnswersAgainOnlyWhileTheZonesAndThePointStayAsTheyWere)
+{
+    CFortressList zones(&grid);
+    const TVec2 inside{20200.0f, 20000.0f};
+    TFortressMemo memo;
+    EXPECT_EQ(zones.GetValueAt(inside, memo), 0.0f) << "no zone yet";
+    zones.Add({20000.0f, 20000.0f}, 1000.0f, 0.5f);
+    EXPECT_EQ(zones.GetValueAt(inside, memo), 0.5f) << "a zone added since";
+    zones.SetZoneValue(0, 0.25f);
+    EXPECT_EQ(zones.GetValueAt(inside, memo), 0.25f) << "a value changed since";
+    EXPECT_EQ(zones.GetValueAt({30000.0f, 30000.0f}, memo), 0.0f) << "another point";
+    EXPECT_EQ(zones.GetValueAt(inside, memo), 0.25f) << "back at the zone";
+    // A memo kept from one list is not an answer of another, even one with as many changes.
+    CLogicGrid otherGrid;
+    otherGrid.Init(TRectF{0.0f, 0.0f, 100000.0f, 100000.0f});
+    CFortressList other(&otherGrid);
+    other.Add({20000.0f, 20000.0f}, 1000.0f, 0.75f);
+    other.SetZoneValue(0, 0.9f);
+    EXPECT_EQ(other.GetValueAt(inside, memo), 0.9f) << "another list";
+}
+
 TEST_F(FortressList, TheTimerFiresEveryTwoAndAHalfSeconds)
 {
     CFortressList zones(&grid);

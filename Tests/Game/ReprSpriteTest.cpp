@@ -369,6 +369,24 @@ TEST_F(ReprSprites, TheStatusCountryAndStateIconsShowWhatTheirOwnersAsk)
         EXPECT_EQ(SlotAs<CRepr_MultiSprite>(*unit, RSLOT_STATUSICON_BG)->Sprite().Visual() != nullptr,
                   c.background != 0);
     }
+    // Looks loaded from a game saved while another icon showed show the unit's own again at the
+    // next pick, though that pick is the one made before the load.
+    {
+        CSaveStream out;
+        ASSERT_EQ(out.OpenWrite("I.DAT", "", SIDE_ALLIES), 0);
+        unit->reprCtr->Save(out);
+        ASSERT_EQ(out.Close(), 0);
+        unit->reprCtr->UpdateStatusIcons(8);
+        ASSERT_EQ(current(RSLOT_STATUSICON_STATE), 5);
+        CSaveStream in;
+        ASSERT_EQ(in.OpenRead("I.DAT"), 0);
+        unit->reprCtr->Load(in);
+        ASSERT_FALSE(in.Failed());
+        EXPECT_EQ(current(RSLOT_STATUSICON_STATE), 4) << "as saved";
+        unit->reprCtr->UpdateStatusIcons(8);
+        EXPECT_EQ(current(RSLOT_STATUSICON_STATE), 5) << "the same pick after the load";
+        unit->reprCtr->UpdateStatusIcons(7);
+    }
     unit->reprCtr->Slot(RSLOT_STATUSICON_BG)->SetEnabled(0);
     unit->reprCtr->UpdateStatusIcons(8);
     EXPECT_EQ(current(RSLOT_STATUSICON_STATE), 4) << "the icons off: nothing picked";

@@ -277,7 +277,7 @@ protected:
     CVisualizationMgr view{setup};
 };
 
-TEST_F(VisionCircle, TheCircleShowsOnlyForAnActiveSelectedUnitWithTheSwitchesOn)
+TEST_F(VisionCircle, TheCirclesShowOnlyForAnActiveSelectedUnitWithTheSwitchesOnAndHideOnceDeselected)
 {
     struct TCase
     {
@@ -316,6 +316,35 @@ TEST_F(VisionCircle, TheCircleShowsOnlyForAnActiveSelectedUnitWithTheSwitchesOn)
         EXPECT_EQ(circle && circle->visible, c.shown) << c.what;
     }
     g_pVisualizationMgr = &view;
+
+    // The entity's frame step: the size and vision circles of a selected unit show, an
+    // unselected one makes none, and a deselected one hides those it holds.
+    view.nearSwitch2 = 1;
+    CEnt& unit = w.Add(ENT_BATTALION, 50000.0f, 50000.0f);
+    CVision& vision = See(unit, "[ .VISION { .RADIUS 1500 } ]");
+    unit.gameEntity->showCircle = 1;
+    unit.gameEntity->circleRadius = 300.0f;
+    CEnt& bystander = w.Add(ENT_BATTALION, 60000.0f, 50000.0f);
+    See(bystander, "[ .VISION { .RADIUS 1500 } ]");
+    bystander.gameEntity->showCircle = 1;
+    bystander.gameEntity->circleRadius = 300.0f;
+    unit.selected = 1;
+    unit.reprCtr->selected = 1;
+    unit.RefreshCircles();
+    bystander.RefreshCircles();
+    const CVI_Area* own = unit.gameEntity->circleVisual;
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(Circle(vision), nullptr);
+    EXPECT_EQ(own->visible, 1) << "the size circle of the selected unit";
+    EXPECT_EQ(Circle(vision)->visible, 1) << "its vision circle";
+    EXPECT_EQ(bystander.gameEntity->circleVisual, nullptr) << "an unselected unit makes no size circle";
+    EXPECT_EQ(Circle(*bystander.vision), nullptr) << "nor a vision circle";
+    // Deselected, it holds circles that are still shown: the step hides them.
+    unit.selected = 0;
+    unit.reprCtr->selected = 0;
+    unit.RefreshCircles();
+    EXPECT_EQ(own->visible, 0) << "the size circle";
+    EXPECT_EQ(Circle(vision)->visible, 0) << "the vision circle";
 }
 
 TEST_F(VisionCircle, TheCircleFollowsItsUnitAndRadiusInStepsOfTenAndDiesWithTheVision)

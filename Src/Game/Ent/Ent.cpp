@@ -601,6 +601,15 @@ void CEnt::Update()
 
 void CEnt::RefreshCircles()
 {
+    // An entity neither selected nor holding a circle has none to show or hide: most entities at
+    // most frames.
+    if (!selected && !(reprCtr && reprCtr->selected) && !(gameEntity && gameEntity->circleVisual) &&
+        !(vision && vision->circleVisual.Get()))
+    {
+        const CBR_Group* group = brain ? brain->AsGroup() : nullptr;
+        if (!group || !group->HasRadiusVisual())
+            return;
+    }
     if (gameEntity)
         gameEntity->RefreshCircle();
     if (vision)

@@ -222,7 +222,7 @@ void CGE_Battalion::UpdateSupplies(float now, float step)
 void CGE_Battalion::UpdateProtection()
 {
     if (g_pGameWorld && g_pGameWorld->fortressZones)
-        fortressValue = g_pGameWorld->fortressZones->GetValueAt(Position2D());
+        fortressValue = g_pGameWorld->fortressZones->GetValueAt(Position2D(), m_fortressMemo);
     protection = CombinedProtection(fortressValue, ownProtection);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Game/Ent/GameEntity.h"
+#include "Game/FortressList.h"
 #include "Game/MessageHistory.h"
 
 #include <cstdint>
@@ -213,4 +214,6 @@ private:
 
     const CMotor* m_motor = nullptr;
     IBattalionBrainLink* m_brain = nullptr;
+    // The fortress value's last query, answered again while the unit stands where it was asked.
+    TFortressMemo m_fortressMemo;
 };

@@ -436,9 +436,10 @@ void CGameEntity::RefreshCircle()
         circleVisual = nullptr;
     if (circleVisual)
         circleVisual->visible = 0;
+    // The selection first: every entity asks at every frame, and few are selected.
     const CVisualizationMgr* vis = g_pVisualizationMgr;
-    const bool wanted = showCircle && circleRadius > 0.0f && vis && vis->Switch(kCircleSwitchA) &&
-                        vis->Switch(kCircleSwitchB) && !vis->Switch(kFarViewSwitch) && owner && owner->selected &&
+    const bool wanted = owner && owner->selected && showCircle && circleRadius > 0.0f && vis &&
+                        vis->Switch(kCircleSwitchA) && vis->Switch(kCircleSwitchB) && !vis->Switch(kFarViewSwitch) &&
                         !(owner->reprCtr && owner->reprCtr->shownHidden);
     if (!wanted || !g_pGRWorld)
         return;

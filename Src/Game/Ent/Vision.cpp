@@ -107,14 +107,11 @@ void CVision::Update()
 
 bool CVision::CircleWanted() const
 {
-    // The view's switches first: they are the same for every vision, so most ticks decide here
-    // without reading the unit's looks.
-    if (!active || !g_pVisualizationMgr)
+    // The selection first: every vision asks at every frame, and few units are selected.
+    if (!active || !owner || !owner->reprCtr || !owner->reprCtr->selected || !g_pVisualizationMgr)
         return false;
     const CVisualizationMgr& view = *g_pVisualizationMgr;
     if (!view.Switch(kCircleSwitchA) || !view.Switch(kCircleSwitchB) || view.Switch(kFarViewSwitch))
-        return false;
-    if (!owner || !owner->reprCtr || !owner->reprCtr->selected)
         return false;
     const bool shown = owner->reprCtr->usedCount > 0;
     const bool unspotted = owner->gameEntity && owner->gameEntity->unspotted;

@@ -46,9 +46,10 @@ private:
     std::list<CGPointer*>::iterator m_node;
 };
 
-// A handle read as a visual.
+// A handle read as a visual; Get is inline in Visual.h, as the looks read it for every
+// representation at every frame.
 class CGPointer_Visual : public CGPointer
 {
 public:
-    CVisual* Get() const;
+    inline CVisual* Get() const;
 };

@@ -54,11 +54,6 @@ TVisGrid* WorldGrid()
 }
 } // namespace
 
-CVisual* CGPointer_Visual::Get() const
-{
-    return static_cast<CVisual*>(CGPointer::Get());
-}
-
 CVisual::CVisual() = default;
 
 CVisual::~CVisual()

@@ -183,6 +183,11 @@ public:
     float endTime = 0.0f;
 };
 
+CVisual* CGPointer_Visual::Get() const
+{
+    return static_cast<CVisual*>(CGPointer::Get());
+}
+
 // Kills a visual: its dead byte and the dirty byte of its pass in the graphic world (null: nothing).
 void KillVisual(CVisual* visual);
 // Places a visual at a point facing along a direction (x angle 0, z the heading, y the climb).

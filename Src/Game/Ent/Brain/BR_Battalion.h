@@ -13,7 +13,7 @@
 #include "Game/Ent/Brain/BattalionPartners.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/GE_Battalion.h"
-#include "Graphics/Visual/Pointed.h"
+#include "Graphics/Visual/Visual.h"
 
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "Base/Maths.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/GE_Group.h"
-#include "Graphics/Visual/Pointed.h"
+#include "Graphics/Visual/Visual.h"
 #include "Interface/DeployGraphLayout.h"
 
 #include <array>
@@ -148,6 +148,8 @@ public:
     // The command circle round the local group while it is selected and the view shows command
     // radii near the ground; hidden otherwise.
     void UpdateRadiusVisual();
+    // Whether the command circle was made (shown or hidden).
+    bool HasRadiusVisual() const { return m_radiusVisual.Get() != nullptr; }
 
 private:
     // Update's steps.

@@ -100,7 +100,7 @@ bool OutsidePlayingArea(const CEnt* owner)
 }
 } // namespace
 
-TStatusIcons PickStatusIcons(const CEnt& owner, uint32_t task)
+TStatusIcons PickStatusIcons(const CEnt& owner, uint32_t task, TFortressMemo* memo)
 {
     TStatusIcons icons;
     if (owner.brain && owner.brain->StateValue() == BST_FLEE)
@@ -115,7 +115,8 @@ TStatusIcons PickStatusIcons(const CEnt& owner, uint32_t task)
     }
     bool showBackground = false;
     const TVec2 at{owner.position.x, owner.position.y};
-    if (g_pGameWorld && g_pGameWorld->fortressZones && g_pGameWorld->fortressZones->GetValueAt(at) > 0.0f)
+    const CFortressList* zones = g_pGameWorld ? g_pGameWorld->fortressZones.get() : nullptr;
+    if (zones && (memo ? zones->GetValueAt(at, *memo) : zones->GetValueAt(at)) > 0.0f)
     {
         icons.inFortress = SPRITE_MISC_INFORTRESS;
         showBackground = true;
@@ -196,6 +197,7 @@ void CReprCtr::Clear()
 {
     m_lookApplied = false;
     m_switchedView = 0;
+    m_statusShown = false;
     m_frame.clear();
     m_unsteady.clear();
     m_used.clear();
@@ -215,6 +217,7 @@ int32_t CReprCtr::Build(CEnt* ownerEnt, const TDtbNode* node, int32_t localSide)
     m_error.clear();
     m_lookApplied = false;
     m_switchedView = 0;
+    m_statusShown = false;
     const auto fail = [this](const std::string& why)
     {
         m_error = why;
@@ -286,10 +289,14 @@ void CReprCtr::UpdateByKind()
 
 void CReprCtr::UpdateByKind(uint32_t viewStamp)
 {
-    UpdateFloatingText();
+    if (m_text)
+        UpdateFloatingText();
     if (!dead)
     {
-        SwitchByKind(viewStamp != m_switchedView);
+        // Only a battalion's bars switch at every frame; the other kinds' slots follow the view.
+        const bool viewChanged = viewStamp != m_switchedView;
+        if (viewChanged || (owner && owner->kind == ENT_BATTALION))
+            SwitchByKind(viewChanged);
         m_switchedView = viewStamp;
     }
     for (CRepr* repr : m_frame)
@@ -457,7 +464,11 @@ void CReprCtr::UpdateStatusIcons(uint32_t task)
     const CRepr* background = m_slots[RSLOT_STATUSICON_BG].get();
     if (!owner || !background || !background->enabled)
         return;
-    statusIcons = PickStatusIcons(*owner, task);
+    const TStatusIcons picked = PickStatusIcons(*owner, task, &m_fortressMemo);
+    if (m_statusShown && picked == statusIcons)
+        return;
+    statusIcons = picked;
+    m_statusShown = true;
     ShowMultiSprite(RSLOT_STATUSICON_BG, statusIcons.background);
     ShowMultiSprite(RSLOT_STATUSICON_INFORTRESS, statusIcons.inFortress);
     ShowMultiSprite(RSLOT_STATUSICON_STATE, statusIcons.state);

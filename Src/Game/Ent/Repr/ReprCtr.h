@@ -13,6 +13,7 @@
 
 #include "Base/Maths.h"
 #include "Game/Ent/Repr/Repr.h"
+#include "Game/FortressList.h"
 #include "Graphics/DrawBlocks.h"
 
 #include <cstdint>
@@ -40,7 +41,8 @@ struct TStatusIcons
 
 // The status icons of a unit with a task code: fleeing or on a road say only that; otherwise the
 // fortress, repair or sabotage task, river or hill and forest icons, on a background when any is.
-TStatusIcons PickStatusIcons(const CEnt& owner, uint32_t task);
+// The fortress value is asked through `memo` when one is given.
+TStatusIcons PickStatusIcons(const CEnt& owner, uint32_t task, TFortressMemo* memo = nullptr);
 // The status-model status a task and the fortify and hold modes ask for (5: none).
 int32_t StatusForTask(uint32_t task, uint8_t fortifyMode, uint8_t holdMode);
 // The country-icon sprite of an explorer's country (GER 16, GB 15, USA 14), or -1.
@@ -212,4 +214,9 @@ private:
     bool m_lookSettling = false;
     // The view stamp the view flags' switches were last made with (0 never).
     uint32_t m_switchedView = 0;
+    // Whether the status icons' sprites show `statusIcons`: a pick like the last one then
+    // switches none of them.
+    bool m_statusShown = false;
+    // The status icons' last fortress value query.
+    TFortressMemo m_fortressMemo;
 };

@@ -274,9 +274,9 @@ bool CRepr_Bar::Read(int32_t type, float& value, float& maximum) const
 
 void CRepr_Bar::UpdateFrame()
 {
-    CVI_Bar2D* visual = Visual();
     if (!visible)
         return;
+    CVI_Bar2D* visual = Visual();
     for (int32_t i = 0; i < m_count; ++i)
     {
         Read(m_types[i], m_values[i], m_maxima[i]);
