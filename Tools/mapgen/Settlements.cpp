@@ -173,7 +173,8 @@ constexpr float kLonely = 10000.0f;
 constexpr int32_t kFewestInSixteenth = 3;
 // A hamlet stands this near its place, on its side of the rivers, and at least this far from
 // every other settlement; of its candidates (in its place's sixteenth of the map where it can)
-// the one nearest a second settlement wins, so hamlets chain places together.
+// the one farthest from the other settlements wins, so a hamlet keeps its place company on the
+// place's own side rather than crowding the roads between places.
 constexpr float kHamletNearest = 4000.0f;
 constexpr float kHamletFarthest = 8000.0f;
 constexpr float kHamletGap = 3500.0f;
@@ -492,10 +493,10 @@ private:
                 continue;
             // Keeping to its place's sixteenth of the map first, so hamlets leave no part empty.
             const TSettlement probe{"", ENT_VILLAGE, x, y};
-            const float second = Gap(x, y, near) + (Sixteenth(probe) != Sixteenth(place) ? kMapSize : 0.0f);
-            if (second < best)
+            const float crowding = -Gap(x, y, near) + (Sixteenth(probe) != Sixteenth(place) ? kMapSize : 0.0f);
+            if (crowding < best)
             {
-                best = second;
+                best = crowding;
                 site = {x, y};
             }
         }
