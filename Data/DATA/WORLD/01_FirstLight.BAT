@@ -1,5 +1,5 @@
 // The first battle: a dawn attack across the Morvelle, small enough to learn the game in ten
-// minutes. The Axis crosses at Morvelle Bridge 6 to take Varennois; the Allies hold the west
+// minutes. The Axis crosses at Morvelle Bridge 7 to take Varennois; the Allies hold the west
 // bank until the British column arrives at noon. A grenadier regiment in the south goes for
 // Plaisancelle, which nobody holds: the player must send a battalion there in time.
 {

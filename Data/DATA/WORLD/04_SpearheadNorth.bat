@@ -304,28 +304,28 @@
                             .NAME		 "I Panzergrenadier Battalion Dornweiler"
                             .SHORT		 "I/PzRDorn"
                             .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 206933.6 340527.3 )
+                            .POS		 ( 206543.0 342285.1 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "II Panzergrenadier Battalion Dornweiler"
                             .SHORT		 "II/PzRDorn"
                             .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 206152.3 339550.8 )
+                            .POS		 ( 206152.3 342089.9 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "III Reconnaissance Battalion Dornweiler"
                             .SHORT		 "III/PzRDorn"
                             .UNIT		 "Batallion_LightTank_GER"
-                            .POS		 ( 205371.1 338769.5 )
+                            .POS		 ( 203027.4 337207.0 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "IV Panzerjaeger Battalion Dornweiler"
                             .SHORT		 "IV/PzRDorn"
                             .UNIT		 "Batallion_Support_GER"
-                            .POS		 ( 204589.8 337793.0 )
+                            .POS		 ( 203222.6 337011.8 )
                             .ANGLE		 180.000000
                         }
                     )

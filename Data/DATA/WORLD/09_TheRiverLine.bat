@@ -1,5 +1,5 @@
 // The Morvelle line in the south: British engineers stand ready to blow the bridges, Axis
-// pioneers to throw new ones across. The Birkenhalde pioneers hold Morvelle Bridge 10 on the
+// pioneers to throw new ones across. The Birkenhalde pioneers hold Morvelle Bridge 16 on the
 // northern flank, their panzer regiment kept back east of the river: with the end date near,
 // the Axis stands on its line and its pioneers blow the crossing rather than let the British
 // over it.
