@@ -39,9 +39,9 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
     const TestSupport::TProgramRun first =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kBattleRun);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    // One supply depot at a crossroad, three along the long roads between the places.
+    // One supply depot at a crossroad, two along the long roads between the places.
     for (const char* line : {"DIVISION: 2\n", "REGIMENT: 3\n", "CITY: 10\n", "TOWN: 30\n", "VILLAGE: 80\n",
-                             "BRIDGE_LIGHT: 1\n", "SUPPLY_DEPOT: 4\n", "AIRFIELD: 2\n", "BUNKER: 2\n", "MINEFIELD: 1\n",
+                             "BRIDGE_LIGHT: 1\n", "SUPPLY_DEPOT: 3\n", "AIRFIELD: 2\n", "BUNKER: 2\n", "MINEFIELD: 1\n",
                              "garrisons Allies 1 Axis 0, bridge guardians 1,"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << "\n" << first.out;
     // Nine battalions of the armies, the bridge's guardian and the Allies' garrison: the Axis
@@ -119,7 +119,7 @@ double ChangedShare(const TestSupport::TScreenshot& a, const TestSupport::TScree
 TEST(BattleViewProgram, LookAtStandsTheCameraOverThePointLookingDownAt50Degrees)
 {
     // The bridge asked by its name, in another case than the battle's.
-    const TLookAtRun bridge = LookAt("'Morvelle bridge 6'", kBridgePoint);
+    const TLookAtRun bridge = LookAt("'Morvelle bridge 7'", kBridgePoint);
     ASSERT_EQ(bridge.run.exitCode, 0) << bridge.run.err;
     ASSERT_TRUE(bridge.printed) << bridge.run.out;
     // 1500 above the ground there, and set back so that a 50 degree view meets the point.
