@@ -1,10 +1,12 @@
 // The shipped map's places stand where places grow and its roads run in loops: a third of the
 // towns stand by a river crossing, those on their rivers on a valley floor wide enough for them
 // (their circle dry, passable and level with the water outside the river's channel); the road
-// graph has many independent cycles; and every village lies a short road from its nearest
-// neighbouring settlement.
+// graph has many independent cycles; every village lies a short road from its nearest
+// neighbouring settlement; and the battles' briefings and the campaign's reports name places of
+// the map and put them by the rivers they stand by.
 #include "Base/DataFile.h"
 #include "Base/Dtb.h"
+#include "Base/NameKey.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainAttr.h"
@@ -23,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <queue>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,5 +239,92 @@ TEST_F(ShippedTowns, EveryVillageLiesAShortRoadFromItsNearestNeighbour)
         EXPECT_LE(RoadToNearestSettlement(node.get()), 15000.0f) << node->name.text;
     }
     EXPECT_EQ(villages, 80);
+}
+// What the briefings and the reports say of the map holds on it: every name they give a place is
+// a settlement of the map, and the places they put by a river stand by it (on the bank side they
+// name, where they name one).
+TEST_F(ShippedTowns, TheBriefingsAndReportsNamePlacesOfTheMapWhereTheyStand)
+{
+    // Capitalised words of the texts that name no place.
+    const std::set<std::string> words = {
+        "A",       "Allied",     "Along",    "American", "An",        "Artillery", "Axis",    "Blow",
+        "British", "Christmas",  "December", "Deep",     "Engineers", "Five",      "Fog",     "Four",
+        "Fresh",   "Fuel",       "Hard",     "Heavy",    "Hold",      "In",        "Instead", "Its",
+        "January", "Keep",       "Lisonne",  "Morvelle", "Night",     "On",        "One",     "Paratroopers",
+        "Retake",  "Snowstorms", "The",      "Their",    "Two",       "Under",     "Velbach"};
+    std::vector<std::string> texts;
+    const std::regex intro(R"re(\.INTRO_TEXT\s+"([^"]*)")re"), report(R"re(\.TEXT "([^"]*)")re");
+    auto gather = [&texts](const std::string& path, const std::regex& pattern)
+    {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(LoadDataFile(path.c_str(), bytes)) << path;
+        const std::string text(bytes.begin(), bytes.end());
+        for (std::sregex_iterator m(text.begin(), text.end(), pattern), end; m != end; ++m)
+            texts.push_back((*m)[1]);
+    };
+    for (const char* battle : TestSupport::kShippedBattles)
+        gather(JoinDataPath("DATA/WORLD/", battle), intro);
+    gather("DATA/WORLD/Events.DTB", report);
+    ASSERT_GT(texts.size(), 40u);
+
+    // By their name keys, as the roads file holds them.
+    std::map<std::string, TVec2> places;
+    for (const std::unique_ptr<TRoadNode>& node : m_roads.Nodes())
+        if (TownsIsSettlement(*node))
+            places[node->name.text] = {node->position.x, node->position.y};
+    const std::regex capitalised(R"re(\b[A-Z][A-Za-z'-]+)re");
+    for (const std::string& text : texts)
+        for (std::sregex_iterator m(text.begin(), text.end(), capitalised), end; m != end; ++m)
+            EXPECT_TRUE(words.count(m->str()) || places.count(NameKeyText(MakeNameKey(m->str().c_str()))))
+                << m->str() << " in \"" << text << "\"";
+
+    std::vector<uint8_t> bytes;
+    std::vector<TRiverRecord> rivers;
+    std::string error;
+    ASSERT_TRUE(LoadDataFile(JoinDataPath(kRiversFolder, kRiversFileName).c_str(), bytes));
+    ASSERT_EQ(DecodeRiversFile(bytes.data(), bytes.size(), rivers, error), 0) << error;
+    // The place, the river the texts put it by, how near it stands, and the side: +1 east of the
+    // river's nearest point, -1 west, 0 either.
+    struct TByRiver
+    {
+        const char* place;
+        const char* river;
+        float within;
+        int32_t side;
+    };
+    const TByRiver claims[] = {
+        {"Dammerich", "Morvelle", 2000.0f, 0},    // "the Morvelle bridges at Dammerich"
+        {"Coutrenoy", "Morvelle", 5000.0f, 0},    // "short of the Morvelle near Coutrenoy"
+        {"Neuhaldern", "Velbach", 2000.0f, 0},    // "crosses the Velbach at Neuhaldern"
+        {"Kaltenmarch", "Morvelle", 25000.0f, 1}, // "across the Morvelle toward Kaltenmarch"
+        {"Varennois", "Morvelle", 25000.0f, -1},  // "the bridge east of Varennois"
+        {"Valmont", "Lisonne", 25000.0f, 1},      // "beyond the Lisonne", seen from the west
+    };
+    for (const TByRiver& claim : claims)
+    {
+        const std::string key = NameKeyText(MakeNameKey(claim.place));
+        ASSERT_TRUE(places.count(key)) << claim.place;
+        const TVec2 at = places[key];
+        const auto river = std::find_if(rivers.begin(), rivers.end(),
+                                        [&claim](const TRiverRecord& r) { return r.name == claim.river; });
+        ASSERT_NE(river, rivers.end()) << claim.river;
+        float nearest = std::numeric_limits<float>::max();
+        TVec2 middle{};
+        for (size_t j = 0; j + 1 < river->banks.size(); j += 2)
+        {
+            const TVec2 c{0.5f * (river->banks[j].x + river->banks[j + 1].x),
+                          0.5f * (river->banks[j].y + river->banks[j + 1].y)};
+            const float d = std::hypot(c.x - at.x, c.y - at.y);
+            if (d < nearest)
+            {
+                nearest = d;
+                middle = c;
+            }
+        }
+        EXPECT_LE(nearest, claim.within) << claim.place << " from the " << claim.river;
+        if (claim.side != 0)
+            EXPECT_GT((at.x - middle.x) * static_cast<float>(claim.side), 0.0f)
+                << claim.place << " on the wrong side of the " << claim.river;
+    }
 }
 } // namespace

@@ -5,7 +5,7 @@
     .AUTHOR		 "Quenvar"
     .SIZE		 1
     .ONLINE		 TRUE
-    .INTRO_TEXT		 "27 December 1944. Instead of striking the centre again, the Axis swings south: a panzer division hooks through Clairmaret and Nantreuil to come at Graufelden from behind, while grenadiers pin the British from the east. The skies are clear: the Axis airfield has readied transports, paratroopers and air-dropped supplies. Hold Graufelden and the road to Wildermoos."
+    .INTRO_TEXT		 "27 December 1944. Instead of striking the centre again, the Axis swings south: a panzer division hooks through Clairmaret-le-Bas and Nantreuil to come at Graufelden from behind, while grenadiers pin the British from the east. The skies are clear: the Axis airfield has readied transports, paratroopers and air-dropped supplies. Hold Graufelden and the road to Wildermoos."
     .ROADS_FILE		 "Roads.DAT"
     
     .TIME_START		 "1944/12/27 - 06:00"
