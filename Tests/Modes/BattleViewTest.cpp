@@ -245,9 +245,9 @@ TEST(BattleViewProgram, WithTheOrdersBothSidesFireAndTheRoadColumnsKeepToTheRoad
     const TestSupport::TProgramRun first =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersHoursRun);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    // The Axis guns are ordered at the Allied infantry, then at the tanks when the infantry is gone;
+    // The Axis guns are ordered at the Allied infantry an hour into its march, then at the tanks;
     // the Allied guns at the grenadiers' column, beyond their own sight.
-    for (const char* line : {"order line 18 tick 4500 1st Artillery Battalion ATTACK_RANGE: submitted\n",
+    for (const char* line : {"order line 18 tick 9000 1st Artillery Battalion ATTACK_RANGE: submitted\n",
                              "order line 20 tick 18000 1st Artillery Battalion ATTACK_RANGE: submitted\n"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
     const std::vector<THourShots> shots = ShotsByHour(first.out);
