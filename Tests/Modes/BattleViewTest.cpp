@@ -39,9 +39,11 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
     const TestSupport::TProgramRun first =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kBattleRun);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    // One supply depot at a crossroad, two along the long roads between the places.
+    // Two supply depots along the long road from Varennois to Pfaffenried and Ortenbruck, none at a
+    // crossroad: the only crossroad in the area, east of Pfaffenried, lies within a depot's least
+    // distance of the hamlet Ortenbruck, and no road in the area leads into the Allied rear.
     for (const char* line : {"DIVISION: 2\n", "REGIMENT: 3\n", "CITY: 10\n", "TOWN: 30\n", "VILLAGE: 80\n",
-                             "BRIDGE_LIGHT: 1\n", "SUPPLY_DEPOT: 3\n", "AIRFIELD: 2\n", "BUNKER: 2\n", "MINEFIELD: 1\n",
+                             "BRIDGE_LIGHT: 1\n", "SUPPLY_DEPOT: 2\n", "AIRFIELD: 2\n", "BUNKER: 2\n", "MINEFIELD: 1\n",
                              "garrisons Allies 1 Axis 0, bridge guardians 1,"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << "\n" << first.out;
     // Nine battalions of the armies, the bridge's guardian and the Allies' garrison: the Axis
@@ -243,9 +245,9 @@ TEST(BattleViewProgram, WithTheOrdersBothSidesFireAndTheRoadColumnsKeepToTheRoad
     const TestSupport::TProgramRun first =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersHoursRun);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    // The Axis guns are ordered at the Allied infantry, then at the tanks when the infantry is gone;
+    // The Axis guns are ordered at the Allied infantry an hour into its march, then at the tanks;
     // the Allied guns at the grenadiers' column, beyond their own sight.
-    for (const char* line : {"order line 18 tick 4500 1st Artillery Battalion ATTACK_RANGE: submitted\n",
+    for (const char* line : {"order line 18 tick 9000 1st Artillery Battalion ATTACK_RANGE: submitted\n",
                              "order line 20 tick 18000 1st Artillery Battalion ATTACK_RANGE: submitted\n"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
     const std::vector<THourShots> shots = ShotsByHour(first.out);
