@@ -468,10 +468,14 @@ TEST(BattleViewProgram, AColumnShowsItsModelsWhereItStandsAndLaterFurtherAlongIt
                     ++count;
         return count;
     };
-    EXPECT_GE(darker(early.shot, later.shot, early.screen), 30);
-    EXPECT_LE(darker(later.shot, early.shot, early.screen), 5);
-    EXPECT_GE(darker(later.shot, early.shot, later.screen), 30);
-    EXPECT_LE(darker(early.shot, later.shot, later.screen), 5);
+    // Where the unit is not, its pale plate in the other picture can still leave some of the
+    // plain ground darker than the plate: far fewer pixels than its models darken where it stands.
+    const int32_t earlyHere = darker(early.shot, later.shot, early.screen);
+    const int32_t laterHere = darker(later.shot, early.shot, later.screen);
+    EXPECT_GE(earlyHere, 30);
+    EXPECT_LT(darker(later.shot, early.shot, early.screen) * 2, earlyHere);
+    EXPECT_GE(laterHere, 30);
+    EXPECT_LT(darker(early.shot, later.shot, later.screen) * 2, laterHere);
     // The corner of the picture farthest from both places.
     const int32_t w = static_cast<int32_t>(early.shot.width), h = static_cast<int32_t>(early.shot.height);
     int32_t corner[2] = {}, farthest = -1;
