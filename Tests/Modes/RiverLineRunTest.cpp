@@ -225,7 +225,7 @@ TEST(RiverLineProgram, PlayingTheAxisTheAlliedComputerTakesGroundAndAPlaceAndIts
     long long axisLost = 0;
     for (const TFrontHour& hour : hours)
         axisLost += hour.axisLost;
-    // The front moves east: the Allies gain cells hour by hour (523 of them at the start).
+    // The front moves east: the Allies gain cells hour by hour (495 of them at the start).
     EXPECT_GE(hours.back().alliedCells - hours.front().alliedCells, 20) << first.out;
     EXPECT_EQ(hours.back().alliedCells + hours.back().axisCells, hours.front().alliedCells + hours.front().axisCells);
     EXPECT_NE(first.out.find("UHLENMARSCH has been conquered"), std::string::npos) << first.out;

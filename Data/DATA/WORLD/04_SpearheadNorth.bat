@@ -2,6 +2,8 @@
 // line at Oberhalden and reach Pellemont before the armour in reserve can stop it.
 // In the south a grenadier regiment with pioneers holds the young Velbach below its source,
 // where the pioneers can throw a temporary bridge across the water.
+// The playing area's southern edge stops just north of the American village Hirschwende, 30 km
+// west of the river, so the computer does not call the pioneers away from their bridge to take it.
 {
     .NAME		 "Spearhead North"
     .AUTHOR		 "Quenvar"
@@ -23,8 +25,8 @@
     
     .PLAYING_AREA
     {
-        .POS		 ( 140000.0 290000.0 )
-        .SIZE		 ( 80000.0 95000.0 )
+        .POS		 ( 140000.0 290500.0 )
+        .SIZE		 ( 80000.0 94500.0 )
     }
     
     .GOALS

@@ -1,5 +1,6 @@
 // The plan the Axis staff drew up second: a hook through the south around Graufelden instead
-// of the straight thrust in the centre.
+// of the straight thrust in the centre. Panzer Regiment Hohenbruck heads its division's list:
+// the computer decides for its units, and draws from one random sequence, in list order.
 {
     .NAME		 "Alternative Plan"
     .AUTHOR		 "Quenvar"
@@ -296,6 +297,46 @@
             .CHILDS
             (
                 {
+                    .NAME		 "Panzer Regiment Hohenbruck"
+                    .SHORT		 "PzR Hohe"
+                    .OFFICER		 "Oberst Siegbert Haberlein"
+                    .UNIT		 "Regiment_GER"
+                    .POS		 ( 213183.6 30957.0 )
+                    .ANGLE		 180.000000
+                    .DEPLOYMENT		 OFFENSE
+                    .CHILDS
+                    (
+                        {
+                            .NAME		 "I Panzergrenadier Battalion Hohenbruck"
+                            .SHORT		 "I/PzRHohe"
+                            .UNIT		 "Batallion_MotoInfantry_GER"
+                            .POS		 ( 212011.7 33496.1 )
+                            .ANGLE		 180.000000
+                        }
+                        {
+                            .NAME		 "II Panzergrenadier Battalion Hohenbruck"
+                            .SHORT		 "II/PzRHohe"
+                            .UNIT		 "Batallion_MotoInfantry_GER"
+                            .POS		 ( 212011.7 31933.6 )
+                            .ANGLE		 180.000000
+                        }
+                        {
+                            .NAME		 "III Reconnaissance Battalion Hohenbruck"
+                            .SHORT		 "III/PzRHohe"
+                            .UNIT		 "Batallion_LightTank_GER"
+                            .POS		 ( 212011.7 30175.8 )
+                            .ANGLE		 180.000000
+                        }
+                        {
+                            .NAME		 "IV Panzerjaeger Battalion Hohenbruck"
+                            .SHORT		 "IV/PzRHohe"
+                            .UNIT		 "Batallion_Support_GER"
+                            .POS		 ( 212011.7 28418.0 )
+                            .ANGLE		 180.000000
+                        }
+                    )
+                }
+                {
                     .NAME		 "Panzer Regiment Durnholt"
                     .SHORT		 "PzR Durn"
                     .OFFICER		 "Oberst Eberhard Eisenhardt"
@@ -336,46 +377,6 @@
                             .SHORT		 "IV/PzRDurn"
                             .UNIT		 "Batallion_MotoArtillery_GER"
                             .POS		 ( 214550.8 48925.8 )
-                            .ANGLE		 180.000000
-                        }
-                    )
-                }
-                {
-                    .NAME		 "Panzer Regiment Hohenbruck"
-                    .SHORT		 "PzR Hohe"
-                    .OFFICER		 "Oberst Siegbert Haberlein"
-                    .UNIT		 "Regiment_GER"
-                    .POS		 ( 213183.6 30957.0 )
-                    .ANGLE		 180.000000
-                    .DEPLOYMENT		 OFFENSE
-                    .CHILDS
-                    (
-                        {
-                            .NAME		 "I Panzergrenadier Battalion Hohenbruck"
-                            .SHORT		 "I/PzRHohe"
-                            .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 212011.7 33496.1 )
-                            .ANGLE		 180.000000
-                        }
-                        {
-                            .NAME		 "II Panzergrenadier Battalion Hohenbruck"
-                            .SHORT		 "II/PzRHohe"
-                            .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 212011.7 31933.6 )
-                            .ANGLE		 180.000000
-                        }
-                        {
-                            .NAME		 "III Reconnaissance Battalion Hohenbruck"
-                            .SHORT		 "III/PzRHohe"
-                            .UNIT		 "Batallion_LightTank_GER"
-                            .POS		 ( 212011.7 30175.8 )
-                            .ANGLE		 180.000000
-                        }
-                        {
-                            .NAME		 "IV Panzerjaeger Battalion Hohenbruck"
-                            .SHORT		 "IV/PzRHohe"
-                            .UNIT		 "Batallion_Support_GER"
-                            .POS		 ( 212011.7 28418.0 )
                             .ANGLE		 180.000000
                         }
                     )
