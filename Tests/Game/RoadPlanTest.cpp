@@ -140,6 +140,17 @@ TEST_F(RoadPlan, SettlementsHaveTheirCountsUniqueNamesAndOpenDrySites)
 {
     int32_t counts[3] = {0, 0, 0};
     std::set<std::string> names;
+    // The river towns and the villages across from them stand on the valley floors.
+    std::set<size_t> riverside;
+    for (size_t k = 0; k < Roads().Settlements().size(); ++k)
+        if (const int32_t across = Roads().Settlements()[k].across; across >= 0)
+        {
+            EXPECT_EQ(Roads().Settlements()[k].kind, ENT_TOWN) << Roads().Settlements()[k].name;
+            EXPECT_EQ(Roads().Settlements()[size_t(across)].kind, ENT_VILLAGE) << Roads().Settlements()[k].name;
+            riverside.insert(k);
+            riverside.insert(size_t(across));
+        }
+    EXPECT_GE(riverside.size(), 20u);
     for (const TSettlement& s : Roads().Settlements())
     {
         ASSERT_TRUE(IsSettlement(s.kind)) << s.name;
@@ -151,8 +162,10 @@ TEST_F(RoadPlan, SettlementsHaveTheirCountsUniqueNamesAndOpenDrySites)
             EXPECT_TRUE(c >= 0x20 && c < 0x7F) << s.name;
         EXPECT_GE(std::min(s.x, s.y), kSettlementMargin) << s.name;
         EXPECT_LE(std::max(s.x, s.y), kMapSize - kSettlementMargin) << s.name;
+        // Clear of the channel with their circles, or out of the valley's trench.
         const float river = map->rivers.At(s.x, s.y).distance;
-        EXPECT_GE(river, 3000.0f) << s.name;
+        const size_t index = size_t(&s - Roads().Settlements().data());
+        EXPECT_GE(river, riverside.count(index) ? 1000.0f : 3000.0f) << s.name;
         EXPECT_LT(map->forests.DensityAt(s.x, s.y, river), 0.5f) << s.name;
         EXPECT_LE(PlanSlopeAt(map->field, s.x, s.y), 0.08f) << s.name;
         EXPECT_EQ(s.country, RegionCountry(s.x, s.y)) << s.name;

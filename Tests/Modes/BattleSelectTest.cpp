@@ -47,8 +47,9 @@ int32_t TintedAroundTheBattalion(const TestSupport::TScreenshot& shot)
                       });
 }
 // Selected, a few hundred pixels more are tinted than before; unselected, at most a handful more
-// (the soldiers stir).
-constexpr int32_t kSelectedTint = 300;
+// (the soldiers stir). On this ground the battalion's tanks stand in one row across the middle of
+// its marker and hide a part of it, so that some 260 more are tinted.
+constexpr int32_t kSelectedTint = 200;
 constexpr int32_t kUnselectedTint = 60;
 
 // Pixels of the box's top edge that are green rather than grey.

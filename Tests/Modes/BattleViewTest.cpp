@@ -39,9 +39,11 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
     const TestSupport::TProgramRun first =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kBattleRun);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    // One supply depot at a crossroad, three along the long roads between the places.
+    // Two supply depots along the long road from Varennois to Pfaffenried and Ortenbruck, none at a
+    // crossroad: the only crossroad in the area, east of Pfaffenried, lies within a depot's least
+    // distance of the hamlet Ortenbruck, and no road in the area leads into the Allied rear.
     for (const char* line : {"DIVISION: 2\n", "REGIMENT: 3\n", "CITY: 10\n", "TOWN: 30\n", "VILLAGE: 80\n",
-                             "BRIDGE_LIGHT: 1\n", "SUPPLY_DEPOT: 4\n", "AIRFIELD: 2\n", "BUNKER: 2\n", "MINEFIELD: 1\n",
+                             "BRIDGE_LIGHT: 1\n", "SUPPLY_DEPOT: 2\n", "AIRFIELD: 2\n", "BUNKER: 2\n", "MINEFIELD: 1\n",
                              "garrisons Allies 1 Axis 0, bridge guardians 1,"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << "\n" << first.out;
     // Nine battalions of the armies, the bridge's guardian and the Allies' garrison: the Axis
@@ -119,7 +121,7 @@ double ChangedShare(const TestSupport::TScreenshot& a, const TestSupport::TScree
 TEST(BattleViewProgram, LookAtStandsTheCameraOverThePointLookingDownAt50Degrees)
 {
     // The bridge asked by its name, in another case than the battle's.
-    const TLookAtRun bridge = LookAt("'Morvelle bridge 6'", kBridgePoint);
+    const TLookAtRun bridge = LookAt("'Morvelle bridge 7'", kBridgePoint);
     ASSERT_EQ(bridge.run.exitCode, 0) << bridge.run.err;
     ASSERT_TRUE(bridge.printed) << bridge.run.out;
     // 1500 above the ground there, and set back so that a 50 degree view meets the point.
@@ -243,9 +245,9 @@ TEST(BattleViewProgram, WithTheOrdersBothSidesFireAndTheRoadColumnsKeepToTheRoad
     const TestSupport::TProgramRun first =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersHoursRun);
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    // The Axis guns are ordered at the Allied infantry, then at the tanks when the infantry is gone;
+    // The Axis guns are ordered at the Allied infantry an hour into its march, then at the tanks;
     // the Allied guns at the grenadiers' column, beyond their own sight.
-    for (const char* line : {"order line 18 tick 4500 1st Artillery Battalion ATTACK_RANGE: submitted\n",
+    for (const char* line : {"order line 18 tick 9000 1st Artillery Battalion ATTACK_RANGE: submitted\n",
                              "order line 20 tick 18000 1st Artillery Battalion ATTACK_RANGE: submitted\n"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
     const std::vector<THourShots> shots = ShotsByHour(first.out);
@@ -466,10 +468,14 @@ TEST(BattleViewProgram, AColumnShowsItsModelsWhereItStandsAndLaterFurtherAlongIt
                     ++count;
         return count;
     };
-    EXPECT_GE(darker(early.shot, later.shot, early.screen), 30);
-    EXPECT_LE(darker(later.shot, early.shot, early.screen), 5);
-    EXPECT_GE(darker(later.shot, early.shot, later.screen), 30);
-    EXPECT_LE(darker(early.shot, later.shot, later.screen), 5);
+    // Where the unit is not, its pale plate in the other picture can still leave some of the
+    // plain ground darker than the plate: far fewer pixels than its models darken where it stands.
+    const int32_t earlyHere = darker(early.shot, later.shot, early.screen);
+    const int32_t laterHere = darker(later.shot, early.shot, later.screen);
+    EXPECT_GE(earlyHere, 30);
+    EXPECT_LT(darker(later.shot, early.shot, early.screen) * 2, earlyHere);
+    EXPECT_GE(laterHere, 30);
+    EXPECT_LT(darker(early.shot, later.shot, later.screen) * 2, laterHere);
     // The corner of the picture farthest from both places.
     const int32_t w = static_cast<int32_t>(early.shot.width), h = static_cast<int32_t>(early.shot.height);
     int32_t corner[2] = {}, farthest = -1;

@@ -73,11 +73,15 @@ TEST(DivisionRoadMoveRun, ADivisionSentByRoadPutsItsRegimentOnTheRoadPointOfItsG
 
     EXPECT_GT(TestSupport::GroundDistance(*atOrder, goalX, goalY), 2000.0f) << "the goal lies well away";
     EXPECT_LT(std::hypot(atEnd->x - late->x, atEnd->y - late->y), 1.0f) << "the leader has arrived";
-    // A one-regiment column stands on the road point of the goal itself; a slot of its own would
-    // lie the division's minimum separation (1200) away.
-    EXPECT_LT(TestSupport::GroundDistance(*atEnd, goalX, goalY), 1.0f)
+    // A one-regiment column stands on the road point at the middle of the stretch through the
+    // goal: the stretch runs half a column's length each way to the first road point past it, so
+    // its middle lies within one step of the traced road (at most 220) of the goal's own point. A
+    // slot of its own would lie the division's minimum separation (1200) away.
+    constexpr float kRoadStep = 220.0f;
+    EXPECT_LT(TestSupport::GroundDistance(*atEnd, goalX, goalY), kRoadStep)
         << "the leader at " << atEnd->x << " " << atEnd->y << ", the goal " << goalX << " " << goalY;
-    EXPECT_LT(TestSupport::GroundDistance(*regiment, goalX, goalY), 1.0f) << "the regiment stands with its leader";
+    EXPECT_LT(std::hypot(regiment->x - atEnd->x, regiment->y - atEnd->y), 1.0f)
+        << "the regiment stands with its leader";
     ExpectPlaysAlikeAgain(run, arguments);
 }
 

@@ -6,8 +6,9 @@
 // garrison turns into the yellow attack cursor, even on the town's roads where it would otherwise
 // show the move by road; over open ground it stays the plain arrow. The player's artillery, run
 // low on supplies by barrages, asks for supplies at its next check: while it is selected, the
-// supply depot that answers is marked by a blue disc. While the battery fires, its smoke shows
-// over the map around it, and the header's effects box takes it away.
+// place that answers, the hamlet Ortenbruck east of Pfaffenried, is marked by a blue disc. While
+// the battery fires, its smoke shows over the map around it, and the header's effects box takes it
+// away.
 #include "ShotCompare.h"
 #include "TestSupport.h"
 #include "UnitsReport.h"
@@ -48,7 +49,7 @@ int32_t CursorYellow(const TestSupport::TScreenshot& shot, int32_t x, int32_t y)
 }
 } // namespace
 
-TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndASupplyingDepotIsMarked)
+TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndTheSupplyingPlaceIsMarked)
 {
     const TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
@@ -98,14 +99,15 @@ TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndASupplyi
     const int32_t elsewhere = TestSupport::CountChangedBeyond(fxOnB, fxOff, 0, 100, 1280, 620, 12) - smoke;
     EXPECT_LT(elsewhere, smoke / 4) << "the smoke away from the battery (" << smoke << " pixels by it)";
 
-    // The artillery, still selected, asked for supplies half an hour into the battle: the depot
-    // east of Pfaffenried that answered (at (855, 280) from the camera the minimap set) shows its
-    // blue disc, which was not there before the request.
+    // The artillery, still selected, asked for supplies half an hour into the battle: the hamlet
+    // Ortenbruck east of Pfaffenried, the nearest place of its side that holds supplies, answered;
+    // from the camera the minimap set it stands at (575, 285) and shows its blue disc, which was
+    // not there before the request.
     ASSERT_GE(reports.size(), 3u) << run.out;
     EXPECT_EQ(reports[2].selected, std::vector<std::string>{"1st Artillery Battalion"}) << run.out;
     TestSupport::TScreenshot before, after;
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_SupplyBefore.png", before));
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_SupplyAfter.png", after));
-    EXPECT_LT(before.Count(780, 245, 150, 90, SupplierBlue), 20) << "no disc before the request";
-    EXPECT_GT(after.Count(780, 245, 150, 90, SupplierBlue), 2000) << "the supplying depot's disc";
+    EXPECT_LT(before.Count(500, 240, 150, 90, SupplierBlue), 20) << "no disc before the request";
+    EXPECT_GT(after.Count(500, 240, 150, 90, SupplierBlue), 2000) << "the supplying place's disc";
 }

@@ -1,8 +1,7 @@
 // Runs the real game program into the first battle as the Axis with the input script
 // Tests/Fixtures/Input/HeaderRoutes.txt: the header's routes box shows the supply crates along the
-// road that carries the player's supplies from Pfaffenried to its depot, takes them away and
-// brings them back. The Axis plays because the Allies' supply roads in this battle all leave the
-// playing area, so no road inside it carries their supplies and the routes show nothing for them.
+// road that carries the player's supplies from Pfaffenried towards the crossroad east of it, takes
+// them away and brings them back. The Axis plays: its supplies travel that road from the start.
 // The battle is paused with the weather off, so nothing else changes between the pictures.
 #include "ShotCompare.h"
 #include "TestSupport.h"
@@ -20,8 +19,8 @@ struct TRoutesRunRect
     int32_t x, y, w, h;
 };
 
-// The road right of and below the pause sign, where one of its crates stands (about 30 x 18
-// pixels, right of the sign's lower edge).
+// The road below the pause sign, where one of its crates stands (about 30 x 18 pixels, just
+// under the sign's lower edge).
 constexpr TRoutesRunRect kRoutesRunRoad = {540, 380, 260, 260};
 // Bare ground left of the road, where no crate stands.
 constexpr TRoutesRunRect kRoutesRunGround = {100, 300, 300, 300};
@@ -41,11 +40,11 @@ TEST(HeaderRoutesRun, TheRoutesBoxShowsTheCratesOnTheRoadThePlayersSuppliesTrave
     const std::string out = folder.Path() + "/OUTPUT/";
     std::filesystem::create_directories(out);
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/HeaderRoutes.txt";
-    // The eye 400 units over the road, the second crate from Pfaffenried a little nearer than
-    // the middle of the picture.
+    // The eye low over the road, a crate south of Pfaffenried a little nearer than the middle of
+    // the picture.
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", folder.Path(),
-        "--headless --camera-start 106465,219381,683 --start-mode MODE_GAME --quit-after-frames 400 "
+        "--headless --camera-start 106800,217450,683 --start-mode MODE_GAME --quit-after-frames 400 "
         "--input-script '" +
             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -108,7 +108,7 @@ TEST(OrdersRun, ABattalionIsSelectedMovedTurnedGroupedAndTheBridgePanelOpens)
     EXPECT_EQ(atEnd->men, atStart->men) << "no fighting on this march";
     EXPECT_EQ(reports[2].selected, (std::vector<std::string>{kBattalion, "1st Tank Battalion"}));
     EXPECT_EQ(reports[2].leader, "Group selection: Allies");
-    EXPECT_EQ(reports[3].selected, std::vector<std::string>{"MORVELLE BRIDGE 6"});
+    EXPECT_EQ(reports[3].selected, std::vector<std::string>{"MORVELLE BRIDGE 7"});
 
     TestSupport::TScreenshot shots[5];
     for (int i = 0; i < 5; ++i)

@@ -1,5 +1,5 @@
 // Runs the river battle (09) in the battle view with its scripted orders: the Axis pioneers blow
-// Morvelle Bridge 10, and the Allied riflemen who march through the mine belt at Morvelle Bridge
+// Morvelle Bridge 16, and the Allied riflemen who march through the mine belt at Morvelle Bridge
 // 2 take mine hits. The hour lines count the bridges blown, repaired and down and the mine hits;
 // two runs print the same lines, and a game saved on the way goes on the same after its load.
 // Without any orders the Axis computer blows the flank bridge its pioneers hold by its own
@@ -23,7 +23,7 @@ namespace
 constexpr const char* kRiverRun = "--view battle --headless --quit-after-frames 1 --particles off --passive-computer "
                                   "--orders DATA/DEV/09_TheRiverLine_Orders.txt --game-hours 6 ";
 // Nobody gives orders: the Axis computer decides for its side (the player's Allies stand). The
-// Axis guard of Morvelle Bridge 10 marches on Moosbrecht by the road that turns square onto the
+// Axis guard of Morvelle Bridge 16 marches on Moosbrecht by the road that turns square onto the
 // bridge and climbs out of the valley, and meets the Allies there in the fifth hour.
 constexpr const char* kComputerRun = "--view battle --headless --quit-after-frames 1 --particles off --game-hours 5 ";
 constexpr size_t kComputerHours = 5;
@@ -225,7 +225,7 @@ TEST(RiverLineProgram, PlayingTheAxisTheAlliedComputerTakesGroundAndAPlaceAndIts
     long long axisLost = 0;
     for (const TFrontHour& hour : hours)
         axisLost += hour.axisLost;
-    // The front moves east: the Allies gain cells hour by hour (523 of them at the start).
+    // The front moves east: the Allies gain cells hour by hour (495 of them at the start).
     EXPECT_GE(hours.back().alliedCells - hours.front().alliedCells, 20) << first.out;
     EXPECT_EQ(hours.back().alliedCells + hours.back().axisCells, hours.front().alliedCells + hours.front().axisCells);
     EXPECT_NE(first.out.find("UHLENMARSCH has been conquered"), std::string::npos) << first.out;

@@ -1,7 +1,7 @@
 // Runs the real game program straight into the first battle, played from the Axis side, with the
 // input script Tests/Fixtures/Input/RoutedMove.txt: the player's pioneer battalion is sent across
 // the Morvelle to a point away from any road. The orders it executes (--log-orders) show the move
-// cut into legs by the route planner: onto the road, along it over Morvelle Bridge 6 (102366,
+// cut into legs by the route planner: onto the road, along it over Morvelle Bridge 7 (102366,
 // 214855) and off it to the clicked point; the units' reports (--log-units) show the pioneers
 // over the river on the road toward the point, although the straight line to it ends at the river
 // bank. Two runs end alike.

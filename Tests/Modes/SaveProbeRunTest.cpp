@@ -68,7 +68,7 @@ TEST(SaveProbeRun, TheFirstBattleOutOfSuppliesGoesOnAlikeAroundItsRequestsAndDel
 }
 
 // Battle 09 with its scripted orders and the computer passive: saves around the first scripted
-// order and around the pioneers blowing Morvelle Bridge 10.
+// order and around the pioneers blowing Morvelle Bridge 16.
 TEST(SaveProbeRun, TheRiverBattleGoesOnAlikeAroundItsOrdersAndABridgeBlown)
 {
     RunProbe({"battle 09",

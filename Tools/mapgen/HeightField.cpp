@@ -193,7 +193,8 @@ CHeightField::CHeightField(const CMapPlan& plan) : m_plan(size_t(kSide) * kSide)
             h = std::max(lowest, 1.0f);
         }
 
-    // The settlements stand where the plan ground put them: the hill country keeps off them.
+    // The settlements stand where the plan ground put them: the hill country keeps off them, and
+    // off the sites the spreading drew for the places that moved on.
     const CRiverDistance riverDistance(plan);
     const CForestPlan forests(plan, *this, riverDistance);
     const std::vector<TSettlement> settlements = PlaceSettlements(plan, *this, riverDistance, forests);
@@ -205,7 +206,7 @@ CHeightField::CHeightField(const CMapPlan& plan) : m_plan(size_t(kSide) * kSide)
             const float x = static_cast<float>(i) * kSpacing, y = static_cast<float>(j) * kSpacing;
             float clearing = kMapSize;
             for (const TSettlement& s : settlements)
-                clearing = std::min(clearing, std::hypot(s.x - x, s.y - y));
+                clearing = std::min({clearing, std::hypot(s.x - x, s.y - y), std::hypot(s.spreadX - x, s.spreadY - y)});
             const float keep = Smooth((clearing - kHillsClearOf) / kHillsRamp);
             const size_t k = size_t(j) * kSide + size_t(i);
             hilly[k] = rolling[k] + keep * hills.At(x, y);

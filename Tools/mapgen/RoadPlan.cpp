@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <set>
 #include <string>
 
 namespace
@@ -25,6 +26,11 @@ constexpr int32_t kMostMainRoads = 4;
 constexpr float kMainRoadReach = 1.4f;
 // A town joins a second city or town when it is not much farther than the first.
 constexpr float kSecondRoadReach = 1.6f;
+// A river town's roads and those of the village across leave the river square to it for this
+// many metres before they turn.
+constexpr float kWayOut = 1500.0f;
+// A village joins its second nearest settlement too when it lies within this many metres.
+constexpr float kChainReach = 12000.0f;
 // A bridge's approach bends stand this far out from it on either bank, square to the river (no
 // nearer than the least, else the road runs straight onto the bridge).
 constexpr float kBridgeApproach = 1200.0f;
@@ -91,7 +97,9 @@ public:
         std::iota(m_parent.begin(), m_parent.end(), 0u);
         JoinCities();
         JoinTowns();
+        JoinRiverTowns();
         JoinVillages();
+        ChainVillages();
         m_out.m_airfields[0] = AddAirfield(kAirfieldInset);
         m_out.m_airfields[1] = AddAirfield(kMapSize - kAirfieldInset);
         JoinCrossings();
@@ -192,11 +200,12 @@ private:
         }
     }
 
-    // Towns nearest the cities first: each joins the nearest city or town already on the network,
-    // and a second one when that is not much farther.
+    // Towns nearest the cities first (the river towns aside): each joins the nearest city or
+    // town already on the network, and a second one when that is not much farther.
     void JoinTowns()
     {
         std::vector<uint32_t> towns = OfKind(ENT_TOWN);
+        std::erase_if(towns, [&](uint32_t t) { return Settlement(t).across >= 0; });
         const std::vector<uint32_t> cities = OfKind(ENT_CITY);
         std::vector<uint32_t> onNetwork = cities;
         auto nearestCity = [&](uint32_t t)
@@ -220,36 +229,134 @@ private:
         }
     }
 
-    // The village nearest the network first: it joins the nearest settlement on the network or
-    // the nearest bend of a road between settlements, whichever is nearer.
+    // Each river town joins the village across the river over its bridge, then the nearest city
+    // or spread town; the village goes on to the nearest city or town other than that, on its own
+    // side where one is, so that a road runs through the town and over its bridge.
+    void JoinRiverTowns()
+    {
+        std::vector<uint32_t> network = OfKind(ENT_CITY);
+        for (uint32_t t : OfKind(ENT_TOWN))
+            if (Settlement(t).across < 0)
+                network.push_back(t);
+        // The nearest network node to `from` other than `except`, preferring one the road to
+        // which crosses no river.
+        auto nearest = [&](uint32_t from, uint32_t except)
+        {
+            uint32_t best = except;
+            bool bestDry = false;
+            for (uint32_t n : network)
+            {
+                if (n == except)
+                    continue;
+                const bool dry = Crossings(At(from), At(n)).empty();
+                if (best == except || (dry && !bestDry) || (dry == bestDry && Distance(from, n) < Distance(from, best)))
+                {
+                    best = n;
+                    bestDry = dry;
+                }
+            }
+            return best;
+        };
+        for (uint32_t t : OfKind(ENT_TOWN))
+        {
+            if (Settlement(t).across < 0)
+                continue;
+            const uint32_t across = static_cast<uint32_t>(Settlement(t).across);
+            LaySegment(t, across, false);
+            Joined(t, across);
+            const uint32_t target = nearest(t, across);
+            const uint32_t townOut = WayOut(t, across);
+            LayRoad(target, townOut, kTownRoad);
+            LaySegment(townOut, t, false);
+            Joined(target, t);
+            const uint32_t beyond = nearest(across, target);
+            const uint32_t out = WayOut(across, t);
+            LaySegment(across, out, false);
+            LayRoad(out, beyond, kTownRoad);
+            Joined(across, beyond);
+            network.push_back(t);
+        }
+    }
+
+    // A plain node straight out from the river beyond `place`, away from `other` across the
+    // water: the roads of a river town and of the village across leave the valley floor square to
+    // the river before they turn for their targets, so none runs along the water.
+    uint32_t WayOut(uint32_t place, uint32_t other)
+    {
+        const float dx = At(place).x - At(other).x, dy = At(place).y - At(other).y;
+        const float length = std::hypot(dx, dy);
+        return AddNode("", ENT_UNKNOWN, At(place).x + dx / length * kWayOut, At(place).y + dy / length * kWayOut);
+    }
+
+    // The villages where the spreading put them, then the hamlets: the village nearest the
+    // network first joins the nearest settlement on the network or the nearest bend of a road
+    // between settlements, whichever is nearer.
     void JoinVillages()
     {
-        std::vector<uint32_t> waiting = OfKind(ENT_VILLAGE);
         std::vector<bool> reached(m_out.m_nodes.size(), false);
         for (uint32_t k = 0; k < m_out.m_settlements.size(); ++k)
             reached[k] = Settlement(k).kind != ENT_VILLAGE;
-        while (!waiting.empty())
+        for (const TSettlement& s : m_out.m_settlements)
+            if (s.across >= 0)
+                reached[static_cast<size_t>(s.across)] = true;
+        for (const bool hamlets : {false, true})
         {
-            float best = kMapSize * 4.0f;
-            size_t bestVillage = 0;
-            uint32_t bestTarget = 0;
-            for (size_t w = 0; w < waiting.size(); ++w)
-                for (uint32_t n = 0; n < m_out.m_nodes.size(); ++n)
-                {
-                    const bool target = (n < reached.size() && reached[n]) || m_joinable[n];
-                    if (target && Distance(waiting[w], n) < best)
+            std::vector<uint32_t> waiting = OfKind(ENT_VILLAGE);
+            std::erase_if(waiting, [&](uint32_t v) { return reached[v] || Settlement(v).hamlet != hamlets; });
+            while (!waiting.empty())
+            {
+                float best = kMapSize * 4.0f;
+                size_t bestVillage = 0;
+                uint32_t bestTarget = 0;
+                for (size_t w = 0; w < waiting.size(); ++w)
+                    for (uint32_t n = 0; n < m_out.m_nodes.size(); ++n)
                     {
-                        best = Distance(waiting[w], n);
-                        bestVillage = w;
-                        bestTarget = n;
+                        const bool target = (n < reached.size() && reached[n]) || m_joinable[n];
+                        if (target && Distance(waiting[w], n) < best)
+                        {
+                            best = Distance(waiting[w], n);
+                            bestVillage = w;
+                            bestTarget = n;
+                        }
                     }
-                }
-            const uint32_t village = waiting[bestVillage];
-            LayRoad(bestTarget, village, kSpur);
-            reached[village] = true;
-            waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(bestVillage));
+                const uint32_t village = waiting[bestVillage];
+                LayRoad(bestTarget, village, kSpur);
+                Joined(bestTarget, village);
+                reached[village] = true;
+                waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(bestVillage));
+            }
         }
     }
+
+    // Villages chain to their neighbours: each joins its nearest settlement, and its second
+    // nearest when that is near too and on its side of the rivers, by a road of its own unless
+    // the two are joined already; so few villages hang on a single road and every village lies
+    // a short road from its neighbours.
+    void ChainVillages()
+    {
+        const uint32_t count = static_cast<uint32_t>(m_out.m_settlements.size());
+        for (uint32_t v : OfKind(ENT_VILLAGE))
+        {
+            std::vector<uint32_t> others;
+            for (uint32_t k = 0; k < count; ++k)
+                if (k != v)
+                    others.push_back(k);
+            std::partial_sort(others.begin(), others.begin() + 2, others.end(),
+                              [&](uint32_t p, uint32_t q) { return Distance(v, p) < Distance(v, q); });
+            for (size_t n = 0; n < 2; ++n)
+            {
+                const uint32_t other = others[n];
+                if (IsJoined(v, other) ||
+                    (n > 0 && (Distance(v, other) > kChainReach || !Crossings(At(v), At(other)).empty())))
+                    continue;
+                LayRoad(v, other, kSpur);
+                Joined(v, other);
+            }
+        }
+    }
+
+    void Joined(uint32_t a, uint32_t b) { m_joined.emplace(std::min(a, b), std::max(a, b)); }
+    bool IsJoined(uint32_t a, uint32_t b) const { return m_joined.count({std::min(a, b), std::max(a, b)}) > 0; }
 
     // Where two roads cross on dry ground, a plain junction node joins them: each edge is cut in
     // two there, its halves in its place.
@@ -473,6 +580,8 @@ private:
     // Per settlement: its group of cities joined so far.
     std::vector<uint32_t> m_parent;
     std::map<std::string, int32_t> m_bridgeCounts;
+    // Pairs of nodes (lower index first) joined by a road of their own.
+    std::set<std::pair<uint32_t, uint32_t>> m_joined;
 };
 
 CRoadPlan::CRoadPlan(const CMapPlan& plan, const CHeightField& field, const CRiverDistance& rivers,

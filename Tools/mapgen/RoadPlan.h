@@ -1,10 +1,12 @@
 // The map's road network as the map plan's next layer: the settlements and the roads between
 // them as a graph of nodes and edges, the form the game's roads file holds. Each city joins its
 // 2-4 nearest cities by main roads; towns join the nearest city or town (and a second one when it
-// is not much farther), villages the nearest point of the network, by minor roads that keep to
-// low ground. Roads are chains of plain bend nodes, at most four edges between their ends plus a
-// bridge node wherever a road crosses a river's centre line (square to the river: an oblique
-// road turns onto it by an approach bend on each bank) and a plain junction node wherever
+// is not much farther); a river town's road runs over its bridge to the village across the river
+// and on to the nearest city or town either side; villages join the nearest point of the network,
+// by minor roads that keep to low ground, then chain to their nearest settlements so that the
+// network has loops. Roads are chains of plain bend nodes, at most four edges between their ends
+// plus a bridge node wherever a road crosses a river's centre line (square to the river: an
+// oblique road turns onto it by an approach bend on each bank) and a plain junction node wherever
 // two roads cross; a spur from each side's airfield node (a plain node 30 km from the map's west
 // or east edge, midway north to south) joins the network. Made once from the plan's sources; the
 // same sources give the same graph.

@@ -1,5 +1,5 @@
 // The first battle: a dawn attack across the Morvelle, small enough to learn the game in ten
-// minutes. The Axis crosses at Morvelle Bridge 6 to take Varennois; the Allies hold the west
+// minutes. The Axis crosses at Morvelle Bridge 7 to take Varennois; the Allies hold the west
 // bank until the British column arrives at noon. A grenadier regiment in the south goes for
 // Plaisancelle, which nobody holds: the player must send a battalion there in time.
 {
@@ -18,7 +18,7 @@
     .OBJETIVE_POINTS_DEFENSIVE		 -120.000000
     .TIMEOUTS		 2
     .MAXGARRISONS_ALLIES		 1
-    .MAXGARRISONS_AXIS		 1
+    .MAXGARRISONS_AXIS		 0
     .ADD_BRIDGE_GUARDIANS		 TRUE
     
     .PLAYING_AREA

@@ -2,6 +2,8 @@
 // line at Oberhalden and reach Pellemont before the armour in reserve can stop it.
 // In the south a grenadier regiment with pioneers holds the young Velbach below its source,
 // where the pioneers can throw a temporary bridge across the water.
+// The playing area's southern edge stops just north of the American village Hirschwende, 30 km
+// west of the river, so the computer does not call the pioneers away from their bridge to take it.
 {
     .NAME		 "Spearhead North"
     .AUTHOR		 "Quenvar"
@@ -23,8 +25,8 @@
     
     .PLAYING_AREA
     {
-        .POS		 ( 140000.0 290000.0 )
-        .SIZE		 ( 80000.0 95000.0 )
+        .POS		 ( 140000.0 290500.0 )
+        .SIZE		 ( 80000.0 94500.0 )
     }
     
     .GOALS
@@ -304,28 +306,28 @@
                             .NAME		 "I Panzergrenadier Battalion Dornweiler"
                             .SHORT		 "I/PzRDorn"
                             .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 206933.6 340527.3 )
+                            .POS		 ( 206543.0 342285.1 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "II Panzergrenadier Battalion Dornweiler"
                             .SHORT		 "II/PzRDorn"
                             .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 206152.3 339550.8 )
+                            .POS		 ( 206152.3 342089.9 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "III Reconnaissance Battalion Dornweiler"
                             .SHORT		 "III/PzRDorn"
                             .UNIT		 "Batallion_LightTank_GER"
-                            .POS		 ( 205371.1 338769.5 )
+                            .POS		 ( 203027.4 337207.0 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "IV Panzerjaeger Battalion Dornweiler"
                             .SHORT		 "IV/PzRDorn"
                             .UNIT		 "Batallion_Support_GER"
-                            .POS		 ( 204589.8 337793.0 )
+                            .POS		 ( 203222.6 337011.8 )
                             .ANGLE		 180.000000
                         }
                     )

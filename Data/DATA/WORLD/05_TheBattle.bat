@@ -1301,14 +1301,14 @@
                             .NAME		 "III Panzerjaeger Battalion Rothmarsch"
                             .SHORT		 "III/GRRoth"
                             .UNIT		 "Batallion_Support_GER"
-                            .POS		 ( 342089.8 291503.9 )
+                            .POS		 ( 346777.4 284082.0 )
                             .ANGLE		 180.000000
                         }
                         {
                             .NAME		 "IV Artillery Battalion Rothmarsch"
                             .SHORT		 "IV/GRRoth"
                             .UNIT		 "Batallion_Artillery_GER"
-                            .POS		 ( 345605.5 286816.4 )
+                            .POS		 ( 346972.7 284863.3 )
                             .ANGLE		 180.000000
                         }
                     )

@@ -4,7 +4,7 @@
     .AUTHOR		 "Quenvar"
     .SIZE		 2
     .ONLINE		 TRUE
-    .INTRO_TEXT		 "16 December 1944. In the centre two Axis divisions strike for Kestelbach and then Kaltenmarch on the Morvelle, the hinge of the Allied front. American and British troops share the line. Hold Kaltenmarch for a week and keep the Morvelle bridges open."
+    .INTRO_TEXT		 "16 December 1944. In the centre two Axis divisions strike for Kestelbach and then Kaltenmarch before the Morvelle, the hinge of the Allied front. American and British troops share the line. Hold Kaltenmarch for a week and keep the Morvelle bridges open."
     .ROADS_FILE		 "Roads.DAT"
     
     .TIME_START		 "1944/12/16 - 05:00"

@@ -1,8 +1,10 @@
 // The Morvelle line in the south: British engineers stand ready to blow the bridges, Axis
-// pioneers to throw new ones across. The Birkenhalde pioneers hold Morvelle Bridge 10 on the
+// pioneers to throw new ones across. The Birkenhalde pioneers hold Morvelle Bridge 16 on the
 // northern flank, their panzer regiment kept back east of the river: with the end date near,
 // the Axis stands on its line and its pioneers blow the crossing rather than let the British
-// over it.
+// over it. In the south the Axis zone reaches the Morvelle's east bank, where Aurvelle faces
+// Corvenne across Morvelle Bridge 11. The Birkenhalde formations head the division's list: the
+// computer weighs its units' targets in list order, drawing from one random sequence.
 {
     .NAME		 "The River Line"
     .AUTHOR		 "Quenvar"
@@ -92,7 +94,7 @@
         )
         .Axis
         (
-            ( 135000.0 60000.0 )
+            ( 113500.0 60000.0 )
             ( 175000.0 60000.0 )
             ( 175000.0 145000.0 )
             ( 158000.0 145000.0 )
@@ -248,6 +250,20 @@
             .CHILDS
             (
                 {
+                    .NAME		 "III Pioneer Battalion Quievrelle"
+                    .SHORT		 "III/GRQuie"
+                    .UNIT		 "Batallion_Engineer_GER"
+                    .POS		 ( 152050.8 90332.0 )
+                    .ANGLE		 180.000000
+                }
+                {
+                    .NAME		 "III Pioneer Battalion Birkenhalde"
+                    .SHORT		 "III/PzRBirk"
+                    .UNIT		 "Batallion_Engineer_GER"
+                    .POS		 ( 155000.0 131200.0 )
+                    .ANGLE		 180.000000
+                }
+                {
                     .NAME		 "Grenadier Regiment Quievrelle"
                     .SHORT		 "GR Quie"
                     .OFFICER		 "Oberst Wendelin Brackwede"
@@ -317,20 +333,6 @@
                             .ANGLE		 180.000000
                         }
                     )
-                }
-                {
-                    .NAME		 "III Pioneer Battalion Quievrelle"
-                    .SHORT		 "III/GRQuie"
-                    .UNIT		 "Batallion_Engineer_GER"
-                    .POS		 ( 152050.8 90332.0 )
-                    .ANGLE		 180.000000
-                }
-                {
-                    .NAME		 "III Pioneer Battalion Birkenhalde"
-                    .SHORT		 "III/PzRBirk"
-                    .UNIT		 "Batallion_Engineer_GER"
-                    .POS		 ( 155000.0 131200.0 )
-                    .ANGLE		 180.000000
                 }
             )
         }

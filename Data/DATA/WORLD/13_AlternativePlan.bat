@@ -1,11 +1,12 @@
 // The plan the Axis staff drew up second: a hook through the south around Graufelden instead
-// of the straight thrust in the centre.
+// of the straight thrust in the centre. Panzer Regiment Hohenbruck heads its division's list:
+// the computer decides for its units, and draws from one random sequence, in list order.
 {
     .NAME		 "Alternative Plan"
     .AUTHOR		 "Quenvar"
     .SIZE		 1
     .ONLINE		 TRUE
-    .INTRO_TEXT		 "27 December 1944. Instead of striking the centre again, the Axis swings south: a panzer division hooks through Clairmaret and Nantreuil to come at Graufelden from behind, while grenadiers pin the British from the east. The skies are clear: the Axis airfield has readied transports, paratroopers and air-dropped supplies. Hold Graufelden and the road to Wildermoos."
+    .INTRO_TEXT		 "27 December 1944. Instead of striking the centre again, the Axis swings south: a panzer division hooks through Clairmaret-le-Bas and Nantreuil to come at Graufelden from behind, while grenadiers pin the British from the east. The skies are clear: the Axis airfield has readied transports, paratroopers and air-dropped supplies. Hold Graufelden and the road to Wildermoos."
     .ROADS_FILE		 "Roads.DAT"
     
     .TIME_START		 "1944/12/27 - 06:00"
@@ -296,6 +297,46 @@
             .CHILDS
             (
                 {
+                    .NAME		 "Panzer Regiment Hohenbruck"
+                    .SHORT		 "PzR Hohe"
+                    .OFFICER		 "Oberst Siegbert Haberlein"
+                    .UNIT		 "Regiment_GER"
+                    .POS		 ( 213183.6 30957.0 )
+                    .ANGLE		 180.000000
+                    .DEPLOYMENT		 OFFENSE
+                    .CHILDS
+                    (
+                        {
+                            .NAME		 "I Panzergrenadier Battalion Hohenbruck"
+                            .SHORT		 "I/PzRHohe"
+                            .UNIT		 "Batallion_MotoInfantry_GER"
+                            .POS		 ( 212011.7 33496.1 )
+                            .ANGLE		 180.000000
+                        }
+                        {
+                            .NAME		 "II Panzergrenadier Battalion Hohenbruck"
+                            .SHORT		 "II/PzRHohe"
+                            .UNIT		 "Batallion_MotoInfantry_GER"
+                            .POS		 ( 212011.7 31933.6 )
+                            .ANGLE		 180.000000
+                        }
+                        {
+                            .NAME		 "III Reconnaissance Battalion Hohenbruck"
+                            .SHORT		 "III/PzRHohe"
+                            .UNIT		 "Batallion_LightTank_GER"
+                            .POS		 ( 212011.7 30175.8 )
+                            .ANGLE		 180.000000
+                        }
+                        {
+                            .NAME		 "IV Panzerjaeger Battalion Hohenbruck"
+                            .SHORT		 "IV/PzRHohe"
+                            .UNIT		 "Batallion_Support_GER"
+                            .POS		 ( 212011.7 28418.0 )
+                            .ANGLE		 180.000000
+                        }
+                    )
+                }
+                {
                     .NAME		 "Panzer Regiment Durnholt"
                     .SHORT		 "PzR Durn"
                     .OFFICER		 "Oberst Eberhard Eisenhardt"
@@ -336,46 +377,6 @@
                             .SHORT		 "IV/PzRDurn"
                             .UNIT		 "Batallion_MotoArtillery_GER"
                             .POS		 ( 214550.8 48925.8 )
-                            .ANGLE		 180.000000
-                        }
-                    )
-                }
-                {
-                    .NAME		 "Panzer Regiment Hohenbruck"
-                    .SHORT		 "PzR Hohe"
-                    .OFFICER		 "Oberst Siegbert Haberlein"
-                    .UNIT		 "Regiment_GER"
-                    .POS		 ( 213183.6 30957.0 )
-                    .ANGLE		 180.000000
-                    .DEPLOYMENT		 OFFENSE
-                    .CHILDS
-                    (
-                        {
-                            .NAME		 "I Panzergrenadier Battalion Hohenbruck"
-                            .SHORT		 "I/PzRHohe"
-                            .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 212011.7 33496.1 )
-                            .ANGLE		 180.000000
-                        }
-                        {
-                            .NAME		 "II Panzergrenadier Battalion Hohenbruck"
-                            .SHORT		 "II/PzRHohe"
-                            .UNIT		 "Batallion_MotoInfantry_GER"
-                            .POS		 ( 212011.7 31933.6 )
-                            .ANGLE		 180.000000
-                        }
-                        {
-                            .NAME		 "III Reconnaissance Battalion Hohenbruck"
-                            .SHORT		 "III/PzRHohe"
-                            .UNIT		 "Batallion_LightTank_GER"
-                            .POS		 ( 212011.7 30175.8 )
-                            .ANGLE		 180.000000
-                        }
-                        {
-                            .NAME		 "IV Panzerjaeger Battalion Hohenbruck"
-                            .SHORT		 "IV/PzRHohe"
-                            .UNIT		 "Batallion_Support_GER"
-                            .POS		 ( 212011.7 28418.0 )
                             .ANGLE		 180.000000
                         }
                     )

@@ -1,11 +1,11 @@
-// A week-long Allied drive from Ebersmoor across the open country to Valmont, the river port
-// on the Lisonne.
+// A week-long Allied drive from Ebersmoor across the open country to Valmont, the road and
+// rail hub beyond the Lisonne.
 {
     .NAME		 "Drive to the Port"
     .AUTHOR		 "Quenvar"
     .SIZE		 2
     .ONLINE		 TRUE
-    .INTRO_TEXT		 "30 December 1944. Valmont, the river port on the Lisonne, feeds the whole Axis front in the south. An American armoured division and an infantry division are to drive east from Ebersmoor, seventy kilometres through forest and open fields, and take the port and its bridges within a week."
+    .INTRO_TEXT		 "30 December 1944. Valmont, the road and rail hub beyond the Lisonne, feeds the whole Axis front in the south. An American armoured division and an infantry division are to drive east from Ebersmoor, seventy kilometres through forest and open fields, and take Valmont and the Lisonne bridges before it within a week."
     .ROADS_FILE		 "Roads.DAT"
     
     .TIME_START		 "1944/12/30 - 06:00"
