@@ -280,8 +280,7 @@ TEST_F(ShippedWorldFiles, EachRiverIsClosedAlongItsChannelAndTheRoadsStillCrossA
                 continue;
             ++samples;
             const float reach = 0.5f * width + 500.0f;
-            EXPECT_TRUE(attributes.grid.GetByteAt(c.x, c.y) & FL_NOTRANS)
-                << river.name << " section " << j << " at " << c.x << " " << c.y;
+            EXPECT_TRUE(attributes.grid.GetByteAt(c.x, c.y) & FL_NOTRANS) << river.name << " section " << j;
             EXPECT_FALSE(attributes.IsSegmentFree({c.x + a.x * reach, c.y + a.y * reach},
                                                   {c.x - a.x * reach, c.y - a.y * reach}, FL_NOTRANS, false, nullptr))
                 << river.name << " is open across section " << j;

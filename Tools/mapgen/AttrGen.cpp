@@ -150,13 +150,11 @@ int main(int argc, char** argv)
     }
     // The road off each end of a bridge starts on open ground: the cells its two ends start in,
     // on the river's banks, are opened, unless that would open the river under the bridge (where
-    // the closed cells across it are the very cells the ends lie in). The cell of the river's
-    // middle under the bridge stays closed even when an end lies in it.
+    // the closed cells across it are the very cells the ends lie in).
     for (const std::unique_ptr<TRoadNode>& bridge : roads.Nodes())
     {
         if ((bridge->kind != ENT_BRIDGE_LIGHT && bridge->kind != ENT_BRIDGE_HEAVY) || bridge->edges.size() != 2)
             continue;
-        const TPointI middle = attributes.grid.WorldToCell(bridge->position.x, bridge->position.y);
         std::vector<std::pair<size_t, uint8_t>> opened;
         TVec2 ends[2];
         for (size_t k = 0; k < 2; ++k)
@@ -167,8 +165,7 @@ int main(int argc, char** argv)
             const TVec3& start = edge->a == bridge.get() ? edge->points.front() : edge->points.back();
             ends[k] = {start.x, start.y};
             const TPointI cell = attributes.grid.WorldToCell(start.x, start.y);
-            if (cell.x < 0 || cell.y < 0 || cell.x >= TCellFlagGrid::kSize || cell.y >= TCellFlagGrid::kSize ||
-                (cell.x == middle.x && cell.y == middle.y))
+            if (cell.x < 0 || cell.y < 0 || cell.x >= TCellFlagGrid::kSize || cell.y >= TCellFlagGrid::kSize)
                 continue;
             const size_t index = size_t(cell.y) * TCellFlagGrid::kSize + size_t(cell.x);
             opened.emplace_back(index, attributes.grid.cells[index]);
