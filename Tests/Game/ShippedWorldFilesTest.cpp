@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -261,14 +262,27 @@ TEST_F(ShippedWorldFiles, TheThreeNamedRiversLoadWholeEveryQuarterKilometre)
 }
 
 // Along every river, a move straight across it from 500 m beyond one bank to 500 m beyond the
-// other meets a closed cell; the same holds at each bridge, where the roads cross on the road
-// graph: each bridge joins roads that reach both sides of its river, and the river is closed across
-// under it.
+// other meets a closed cell, and the cell of the river's middle is closed except under a bridge,
+// where the cell a bridge's end lies in is open for the road off it; the same holds at each
+// bridge, where the roads cross on the road graph: each bridge joins roads that reach both sides
+// of its river, and the river is closed across under it.
 TEST_F(ShippedWorldFiles, EachRiverIsClosedAlongItsChannelAndTheRoadsStillCrossAtItsBridges)
 {
     const std::vector<TRiverRecord> rivers = ShippedRiverRecords();
     CTerrainAttrMap attributes;
     ASSERT_EQ(LoadTerrainAttributes(attributes, TRectF{0.0f, 0.0f, 400000.0f, 400000.0f}, nullptr), 0);
+    CRoadNetwork roads;
+    ASSERT_EQ(roads.Load("Roads.DAT", nullptr), 0);
+    // A light bridge's ends lie 175 m from its middle, within a cell's diagonal (276 m).
+    const auto underBridge = [&roads](TVec2 at)
+    {
+        return std::any_of(roads.Nodes().begin(), roads.Nodes().end(),
+                           [at](const std::unique_ptr<TRoadNode>& node)
+                           {
+                               return (node->kind == ENT_BRIDGE_LIGHT || node->kind == ENT_BRIDGE_HEAVY) &&
+                                      std::hypot(node->position.x - at.x, node->position.y - at.y) < 280.0f;
+                           });
+    };
     int32_t samples = 0;
     for (const TRiverRecord& river : rivers)
         for (size_t j = 0; j + 1 < river.banks.size() / 2; j += 7)
@@ -280,15 +294,15 @@ TEST_F(ShippedWorldFiles, EachRiverIsClosedAlongItsChannelAndTheRoadsStillCrossA
                 continue;
             ++samples;
             const float reach = 0.5f * width + 500.0f;
-            EXPECT_TRUE(attributes.grid.GetByteAt(c.x, c.y) & FL_NOTRANS) << river.name << " section " << j;
+            if (!underBridge(c))
+                EXPECT_TRUE(attributes.grid.GetByteAt(c.x, c.y) & FL_NOTRANS)
+                    << river.name << " section " << j << " at " << c.x << " " << c.y;
             EXPECT_FALSE(attributes.IsSegmentFree({c.x + a.x * reach, c.y + a.y * reach},
                                                   {c.x - a.x * reach, c.y - a.y * reach}, FL_NOTRANS, false, nullptr))
                 << river.name << " is open across section " << j;
         }
     EXPECT_GT(samples, 500);
 
-    CRoadNetwork roads;
-    ASSERT_EQ(roads.Load("Roads.DAT", nullptr), 0);
     int32_t bridges = 0;
     for (const std::unique_ptr<TRoadNode>& node : roads.Nodes())
     {
