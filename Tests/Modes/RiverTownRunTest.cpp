@@ -95,12 +95,7 @@ TestSupport::TScreenshot RiverTownPicture(const TRiverTown& place, bool leftOut)
     folder.Write("DATA/WORLD/River_Town.BAT", battle);
     folder.Write("Shot.txt", "3 shot OUTPUT/Town.png\n4 quit\n");
     folder.Make("OUTPUT/Town.png");
-    // Looking 60 degrees down, the point below the middle of the picture lies tan 30 x the height
-    // to the south.
-    const float back = kCameraHeight * std::tan(30.0f * 3.14159265f / 180.0f);
-    const std::string camera = std::to_string(static_cast<int>(place.x)) + "," +
-                               std::to_string(static_cast<int>(place.y + back)) + "," +
-                               std::to_string(static_cast<int>(place.z + kCameraHeight));
+    const std::string camera = TestSupport::CameraStartOver(place.x, place.y, place.z, kCameraHeight);
     const TestSupport::TProgramRun run =
         TestSupport::RunInstalledProgram("velmarra", folder.Path(),
                                          "--headless --start-mode MODE_GAME --camera-start " + camera +
