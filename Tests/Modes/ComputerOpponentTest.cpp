@@ -113,9 +113,8 @@ TEST(ComputerOpponent, RunsTwiceAlikeAndALoadedGameGoesOnAsTheRunThatWasNotStopp
     EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, "hour "), lastHours) << first.out << loaded.out;
 
     // The reports of before the battle's start and of its first hour come at its first tick.
-    for (const char* line :
-         {"history 12/15 05:30 Artillery fire along the whole front from Marlinne to Rothmarsch.\n",
-          "history 12/16 06:00 Paratroopers reported behind the lines near Morvignac.\n"})
+    for (const char* line : {"history 12/15 05:30 Artillery fire along the whole front from Marlinne to Rothmarsch.\n",
+                             "history 12/16 06:00 Paratroopers reported behind the lines near Morvignac.\n"})
         EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
     const std::string arrival = "arrived \"Relief Column\" side 0 units 3\n";
     EXPECT_NE(first.out.find("history 12/16 12:00 New reinforcements!\n"), std::string::npos) << first.out;
