@@ -86,17 +86,11 @@ TestSupport::TScreenshot Picture(const std::string& name, const TBridgeAt& bridg
         named.replace(at, key.size(), ".BATTLE_FILE                    \"" + name + "\"");
     folder.Write("DATA/SETUP/SetupDev.DTB", named);
     WriteBattle(folder, name, name == "Bridges_Left.BAT" ? std::vector<TBridgeAt>{bridge} : std::vector<TBridgeAt>{});
-    folder.Write("Shot.txt", "3 shot OUTPUT/Bridge.png\n4 quit\n");
-    folder.Make("OUTPUT/Bridge.png");
-    const std::string camera = TestSupport::CameraStartOver(bridge.x, bridge.y, bridge.z, kCameraHeight);
-    const TestSupport::TProgramRun run =
-        TestSupport::RunInstalledProgram("velmarra", folder.Path(),
-                                         "--headless --start-mode MODE_GAME --camera-start " + camera +
-                                             " --quit-after-frames 10 --input-script Shot.txt");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    TestSupport::TScreenshot shot;
-    EXPECT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Bridge.png", shot));
-    return shot;
+    const TestSupport::TPictureRun view =
+        TestSupport::PictureFromAbove(folder, "Bridge.png", "", bridge.x, bridge.y, bridge.z, kCameraHeight);
+    EXPECT_EQ(view.run.exitCode, 0) << view.run.err;
+    EXPECT_TRUE(view.read);
+    return view.shot;
 }
 
 bool Differs(uint32_t a, uint32_t b)

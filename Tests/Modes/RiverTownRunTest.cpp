@@ -93,17 +93,11 @@ TestSupport::TScreenshot RiverTownPicture(const TRiverTown& place, bool leftOut)
         battle.insert(battle.find("    .PLAYING_AREA"),
                       "    .EXCLUDED_MAPENTS ( \"" + place.town + "\" \"" + place.bridge + "\" )\r\n");
     folder.Write("DATA/WORLD/River_Town.BAT", battle);
-    folder.Write("Shot.txt", "3 shot OUTPUT/Town.png\n4 quit\n");
-    folder.Make("OUTPUT/Town.png");
-    const std::string camera = TestSupport::CameraStartOver(place.x, place.y, place.z, kCameraHeight);
-    const TestSupport::TProgramRun run =
-        TestSupport::RunInstalledProgram("velmarra", folder.Path(),
-                                         "--headless --start-mode MODE_GAME --camera-start " + camera +
-                                             " --quit-after-frames 10 --input-script Shot.txt");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    TestSupport::TScreenshot shot;
-    EXPECT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Town.png", shot));
-    return shot;
+    const TestSupport::TPictureRun town =
+        TestSupport::PictureFromAbove(folder, "Town.png", "", place.x, place.y, place.z, kCameraHeight);
+    EXPECT_EQ(town.run.exitCode, 0) << town.run.err;
+    EXPECT_TRUE(town.read);
+    return town.shot;
 }
 
 // The river's water: dark and blue.

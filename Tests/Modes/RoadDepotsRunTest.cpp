@@ -206,16 +206,11 @@ TEST(RoadDepotsRunProgram, TheGameDrawsARoadDepotWhereItStands)
                                           ".USE_WEATHER                    NO "));
     folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
     // The pointer rests away from the depot, in the picture's lower right.
-    folder.Write("Shot.txt", "1 move 1100 650\n3 shot OUTPUT/Depot.png\n4 quit\n");
-    folder.Make("OUTPUT/Depot.png");
-    const std::string camera = TestSupport::CameraStartOver(depot.x, depot.y, ground, 1500.0f);
-    const TestSupport::TProgramRun run =
-        TestSupport::RunInstalledProgram("velmarra", folder.Path(),
-                                         "--headless --start-mode MODE_GAME --camera-start " + camera +
-                                             " --quit-after-frames 10 --input-script Shot.txt");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    TestSupport::TScreenshot shot;
-    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Depot.png", shot));
+    const TestSupport::TPictureRun view =
+        TestSupport::PictureFromAbove(folder, "Depot.png", "1 move 1100 650\n", depot.x, depot.y, ground, 1500.0f);
+    ASSERT_EQ(view.run.exitCode, 0) << view.run.err;
+    ASSERT_TRUE(view.read);
+    const TestSupport::TScreenshot& shot = view.shot;
     ASSERT_EQ(shot.width, 1280u);
     ASSERT_EQ(shot.height, 720u);
     // The buildings stand from the depot's point down, some 150 pixels wide; the boxes beside them

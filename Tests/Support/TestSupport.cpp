@@ -217,4 +217,18 @@ std::string CameraStartOver(float x, float y, float groundZ, float height)
            std::to_string(static_cast<int>(groundZ + height));
 }
 
+TPictureRun PictureFromAbove(const CTempFolder& folder, const std::string& picture, const std::string& before, float x,
+                             float y, float groundZ, float height)
+{
+    folder.Write("Shot.txt", before + "3 shot OUTPUT/" + picture + "\n4 quit\n");
+    const std::string path = folder.Make("OUTPUT/" + picture);
+    TPictureRun result;
+    result.run = RunInstalledProgram("velmarra", folder.Path(),
+                                     "--headless --start-mode MODE_GAME --camera-start " +
+                                         CameraStartOver(x, y, groundZ, height) +
+                                         " --quit-after-frames 10 --input-script Shot.txt");
+    result.read = ReadScreenshot(path, result.shot);
+    return result;
+}
+
 } // namespace TestSupport

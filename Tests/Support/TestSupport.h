@@ -116,4 +116,17 @@ std::string Crlf(const std::string& text);
 // the picture (it stands tan 30 x the height north of the eye).
 std::string CameraStartOver(float x, float y, float groundZ, float height);
 
+// A picture the game program takes in the game mode of `folder` (its data and set-up already
+// there) with the camera over a point, as CameraStartOver puts it.
+struct TPictureRun
+{
+    TProgramRun run;
+    TScreenshot shot;
+    bool read = false; // whether the picture was written and decoded
+};
+// The input script is `before` (lines of its own, may be empty), then the shot into
+// OUTPUT/`picture` at frame 3 and the quit.
+TPictureRun PictureFromAbove(const CTempFolder& folder, const std::string& picture, const std::string& before, float x,
+                             float y, float groundZ, float height);
+
 } // namespace TestSupport
