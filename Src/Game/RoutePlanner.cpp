@@ -426,32 +426,12 @@ float CRoutePlanner::GetRouteCost(const TRouteWorld& world, const TPlannedRoute&
     return cost;
 }
 
-std::optional<TPlannedRoute> CRoutePlanner::FindBestRoute(const TRouteWorld& world, const TVec2& from, const TVec2& to,
-                                                          uint8_t mask)
+void CRoutePlanner::AddRoadRoutes(const TRouteWorld& world, const TVec2& from, const TVec2& to, uint8_t mask,
+                                  std::optional<TPlannedRoute> (&slots)[kRouteSlots])
 {
     CTerrainAttrMap& cells = *world.cells;
-    if ((cells.grid.GetByteAt(to.x, to.y) & mask) != 0)
-        return std::nullopt;
-    std::optional<TPlannedRoute> slots[6];
-    // Slot 0: straight; a short straight move is taken at once.
-    if (cells.IsSegmentFree(from, to, mask, false, nullptr))
-    {
-        slots[0].emplace();
-        slots[0]->firstLeg = {from, to};
-        if (DistSq(from, to) < kShortMoveSq)
-            return slots[0];
-    }
-    else if (std::optional<TPointPath> grid = FindGridPath(cells, from, to, mask))
-    {
-        // Slot 1: around the obstacles.
-        slots[1].emplace();
-        slots[1]->firstLeg = std::move(*grid);
-    }
-
     // Road access at each end: a road point reached straight, and the nearest one when it can
     // be reached only around obstacles.
-    if (!world.logicGrid || !world.roads)
-        return std::nullopt;
     struct TAccess
     {
         bool straight = false;
@@ -476,8 +456,9 @@ std::optional<TPlannedRoute> CRoutePlanner::FindBestRoute(const TRouteWorld& wor
     };
     const TAccess start = access(from, true);
     const TAccess goal = access(to, false);
+    // Without road access at either end the move goes over the ground alone.
     if ((!start.straight && !start.gridLeg) || (!goal.straight && !goal.gridLeg))
-        return std::nullopt;
+        return;
 
     const float speed = SpeedOf(world);
     const auto roadRoute = [&](const TRoadPos& a, const TRoadPos& b, TPointPath first, TPointPath last)
@@ -506,7 +487,32 @@ std::optional<TPlannedRoute> CRoutePlanner::FindBestRoute(const TRouteWorld& wor
         slots[4] = roadRoute(start.gridPos, goal.straightPos, *start.gridLeg, straightLast());
     if (start.gridLeg && goal.gridLeg)
         slots[5] = roadRoute(start.gridPos, goal.gridPos, *start.gridLeg, *goal.gridLeg);
+}
 
+std::optional<TPlannedRoute> CRoutePlanner::FindBestRoute(const TRouteWorld& world, const TVec2& from, const TVec2& to,
+                                                          uint8_t mask)
+{
+    CTerrainAttrMap& cells = *world.cells;
+    if ((cells.grid.GetByteAt(to.x, to.y) & mask) != 0)
+        return std::nullopt;
+    std::optional<TPlannedRoute> slots[kRouteSlots];
+    // Slot 0: straight; a short straight move is taken at once.
+    if (cells.IsSegmentFree(from, to, mask, false, nullptr))
+    {
+        slots[0].emplace();
+        slots[0]->firstLeg = {from, to};
+        if (DistSq(from, to) < kShortMoveSq)
+            return slots[0];
+    }
+    else if (std::optional<TPointPath> grid = FindGridPath(cells, from, to, mask))
+    {
+        // Slot 1: around the obstacles.
+        slots[1].emplace();
+        slots[1]->firstLeg = std::move(*grid);
+    }
+
+    if (world.logicGrid && world.roads)
+        AddRoadRoutes(world, from, to, mask, slots);
     std::optional<TPlannedRoute>* best = nullptr;
     float bestCost = 0.0f;
     for (std::optional<TPlannedRoute>& slot : slots)

@@ -56,6 +56,9 @@ public:
         SortedList
     };
 
+    // The candidate routes of a move: straight, around obstacles, and four kinds of road access.
+    static constexpr size_t kRouteSlots = 6;
+
     // How far the grid search reaches from its goal on each axis, in world units.
     static constexpr float kWindowReach = 10000.0f;
     // The widest window half-width in cells (a tiny cell width would ask for an enormous window).
@@ -91,6 +94,11 @@ public:
     // source); none when the destination's cell is blocked or no route exists.
     std::optional<TPlannedRoute> FindBestRoute(const TRouteWorld& world, const TVec2& from, const TVec2& to,
                                                uint8_t mask);
+    // The road candidates of a move (slots 2 to 5): each end's straight or around-obstacle access
+    // to its nearest road point, joined by the road route between them; none without access at
+    // both ends.
+    void AddRoadRoutes(const TRouteWorld& world, const TVec2& from, const TVec2& to, uint8_t mask,
+                       std::optional<TPlannedRoute> (&slots)[kRouteSlots]);
     // The route along the road a unit stands on to a destination on a road: a first leg [unit,
     // road point near the unit, the destination's road point]; none when either is off the road
     // or the unit stands on passable ground beside a road point in an impassable cell.

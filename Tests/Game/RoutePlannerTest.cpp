@@ -296,7 +296,13 @@ TEST(PlanRoute, PlansStraightRoadAndRoadFollowMovesWithTheirOrders)
          kGarrison,
          CMD_MOVE,
          {{CMD_MOVE, 11000, 5000, 0}}},
-        {"a long open move with no road in reach", {100000, 100000}, {103000, 100000}, kInfantry, CMD_MOVE, {}},
+        // With no road within reach of either end there is no road route, but the ground is open.
+        {"a long open move with no road in reach goes straight",
+         {100000, 100000},
+         {103000, 100000},
+         kInfantry,
+         CMD_MOVE,
+         {{CMD_MOVE, 103000, 100000, 0}}},
         {"a long open move near roads goes straight",
          {1000, 5000},
          {19000, 5000},
@@ -342,6 +348,9 @@ TEST(PlanRoute, PlansStraightRoadAndRoadFollowMovesWithTheirOrders)
 TEST(PlanRoute, AroundObstaclesEveryOrderIsReachedInAFreeLineAndTheLastIsTheDestination)
 {
     CRouteTestWorld w;
+    // A wood far from every road, across the way of a move there.
+    for (int32_t row = 1040; row < 1060; ++row)
+        w.Mark(1015, row, FL_DEEP_FOREST);
     CRoutePlanner planner;
     struct TCase
     {
@@ -351,6 +360,7 @@ TEST(PlanRoute, AroundObstaclesEveryOrderIsReachedInAFreeLineAndTheLastIsTheDest
     } cases[] = {
         {"infantry across the river near the bridge", {8000, 11000}, {12000, 11000}, kInfantry},
         {"a tank round the deep forest", {2500, 3500}, {4400, 3500}, kTank},
+        {"a tank round a wood with no road in reach", {100000, 105000}, {103500, 105000}, kTank},
     };
     for (const TCase& c : cases)
     {

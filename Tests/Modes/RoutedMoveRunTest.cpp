@@ -4,8 +4,10 @@
 // cut into legs by the route planner: onto the road, along it over Morvelle Bridge 7 (102366,
 // 214855) and off it to the clicked point; the units' reports (--log-units) show the pioneers
 // over the river on the road toward the point, although the straight line to it ends at the river
-// bank. Two runs end alike.
+// bank. Two runs end alike. With Tests/Fixtures/Input/FarFromRoadsMove.txt an Allied battalion
+// is sent over open ground to a point with no road within ten kilometres: it goes straight there.
 #include "TestSupport.h"
+#include "UnitsReport.h"
 
 #include <gtest/gtest.h>
 
@@ -111,5 +113,44 @@ TEST(RoutedMoveRun, ABattalionSentAcrossTheRiverTakesTheRoadOverTheBridgeToItsPo
     EXPECT_EQ(TestSupport::TextOfLinesStarting(again.out, "leg: "), TestSupport::TextOfLinesStarting(run.out, "leg: "));
     EXPECT_EQ(TestSupport::TextOfLinesStarting(again.out, "unit: "),
               TestSupport::TextOfLinesStarting(run.out, "unit: "));
+}
+TEST(RoutedMoveRun, ABattalionSentOverOpenGroundFarFromEveryRoadGoesStraightThere)
+{
+    constexpr const char* kFar = "1st Field Artillery Battalion";
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/FarFromRoadsMove.txt";
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
+                                         "--headless --camera-start 85800,213200,9800 --start-mode MODE_GAME "
+                                         "--log-orders --log-units --quit-after-frames 2000 --input-script '" +
+                                             script + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> orders = TestSupport::LinesStarting(run.out, std::string("order: MOVE ") + kFar);
+    ASSERT_EQ(orders.size(), 1u) << run.out;
+    TMapPoint start, goal;
+    ASSERT_TRUE(MapPointAfter(orders[0], " at ", start)) << orders[0];
+    ASSERT_TRUE(MapPointAfter(orders[0], " to ", goal)) << orders[0];
+    // South of Varennois, below the road west to the map's edge and west of Plaisancelle's roads:
+    // the nearest road passes more than twelve kilometres away.
+    EXPECT_LT(goal.y, 199000.0f) << orders[0];
+    EXPECT_GT(goal.x, 84000.0f) << orders[0];
+    EXPECT_LT(goal.x, 88000.0f) << orders[0];
+
+    // One leg, off the road, to the clicked point.
+    const std::vector<std::string> legs = TestSupport::LinesStarting(run.out, std::string("leg: MOVE ") + kFar);
+    ASSERT_EQ(legs.size(), 1u) << run.out;
+    TMapPoint to;
+    ASSERT_TRUE(MapPointAfter(legs[0], " to ", to)) << legs[0];
+    EXPECT_LT(std::hypot(to.x - goal.x, to.y - goal.y), 1.0f) << legs[0];
+    EXPECT_NE(legs[0].find(" road 0"), std::string::npos) << legs[0];
+
+    // The battalion marches along the straight line toward it.
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
+    ASSERT_GE(reports.size(), 2u) << run.out;
+    const TestSupport::TReportedUnit* later = reports[1].Find(kFar);
+    ASSERT_TRUE(later) << run.out;
+    const TMapPoint now{later->x, later->y};
+    const float covered = std::hypot(goal.x - start.x, goal.y - start.y) - std::hypot(goal.x - now.x, goal.y - now.y);
+    EXPECT_GT(covered, 1500.0f) << "at " << now.x << " " << now.y;
+    EXPECT_LT(DistanceToStraightLine(now, start, goal), 200.0f) << "at " << now.x << " " << now.y;
 }
 } // namespace

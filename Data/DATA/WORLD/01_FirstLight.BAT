@@ -266,7 +266,7 @@
             .SHORT		 "MC"
             .OFFICER		 "Brigadier Arthur Pembury"
             .UNIT		 "Regiment_GB"
-            .POS		 ( 82000.0  200000.0 )
+            .POS		 ( 84000.0  220950.0 )
             .ANGLE		 0.000000
             .DEPLOYMENT		 VANGUARD
             .CHILDS
@@ -275,14 +275,14 @@
                     .NAME		 "1st Rifle Battalion"
                     .SHORT		 "1 RB"
                     .UNIT		 "Batallion_Infantry_GB"
-                    .POS		 ( 82500.0  199000.0 )
+                    .POS		 ( 84440.0  221870.0 )
                     .ANGLE		 0.000000
                 }
                 {
                     .NAME		 "1st Armoured Squadron"
                     .SHORT		 "1 AS"
                     .UNIT		 "Batallion_Tank_GB"
-                    .POS		 ( 81500.0  201000.0 )
+                    .POS		 ( 83570.0  220080.0 )
                     .ANGLE		 0.000000
                 }
             )
