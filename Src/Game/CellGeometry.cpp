@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // More cells per axis than any map holds (163,840 km); larger counts give no cells, so the
@@ -16,6 +20,7 @@ double CellProduct(float coordinate, float minimum)
     return (static_cast<double>(coordinate) - static_cast<double>(minimum)) * CCellGeometry::kCellFactor;
 }
 
+#if !defined(__x86_64__)
 // Truncation toward zero; a value no 32-bit integer holds (or not a number) gives the lowest
 // integer, as the processor's own conversion does, so callers clamp it like any far position.
 int32_t TruncateToIndex(double v)
@@ -24,6 +29,7 @@ int32_t TruncateToIndex(double v)
         return static_cast<int32_t>(v);
     return INT32_MIN;
 }
+#endif
 
 int32_t CountCells(float minimum, float maximum)
 {
@@ -50,6 +56,8 @@ void CCellGeometry::Init(const TRectF& rect)
 {
     m_minX = rect.x;
     m_minY = rect.y;
+    m_minXd = static_cast<double>(m_minX);
+    m_minYd = static_cast<double>(m_minY);
     m_maxX = rect.x + rect.w;
     m_maxY = rect.y + rect.h;
     m_columns = CountCells(m_minX, m_maxX);
@@ -63,10 +71,25 @@ void CCellGeometry::Clear()
     m_columns = m_rows = 0;
 }
 
-bool CCellGeometry::GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const
+void CCellGeometry::ComputedCell(float x, float y, int32_t& column, int32_t& row) const
 {
+#if defined(__x86_64__)
+    // Both axes at once: the same double-precision differences and products, and the
+    // processor's truncation answers the lowest integer for what no 32-bit integer holds, as
+    // TruncateToIndex does elsewhere. Every unit's move and radius search asks for cells.
+    const __m128d offsets = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(x, y, 0.0f, 0.0f)), _mm_setr_pd(m_minXd, m_minYd));
+    const __m128i cells = _mm_cvttpd_epi32(_mm_mul_pd(offsets, _mm_set1_pd(static_cast<double>(kCellFactor))));
+    column = _mm_cvtsi128_si32(cells);
+    row = _mm_cvtsi128_si32(_mm_shuffle_epi32(cells, 1));
+#else
     column = TruncateToIndex(CellProduct(x, m_minX));
     row = TruncateToIndex(CellProduct(y, m_minY));
+#endif
+}
+
+bool CCellGeometry::GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const
+{
+    ComputedCell(x, y, column, row);
     if (column >= 0 && column < m_columns && row >= 0 && row < m_rows)
         return true;
     column = ClampAxis(x, m_minX, m_maxX, column, m_columns);

@@ -58,10 +58,17 @@ public:
     TRectF Rect() const { return {m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY}; }
 
 private:
+    // The truncated cell indices of a position before any clamping (the lowest integer for an
+    // axis whose index no 32-bit integer holds).
+    void ComputedCell(float x, float y, int32_t& column, int32_t& row) const;
+
     int32_t m_columns = 0;
     int32_t m_rows = 0;
     float m_minX = 0.0f;
     float m_minY = 0.0f;
     float m_maxX = 0.0f;
     float m_maxY = 0.0f;
+    // The minimum corner in double precision, as the cell products take it.
+    double m_minXd = 0.0;
+    double m_minYd = 0.0;
 };
