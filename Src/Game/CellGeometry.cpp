@@ -74,9 +74,9 @@ void CCellGeometry::Clear()
 void CCellGeometry::ComputedCell(float x, float y, int32_t& column, int32_t& row) const
 {
 #if defined(__x86_64__)
-    // Both axes at once: the same double-precision differences and products, and the
-    // processor's truncation answers the lowest integer for what no 32-bit integer holds, as
-    // TruncateToIndex does elsewhere. Every unit's move and radius search asks for cells.
+    // Both axes at once: the same double-precision differences and products as the scalar
+    // lines below, and the processor's truncation answers the lowest integer for what no 32-bit
+    // integer holds, as TruncateToIndex does. Every unit's move and radius search asks for cells.
     const __m128d offsets = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(x, y, 0.0f, 0.0f)), _mm_setr_pd(m_minXd, m_minYd));
     const __m128i cells = _mm_cvttpd_epi32(_mm_mul_pd(offsets, _mm_set1_pd(static_cast<double>(kCellFactor))));
     column = _mm_cvtsi128_si32(cells);
