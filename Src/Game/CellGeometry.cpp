@@ -2,10 +2,6 @@
 
 #include <cmath>
 
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
-
 namespace
 {
 // More cells per axis than any map holds (163,840 km); larger counts give no cells, so the
@@ -71,40 +67,16 @@ void CCellGeometry::Clear()
     m_columns = m_rows = 0;
 }
 
-void CCellGeometry::ComputedCell(float x, float y, int32_t& column, int32_t& row) const
+#if !defined(__x86_64__)
+void CCellGeometry::ScalarCell(float x, float y, int32_t& column, int32_t& row) const
 {
-#if defined(__x86_64__)
-    // Both axes at once: the same double-precision differences and products as the scalar
-    // lines below, and the processor's truncation answers the lowest integer for what no 32-bit
-    // integer holds, as TruncateToIndex does. Every unit's move and radius search asks for cells.
-    const __m128d offsets = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(x, y, 0.0f, 0.0f)), _mm_setr_pd(m_minXd, m_minYd));
-    const __m128i cells = _mm_cvttpd_epi32(_mm_mul_pd(offsets, _mm_set1_pd(static_cast<double>(kCellFactor))));
-    column = _mm_cvtsi128_si32(cells);
-    row = _mm_cvtsi128_si32(_mm_shuffle_epi32(cells, 1));
-#else
     column = TruncateToIndex(CellProduct(x, m_minX));
     row = TruncateToIndex(CellProduct(y, m_minY));
-#endif
 }
+#endif
 
-bool CCellGeometry::GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const
+void CCellGeometry::ClampToGrid(float x, float y, int32_t& column, int32_t& row) const
 {
-    ComputedCell(x, y, column, row);
-    if (column >= 0 && column < m_columns && row >= 0 && row < m_rows)
-        return true;
     column = ClampAxis(x, m_minX, m_maxX, column, m_columns);
     row = ClampAxis(y, m_minY, m_maxY, row, m_rows);
-    return false;
-}
-
-TGridCellRange CCellGeometry::GetCellRange(float x, float y, float radius) const
-{
-    if (radius <= 0.0f)
-        return WholeGrid();
-    if (m_columns == 0)
-        return {};
-    TGridCellRange range;
-    GetCellOfPos(x - radius, y - radius, range.firstColumn, range.firstRow);
-    GetCellOfPos(x + radius, y + radius, range.lastColumn, range.lastRow);
-    return range;
 }
