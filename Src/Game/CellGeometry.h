@@ -99,6 +99,7 @@ private:
 #endif
     }
 #if !defined(__x86_64__)
+    // ComputedCell one axis at a time, where the two-lane step is not available.
     void ScalarCell(float x, float y, int32_t& column, int32_t& row) const;
 #endif
     // Clamps the computed pair of a position off the grid as GetCellOfPos says.
