@@ -16,6 +16,7 @@ double CellProduct(float coordinate, float minimum)
     return (static_cast<double>(coordinate) - static_cast<double>(minimum)) * CCellGeometry::kCellFactor;
 }
 
+#if !defined(__x86_64__)
 // Truncation toward zero; a value no 32-bit integer holds (or not a number) gives the lowest
 // integer, as the processor's own conversion does, so callers clamp it like any far position.
 int32_t TruncateToIndex(double v)
@@ -24,6 +25,7 @@ int32_t TruncateToIndex(double v)
         return static_cast<int32_t>(v);
     return INT32_MIN;
 }
+#endif
 
 int32_t CountCells(float minimum, float maximum)
 {
@@ -50,6 +52,8 @@ void CCellGeometry::Init(const TRectF& rect)
 {
     m_minX = rect.x;
     m_minY = rect.y;
+    m_minXd = static_cast<double>(m_minX);
+    m_minYd = static_cast<double>(m_minY);
     m_maxX = rect.x + rect.w;
     m_maxY = rect.y + rect.h;
     m_columns = CountCells(m_minX, m_maxX);
@@ -63,25 +67,16 @@ void CCellGeometry::Clear()
     m_columns = m_rows = 0;
 }
 
-bool CCellGeometry::GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const
+#if !defined(__x86_64__)
+void CCellGeometry::ScalarCell(float x, float y, int32_t& column, int32_t& row) const
 {
     column = TruncateToIndex(CellProduct(x, m_minX));
     row = TruncateToIndex(CellProduct(y, m_minY));
-    if (column >= 0 && column < m_columns && row >= 0 && row < m_rows)
-        return true;
+}
+#endif
+
+void CCellGeometry::ClampToGrid(float x, float y, int32_t& column, int32_t& row) const
+{
     column = ClampAxis(x, m_minX, m_maxX, column, m_columns);
     row = ClampAxis(y, m_minY, m_maxY, row, m_rows);
-    return false;
-}
-
-TGridCellRange CCellGeometry::GetCellRange(float x, float y, float radius) const
-{
-    if (radius <= 0.0f)
-        return WholeGrid();
-    if (m_columns == 0)
-        return {};
-    TGridCellRange range;
-    GetCellOfPos(x - radius, y - radius, range.firstColumn, range.firstRow);
-    GetCellOfPos(x + radius, y + radius, range.lastColumn, range.lastRow);
-    return range;
 }

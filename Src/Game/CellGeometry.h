@@ -13,6 +13,10 @@
 #include <bit>
 #include <cstdint>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 // A rectangle of cells, both corners included; empty when a last index is below its first.
 struct TGridCellRange
 {
@@ -37,11 +41,31 @@ public:
 
     // The cell of a position: true with (column, row) when it lies in the grid; otherwise false
     // with the pair clamped to the border (first column left of the map, last column at or past
-    // its right edge, the computed column in between, and the same for rows).
-    bool GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const;
+    // its right edge, the computed column in between, and the same for rows). Inline, as the
+    // range: every unit's move and radius search asks for cells.
+    bool GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const
+    {
+        ComputedCell(x, y, column, row);
+        // One unsigned compare an axis: a negative index reads as past any count.
+        if (static_cast<uint32_t>(column) < static_cast<uint32_t>(m_columns) &&
+            static_cast<uint32_t>(row) < static_cast<uint32_t>(m_rows))
+            return true;
+        ClampToGrid(x, y, column, row);
+        return false;
+    }
     // The cells of the square centre +- radius, each corner clamped as GetCellOfPos clamps; a
     // radius of 0 or less gives the whole grid.
-    TGridCellRange GetCellRange(float x, float y, float radius) const;
+    TGridCellRange GetCellRange(float x, float y, float radius) const
+    {
+        if (radius <= 0.0f)
+            return WholeGrid();
+        if (m_columns == 0)
+            return {};
+        TGridCellRange range;
+        GetCellOfPos(x - radius, y - radius, range.firstColumn, range.firstRow);
+        GetCellOfPos(x + radius, y + radius, range.lastColumn, range.lastRow);
+        return range;
+    }
     // The whole grid as a range.
     TGridCellRange WholeGrid() const { return {0, 0, m_columns - 1, m_rows - 1}; }
 
@@ -58,10 +82,36 @@ public:
     TRectF Rect() const { return {m_minX, m_minY, m_maxX - m_minX, m_maxY - m_minY}; }
 
 private:
+    // The truncated cell indices of a position before any clamping (the lowest integer for an
+    // axis whose index no 32-bit integer holds).
+    void ComputedCell(float x, float y, int32_t& column, int32_t& row) const
+    {
+#if defined(__x86_64__)
+        // Both axes at once: the same double-precision differences and products as CellProduct
+        // in the scalar lines, and the processor's truncation answers the lowest integer for
+        // what no 32-bit integer holds, as the scalar lines' range test does.
+        const __m128d offsets = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(x, y, 0.0f, 0.0f)), _mm_setr_pd(m_minXd, m_minYd));
+        const __m128i cells = _mm_cvttpd_epi32(_mm_mul_pd(offsets, _mm_set1_pd(static_cast<double>(kCellFactor))));
+        column = _mm_cvtsi128_si32(cells);
+        row = _mm_cvtsi128_si32(_mm_shuffle_epi32(cells, 1));
+#else
+        ScalarCell(x, y, column, row);
+#endif
+    }
+#if !defined(__x86_64__)
+    // ComputedCell one axis at a time, where the two-lane step is not available.
+    void ScalarCell(float x, float y, int32_t& column, int32_t& row) const;
+#endif
+    // Clamps the computed pair of a position off the grid as GetCellOfPos says.
+    void ClampToGrid(float x, float y, int32_t& column, int32_t& row) const;
+
     int32_t m_columns = 0;
     int32_t m_rows = 0;
     float m_minX = 0.0f;
     float m_minY = 0.0f;
     float m_maxX = 0.0f;
     float m_maxY = 0.0f;
+    // The minimum corner in double precision, as the cell products take it.
+    double m_minXd = 0.0;
+    double m_minYd = 0.0;
 };

@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // More cells per axis than any map holds; larger counts give no cells.
@@ -166,8 +170,18 @@ TDominationCell* CDominationGrid::Cell(int32_t column, int32_t row)
 
 bool CDominationGrid::GetCellOfPos(float x, float y, int32_t& column, int32_t& row) const
 {
+#if defined(__x86_64__)
+    // Both axes at once, with CellIndexOf's single-precision difference and product; the
+    // processor's truncation answers its lowest integer for what no 32-bit integer holds. Every
+    // depot and bridge asks for its ground's holder at every tick.
+    const __m128 offsets = _mm_sub_ps(_mm_setr_ps(x, y, 0.0f, 0.0f), _mm_setr_ps(m_origin.x, m_origin.y, 0.0f, 0.0f));
+    const __m128i cells = _mm_cvttps_epi32(_mm_mul_ps(offsets, _mm_set1_ps(kCellFactor)));
+    column = _mm_cvtsi128_si32(cells);
+    row = _mm_cvtsi128_si32(_mm_shuffle_epi32(cells, 1));
+#else
     column = CellIndexOf(x, m_origin.x);
     row = CellIndexOf(y, m_origin.y);
+#endif
     if (column >= 0 && column < m_cols && row >= 0 && row < m_rows)
         return true;
     column = Clamp(column, m_cols);

@@ -209,6 +209,31 @@ TEST_F(OtherEnts, AGroupSumsUpItsMembersAndOnlyMarchingOnesHoldItBack)
     }
 }
 
+// The walk under a group meets its members first, then the units placed under it, going down
+// through a regiment's own members; a battalion met twice (under two parents, or both a member
+// and a child) is listed once, and a destroyed one not at all.
+TEST_F(OtherEnts, AGroupListsEachBattalionUnderItOnceMembersFirst)
+{
+    CEnt* a = Member(ENT_BATTALION, 1.0f, 1.0f, 1.0f, 0);
+    CEnt* b = Member(ENT_BATTALION, 1.0f, 1.0f, 1.0f, 0);
+    CEnt* c = Member(ENT_BATTALION, 1.0f, 1.0f, 1.0f, 0);
+    CEnt* d = Member(ENT_BATTALION, 1.0f, 1.0f, 1.0f, 0);
+    CEnt* gone = Member(ENT_BATTALION, 1.0f, 1.0f, 1.0f, 0);
+    ASSERT_TRUE(a && b && c && d && gone);
+    gone->gameEntity->destroyed = 1;
+    CFakeGroupBrain regimentBrain;
+    regimentBrain.members = {c, nullptr, b};
+    CEnt* regiment = Group(ENT_REGIMENT, regimentBrain).owner;
+    CFakeGroupBrain divisionBrain;
+    divisionBrain.members = {a, regiment, b, gone};
+    CGE_Group& division = Group(ENT_DIVISION, divisionBrain);
+    division.owner->childIds = {d->Id(), a->Id(), gone->Id(), regiment->Id()};
+
+    EXPECT_EQ(division.Battalions(), (std::vector<const CEnt*>{a, c, b, d}));
+    EXPECT_EQ(division.Members(), (std::vector<CEnt*>{a, regiment, b, gone}));
+    EXPECT_EQ(Group(ENT_REGIMENT, regimentBrain).Battalions(), (std::vector<const CEnt*>{c, b}));
+}
+
 TEST_F(OtherEnts, WithoutABrainTheGroupsMembersAreItsLivingChildren)
 {
     CEnt* regiment = Unit("{ .UNIT \"K_REGIMENT\" .CHILDS ( { .UNIT \"K_BATTALION\" .POS ( 100.0 200.0 ) } "

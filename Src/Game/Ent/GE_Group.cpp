@@ -101,21 +101,39 @@ std::vector<CEnt*> CGE_Group::Members() const
     return members;
 }
 
+bool IGroupBrainLink::VisitMembers(TMemberVisit visit, void* context) const
+{
+    std::vector<CEnt*> members;
+    ListMembers(members);
+    for (CEnt* member : members)
+        if (member && visit(*member, context))
+            return true;
+    return false;
+}
+
 void CGE_Group::ListMembers(std::vector<CEnt*>& out) const
 {
     out.clear();
-    if (m_brain)
+    auto collect = [&out](CEnt& member)
     {
-        m_brain->ListMembers(out);
-        out.erase(std::remove(out.begin(), out.end(), nullptr), out.end());
-        return;
-    }
+        out.push_back(&member);
+        return false;
+    };
+    VisitMembers(collect);
+}
+
+template <typename TVisit> bool CGE_Group::VisitMembers(TVisit& visit) const
+{
+    if (m_brain)
+        return m_brain->VisitMembers(
+            [](CEnt& member, void* context) { return (*static_cast<TVisit*>(context))(member); }, &visit);
     if (!owner || !g_pNodeRegistry)
-        return;
+        return false;
     // Children that left the registry (deleted entities) are no members any more.
     for (int32_t id : owner->childIds)
-        if (CEnt* child = g_pNodeRegistry->GetEntity(id))
-            out.push_back(child);
+        if (CEnt* child = g_pNodeRegistry->GetEntity(id); child && visit(*child))
+            return true;
+    return false;
 }
 
 bool CGE_Group::MemberCounts(const CEnt& member)
@@ -131,16 +149,17 @@ bool CGE_Group::MemberCounts(const CEnt& member)
 
 float CGE_Group::GetSpeed() const
 {
-    // The kept list is walked, not copied: a member's own speed never asks this group, so
-    // nothing refills the list meanwhile.
-    ListMembers(m_speedMembers);
-    if (m_speedMembers.empty())
-        return 0.0f;
+    bool anyMember = false;
     float speed = kUnboundSpeed;
-    for (const CEnt* member : m_speedMembers)
-        if (member->gameEntity && MemberCounts(*member))
-            speed = std::min(speed, member->gameEntity->GetSpeed());
-    return speed;
+    auto slowest = [&anyMember, &speed](const CEnt& member)
+    {
+        anyMember = true;
+        if (member.gameEntity && MemberCounts(member))
+            speed = std::min(speed, member.gameEntity->GetSpeed());
+        return false;
+    };
+    VisitMembers(slowest);
+    return anyMember ? speed : 0.0f;
 }
 
 float CGE_Group::GetValueA() const
@@ -224,11 +243,13 @@ template <typename TVisit> bool CGE_Group::WalkBattalions(const CEnt& unit, int3
         return InPlay(unit) && visit(unit);
     if (depth >= kMaxTreeDepth || unit.kind < ENT_GROUP || unit.kind > ENT_REGIMENT)
         return false;
-    // Each depth walks its own kept list, so the deeper levels do not overwrite it.
-    std::vector<CEnt*>& units = m_walkUnder[static_cast<size_t>(depth)];
-    ListUnitsUnder(unit, units);
-    for (const CEnt* child : units)
-        if (WalkBattalions(*child, depth + 1, visit))
+    // The group's members first, then the units placed under it. A unit of both lists is walked
+    // once: its visit as a member marked it.
+    auto walk = [this, depth, &visit](const CEnt& child) { return WalkBattalions(child, depth + 1, visit); };
+    if (const auto* rules = unit.gameEntity ? unit.gameEntity->AsGroup() : nullptr; rules && rules->VisitMembers(walk))
+        return true;
+    for (int32_t id : unit.childIds)
+        if (const CEnt* child = LiveEntity(id); child && walk(*child))
             return true;
     return false;
 }
@@ -236,16 +257,6 @@ template <typename TVisit> bool CGE_Group::WalkBattalions(const CEnt& unit, int3
 void CGE_Group::StartWalk()
 {
     ++s_walkNumber;
-}
-
-void CGE_Group::ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units)
-{
-    units.clear();
-    if (const auto* rules = group.gameEntity ? group.gameEntity->AsGroup() : nullptr)
-        rules->ListMembers(units);
-    for (int32_t id : group.childIds)
-        if (CEnt* child = LiveEntity(id); child && std::find(units.begin(), units.end(), child) == units.end())
-            units.push_back(child);
 }
 
 bool CGE_Group::AnyBattalionOfType(std::initializer_list<int32_t> types) const

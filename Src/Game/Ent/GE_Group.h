@@ -11,7 +11,6 @@
 
 #include "Game/Ent/GameEntity.h"
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -43,9 +42,16 @@ enum EGroupInfo : int32_t
 class IGroupBrainLink
 {
 public:
+    // A visit of one member: true stops the visit.
+    using TMemberVisit = bool (*)(CEnt& member, void* context);
+
     virtual ~IGroupBrainLink() = default;
     // The group's members, in the brain's order.
     virtual void ListMembers(std::vector<CEnt*>& out) const = 0;
+    // Hands `visit` each of ListMembers' members in turn until it returns true; true when it did.
+    // A brain overrides it to walk its members without a list: the group's speed and sighting
+    // visit them at every tick. The visit may not change the membership.
+    virtual bool VisitMembers(TMemberVisit visit, void* context) const;
     // A regiment's formation index (0..6), or any other value when it has none.
     virtual int32_t FormationIndex() const = 0;
     // A regiment's distance between its deployed battalions.
@@ -108,12 +114,15 @@ private:
     int32_t AnswerTally(TInfoTextRequest& request) const;
     // Fills `out` (emptied first) with the live members, as Members() lists them.
     void ListMembers(std::vector<CEnt*>& out) const;
+    // Hands `visit` each of ListMembers' members in turn, without a list, until it returns
+    // true; true when it did.
+    template <typename TVisit> bool VisitMembers(TVisit& visit) const;
 
     // How deep the battalion walk goes below the group: division, regiment, battalion and one
     // more for a group placed under a unit.
     static constexpr int32_t kMaxTreeDepth = 4;
 
-    // Fills `out` (emptied first) with Battalions()' list, walking with the kept lists below.
+    // Fills `out` (emptied first) with Battalions()' list.
     void ListBattalions(std::vector<const CEnt*>& out) const;
     // Whether a battalion of Battalions()' list is seen by the enemy; the walk stops at the
     // first one.
@@ -123,17 +132,8 @@ private:
     template <typename TVisit> bool WalkBattalions(const CEnt& unit, int32_t depth, TVisit& visit) const;
     // Starts a battalion walk: no unit is marked as met by it yet.
     static void StartWalk();
-    // Fills `units` (emptied first) with a group entity's members and the units placed under
-    // it, each once, in that order.
-    static void ListUnitsUnder(const CEnt& group, std::vector<CEnt*>& units);
 
     const IGroupBrainLink* m_brain = nullptr;
-    // The speed lookup's member list, kept between calls: every marching member asks for the
-    // group's speed at every tick, and a list made afresh each time cost an allocation.
-    mutable std::vector<CEnt*> m_speedMembers;
-    // The battalion walk's lists, kept between calls for the same reason: the group's sighting
-    // walks its tree at every tick.
-    mutable std::array<std::vector<CEnt*>, kMaxTreeDepth> m_walkUnder;
     // The number of the running battalion walk: a unit whose mark holds it was met in this walk.
     // Walks never nest (a visit only reads), so one count serves every group; 64 bits never
     // come round to a mark left from an earlier walk.

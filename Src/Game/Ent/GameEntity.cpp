@@ -181,14 +181,15 @@ int32_t CGameEntity::AfterInit()
 void CGameEntity::Update()
 {
     const int32_t kind = owner ? owner->kind : ENT_UNKNOWN;
-    CReprCtr* looks = owner ? owner->reprCtr.get() : nullptr;
-    const bool foreign = IsForeign();
-    if (InStandby(owner) || (kind == ENT_EXPLORER && foreign))
+    if (InStandby(owner) || (kind == ENT_EXPLORER && IsForeign()))
         return;
     if (!SpottedOnlyWhileSeen(kind))
     {
         unspotted = 0;
-        if (foreign && looks)
+        // Most entities of a tick are places whose looks show nothing hidden: the side is asked
+        // only when there is something to clear.
+        CReprCtr* looks = owner ? owner->reprCtr.get() : nullptr;
+        if (looks && looks->shownHidden != 0 && IsForeign())
             looks->shownHidden = 0;
         return;
     }

@@ -67,13 +67,16 @@ template <typename TVisit> void ForEachSample(const TRoadEdge& edge, TVisit visi
 // The cell along one axis of a point `offset` units past the map's origin; false off the grid.
 bool AxisCell(float offset, int32_t count, int32_t& cell)
 {
-    const float index = std::floor(offset / CSupplyGrid::kCellSize);
-    if (!(index >= 0.0f) || index >= static_cast<float>(count))
+    // The floor of the quotient without a floor: a quotient and its floor stand on the same
+    // side of 0 and of the whole cell count, and truncation floors a quotient that is not
+    // negative.
+    const float quotient = offset / CSupplyGrid::kCellSize;
+    if (!(quotient >= 0.0f) || quotient >= static_cast<float>(count))
     {
-        cell = !(index >= 0.0f) ? 0 : count - 1;
+        cell = !(quotient >= 0.0f) ? 0 : count - 1;
         return false;
     }
-    cell = static_cast<int32_t>(index);
+    cell = static_cast<int32_t>(quotient);
     return true;
 }
 

@@ -196,6 +196,14 @@ void CBR_Group::ListMembers(std::vector<CEnt*>& out) const
             out.push_back(entity);
 }
 
+bool CBR_Group::VisitMembers(TMemberVisit visit, void* context) const
+{
+    for (int32_t id : m_members)
+        if (CEnt* entity = Live(id); entity && visit(*entity, context))
+            return true;
+    return false;
+}
+
 float CBR_Group::DeploymentDistance() const
 {
     return m_formation == FORMATION_CUSTOM ? m_customScale : FormationSpacing(m_formation);

@@ -82,6 +82,7 @@ public:
 
     // IGroupBrainLink.
     void ListMembers(std::vector<CEnt*>& out) const override;
+    bool VisitMembers(TMemberVisit visit, void* context) const override;
     int32_t FormationIndex() const override { return m_formation; }
     float DeploymentDistance() const override;
     // A regiment's formation record: each member's offset from the leader (forward, side), the
