@@ -191,8 +191,8 @@ TEST_F(ParticleMotionTest, RestingOnASlopeAlignsWithTheGround)
     const TParticle& particle = instance->sprites.At(index);
     EXPECT_FLOAT_EQ(particle.position.z, 3.0f);
     EXPECT_EQ(particle.orientation, PORIENT_POLYGON);
-    EXPECT_NEAR(particle.normal.x, -0.70710677f, 1e-5f);
-    EXPECT_NEAR(particle.normal.z, 0.70710677f, 1e-5f);
+    EXPECT_NEAR(instance->sprites.Cold(index).normal.x, -0.70710677f, 1e-5f);
+    EXPECT_NEAR(instance->sprites.Cold(index).normal.z, 0.70710677f, 1e-5f);
 }
 
 TEST_F(ParticleMotionTest, LivelyBounceMirrorsAboveTheFloor)
@@ -321,12 +321,13 @@ TEST_P(SpriteQuads, CornersFollowTheOrientation)
 {
     const TQuadCase& c = GetParam();
     std::unique_ptr<CParticleSysInst> instance = Instance();
-    TParticle& particle = instance->sprites.At(instance->AddParticle(0, {10.0f, 20.0f, 30.0f}, {}, {}));
+    const int32_t index = instance->AddParticle(0, {10.0f, 20.0f, 30.0f}, {}, {});
+    TParticle& particle = instance->sprites.At(index);
     particle.orientation = c.orientation;
-    particle.rotAngle = c.rotAngle;
+    instance->sprites.Cold(index).rotAngle = c.rotAngle;
     particle.alpha = 0.5f;
     TParticleSprite record;
-    ASSERT_TRUE(instance->looks[0]->BuildSprite(particle, record));
+    ASSERT_TRUE(instance->looks[0]->BuildSprite(particle, instance->sprites.Cold(index), record));
     TSpriteCorner out[4];
     ExpandSpriteRecord(record, TParticleAxes{}, out);
     for (int i = 0; i < 4; ++i)

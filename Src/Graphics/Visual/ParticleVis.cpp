@@ -18,7 +18,8 @@ void CParticleVis::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
     m_vis = &vis;
 }
 
-bool CParticleVis::BuildSprite(const TParticle& /*particle*/, TParticleSprite& /*out*/) const
+bool CParticleVis::BuildSprite(const TParticle& /*particle*/, const TParticleCold& /*cold*/,
+                               TParticleSprite& /*out*/) const
 {
     return false;
 }
@@ -36,7 +37,7 @@ bool CParticleVis::OnRest(TParticle& /*particle*/)
     return false;
 }
 
-void CParticleVis::Stick(TParticle& /*particle*/, const TVec3 /*corners*/[3])
+void CParticleVis::Stick(TParticle& /*particle*/, TParticleCold& /*cold*/, const TVec3 /*corners*/[3])
 {
 }
 
@@ -53,7 +54,7 @@ bool CPV_Sprite::UpdateFrame(TParticle& particle) const
     return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
 }
 
-bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) const
+bool CPV_Sprite::BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const
 {
     const TPSysFrame* shown = SpriteFrameOf(particle, *m_vis);
     if (!shown)
@@ -68,7 +69,7 @@ bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) co
     case PORIENT_ROTATING:
     {
         // The corners about the anchor, turned in the camera's plane.
-        const float angle = particle.rotSpeed * g_worldClock.gameSeconds + particle.rotAngle;
+        const float angle = cold.rotSpeed * g_worldClock.gameSeconds + cold.rotAngle;
         out.turn[0] = std::cos(angle);
         out.turn[1] = std::sin(angle);
         break;
@@ -93,7 +94,7 @@ bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) co
     {
         // Centred in the plane of the polygon it rests on.
         TVec3 u, v;
-        BuildPlaneBasis(particle.normal, u, v);
+        BuildPlaneBasis(cold.normal, u, v);
         const TVec3 du = Vec3Scale(u, w * 0.5f);
         const TVec3 dv = Vec3Scale(v, h * 0.5f);
         out.shape[0] = du.x;
@@ -143,10 +144,10 @@ bool CPV_Sprite::OnRest(TParticle& particle)
     return m_decals->AddDecal(m_vis->decalsLayer, m_vis->fadeOutMs / 1000, m_instance->system.texBlock, decal);
 }
 
-void CPV_Sprite::AlignToMesh(TParticle& particle, const TVec3 corners[3])
+void CPV_Sprite::AlignToMesh(TParticle& particle, TParticleCold& cold, const TVec3 corners[3])
 {
-    particle.normal = Vec3NormalizedOr(Vec3Cross(Vec3Sub(corners[1], corners[0]), Vec3Sub(corners[2], corners[0])),
-                                       TVec3{0.0f, 0.0f, 1.0f});
+    cold.normal = Vec3NormalizedOr(Vec3Cross(Vec3Sub(corners[1], corners[0]), Vec3Sub(corners[2], corners[0])),
+                                   TVec3{0.0f, 0.0f, 1.0f});
     particle.orientation = PORIENT_POLYGON;
 }
 

@@ -108,8 +108,9 @@ public:
     virtual void Init(CParticleSysInst& instance, const TPSysVisInfo& vis);
     // One frame of the particle's look; false when it is spent.
     virtual bool Update(TParticle& particle, int32_t index) = 0;
-    // Writes the particle's sprite record; false when it has nothing to show.
-    virtual bool BuildSprite(const TParticle& particle, TParticleSprite& out) const;
+    // Writes the particle's sprite record (the rest of its record gives its turn and slope);
+    // false when it has nothing to show.
+    virtual bool BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const;
     // The particle was just born.
     virtual void OnBirth(TParticle& particle, int32_t index);
     // The particle died: lets go of what it holds.
@@ -117,7 +118,7 @@ public:
     // The particle came to rest; true when it dies of it.
     virtual bool OnRest(TParticle& particle);
     // The particle stuck to a triangle (its corners now).
-    virtual void Stick(TParticle& particle, const TVec3 corners[3]);
+    virtual void Stick(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]);
 
     const TPSysVisInfo* Vis() const { return m_vis; }
 
@@ -132,14 +133,17 @@ public:
     // Also takes the world's decal store when the template has particles that come to rest.
     void Init(CParticleSysInst& instance, const TPSysVisInfo& vis) override;
     bool Update(TParticle& particle, int32_t /*index*/) override { return UpdateFrame(particle); }
-    bool BuildSprite(const TParticle& particle, TParticleSprite& out) const override;
+    bool BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const override;
     bool OnRest(TParticle& particle) override;
-    void Stick(TParticle& particle, const TVec3 corners[3]) override { AlignToMesh(particle, corners); }
+    void Stick(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]) override
+    {
+        AlignToMesh(particle, cold, corners);
+    }
 
     // Steps the frame and the fade-out; false once an end-with-animation sprite has played.
     bool UpdateFrame(TParticle& particle) const;
     // Lies the sprite in the plane of the triangle it sticks to.
-    static void AlignToMesh(TParticle& particle, const TVec3 corners[3]);
+    static void AlignToMesh(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]);
     // The flat quad a particle leaves on the ground (half its type's size each way).
     void FlatCorners(const TParticle& particle, TVec3 out[4]) const;
 
