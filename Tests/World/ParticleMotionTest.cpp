@@ -76,6 +76,36 @@ TEST(ParticlePool, GrowthKeepsLiveRecordsAndHandles)
     EXPECT_EQ(pool.Handle(first)->Get(), &target);
 }
 
+// The rest of a record (sticking, turn, slope) stays with it: a freed record taken again starts
+// unstuck, unturned and level, and a live one keeps its rest when the pool grows.
+TEST(ParticlePool, TheRestOfARecordFollowsItThroughReuseAndGrowth)
+{
+    CParticlePool pool(2, 100, false);
+    const int32_t kept = pool.Take();
+    const int32_t dying = pool.Take();
+    for (const int32_t index : {kept, dying})
+    {
+        TParticleCold& cold = pool.Cold(index);
+        cold.mesh = 3;
+        cold.triangle = 7;
+        cold.rotAngle = 1.5f;
+        cold.normal = {0.0f, 1.0f, 0.0f};
+    }
+    pool.Update([&](TParticle&, int32_t index) { return index != dying; });
+    const int32_t reused = pool.Take();
+    ASSERT_EQ(reused, dying);
+    const TParticleCold& fresh = pool.Cold(reused);
+    EXPECT_EQ(fresh.mesh, -1);
+    EXPECT_EQ(fresh.triangle, -1);
+    EXPECT_EQ(fresh.rotAngle, 0.0f);
+    EXPECT_EQ(fresh.normal.z, 1.0f);
+    pool.Take();
+    ASSERT_EQ(pool.Capacity(), 3);
+    EXPECT_EQ(pool.Cold(kept).mesh, 3);
+    EXPECT_EQ(pool.Cold(kept).triangle, 7);
+    EXPECT_EQ(pool.Cold(kept).normal.y, 1.0f);
+}
+
 // ---------------------------------------------------------------- motion
 
 class ParticleMotionTest : public CParticleWorldTest
