@@ -290,11 +290,12 @@ TEST_P(SpriteFrames, IndexFadeAndEnd)
     vis.fadeOutMs = c.fadeOutMs;
     vis.animTime = c.animTime;
     std::unique_ptr<CParticleSysInst> instance = Instance();
-    TParticle& particle = instance->sprites.At(instance->AddParticle(0, {}, {}, {}));
+    const int32_t index = instance->AddParticle(0, {}, {}, {});
+    TParticle& particle = instance->sprites.At(index);
     g_worldClock.frameMs = 50;
     g_worldClock.gameMs = c.elapsedMs;
     const auto& look = static_cast<const CPV_Sprite&>(*instance->looks[0]);
-    EXPECT_EQ(look.UpdateFrame(particle), c.alive);
+    EXPECT_EQ(look.UpdateFrame(particle, instance->sprites.Cold(index)), c.alive);
     EXPECT_EQ(particle.frame, c.index);
     EXPECT_FLOAT_EQ(particle.alpha, c.alpha);
 }

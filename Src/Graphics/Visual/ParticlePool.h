@@ -30,8 +30,8 @@ struct alignas(64) TParticle
     TVec3 position;
     TVec3 velocity;
     uint32_t birthMs = 0;
-    int32_t lifetimeMs = -1; // -1 never dies of age
-    float animTime = 0.0f;   // seconds to play the frames once
+    int32_t lifetimeMs = -1;  // -1 never dies of age
+    uint32_t heldUntilMs = 0; // the age (since birth) before which its frame and fade stay as they are
     int32_t fadeLeftMs = 0;
     float alpha = 1.0f;
     float size[2] = {0.0f, 0.0f};
@@ -39,9 +39,11 @@ struct alignas(64) TParticle
 static_assert(sizeof(TParticle) == 64, "a particle's per-frame fields fill one line");
 
 // The rest of a particle, kept beside it in a second array: what only sticking, turning, resting
-// on a slope and the free list read, so that the frame's walk never loads it for free particles.
+// on a slope, the free list and a change of frame read, so that the frame's walk loads it only
+// for particles that stick or bounce and for sprites whose frame changes.
 struct TParticleCold
 {
+    float animTime = 0.0f; // seconds to play the frames once
     int32_t mesh = -1;     // the reference mesh it sticks to (-1 none)
     int32_t triangle = -1; // the triangle of the mesh it sticks to
     int32_t next = -1;     // the next free record (-1 none)

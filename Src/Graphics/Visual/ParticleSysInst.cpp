@@ -326,7 +326,7 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
                 alive = MoveParticle(particle, cold, step.type->run, step.type->vis, *step.look, motion);
             }
             if (alive)
-                alive = step.sprite ? StepSpriteFrame(particle, step.type->vis, motion.nowMs, frameMs)
+                alive = step.sprite ? StepSpriteFrame(particle, pool.Cold(index), step.type->vis, motion.nowMs, frameMs)
                                     : step.look->Update(particle, index);
             if (!alive)
             {
@@ -398,7 +398,8 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
     particle.firstFrame = static_cast<int16_t>(std::clamp(first, 0, last));
     particle.frameCount = static_cast<int16_t>(last - particle.firstFrame + 1);
     particle.frame = particle.firstFrame;
-    particle.animTime = Spread(vis.animTime, vis.varAnimTime);
+    cold.animTime = Spread(vis.animTime, vis.varAnimTime);
+    particle.heldUntilMs = 0;
     particle.fadeLeftMs = vis.fadeOutMs;
     particle.orientation = vis.orientation;
     particle.lifetimeMs =

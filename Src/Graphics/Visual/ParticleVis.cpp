@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void CParticleVis::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
 {
@@ -49,9 +50,52 @@ void CPV_Sprite::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
                    : nullptr;
 }
 
-bool CPV_Sprite::UpdateFrame(TParticle& particle) const
+uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, float animMs)
 {
-    return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
+    constexpr uint32_t kLast = std::numeric_limits<uint32_t>::max();
+    if (!(animMs > 0.0f) || elapsedMs == kLast)
+        return kLast;
+    const auto stepAt = [&](uint32_t age) { return SpriteStepAt(age, sequence, animMs); };
+    // The steps never go down with age: the answer lies in (lo, hi] once the step at hi is past
+    // `step`. The exact quotient guesses it; the rounding of the floats leaves it a little off.
+    uint32_t lo = elapsedMs;
+    const double guess =
+        std::ceil((static_cast<double>(step) + 1.0) * static_cast<double>(animMs) / static_cast<double>(sequence));
+    uint32_t hi = guess >= static_cast<double>(kLast) ? kLast : std::max(static_cast<uint32_t>(guess), lo + 1);
+    if (stepAt(hi) > step)
+    {
+        if (hi - 1 == lo || stepAt(hi - 1) <= step)
+            return hi;
+    }
+    else
+    {
+        // The guess fell short: further by doubling strides.
+        uint64_t stride = 1;
+        while (stepAt(hi) <= step)
+        {
+            if (hi == kLast)
+                return kLast;
+            lo = hi;
+            hi = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{hi} + stride, kLast));
+            stride *= 2;
+        }
+    }
+    while (hi - lo > 1)
+    {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        (stepAt(mid) > step ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+bool CPV_Sprite::Update(TParticle& particle, int32_t index)
+{
+    return UpdateFrame(particle, m_instance->sprites.Cold(index));
+}
+
+bool CPV_Sprite::UpdateFrame(TParticle& particle, const TParticleCold& cold) const
+{
+    return StepSpriteFrame(particle, cold, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
 }
 
 bool CPV_Sprite::BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const
