@@ -90,11 +90,12 @@ TEST_F(ParticleAttachmentTest, StuckParticlesRideTheirMeshAndLieInItsPlane)
         EXPECT_NEAR(after[i].y - before[i].y, 20.0f, 1e-3f) << i;
         EXPECT_NEAR(after[i].z, kRefMeshLift, 1e-4f) << "no fall while stuck";
     }
-    visual->Instance()->sprites.ForEach(
-        [](const TParticle& particle, int32_t)
+    const CParticlePool& pool = visual->Instance()->sprites;
+    pool.ForEach(
+        [&](const TParticle& particle, int32_t index)
         {
             EXPECT_EQ(particle.orientation, PORIENT_POLYGON);
-            EXPECT_NEAR(particle.normal.z, 1.0f, 1e-5f);
+            EXPECT_NEAR(pool.Cold(index).normal.z, 1.0f, 1e-5f);
         });
 }
 

@@ -76,6 +76,36 @@ TEST(ParticlePool, GrowthKeepsLiveRecordsAndHandles)
     EXPECT_EQ(pool.Handle(first)->Get(), &target);
 }
 
+// The rest of a record (sticking, turn, slope) stays with it: a freed record taken again starts
+// unstuck, unturned and level, and a live one keeps its rest when the pool grows.
+TEST(ParticlePool, TheRestOfARecordFollowsItThroughReuseAndGrowth)
+{
+    CParticlePool pool(2, 100, false);
+    const int32_t kept = pool.Take();
+    const int32_t dying = pool.Take();
+    for (const int32_t index : {kept, dying})
+    {
+        TParticleCold& cold = pool.Cold(index);
+        cold.mesh = 3;
+        cold.triangle = 7;
+        cold.rotAngle = 1.5f;
+        cold.normal = {0.0f, 1.0f, 0.0f};
+    }
+    pool.Update([&](TParticle&, int32_t index) { return index != dying; });
+    const int32_t reused = pool.Take();
+    ASSERT_EQ(reused, dying);
+    const TParticleCold& fresh = pool.Cold(reused);
+    EXPECT_EQ(fresh.mesh, -1);
+    EXPECT_EQ(fresh.triangle, -1);
+    EXPECT_EQ(fresh.rotAngle, 0.0f);
+    EXPECT_EQ(fresh.normal.z, 1.0f);
+    pool.Take();
+    ASSERT_EQ(pool.Capacity(), 3);
+    EXPECT_EQ(pool.Cold(kept).mesh, 3);
+    EXPECT_EQ(pool.Cold(kept).triangle, 7);
+    EXPECT_EQ(pool.Cold(kept).normal.y, 1.0f);
+}
+
 // ---------------------------------------------------------------- motion
 
 class ParticleMotionTest : public CParticleWorldTest
@@ -191,8 +221,8 @@ TEST_F(ParticleMotionTest, RestingOnASlopeAlignsWithTheGround)
     const TParticle& particle = instance->sprites.At(index);
     EXPECT_FLOAT_EQ(particle.position.z, 3.0f);
     EXPECT_EQ(particle.orientation, PORIENT_POLYGON);
-    EXPECT_NEAR(particle.normal.x, -0.70710677f, 1e-5f);
-    EXPECT_NEAR(particle.normal.z, 0.70710677f, 1e-5f);
+    EXPECT_NEAR(instance->sprites.Cold(index).normal.x, -0.70710677f, 1e-5f);
+    EXPECT_NEAR(instance->sprites.Cold(index).normal.z, 0.70710677f, 1e-5f);
 }
 
 TEST_F(ParticleMotionTest, LivelyBounceMirrorsAboveTheFloor)
@@ -260,11 +290,12 @@ TEST_P(SpriteFrames, IndexFadeAndEnd)
     vis.fadeOutMs = c.fadeOutMs;
     vis.animTime = c.animTime;
     std::unique_ptr<CParticleSysInst> instance = Instance();
-    TParticle& particle = instance->sprites.At(instance->AddParticle(0, {}, {}, {}));
+    const int32_t index = instance->AddParticle(0, {}, {}, {});
+    TParticle& particle = instance->sprites.At(index);
     g_worldClock.frameMs = 50;
     g_worldClock.gameMs = c.elapsedMs;
     const auto& look = static_cast<const CPV_Sprite&>(*instance->looks[0]);
-    EXPECT_EQ(look.UpdateFrame(particle), c.alive);
+    EXPECT_EQ(look.UpdateFrame(particle, instance->sprites.Cold(index)), c.alive);
     EXPECT_EQ(particle.frame, c.index);
     EXPECT_FLOAT_EQ(particle.alpha, c.alpha);
 }
@@ -321,12 +352,13 @@ TEST_P(SpriteQuads, CornersFollowTheOrientation)
 {
     const TQuadCase& c = GetParam();
     std::unique_ptr<CParticleSysInst> instance = Instance();
-    TParticle& particle = instance->sprites.At(instance->AddParticle(0, {10.0f, 20.0f, 30.0f}, {}, {}));
+    const int32_t index = instance->AddParticle(0, {10.0f, 20.0f, 30.0f}, {}, {});
+    TParticle& particle = instance->sprites.At(index);
     particle.orientation = c.orientation;
-    particle.rotAngle = c.rotAngle;
+    instance->sprites.Cold(index).rotAngle = c.rotAngle;
     particle.alpha = 0.5f;
     TParticleSprite record;
-    ASSERT_TRUE(instance->looks[0]->BuildSprite(particle, record));
+    ASSERT_TRUE(instance->looks[0]->BuildSprite(particle, instance->sprites.Cold(index), record));
     TSpriteCorner out[4];
     ExpandSpriteRecord(record, TParticleAxes{}, out);
     for (int i = 0; i < 4; ++i)

@@ -106,6 +106,15 @@ protected:
         return records;
     }
 
+    // The rest of the live records, in the same order.
+    std::vector<TParticleCold> ColdRecords() const
+    {
+        std::vector<TParticleCold> records;
+        instance->sprites.ForEach([&](const TParticle&, int32_t index)
+                                  { records.push_back(instance->sprites.Cold(index)); });
+        return records;
+    }
+
     std::unique_ptr<CParticleSys> system;
     CVisual owner;
     std::unique_ptr<CParticleSysInst> instance;
@@ -133,6 +142,7 @@ TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
         g_worldClock.gameMs += 30;
         g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
         std::vector<std::pair<int32_t, TParticle>> expected = Records();
+        std::vector<TParticleCold> colds = ColdRecords();
         const uint32_t seed = DisplayRandom().State();
         instance->Update();
         const uint32_t after = DisplayRandom().State();
@@ -142,11 +152,12 @@ TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
         motion.dt = g_worldClock.frameSeconds;
         motion.nowMs = g_worldClock.gameMs;
         std::vector<std::pair<int32_t, TParticle>> survivors;
-        for (auto& [index, particle] : expected)
+        for (size_t k = 0; k < expected.size(); ++k)
         {
+            auto& [index, particle] = expected[k];
             const TPSysType& type = system->types[static_cast<size_t>(particle.type)];
             CParticleVis& look = *instance->looks[static_cast<size_t>(particle.type)];
-            if (MoveParticle(particle, type.run, type.vis, look, motion) && look.Update(particle, index))
+            if (MoveParticle(particle, colds[k], type.run, type.vis, look, motion) && look.Update(particle, index))
                 survivors.emplace_back(index, particle);
         }
         EXPECT_EQ(DisplayRandom().State(), after) << "frame " << frame;
@@ -170,7 +181,7 @@ TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
 TEST_F(ParticlePathsTest, FilledRecordsAreThoseTheLooksBuild)
 {
     instance->sprites.At(0).orientation = PORIENT_POLYGON;
-    instance->sprites.At(0).normal = {0.0f, 0.6f, 0.8f};
+    instance->sprites.Cold(0).normal = {0.0f, 0.6f, 0.8f};
     int32_t n = 0;
     instance->sprites.Update(
         [&](TParticle& particle, int32_t)
@@ -185,10 +196,11 @@ TEST_F(ParticlePathsTest, FilledRecordsAreThoseTheLooksBuild)
 
     std::vector<TParticleSprite> built;
     instance->sprites.ForEach(
-        [&](const TParticle& particle, int32_t)
+        [&](const TParticle& particle, int32_t index)
         {
             TParticleSprite record;
-            ASSERT_TRUE(instance->looks[static_cast<size_t>(particle.type)]->BuildSprite(particle, record));
+            ASSERT_TRUE(instance->looks[static_cast<size_t>(particle.type)]->BuildSprite(
+                particle, instance->sprites.Cold(index), record));
             built.push_back(record);
         });
     ASSERT_EQ(built.size(), filled.size());
@@ -200,8 +212,8 @@ TEST_F(ParticlePathsTest, FilledRecordsAreThoseTheLooksBuild)
 // The four corners a particle's quad had when the processor wrote them (camera-facing and
 // rotating about the frame's anchor in the camera's plane, flat on the ground, or in the plane
 // of the polygon it rests on), for comparison with what the drawing expands its record into.
-void PathsQuadCorners(const TParticle& particle, const TPSysVisInfo& vis, const TParticleAxes& axes, float brightness,
-                      float gameSeconds, TSpriteCorner out[4])
+void PathsQuadCorners(const TParticle& particle, const TParticleCold& cold, const TPSysVisInfo& vis,
+                      const TParticleAxes& axes, float brightness, float gameSeconds, TSpriteCorner out[4])
 {
     const TPSysFrame& frame =
         vis.frames[std::min(static_cast<size_t>(std::max<int32_t>(particle.frame, 0)), vis.frames.size() - 1)];
@@ -221,7 +233,7 @@ void PathsQuadCorners(const TParticle& particle, const TPSysVisInfo& vis, const 
     else if (particle.orientation == PORIENT_POLYGON)
     {
         TVec3 u, v;
-        BuildPlaneBasis(particle.normal, u, v);
+        BuildPlaneBasis(cold.normal, u, v);
         const TVec3 du = Vec3Scale(u, w * 0.5f);
         const TVec3 dv = Vec3Scale(v, h * 0.5f);
         corners[0] = Vec3Add(Vec3Sub(p, du), dv);
@@ -234,7 +246,7 @@ void PathsQuadCorners(const TParticle& particle, const TPSysVisInfo& vis, const 
         const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
         const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
         const float angle =
-            particle.orientation == PORIENT_ROTATING ? particle.rotSpeed * gameSeconds + particle.rotAngle : 0.0f;
+            particle.orientation == PORIENT_ROTATING ? cold.rotSpeed * gameSeconds + cold.rotAngle : 0.0f;
         const float c = std::cos(angle);
         const float s = std::sin(angle);
         const float xs[4] = {left, right, right, left};
@@ -265,7 +277,7 @@ TEST_F(ParticlePathsTest, RecordsExpandIntoTheQuadsTheParticlesHad)
 {
     // A free-falling particle, which nothing turns back, rests on a slope.
     instance->sprites.At(4).orientation = PORIENT_POLYGON;
-    instance->sprites.At(4).normal = {0.3f, -0.4f, 0.866f};
+    instance->sprites.Cold(4).normal = {0.3f, -0.4f, 0.866f};
     const TParticleAxes axes{{0.6f, 0.8f, 0.0f}, {-0.48f, 0.36f, 0.8f}};
     std::set<uint8_t> orientations;
     for (int frame = 0; frame < 24; ++frame)
@@ -283,8 +295,9 @@ TEST_F(ParticlePathsTest, RecordsExpandIntoTheQuadsTheParticlesHad)
             {
                 orientations.insert(particle.orientation);
                 TSpriteCorner expected[4], drawn[4];
-                PathsQuadCorners(particle, system->types[static_cast<size_t>(particle.type)].vis, axes,
-                                 instance->brightness, g_worldClock.gameSeconds, expected);
+                PathsQuadCorners(particle, instance->sprites.Cold(index),
+                                 system->types[static_cast<size_t>(particle.type)].vis, axes, instance->brightness,
+                                 g_worldClock.gameSeconds, expected);
                 ExpandSpriteRecord(records[k++], axes, drawn);
                 for (int i = 0; i < 4; ++i)
                 {

@@ -21,12 +21,13 @@ constexpr float kNormalStep = 1.0f;
 CParticlePool::CParticlePool(int32_t capacity, int32_t maximum, bool withHandles) : m_maximum(std::max(maximum, 0))
 {
     m_records.resize(static_cast<size_t>(std::max(capacity, 1)));
+    m_cold.resize(m_records.size());
     m_order.resize(m_records.size() * 2);
     if (withHandles)
         m_handles.resize(m_records.size());
     for (size_t i = 0; i < m_records.size(); ++i)
     {
-        m_records[i].next = i + 1 < m_records.size() ? static_cast<int32_t>(i + 1) : -1;
+        m_cold[i].next = i + 1 < m_records.size() ? static_cast<int32_t>(i + 1) : -1;
         if (withHandles)
             m_handles[i] = std::make_unique<CGPointer_Visual>();
     }
@@ -40,9 +41,9 @@ int32_t CParticlePool::Take()
     if (m_freeHead == -1)
         Grow();
     const int32_t index = m_freeHead;
-    TParticle& record = m_records[static_cast<size_t>(index)];
-    m_freeHead = record.next;
-    record = TParticle{};
+    m_freeHead = m_cold[static_cast<size_t>(index)].next;
+    m_records[static_cast<size_t>(index)] = TParticle{};
+    m_cold[static_cast<size_t>(index)] = TParticleCold{};
     if (m_liveEnd == m_order.size())
     {
         std::copy(m_order.begin() + static_cast<std::ptrdiff_t>(m_liveBegin), m_order.end(), m_order.begin());
@@ -65,6 +66,7 @@ void CParticlePool::Grow()
     const auto grown = static_cast<size_t>(static_cast<double>(old) * 1.5);
     const size_t size = std::max(old + 1, std::min(grown, static_cast<size_t>(m_maximum)));
     m_records.resize(size);
+    m_cold.resize(size);
     m_order.resize(size * 2);
     if (!m_handles.empty())
     {
@@ -73,13 +75,13 @@ void CParticlePool::Grow()
             m_handles[i] = std::make_unique<CGPointer_Visual>();
     }
     for (size_t i = old; i < size; ++i)
-        m_records[i].next = i + 1 < size ? static_cast<int32_t>(i + 1) : m_freeHead;
+        m_cold[i].next = i + 1 < size ? static_cast<int32_t>(i + 1) : m_freeHead;
     m_freeHead = static_cast<int32_t>(old);
 }
 
 void CParticlePool::Free(int32_t index)
 {
-    m_records[static_cast<size_t>(index)].next = m_freeHead;
+    m_cold[static_cast<size_t>(index)].next = m_freeHead;
     m_freeHead = index;
     --m_live;
     if (!m_handles.empty())
@@ -126,7 +128,7 @@ namespace
 {
 // The point of a stuck particle on its triangle as the mesh stands now; false when the mesh or
 // triangle is gone.
-bool StuckPoint(const TParticle& particle, const TParticleMotion& motion, TVec3& out)
+bool StuckPoint(const TParticleCold& particle, const TParticleMotion& motion, TVec3& out)
 {
     if (!motion.stuckMesh || !motion.stuckIndices || particle.triangle < 0)
         return false;
@@ -150,16 +152,16 @@ bool StuckPoint(const TParticle& particle, const TParticleMotion& motion, TVec3&
 }
 } // namespace
 
-bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisInfo& vis, CParticleVis& visual,
-                  const TParticleMotion& motion)
+bool MoveParticle(TParticle& particle, TParticleCold& cold, const TPSysRunInfo& run, const TPSysVisInfo& vis,
+                  CParticleVis& visual, const TParticleMotion& motion)
 {
     TVec3 stuckAt;
-    if (particle.mesh >= 0 && StuckPoint(particle, motion, stuckAt))
+    if (cold.mesh >= 0 && StuckPoint(cold, motion, stuckAt))
         particle.position = stuckAt;
     else
     {
         // A particle whose mesh went away falls free from where it stood.
-        particle.mesh = -1;
+        cold.mesh = -1;
         AccelerateAndMove(particle, Vec3Scale(run.acceleration, motion.dt), motion.dt);
         if (run.bounce && particle.velocity.z < 0.0f)
         {
@@ -185,7 +187,7 @@ bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisIn
                     if (vis.alignPolyWhenStop)
                     {
                         particle.orientation = PORIENT_POLYGON;
-                        particle.normal = GroundNormalAt(particle.position.x, particle.position.y);
+                        cold.normal = GroundNormalAt(particle.position.x, particle.position.y);
                     }
                     if (visual.OnRest(particle))
                         return false;

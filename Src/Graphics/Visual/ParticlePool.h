@@ -1,4 +1,5 @@
-// The particle records of one instance (`CParticlePool`): a preallocated array whose free
+// The particle records of one instance (`CParticlePool`): a preallocated array of the fields
+// every frame reads, beside one of the rest (sticking, turning, the free chain), whose free
 // records are chained by index, beside a dense list of the live records' indices in birth order,
 // so that birth and death allocate nothing and a frame's walk over the live records reads
 // independent records rather than chasing links. When the free list runs dry the array grows by
@@ -19,22 +20,30 @@ class CParticleVis;
 struct TPSysRunInfo;
 struct TPSysVisInfo;
 
-// One particle.
-struct TParticle
+// One particle: what a frame's motion, frame step and sprite record read or write, in one
+// 64-byte line.
+struct alignas(64) TParticle
 {
-    // What every frame's motion and quad read comes first, what sticking, rotating, resting and
-    // the free list read after.
     int32_t type = 0;
+    int16_t frame = 0, firstFrame = 0, frameCount = 1; // a type's frames are far fewer than 32768
+    uint8_t orientation = 0;
     TVec3 position;
     TVec3 velocity;
     uint32_t birthMs = 0;
-    int32_t lifetimeMs = -1;                           // -1 never dies of age
-    float animTime = 0.0f;                             // seconds to play the frames once
-    int16_t frame = 0, firstFrame = 0, frameCount = 1; // a type's frames are far fewer than 32768
-    uint8_t orientation = 0;
+    int32_t lifetimeMs = -1;  // -1 never dies of age
+    uint32_t heldUntilMs = 0; // the age (since birth) before which its frame and fade stay as they are
     int32_t fadeLeftMs = 0;
     float alpha = 1.0f;
     float size[2] = {0.0f, 0.0f};
+};
+static_assert(sizeof(TParticle) == 64, "a particle's per-frame fields fill one line");
+
+// The rest of a particle, kept beside it in a second array: what only sticking, turning, resting
+// on a slope, the free list and a change of frame read, so that the frame's walk loads it only
+// for particles that stick or bounce and for sprites whose frame changes.
+struct TParticleCold
+{
+    float animTime = 0.0f; // seconds to play the frames once
     int32_t mesh = -1;     // the reference mesh it sticks to (-1 none)
     int32_t triangle = -1; // the triangle of the mesh it sticks to
     int32_t next = -1;     // the next free record (-1 none)
@@ -80,6 +89,9 @@ public:
     }
 
     TParticle& At(int32_t index) { return m_records[static_cast<size_t>(index)]; }
+    // The rest of a record: its sticking, turning and slope.
+    TParticleCold& Cold(int32_t index) { return m_cold[static_cast<size_t>(index)]; }
+    const TParticleCold& Cold(int32_t index) const { return m_cold[static_cast<size_t>(index)]; }
     // The weak handle of a record (null in a pool without handles).
     CGPointer_Visual* Handle(int32_t index) const;
     int32_t LiveCount() const { return m_live; }
@@ -102,6 +114,7 @@ private:
     void Free(int32_t index);
 
     std::vector<TParticle> m_records;
+    std::vector<TParticleCold> m_cold; // beside m_records, index for index
     std::vector<std::unique_ptr<CGPointer_Visual>> m_handles;
     // The live records' indices, oldest first, in [m_liveBegin, m_liveEnd); twice the records'
     // room, so the list moves down only once in many births.
@@ -143,11 +156,10 @@ inline bool WithinLifetime(const TParticle& particle, uint32_t nowMs)
     return particle.lifetimeMs < 0 || nowMs - particle.birthMs <= static_cast<uint32_t>(particle.lifetimeMs);
 }
 
-// Moves a particle one frame: gravity, the bounce floor (a particle that comes to rest asks its
-// visual whether it dies of it), a stuck particle following its triangle, then its age. False
-// when it dies.
-bool MoveParticle(TParticle& particle, const TPSysRunInfo& run, const TPSysVisInfo& vis, CParticleVis& visual,
-                  const TParticleMotion& motion);
+// Moves a particle (and the rest of its record) one frame: gravity, the bounce floor (a particle that comes to rest
+// asks its visual whether it dies of it), a stuck particle following its triangle, then its age. False when it dies.
+bool MoveParticle(TParticle& particle, TParticleCold& cold, const TPSysRunInfo& run, const TPSysVisInfo& vis,
+                  CParticleVis& visual, const TParticleMotion& motion);
 // Turns a vector's horizontal part by an angle (radians).
 void RotateVec2(TVec3& v, float angle);
 // The ground's unit normal under a map point, from the heights about it.

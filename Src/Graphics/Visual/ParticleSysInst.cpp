@@ -304,27 +304,29 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
         {
             const TTypeStep& step = m_steps[static_cast<size_t>(particle.type)];
             bool alive;
-            if (step.freeFall && particle.mesh < 0)
+            // A type that neither bounces nor sticks never holds a mesh.
+            if (step.freeFall)
             {
                 AccelerateAndMove(particle, step.accelerationDt, motion.dt);
                 alive = WithinLifetime(particle, motion.nowMs);
             }
             else
             {
+                TParticleCold& cold = pool.Cold(index);
                 motion.stuckMesh = nullptr;
                 motion.stuckIndices = nullptr;
-                if (particle.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
-                    static_cast<size_t>(particle.mesh) < m_shapeContext.model->file.refMeshes.size())
+                if (cold.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
+                    static_cast<size_t>(cold.mesh) < m_shapeContext.model->file.refMeshes.size())
                 {
-                    const auto mesh = static_cast<size_t>(particle.mesh);
+                    const auto mesh = static_cast<size_t>(cold.mesh);
                     motion.stuckMesh =
                         &RefMeshWorldPositions(*m_shapeContext.state, m_shapeContext.scale, mesh, m_shapeContext.world);
                     motion.stuckIndices = &m_shapeContext.model->file.refMeshes[mesh].indices;
                 }
-                alive = MoveParticle(particle, step.type->run, step.type->vis, *step.look, motion);
+                alive = MoveParticle(particle, cold, step.type->run, step.type->vis, *step.look, motion);
             }
             if (alive)
-                alive = step.sprite ? StepSpriteFrame(particle, step.type->vis, motion.nowMs, frameMs)
+                alive = step.sprite ? StepSpriteFrame(particle, pool.Cold(index), step.type->vis, motion.nowMs, frameMs)
                                     : step.look->Update(particle, index);
             if (!alive)
             {
@@ -378,6 +380,7 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
         return -1;
     const TPSysVisInfo& vis = info.vis;
     TParticle& particle = sprites.At(index);
+    TParticleCold& cold = sprites.Cold(index);
     particle.type = type;
     particle.birthMs = g_worldClock.gameMs;
     particle.position = position;
@@ -395,15 +398,16 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
     particle.firstFrame = static_cast<int16_t>(std::clamp(first, 0, last));
     particle.frameCount = static_cast<int16_t>(last - particle.firstFrame + 1);
     particle.frame = particle.firstFrame;
-    particle.animTime = Spread(vis.animTime, vis.varAnimTime);
+    cold.animTime = Spread(vis.animTime, vis.varAnimTime);
+    particle.heldUntilMs = 0;
     particle.fadeLeftMs = vis.fadeOutMs;
     particle.orientation = vis.orientation;
     particle.lifetimeMs =
         info.run.lifetimeMs < 0 ? -1 : std::max(SpreadInt(info.run.lifetimeMs, info.run.varLifetimeMs), 0);
     if (particle.orientation == PORIENT_ROTATING)
     {
-        particle.rotAngle = Spread(vis.rotAngIni, vis.varRotAngIni);
-        particle.rotSpeed = Spread(vis.rotSpeed, vis.varRotSpeed);
+        cold.rotAngle = Spread(vis.rotAngIni, vis.varRotAngIni);
+        cold.rotSpeed = Spread(vis.rotSpeed, vis.varRotSpeed);
     }
     CParticleVis& look = *looks[static_cast<size_t>(type)];
     look.OnBirth(particle, index);
@@ -419,10 +423,10 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
         {
             const TVec3 corners[3] = {positions[indices[corner]], positions[indices[corner + 1]],
                                       positions[indices[corner + 2]]};
-            particle.mesh = place.mesh;
-            particle.triangle = place.triangle;
-            particle.stuck = BarycentricWeights(position, corners[0], corners[1], corners[2]);
-            look.Stick(particle, corners);
+            cold.mesh = place.mesh;
+            cold.triangle = place.triangle;
+            cold.stuck = BarycentricWeights(position, corners[0], corners[1], corners[2]);
+            look.Stick(particle, cold, corners);
         }
     }
     return index;
@@ -439,7 +443,7 @@ uint32_t CParticleSysInst::FillSprites(TParticleSprite* out) const
     float lastAlpha = 1.0f;
     uint32_t colour = SpriteColour(lastAlpha, brightness);
     sprites.ForEach(
-        [&](const TParticle& particle, int32_t)
+        [&](const TParticle& particle, int32_t index)
         {
             const auto type = static_cast<size_t>(particle.type);
             if (particle.type != lastType)
@@ -463,7 +467,7 @@ uint32_t CParticleSysInst::FillSprites(TParticleSprite* out) const
                     ++written;
                 }
             }
-            else if (looks[type]->BuildSprite(particle, record))
+            else if (looks[type]->BuildSprite(particle, sprites.Cold(index), record))
                 ++written;
         });
     return written;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void CParticleVis::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
 {
@@ -18,7 +19,8 @@ void CParticleVis::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
     m_vis = &vis;
 }
 
-bool CParticleVis::BuildSprite(const TParticle& /*particle*/, TParticleSprite& /*out*/) const
+bool CParticleVis::BuildSprite(const TParticle& /*particle*/, const TParticleCold& /*cold*/,
+                               TParticleSprite& /*out*/) const
 {
     return false;
 }
@@ -36,7 +38,7 @@ bool CParticleVis::OnRest(TParticle& /*particle*/)
     return false;
 }
 
-void CParticleVis::Stick(TParticle& /*particle*/, const TVec3 /*corners*/[3])
+void CParticleVis::Stick(TParticle& /*particle*/, TParticleCold& /*cold*/, const TVec3 /*corners*/[3])
 {
 }
 
@@ -48,12 +50,55 @@ void CPV_Sprite::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
                    : nullptr;
 }
 
-bool CPV_Sprite::UpdateFrame(TParticle& particle) const
+uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, float animMs)
 {
-    return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
+    constexpr uint32_t kLast = std::numeric_limits<uint32_t>::max();
+    if (!(animMs > 0.0f) || elapsedMs == kLast)
+        return kLast;
+    const auto stepAt = [&](uint32_t age) { return SpriteStepAt(age, sequence, animMs); };
+    // The steps never go down with age: the answer lies in (lo, hi] once the step at hi is past
+    // `step`. The exact quotient guesses it; the rounding of the floats leaves it a little off.
+    uint32_t lo = elapsedMs;
+    const double guess =
+        std::ceil((static_cast<double>(step) + 1.0) * static_cast<double>(animMs) / static_cast<double>(sequence));
+    uint32_t hi = guess >= static_cast<double>(kLast) ? kLast : std::max(static_cast<uint32_t>(guess), lo + 1);
+    if (stepAt(hi) > step)
+    {
+        if (hi - 1 == lo || stepAt(hi - 1) <= step)
+            return hi;
+    }
+    else
+    {
+        // The guess fell short: further by doubling strides.
+        uint64_t stride = 1;
+        while (stepAt(hi) <= step)
+        {
+            if (hi == kLast)
+                return kLast;
+            lo = hi;
+            hi = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{hi} + stride, kLast));
+            stride *= 2;
+        }
+    }
+    while (hi - lo > 1)
+    {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        (stepAt(mid) > step ? hi : lo) = mid;
+    }
+    return hi;
 }
 
-bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) const
+bool CPV_Sprite::Update(TParticle& particle, int32_t index)
+{
+    return UpdateFrame(particle, m_instance->sprites.Cold(index));
+}
+
+bool CPV_Sprite::UpdateFrame(TParticle& particle, const TParticleCold& cold) const
+{
+    return StepSpriteFrame(particle, cold, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
+}
+
+bool CPV_Sprite::BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const
 {
     const TPSysFrame* shown = SpriteFrameOf(particle, *m_vis);
     if (!shown)
@@ -68,7 +113,7 @@ bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) co
     case PORIENT_ROTATING:
     {
         // The corners about the anchor, turned in the camera's plane.
-        const float angle = particle.rotSpeed * g_worldClock.gameSeconds + particle.rotAngle;
+        const float angle = cold.rotSpeed * g_worldClock.gameSeconds + cold.rotAngle;
         out.turn[0] = std::cos(angle);
         out.turn[1] = std::sin(angle);
         break;
@@ -93,7 +138,7 @@ bool CPV_Sprite::BuildSprite(const TParticle& particle, TParticleSprite& out) co
     {
         // Centred in the plane of the polygon it rests on.
         TVec3 u, v;
-        BuildPlaneBasis(particle.normal, u, v);
+        BuildPlaneBasis(cold.normal, u, v);
         const TVec3 du = Vec3Scale(u, w * 0.5f);
         const TVec3 dv = Vec3Scale(v, h * 0.5f);
         out.shape[0] = du.x;
@@ -143,10 +188,10 @@ bool CPV_Sprite::OnRest(TParticle& particle)
     return m_decals->AddDecal(m_vis->decalsLayer, m_vis->fadeOutMs / 1000, m_instance->system.texBlock, decal);
 }
 
-void CPV_Sprite::AlignToMesh(TParticle& particle, const TVec3 corners[3])
+void CPV_Sprite::AlignToMesh(TParticle& particle, TParticleCold& cold, const TVec3 corners[3])
 {
-    particle.normal = Vec3NormalizedOr(Vec3Cross(Vec3Sub(corners[1], corners[0]), Vec3Sub(corners[2], corners[0])),
-                                       TVec3{0.0f, 0.0f, 1.0f});
+    cold.normal = Vec3NormalizedOr(Vec3Cross(Vec3Sub(corners[1], corners[0]), Vec3Sub(corners[2], corners[0])),
+                                   TVec3{0.0f, 0.0f, 1.0f});
     particle.orientation = PORIENT_POLYGON;
 }
 

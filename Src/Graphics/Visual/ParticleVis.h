@@ -20,18 +20,34 @@
 class CParticleRenderer;
 class CParticleSysInst;
 
-// Steps a sprite's frame and fade-out to the game's clock `nowMs` in a frame of `frameMs`; false
-// once an end-with-animation sprite has played.
-inline bool StepSpriteFrame(TParticle& particle, const TPSysVisInfo& vis, uint32_t nowMs, uint32_t frameMs)
+// The step of its frames (`sequence` steps, a ping-pong range counted both ways) a sprite has
+// reached `elapsedMs` after its birth when they play in `animMs`; 0 while the animation time is
+// 0 or less. Never smaller at a greater age.
+inline uint32_t SpriteStepAt(uint32_t elapsedMs, int32_t sequence, float animMs)
 {
+    const float step = animMs > 0.0f ? static_cast<float>(elapsedMs) * static_cast<float>(sequence) / animMs : 0.0f;
+    return static_cast<uint32_t>(std::min(step, 2.0e9f));
+}
+
+// The first age past `elapsedMs` whose step (SpriteStepAt) is past `step`, the step at
+// `elapsedMs`; the greatest age when none comes before it.
+uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, float animMs);
+
+// Steps a sprite's frame and fade-out to the game's clock `nowMs` in a frame of `frameMs`; false
+// once an end-with-animation sprite has played. The game's clock never runs back while a
+// particle lives, so a sprite whose frame can change only with its step and that is not fading
+// holds its frame until the age its step next changes at, without working the step out.
+inline bool StepSpriteFrame(TParticle& particle, const TParticleCold& cold, const TPSysVisInfo& vis, uint32_t nowMs,
+                            uint32_t frameMs)
+{
+    const uint32_t elapsed = nowMs - particle.birthMs;
+    if (elapsed < particle.heldUntilMs)
+        return true;
     const int32_t count = std::max<int32_t>(particle.frameCount, 1);
     // With ping-pong the range plays forwards, then backwards.
     const int32_t sequence = vis.pingPong ? 2 * count : count;
-    const uint32_t elapsed = nowMs - particle.birthMs;
-    const float animMs = particle.animTime * 1000.0f;
-    // An animation time of 0 or less holds the first frame.
-    const float step = animMs > 0.0f ? static_cast<float>(elapsed) * static_cast<float>(sequence) / animMs : 0.0f;
-    const auto whole = static_cast<uint32_t>(std::min(step, 2.0e9f));
+    const float animMs = cold.animTime * 1000.0f;
+    const uint32_t whole = SpriteStepAt(elapsed, sequence, animMs);
     bool alive = true;
     int32_t frame = 0;
     if (whole < static_cast<uint32_t>(sequence))
@@ -53,6 +69,10 @@ inline bool StepSpriteFrame(TParticle& particle, const TPSysVisInfo& vis, uint32
     if (frame >= count)
         frame = 2 * count - frame - 1;
     particle.frame = static_cast<int16_t>(particle.firstFrame + frame);
+    // Within the first play, or looping once the fade is over, the frame follows the step alone;
+    // an end-with-animation sprite past its play still has its death to take.
+    const bool followsStep = whole < static_cast<uint32_t>(sequence) || (particle.fadeLeftMs <= 0 && !vis.endWithAnim);
+    particle.heldUntilMs = alive && followsStep ? NextSpriteStepAge(elapsed, whole, sequence, animMs) : 0;
     return alive;
 }
 
@@ -108,8 +128,9 @@ public:
     virtual void Init(CParticleSysInst& instance, const TPSysVisInfo& vis);
     // One frame of the particle's look; false when it is spent.
     virtual bool Update(TParticle& particle, int32_t index) = 0;
-    // Writes the particle's sprite record; false when it has nothing to show.
-    virtual bool BuildSprite(const TParticle& particle, TParticleSprite& out) const;
+    // Writes the particle's sprite record (the rest of its record gives its turn and slope);
+    // false when it has nothing to show.
+    virtual bool BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const;
     // The particle was just born.
     virtual void OnBirth(TParticle& particle, int32_t index);
     // The particle died: lets go of what it holds.
@@ -117,7 +138,7 @@ public:
     // The particle came to rest; true when it dies of it.
     virtual bool OnRest(TParticle& particle);
     // The particle stuck to a triangle (its corners now).
-    virtual void Stick(TParticle& particle, const TVec3 corners[3]);
+    virtual void Stick(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]);
 
     const TPSysVisInfo* Vis() const { return m_vis; }
 
@@ -131,15 +152,18 @@ class CPV_Sprite final : public CParticleVis
 public:
     // Also takes the world's decal store when the template has particles that come to rest.
     void Init(CParticleSysInst& instance, const TPSysVisInfo& vis) override;
-    bool Update(TParticle& particle, int32_t /*index*/) override { return UpdateFrame(particle); }
-    bool BuildSprite(const TParticle& particle, TParticleSprite& out) const override;
+    bool Update(TParticle& particle, int32_t index) override;
+    bool BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const override;
     bool OnRest(TParticle& particle) override;
-    void Stick(TParticle& particle, const TVec3 corners[3]) override { AlignToMesh(particle, corners); }
+    void Stick(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]) override
+    {
+        AlignToMesh(particle, cold, corners);
+    }
 
     // Steps the frame and the fade-out; false once an end-with-animation sprite has played.
-    bool UpdateFrame(TParticle& particle) const;
+    bool UpdateFrame(TParticle& particle, const TParticleCold& cold) const;
     // Lies the sprite in the plane of the triangle it sticks to.
-    static void AlignToMesh(TParticle& particle, const TVec3 corners[3]);
+    static void AlignToMesh(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]);
     // The flat quad a particle leaves on the ground (half its type's size each way).
     void FlatCorners(const TParticle& particle, TVec3 out[4]) const;
 
