@@ -16,6 +16,7 @@
 class CGRWDrawBlock;
 class IRecordStream;
 class TAnimCtrl;
+class TVisGrid;
 
 // The visual kinds, by type code.
 enum EVisualType : int32_t
@@ -181,6 +182,10 @@ public:
     uint8_t timed = 0;
     uint8_t inTimedList = 0; // listed by the graphic world for its expiry checks
     float endTime = 0.0f;
+
+private:
+    // Files the visual in the grid by its grid mode, leaving the cells it no longer covers.
+    void RefileInGrid(TVisGrid& grid);
 };
 
 CVisual* CGPointer_Visual::Get() const
