@@ -361,6 +361,25 @@ void CVI_Obj3D::UpdateBounds()
         drawMatrix.m[i] *= scale;
     host.position = position;
     host.heading = angles.z;
+    boundsMade = 1;
+}
+
+void CVI_Obj3D::SetPosition(const TVec3& newPosition)
+{
+    if (!boundsMade)
+    {
+        CVisual::SetPosition(newPosition);
+        return;
+    }
+    position = newPosition;
+    for (int column = 0; column < 3; ++column)
+    {
+        const float at = column == 0 ? position.x : column == 1 ? position.y : position.z;
+        world.At(3, column) = at;
+        drawMatrix.At(3, column) = at;
+    }
+    UpdateGridCells();
+    host.position = position;
 }
 
 void CVI_Obj3D::Save(IRecordStream& stream)
