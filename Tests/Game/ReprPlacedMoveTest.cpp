@@ -34,18 +34,26 @@ bool SameBits(const TMatrix4& a, const TMatrix4& b)
     return std::memcmp(a.m, b.m, sizeof a.m) == 0;
 }
 
+// Whether a model visual's draw matrix is its world matrix with the axis rows scaled, and its
+// world's place row and its host stand at its position.
+bool DrawMatrixFollowsWorld(const CVI_Obj3D& visual)
+{
+    TMatrix4 draw = visual.world;
+    for (int i = 0; i < 12; ++i)
+        draw.m[i] *= visual.scale;
+    return SameBits(visual.drawMatrix, draw) && visual.world.At(3, 0) == visual.position.x &&
+           visual.world.At(3, 1) == visual.position.y && visual.world.At(3, 2) == visual.position.z &&
+           visual.host.position.x == visual.position.x && visual.host.position.y == visual.position.y &&
+           visual.host.position.z == visual.position.z;
+}
+
 // Whether a model visual stands as a fresh placement at its position and angles would put it:
 // its world matrix built from them and its draw matrix that world scaled.
 bool PlacedModelExact(const CVI_Obj3D& visual)
 {
     TMatrix4 world;
     BuildTransformFromAngles(visual.angles, visual.position, world);
-    TMatrix4 draw = world;
-    for (int i = 0; i < 12; ++i)
-        draw.m[i] *= visual.scale;
-    return SameBits(visual.world, world) && SameBits(visual.drawMatrix, draw) &&
-           visual.host.position.x == visual.position.x && visual.host.position.y == visual.position.y &&
-           visual.host.position.z == visual.position.z;
+    return SameBits(visual.world, world) && DrawMatrixFollowsWorld(visual);
 }
 
 class ReprPlacedMove : public ReprTest::ReprStage
@@ -228,38 +236,48 @@ TEST_F(ReprPlacedMove, AModelVisualsMoveKeepsTheDrawMatrixOfItsTurnAndScale)
     ASSERT_NE(soldier, nullptr);
     CVI_Obj3D* visual = graphics->CreateObj3DEx(*soldier, nullptr, nullptr, nullptr);
     ASSERT_NE(visual, nullptr);
+    // Made, the visual stands unturned (its world the identity); once turned, its world is built
+    // from its angles.
     struct TCase
     {
         const char* change;
         std::function<void()> make;
+        bool turned;
     } cases[] = {
         {"moved as made",
          [&] {
              visual->SetPosition({100.0f, 200.0f, 3.0f});
-         }},
+         },
+         false},
         {"turned and moved",
          [&] {
              visual->SetPosDir({150.0f, 250.0f, 4.0f}, {0.1f, 0.2f, 0.3f});
-         }},
+         },
+         true},
         {"moved after the turn",
          [&] {
              visual->SetPosition({300.0f, 20.0f, 1.0f});
-         }},
-        {"scaled", [&] { visual->SetScale(2.5f); }},
+         },
+         true},
+        {"scaled", [&] { visual->SetScale(2.5f); }, true},
         {"moved after the scale",
          [&] {
              visual->SetPosition({12500.0f, 12500.0f, 7.0f});
-         }},
+         },
+         true},
         {"moved to another grid cell",
          [&] {
              visual->SetPosition({40000.0f, 30000.0f, 7.0f});
-         }},
+         },
+         true},
     };
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.change);
         c.make();
-        EXPECT_TRUE(PlacedModelExact(*visual));
+        EXPECT_TRUE(DrawMatrixFollowsWorld(*visual));
+        if (c.turned)
+            EXPECT_TRUE(PlacedModelExact(*visual));
         const TVisGrid* grid = graphics->Grid();
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(visual->gridCell, grid->CellIndexAt(visual->position)) << "filed in the cell it stands in";
