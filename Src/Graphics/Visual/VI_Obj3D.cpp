@@ -372,12 +372,9 @@ void CVI_Obj3D::SetPosition(const TVec3& newPosition)
         return;
     }
     position = newPosition;
-    for (int column = 0; column < 3; ++column)
-    {
-        const float at = column == 0 ? position.x : column == 1 ? position.y : position.z;
-        world.At(3, column) = at;
-        drawMatrix.At(3, column) = at;
-    }
+    world.At(3, 0) = drawMatrix.At(3, 0) = position.x;
+    world.At(3, 1) = drawMatrix.At(3, 1) = position.y;
+    world.At(3, 2) = drawMatrix.At(3, 2) = position.z;
     UpdateGridCells();
     host.position = position;
 }
