@@ -361,6 +361,22 @@ void CVI_Obj3D::UpdateBounds()
         drawMatrix.m[i] *= scale;
     host.position = position;
     host.heading = angles.z;
+    boundsMade = 1;
+}
+
+void CVI_Obj3D::SetPosition(const TVec3& newPosition)
+{
+    if (!boundsMade)
+    {
+        CVisual::SetPosition(newPosition);
+        return;
+    }
+    position = newPosition;
+    world.At(3, 0) = drawMatrix.At(3, 0) = position.x;
+    world.At(3, 1) = drawMatrix.At(3, 1) = position.y;
+    world.At(3, 2) = drawMatrix.At(3, 2) = position.z;
+    UpdateGridCells();
+    host.position = position;
 }
 
 void CVI_Obj3D::Save(IRecordStream& stream)

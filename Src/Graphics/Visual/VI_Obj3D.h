@@ -74,6 +74,9 @@ public:
     CGRWDrawBlock* AttachDrawBlock() override;
     // Draw matrix = world matrix with its three axis rows times the scale.
     void UpdateBounds() override;
+    // A move: the draw matrix's place row and the host's place follow; its turned and scaled rows
+    // stand as the last UpdateBounds made them.
+    void SetPosition(const TVec3& position) override;
     // The record: marker, animation flag (name and time), visible, position, angles, scale, marker.
     void Save(IRecordStream& stream) override;
     // Reads the record; the animation part is read exactly when the record says it was written.
@@ -93,6 +96,8 @@ public:
     std::unique_ptr<TModelInstance> instance;
     TModelHost host;
     TMatrix4 drawMatrix = kIdentityMatrix;
+    // Whether UpdateBounds made the draw matrix (its axis rows follow every turn and scale).
+    uint8_t boundsMade = 0;
     uint8_t culled = 0;
     // The squared camera distance beyond which the low-detail model draws (a settlement's houses
     // set their own).

@@ -209,17 +209,29 @@ void CVisual::UpdateGridCells()
     TVisGrid* grid = WorldGrid();
     if (!grid)
         return;
+    // Most visuals file in one cell and stay in it as they move: that case asks one cell index.
+    if (gridMode == GRID_ONE_CELL && inGrid)
+    {
+        if (grid->CellIndexAt(position) != gridCell)
+            RefileInGrid(*grid);
+        return;
+    }
+    RefileInGrid(*grid);
+}
+
+void CVisual::RefileInGrid(TVisGrid& grid)
+{
     switch (gridMode)
     {
     case GRID_ONE_CELL:
     {
-        const int32_t cell = grid->CellIndexAt(position);
+        const int32_t cell = grid.CellIndexAt(position);
         if (cell != gridCell)
         {
             if (gridCell != -1)
-                grid->RemoveFromCell(gridCell, this);
+                grid.RemoveFromCell(gridCell, this);
             if (cell != -1)
-                grid->AddToCell(cell, this);
+                grid.AddToCell(cell, this);
             gridCell = cell;
         }
         break;
@@ -228,19 +240,19 @@ void CVisual::UpdateGridCells()
     {
         const TVec3 boxMin{position.x - radius, position.y - radius, position.z - radius};
         const TVec3 boxSize{2.0f * radius, 2.0f * radius, 2.0f * radius};
-        std::vector<uint32_t> cells = grid->CellsInBox(boxMin, boxSize);
+        std::vector<uint32_t> cells = grid.CellsInBox(boxMin, boxSize);
         if (cells == gridCells)
             break;
         for (uint32_t cell : gridCells)
-            grid->RemoveFromCell(static_cast<int32_t>(cell), this);
+            grid.RemoveFromCell(static_cast<int32_t>(cell), this);
         gridCells = std::move(cells);
         for (uint32_t cell : gridCells)
-            grid->AddToCell(static_cast<int32_t>(cell), this);
+            grid.AddToCell(static_cast<int32_t>(cell), this);
         break;
     }
     case GRID_OVERFLOW:
         if (!inGrid)
-            grid->AddToOverflow(this);
+            grid.AddToOverflow(this);
         break;
     default:
         break;

@@ -16,6 +16,7 @@
 class CGRWDrawBlock;
 class IRecordStream;
 class TAnimCtrl;
+class TVisGrid;
 
 // The visual kinds, by type code.
 enum EVisualType : int32_t
@@ -145,8 +146,12 @@ public:
     // The world matrix from the rotation angles and the position.
     void RebuildMatrix();
 
-    float pulseFactor = 1.0f;
+    // The grid filing lies beside the handle's table and the place, which every move reads too.
+    int32_t gridCell = -1;
+    uint32_t gridMode = GRID_ONE_CELL;
+    uint8_t inGrid = 0;
     uint8_t pulseOn = 0;
+    float pulseFactor = 1.0f;
     float pulsePeriod = 1.0f;
     float pulsePhase = 0.0f;
     int32_t typeCode = -1;
@@ -166,10 +171,7 @@ public:
     float opacity = 1.0f;
     float tint[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     uint8_t tintOn = 0;
-    int32_t gridCell = -1;
-    uint32_t gridMode = GRID_ONE_CELL;
     std::vector<uint32_t> gridCells;
-    uint8_t inGrid = 0;
     uint8_t visible = 1;
     uint8_t alphaBlended = 0;
     uint8_t flagB = 1;
@@ -181,6 +183,10 @@ public:
     uint8_t timed = 0;
     uint8_t inTimedList = 0; // listed by the graphic world for its expiry checks
     float endTime = 0.0f;
+
+private:
+    // Files the visual in the grid by its grid mode, leaving the cells it no longer covers.
+    void RefileInGrid(TVisGrid& grid);
 };
 
 CVisual* CGPointer_Visual::Get() const

@@ -76,20 +76,6 @@ int TVisGrid::Init(const TVec3& boxMin, const TVec3& boxSize, std::vector<CVisua
     return 0;
 }
 
-int32_t TVisGrid::CellIndexAt(const TVec3& point) const
-{
-    const float dx = point.x - m_originX;
-    const float dy = point.y - m_originY;
-    // Also false for not-a-number, which lies in no cell.
-    if (!(dx >= 0.0f && dy >= 0.0f) || m_cellCount == 0)
-        return -1;
-    const int32_t column = TruncToInt32(dx / m_cellSize);
-    const int32_t row = TruncToInt32(dy / m_cellSize);
-    if (column < m_columns && row < m_rows)
-        return row * m_columns + column;
-    return -1;
-}
-
 TCellRange TVisGrid::CellRangeOfBox(const TVec3& boxMin, const TVec3& boxSize) const
 {
     TCellRange range;

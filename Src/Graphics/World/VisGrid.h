@@ -42,8 +42,22 @@ public:
     // The grid of a box (minimum corner and size); `passLists` are the world's ten per-pass lists
     // the update fills. 0, or 1 for a size that is not positive (nothing is allocated then).
     int Init(const TVec3& boxMin, const TVec3& boxSize, std::vector<CVisual*>* passLists[10]);
-    // The cell holding a point, -1 outside the grid.
-    int32_t CellIndexAt(const TVec3& point) const;
+    // The cell holding a point, -1 outside the grid (every visual's move asks it).
+    int32_t CellIndexAt(const TVec3& point) const
+    {
+        const float dx = point.x - m_originX;
+        const float dy = point.y - m_originY;
+        // Also false for not-a-number, which lies in no cell.
+        if (!(dx >= 0.0f && dy >= 0.0f) || m_cellCount == 0)
+            return -1;
+        // Both shares are at least 0 here: one below the column or row count truncates to a cell,
+        // any other (infinity included) lies past the grid.
+        const float column = dx / m_cellSize;
+        const float row = dy / m_cellSize;
+        if (column < static_cast<float>(m_columns) && row < static_cast<float>(m_rows))
+            return static_cast<int32_t>(row) * m_columns + static_cast<int32_t>(column);
+        return -1;
+    }
     TCellRange CellRangeOfBox(const TVec3& boxMin, const TVec3& boxSize) const;
     // The cells a box covers (clamped to the grid, so at least one), row by row.
     std::vector<uint32_t> CellsInBox(const TVec3& boxMin, const TVec3& boxSize) const;

@@ -24,6 +24,7 @@
 #include "Graphics/World/VisualizationMgr.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
@@ -311,8 +312,17 @@ void CReprCtr::UpdateByKind(uint32_t viewStamp)
     const bool unchanged = m_lookApplied && inputs == m_appliedLook;
     if (unchanged && !m_lookSettling)
     {
-        for (CRepr* repr : m_unsteady)
-            repr->ApplyVisibility();
+        ApplyUnsteady();
+        return;
+    }
+    // A unit whose looks were laid where it stands, and whose other inputs stayed, shows what a
+    // pass would show: a move alone needs neither a pass nor a second one to settle.
+    const bool placedMove =
+        !unchanged && m_lookApplied && m_placed && PlacedAt(inputs.position) && inputs.SameButPlace(m_appliedLook);
+    if (placedMove && !m_lookSettling)
+    {
+        m_appliedLook.position = inputs.position;
+        ApplyUnsteady();
         return;
     }
     for (int32_t slot : m_used)
@@ -320,9 +330,17 @@ void CReprCtr::UpdateByKind(uint32_t viewStamp)
     ++lookPasses;
     // A change is applied a second time the next frame, as a bar lays itself against the arm
     // symbol applied after it; a fade under way keeps the looks applied until it ended.
-    m_lookSettling = !unchanged || AnyLookFading();
+    m_lookSettling = !(unchanged || placedMove) || AnyLookFading();
     m_appliedLook = inputs;
     m_lookApplied = true;
+    m_placedAt = inputs.position;
+    m_placed = true;
+}
+
+void CReprCtr::ApplyUnsteady() const
+{
+    for (CRepr* repr : m_unsteady)
+        repr->ApplyVisibility();
 }
 
 bool CReprCtr::TLookInputs::operator==(const TLookInputs& other) const
@@ -331,6 +349,20 @@ bool CReprCtr::TLookInputs::operator==(const TLookInputs& other) const
            position.y == other.position.y && position.z == other.position.z && heading == other.heading &&
            side == other.side && shownHidden == other.shownHidden && corpseHidden == other.corpseHidden &&
            dead == other.dead;
+}
+
+bool CReprCtr::TLookInputs::SameButPlace(const TLookInputs& other) const
+{
+    return view == other.view && changes == other.changes && heading == other.heading && side == other.side &&
+           shownHidden == other.shownHidden && corpseHidden == other.corpseHidden && dead == other.dead;
+}
+
+bool CReprCtr::PlacedAt(TVec3 position) const
+{
+    // Compared bit for bit: the looks were laid from these very numbers.
+    return std::bit_cast<uint32_t>(m_placedAt.x) == std::bit_cast<uint32_t>(position.x) &&
+           std::bit_cast<uint32_t>(m_placedAt.y) == std::bit_cast<uint32_t>(position.y) &&
+           std::bit_cast<uint32_t>(m_placedAt.z) == std::bit_cast<uint32_t>(position.z);
 }
 
 CReprCtr::TLookInputs CReprCtr::CurrentLookInputs(uint32_t viewStamp) const
@@ -410,6 +442,8 @@ void CReprCtr::PlaceAll()
     ++placements;
     for (int32_t slot : m_used)
         m_slots[slot]->Place();
+    m_placedAt = owner ? owner->position : TVec3{};
+    m_placed = true;
 }
 
 void CReprCtr::RefreshAll(CReprCtr& container)

@@ -186,8 +186,14 @@ private:
         uint8_t shownHidden = 0, corpseHidden = 0, dead = 0;
 
         bool operator==(const TLookInputs& other) const;
+        // Equal but for the position.
+        bool SameButPlace(const TLookInputs& other) const;
     };
     TLookInputs CurrentLookInputs(uint32_t viewStamp) const;
+    // Re-applies the representations whose look does not settle (every frame).
+    void ApplyUnsteady() const;
+    // Whether the looks were last laid for the owner standing at a position.
+    bool PlacedAt(TVec3 position) const;
     // Whether a representation's visual is in a fade (its shown byte changes when it ends).
     bool AnyLookFading() const;
     // Deletes every representation.
@@ -212,6 +218,10 @@ private:
     TLookInputs m_appliedLook;
     bool m_lookApplied = false;
     bool m_lookSettling = false;
+    // Where the owner stood when its looks were last laid (PlaceAll, or a pass): a move the
+    // looks were placed for needs no pass, as nothing a pass shows besides the place changed.
+    TVec3 m_placedAt;
+    bool m_placed = false;
     // The view stamp the view flags' switches were last made with (0 never).
     uint32_t m_switchedView = 0;
     // Whether the status icons' sprites show `statusIcons`: a pick like the last one then

@@ -7,6 +7,8 @@
 #include "Graphics/World/GRWorld.h"
 #include "Interface/ItfInputMgr.h"
 
+#include <cstring>
+
 namespace
 {
 // The aspect's controller code of the tank turret controller.
@@ -46,6 +48,23 @@ int CReprModel::Make(const TAspect& aspect, const char* modelName, const CEnt* o
     return result;
 }
 
+void CReprModel::PlaceAt(const TVec3& at, const TVec3& angles)
+{
+    CVI_Obj3D* visual = Visual();
+    if (!visual)
+        return;
+    // Compared bit for bit: a turn by -0 is built apart from one by +0.
+    if (m_turned && std::memcmp(&m_turnedBy, &angles, sizeof angles) == 0 &&
+        std::memcmp(&visual->angles, &angles, sizeof angles) == 0)
+    {
+        visual->SetPosition(at);
+        return;
+    }
+    visual->SetPosDir(at, angles);
+    m_turnedBy = angles;
+    m_turned = true;
+}
+
 void CReprModel::SetClickable(bool shown)
 {
     if (m_area)
@@ -59,6 +78,7 @@ void CReprModel::Retire()
     m_area = nullptr;
     KillVisual(m_visual.Get());
     m_visual.Set(nullptr);
+    m_turned = false;
     m_tank.reset();
 }
 

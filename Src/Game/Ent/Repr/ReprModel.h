@@ -8,6 +8,7 @@
 // Main thread only.
 #pragma once
 
+#include "Base/Maths.h"
 #include "Graphics/Model/SkeletonCtrl.h"
 #include "Graphics/Visual/Pointed.h"
 
@@ -33,6 +34,9 @@ public:
     int Make(const TAspect& aspect, const char* modelName, const CEnt* owner, bool shown, float baseScale);
     // Marks the visual dead (its pass dirty) and forgets it, its controller and its click area.
     void Retire();
+    // Puts the visual at a point turned by angles (nothing without one). While the angles stay
+    // those it was last turned by here, only its place changes: the turn is not built again.
+    void PlaceAt(const TVec3& at, const TVec3& angles);
     // The click area follows the model's showing: enabled while shown (nothing without one).
     void SetClickable(bool shown);
     // The click area, null when the aspect asks for none or no input manager exists.
@@ -46,4 +50,7 @@ private:
     CGPointer_Visual m_visual;
     std::unique_ptr<CSKC_Tank> m_tank;
     CClickArea* m_area = nullptr;
+    // The angles the visual was last turned by through PlaceAt, while `m_turned`.
+    TVec3 m_turnedBy;
+    bool m_turned = false;
 };

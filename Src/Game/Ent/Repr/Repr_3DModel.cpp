@@ -56,7 +56,7 @@ void CRepr_3DModel::Place()
         return;
     const TVec3 at{owner->position.x + posRel.x, owner->position.y + posRel.y, owner->position.z + posRel.z};
     const TVec3 angles{angRel.x, angRel.y, angRel.z + (orientable ? owner->heading : 0.0f)};
-    visual->SetPosDir(at, angles);
+    model.PlaceAt(at, angles);
 }
 
 void CRepr_3DModel::ApplyVisibility()

@@ -145,7 +145,7 @@ void CRepr_3DStatusModel::Place()
         return;
     const TVec3 at{owner->position.x + posRel.x, owner->position.y + posRel.y, owner->position.z + posRel.z};
     const TVec3 angles{angRel.x, angRel.y, angRel.z + (orientable ? owner->heading : 0.0f)};
-    visual->SetPosDir(at, angles);
+    m_model.PlaceAt(at, angles);
 }
 
 void CRepr_3DStatusModel::ApplyVisibility()

@@ -62,6 +62,14 @@ bool ReadLife(const CEnt& owner, float& value, float& maximum)
     return true;
 }
 
+// Puts the bar at a point unless it stands there already, filed in the grid: the frame lays
+// every shown bar and the owner's move places it too, mostly at the same point.
+void MoveBar(CVI_Bar2D& visual, const TVec3& at)
+{
+    if (!visual.inGrid || std::memcmp(&visual.position, &at, sizeof at) != 0)
+        visual.SetPosition(at);
+}
+
 } // namespace
 
 int32_t BarTypeFromName(const char* name)
@@ -287,8 +295,11 @@ void CRepr_Bar::UpdateFrame()
 
 void CRepr_Bar::Place()
 {
+    // A hidden bar is laid where it belongs when it shows again (ApplyVisibility).
+    if (!visible)
+        return;
     if (CVI_Bar2D* visual = Visual())
-        visual->SetPosition(GetWorldPos());
+        MoveBar(*visual, GetWorldPos());
 }
 
 CVisual* CRepr_Bar::ShownAnchor() const
@@ -314,7 +325,7 @@ void CRepr_Bar::ApplyVisibility()
         if (visual->anchor.Get() != anchor)
             visual->anchor.Set(anchor);
         if (visible)
-            visual->SetPosition(GetWorldPos());
+            MoveBar(*visual, GetWorldPos());
     }
     if (m_area)
         m_area->SetEnabled(visible != 0);

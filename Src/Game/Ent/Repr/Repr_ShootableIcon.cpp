@@ -189,6 +189,9 @@ void CRepr_ShootableIcon::UpdateFrame()
         {
             icon.shown = 0;
             icon.gun = -1;
+            // An icon never made (most rows, most frames) has nothing to hide.
+            if (!icon.sprite.Visual() && !icon.sprite.ClickArea() && !icon.bar.Get())
+                continue;
             SwitchVisual(icon.sprite.Visual(), false, 0.0f);
             SwitchVisual(icon.Bar(), false, 0.0f);
             icon.sprite.SetClickable(false);
