@@ -12,6 +12,7 @@
 #include "Base/FrameClock.h"
 #include "EntFixture.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Repr/ReprEnv.h"
 #include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/Ent/Repr/Repr_3DModel.h"
 #include "Game/Ent/Repr/Repr_3DStatusModel.h"
@@ -28,6 +29,7 @@
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "IdleLink.h"
+#include "Interface/ItfInputMgr.h"
 #include "MapCamera.h"
 #include "OffscreenDevice.h"
 #include "Platform/RenderWindow.h"
@@ -184,6 +186,28 @@ inline constexpr TStagePicture kPlatePictures[] = {
     {"SUPPLIES_BG_CITY", 70, 7}, {"SUPPLIES_BG_TOWN", 35, 7}, {"SUPPLIES_BG_VILLAGE", 21, 7},
     {"SUPPLIES_TICK", 7, 7},     {"COUNTRY_USA", 18, 12},     {"COUNTRY_GB", 18, 12},
     {"COUNTRY_GER", 18, 12},
+};
+
+// The stage with the interface's input manager in place, whose frames of a unit's looks run as
+// the game's frame runs them for every entity.
+class ReprLookStage : public ReprStage
+{
+protected:
+    void SetUp() override
+    {
+        ReprStage::SetUp();
+        g_pItfInputMgr = &input;
+    }
+    void TearDown() override
+    {
+        ReprStage::TearDown();
+        g_pItfInputMgr = nullptr;
+    }
+
+    // One frame of a unit's looks.
+    static void LookFrame(CEnt& unit) { unit.reprCtr->UpdateByKind(RefreshReprViewStamp()); }
+
+    CItfInputMgr input;
 };
 
 class ReprScreenStage : public ReprStage

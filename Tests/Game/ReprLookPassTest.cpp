@@ -33,25 +33,14 @@ const char* const kLookPassBlock = ".ICON { .ASPECT \"LOOKPASS_ICON\" .TEXBLOCK 
                                    ".MARKER { .ASPECT \"MARKER_ALLIED\" } "
                                    ".STATUS_MODEL { .HOLD { .ASPECT \"FOXHOLES\" } }";
 
-class ReprLookPass : public ReprTest::ReprStage
+class ReprLookPass : public ReprTest::ReprLookStage
 {
 protected:
     void SetUp() override
     {
-        ReprStage::SetUp();
+        ReprLookStage::SetUp();
         RestartWithAspects("ASP_Generic.dtb", kLookPassAspects);
-        g_pItfInputMgr = &input;
     }
-    void TearDown() override
-    {
-        ReprStage::TearDown();
-        g_pItfInputMgr = nullptr;
-    }
-
-    // One frame of a unit's looks, as the game's frame runs them for every entity.
-    static void LookFrame(CEnt& unit) { unit.reprCtr->UpdateByKind(RefreshReprViewStamp()); }
-
-    CItfInputMgr input;
 };
 
 TEST_F(ReprLookPass, AnUnchangedUnitIsLeftAloneAndEachChangeShowsInTheNextFrame)

@@ -56,23 +56,8 @@ bool PlacedModelExact(const CVI_Obj3D& visual)
     return SameBits(visual.world, world) && DrawMatrixFollowsWorld(visual);
 }
 
-class ReprPlacedMove : public ReprTest::ReprStage
+class ReprPlacedMove : public ReprTest::ReprLookStage
 {
-protected:
-    void SetUp() override
-    {
-        ReprStage::SetUp();
-        g_pItfInputMgr = &input;
-    }
-    void TearDown() override
-    {
-        ReprStage::TearDown();
-        g_pItfInputMgr = nullptr;
-    }
-
-    static void LookFrame(CEnt& unit) { unit.reprCtr->UpdateByKind(RefreshReprViewStamp()); }
-
-    CItfInputMgr input;
 };
 
 TEST_F(ReprPlacedMove, APlacedMoveNeedsNoPassAndEveryOtherChangeStillShows)
