@@ -1,6 +1,6 @@
 // Speed of the particle runtime: one system of 50,000 live sprite particles moved a frame under
 // gravity (motion, age, frame step) and written as the sprite records the drawing expands into
-// quads (one 64-byte record a sprite, 3.2 MB a frame), beside a plain loop that moves 50,000
+// quads (one 32-byte record a sprite, 1.6 MB a frame), beside a plain loop that moves 50,000
 // points under the same gravity, and one that moves them and writes their quads as four 24-byte
 // corners each (4.8 MB a frame, what the processor used to write), in the same run. The run
 // closes with the runtime's update and fill over the bare motion (the goal's reference), over

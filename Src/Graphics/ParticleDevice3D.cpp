@@ -80,6 +80,7 @@ void CParticleDevice3D::DrawBatch(TTexBlock* block, uint32_t first, uint32_t spr
     g_shaderGlobals.spriteRight[0] = axes.right.x;
     g_shaderGlobals.spriteRight[1] = axes.right.y;
     g_shaderGlobals.spriteRight[2] = axes.right.z;
+    g_shaderGlobals.spriteRight[3] = axes.brightness;
     g_shaderGlobals.spriteUp[0] = axes.up.x;
     g_shaderGlobals.spriteUp[1] = axes.up.y;
     g_shaderGlobals.spriteUp[2] = axes.up.z;

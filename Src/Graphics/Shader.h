@@ -103,7 +103,8 @@ struct TShaderGlobals
     float uvShift2[2] = {};
     float uvShiftAlpha[2] = {};
     float highlightColour[4] = {};
-    // The camera axes particle sprites are expanded along (right, up; the fourth values unused).
+    // The camera axes particle sprites are expanded along (right, up), and in the right axis's
+    // fourth value the brightness of their red, green and blue (the up axis's is unused).
     float spriteRight[4] = {};
     float spriteUp[4] = {};
     const TShaderInstance* instances = nullptr;

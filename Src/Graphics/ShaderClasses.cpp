@@ -407,15 +407,14 @@ TVertexElement InstanceElement(uint16_t offset, EDeclType type, EDeclUsage usage
     return {offset, type, usage, usageIndex, 1};
 }
 
-// The particle sprite record (TParticleSprite), one per instance: place, colour, frame
-// rectangle and two vectors of shape.
+// The particle sprite record (TParticleSprite), one per instance: place, frame rectangle, shape,
+// and the turn, alpha and plane as four bytes.
 const TShaderClassInfo kSpritesInfo = {{"g_VPMatrix", "g_SpriteRight", "g_SpriteUp"},
                                        {{TECH_DEFAULT, kDefault}, {TECH_INSTANCING, "Particles"}},
                                        {InstanceElement(0, EDeclType::Float3, EDeclUsage::Position, 0),
-                                        InstanceElement(12, EDeclType::Color, EDeclUsage::Color, 0),
-                                        InstanceElement(16, EDeclType::Float4, EDeclUsage::TexCoord, 0),
-                                        InstanceElement(32, EDeclType::Float4, EDeclUsage::TexCoord, 1),
-                                        InstanceElement(48, EDeclType::Float4, EDeclUsage::TexCoord, 2)}};
+                                        InstanceElement(12, EDeclType::UShort4N, EDeclUsage::TexCoord, 0),
+                                        InstanceElement(20, EDeclType::Half4, EDeclUsage::TexCoord, 1),
+                                        InstanceElement(28, EDeclType::UByte4, EDeclUsage::TexCoord, 2)}};
 } // namespace
 
 CSH_Sprites::CSH_Sprites(TShaderTable& table) : CShader(table, kSpritesInfo)

@@ -1398,6 +1398,12 @@ ERenderResult CRenderDevice::PrepareDraw(uint32_t firstVertexByte)
             case EDeclType::Short2:
                 attribute(slot, 2, GL_SHORT, GL_FALSE, e.offset, e.perInstance);
                 break;
+            case EDeclType::UShort4N:
+                attribute(slot, 4, GL_UNSIGNED_SHORT, GL_TRUE, e.offset, e.perInstance);
+                break;
+            case EDeclType::Half4:
+                attribute(slot, 4, GL_HALF_FLOAT, GL_FALSE, e.offset, e.perInstance);
+                break;
             }
             key.hasNormal |= slot == 1;
             key.hasDiffuse |= slot == 2;

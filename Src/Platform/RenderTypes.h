@@ -256,6 +256,8 @@ enum class EDeclType : uint8_t
     UByte4, // 4 bytes read as 0..255
     UByte4N,
     Short2,
+    UShort4N, // 4 unsigned 16-bit words read as 0..1
+    Half4,    // 4 half-precision floats
 };
 
 enum class EDeclUsage : uint8_t

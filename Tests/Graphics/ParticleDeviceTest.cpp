@@ -1,8 +1,9 @@
 // The program's particle device on a started graphics manager: the manager's buffer is made at
 // start, a device reset releases it and the next frame makes it again, and a batch drawn from
 // the middle of the buffer shows exactly its own sprites, each record's corners expanded where
-// its shape puts them (facing, turned, in a plane of the world), with the block's picture, the
-// device's states put back afterwards. The manager follows the player's particles option.
+// its shape puts them (facing, turned, in a plane of the world), with the block's picture at the
+// batch's brightness, the device's states put back afterwards. The manager follows the player's
+// particles option.
 #include "Base/Setup.h"
 #include "Graphics/Particles/ParticleMgr.h"
 #include "GraphicsFixture.h"
@@ -17,10 +18,24 @@ class ParticleDevice : public GraphicsTest::CGraphicsMgrTest
 {
 };
 
-// A record on one texel of the picture, white, in the camera's plane and unturned unless changed.
+// A record on one texel of the picture, opaque, in the camera's plane and unturned unless changed.
 TParticleSprite ParticleDeviceRecord(float x, float y, float u, float v)
 {
-    return {x, y, 0.5f, 0xFFFFFFFFu, u, v, u, v, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 0.0f};
+    TParticleSprite record;
+    record.position = {x, y, 0.5f};
+    const uint16_t tu = SpriteTexel(u), tv = SpriteTexel(v);
+    record.look.frame[0] = record.look.frame[2] = tu;
+    record.look.frame[1] = record.look.frame[3] = tv;
+    record.look.plane = SPRITE_CAMERA_PLANE;
+    return record;
+}
+
+// Sets a record's four shape values.
+void SetShape(TParticleSprite& record, float a, float b, float c, float d)
+{
+    const float values[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i)
+        record.look.shape[i] = FloatToHalf(values[i]);
 }
 
 TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnSpritesWhereTheirShapesPutThemAndPutsTheStatesBack)
@@ -46,31 +61,35 @@ TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnSpritesWhereTheirShapesPutThe
     render->SetRenderState(ERenderState::ZWriteEnable, 1);
     render->SetRenderState(ERenderState::CullMode, kCullCCW);
     particles->BeginFrame();
-    const uint32_t first = particles->LockBuffer(4);
+    const uint32_t first = particles->LockBuffer(5);
     TParticleSprite* records = particles->Sprites(first);
     // Not drawn: the lower-left quarter.
     records[0] = ParticleDeviceRecord(-1.0f, -1.0f, u, v);
-    records[0].shape[1] = 1.0f;
-    records[0].shape[3] = 1.0f;
+    SetShape(records[0], 0.0f, 1.0f, 0.0f, 1.0f);
     // Facing: right 1 along the camera's right and top 1 along its up (half a unit of the
     // screen): the upper half of the lower-right quarter.
     records[1] = ParticleDeviceRecord(0.0f, -1.0f, u, v);
-    records[1].shape[1] = 1.0f;
-    records[1].shape[3] = 1.0f;
+    SetShape(records[1], 0.0f, 1.0f, 0.0f, 1.0f);
     // Turned a quarter counter-clockwise: right 0.4 and top 0.4 become up (0.2 of the screen)
     // and left.
     records[2] = ParticleDeviceRecord(-0.5f, 0.5f, u, v);
-    records[2].shape[1] = 0.4f;
-    records[2].shape[3] = 0.4f;
-    records[2].turn[0] = 0.0f;
-    records[2].turn[1] = 1.0f;
-    // In a plane of the world: 0.2 each way along x, 0.3 along y.
+    SetShape(records[2], 0.0f, 0.4f, 0.0f, 0.4f);
+    records[2].look.turn = 16384;
+    // In a plane of the world: 0.2 each way along x, and 0.3 along y, three quarters of a turn
+    // from x's first square (the world's up) towards its second (x cross up: south).
     records[3] = ParticleDeviceRecord(0.5f, 0.5f, u, v);
-    records[3].shape[0] = 0.2f;
-    records[3].turn[0] = 0.3f;
-    records[3].worldPlane = 1.0f;
-    particles->UnlockBuffer(first, records, 4);
-    particles->DrawBatch(system, first + 1, 3, TParticleAxes{{1.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}});
+    SetShape(records[3], 0.2f, 0.0f, 0.0f, 0.3f);
+    records[3].look.turn = 49152;
+    records[3].look.plane = SPRITE_WORLD_PLANE;
+    // Drawn in a batch of half brightness: right 0.2 and top 0.4 (0.2 of the screen).
+    records[4] = ParticleDeviceRecord(-0.2f, 0.1f, u, v);
+    SetShape(records[4], 0.0f, 0.2f, 0.0f, 0.4f);
+    particles->UnlockBuffer(first, records, 5);
+    const TParticleAxes axes{{1.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}};
+    particles->DrawBatch(system, first + 1, 3, axes);
+    TParticleAxes dim = axes;
+    dim.brightness = 0.5f;
+    particles->DrawBatch(system, first + 4, 1, dim);
     EXPECT_EQ(render->GetRenderState(ERenderState::Lighting), 1u);
     EXPECT_EQ(render->GetRenderState(ERenderState::ZWriteEnable), 1u);
     EXPECT_EQ(render->GetRenderState(ERenderState::CullMode), static_cast<uint32_t>(kCullCCW));
@@ -103,6 +122,11 @@ TEST_F(ParticleDevice, AfterAResetABatchDrawsItsOwnSpritesWhereTheirShapesPutThe
     };
     for (const auto& c : cases)
         EXPECT_EQ(at(c.x, c.y) == 0xFF00FFu, c.shown) << c.what << ": " << std::hex << at(c.x, c.y);
+    // The half-bright batch: magenta at half its red and blue.
+    const uint32_t dimmed = at(-0.1f, 0.2f);
+    EXPECT_NEAR(static_cast<int>((dimmed >> 16) & 0xFFu), 128, 2) << std::hex << dimmed;
+    EXPECT_EQ((dimmed >> 8) & 0xFFu, 0u) << std::hex << dimmed;
+    EXPECT_NEAR(static_cast<int>(dimmed & 0xFFu), 128, 2) << std::hex << dimmed;
     EXPECT_TRUE(GraphicsTest::Failures().empty());
     m_device->EndFrame();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,8 @@ TEST_F(ParticleManager, LockingFollowsTheFramesWritesAndGrowingKeepsThem)
     std::vector<TParticleSprite> written(37500);
     for (uint32_t i = 0; i < written.size(); ++i)
     {
-        written[i].x = static_cast<float>(i);
-        written[i].colour = i;
+        written[i].position.x = static_cast<float>(i);
+        written[i].look.turn = static_cast<uint16_t>(i);
     }
     manager->UnlockBuffer(first, written.data(), 37500);
 
@@ -125,15 +126,15 @@ TEST_F(ParticleManager, LockingFollowsTheFramesWritesAndGrowingKeepsThem)
     EXPECT_EQ(second, 37500u);
     EXPECT_EQ(manager->BufferSprites(), 75000u);
     ASSERT_EQ(m_recorder.buffer.size(), 75000u);
-    EXPECT_EQ(m_recorder.buffer[0].colour, 0u);
-    EXPECT_EQ(m_recorder.buffer[37499].colour, 37499u);
-    EXPECT_EQ(m_recorder.buffer[37499].x, 37499.0f);
+    EXPECT_EQ(m_recorder.buffer[0].look.turn, 0u);
+    EXPECT_EQ(m_recorder.buffer[37499].look.turn, static_cast<uint16_t>(37499));
+    EXPECT_EQ(m_recorder.buffer[37499].position.x, 37499.0f);
 
     // Records written in place reach the device too.
     TParticleSprite* place = manager->Sprites(second);
-    place[0].colour = 0xABCDEF01u;
+    place[0].look.turn = 0xABCDu;
     manager->UnlockBuffer(second, place, 1);
-    EXPECT_EQ(m_recorder.buffer[37500].colour, 0xABCDEF01u);
+    EXPECT_EQ(m_recorder.buffer[37500].look.turn, 0xABCDu);
     EXPECT_EQ(manager->LockBuffer(1), 62500u);
     EXPECT_EQ(manager->BufferSprites(), 75000u);
 }
@@ -220,5 +221,61 @@ TEST_F(ParticleManager, TheTracePageShowsTheCountsAndItsKeysSwitchAndReload)
     m_recorder.batches.clear();
     manager->DrawBatch(*smoke, 0, 10, {});
     EXPECT_TRUE(m_recorder.batches.empty());
+}
+} // namespace
+
+namespace
+{
+// The record's packed numbers: half floats round to nearest even, hold within the largest finite
+// half and read back as the floats they stand for; texture coordinates round to 65535ths within
+// 0..1.
+TEST(ParticleRecordNumbers, HalfFloatsAndTexelsPackAsTheDrawingReadsThem)
+{
+    const struct
+    {
+        float value;
+        uint16_t half;
+        float back;
+    } halves[] = {
+        {0.0f, 0x0000, 0.0f},
+        {1.0f, 0x3C00, 1.0f},
+        {-2.0f, 0xC000, -2.0f},
+        {0.1f, 0x2E66, 0.0999755859375f},
+        {1.0f + 1.0f / 2048.0f, 0x3C00, 1.0f},                  // a tie goes to the even mantissa
+        {1.0f + 3.0f / 2048.0f, 0x3C02, 1.0f + 2.0f / 1024.0f}, // and up from an odd one
+        {65504.0f, 0x7BFF, 65504.0f},
+        {1.0e6f, 0x7BFF, 65504.0f}, // held within the largest finite half
+        {-1.0e6f, 0xFBFF, -65504.0f},
+        {5.9604645e-8f, 0x0001, 5.9604645e-8f}, // the smallest half, below the normals
+        {6.0975552e-5f, 0x03FF, 6.0975552e-5f}, // the largest below the normals
+        {std::numeric_limits<float>::quiet_NaN(), 0x0000, 0.0f},
+    };
+    for (const auto& c : halves)
+    {
+        EXPECT_EQ(FloatToHalf(c.value), c.half) << c.value;
+        EXPECT_EQ(HalfToFloat(c.half), c.back) << c.value;
+    }
+    EXPECT_EQ(SpriteTexel(-0.5f), 0u);
+    EXPECT_EQ(SpriteTexel(0.0f), 0u);
+    EXPECT_EQ(SpriteTexel(0.5f), 32768u);
+    EXPECT_EQ(SpriteTexel(1.0f), 65535u);
+    EXPECT_EQ(SpriteTexel(3.0f), 65535u);
+}
+
+// The squares a world-plane sprite's half-height axis is turned between are unit, square to the
+// half-width axis and to each other, for axes lying flat, tilted, upright and of no length.
+TEST(ParticleRecordNumbers, PlaneSquaresAreUnitAndSquareToTheAxis)
+{
+    const TVec3 axes[] = {{1.0f, 0.0f, 0.0f}, {0.3f, -0.4f, 0.2f}, {0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, -1.0f}, {}};
+    for (const TVec3& x : axes)
+    {
+        TVec3 first, second;
+        SpritePlaneSquares(x, first, second);
+        EXPECT_NEAR(Vec3Length(first), 1.0f, 1e-5f);
+        EXPECT_NEAR(Vec3Length(second), 1.0f, 1e-5f);
+        EXPECT_NEAR(Vec3Dot(first, second), 0.0f, 1e-5f);
+        EXPECT_NEAR(Vec3Dot(first, x), 0.0f, 1e-5f);
+        EXPECT_NEAR(Vec3Dot(second, x), 0.0f, 1e-5f);
+    }
 }
 } // namespace

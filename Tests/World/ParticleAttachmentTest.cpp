@@ -92,9 +92,9 @@ TEST_F(ParticleAttachmentTest, StuckParticlesRideTheirMeshAndLieInItsPlane)
     }
     const CParticlePool& pool = visual->Instance()->sprites;
     pool.ForEach(
-        [&](const TParticle& particle, int32_t index)
+        [&](const TParticle&, int32_t index)
         {
-            EXPECT_EQ(particle.orientation, PORIENT_POLYGON);
+            EXPECT_EQ(pool.Cold(index).orientation, PORIENT_POLYGON);
             EXPECT_NEAR(pool.Cold(index).normal.z, 1.0f, 1e-5f);
         });
 }

@@ -4,6 +4,7 @@
 // game's and the frame's clocks and runs the world's per-frame work. Display draws are seeded.
 #pragma once
 
+#include "Base/Color.h"
 #include "Base/FrameClock.h"
 #include "Base/Random.h"
 #include "Base/Setup.h"
@@ -23,7 +24,7 @@
 
 namespace WorldTest
 {
-// Records the shared buffer's writes and the batches drawn.
+// Records the shared buffer's writes, and the batches drawn with their brightness.
 class CRecordingParticleDevice final : public CParticleDevice
 {
 public:
@@ -40,13 +41,15 @@ public:
             buffer.resize(size_t{first} + count);
         std::copy(sprites, sprites + count, buffer.begin() + first);
     }
-    void DrawBatch(TTexBlock*, uint32_t first, uint32_t sprites, const TParticleAxes&) override
+    void DrawBatch(TTexBlock*, uint32_t first, uint32_t sprites, const TParticleAxes& axes) override
     {
         batches.push_back("batch " + std::to_string(first) + " " + std::to_string(sprites));
+        brightness.push_back(axes.brightness);
     }
 
     std::vector<TParticleSprite> buffer;
     std::vector<std::string> batches;
+    std::vector<float> brightness;
 };
 
 // A corner of a drawn sprite: where it lands, its texture coordinates and colour.
@@ -58,37 +61,41 @@ struct TSpriteCorner
 };
 
 // The four corners (left-top, right-top, right-bottom, left-bottom) the drawing expands a sprite
-// record into for camera axes, as the sprites shader's particles technique does.
+// record into for camera axes and a brightness, as the sprites shader's particles technique does.
 inline void ExpandSpriteRecord(const TParticleSprite& s, const TParticleAxes& axes, TSpriteCorner out[4])
 {
-    const TVec3 p{s.x, s.y, s.z};
+    const TSpriteLook& look = s.look;
+    const float turn = static_cast<float>(look.turn) / 65536.0f * 6.28318531f;
+    const float c = std::cos(turn), sn = std::sin(turn);
+    const float shape[4] = {HalfToFloat(look.shape[0]), HalfToFloat(look.shape[1]), HalfToFloat(look.shape[2]),
+                            HalfToFloat(look.shape[3])};
     for (int i = 0; i < 4; ++i)
     {
         const bool right = i == 1 || i == 2;
         const bool top = i < 2;
         TVec3& at = out[i].at;
-        if (s.worldPlane == 0.0f)
+        if (look.plane == SPRITE_CAMERA_PLANE)
         {
-            const float x = right ? s.shape[1] : s.shape[0];
-            const float y = top ? s.shape[3] : s.shape[2];
-            const float turnedX = x * s.turn[0] - y * s.turn[1];
-            const float turnedY = x * s.turn[1] + y * s.turn[0];
-            const TVec3& r = axes.right;
-            const TVec3& u = axes.up;
-            at = {p.x + r.x * turnedX + u.x * turnedY, p.y + r.y * turnedX + u.y * turnedY,
-                  p.z + r.z * turnedX + u.z * turnedY};
+            const float x = right ? shape[1] : shape[0];
+            const float y = top ? shape[3] : shape[2];
+            const float turnedX = x * c - y * sn;
+            const float turnedY = x * sn + y * c;
+            at = Vec3AddScaled(Vec3AddScaled(s.position, axes.right, turnedX), axes.up, turnedY);
         }
         else
         {
-            const TVec3 halfX{s.shape[0], s.shape[1], s.shape[2]};
-            const TVec3 halfY{s.shape[3], s.turn[0], s.turn[1]};
+            const TVec3 halfX{shape[0], shape[1], shape[2]};
+            TVec3 first, second;
+            SpritePlaneSquares(halfX, first, second);
+            const TVec3 halfY = Vec3Scale(Vec3AddScaled(Vec3Scale(first, c), second, sn), shape[3]);
             const TVec3 x = right ? halfX : Vec3Scale(halfX, -1.0f);
             const TVec3 y = top ? halfY : Vec3Scale(halfY, -1.0f);
-            at = {p.x + x.x + y.x, p.y + x.y + y.y, p.z + x.z + y.z};
+            at = {s.position.x + x.x + y.x, s.position.y + x.y + y.y, s.position.z + x.z + y.z};
         }
-        out[i].u = right ? s.u1 : s.u0;
-        out[i].v = top ? s.v0 : s.v1;
-        out[i].colour = s.colour;
+        out[i].u = static_cast<float>(right ? look.frame[2] : look.frame[0]) / 65535.0f;
+        out[i].v = static_cast<float>(top ? look.frame[1] : look.frame[3]) / 65535.0f;
+        out[i].colour = uint32_t{look.alpha} << 24 |
+                        (PackColorARGB(0.0f, axes.brightness, axes.brightness, axes.brightness) & 0xFFFFFFu);
     }
 }
 

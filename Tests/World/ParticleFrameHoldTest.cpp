@@ -40,21 +40,20 @@ void ExpectHeldFramesAgree(const THoldAgeCase& c)
                     vis.pingPong = pingPong;
                     vis.endWithAnim = ending.endWithAnim;
                     vis.fadeOutMs = ending.fadeOutMs;
-                    TParticle held;
+                    TParticleCold held;
                     held.firstFrame = 3;
                     held.frameCount = count;
                     held.frame = held.firstFrame;
                     held.fadeLeftMs = vis.fadeOutMs;
                     held.birthMs = 1000;
-                    TParticleCold cold;
-                    cold.animTime = animTime;
+                    held.animTime = animTime;
                     for (uint32_t age = 0; age <= c.agesMs; age += c.frameMs)
                     {
                         const uint32_t now = held.birthMs + c.firstAgeMs + age;
-                        TParticle fresh = held;
+                        TParticleCold fresh = held;
                         fresh.heldUntilMs = 0;
-                        const bool freshAlive = StepSpriteFrame(fresh, cold, vis, now, c.frameMs);
-                        const bool heldAlive = StepSpriteFrame(held, cold, vis, now, c.frameMs);
+                        const bool freshAlive = StepSpriteFrame(fresh, vis, now, c.frameMs);
+                        const bool heldAlive = StepSpriteFrame(held, vis, now, c.frameMs);
                         const bool same = heldAlive == freshAlive && held.frame == fresh.frame &&
                                           held.fadeLeftMs == fresh.fadeLeftMs && held.alpha == fresh.alpha;
                         ASSERT_TRUE(same)

@@ -47,7 +47,7 @@ TEST(ParticlePool, ReleasedRecordsAreReusedNewestFirst)
     // Drop the records of odd type; the walk goes newest first.
     std::vector<int32_t> seen;
     pool.Update(
-        [&](TParticle& particle, int32_t)
+        [&](TParticle& particle, TParticleFlight&, int32_t)
         {
             seen.push_back(particle.type);
             return particle.type % 2 == 0;
@@ -91,7 +91,7 @@ TEST(ParticlePool, TheRestOfARecordFollowsItThroughReuseAndGrowth)
         cold.rotAngle = 1.5f;
         cold.normal = {0.0f, 1.0f, 0.0f};
     }
-    pool.Update([&](TParticle&, int32_t index) { return index != dying; });
+    pool.Update([&](TParticle&, TParticleFlight&, int32_t index) { return index != dying; });
     const int32_t reused = pool.Take();
     ASSERT_EQ(reused, dying);
     const TParticleCold& fresh = pool.Cold(reused);
@@ -181,7 +181,7 @@ TEST_F(ParticleMotionTest, GravityMovesAndSpeedsUp)
     const int32_t index = instance->AddParticle(0, {0.0f, 0.0f, 100.0f}, {1.0f, 0.0f, 0.0f}, {});
     Run(*instance, 10, 100);
     const TParticle& particle = instance->sprites.At(index);
-    EXPECT_NEAR(particle.velocity.z, -10.0f, 1e-4f);
+    EXPECT_NEAR(instance->sprites.Flight(index).velocity.z, -10.0f, 1e-4f);
     EXPECT_NEAR(particle.position.x, 1.0f, 1e-4f);
     // Velocity first, then position: 0.1 s x (1 + 2 + ... + 10) x 1 unit/s.
     EXPECT_NEAR(particle.position.z, 100.0f - 5.5f, 1e-3f);
@@ -202,9 +202,9 @@ TEST_F(ParticleMotionTest, BounceFactorZeroRestsAtTheFirstBounce)
     }
     EXPECT_LT(frames, 100);
     EXPECT_EQ(particle.position.z, 0.0f);
-    EXPECT_EQ(particle.velocity.x, 0.0f);
-    EXPECT_EQ(particle.velocity.z, 0.0f);
-    EXPECT_EQ(particle.orientation, PORIENT_HORIZONTAL);
+    EXPECT_EQ(instance->sprites.Flight(index).velocity.x, 0.0f);
+    EXPECT_EQ(instance->sprites.Flight(index).velocity.z, 0.0f);
+    EXPECT_EQ(instance->sprites.Cold(index).orientation, PORIENT_HORIZONTAL);
     EXPECT_EQ(instance->sprites.LiveCount(), 1) << "without a decal layer it stays where it rests";
     Run(*instance, 20, 50);
     EXPECT_EQ(particle.position.z, 0.0f);
@@ -220,7 +220,7 @@ TEST_F(ParticleMotionTest, RestingOnASlopeAlignsWithTheGround)
     Run(*instance, 10, 50);
     const TParticle& particle = instance->sprites.At(index);
     EXPECT_FLOAT_EQ(particle.position.z, 3.0f);
-    EXPECT_EQ(particle.orientation, PORIENT_POLYGON);
+    EXPECT_EQ(instance->sprites.Cold(index).orientation, PORIENT_POLYGON);
     EXPECT_NEAR(instance->sprites.Cold(index).normal.x, -0.70710677f, 1e-5f);
     EXPECT_NEAR(instance->sprites.Cold(index).normal.z, 0.70710677f, 1e-5f);
 }
@@ -234,7 +234,7 @@ TEST_F(ParticleMotionTest, LivelyBounceMirrorsAboveTheFloor)
     const TParticle& particle = instance->sprites.At(index);
     // 2.5 - 1.0 = 1.5 lies 0.5 under the floor: mirrored to 2.5, going up at half the speed.
     EXPECT_NEAR(particle.position.z, 2.5f, 1e-5f);
-    EXPECT_NEAR(particle.velocity.z, 5.0f, 1e-5f);
+    EXPECT_NEAR(instance->sprites.Flight(index).velocity.z, 5.0f, 1e-5f);
 }
 
 TEST_F(ParticleMotionTest, SpreadsNeverLeaveLessThanOneFrame)
@@ -247,7 +247,7 @@ TEST_F(ParticleMotionTest, SpreadsNeverLeaveLessThanOneFrame)
     std::unique_ptr<CParticleSysInst> instance = Instance();
     for (int i = 0; i < 200; ++i)
     {
-        const TParticle& particle = instance->sprites.At(instance->AddParticle(0, {}, {}, {}));
+        const TParticleCold& particle = instance->sprites.Cold(instance->AddParticle(0, {}, {}, {}));
         ASSERT_GE(particle.frameCount, 1);
         ASSERT_GE(particle.firstFrame, 0);
         ASSERT_LE(particle.firstFrame + particle.frameCount - 1, 3);
@@ -291,11 +291,11 @@ TEST_P(SpriteFrames, IndexFadeAndEnd)
     vis.animTime = c.animTime;
     std::unique_ptr<CParticleSysInst> instance = Instance();
     const int32_t index = instance->AddParticle(0, {}, {}, {});
-    TParticle& particle = instance->sprites.At(index);
+    TParticleCold& particle = instance->sprites.Cold(index);
     g_worldClock.frameMs = 50;
     g_worldClock.gameMs = c.elapsedMs;
     const auto& look = static_cast<const CPV_Sprite&>(*instance->looks[0]);
-    EXPECT_EQ(look.UpdateFrame(particle, instance->sprites.Cold(index)), c.alive);
+    EXPECT_EQ(look.UpdateFrame(particle), c.alive);
     EXPECT_EQ(particle.frame, c.index);
     EXPECT_FLOAT_EQ(particle.alpha, c.alpha);
 }
@@ -324,10 +324,10 @@ TEST_F(ParticleMotionTest, FadeOutRunsDownBeforeTheEnd)
     instance->AddParticle(0, {}, {}, {});
     Run(*instance, 20, 50); // 1000 ms: played once, 50 ms of fade left
     ASSERT_EQ(instance->sprites.LiveCount(), 1);
-    EXPECT_FLOAT_EQ(instance->sprites.At(0).alpha, 0.5f);
+    EXPECT_FLOAT_EQ(instance->sprites.Cold(0).alpha, 0.5f);
     Run(*instance, 1, 50); // 1050 ms: none left, alpha 0
     ASSERT_EQ(instance->sprites.LiveCount(), 1);
-    EXPECT_FLOAT_EQ(instance->sprites.At(0).alpha, 0.0f);
+    EXPECT_FLOAT_EQ(instance->sprites.Cold(0).alpha, 0.0f);
     Run(*instance, 1, 50);
     EXPECT_EQ(instance->sprites.LiveCount(), 0);
 }
@@ -353,12 +353,13 @@ TEST_P(SpriteQuads, CornersFollowTheOrientation)
     const TQuadCase& c = GetParam();
     std::unique_ptr<CParticleSysInst> instance = Instance();
     const int32_t index = instance->AddParticle(0, {10.0f, 20.0f, 30.0f}, {}, {});
-    TParticle& particle = instance->sprites.At(index);
-    particle.orientation = c.orientation;
-    instance->sprites.Cold(index).rotAngle = c.rotAngle;
-    particle.alpha = 0.5f;
+    TParticleCold& cold = instance->sprites.Cold(index);
+    cold.orientation = c.orientation;
+    cold.rotAngle = c.rotAngle;
+    cold.alpha = 0.5f;
     TParticleSprite record;
-    ASSERT_TRUE(instance->looks[0]->BuildSprite(particle, instance->sprites.Cold(index), record));
+    record.position = instance->sprites.At(index).position;
+    ASSERT_TRUE(instance->looks[0]->BuildSprite(cold, record.look));
     TSpriteCorner out[4];
     ExpandSpriteRecord(record, TParticleAxes{}, out);
     for (int i = 0; i < 4; ++i)
@@ -369,7 +370,7 @@ TEST_P(SpriteQuads, CornersFollowTheOrientation)
         EXPECT_EQ(out[i].colour, 0x7FFFFFFFu);
     }
     EXPECT_FLOAT_EQ(out[0].u, 0.0f);
-    EXPECT_FLOAT_EQ(out[1].u, 0.25f);
+    EXPECT_NEAR(out[1].u, 0.25f, 1.0f / 65535.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

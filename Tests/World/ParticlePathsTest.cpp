@@ -1,8 +1,8 @@
 // The particle runtime's per-frame loops take shortcuts for the common cases (a dense list of
-// live records, free-falling sprites moved inline, camera-facing sprite records written inline).
-// These suites hold each shortcut to the general per-particle path it stands for: the same
-// order, the same motion, frames and draws, and the same records, bit for bit; and the records
-// to the quads they are drawn as.
+// live records, free-falling sprites moved inline and left alone until their steady time, sprite
+// looks built only when they change). These suites hold each shortcut to the general
+// per-particle path it stands for: the same order, the same motion, frames and draws, and the
+// same records, bit for bit; and the records to the quads they are drawn as.
 #include "ParticleFixture.h"
 
 #include "Base/Color.h"
@@ -36,7 +36,7 @@ TEST(ParticlePoolOrder, NewestFirstThroughManyBirthsAndDeaths)
         }
         // Deaths in the middle and at both ends of the list.
         pool.Update(
-            [&](TParticle& particle, int32_t)
+            [&](TParticle& particle, TParticleFlight&, int32_t)
             {
                 if ((particle.type * 7 + wave) % 3 != 0)
                     return true;
@@ -55,6 +55,16 @@ TEST(ParticlePoolOrder, NewestFirstThroughManyBirthsAndDeaths)
 
 class ParticlePathsTest : public CParticleWorldTest
 {
+public:
+    // A live record whole: its index, place, flight and the rest.
+    struct TWhole
+    {
+        int32_t index = 0;
+        TParticle particle;
+        TParticleFlight flight;
+        TParticleCold cold;
+    };
+
 protected:
     // Four sprite types: 0 falls freely and ping-pongs, 1 bounces on the ground and rests,
     // 2 rotates and ends with its animation after a fade, 3 lies flat and dies of age.
@@ -97,21 +107,15 @@ protected:
         }
     }
 
-    // The live records, newest first, with their indices.
-    std::vector<std::pair<int32_t, TParticle>> Records() const
+    // The live records, newest first.
+    std::vector<TWhole> Records() const
     {
-        std::vector<std::pair<int32_t, TParticle>> records;
-        instance->sprites.ForEach([&](const TParticle& particle, int32_t index)
-                                  { records.emplace_back(index, particle); });
-        return records;
-    }
-
-    // The rest of the live records, in the same order.
-    std::vector<TParticleCold> ColdRecords() const
-    {
-        std::vector<TParticleCold> records;
-        instance->sprites.ForEach([&](const TParticle&, int32_t index)
-                                  { records.push_back(instance->sprites.Cold(index)); });
+        std::vector<TWhole> records;
+        const CParticlePool& pool = instance->sprites;
+        pool.ForEach(
+            [&](const TParticle& particle, int32_t index) {
+                records.push_back({index, particle, pool.Flight(index), pool.Cold(index)});
+            });
         return records;
     }
 
@@ -120,19 +124,20 @@ protected:
     std::unique_ptr<CParticleSysInst> instance;
 };
 
-void ExpectSameRecord(const TParticle& a, const TParticle& b, int32_t index)
+void ExpectSameRecord(const ParticlePathsTest::TWhole& a, const ParticlePathsTest::TWhole& b)
 {
-    EXPECT_EQ(std::memcmp(&a.position, &b.position, sizeof a.position), 0) << index;
-    EXPECT_EQ(std::memcmp(&a.velocity, &b.velocity, sizeof a.velocity), 0) << index;
-    EXPECT_EQ(a.frame, b.frame) << index;
-    EXPECT_EQ(a.fadeLeftMs, b.fadeLeftMs) << index;
-    EXPECT_EQ(std::memcmp(&a.alpha, &b.alpha, sizeof a.alpha), 0) << index;
-    EXPECT_EQ(a.orientation, b.orientation) << index;
+    const int32_t index = a.index;
+    EXPECT_EQ(std::memcmp(&a.particle.position, &b.particle.position, sizeof a.particle.position), 0) << index;
+    EXPECT_EQ(std::memcmp(&a.flight.velocity, &b.flight.velocity, sizeof a.flight.velocity), 0) << index;
+    EXPECT_EQ(a.cold.frame, b.cold.frame) << index;
+    EXPECT_EQ(a.cold.fadeLeftMs, b.cold.fadeLeftMs) << index;
+    EXPECT_EQ(std::memcmp(&a.cold.alpha, &b.cold.alpha, sizeof a.cold.alpha), 0) << index;
+    EXPECT_EQ(a.cold.orientation, b.cold.orientation) << index;
 }
 
-// Each frame, the instance's update must leave every record as the general motion and the
-// look's own frame step leave a copy of it, drawing the same random numbers in the same order,
-// and kill the same particles.
+// Each frame, the instance's update must leave every record as the general motion and a frame
+// step worked out afresh leave a copy of it, drawing the same random numbers in the same order,
+// and kill the same particles; and every sprite's kept look must be the one its look builds now.
 TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
 {
     for (int frame = 0; frame < 40; ++frame)
@@ -141,8 +146,7 @@ TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
         g_worldClock.frameSeconds = 0.03f;
         g_worldClock.gameMs += 30;
         g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
-        std::vector<std::pair<int32_t, TParticle>> expected = Records();
-        std::vector<TParticleCold> colds = ColdRecords();
+        std::vector<TWhole> expected = Records();
         const uint32_t seed = DisplayRandom().State();
         instance->Update();
         const uint32_t after = DisplayRandom().State();
@@ -151,23 +155,29 @@ TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
         TParticleMotion motion;
         motion.dt = g_worldClock.frameSeconds;
         motion.nowMs = g_worldClock.gameMs;
-        std::vector<std::pair<int32_t, TParticle>> survivors;
-        for (size_t k = 0; k < expected.size(); ++k)
+        std::vector<TWhole> survivors;
+        for (TWhole& whole : expected)
         {
-            auto& [index, particle] = expected[k];
-            const TPSysType& type = system->types[static_cast<size_t>(particle.type)];
-            CParticleVis& look = *instance->looks[static_cast<size_t>(particle.type)];
-            if (MoveParticle(particle, colds[k], type.run, type.vis, look, motion) && look.Update(particle, index))
-                survivors.emplace_back(index, particle);
+            const TPSysType& type = system->types[static_cast<size_t>(whole.particle.type)];
+            CParticleVis& look = *instance->looks[static_cast<size_t>(whole.particle.type)];
+            whole.cold.heldUntilMs = 0;
+            if (MoveParticle(whole.particle, whole.flight.velocity, whole.cold, type.run, type.vis, look, motion) &&
+                StepSpriteFrame(whole.cold, type.vis, motion.nowMs, g_worldClock.frameMs))
+                survivors.push_back(whole);
         }
         EXPECT_EQ(DisplayRandom().State(), after) << "frame " << frame;
 
-        const std::vector<std::pair<int32_t, TParticle>> actual = Records();
+        const std::vector<TWhole> actual = Records();
         ASSERT_EQ(actual.size(), survivors.size()) << "frame " << frame;
         for (size_t i = 0; i < actual.size(); ++i)
         {
-            ASSERT_EQ(actual[i].first, survivors[i].first) << "frame " << frame;
-            ExpectSameRecord(actual[i].second, survivors[i].second, actual[i].first);
+            ASSERT_EQ(actual[i].index, survivors[i].index) << "frame " << frame;
+            ExpectSameRecord(actual[i], survivors[i]);
+            TSpriteLook built;
+            ASSERT_TRUE(
+                instance->looks[static_cast<size_t>(actual[i].particle.type)]->BuildSprite(actual[i].cold, built));
+            EXPECT_EQ(std::memcmp(&built, &instance->sprites.Look(actual[i].index), sizeof built), 0)
+                << "frame " << frame << ": the kept look of " << actual[i].index << " is stale";
         }
     }
     EXPECT_LT(instance->sprites.LiveCount(), 24) << "some died of age or at the end of their animation";
@@ -176,52 +186,58 @@ TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
 
 // ---------------------------------------------------------------- sprite records
 
-// The instance's records, newest first, must be those each particle's look builds, bit for bit,
-// for every orientation, frame anchor, alpha and the instance's brightness.
+// After frames of play, the instance's records, newest first, must be each particle's place and
+// the look it builds now, bit for bit, for every orientation, frame anchor and alpha.
 TEST_F(ParticlePathsTest, FilledRecordsAreThoseTheLooksBuild)
 {
-    instance->sprites.At(0).orientation = PORIENT_POLYGON;
+    // Before its first step: a free-falling particle lying in the plane of a slope.
+    instance->sprites.Cold(0).orientation = PORIENT_POLYGON;
     instance->sprites.Cold(0).normal = {0.0f, 0.6f, 0.8f};
-    int32_t n = 0;
-    instance->sprites.Update(
-        [&](TParticle& particle, int32_t)
-        {
-            particle.frame = static_cast<int16_t>(n % 4);
-            particle.alpha = 0.1f * static_cast<float>(n++ % 10);
-            return true;
-        });
-    g_worldClock.gameSeconds = 1.25f;
-    std::vector<TParticleSprite> filled(24);
-    ASSERT_EQ(instance->FillSprites(filled.data()), 24u);
-
-    std::vector<TParticleSprite> built;
-    instance->sprites.ForEach(
-        [&](const TParticle& particle, int32_t index)
-        {
-            TParticleSprite record;
-            ASSERT_TRUE(instance->looks[static_cast<size_t>(particle.type)]->BuildSprite(
-                particle, instance->sprites.Cold(index), record));
-            built.push_back(record);
-        });
-    ASSERT_EQ(built.size(), filled.size());
-    for (size_t i = 0; i < built.size(); ++i)
-        EXPECT_EQ(std::memcmp(&built[i], &filled[i], sizeof(TParticleSprite)), 0) << "record " << i;
-    EXPECT_EQ(filled[0].colour & 0x00FFFFFFu, 0x007F7F7Fu) << "the instance's brightness colours the sprites";
+    std::set<uint8_t> orientations;
+    std::set<float> alphas;
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        g_worldClock.frameMs = 30;
+        g_worldClock.frameSeconds = 0.03f;
+        g_worldClock.gameMs += 30;
+        g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
+        instance->Update();
+        std::vector<TParticleSprite> filled(static_cast<size_t>(instance->sprites.LiveCount()));
+        ASSERT_EQ(instance->FillSprites(filled.data()), filled.size());
+        std::vector<TParticleSprite> built;
+        instance->sprites.ForEach(
+            [&](const TParticle& particle, int32_t index)
+            {
+                const TParticleCold& cold = instance->sprites.Cold(index);
+                orientations.insert(cold.orientation);
+                alphas.insert(cold.alpha);
+                TParticleSprite record;
+                record.position = particle.position;
+                ASSERT_TRUE(instance->looks[static_cast<size_t>(particle.type)]->BuildSprite(cold, record.look));
+                built.push_back(record);
+            });
+        ASSERT_EQ(built.size(), filled.size());
+        for (size_t i = 0; i < built.size(); ++i)
+            EXPECT_EQ(std::memcmp(&built[i], &filled[i], sizeof(TParticleSprite)), 0)
+                << "frame " << frame << " record " << i;
+    }
+    EXPECT_EQ(orientations, (std::set<uint8_t>{PORIENT_CAMERA, PORIENT_ROTATING, PORIENT_HORIZONTAL, PORIENT_POLYGON}));
+    EXPECT_GT(alphas.size(), 2u) << "sprites fading";
 }
 
 // The four corners a particle's quad had when the processor wrote them (camera-facing and
 // rotating about the frame's anchor in the camera's plane, flat on the ground, or in the plane
 // of the polygon it rests on), for comparison with what the drawing expands its record into.
 void PathsQuadCorners(const TParticle& particle, const TParticleCold& cold, const TPSysVisInfo& vis,
-                      const TParticleAxes& axes, float brightness, float gameSeconds, TSpriteCorner out[4])
+                      const TParticleAxes& axes, float gameSeconds, TSpriteCorner out[4])
 {
     const TPSysFrame& frame =
-        vis.frames[std::min(static_cast<size_t>(std::max<int32_t>(particle.frame, 0)), vis.frames.size() - 1)];
-    const float w = particle.size[0];
-    const float h = particle.size[1];
+        vis.frames[std::min(static_cast<size_t>(std::max<int32_t>(cold.frame, 0)), vis.frames.size() - 1)];
+    const float w = cold.size[0];
+    const float h = cold.size[1];
     const TVec3& p = particle.position;
     TVec3 corners[4];
-    if (particle.orientation == PORIENT_HORIZONTAL)
+    if (cold.orientation == PORIENT_HORIZONTAL)
     {
         const float hx = vis.sizeWorld[0] * 0.5f;
         const float hy = vis.sizeWorld[1] * 0.5f;
@@ -230,7 +246,7 @@ void PathsQuadCorners(const TParticle& particle, const TParticleCold& cold, cons
         corners[2] = {p.x + hx, p.y + hy, p.z};
         corners[3] = {p.x - hx, p.y + hy, p.z};
     }
-    else if (particle.orientation == PORIENT_POLYGON)
+    else if (cold.orientation == PORIENT_POLYGON)
     {
         TVec3 u, v;
         BuildPlaneBasis(cold.normal, u, v);
@@ -245,8 +261,7 @@ void PathsQuadCorners(const TParticle& particle, const TParticleCold& cold, cons
     {
         const float left = -frame.anchorX * w, right = (1.0f - frame.anchorX) * w;
         const float bottom = frame.anchorY * h, top = (1.0f + frame.anchorY) * h;
-        const float angle =
-            particle.orientation == PORIENT_ROTATING ? cold.rotSpeed * gameSeconds + cold.rotAngle : 0.0f;
+        const float angle = cold.orientation == PORIENT_ROTATING ? cold.rotSpeed * gameSeconds + cold.rotAngle : 0.0f;
         const float c = std::cos(angle);
         const float s = std::sin(angle);
         const float xs[4] = {left, right, right, left};
@@ -260,11 +275,11 @@ void PathsQuadCorners(const TParticle& particle, const TParticleCold& cold, cons
             corners[i] = {p.x + r.x * x + u.x * y, p.y + r.y * x + u.y * y, p.z + r.z * x + u.z * y};
         }
     }
-    const bool flat = particle.orientation == PORIENT_HORIZONTAL;
+    const bool flat = cold.orientation == PORIENT_HORIZONTAL;
     const float us[4] = {frame.u0, frame.u1, frame.u1, frame.u0};
     const float vs[4] = {flat ? frame.v1 : frame.v0, flat ? frame.v1 : frame.v0, flat ? frame.v0 : frame.v1,
                          flat ? frame.v0 : frame.v1};
-    const uint32_t colour = PackColorARGB(particle.alpha, brightness, brightness, brightness);
+    const uint32_t colour = PackColorARGB(cold.alpha, axes.brightness, axes.brightness, axes.brightness);
     for (int i = 0; i < 4; ++i)
         out[i] = {corners[i], us[i], vs[i], colour};
 }
@@ -272,13 +287,13 @@ void PathsQuadCorners(const TParticle& particle, const TParticleCold& cold, cons
 // After frames of play from a fixed seed (falling, bouncing to rest and lying flat, turning,
 // fading, one resting on a slope), every record the fill writes expands into the corners,
 // texture coordinates and colour of the quad the processor used to write for that particle,
-// under a tilted camera.
+// within the record's precision, under a tilted camera and the instance's brightness.
 TEST_F(ParticlePathsTest, RecordsExpandIntoTheQuadsTheParticlesHad)
 {
     // A free-falling particle, which nothing turns back, rests on a slope.
-    instance->sprites.At(4).orientation = PORIENT_POLYGON;
+    instance->sprites.Cold(4).orientation = PORIENT_POLYGON;
     instance->sprites.Cold(4).normal = {0.3f, -0.4f, 0.866f};
-    const TParticleAxes axes{{0.6f, 0.8f, 0.0f}, {-0.48f, 0.36f, 0.8f}};
+    const TParticleAxes axes{{0.6f, 0.8f, 0.0f}, {-0.48f, 0.36f, 0.8f}, instance->brightness};
     std::set<uint8_t> orientations;
     for (int frame = 0; frame < 24; ++frame)
     {
@@ -293,20 +308,25 @@ TEST_F(ParticlePathsTest, RecordsExpandIntoTheQuadsTheParticlesHad)
         instance->sprites.ForEach(
             [&](const TParticle& particle, int32_t index)
             {
-                orientations.insert(particle.orientation);
+                orientations.insert(instance->sprites.Cold(index).orientation);
                 TSpriteCorner expected[4], drawn[4];
                 PathsQuadCorners(particle, instance->sprites.Cold(index),
-                                 system->types[static_cast<size_t>(particle.type)].vis, axes, instance->brightness,
-                                 g_worldClock.gameSeconds, expected);
+                                 system->types[static_cast<size_t>(particle.type)].vis, axes, g_worldClock.gameSeconds,
+                                 expected);
                 ExpandSpriteRecord(records[k++], axes, drawn);
+                // A record keeps its shape in half floats (11 bits) and its turn in 65536ths of a
+                // turn, its frame in 65535ths of the picture.
+                const TParticleCold& cold = instance->sprites.Cold(index);
+                const float reach = 1.0e-3f * (1.0f + std::fabs(cold.size[0]) + std::fabs(cold.size[1]));
+                const float texel = 1.0f / 65535.0f;
                 for (int i = 0; i < 4; ++i)
                 {
                     SCOPED_TRACE(testing::Message() << "frame " << frame << " particle " << index << " corner " << i);
-                    EXPECT_FLOAT_EQ(drawn[i].at.x, expected[i].at.x);
-                    EXPECT_FLOAT_EQ(drawn[i].at.y, expected[i].at.y);
-                    EXPECT_FLOAT_EQ(drawn[i].at.z, expected[i].at.z);
-                    EXPECT_EQ(drawn[i].u, expected[i].u);
-                    EXPECT_EQ(drawn[i].v, expected[i].v);
+                    EXPECT_NEAR(drawn[i].at.x, expected[i].at.x, reach);
+                    EXPECT_NEAR(drawn[i].at.y, expected[i].at.y, reach);
+                    EXPECT_NEAR(drawn[i].at.z, expected[i].at.z, reach);
+                    EXPECT_NEAR(drawn[i].u, expected[i].u, texel);
+                    EXPECT_NEAR(drawn[i].v, expected[i].v, texel);
                     EXPECT_EQ(drawn[i].colour, expected[i].colour);
                 }
             });

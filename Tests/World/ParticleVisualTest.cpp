@@ -157,8 +157,10 @@ TEST_F(CParticleWorldTest, FreeSystemDrawsAtOnceAndAttachedOneWhenRendered)
     EXPECT_EQ(particleDevice.batches, (std::vector<std::string>{"batch 0 3"}));
     attached->PrepareRender();
     EXPECT_EQ(particleDevice.batches.size(), 1u) << "an attached system waits for its draw";
+    attached->Instance()->brightness = 0.5f;
     attached->Render(0);
     EXPECT_EQ(particleDevice.batches, (std::vector<std::string>{"batch 0 3", "batch 3 3"}));
+    EXPECT_EQ(particleDevice.brightness, (std::vector<float>{1.0f, 0.5f})) << "each batch at its system's brightness";
     attached->Render(0);
     EXPECT_EQ(particleDevice.batches.size(), 2u) << "a batch is drawn once";
     EXPECT_EQ(particles.Stats().systemsDrawn, 2u);

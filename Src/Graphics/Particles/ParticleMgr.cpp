@@ -4,9 +4,21 @@
 #include "Graphics/GraphicsMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+void SpritePlaneSquares(const TVec3& x, TVec3& first, TVec3& second)
+{
+    // Along an axis nearer the world's up than this, the squares are counted from the east.
+    constexpr float kUpright = 0.999f;
+    const TVec3 east{1.0f, 0.0f, 0.0f};
+    const TVec3 along = Vec3NormalizedOr(x, east, 1.0e-6f);
+    const TVec3 from = std::fabs(along.z) < kUpright ? TVec3{0.0f, 0.0f, 1.0f} : east;
+    first = Vec3Normalized(Vec3AddScaled(from, along, -Vec3Dot(along, from)));
+    second = Vec3Cross(along, first);
+}
 
 CParticleMgr::CParticleMgr(CParticleDevice* device, bool particlesOn, CTexBlockMgr* blocks)
     : m_device(device), m_particlesOn(particlesOn), m_blocks(blocks)

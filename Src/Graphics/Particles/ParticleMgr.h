@@ -1,7 +1,7 @@
 // The particle manager (`CParticleMgr`), owned by the graphics manager: the list of loaded
 // particle-system templates, shared by name and counted by their users, and the one dynamic
-// buffer every sprite particle of a frame is written into (one 64-byte sprite record a particle,
-// whose four corners the drawing expands facing the camera) and drawn from in batches of at
+// buffer every sprite particle of a frame is written into (one 32-byte sprite record a particle,
+// whose four corners the drawing expands) and drawn from in batches of at
 // most 16,384 sprites. The buffer keeps a processor copy so that it can grow in a frame without
 // losing what was written. It also carries the developer trace page of particles. Main thread
 // only.
@@ -10,42 +10,111 @@
 #include "Base/Maths.h"
 #include "Graphics/Particles/ParticleSys.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 class CTexBlockMgr;
 struct TTexBlock;
 
-// The camera axes a frame's sprites face.
+// How a batch's sprites are drawn: the camera axes they face, and the brightness of their red,
+// green and blue.
 struct TParticleAxes
 {
     TVec3 right{1.0f, 0.0f, 0.0f};
     TVec3 up{0.0f, 0.0f, 1.0f};
+    float brightness = 1.0f;
 };
 
-// A sprite particle in the shared buffer (64 bytes): its place, colour and frame rectangle, and
-// the shape its four corners are expanded from when it is drawn. Corners go left-top,
-// right-top, right-bottom, left-bottom; the top two take `v0`, the bottom two `v1`.
-//  - In the camera's plane (`worldPlane` 0): `shape` holds the offsets left, right, bottom and
-//    top along the camera's right and up axes, and `turn` the cosine and sine the offsets are
-//    turned by (1 and 0 unturned): corner = position + right x (x cos - y sin) + up x (x sin +
-//    y cos) for its offsets x and y.
-//  - In a plane of the world (`worldPlane` 1): `shape` holds the half-width axis X and the first
-//    part of the half-height axis Y, `turn` Y's other two parts: corner = position -/+ X +/- Y
-//    (left/right, top/bottom).
+// How a sprite record lies.
+enum ESpritePlane : uint8_t
+{
+    SPRITE_CAMERA_PLANE = 0,
+    SPRITE_WORLD_PLANE = 1,
+    SPRITE_HIDDEN = 255, // a record with nothing to show (never drawn)
+};
+
+// A sprite particle in the shared buffer (32 bytes): its place and its look (frame rectangle,
+// shape, turn, alpha and plane). Corners go left-top, right-top, right-bottom, left-bottom; the
+// top two take `frame` v0, the bottom two v1. The frame rectangle is in 65535ths of the picture
+// (u0, v0, u1, v1); `shape` holds four half-precision floats; `turn` is in 65536ths of a full
+// turn.
+//  - In the camera's plane (`plane` SPRITE_CAMERA_PLANE): `shape` holds the offsets left, right,
+//    bottom and top along the camera's right and up axes, turned by `turn`: corner = position +
+//    right x (x cos - y sin) + up x (x sin + y cos) for its offsets x and y.
+//  - In a plane of the world (SPRITE_WORLD_PLANE): `shape` holds the half-width axis X and the
+//    length of the half-height axis Y, which stands square to X at `turn` from X's first square
+//    (SpritePlaneSquares): corner = position -/+ X +/- Y (left/right, top/bottom).
+struct TSpriteLook
+{
+    uint16_t frame[4] = {0, 0, 0, 0};
+    uint16_t shape[4] = {0, 0, 0, 0};
+    uint16_t turn = 0;
+    uint8_t alpha = 255;
+    uint8_t plane = SPRITE_HIDDEN;
+};
+static_assert(sizeof(TSpriteLook) == 20, "a sprite's look is 20 bytes");
+
 struct TParticleSprite
 {
-    float x, y, z;
-    uint32_t colour; // ARGB
-    float u0, v0, u1, v1;
-    float shape[4];
-    float turn[2];
-    float pad; // keeps a record one 64-byte line
-    float worldPlane;
+    TVec3 position;
+    TSpriteLook look;
 };
-static_assert(sizeof(TParticleSprite) == 64, "particle sprite records are 64 bytes");
+static_assert(sizeof(TParticleSprite) == 32, "particle sprite records are 32 bytes");
+
+// The half-precision float nearest `value` (rounded to even; held within the largest finite
+// half, 65504, and not-a-number written as 0). Inline: a sprite record takes four.
+inline uint16_t FloatToHalf(float value)
+{
+    constexpr float kLargestHalf = 65504.0f;
+    if (std::isnan(value))
+        return 0;
+    value = std::clamp(value, -kLargestHalf, kLargestHalf);
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const auto sign = static_cast<uint16_t>((bits >> 16) & 0x8000u);
+    const uint32_t magnitude = bits & 0x7FFFFFFFu;
+    // Below the smallest normal half (2^-14) the value is a multiple of 2^-24: scaled up by 2^24
+    // it rounds to even as an integer, and that integer is the half's bits.
+    if (magnitude < 0x38800000u)
+        return static_cast<uint16_t>(sign | static_cast<uint16_t>(std::nearbyint(std::fabs(value) * 16777216.0f)));
+    // A normal half: the exponent rebased from 127 to 15 and the mantissa cut from 23 bits to
+    // 10, rounded to nearest even (a carry into the exponent is the right answer).
+    const uint32_t rebased = magnitude - ((127u - 15u) << 23);
+    const uint32_t cut = rebased >> 13;
+    const uint32_t rest = rebased & 0x1FFFu;
+    const uint32_t rounded = cut + ((rest > 0x1000u || (rest == 0x1000u && (cut & 1u))) ? 1u : 0u);
+    return static_cast<uint16_t>(sign | static_cast<uint16_t>(rounded));
+}
+
+// The float a half-precision float stands for.
+inline float HalfToFloat(uint16_t half)
+{
+    const float sign = (half & 0x8000u) ? -1.0f : 1.0f;
+    const int exponent = (half >> 10) & 0x1F;
+    const int mantissa = half & 0x3FF;
+    if (exponent == 0)
+        return sign * std::ldexp(static_cast<float>(mantissa), -24);
+    if (exponent == 31)
+        return mantissa ? std::numeric_limits<float>::quiet_NaN() : sign * std::numeric_limits<float>::infinity();
+    return sign * std::ldexp(static_cast<float>(mantissa + 1024), exponent - 25);
+}
+
+// A texture coordinate in 0..1 as 65535ths, rounded (held within 0..1).
+inline uint16_t SpriteTexel(float coordinate)
+{
+    if (!(coordinate > 0.0f))
+        return 0;
+    return static_cast<uint16_t>(std::min(coordinate, 1.0f) * 65535.0f + 0.5f);
+}
+// The two unit vectors square to a world-plane sprite's half-width axis `x` (and to each other)
+// from which its half-height axis's turn is counted: the first lies in the plane of `x` and the
+// world's up (the world's east when `x` stands upright), the second is x cross the first.
+void SpritePlaneSquares(const TVec3& x, TVec3& first, TVec3& second);
 
 inline constexpr uint32_t kParticleBufferSprites = 50000;
 inline constexpr uint32_t kParticleBufferGrowth = 12500;

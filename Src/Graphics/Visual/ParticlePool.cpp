@@ -22,6 +22,8 @@ CParticlePool::CParticlePool(int32_t capacity, int32_t maximum, bool withHandles
 {
     m_records.resize(static_cast<size_t>(std::max(capacity, 1)));
     m_cold.resize(m_records.size());
+    m_flight.resize(m_records.size());
+    m_looks.resize(m_records.size());
     m_order.resize(m_records.size() * 2);
     if (withHandles)
         m_handles.resize(m_records.size());
@@ -44,6 +46,8 @@ int32_t CParticlePool::Take()
     m_freeHead = m_cold[static_cast<size_t>(index)].next;
     m_records[static_cast<size_t>(index)] = TParticle{};
     m_cold[static_cast<size_t>(index)] = TParticleCold{};
+    m_flight[static_cast<size_t>(index)] = TParticleFlight{};
+    m_looks[static_cast<size_t>(index)] = TSpriteLook{};
     if (m_liveEnd == m_order.size())
     {
         std::copy(m_order.begin() + static_cast<std::ptrdiff_t>(m_liveBegin), m_order.end(), m_order.begin());
@@ -67,6 +71,8 @@ void CParticlePool::Grow()
     const size_t size = std::max(old + 1, std::min(grown, static_cast<size_t>(m_maximum)));
     m_records.resize(size);
     m_cold.resize(size);
+    m_flight.resize(size);
+    m_looks.resize(size);
     m_order.resize(size * 2);
     if (!m_handles.empty())
     {
@@ -152,8 +158,8 @@ bool StuckPoint(const TParticleCold& particle, const TParticleMotion& motion, TV
 }
 } // namespace
 
-bool MoveParticle(TParticle& particle, TParticleCold& cold, const TPSysRunInfo& run, const TPSysVisInfo& vis,
-                  CParticleVis& visual, const TParticleMotion& motion)
+bool MoveParticle(TParticle& particle, TVec3& velocity, TParticleCold& cold, const TPSysRunInfo& run,
+                  const TPSysVisInfo& vis, CParticleVis& visual, const TParticleMotion& motion)
 {
     TVec3 stuckAt;
     if (cold.mesh >= 0 && StuckPoint(cold, motion, stuckAt))
@@ -162,8 +168,8 @@ bool MoveParticle(TParticle& particle, TParticleCold& cold, const TPSysRunInfo& 
     {
         // A particle whose mesh went away falls free from where it stood.
         cold.mesh = -1;
-        AccelerateAndMove(particle, Vec3Scale(run.acceleration, motion.dt), motion.dt);
-        if (run.bounce && particle.velocity.z < 0.0f)
+        AccelerateAndMove(particle, velocity, Vec3Scale(run.acceleration, motion.dt), motion.dt);
+        if (run.bounce && velocity.z < 0.0f)
         {
             float floor = run.bounceHeight;
             if (run.bounceHeightFloor)
@@ -174,27 +180,27 @@ bool MoveParticle(TParticle& particle, TParticleCold& cold, const TPSysRunInfo& 
             }
             if (particle.position.z < floor)
             {
-                particle.velocity.z = -particle.velocity.z;
-                particle.velocity = Vec3Scale(particle.velocity, run.bounceSpeedFactor);
-                if (particle.velocity.z >= kRestSpeed)
+                velocity.z = -velocity.z;
+                velocity = Vec3Scale(velocity, run.bounceSpeedFactor);
+                if (velocity.z >= kRestSpeed)
                     particle.position.z = 2.0f * floor - particle.position.z;
                 else
                 {
-                    particle.velocity.z = 0.0f;
+                    velocity.z = 0.0f;
                     particle.position.z = floor;
                     if (vis.horizontalWhenStop)
-                        particle.orientation = PORIENT_HORIZONTAL;
+                        cold.orientation = PORIENT_HORIZONTAL;
                     if (vis.alignPolyWhenStop)
                     {
-                        particle.orientation = PORIENT_POLYGON;
+                        cold.orientation = PORIENT_POLYGON;
                         cold.normal = GroundNormalAt(particle.position.x, particle.position.y);
                     }
-                    if (visual.OnRest(particle))
+                    if (visual.OnRest(particle, cold))
                         return false;
                 }
-                RotateVec2(particle.velocity, DisplayRandom().NextSigned() * run.bounceAngleVar * 0.5f);
+                RotateVec2(velocity, DisplayRandom().NextSigned() * run.bounceAngleVar * 0.5f);
             }
         }
     }
-    return WithinLifetime(particle, motion.nowMs);
+    return WithinLifetime(cold, motion.nowMs);
 }

@@ -1,15 +1,18 @@
-// The particle records of one instance (`CParticlePool`): a preallocated array of the fields
-// every frame reads, beside one of the rest (sticking, turning, the free chain), whose free
-// records are chained by index, beside a dense list of the live records' indices in birth order,
-// so that birth and death allocate nothing and a frame's walk over the live records reads
-// independent records rather than chasing links. When the free list runs dry the array grows by
-// half (100 -> 150 records), never holding more live records than its maximum; a birth past the
-// maximum is dropped. Model pools also keep one weak handle a record, moved with the records when
-// the array grows. Also the motion every live particle takes each frame (`MoveParticle`). Main
-// thread only.
+// The particle records of one instance (`CParticlePool`): four preallocated arrays, index for
+// index: what drawing reads (`TParticle`: place and type), what else every frame moves
+// (`TParticleFlight`: speed and steady time), the rest (`TParticleCold`: life, frames, fade, size,
+// sticking, turning, the free chain), and the look each sprite is drawn with (`TSpriteLook`, its
+// record but the place). Free records are chained by index, beside a
+// dense list of the live records' indices in birth order, so that birth and death allocate
+// nothing and a frame's walk over the live records reads independent records rather than
+// chasing links. When the free list runs dry the arrays grow by half (100 -> 150 records),
+// never holding more live records than the maximum; a birth past the maximum is dropped. Model
+// pools also keep one weak handle a record, moved with the records when the arrays grow. Also
+// the motion every live particle takes each frame (`MoveParticle`). Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
+#include "Graphics/Particles/ParticleMgr.h"
 #include "Graphics/Visual/Pointed.h"
 
 #include <cstdint>
@@ -20,29 +23,38 @@ class CParticleVis;
 struct TPSysRunInfo;
 struct TPSysVisInfo;
 
-// One particle: what a frame's motion, frame step and sprite record read or write, in one
-// 64-byte line.
-struct alignas(64) TParticle
+// One particle as drawing reads it, in 16 bytes: where it is and its type.
+struct alignas(16) TParticle
 {
+    TVec3 position;
     int32_t type = 0;
+};
+static_assert(sizeof(TParticle) == 16, "a particle's place and type fill a quarter line");
+
+// What else a frame's motion reads and writes, in a second array: its speed, and the game time
+// before which nothing of it but its motion changes.
+struct alignas(16) TParticleFlight
+{
+    TVec3 velocity;
+    // Until this game time (compared wrapping) its frame, fade, turn and life stay as they are
+    // and its sprite look holds.
+    uint32_t steadyUntilMs = 0;
+};
+static_assert(sizeof(TParticleFlight) == 16, "a particle's flight fills a quarter line");
+
+// The rest of a particle, kept beside it in a third array: what only a change of frame or fade,
+// death, sticking, turning, resting and the free list read, so that a frame's walk over a steady
+// particle leaves it alone.
+struct TParticleCold
+{
     int16_t frame = 0, firstFrame = 0, frameCount = 1; // a type's frames are far fewer than 32768
     uint8_t orientation = 0;
-    TVec3 position;
-    TVec3 velocity;
     uint32_t birthMs = 0;
     int32_t lifetimeMs = -1;  // -1 never dies of age
     uint32_t heldUntilMs = 0; // the age (since birth) before which its frame and fade stay as they are
     int32_t fadeLeftMs = 0;
     float alpha = 1.0f;
     float size[2] = {0.0f, 0.0f};
-};
-static_assert(sizeof(TParticle) == 64, "a particle's per-frame fields fill one line");
-
-// The rest of a particle, kept beside it in a second array: what only sticking, turning, resting
-// on a slope, the free list and a change of frame read, so that the frame's walk loads it only
-// for particles that stick or bounce and for sprites whose frame changes.
-struct TParticleCold
-{
     float animTime = 0.0f; // seconds to play the frames once
     int32_t mesh = -1;     // the reference mesh it sticks to (-1 none)
     int32_t triangle = -1; // the triangle of the mesh it sticks to
@@ -65,14 +77,20 @@ public:
     // the free list. `keep` takes no record of this pool.
     template <typename TKeep> void Update(TKeep&& keep)
     {
-        // The survivors close up towards the newest end, keeping their order.
+        // The survivors close up towards the newest end, keeping their order. `keep` takes no
+        // record, so the arrays stay where they are through the walk.
+        int32_t* order = m_order.data();
+        TParticle* records = m_records.data();
+        TParticleFlight* flight = m_flight.data();
+        const size_t begin = m_liveBegin;
         size_t kept = m_liveEnd;
-        for (size_t k = m_liveEnd; k-- > m_liveBegin;)
+        for (size_t k = m_liveEnd; k-- > begin;)
         {
-            Prefetch(k);
-            const int32_t i = m_order[k];
-            if (keep(m_records[static_cast<size_t>(i)], i))
-                m_order[--kept] = i;
+            if (k >= begin + kPrefetchAhead)
+                __builtin_prefetch(&records[static_cast<size_t>(order[k - kPrefetchAhead])]);
+            const int32_t i = order[k];
+            if (keep(records[static_cast<size_t>(i)], flight[static_cast<size_t>(i)], i))
+                order[--kept] = i;
             else
                 Free(i);
         }
@@ -87,11 +105,29 @@ public:
             visit(m_records[static_cast<size_t>(m_order[k])], m_order[k]);
         }
     }
+    // Every live record and its sprite look, newest first.
+    template <typename TVisit> void ForEachLook(TVisit&& visit) const
+    {
+        for (size_t k = m_liveEnd; k-- > m_liveBegin;)
+        {
+            Prefetch(k);
+            if (k >= m_liveBegin + kPrefetchAhead)
+                __builtin_prefetch(&m_looks[static_cast<size_t>(m_order[k - kPrefetchAhead])]);
+            const auto i = static_cast<size_t>(m_order[k]);
+            visit(m_records[i], m_looks[i]);
+        }
+    }
 
     TParticle& At(int32_t index) { return m_records[static_cast<size_t>(index)]; }
-    // The rest of a record: its sticking, turning and slope.
+    // The rest of a record: its life, frames, fade, size, sticking, turning and slope.
     TParticleCold& Cold(int32_t index) { return m_cold[static_cast<size_t>(index)]; }
     const TParticleCold& Cold(int32_t index) const { return m_cold[static_cast<size_t>(index)]; }
+    // The speed and steady time of a record.
+    TParticleFlight& Flight(int32_t index) { return m_flight[static_cast<size_t>(index)]; }
+    const TParticleFlight& Flight(int32_t index) const { return m_flight[static_cast<size_t>(index)]; }
+    // The look a record's sprite is drawn with.
+    TSpriteLook& Look(int32_t index) { return m_looks[static_cast<size_t>(index)]; }
+    const TSpriteLook& Look(int32_t index) const { return m_looks[static_cast<size_t>(index)]; }
     // The weak handle of a record (null in a pool without handles).
     CGPointer_Visual* Handle(int32_t index) const;
     int32_t LiveCount() const { return m_live; }
@@ -114,7 +150,10 @@ private:
     void Free(int32_t index);
 
     std::vector<TParticle> m_records;
-    std::vector<TParticleCold> m_cold; // beside m_records, index for index
+    // Beside m_records, index for index.
+    std::vector<TParticleFlight> m_flight;
+    std::vector<TParticleCold> m_cold;
+    std::vector<TSpriteLook> m_looks;
     std::vector<std::unique_ptr<CGPointer_Visual>> m_handles;
     // The live records' indices, oldest first, in [m_liveBegin, m_liveEnd); twice the records'
     // room, so the list moves down only once in many births.
@@ -138,9 +177,9 @@ struct TParticleMotion
 // A free particle's frame of motion: the velocity takes `accelerationDt` (the type's
 // acceleration times the frame's seconds), then the position moves by velocity x `dt`. Inline:
 // every live particle takes it every frame.
-inline void AccelerateAndMove(TParticle& particle, const TVec3& accelerationDt, float dt)
+inline void AccelerateAndMove(TParticle& particle, TVec3& velocity, const TVec3& accelerationDt, float dt)
 {
-    TVec3& v = particle.velocity;
+    TVec3& v = velocity;
     TVec3& p = particle.position;
     v.x += accelerationDt.x;
     v.y += accelerationDt.y;
@@ -151,15 +190,21 @@ inline void AccelerateAndMove(TParticle& particle, const TVec3& accelerationDt, 
 }
 
 // Whether a particle born at its birth time has not outlived its lifetime at `nowMs`.
-inline bool WithinLifetime(const TParticle& particle, uint32_t nowMs)
+inline bool WithinLifetime(const TParticleCold& particle, uint32_t nowMs)
 {
     return particle.lifetimeMs < 0 || nowMs - particle.birthMs <= static_cast<uint32_t>(particle.lifetimeMs);
 }
 
+// Whether the game time `nowMs` has not reached a particle's steady time (a wrapping compare).
+inline bool IsSteady(const TParticleFlight& flight, uint32_t nowMs)
+{
+    return static_cast<int32_t>(flight.steadyUntilMs - nowMs) > 0;
+}
+
 // Moves a particle (and the rest of its record) one frame: gravity, the bounce floor (a particle that comes to rest
 // asks its visual whether it dies of it), a stuck particle following its triangle, then its age. False when it dies.
-bool MoveParticle(TParticle& particle, TParticleCold& cold, const TPSysRunInfo& run, const TPSysVisInfo& vis,
-                  CParticleVis& visual, const TParticleMotion& motion);
+bool MoveParticle(TParticle& particle, TVec3& velocity, TParticleCold& cold, const TPSysRunInfo& run,
+                  const TPSysVisInfo& vis, CParticleVis& visual, const TParticleMotion& motion);
 // Turns a vector's horizontal part by an angle (radians).
 void RotateVec2(TVec3& v, float angle);
 // The ground's unit normal under a map point, from the heights about it.

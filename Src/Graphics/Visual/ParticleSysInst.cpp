@@ -10,6 +10,7 @@
 #include "Graphics/World/WorldClock.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -224,7 +225,7 @@ std::unique_ptr<CParticleSysInst> CParticleSysInst::Create(CParticleSys& system,
 CParticleSysInst::~CParticleSysInst()
 {
     models.Update(
-        [this](TParticle& particle, int32_t index)
+        [this](TParticle& particle, TParticleFlight&, int32_t index)
         {
             looks[static_cast<size_t>(particle.type)]->Release(particle, index);
             return false;
@@ -281,13 +282,64 @@ void CParticleSysInst::Update()
 
 void CParticleSysInst::PrepareSteps(float dt)
 {
+    m_largestSprite = 0.0f;
     for (size_t t = 0; t < m_steps.size(); ++t)
     {
         TTypeStep& step = m_steps[t];
         step.type = &system.types[t];
         step.accelerationDt = Vec3Scale(step.type->run.acceleration, dt);
-        step.freeFall = !step.type->run.bounce && !step.type->run.stick;
+        step.steady = step.sprite && !step.type->run.bounce && !step.type->run.stick;
+        const TPSysVisInfo& vis = step.type->vis;
+        m_largestSprite = std::max({m_largestSprite, vis.sizeWorld[0] + std::fabs(vis.varSizeWorld[0]),
+                                    vis.sizeWorld[1] + std::fabs(vis.varSizeWorld[1])});
     }
+}
+
+bool CParticleSysInst::StepParticle(CParticlePool& pool, const TTypeStep& step, TParticle& particle,
+                                    TParticleFlight& flight, int32_t index, TParticleMotion& motion, uint32_t frameMs)
+{
+    TParticleCold& cold = pool.Cold(index);
+    bool alive;
+    if (step.steady)
+        alive = WithinLifetime(cold, motion.nowMs);
+    else
+    {
+        motion.stuckMesh = nullptr;
+        motion.stuckIndices = nullptr;
+        if (cold.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
+            static_cast<size_t>(cold.mesh) < m_shapeContext.model->file.refMeshes.size())
+        {
+            const auto mesh = static_cast<size_t>(cold.mesh);
+            motion.stuckMesh =
+                &RefMeshWorldPositions(*m_shapeContext.state, m_shapeContext.scale, mesh, m_shapeContext.world);
+            motion.stuckIndices = &m_shapeContext.model->file.refMeshes[mesh].indices;
+        }
+        alive = MoveParticle(particle, flight.velocity, cold, step.type->run, step.type->vis, *step.look, motion);
+    }
+    if (alive)
+        alive = step.sprite ? StepSpriteFrame(cold, step.type->vis, motion.nowMs, frameMs)
+                            : step.look->Update(particle, index);
+    if (!alive)
+    {
+        step.look->Release(particle, index);
+        return false;
+    }
+    if (step.sprite)
+    {
+        Redraw(pool, particle, index);
+        // A turning sprite turns every frame, and one that bounces or sticks moves its own way.
+        flight.steadyUntilMs =
+            step.steady && cold.orientation != PORIENT_ROTATING ? SteadyUntil(cold, motion.nowMs) : motion.nowMs;
+    }
+    return true;
+}
+
+void CParticleSysInst::Redraw(CParticlePool& pool, const TParticle& particle, int32_t index) const
+{
+    TSpriteLook& drawn = pool.Look(index);
+    const CParticleVis& look = *looks[static_cast<size_t>(particle.type)];
+    if (!look.BuildSprite(pool.Cold(index), drawn))
+        drawn.plane = SPRITE_HIDDEN;
 }
 
 void CParticleSysInst::UpdatePool(CParticlePool& pool)
@@ -298,51 +350,30 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
     const uint32_t frameMs = g_worldClock.frameMs;
     PrepareSteps(motion.dt);
     const TVec3 centre = owner.position;
-    float farthest2 = 0.0f, largest = 0.0f;
+    const TTypeStep* steps = m_steps.data();
+    // The farthest squared distance, as the bits of a float that is never negative: they order
+    // as the floats do, and an integer's maximum is quicker than a float's.
+    uint32_t farthest2 = 0;
     pool.Update(
-        [&](TParticle& particle, int32_t index)
+        [&](TParticle& particle, TParticleFlight& flight, int32_t index)
         {
-            const TTypeStep& step = m_steps[static_cast<size_t>(particle.type)];
-            bool alive;
-            // A type that neither bounces nor sticks never holds a mesh.
-            if (step.freeFall)
-            {
-                AccelerateAndMove(particle, step.accelerationDt, motion.dt);
-                alive = WithinLifetime(particle, motion.nowMs);
-            }
-            else
-            {
-                TParticleCold& cold = pool.Cold(index);
-                motion.stuckMesh = nullptr;
-                motion.stuckIndices = nullptr;
-                if (cold.mesh >= 0 && m_shapeContext.state && m_shapeContext.model &&
-                    static_cast<size_t>(cold.mesh) < m_shapeContext.model->file.refMeshes.size())
-                {
-                    const auto mesh = static_cast<size_t>(cold.mesh);
-                    motion.stuckMesh =
-                        &RefMeshWorldPositions(*m_shapeContext.state, m_shapeContext.scale, mesh, m_shapeContext.world);
-                    motion.stuckIndices = &m_shapeContext.model->file.refMeshes[mesh].indices;
-                }
-                alive = MoveParticle(particle, cold, step.type->run, step.type->vis, *step.look, motion);
-            }
-            if (alive)
-                alive = step.sprite ? StepSpriteFrame(particle, pool.Cold(index), step.type->vis, motion.nowMs, frameMs)
-                                    : step.look->Update(particle, index);
-            if (!alive)
-            {
-                step.look->Release(particle, index);
+            const TTypeStep& step = steps[static_cast<size_t>(particle.type)];
+            // A free-falling sprite only moves until its steady time; all else steps in full.
+            if (step.steady)
+                AccelerateAndMove(particle, flight.velocity, step.accelerationDt, motion.dt);
+            if ((!step.steady || !IsSteady(flight, motion.nowMs)) &&
+                !StepParticle(pool, step, particle, flight, index, motion, frameMs))
                 return false;
-            }
             const float dx = particle.position.x - centre.x;
             const float dy = particle.position.y - centre.y;
             const float dz = particle.position.z - centre.z;
-            farthest2 = std::max(farthest2, dx * dx + dy * dy + dz * dz);
-            largest = std::max(largest, std::max(particle.size[0], particle.size[1]));
+            farthest2 = std::max(farthest2, std::bit_cast<uint32_t>(dx * dx + dy * dy + dz * dz));
             return true;
         });
-    // The reach of the farthest particle plus the largest sprite: a bound, taken once.
+    // The reach of the farthest particle plus the largest sprite a type can have: a bound, taken
+    // once.
     if (pool.LiveCount() > 0)
-        radius = std::max(radius, std::sqrt(farthest2) + largest);
+        radius = std::max(radius, std::sqrt(std::bit_cast<float>(farthest2)) + m_largestSprite);
 }
 
 bool CParticleSysInst::IsEmpty() const
@@ -380,14 +411,17 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
         return -1;
     const TPSysVisInfo& vis = info.vis;
     TParticle& particle = sprites.At(index);
+    TParticleFlight& flight = sprites.Flight(index);
     TParticleCold& cold = sprites.Cold(index);
     particle.type = type;
-    particle.birthMs = g_worldClock.gameMs;
+    cold.birthMs = g_worldClock.gameMs;
+    // Its first frame steps it in full.
+    flight.steadyUntilMs = cold.birthMs;
     particle.position = position;
-    particle.velocity = velocity;
+    flight.velocity = velocity;
     const float r = DisplayRandom().NextSigned();
-    particle.size[0] = vis.sizeWorld[0] + vis.varSizeWorld[0] * r;
-    particle.size[1] = vis.sizeWorld[1] + vis.varSizeWorld[1] * r;
+    cold.size[0] = vis.sizeWorld[0] + vis.varSizeWorld[0] * r;
+    cold.size[1] = vis.sizeWorld[1] + vis.varSizeWorld[1] * r;
     // The frame fields hold 16 bits: frames past the 32767th are never played.
     const auto found = static_cast<int32_t>(
         std::clamp(vis.frames.size(), size_t{1}, static_cast<size_t>(std::numeric_limits<int16_t>::max())));
@@ -395,16 +429,16 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
     const int32_t last =
         std::clamp(SpreadInt(vis.lastFrame == 0 ? found - 1 : vis.lastFrame, vis.varLastFrame), 0, found - 1);
     // Spreads never leave the range empty: the first frame stays within 0 .. last.
-    particle.firstFrame = static_cast<int16_t>(std::clamp(first, 0, last));
-    particle.frameCount = static_cast<int16_t>(last - particle.firstFrame + 1);
-    particle.frame = particle.firstFrame;
+    cold.firstFrame = static_cast<int16_t>(std::clamp(first, 0, last));
+    cold.frameCount = static_cast<int16_t>(last - cold.firstFrame + 1);
+    cold.frame = cold.firstFrame;
     cold.animTime = Spread(vis.animTime, vis.varAnimTime);
-    particle.heldUntilMs = 0;
-    particle.fadeLeftMs = vis.fadeOutMs;
-    particle.orientation = vis.orientation;
-    particle.lifetimeMs =
+    cold.heldUntilMs = 0;
+    cold.fadeLeftMs = vis.fadeOutMs;
+    cold.orientation = vis.orientation;
+    cold.lifetimeMs =
         info.run.lifetimeMs < 0 ? -1 : std::max(SpreadInt(info.run.lifetimeMs, info.run.varLifetimeMs), 0);
-    if (particle.orientation == PORIENT_ROTATING)
+    if (cold.orientation == PORIENT_ROTATING)
     {
         cold.rotAngle = Spread(vis.rotAngIni, vis.varRotAngIni);
         cold.rotSpeed = Spread(vis.rotSpeed, vis.varRotSpeed);
@@ -429,46 +463,21 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
             look.Stick(particle, cold, corners);
         }
     }
+    Redraw(sprites, particle, index);
     return index;
 }
 
 uint32_t CParticleSysInst::FillSprites(TParticleSprite* out) const
 {
     uint32_t written = 0;
-    // Sprites of one type and of one alpha (unfaded) mostly follow one another: the type's look
-    // and the colour are looked up again only when they change.
-    int32_t lastType = -1;
-    const CPV_Sprite* sprite = nullptr;
-    const TPSysVisInfo* vis = nullptr;
-    float lastAlpha = 1.0f;
-    uint32_t colour = SpriteColour(lastAlpha, brightness);
-    sprites.ForEach(
-        [&](const TParticle& particle, int32_t index)
+    sprites.ForEachLook(
+        [&](const TParticle& particle, const TSpriteLook& look)
         {
-            const auto type = static_cast<size_t>(particle.type);
-            if (particle.type != lastType)
-            {
-                lastType = particle.type;
-                sprite = m_steps[type].sprite;
-                vis = &system.types[type].vis;
-            }
-            TParticleSprite& record = out[written];
-            // The common camera-facing sprite is written here; the other kinds by their look.
-            if (FacesCamera(particle.orientation) && sprite)
-            {
-                if (const TPSysFrame* frame = SpriteFrameOf(particle, *vis))
-                {
-                    if (particle.alpha != lastAlpha)
-                    {
-                        lastAlpha = particle.alpha;
-                        colour = SpriteColour(lastAlpha, brightness);
-                    }
-                    WriteFacingSprite(particle, *frame, colour, record);
-                    ++written;
-                }
-            }
-            else if (looks[type]->BuildSprite(particle, sprites.Cold(index), record))
-                ++written;
+            if (look.plane == SPRITE_HIDDEN)
+                return;
+            TParticleSprite& record = out[written++];
+            record.position = particle.position;
+            record.look = look;
         });
     return written;
 }
@@ -503,15 +512,22 @@ void CParticleSysInst::Draw()
     if (defers)
         m_queued.push_back({first, written});
     else
-        particles->DrawBatch(system, first, written, CurrentParticleAxes());
+        particles->DrawBatch(system, first, written, Axes());
 }
 
 void CParticleSysInst::DrawQueued()
 {
     if (particles)
         for (const TBatch& batch : m_queued)
-            particles->DrawBatch(system, batch.first, batch.sprites, CurrentParticleAxes());
+            particles->DrawBatch(system, batch.first, batch.sprites, Axes());
     m_queued.clear();
+}
+
+TParticleAxes CParticleSysInst::Axes() const
+{
+    TParticleAxes axes = CurrentParticleAxes();
+    axes.brightness = brightness;
+    return axes;
 }
 
 TParticleAxes CurrentParticleAxes()

@@ -136,11 +136,21 @@ private:
         CParticleVis* look = nullptr;
         const CPV_Sprite* sprite = nullptr; // the look when it shows sprites (null for models)
         TVec3 accelerationDt;               // the acceleration times the frame's seconds
-        bool freeFall = false;              // neither bounces nor sticks: free particles fall and age
+        bool steady = false; // a sprite that neither bounces nor sticks: only falls until its steady time
     };
+
+    // A particle's full step, past its free fall: its own motion (when it bounces or sticks), its
+    // age, its frame or its look, and its sprite record; false when it died (and was released).
+    bool StepParticle(CParticlePool& pool, const TTypeStep& step, TParticle& particle, TParticleFlight& flight,
+                      int32_t index, TParticleMotion& motion, uint32_t frameMs);
+    // Builds a particle's sprite look afresh (hidden when its look shows nothing).
+    void Redraw(CParticlePool& pool, const TParticle& particle, int32_t index) const;
+    // The camera axes of the running world and the instance's brightness.
+    TParticleAxes Axes() const;
 
     CGPointer_Visual m_attachment;
     std::vector<TTypeStep> m_steps; // per type
+    float m_largestSprite = 0.0f;   // the largest width or height a type's sprite can have
     TParticleShapeContext m_shapeContext;
     struct TBatch
     {

@@ -19,8 +19,7 @@ void CParticleVis::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
     m_vis = &vis;
 }
 
-bool CParticleVis::BuildSprite(const TParticle& /*particle*/, const TParticleCold& /*cold*/,
-                               TParticleSprite& /*out*/) const
+bool CParticleVis::BuildSprite(const TParticleCold& /*cold*/, TSpriteLook& /*out*/) const
 {
     return false;
 }
@@ -33,7 +32,7 @@ void CParticleVis::Release(TParticle& /*particle*/, int32_t /*index*/)
 {
 }
 
-bool CParticleVis::OnRest(TParticle& /*particle*/)
+bool CParticleVis::OnRest(TParticle& /*particle*/, TParticleCold& /*cold*/)
 {
     return false;
 }
@@ -59,9 +58,17 @@ uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, 
     // The steps never go down with age: the answer lies in (lo, hi] once the step at hi is past
     // `step`. The exact quotient guesses it; the rounding of the floats leaves it a little off.
     uint32_t lo = elapsedMs;
-    const double guess =
-        std::ceil((static_cast<double>(step) + 1.0) * static_cast<double>(animMs) / static_cast<double>(sequence));
-    uint32_t hi = guess >= static_cast<double>(kLast) ? kLast : std::max(static_cast<uint32_t>(guess), lo + 1);
+    const double quotient =
+        (static_cast<double>(step) + 1.0) * static_cast<double>(animMs) / static_cast<double>(sequence);
+    uint32_t hi = kLast;
+    if (quotient < static_cast<double>(kLast))
+    {
+        // Its ceiling, rounded up by hand (a call to the library's is slower than the rest).
+        auto ceiling = static_cast<uint32_t>(quotient);
+        if (static_cast<double>(ceiling) < quotient && ceiling < kLast)
+            ++ceiling;
+        hi = std::max(ceiling, lo + 1);
+    }
     if (stepAt(hi) > step)
     {
         if (hi - 1 == lo || stepAt(hi - 1) <= step)
@@ -88,50 +95,85 @@ uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, 
     return hi;
 }
 
-bool CPV_Sprite::Update(TParticle& particle, int32_t index)
+uint32_t SteadyUntil(const TParticleCold& particle, uint32_t nowMs)
 {
-    return UpdateFrame(particle, m_instance->sprites.Cold(index));
+    // Far enough ahead that the wrapping compare of game times still holds.
+    constexpr uint32_t kLongest = 1u << 30;
+    if (particle.heldUntilMs == 0)
+        return nowMs;
+    uint32_t age = particle.heldUntilMs;
+    if (particle.lifetimeMs >= 0)
+        age = std::min(age, static_cast<uint32_t>(particle.lifetimeMs) + 1u);
+    const uint32_t elapsed = nowMs - particle.birthMs;
+    if (age <= elapsed)
+        return nowMs;
+    return nowMs + std::min(age - elapsed, kLongest);
 }
 
-bool CPV_Sprite::UpdateFrame(TParticle& particle, const TParticleCold& cold) const
+bool CPV_Sprite::Update(TParticle& /*particle*/, int32_t index)
 {
-    return StepSpriteFrame(particle, cold, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
+    return UpdateFrame(m_instance->sprites.Cold(index));
 }
 
-bool CPV_Sprite::BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const
+bool CPV_Sprite::UpdateFrame(TParticleCold& particle) const
 {
-    const TPSysFrame* shown = SpriteFrameOf(particle, *m_vis);
+    return StepSpriteFrame(particle, *m_vis, g_worldClock.gameMs, g_worldClock.frameMs);
+}
+
+namespace
+{
+// A turn in radians as 65536ths of a full turn (0 when it is not finite).
+uint16_t SpriteTurn(float radians)
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    if (!std::isfinite(radians))
+        return 0;
+    const double turns = static_cast<double>(radians) / kTwoPi;
+    return static_cast<uint16_t>(static_cast<int64_t>(std::llround((turns - std::floor(turns)) * 65536.0)) & 0xFFFF);
+}
+
+// A sprite's alpha as a byte, as its colour used to pack it.
+uint8_t SpriteAlpha(float alpha)
+{
+    return static_cast<uint8_t>(PackColorARGB(alpha, 0.0f, 0.0f, 0.0f) >> 24);
+}
+
+// Lays a record in a plane of the world: half axes X and Y (square to each other).
+void SetWorldPlane(TSpriteLook& out, const TVec3& x, const TVec3& y)
+{
+    TVec3 first, second;
+    SpritePlaneSquares(x, first, second);
+    out.shape[0] = FloatToHalf(x.x);
+    out.shape[1] = FloatToHalf(x.y);
+    out.shape[2] = FloatToHalf(x.z);
+    out.shape[3] = FloatToHalf(Vec3Length(y));
+    out.turn = SpriteTurn(std::atan2(Vec3Dot(y, second), Vec3Dot(y, first)));
+    out.plane = SPRITE_WORLD_PLANE;
+}
+} // namespace
+
+bool CPV_Sprite::BuildSprite(const TParticleCold& cold, TSpriteLook& out) const
+{
+    const TPSysFrame* shown = SpriteFrameOf(cold, *m_vis);
     if (!shown)
         return false;
     const TPSysFrame& frame = *shown;
-    const uint32_t colour = SpriteColour(particle.alpha, m_instance ? m_instance->brightness : 1.0f);
-    WriteFacingSprite(particle, frame, colour, out);
-    const float w = particle.size[0];
-    const float h = particle.size[1];
-    switch (particle.orientation)
+    const float w = cold.size[0];
+    const float h = cold.size[1];
+    out.frame[0] = SpriteTexel(frame.u0);
+    out.frame[1] = SpriteTexel(frame.v0);
+    out.frame[2] = SpriteTexel(frame.u1);
+    out.frame[3] = SpriteTexel(frame.v1);
+    out.alpha = SpriteAlpha(cold.alpha);
+    switch (cold.orientation)
     {
-    case PORIENT_ROTATING:
-    {
-        // The corners about the anchor, turned in the camera's plane.
-        const float angle = cold.rotSpeed * g_worldClock.gameSeconds + cold.rotAngle;
-        out.turn[0] = std::cos(angle);
-        out.turn[1] = std::sin(angle);
-        break;
-    }
     case PORIENT_HORIZONTAL:
     {
         // Flat, half the type's size each way, the picture's top to the north (as FlatCorners).
         const float hx = m_vis->sizeWorld[0] * 0.5f;
         const float hy = m_vis->sizeWorld[1] * 0.5f;
-        out.shape[0] = hx;
-        out.shape[1] = 0.0f;
-        out.shape[2] = 0.0f;
-        out.shape[3] = 0.0f;
-        out.turn[0] = -hy;
-        out.turn[1] = 0.0f;
-        out.v0 = frame.v1;
-        out.v1 = frame.v0;
-        out.worldPlane = 1.0f;
+        SetWorldPlane(out, {hx, 0.0f, 0.0f}, {0.0f, -hy, 0.0f});
+        std::swap(out.frame[1], out.frame[3]);
         break;
     }
     case PORIENT_POLYGON:
@@ -139,19 +181,23 @@ bool CPV_Sprite::BuildSprite(const TParticle& particle, const TParticleCold& col
         // Centred in the plane of the polygon it rests on.
         TVec3 u, v;
         BuildPlaneBasis(cold.normal, u, v);
-        const TVec3 du = Vec3Scale(u, w * 0.5f);
-        const TVec3 dv = Vec3Scale(v, h * 0.5f);
-        out.shape[0] = du.x;
-        out.shape[1] = du.y;
-        out.shape[2] = du.z;
-        out.shape[3] = dv.x;
-        out.turn[0] = dv.y;
-        out.turn[1] = dv.z;
-        out.worldPlane = 1.0f;
+        SetWorldPlane(out, Vec3Scale(u, w * 0.5f), Vec3Scale(v, h * 0.5f));
         break;
     }
     default:
+    {
+        // In the camera's plane, the frame's anchor on its position: offsets left/right and
+        // bottom/top as fractions of the frame; a rotating sprite turned about the anchor.
+        out.shape[0] = FloatToHalf(-frame.anchorX * w);
+        out.shape[1] = FloatToHalf((1.0f - frame.anchorX) * w);
+        out.shape[2] = FloatToHalf(frame.anchorY * h);
+        out.shape[3] = FloatToHalf((1.0f + frame.anchorY) * h);
+        out.turn = cold.orientation == PORIENT_ROTATING
+                       ? SpriteTurn(cold.rotSpeed * g_worldClock.gameSeconds + cold.rotAngle)
+                       : 0;
+        out.plane = SPRITE_CAMERA_PLANE;
         break;
+    }
     }
     return true;
 }
@@ -168,9 +214,9 @@ void CPV_Sprite::FlatCorners(const TParticle& particle, TVec3 out[4]) const
     out[3] = {p.x - hx, p.y + hy, p.z};
 }
 
-bool CPV_Sprite::OnRest(TParticle& particle)
+bool CPV_Sprite::OnRest(TParticle& particle, TParticleCold& cold)
 {
-    const TPSysFrame* shown = SpriteFrameOf(particle, *m_vis);
+    const TPSysFrame* shown = SpriteFrameOf(cold, *m_vis);
     if (!m_decals || !shown)
         return false;
     TDecalRecord decal;
@@ -184,15 +230,15 @@ bool CPV_Sprite::OnRest(TParticle& particle)
         decal.uv[i][1] = vs[i];
     }
     decal.birthTime = g_worldClock.realSeconds;
-    decal.alpha = particle.alpha;
+    decal.alpha = cold.alpha;
     return m_decals->AddDecal(m_vis->decalsLayer, m_vis->fadeOutMs / 1000, m_instance->system.texBlock, decal);
 }
 
-void CPV_Sprite::AlignToMesh(TParticle& particle, TParticleCold& cold, const TVec3 corners[3])
+void CPV_Sprite::AlignToMesh(TParticleCold& cold, const TVec3 corners[3])
 {
     cold.normal = Vec3NormalizedOr(Vec3Cross(Vec3Sub(corners[1], corners[0]), Vec3Sub(corners[2], corners[0])),
                                    TVec3{0.0f, 0.0f, 1.0f});
-    particle.orientation = PORIENT_POLYGON;
+    cold.orientation = PORIENT_POLYGON;
 }
 
 bool CPV_Model3D::Update(TParticle& particle, int32_t index)

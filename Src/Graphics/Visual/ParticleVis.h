@@ -3,12 +3,11 @@
 // leave marks, turn into ground decals when they come to rest; small models (`CPV_Model3D`)
 // would move a model visual with the particle, but no model particle is ever born (nothing
 // makes its model), so theirs only clean up. A sprite is handed to drawing as one record
-// (`TParticleSprite`) whose corners the drawing expands. The sprite's frame step and
-// camera-facing record are also inline functions, so the instance's per-particle loops run them
-// without a call. One object per type and instance. Main thread only.
+// (`TParticleSprite`) whose corners the drawing expands, built when its frame, fade, turn or
+// plane changes. The sprite's frame step is also an inline function, so the instance's
+// per-particle loop runs it without a call. One object per type and instance. Main thread only.
 #pragma once
 
-#include "Base/Color.h"
 #include "Base/Maths.h"
 #include "Graphics/Particles/ParticleMgr.h"
 #include "Graphics/Particles/ParticleSys.h"
@@ -37,8 +36,7 @@ uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, 
 // once an end-with-animation sprite has played. The game's clock never runs back while a
 // particle lives, so a sprite whose frame can change only with its step and that is not fading
 // holds its frame until the age its step next changes at, without working the step out.
-inline bool StepSpriteFrame(TParticle& particle, const TParticleCold& cold, const TPSysVisInfo& vis, uint32_t nowMs,
-                            uint32_t frameMs)
+inline bool StepSpriteFrame(TParticleCold& particle, const TPSysVisInfo& vis, uint32_t nowMs, uint32_t frameMs)
 {
     const uint32_t elapsed = nowMs - particle.birthMs;
     if (elapsed < particle.heldUntilMs)
@@ -46,7 +44,7 @@ inline bool StepSpriteFrame(TParticle& particle, const TParticleCold& cold, cons
     const int32_t count = std::max<int32_t>(particle.frameCount, 1);
     // With ping-pong the range plays forwards, then backwards.
     const int32_t sequence = vis.pingPong ? 2 * count : count;
-    const float animMs = cold.animTime * 1000.0f;
+    const float animMs = particle.animTime * 1000.0f;
     const uint32_t whole = SpriteStepAt(elapsed, sequence, animMs);
     bool alive = true;
     int32_t frame = 0;
@@ -78,47 +76,17 @@ inline bool StepSpriteFrame(TParticle& particle, const TParticleCold& cold, cons
 
 // The frame a sprite shows (its index held within the type's frames); null when the type has
 // none.
-inline const TPSysFrame* SpriteFrameOf(const TParticle& particle, const TPSysVisInfo& vis)
+inline const TPSysFrame* SpriteFrameOf(const TParticleCold& particle, const TPSysVisInfo& vis)
 {
     if (vis.frames.empty())
         return nullptr;
     return &vis.frames[std::min(static_cast<size_t>(std::max<int32_t>(particle.frame, 0)), vis.frames.size() - 1)];
 }
 
-// Whether a sprite's orientation faces the camera unturned (every kind but rotating, horizontal
-// and polygon-aligned).
-inline bool FacesCamera(uint8_t orientation)
-{
-    return orientation != PORIENT_ROTATING && orientation != PORIENT_HORIZONTAL && orientation != PORIENT_POLYGON;
-}
-
-// A sprite's colour: its alpha, and the instance's brightness for red, green and blue.
-inline uint32_t SpriteColour(float alpha, float brightness)
-{
-    return PackColorARGB(alpha, brightness, brightness, brightness);
-}
-
-// Writes the record of a camera-facing sprite, unturned: its size in the camera's plane, placed
-// so that the frame's anchor lies on its position.
-inline void WriteFacingSprite(const TParticle& particle, const TPSysFrame& frame, uint32_t colour, TParticleSprite& out)
-{
-    const float w = particle.size[0];
-    const float h = particle.size[1];
-    const TVec3& p = particle.position;
-    // Corner offsets as fractions of the frame: left/right and bottom/top about the anchor.
-    out = {p.x,
-           p.y,
-           p.z,
-           colour,
-           frame.u0,
-           frame.v0,
-           frame.u1,
-           frame.v1,
-           {-frame.anchorX * w, (1.0f - frame.anchorX) * w, frame.anchorY * h, (1.0f + frame.anchorY) * h},
-           {1.0f, 0.0f},
-           0.0f,
-           0.0f};
-}
+// The game time until which a sprite that has just stepped its frame at `nowMs` stays steady:
+// its held age or the end of its life, whichever comes first, at most a long while on; `nowMs`
+// itself (steady no longer) while it is not held.
+uint32_t SteadyUntil(const TParticleCold& particle, uint32_t nowMs);
 
 class CParticleVis
 {
@@ -128,15 +96,15 @@ public:
     virtual void Init(CParticleSysInst& instance, const TPSysVisInfo& vis);
     // One frame of the particle's look; false when it is spent.
     virtual bool Update(TParticle& particle, int32_t index) = 0;
-    // Writes the particle's sprite record (the rest of its record gives its turn and slope);
-    // false when it has nothing to show.
-    virtual bool BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const;
+    // Writes the look of the particle's sprite from the rest of its record (its frame, fade, size,
+    // turn and slope); false when it has nothing to show.
+    virtual bool BuildSprite(const TParticleCold& cold, TSpriteLook& out) const;
     // The particle was just born.
     virtual void OnBirth(TParticle& particle, int32_t index);
     // The particle died: lets go of what it holds.
     virtual void Release(TParticle& particle, int32_t index);
     // The particle came to rest; true when it dies of it.
-    virtual bool OnRest(TParticle& particle);
+    virtual bool OnRest(TParticle& particle, TParticleCold& cold);
     // The particle stuck to a triangle (its corners now).
     virtual void Stick(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]);
 
@@ -153,17 +121,17 @@ public:
     // Also takes the world's decal store when the template has particles that come to rest.
     void Init(CParticleSysInst& instance, const TPSysVisInfo& vis) override;
     bool Update(TParticle& particle, int32_t index) override;
-    bool BuildSprite(const TParticle& particle, const TParticleCold& cold, TParticleSprite& out) const override;
-    bool OnRest(TParticle& particle) override;
-    void Stick(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]) override
+    bool BuildSprite(const TParticleCold& cold, TSpriteLook& out) const override;
+    bool OnRest(TParticle& particle, TParticleCold& cold) override;
+    void Stick(TParticle& /*particle*/, TParticleCold& cold, const TVec3 corners[3]) override
     {
-        AlignToMesh(particle, cold, corners);
+        AlignToMesh(cold, corners);
     }
 
     // Steps the frame and the fade-out; false once an end-with-animation sprite has played.
-    bool UpdateFrame(TParticle& particle, const TParticleCold& cold) const;
+    bool UpdateFrame(TParticleCold& particle) const;
     // Lies the sprite in the plane of the triangle it sticks to.
-    static void AlignToMesh(TParticle& particle, TParticleCold& cold, const TVec3 corners[3]);
+    static void AlignToMesh(TParticleCold& cold, const TVec3 corners[3]);
     // The flat quad a particle leaves on the ground (half its type's size each way).
     void FlatCorners(const TParticle& particle, TVec3 out[4]) const;
 
