@@ -19,7 +19,8 @@ namespace
 // ---------------------------------------------------------------- live order
 
 // Births and deaths in waves, each record named by its birth's serial in its type: the walk
-// always visits the live ones newest first, and exactly those born and not yet dead.
+// always visits the live ones newest first, and exactly those born and not yet dead, whether the
+// dead leave in the walk or are removed after it by their places.
 TEST(ParticlePoolOrder, NewestFirstThroughManyBirthsAndDeaths)
 {
     CParticlePool pool(3, 1000, false);
@@ -35,14 +36,29 @@ TEST(ParticlePoolOrder, NewestFirstThroughManyBirthsAndDeaths)
             alive.insert(serial++);
         }
         // Deaths in the middle and at both ends of the list.
-        pool.Update(
-            [&](TParticle& particle, TParticleFlight&, int32_t)
-            {
-                if ((particle.type * 7 + wave) % 3 != 0)
-                    return true;
-                alive.erase(particle.type);
-                return false;
-            });
+        const auto dies = [&](const TParticle& particle) { return (particle.type * 7 + wave) % 3 == 0; };
+        if (wave % 2 == 0)
+            pool.Update(
+                [&](TParticle& particle, TParticleFlight&, int32_t)
+                {
+                    if (!dies(particle))
+                        return true;
+                    alive.erase(particle.type);
+                    return false;
+                });
+        else
+        {
+            std::vector<size_t> dead;
+            pool.Move(
+                [&](TParticle& particle, TParticleFlight&, size_t place)
+                {
+                    if (!dies(particle))
+                        return;
+                    alive.erase(particle.type);
+                    dead.push_back(place);
+                });
+            pool.Remove(dead);
+        }
         std::vector<int32_t> seen;
         pool.ForEach([&](const TParticle& particle, int32_t) { seen.push_back(particle.type); });
         ASSERT_EQ(seen, std::vector<int32_t>(alive.rbegin(), alive.rend())) << "wave " << wave;

@@ -78,10 +78,12 @@ inline uint16_t FloatToHalf(float value)
     const uint32_t bits = std::bit_cast<uint32_t>(value);
     const auto sign = static_cast<uint16_t>((bits >> 16) & 0x8000u);
     const uint32_t magnitude = bits & 0x7FFFFFFFu;
-    // Below the smallest normal half (2^-14) the value is a multiple of 2^-24: scaled up by 2^24
-    // it rounds to even as an integer, and that integer is the half's bits.
+    // Below the smallest normal half (2^-14) the half's bits count 2^-24s: added to 0.5, whose
+    // last mantissa bit is 2^-24, the value is rounded to even by the addition itself, and the
+    // mantissa bits past 0.5's are that count.
     if (magnitude < 0x38800000u)
-        return static_cast<uint16_t>(sign | static_cast<uint16_t>(std::nearbyint(std::fabs(value) * 16777216.0f)));
+        return static_cast<uint16_t>(
+            sign | static_cast<uint16_t>(std::bit_cast<uint32_t>(std::fabs(value) + 0.5f) - 0x3F000000u));
     // A normal half: the exponent rebased from 127 to 15 and the mantissa cut from 23 bits to
     // 10, rounded to nearest even (a carry into the exponent is the right answer).
     const uint32_t rebased = magnitude - ((127u - 15u) << 23);

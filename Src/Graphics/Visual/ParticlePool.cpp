@@ -85,6 +85,27 @@ void CParticlePool::Grow()
     m_freeHead = static_cast<int32_t>(old);
 }
 
+void CParticlePool::Remove(const std::vector<size_t>& places)
+{
+    if (places.empty())
+        return;
+    // Records newer than the newest removed stay where they are.
+    size_t kept = places.front() + 1;
+    size_t next = 0;
+    for (size_t k = places.front() + 1; k-- > m_liveBegin;)
+    {
+        const int32_t i = m_order[k];
+        if (next < places.size() && places[next] == k)
+        {
+            ++next;
+            Free(i);
+        }
+        else
+            m_order[--kept] = i;
+    }
+    m_liveBegin = kept;
+}
+
 void CParticlePool::Free(int32_t index)
 {
     m_cold[static_cast<size_t>(index)].next = m_freeHead;

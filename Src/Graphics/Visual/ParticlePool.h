@@ -96,6 +96,32 @@ public:
         }
         m_liveBegin = kept;
     }
+    // Walks the live records, newest first, removing none: `move` takes each record, its flight
+    // and its place on the live list (for Index and Remove). Inline and without calls in the
+    // walk, so that a frame's motion of every particle stays in registers.
+    template <typename TMove> void Move(TMove&& move)
+    {
+        const int32_t* order = m_order.data();
+        TParticle* records = m_records.data();
+        TParticleFlight* flight = m_flight.data();
+        const size_t begin = m_liveBegin;
+        for (size_t k = m_liveEnd; k-- > begin;)
+        {
+            if (k >= begin + kPrefetchAhead)
+            {
+                const auto ahead = static_cast<size_t>(order[k - kPrefetchAhead]);
+                __builtin_prefetch(&records[ahead]);
+                __builtin_prefetch(&flight[ahead]);
+            }
+            const auto i = static_cast<size_t>(order[k]);
+            move(records[i], flight[i], k);
+        }
+    }
+    // The record at a place on the live list.
+    int32_t Index(size_t place) const { return m_order[place]; }
+    // Removes the records at `places` on the live list (newest first, as a walk met them) and
+    // frees them; the survivors close up towards the newest end, keeping their order.
+    void Remove(const std::vector<size_t>& places);
     // Every live record, newest first.
     template <typename TVisit> void ForEach(TVisit&& visit) const
     {
@@ -105,16 +131,24 @@ public:
             visit(m_records[static_cast<size_t>(m_order[k])], m_order[k]);
         }
     }
-    // Every live record and its sprite look, newest first.
+    // Every live record and its sprite look, newest first. `visit` writes nothing of this pool, so
+    // the arrays stay where they are through the walk.
     template <typename TVisit> void ForEachLook(TVisit&& visit) const
     {
-        for (size_t k = m_liveEnd; k-- > m_liveBegin;)
+        const int32_t* order = m_order.data();
+        const TParticle* records = m_records.data();
+        const TSpriteLook* looks = m_looks.data();
+        const size_t begin = m_liveBegin;
+        for (size_t k = m_liveEnd; k-- > begin;)
         {
-            Prefetch(k);
-            if (k >= m_liveBegin + kPrefetchAhead)
-                __builtin_prefetch(&m_looks[static_cast<size_t>(m_order[k - kPrefetchAhead])]);
-            const auto i = static_cast<size_t>(m_order[k]);
-            visit(m_records[i], m_looks[i]);
+            if (k >= begin + kPrefetchAhead)
+            {
+                const auto ahead = static_cast<size_t>(order[k - kPrefetchAhead]);
+                __builtin_prefetch(&records[ahead]);
+                __builtin_prefetch(&looks[ahead]);
+            }
+            const auto i = static_cast<size_t>(order[k]);
+            visit(records[i], looks[i]);
         }
     }
 

@@ -326,7 +326,9 @@ bool CParticleSysInst::StepParticle(CParticlePool& pool, const TTypeStep& step, 
     }
     if (step.sprite)
     {
-        Redraw(pool, particle, index);
+        TSpriteLook& look = pool.Look(index);
+        if (!step.sprite->RefreshSprite(cold, look))
+            look.plane = SPRITE_HIDDEN;
         // A turning sprite turns every frame, and one that bounces or sticks moves its own way.
         flight.steadyUntilMs =
             step.steady && cold.orientation != PORIENT_ROTATING ? SteadyUntil(cold, motion.nowMs) : motion.nowMs;
@@ -334,14 +336,12 @@ bool CParticleSysInst::StepParticle(CParticlePool& pool, const TTypeStep& step, 
     return true;
 }
 
-void CParticleSysInst::Redraw(CParticlePool& pool, const TParticle& particle, int32_t index) const
+void CParticleSysInst::Redraw(CParticlePool& pool, const TTypeStep& step, int32_t index)
 {
-    TSpriteLook& drawn = pool.Look(index);
-    const CParticleVis& look = *looks[static_cast<size_t>(particle.type)];
-    if (!look.BuildSprite(pool.Cold(index), drawn))
-        drawn.plane = SPRITE_HIDDEN;
+    TSpriteLook& look = pool.Look(index);
+    if (!step.sprite || !step.sprite->BuildSprite(pool.Cold(index), look))
+        look.plane = SPRITE_HIDDEN;
 }
-
 void CParticleSysInst::UpdatePool(CParticlePool& pool)
 {
     TParticleMotion motion;
@@ -354,24 +354,44 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
     // The farthest squared distance, as the bits of a float that is never negative: they order
     // as the floats do, and an integer's maximum is quicker than a float's.
     uint32_t farthest2 = 0;
-    pool.Update(
-        [&](TParticle& particle, TParticleFlight& flight, int32_t index)
+    const auto reach = [&](const TParticle& particle)
+    {
+        const float dx = particle.position.x - centre.x;
+        const float dy = particle.position.y - centre.y;
+        const float dz = particle.position.z - centre.z;
+        farthest2 = std::max(farthest2, std::bit_cast<uint32_t>(dx * dx + dy * dy + dz * dz));
+    };
+    // First every free-falling sprite falls, and the places of the particles due a full step
+    // (the rest, and those past their steady time) are listed; then those take it, newest first
+    // as before, and the dead leave the list.
+    if (m_due.size() < static_cast<size_t>(pool.LiveCount()))
+        m_due.resize(static_cast<size_t>(pool.LiveCount()));
+    size_t* due = m_due.data();
+    size_t dueCount = 0;
+    pool.Move(
+        [&](TParticle& particle, TParticleFlight& flight, size_t place)
         {
             const TTypeStep& step = steps[static_cast<size_t>(particle.type)];
-            // A free-falling sprite only moves until its steady time; all else steps in full.
             if (step.steady)
                 AccelerateAndMove(particle, flight.velocity, step.accelerationDt, motion.dt);
-            if ((!step.steady || !IsSteady(flight, motion.nowMs)) &&
-                !StepParticle(pool, step, particle, flight, index, motion, frameMs))
-                return false;
-            const float dx = particle.position.x - centre.x;
-            const float dy = particle.position.y - centre.y;
-            const float dz = particle.position.z - centre.z;
-            farthest2 = std::max(farthest2, std::bit_cast<uint32_t>(dx * dx + dy * dy + dz * dz));
-            return true;
+            if (!step.steady || !IsSteady(flight, motion.nowMs))
+                due[dueCount++] = place;
+            reach(particle);
         });
-    // The reach of the farthest particle plus the largest sprite a type can have: a bound, taken
-    // once.
+    m_dead.clear();
+    for (size_t n = 0; n < dueCount; ++n)
+    {
+        const int32_t index = pool.Index(due[n]);
+        TParticle& particle = pool.At(index);
+        const TTypeStep& step = steps[static_cast<size_t>(particle.type)];
+        if (!StepParticle(pool, step, particle, pool.Flight(index), index, motion, frameMs))
+            m_dead.push_back(due[n]);
+        else if (!step.steady)
+            reach(particle);
+    }
+    pool.Remove(m_dead);
+    // The reach of the farthest particle (or one that died this frame) plus the largest sprite a
+    // type can have: a bound, taken once.
     if (pool.LiveCount() > 0)
         radius = std::max(radius, std::sqrt(std::bit_cast<float>(farthest2)) + m_largestSprite);
 }
@@ -463,7 +483,7 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
             look.Stick(particle, cold, corners);
         }
     }
-    Redraw(sprites, particle, index);
+    Redraw(sprites, m_steps[static_cast<size_t>(type)], index);
     return index;
 }
 

@@ -144,13 +144,15 @@ private:
     bool StepParticle(CParticlePool& pool, const TTypeStep& step, TParticle& particle, TParticleFlight& flight,
                       int32_t index, TParticleMotion& motion, uint32_t frameMs);
     // Builds a particle's sprite look afresh (hidden when its look shows nothing).
-    void Redraw(CParticlePool& pool, const TParticle& particle, int32_t index) const;
+    static void Redraw(CParticlePool& pool, const TTypeStep& step, int32_t index);
     // The camera axes of the running world and the instance's brightness.
     TParticleAxes Axes() const;
 
     CGPointer_Visual m_attachment;
     std::vector<TTypeStep> m_steps; // per type
     float m_largestSprite = 0.0f;   // the largest width or height a type's sprite can have
+    // A frame's places on a pool's live list: those due a full step, those that died of it.
+    std::vector<size_t> m_due, m_dead;
     TParticleShapeContext m_shapeContext;
     struct TBatch
     {

@@ -10,6 +10,7 @@
 #include "Graphics/World/WorldClock.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -41,12 +42,39 @@ void CParticleVis::Stick(TParticle& /*particle*/, TParticleCold& /*cold*/, const
 {
 }
 
+namespace
+{
+uint8_t SpriteAlpha(float alpha);
+} // namespace
+
 void CPV_Sprite::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
 {
     CParticleVis::Init(instance, vis);
     m_decals = instance.system.hasStoppingParticles && vis.decalsLayer != DECALS_NONE && g_pGRWorld
                    ? g_pGRWorld->ParticleDecals()
                    : nullptr;
+    m_texels.clear();
+    m_oneAnchor = true;
+    for (const TPSysFrame& frame : vis.frames)
+    {
+        m_texels.push_back(
+            {SpriteTexel(frame.u0), SpriteTexel(frame.v0), SpriteTexel(frame.u1), SpriteTexel(frame.v1)});
+        m_oneAnchor &= frame.anchorX == vis.frames[0].anchorX && frame.anchorY == vis.frames[0].anchorY;
+    }
+}
+
+bool CPV_Sprite::RefreshSprite(const TParticleCold& cold, TSpriteLook& look) const
+{
+    if (!m_oneAnchor || look.plane != SPRITE_CAMERA_PLANE || cold.orientation != PORIENT_CAMERA ||
+        m_texels.size() != m_vis->frames.size())
+        return BuildSprite(cold, look);
+    const TPSysFrame* shown = SpriteFrameOf(cold, *m_vis);
+    if (!shown)
+        return false;
+    const std::array<uint16_t, 4>& texels = m_texels[static_cast<size_t>(shown - m_vis->frames.data())];
+    std::copy(texels.begin(), texels.end(), look.frame);
+    look.alpha = SpriteAlpha(cold.alpha);
+    return true;
 }
 
 uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, float animMs)
@@ -155,15 +183,13 @@ void SetWorldPlane(TSpriteLook& out, const TVec3& x, const TVec3& y)
 bool CPV_Sprite::BuildSprite(const TParticleCold& cold, TSpriteLook& out) const
 {
     const TPSysFrame* shown = SpriteFrameOf(cold, *m_vis);
-    if (!shown)
+    if (!shown || m_texels.size() != m_vis->frames.size())
         return false;
     const TPSysFrame& frame = *shown;
     const float w = cold.size[0];
     const float h = cold.size[1];
-    out.frame[0] = SpriteTexel(frame.u0);
-    out.frame[1] = SpriteTexel(frame.v0);
-    out.frame[2] = SpriteTexel(frame.u1);
-    out.frame[3] = SpriteTexel(frame.v1);
+    const std::array<uint16_t, 4>& texels = m_texels[static_cast<size_t>(shown - m_vis->frames.data())];
+    std::copy(texels.begin(), texels.end(), out.frame);
     out.alpha = SpriteAlpha(cold.alpha);
     switch (cold.orientation)
     {

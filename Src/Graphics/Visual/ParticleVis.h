@@ -14,7 +14,9 @@
 #include "Graphics/Visual/ParticlePool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class CParticleRenderer;
 class CParticleSysInst;
@@ -128,6 +130,10 @@ public:
         AlignToMesh(cold, corners);
     }
 
+    // Brings a kept look up to date after a step. A look in the camera's plane, unturned, of a
+    // type whose frames share one anchor keeps its shape: only its frame rectangle and alpha are
+    // written. Any other is built afresh. False when it has nothing to show.
+    bool RefreshSprite(const TParticleCold& cold, TSpriteLook& look) const;
     // Steps the frame and the fade-out; false once an end-with-animation sprite has played.
     bool UpdateFrame(TParticleCold& particle) const;
     // Lies the sprite in the plane of the triangle it sticks to.
@@ -137,6 +143,8 @@ public:
 
 private:
     CParticleRenderer* m_decals = nullptr;
+    std::vector<std::array<uint16_t, 4>> m_texels; // each frame's rectangle as a record keeps it
+    bool m_oneAnchor = false;                      // every frame has the same anchor
 };
 
 class CPV_Model3D final : public CParticleVis
