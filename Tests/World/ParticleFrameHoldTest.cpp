@@ -97,13 +97,14 @@ TEST(ParticleFrameHoldAge, IsTheFirstAgeOfTheNextStep)
         for (float animMs : animMsList)
             for (uint32_t age : ages)
             {
-                const uint32_t step = SpriteStepAt(age, sequence, animMs);
-                const uint32_t next = NextSpriteStepAge(age, step, sequence, animMs);
+                const float rate = SpriteStepRate(sequence, animMs);
+                const uint32_t step = SpriteStepAt(age, rate);
+                const uint32_t next = NextSpriteStepAge(age, step, rate);
                 ASSERT_GT(next, age);
-                if (next == std::numeric_limits<uint32_t>::max() && SpriteStepAt(next, sequence, animMs) == step)
+                if (next == std::numeric_limits<uint32_t>::max() && SpriteStepAt(next, rate) == step)
                     continue; // no later step before the clock's end
-                EXPECT_GT(SpriteStepAt(next, sequence, animMs), step) << sequence << " " << animMs << " " << age;
-                EXPECT_EQ(SpriteStepAt(next - 1, sequence, animMs), step) << sequence << " " << animMs << " " << age;
+                EXPECT_GT(SpriteStepAt(next, rate), step) << sequence << " " << animMs << " " << age;
+                EXPECT_EQ(SpriteStepAt(next - 1, rate), step) << sequence << " " << animMs << " " << age;
             }
 }
 } // namespace

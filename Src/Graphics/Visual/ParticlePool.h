@@ -107,12 +107,6 @@ public:
         const size_t begin = m_liveBegin;
         for (size_t k = m_liveEnd; k-- > begin;)
         {
-            if (k >= begin + kPrefetchAhead)
-            {
-                const auto ahead = static_cast<size_t>(order[k - kPrefetchAhead]);
-                __builtin_prefetch(&records[ahead]);
-                __builtin_prefetch(&flight[ahead]);
-            }
             const auto i = static_cast<size_t>(order[k]);
             move(records[i], flight[i], k);
         }
@@ -141,12 +135,6 @@ public:
         const size_t begin = m_liveBegin;
         for (size_t k = m_liveEnd; k-- > begin;)
         {
-            if (k >= begin + kPrefetchAhead)
-            {
-                const auto ahead = static_cast<size_t>(order[k - kPrefetchAhead]);
-                __builtin_prefetch(&records[ahead]);
-                __builtin_prefetch(&looks[ahead]);
-            }
             const auto i = static_cast<size_t>(order[k]);
             visit(records[i], looks[i]);
         }

@@ -77,32 +77,23 @@ bool CPV_Sprite::RefreshSprite(const TParticleCold& cold, TSpriteLook& look) con
     return true;
 }
 
-uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, float animMs)
+uint32_t SearchSpriteStepAge(uint32_t elapsedMs, uint32_t step, float rate)
 {
     constexpr uint32_t kLast = std::numeric_limits<uint32_t>::max();
-    if (!(animMs > 0.0f) || elapsedMs == kLast)
-        return kLast;
-    const auto stepAt = [&](uint32_t age) { return SpriteStepAt(age, sequence, animMs); };
+    const auto stepAt = [&](uint32_t age) { return SpriteStepAt(age, rate); };
     // The steps never go down with age: the answer lies in (lo, hi] once the step at hi is past
     // `step`. The exact quotient guesses it; the rounding of the floats leaves it a little off.
     uint32_t lo = elapsedMs;
-    const double quotient =
-        (static_cast<double>(step) + 1.0) * static_cast<double>(animMs) / static_cast<double>(sequence);
+    const double quotient = (static_cast<double>(step) + 1.0) / static_cast<double>(rate);
     uint32_t hi = kLast;
     if (quotient < static_cast<double>(kLast))
     {
-        // Its ceiling, rounded up by hand (a call to the library's is slower than the rest).
         auto ceiling = static_cast<uint32_t>(quotient);
         if (static_cast<double>(ceiling) < quotient && ceiling < kLast)
             ++ceiling;
         hi = std::max(ceiling, lo + 1);
     }
-    if (stepAt(hi) > step)
-    {
-        if (hi - 1 == lo || stepAt(hi - 1) <= step)
-            return hi;
-    }
-    else
+    if (stepAt(hi) <= step)
     {
         // The guess fell short: further by doubling strides.
         uint64_t stride = 1;

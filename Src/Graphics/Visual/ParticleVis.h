@@ -16,23 +16,53 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class CParticleRenderer;
 class CParticleSysInst;
 
-// The step of its frames (`sequence` steps, a ping-pong range counted both ways) a sprite has
-// reached `elapsedMs` after its birth when they play in `animMs`; 0 while the animation time is
-// 0 or less. Never smaller at a greater age.
-inline uint32_t SpriteStepAt(uint32_t elapsedMs, int32_t sequence, float animMs)
+// The steps a sprite's frames take a millisecond: `sequence` steps (a ping-pong range counted
+// both ways) in `animMs`; 0 while the animation time is 0 or less.
+inline float SpriteStepRate(int32_t sequence, float animMs)
 {
-    const float step = animMs > 0.0f ? static_cast<float>(elapsedMs) * static_cast<float>(sequence) / animMs : 0.0f;
-    return static_cast<uint32_t>(std::min(step, 2.0e9f));
+    // Faster than this every age past birth is past every step.
+    constexpr float kFastest = 1.0e30f;
+    return animMs > 0.0f ? std::min(static_cast<float>(sequence) / animMs, kFastest) : 0.0f;
 }
 
+// The step of its frames a sprite stepping at `rate` (SpriteStepRate) has reached `elapsedMs`
+// after its birth. Never smaller at a greater age.
+inline uint32_t SpriteStepAt(uint32_t elapsedMs, float rate)
+{
+    return static_cast<uint32_t>(std::min(static_cast<float>(elapsedMs) * rate, 2.0e9f));
+}
+
+// NextSpriteStepAge by search, from the exact quotient (elapsedMs before the last age, rate
+// positive).
+uint32_t SearchSpriteStepAge(uint32_t elapsedMs, uint32_t step, float rate);
+
 // The first age past `elapsedMs` whose step (SpriteStepAt) is past `step`, the step at
-// `elapsedMs`; the greatest age when none comes before it.
-uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, int32_t sequence, float animMs);
+// `elapsedMs`; the greatest age when none comes before it. Inline for its common case: the
+// quotient's ceiling, once both ages about it are checked.
+inline uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, float rate)
+{
+    constexpr uint32_t kLast = std::numeric_limits<uint32_t>::max();
+    // Past this the quotient's float lands farther from the answer than a step or two.
+    constexpr float kExactGuesses = 16777216.0f;
+    if (!(rate > 0.0f) || elapsedMs == kLast)
+        return kLast;
+    const float quotient = static_cast<float>(step + 1u) / rate;
+    if (!(quotient < kExactGuesses))
+        return SearchSpriteStepAge(elapsedMs, step, rate);
+    auto ceiling = static_cast<uint32_t>(quotient);
+    if (static_cast<float>(ceiling) < quotient)
+        ++ceiling;
+    const uint32_t hi = std::max(ceiling, elapsedMs + 1);
+    if (SpriteStepAt(hi, rate) > step && SpriteStepAt(hi - 1, rate) <= step)
+        return hi;
+    return SearchSpriteStepAge(elapsedMs, step, rate);
+}
 
 // Steps a sprite's frame and fade-out to the game's clock `nowMs` in a frame of `frameMs`; false
 // once an end-with-animation sprite has played. The game's clock never runs back while a
@@ -46,8 +76,8 @@ inline bool StepSpriteFrame(TParticleCold& particle, const TPSysVisInfo& vis, ui
     const int32_t count = std::max<int32_t>(particle.frameCount, 1);
     // With ping-pong the range plays forwards, then backwards.
     const int32_t sequence = vis.pingPong ? 2 * count : count;
-    const float animMs = particle.animTime * 1000.0f;
-    const uint32_t whole = SpriteStepAt(elapsed, sequence, animMs);
+    const float rate = SpriteStepRate(sequence, particle.animTime * 1000.0f);
+    const uint32_t whole = SpriteStepAt(elapsed, rate);
     bool alive = true;
     int32_t frame = 0;
     if (whole < static_cast<uint32_t>(sequence))
@@ -72,7 +102,7 @@ inline bool StepSpriteFrame(TParticleCold& particle, const TPSysVisInfo& vis, ui
     // Within the first play, or looping once the fade is over, the frame follows the step alone;
     // an end-with-animation sprite past its play still has its death to take.
     const bool followsStep = whole < static_cast<uint32_t>(sequence) || (particle.fadeLeftMs <= 0 && !vis.endWithAnim);
-    particle.heldUntilMs = alive && followsStep ? NextSpriteStepAge(elapsed, whole, sequence, animMs) : 0;
+    particle.heldUntilMs = alive && followsStep ? NextSpriteStepAge(elapsed, whole, rate) : 0;
     return alive;
 }
 
