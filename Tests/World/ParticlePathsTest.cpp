@@ -123,6 +123,15 @@ protected:
         }
     }
 
+    // Moves the game's clock on one frame of 30 ms.
+    static void AdvanceFrame()
+    {
+        g_worldClock.frameMs = 30;
+        g_worldClock.frameSeconds = 0.03f;
+        g_worldClock.gameMs += 30;
+        g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
+    }
+
     // The live records, newest first.
     std::vector<TWhole> Records() const
     {
@@ -158,10 +167,7 @@ TEST_F(ParticlePathsTest, UpdateAgreesWithTheGeneralMotionAndFrameStep)
 {
     for (int frame = 0; frame < 40; ++frame)
     {
-        g_worldClock.frameMs = 30;
-        g_worldClock.frameSeconds = 0.03f;
-        g_worldClock.gameMs += 30;
-        g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
+        AdvanceFrame();
         std::vector<TWhole> expected = Records();
         const uint32_t seed = DisplayRandom().State();
         instance->Update();
@@ -213,10 +219,7 @@ TEST_F(ParticlePathsTest, FilledRecordsAreThoseTheLooksBuild)
     std::set<float> alphas;
     for (int frame = 0; frame < 20; ++frame)
     {
-        g_worldClock.frameMs = 30;
-        g_worldClock.frameSeconds = 0.03f;
-        g_worldClock.gameMs += 30;
-        g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
+        AdvanceFrame();
         instance->Update();
         std::vector<TParticleSprite> filled(static_cast<size_t>(instance->sprites.LiveCount()));
         ASSERT_EQ(instance->FillSprites(filled.data()), filled.size());
@@ -313,10 +316,7 @@ TEST_F(ParticlePathsTest, RecordsExpandIntoTheQuadsTheParticlesHad)
     std::set<uint8_t> orientations;
     for (int frame = 0; frame < 24; ++frame)
     {
-        g_worldClock.frameMs = 30;
-        g_worldClock.frameSeconds = 0.03f;
-        g_worldClock.gameMs += 30;
-        g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
+        AdvanceFrame();
         instance->Update();
         std::vector<TParticleSprite> records(static_cast<size_t>(instance->sprites.LiveCount()));
         ASSERT_EQ(instance->FillSprites(records.data()), records.size());
