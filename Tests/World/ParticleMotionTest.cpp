@@ -1,6 +1,7 @@
 #include "ParticleFixture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace WorldTest
 {
@@ -185,6 +186,27 @@ TEST_F(ParticleMotionTest, GravityMovesAndSpeedsUp)
     EXPECT_NEAR(particle.position.x, 1.0f, 1e-4f);
     // Velocity first, then position: 0.1 s x (1 + 2 + ... + 10) x 1 unit/s.
     EXPECT_NEAR(particle.position.z, 100.0f - 5.5f, 1e-3f);
+}
+
+// The instance's reach is the farthest particle's distance from the owner plus the largest
+// sprite its types can have (2 x 4 here); a particle whose place is not a number counts for
+// nothing, wherever it lies on the live list.
+TEST_F(ParticleMotionTest, ReachIsTheFarthestParticlePlusTheLargestSprite)
+{
+    system->types[0].run.acceleration = {};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const bool nanFirst : {true, false})
+    {
+        std::unique_ptr<CParticleSysInst> instance = Instance();
+        if (nanFirst)
+            instance->AddParticle(0, {nan, 0.0f, 0.0f}, {}, {});
+        instance->AddParticle(0, {30.0f, 40.0f, 0.0f}, {}, {});
+        instance->AddParticle(0, {3.0f, 4.0f, 0.0f}, {}, {});
+        if (!nanFirst)
+            instance->AddParticle(0, {0.0f, nan, 0.0f}, {}, {});
+        Run(*instance, 1, 50);
+        EXPECT_FLOAT_EQ(instance->radius, 54.0f) << (nanFirst ? "oldest" : "newest") << " not a number";
+    }
 }
 
 TEST_F(ParticleMotionTest, BounceFactorZeroRestsAtTheFirstBounce)

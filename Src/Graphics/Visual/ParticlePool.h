@@ -2,13 +2,13 @@
 // index: what drawing reads (`TParticle`: place and type), what else every frame moves
 // (`TParticleFlight`: speed and steady time), the rest (`TParticleCold`: life, frames, fade, size,
 // sticking, turning, the free chain), and the look each sprite is drawn with (`TSpriteLook`, its
-// record but the place). Free records are chained by index, beside a
-// dense list of the live records' indices in birth order, so that birth and death allocate
-// nothing and a frame's walk over the live records reads independent records rather than
-// chasing links. When the free list runs dry the arrays grow by half (100 -> 150 records),
-// never holding more live records than the maximum; a birth past the maximum is dropped. Model
-// pools also keep one weak handle a record, moved with the records when the arrays grow. Also
-// the motion every live particle takes each frame (`MoveParticle`). Main thread only.
+// record but the place). Free records are chained by index, beside a dense list of the live
+// records' indices in birth order, so that birth and death allocate nothing and a frame's walk
+// over the live records reads independent records rather than chasing links. When the free list
+// runs dry the arrays grow by half (100 -> 150 records), never holding more live records than the
+// maximum; a birth past the maximum is dropped. Model pools also keep one weak handle a record,
+// moved with the records when the arrays grow. Also the motion every live particle takes each
+// frame (`MoveParticle`). Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -73,12 +73,12 @@ public:
 
     // A fresh record put first on the live list, or -1 at the maximum.
     int32_t Take();
-    // Walks the live records, newest first; a record for which `keep` answers false goes back to
-    // the free list. `keep` takes no record of this pool.
+    // Walks the live records, newest first, each with its flight and index; a record for which
+    // `keep` answers false goes back to the free list. `keep` takes no record of this pool.
     template <typename TKeep> void Update(TKeep&& keep)
     {
-        // The survivors close up towards the newest end, keeping their order. `keep` takes no
-        // record, so the arrays stay where they are through the walk.
+        // The survivors close up towards the newest end, keeping their order; the arrays stay
+        // where they are through the walk.
         int32_t* order = m_order.data();
         TParticle* records = m_records.data();
         TParticleFlight* flight = m_flight.data();

@@ -342,6 +342,7 @@ void CParticleSysInst::Redraw(CParticlePool& pool, const TTypeStep& step, int32_
     if (!step.sprite || !step.sprite->BuildSprite(pool.Cold(index), look))
         look.plane = SPRITE_HIDDEN;
 }
+
 void CParticleSysInst::UpdatePool(CParticlePool& pool)
 {
     TParticleMotion motion;
@@ -354,13 +355,14 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
     // The farthest squared distance, as the bits of a float that is never negative: they order
     // as the floats do, and an integer's maximum is quicker than a float's.
     uint32_t farthest2 = 0;
-    const auto reach = [&](const TParticle& particle)
+    const auto squaredDistance = [&](const TParticle& particle)
     {
         const float dx = particle.position.x - centre.x;
         const float dy = particle.position.y - centre.y;
         const float dz = particle.position.z - centre.z;
-        farthest2 = std::max(farthest2, std::bit_cast<uint32_t>(dx * dx + dy * dy + dz * dz));
+        return std::bit_cast<uint32_t>(dx * dx + dy * dy + dz * dz);
     };
+    const auto reach = [&](const TParticle& particle) { farthest2 = std::max(farthest2, squaredDistance(particle)); };
     // First every free-falling sprite falls, and the places of the particles due a full step
     // (the rest, and those past their steady time) are listed; then those take it, newest first
     // as before, and the dead leave the list.
@@ -390,6 +392,20 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
             reach(particle);
     }
     pool.Remove(m_dead);
+    // A distance that is not a number (its bits past infinity's) counts for nothing, as in a
+    // float's maximum: only then are the distances taken again without it.
+    constexpr uint32_t kInfinityBits = 0x7F800000u;
+    if (farthest2 > kInfinityBits)
+    {
+        farthest2 = 0;
+        pool.Move(
+            [&](TParticle& particle, TParticleFlight&, size_t)
+            {
+                const uint32_t bits = squaredDistance(particle);
+                if (bits <= kInfinityBits)
+                    farthest2 = std::max(farthest2, bits);
+            });
+    }
     // The reach of the farthest particle (or one that died this frame) plus the largest sprite a
     // type can have: a bound, taken once.
     if (pool.LiveCount() > 0)
