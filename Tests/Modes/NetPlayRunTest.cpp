@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -81,6 +82,12 @@ TEST(NetPlayRun, APasswordedGameIsJoinedChattedInAndEndedByASilentServerBackToTh
         TestSupport::LinkRunFolderData(folder->Path());
         std::filesystem::create_directories(folder->Path() + "/OUTPUT");
     }
+    // The creator's set-up adds 4 ms to its round trips: on loopback a round trip can take less than
+    // half a millisecond and read 0 ms, no different from a ping never answered.
+    std::string setup = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
+    ASSERT_TRUE(TestSupport::ReplaceFirst(setup, ".ADDED_PING_LAG             0", ".ADDED_PING_LAG             4"));
+    std::filesystem::create_directories(creatorFolder.Path() + "/DATA/SETUP");
+    std::ofstream(creatorFolder.Path() + "/DATA/SETUP/SetupDev.DTB", std::ios::binary) << setup;
     const std::string scripts = TestSupport::SourceDir() + "/Tests/Fixtures/Input/";
     const std::string options = "--headless --log-input --quit-after-frames 4000 --server-port " + std::to_string(port);
     TestSupport::TProgramRun creator, joiner;
