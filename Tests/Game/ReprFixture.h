@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,18 @@ protected:
 
     // One frame of a unit's looks.
     static void LookFrame(CEnt& unit) { unit.reprCtr->UpdateByKind(RefreshReprViewStamp()); }
+    // Makes a change, runs a frame of the unit's looks and checks it, then runs two more: the
+    // passes over its looks those three frames took.
+    static uint32_t LookPassesAfter(CEnt& unit, const std::function<void()>& make, const std::function<void()>& check)
+    {
+        const uint32_t before = unit.reprCtr->lookPasses;
+        make();
+        LookFrame(unit);
+        check();
+        LookFrame(unit);
+        LookFrame(unit);
+        return unit.reprCtr->lookPasses - before;
+    }
 
     CItfInputMgr input;
 };

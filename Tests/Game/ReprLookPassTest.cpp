@@ -126,13 +126,7 @@ TEST_F(ReprLookPass, AnUnchangedUnitIsLeftAloneAndEachChangeShowsInTheNextFrame)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.change);
-        const uint32_t before = looks.lookPasses;
-        c.make();
-        LookFrame(*unit);
-        c.check();
-        LookFrame(*unit);
-        LookFrame(*unit);
-        EXPECT_EQ(looks.lookPasses, before + 2) << "applied, confirmed once, then left alone";
+        EXPECT_EQ(LookPassesAfter(*unit, c.make, c.check), 2u) << "applied, confirmed once, then left alone";
     }
 }
 

@@ -151,13 +151,7 @@ TEST_F(ReprPlacedMove, APlacedMoveNeedsNoPassAndEveryOtherChangeStillShows)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.change);
-        const uint32_t before = looks.lookPasses;
-        c.make();
-        LookFrame(*unit);
-        c.check();
-        LookFrame(*unit);
-        LookFrame(*unit);
-        EXPECT_EQ(looks.lookPasses, before + c.passes);
+        EXPECT_EQ(LookPassesAfter(*unit, c.make, c.check), c.passes);
     }
 }
 

@@ -37,6 +37,27 @@ bool MapPointAfter(const std::string& line, const char* marker, TMapPoint& point
            std::sscanf(line.c_str() + at + std::string(marker).size(), "%f %f", &point.x, &point.y) == 2;
 }
 
+// The one move order a run logged for a unit: its line, where the unit stood and where it was sent.
+struct TMoveOrder
+{
+    std::string line;
+    TMapPoint start, goal;
+};
+
+// Reads the unit's one move order from a run's output; false (with `order.line` telling why) when
+// the run logged none, several, or one without its two points.
+bool ReadMoveOrder(const std::string& out, const char* unit, TMoveOrder& order)
+{
+    const std::vector<std::string> orders = TestSupport::LinesStarting(out, std::string("order: MOVE ") + unit);
+    if (orders.size() != 1)
+    {
+        order.line = std::to_string(orders.size()) + " move orders in\n" + out;
+        return false;
+    }
+    order.line = orders[0];
+    return MapPointAfter(order.line, " at ", order.start) && MapPointAfter(order.line, " to ", order.goal);
+}
+
 // The distance from `p` to the straight line through `a` and `b`.
 float DistanceToStraightLine(const TMapPoint& p, const TMapPoint& a, const TMapPoint& b)
 {
@@ -63,15 +84,13 @@ TEST(RoutedMoveRun, ABattalionSentAcrossTheRiverTakesTheRoadOverTheBridgeToItsPo
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // The player's order, then its legs.
-    const std::vector<std::string> orders = TestSupport::LinesStarting(run.out, std::string("order: MOVE ") + kRouted);
-    ASSERT_EQ(orders.size(), 1u) << run.out;
-    TMapPoint start, goal;
-    ASSERT_TRUE(MapPointAfter(orders[0], " at ", start)) << orders[0];
-    ASSERT_TRUE(MapPointAfter(orders[0], " to ", goal)) << orders[0];
+    TMoveOrder order;
+    ASSERT_TRUE(ReadMoveOrder(run.out, kRouted, order)) << order.line;
+    const TMapPoint &start = order.start, &goal = order.goal;
     // The unit starts east of the river; the clicked ground lies west of it, north of the bridge.
-    EXPECT_GT(start.x, kBridgeX + 2000.0f) << orders[0];
-    EXPECT_LT(goal.x, kBridgeX - 2000.0f) << orders[0];
-    EXPECT_GT(goal.y, kBridgeY + 1000.0f) << orders[0];
+    EXPECT_GT(start.x, kBridgeX + 2000.0f) << order.line;
+    EXPECT_LT(goal.x, kBridgeX - 2000.0f) << order.line;
+    EXPECT_GT(goal.y, kBridgeY + 1000.0f) << order.line;
 
     const std::vector<std::string> legs = TestSupport::LinesStarting(run.out, std::string("leg: MOVE ") + kRouted);
     ASSERT_GE(legs.size(), 2u) << run.out;
@@ -114,6 +133,7 @@ TEST(RoutedMoveRun, ABattalionSentAcrossTheRiverTakesTheRoadOverTheBridgeToItsPo
     EXPECT_EQ(TestSupport::TextOfLinesStarting(again.out, "unit: "),
               TestSupport::TextOfLinesStarting(run.out, "unit: "));
 }
+
 TEST(RoutedMoveRun, ABattalionSentOverOpenGroundFarFromEveryRoadGoesStraightThere)
 {
     constexpr const char* kFar = "1st Field Artillery Battalion";
@@ -124,16 +144,14 @@ TEST(RoutedMoveRun, ABattalionSentOverOpenGroundFarFromEveryRoadGoesStraightTher
                                          "--log-orders --log-units --quit-after-frames 2000 --input-script '" +
                                              script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> orders = TestSupport::LinesStarting(run.out, std::string("order: MOVE ") + kFar);
-    ASSERT_EQ(orders.size(), 1u) << run.out;
-    TMapPoint start, goal;
-    ASSERT_TRUE(MapPointAfter(orders[0], " at ", start)) << orders[0];
-    ASSERT_TRUE(MapPointAfter(orders[0], " to ", goal)) << orders[0];
+    TMoveOrder order;
+    ASSERT_TRUE(ReadMoveOrder(run.out, kFar, order)) << order.line;
+    const TMapPoint &start = order.start, &goal = order.goal;
     // South of Varennois, below the road west to the map's edge and west of Plaisancelle's roads:
     // the nearest road passes more than twelve kilometres away.
-    EXPECT_LT(goal.y, 199000.0f) << orders[0];
-    EXPECT_GT(goal.x, 84000.0f) << orders[0];
-    EXPECT_LT(goal.x, 88000.0f) << orders[0];
+    EXPECT_LT(goal.y, 199000.0f) << order.line;
+    EXPECT_GT(goal.x, 84000.0f) << order.line;
+    EXPECT_LT(goal.x, 88000.0f) << order.line;
 
     // One leg, off the road, to the clicked point.
     const std::vector<std::string> legs = TestSupport::LinesStarting(run.out, std::string("leg: MOVE ") + kFar);
