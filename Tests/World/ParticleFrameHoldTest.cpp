@@ -46,7 +46,8 @@ void ExpectHeldFramesAgree(const THoldAgeCase& c)
                     held.frame = held.firstFrame;
                     held.fadeLeftMs = vis.fadeOutMs;
                     held.birthMs = 1000;
-                    held.animTime = animTime;
+                    held.stepRate = SpriteStepRate(SpriteSequence(count, vis), animTime * 1000.0f);
+                    held.stepMs = SpriteStepMs(held.stepRate);
                     for (uint32_t age = 0; age <= c.agesMs; age += c.frameMs)
                     {
                         const uint32_t now = held.birthMs + c.firstAgeMs + age;
@@ -99,7 +100,7 @@ TEST(ParticleFrameHoldAge, IsTheFirstAgeOfTheNextStep)
             {
                 const float rate = SpriteStepRate(sequence, animMs);
                 const uint32_t step = SpriteStepAt(age, rate);
-                const uint32_t next = NextSpriteStepAge(age, step, rate);
+                const uint32_t next = NextSpriteStepAge(age, step, rate, SpriteStepMs(rate));
                 ASSERT_GT(next, age);
                 if (next == std::numeric_limits<uint32_t>::max() && SpriteStepAt(next, rate) == step)
                     continue; // no later step before the clock's end

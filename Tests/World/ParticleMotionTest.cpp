@@ -188,25 +188,48 @@ TEST_F(ParticleMotionTest, GravityMovesAndSpeedsUp)
     EXPECT_NEAR(particle.position.z, 100.0f - 5.5f, 1e-3f);
 }
 
-// The instance's reach is the farthest particle's distance from the owner plus the largest
-// sprite its types can have (2 x 4 here); a particle whose place is not a number counts for
-// nothing, wherever it lies on the live list.
-TEST_F(ParticleMotionTest, ReachIsTheFarthestParticlePlusTheLargestSprite)
+// The instance's reach is the distance from the owner to the farthest corner of the box about
+// its particles, plus the largest sprite its types can have (2 x 4 here): a bound on every
+// particle, reached where particles hold the corner's coordinates apart. A coordinate that is
+// not a number counts for nothing, wherever its particle lies on the live list.
+TEST_F(ParticleMotionTest, ReachIsTheBoxsFarthestCornerPlusTheLargestSprite)
 {
     system->types[0].run.acceleration = {};
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const bool nanFirst : {true, false})
+    struct TReachCase
+    {
+        const char* name;
+        std::vector<TVec3> places;
+        float reach;
+    };
+    const std::vector<TReachCase> cases = {
+        {"one particle", {{30.0f, 40.0f, 0.0f}}, 54.0f},
+        {"a corner no particle holds", {{30.0f, 0.0f, 0.0f}, {0.0f, 40.0f, 0.0f}}, 54.0f},
+        {"both sides of the owner", {{-30.0f, 0.0f, 0.0f}, {10.0f, -40.0f, 0.0f}}, 54.0f},
+        {"not a number first", {{nan, nan, nan}, {30.0f, 40.0f, 0.0f}, {3.0f, 4.0f, 0.0f}}, 54.0f},
+        {"not a number last", {{30.0f, 40.0f, 0.0f}, {3.0f, 4.0f, 0.0f}, {nan, 0.0f, 0.0f}}, 54.0f},
+        {"nothing but not a number", {{nan, nan, nan}}, 4.0f},
+    };
+    for (const TReachCase& c : cases)
     {
         std::unique_ptr<CParticleSysInst> instance = Instance();
-        if (nanFirst)
-            instance->AddParticle(0, {nan, 0.0f, 0.0f}, {}, {});
-        instance->AddParticle(0, {30.0f, 40.0f, 0.0f}, {}, {});
-        instance->AddParticle(0, {3.0f, 4.0f, 0.0f}, {}, {});
-        if (!nanFirst)
-            instance->AddParticle(0, {0.0f, nan, 0.0f}, {}, {});
+        for (const TVec3& place : c.places)
+            instance->AddParticle(0, place, {}, {});
         Run(*instance, 1, 50);
-        EXPECT_FLOAT_EQ(instance->radius, 54.0f) << (nanFirst ? "oldest" : "newest") << " not a number";
+        EXPECT_FLOAT_EQ(instance->radius, c.reach) << c.name;
     }
+}
+
+// A particle that moves its own way (here one that bounces) counts where its step leaves it.
+TEST_F(ParticleMotionTest, ReachTakesABouncingParticleWhereItsStepLeavesIt)
+{
+    Bouncing(1.0f, false);
+    std::unique_ptr<CParticleSysInst> instance = Instance();
+    const int32_t index = instance->AddParticle(0, {30.0f, 0.0f, 5.0f}, {0.0f, 800.0f, 0.0f}, {});
+    Run(*instance, 1, 50);
+    const TVec3 place = instance->sprites.At(index).position;
+    EXPECT_FLOAT_EQ(place.y, 40.0f);
+    EXPECT_FLOAT_EQ(instance->radius, Vec3Length(place) + 4.0f);
 }
 
 TEST_F(ParticleMotionTest, BounceFactorZeroRestsAtTheFirstBounce)

@@ -18,6 +18,23 @@ constexpr float kStickLift = 0.005f;
 constexpr float kNormalStep = 1.0f;
 } // namespace
 
+float CParticleBox::FarthestFrom(const TVec3& centre) const
+{
+    alignas(16) float low[4], high[4];
+    _mm_store_ps(low, m_low);
+    _mm_store_ps(high, m_high);
+    const float at[3] = {centre.x, centre.y, centre.z};
+    float farthest2 = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        // An empty axis gives minus infinity here, and a centre not a number gives not a number.
+        const float far = std::max(at[axis] - low[axis], high[axis] - at[axis]);
+        if (far > 0.0f)
+            farthest2 += far * far;
+    }
+    return std::sqrt(farthest2);
+}
+
 CParticlePool::CParticlePool(int32_t capacity, int32_t maximum, bool withHandles) : m_maximum(std::max(maximum, 0))
 {
     m_records.resize(static_cast<size_t>(std::max(capacity, 1)));

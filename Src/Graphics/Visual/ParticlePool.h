@@ -8,7 +8,8 @@
 // runs dry the arrays grow by half (100 -> 150 records), never holding more live records than the
 // maximum; a birth past the maximum is dropped. Model pools also keep one weak handle a record,
 // moved with the records when the arrays grow. Also the motion every live particle takes each
-// frame (`MoveParticle`). Main thread only.
+// frame (`MoveParticle`, and the free fall in SSE2 lanes), and the box about the particles that
+// an instance's reach is taken from (`CParticleBox`). Main thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -16,6 +17,8 @@
 #include "Graphics/Visual/Pointed.h"
 
 #include <cstdint>
+#include <emmintrin.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -55,7 +58,10 @@ struct TParticleCold
     int32_t fadeLeftMs = 0;
     float alpha = 1.0f;
     float size[2] = {0.0f, 0.0f};
-    float animTime = 0.0f; // seconds to play the frames once
+    // The steps its frames take a millisecond (SpriteStepRate of its play time), and the
+    // milliseconds of a step (the rate's reciprocal, 0 while the rate is 0), both worked out at
+    // birth.
+    float stepRate = 0.0f, stepMs = 0.0f;
     int32_t mesh = -1;     // the reference mesh it sticks to (-1 none)
     int32_t triangle = -1; // the triangle of the mesh it sticks to
     int32_t next = -1;     // the next free record (-1 none)
@@ -210,6 +216,46 @@ inline void AccelerateAndMove(TParticle& particle, TVec3& velocity, const TVec3&
     p.y += v.y * dt;
     p.z += v.z * dt;
 }
+
+// AccelerateAndMove in SSE2 lanes, with its bits: `accelerationDt` and `dt` hold 0 in their
+// fourth lanes, and the records' fourth lanes (the type, the steady time) stay out of the sums
+// and are written back as they were. Returns the new position, 0 in its fourth lane.
+inline __m128 AccelerateAndMoveLanes(TParticle& particle, TParticleFlight& flight, __m128 accelerationDt, __m128 dt)
+{
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    float* const place = &particle.position.x;
+    float* const speed = &flight.velocity.x;
+    const __m128 placeLanes = _mm_load_ps(place);
+    const __m128 speedLanes = _mm_load_ps(speed);
+    const __m128 velocity = _mm_add_ps(_mm_and_ps(speedLanes, xyz), accelerationDt);
+    const __m128 position = _mm_add_ps(_mm_and_ps(placeLanes, xyz), _mm_mul_ps(velocity, dt));
+    _mm_store_ps(speed, _mm_or_ps(velocity, _mm_andnot_ps(xyz, speedLanes)));
+    _mm_store_ps(place, _mm_or_ps(position, _mm_andnot_ps(xyz, placeLanes)));
+    return position;
+}
+
+// The box about the places a frame's walk meets, in SSE2 lanes: the instance's reach is taken
+// from its farthest corner, a bound on every particle's distance that costs the walk two lane
+// operations a particle. A coordinate that is not a number counts for nothing in it.
+class CParticleBox
+{
+public:
+    // Takes in a place as lanes (x, y, z, any).
+    void Add(__m128 place)
+    {
+        // With a lane not a number, the minimum and maximum answer their second operand.
+        m_low = _mm_min_ps(place, m_low);
+        m_high = _mm_max_ps(place, m_high);
+    }
+    void Add(const TVec3& place) { Add(_mm_setr_ps(place.x, place.y, place.z, 0.0f)); }
+    // The distance from `centre` to the farthest corner of the box (along the axes it holds
+    // numbers on); 0 while it is empty, or when the centre is not a number.
+    float FarthestFrom(const TVec3& centre) const;
+
+private:
+    __m128 m_low = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 m_high = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+};
 
 // Whether a particle born at its birth time has not outlived its lifetime at `nowMs`.
 inline bool WithinLifetime(const TParticleCold& particle, uint32_t nowMs)

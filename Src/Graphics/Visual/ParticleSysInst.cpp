@@ -10,7 +10,6 @@
 #include "Graphics/World/WorldClock.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -287,7 +286,10 @@ void CParticleSysInst::PrepareSteps(float dt)
     {
         TTypeStep& step = m_steps[t];
         step.type = &system.types[t];
-        step.accelerationDt = Vec3Scale(step.type->run.acceleration, dt);
+        const TVec3 accelerationDt = Vec3Scale(step.type->run.acceleration, dt);
+        step.accelerationDt[0] = accelerationDt.x;
+        step.accelerationDt[1] = accelerationDt.y;
+        step.accelerationDt[2] = accelerationDt.z;
         step.steady = step.sprite && !step.type->run.bounce && !step.type->run.stick;
         const TPSysVisInfo& vis = step.type->vis;
         m_largestSprite = std::max({m_largestSprite, vis.sizeWorld[0] + std::fabs(vis.varSizeWorld[0]),
@@ -350,19 +352,9 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
     motion.nowMs = g_worldClock.gameMs;
     const uint32_t frameMs = g_worldClock.frameMs;
     PrepareSteps(motion.dt);
-    const TVec3 centre = owner.position;
     const TTypeStep* steps = m_steps.data();
-    // The farthest squared distance, as the bits of a float that is never negative: they order
-    // as the floats do, and an integer's maximum is quicker than a float's.
-    uint32_t farthest2 = 0;
-    const auto squaredDistance = [&](const TParticle& particle)
-    {
-        const float dx = particle.position.x - centre.x;
-        const float dy = particle.position.y - centre.y;
-        const float dz = particle.position.z - centre.z;
-        return std::bit_cast<uint32_t>(dx * dx + dy * dy + dz * dz);
-    };
-    const auto reach = [&](const TParticle& particle) { farthest2 = std::max(farthest2, squaredDistance(particle)); };
+    const __m128 dtLanes = _mm_setr_ps(motion.dt, motion.dt, motion.dt, 0.0f);
+    CParticleBox box;
     // First every free-falling sprite falls, and the places of the particles due a full step
     // (the rest, and those past their steady time) are listed; then those take it, newest first
     // as before, and the dead leave the list.
@@ -374,11 +366,12 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
         [&](TParticle& particle, TParticleFlight& flight, size_t place)
         {
             const TTypeStep& step = steps[static_cast<size_t>(particle.type)];
-            if (step.steady)
-                AccelerateAndMove(particle, flight.velocity, step.accelerationDt, motion.dt);
             if (!step.steady || !IsSteady(flight, motion.nowMs))
                 due[dueCount++] = place;
-            reach(particle);
+            if (step.steady)
+                box.Add(AccelerateAndMoveLanes(particle, flight, _mm_load_ps(step.accelerationDt), dtLanes));
+            else
+                box.Add(particle.position);
         });
     m_dead.clear();
     for (size_t n = 0; n < dueCount; ++n)
@@ -389,27 +382,13 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
         if (!StepParticle(pool, step, particle, pool.Flight(index), index, motion, frameMs))
             m_dead.push_back(due[n]);
         else if (!step.steady)
-            reach(particle);
+            box.Add(particle.position);
     }
     pool.Remove(m_dead);
-    // A distance that is not a number (its bits past infinity's) counts for nothing, as in a
-    // float's maximum: only then are the distances taken again without it.
-    constexpr uint32_t kInfinityBits = 0x7F800000u;
-    if (farthest2 > kInfinityBits)
-    {
-        farthest2 = 0;
-        pool.Move(
-            [&](TParticle& particle, TParticleFlight&, size_t)
-            {
-                const uint32_t bits = squaredDistance(particle);
-                if (bits <= kInfinityBits)
-                    farthest2 = std::max(farthest2, bits);
-            });
-    }
-    // The reach of the farthest particle (or one that died this frame) plus the largest sprite a
-    // type can have: a bound, taken once.
+    // The reach of the box about every particle (and those that died this frame) plus the
+    // largest sprite a type can have: a bound, taken once.
     if (pool.LiveCount() > 0)
-        radius = std::max(radius, std::sqrt(std::bit_cast<float>(farthest2)) + m_largestSprite);
+        radius = std::max(radius, box.FarthestFrom(owner.position) + m_largestSprite);
 }
 
 bool CParticleSysInst::IsEmpty() const
@@ -468,7 +447,9 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
     cold.firstFrame = static_cast<int16_t>(std::clamp(first, 0, last));
     cold.frameCount = static_cast<int16_t>(last - cold.firstFrame + 1);
     cold.frame = cold.firstFrame;
-    cold.animTime = Spread(vis.animTime, vis.varAnimTime);
+    cold.stepRate =
+        SpriteStepRate(SpriteSequence(cold.frameCount, vis), Spread(vis.animTime, vis.varAnimTime) * 1000.0f);
+    cold.stepMs = SpriteStepMs(cold.stepRate);
     cold.heldUntilMs = 0;
     cold.fadeLeftMs = vis.fadeOutMs;
     cold.orientation = vis.orientation;

@@ -135,7 +135,8 @@ private:
         const TPSysType* type = nullptr;
         CParticleVis* look = nullptr;
         const CPV_Sprite* sprite = nullptr; // the look when it shows sprites (null for models)
-        TVec3 accelerationDt;               // the acceleration times the frame's seconds
+        // The acceleration times the frame's seconds, as lanes (x, y, z, 0).
+        alignas(16) float accelerationDt[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         bool steady = false; // a sprite that neither bounces nor sticks: only falls until its steady time
     };
 

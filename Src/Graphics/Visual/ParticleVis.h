@@ -22,6 +22,13 @@
 class CParticleRenderer;
 class CParticleSysInst;
 
+// The steps of one play of a sprite's `count` frames: with ping-pong the range plays forwards,
+// then backwards.
+inline int32_t SpriteSequence(int32_t count, const TPSysVisInfo& vis)
+{
+    return vis.pingPong ? 2 * count : count;
+}
+
 // The steps a sprite's frames take a millisecond: `sequence` steps (a ping-pong range counted
 // both ways) in `animMs`; 0 while the animation time is 0 or less.
 inline float SpriteStepRate(int32_t sequence, float animMs)
@@ -38,29 +45,43 @@ inline uint32_t SpriteStepAt(uint32_t elapsedMs, float rate)
     return static_cast<uint32_t>(std::min(static_cast<float>(elapsedMs) * rate, 2.0e9f));
 }
 
+// The milliseconds of a step at `rate` (SpriteStepRate): its reciprocal, 0 while the rate is 0.
+inline float SpriteStepMs(float rate)
+{
+    return rate > 0.0f ? 1.0f / rate : 0.0f;
+}
+
 // NextSpriteStepAge by search, from the exact quotient (elapsedMs before the last age, rate
 // positive).
 uint32_t SearchSpriteStepAge(uint32_t elapsedMs, uint32_t step, float rate);
 
 // The first age past `elapsedMs` whose step (SpriteStepAt) is past `step`, the step at
-// `elapsedMs`; the greatest age when none comes before it. Inline for its common case: the
-// quotient's ceiling, once both ages about it are checked.
-inline uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, float rate)
+// `elapsedMs`; the greatest age when none comes before it. `stepMs` is the rate's SpriteStepMs.
+// Inline for its common case: the ceiling of the step's end, guessed by a product and taken once
+// the ages about it are checked; the search settles the rest.
+inline uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, float rate, float stepMs)
 {
     constexpr uint32_t kLast = std::numeric_limits<uint32_t>::max();
-    // Past this the quotient's float lands farther from the answer than a step or two.
+    // Past this the guess lands farther from the answer than a step or two.
     constexpr float kExactGuesses = 16777216.0f;
     if (!(rate > 0.0f) || elapsedMs == kLast)
         return kLast;
-    const float quotient = static_cast<float>(step + 1u) / rate;
-    if (!(quotient < kExactGuesses))
+    const float guess = static_cast<float>(step + 1u) * stepMs;
+    if (!(guess < kExactGuesses))
         return SearchSpriteStepAge(elapsedMs, step, rate);
-    auto ceiling = static_cast<uint32_t>(quotient);
-    if (static_cast<float>(ceiling) < quotient)
+    auto ceiling = static_cast<uint32_t>(guess);
+    if (static_cast<float>(ceiling) < guess)
         ++ceiling;
+    // The answer is the first of hi and hi + 1 whose step is past `step`, when the age before it
+    // is not.
     const uint32_t hi = std::max(ceiling, elapsedMs + 1);
-    if (SpriteStepAt(hi, rate) > step && SpriteStepAt(hi - 1, rate) <= step)
+    const bool before = SpriteStepAt(hi - 1, rate) > step;
+    const bool at = SpriteStepAt(hi, rate) > step;
+    const bool after = SpriteStepAt(hi + 1, rate) > step;
+    if (at && !before)
         return hi;
+    if (after && !at)
+        return hi + 1;
     return SearchSpriteStepAge(elapsedMs, step, rate);
 }
 
@@ -74,9 +95,8 @@ inline bool StepSpriteFrame(TParticleCold& particle, const TPSysVisInfo& vis, ui
     if (elapsed < particle.heldUntilMs)
         return true;
     const int32_t count = std::max<int32_t>(particle.frameCount, 1);
-    // With ping-pong the range plays forwards, then backwards.
-    const int32_t sequence = vis.pingPong ? 2 * count : count;
-    const float rate = SpriteStepRate(sequence, particle.animTime * 1000.0f);
+    const int32_t sequence = SpriteSequence(count, vis);
+    const float rate = particle.stepRate;
     const uint32_t whole = SpriteStepAt(elapsed, rate);
     bool alive = true;
     int32_t frame = 0;
@@ -102,7 +122,7 @@ inline bool StepSpriteFrame(TParticleCold& particle, const TPSysVisInfo& vis, ui
     // Within the first play, or looping once the fade is over, the frame follows the step alone;
     // an end-with-animation sprite past its play still has its death to take.
     const bool followsStep = whole < static_cast<uint32_t>(sequence) || (particle.fadeLeftMs <= 0 && !vis.endWithAnim);
-    particle.heldUntilMs = alive && followsStep ? NextSpriteStepAge(elapsed, whole, rate) : 0;
+    particle.heldUntilMs = alive && followsStep ? NextSpriteStepAge(elapsed, whole, rate, particle.stepMs) : 0;
     return alive;
 }
 
