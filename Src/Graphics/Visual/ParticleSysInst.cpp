@@ -379,6 +379,9 @@ void CParticleSysInst::UpdatePool(CParticlePool& pool)
         const int32_t index = pool.Index(due[n]);
         TParticle& particle = pool.At(index);
         const TTypeStep& step = steps[static_cast<size_t>(particle.type)];
+        if (step.steady &&
+            step.sprite->QuickFrameStep(pool.Cold(index), pool.Look(index), pool.Flight(index), motion.nowMs))
+            continue;
         if (!StepParticle(pool, step, particle, pool.Flight(index), index, motion, frameMs))
             m_dead.push_back(due[n]);
         else if (!step.steady)

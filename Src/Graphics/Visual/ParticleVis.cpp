@@ -114,21 +114,6 @@ uint32_t SearchSpriteStepAge(uint32_t elapsedMs, uint32_t step, float rate)
     return hi;
 }
 
-uint32_t SteadyUntil(const TParticleCold& particle, uint32_t nowMs)
-{
-    // Far enough ahead that the wrapping compare of game times still holds.
-    constexpr uint32_t kLongest = 1u << 30;
-    if (particle.heldUntilMs == 0)
-        return nowMs;
-    uint32_t age = particle.heldUntilMs;
-    if (particle.lifetimeMs >= 0)
-        age = std::min(age, static_cast<uint32_t>(particle.lifetimeMs) + 1u);
-    const uint32_t elapsed = nowMs - particle.birthMs;
-    if (age <= elapsed)
-        return nowMs;
-    return nowMs + std::min(age - elapsed, kLongest);
-}
-
 bool CPV_Sprite::Update(TParticle& /*particle*/, int32_t index)
 {
     return UpdateFrame(m_instance->sprites.Cold(index));

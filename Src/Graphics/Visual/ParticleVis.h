@@ -85,6 +85,13 @@ inline uint32_t NextSpriteStepAge(uint32_t elapsedMs, uint32_t step, float rate,
     return SearchSpriteStepAge(elapsedMs, step, rate);
 }
 
+// The frame within a sprite's range of `count` frames shown at `position` of its play: a
+// ping-pong range comes back the way it went.
+inline int32_t SpriteFrameAt(int32_t position, int32_t count)
+{
+    return position >= count ? 2 * count - position - 1 : position;
+}
+
 // Steps a sprite's frame and fade-out to the game's clock `nowMs` in a frame of `frameMs`; false
 // once an end-with-animation sprite has played. The game's clock never runs back while a
 // particle lives, so a sprite whose frame can change only with its step and that is not fading
@@ -116,9 +123,7 @@ inline bool StepSpriteFrame(TParticleCold& particle, const TPSysVisInfo& vis, ui
         frame = vis.endWithAnim ? sequence - 1 : static_cast<int32_t>(whole % static_cast<uint32_t>(sequence));
         alive = !(vis.endWithAnim && spent);
     }
-    if (frame >= count)
-        frame = 2 * count - frame - 1;
-    particle.frame = static_cast<int16_t>(particle.firstFrame + frame);
+    particle.frame = static_cast<int16_t>(particle.firstFrame + SpriteFrameAt(frame, count));
     // Within the first play, or looping once the fade is over, the frame follows the step alone;
     // an end-with-animation sprite past its play still has its death to take.
     const bool followsStep = whole < static_cast<uint32_t>(sequence) || (particle.fadeLeftMs <= 0 && !vis.endWithAnim);
@@ -138,7 +143,20 @@ inline const TPSysFrame* SpriteFrameOf(const TParticleCold& particle, const TPSy
 // The game time until which a sprite that has just stepped its frame at `nowMs` stays steady:
 // its held age or the end of its life, whichever comes first, at most a long while on; `nowMs`
 // itself (steady no longer) while it is not held.
-uint32_t SteadyUntil(const TParticleCold& particle, uint32_t nowMs);
+inline uint32_t SteadyUntil(const TParticleCold& particle, uint32_t nowMs)
+{
+    // Far enough ahead that the wrapping compare of game times still holds.
+    constexpr uint32_t kLongest = 1u << 30;
+    if (particle.heldUntilMs == 0)
+        return nowMs;
+    uint32_t age = particle.heldUntilMs;
+    if (particle.lifetimeMs >= 0)
+        age = std::min(age, static_cast<uint32_t>(particle.lifetimeMs) + 1u);
+    const uint32_t elapsed = nowMs - particle.birthMs;
+    if (age <= elapsed)
+        return nowMs;
+    return nowMs + std::min(age - elapsed, kLongest);
+}
 
 class CParticleVis
 {
@@ -186,6 +204,34 @@ public:
     bool RefreshSprite(const TParticleCold& cold, TSpriteLook& look) const;
     // Steps the frame and the fade-out; false once an end-with-animation sprite has played.
     bool UpdateFrame(TParticleCold& particle) const;
+    // The full step of a steady sprite in few operations, for its common case: a frame change of
+    // a camera-facing sprite of a type whose frames share one anchor, while its life goes on and
+    // its frame follows its step alone (within its first play, or looping with its fade over).
+    // Leaves its frame, hold, kept look and steady time as StepSpriteFrame, RefreshSprite and
+    // SteadyUntil do (its fade, and so its alpha, stay as they are); false, with nothing
+    // changed, for any other sprite or age. Inline: the instance's loop over its due particles
+    // runs it without a call.
+    bool QuickFrameStep(TParticleCold& cold, TSpriteLook& look, TParticleFlight& flight, uint32_t nowMs) const
+    {
+        if (!m_oneAnchor || look.plane != SPRITE_CAMERA_PLANE || cold.orientation != PORIENT_CAMERA ||
+            m_vis->endWithAnim || m_texels.empty() || m_texels.size() != m_vis->frames.size() ||
+            !WithinLifetime(cold, nowMs))
+            return false;
+        const uint32_t elapsed = nowMs - cold.birthMs;
+        const uint32_t whole = SpriteStepAt(elapsed, cold.stepRate);
+        const int32_t count = std::max<int32_t>(cold.frameCount, 1);
+        const auto sequence = static_cast<uint32_t>(SpriteSequence(count, *m_vis));
+        if (elapsed < cold.heldUntilMs || (whole >= sequence && cold.fadeLeftMs > 0))
+            return false;
+        const auto position = static_cast<int32_t>(whole < sequence ? whole : whole % sequence);
+        cold.frame = static_cast<int16_t>(cold.firstFrame + SpriteFrameAt(position, count));
+        cold.heldUntilMs = NextSpriteStepAge(elapsed, whole, cold.stepRate, cold.stepMs);
+        const std::array<uint16_t, 4>& texels =
+            m_texels[std::min(static_cast<size_t>(std::max<int32_t>(cold.frame, 0)), m_texels.size() - 1)];
+        std::copy(texels.begin(), texels.end(), look.frame);
+        flight.steadyUntilMs = SteadyUntil(cold, nowMs);
+        return true;
+    }
     // Lies the sprite in the plane of the triangle it sticks to.
     static void AlignToMesh(TParticleCold& cold, const TVec3 corners[3]);
     // The flat quad a particle leaves on the ground (half its type's size each way).
