@@ -31,7 +31,7 @@ protected:
     static std::vector<TVec3> Positions(const CVI_ParticleSys& visual)
     {
         std::vector<TVec3> out;
-        visual.Instance()->sprites.ForEach([&](const TParticle& particle, int32_t)
+        visual.Instance()->sprites.ForEach([&](const TParticle& particle, const TSpriteLook&, int32_t)
                                            { out.push_back(particle.position); });
         return out;
     }
@@ -92,7 +92,7 @@ TEST_F(ParticleAttachmentTest, StuckParticlesRideTheirMeshAndLieInItsPlane)
     }
     const CParticlePool& pool = visual->Instance()->sprites;
     pool.ForEach(
-        [&](const TParticle&, int32_t index)
+        [&](const TParticle&, const TSpriteLook&, int32_t index)
         {
             EXPECT_EQ(pool.Cold(index).orientation, PORIENT_POLYGON);
             EXPECT_NEAR(pool.Cold(index).normal.z, 1.0f, 1e-5f);

@@ -59,7 +59,7 @@ TEST(ParticlePool, ReleasedRecordsAreReusedNewestFirst)
     pool.At(pool.Take()).type = 8;
     EXPECT_EQ(pool.Capacity(), 4) << "freed records come back before the pool grows";
     seen.clear();
-    pool.ForEach([&](const TParticle& particle, int32_t) { seen.push_back(particle.type); });
+    pool.ForEach([&](const TParticle& particle, const TSpriteLook&, int32_t) { seen.push_back(particle.type); });
     EXPECT_EQ(seen, (std::vector<int32_t>{8, 7, 2, 0}));
 }
 

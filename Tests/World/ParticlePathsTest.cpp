@@ -60,7 +60,7 @@ TEST(ParticlePoolOrder, NewestFirstThroughManyBirthsAndDeaths)
             pool.Remove(dead);
         }
         std::vector<int32_t> seen;
-        pool.ForEach([&](const TParticle& particle, int32_t) { seen.push_back(particle.type); });
+        pool.ForEach([&](const TParticle& particle, const TSpriteLook&, int32_t) { seen.push_back(particle.type); });
         ASSERT_EQ(seen, std::vector<int32_t>(alive.rbegin(), alive.rend())) << "wave " << wave;
         ASSERT_EQ(pool.LiveCount(), static_cast<int32_t>(alive.size()));
     }
@@ -132,13 +132,23 @@ protected:
         g_worldClock.gameSeconds = static_cast<float>(g_worldClock.gameMs) / 1000.0f;
     }
 
+    // Plays one frame and fills the instance's sprite records (as many as it wrote).
+    std::vector<TParticleSprite> PlayAndFill()
+    {
+        AdvanceFrame();
+        instance->Update();
+        std::vector<TParticleSprite> records(static_cast<size_t>(instance->sprites.LiveCount()));
+        records.resize(instance->FillSprites(records.data()));
+        return records;
+    }
+
     // The live records, newest first.
     std::vector<TWhole> Records() const
     {
         std::vector<TWhole> records;
         const CParticlePool& pool = instance->sprites;
         pool.ForEach(
-            [&](const TParticle& particle, int32_t index) {
+            [&](const TParticle& particle, const TSpriteLook&, int32_t index) {
                 records.push_back({index, particle, pool.Flight(index), pool.Cold(index)});
             });
         return records;
@@ -219,13 +229,11 @@ TEST_F(ParticlePathsTest, FilledRecordsAreThoseTheLooksBuild)
     std::set<float> alphas;
     for (int frame = 0; frame < 20; ++frame)
     {
-        AdvanceFrame();
-        instance->Update();
-        std::vector<TParticleSprite> filled(static_cast<size_t>(instance->sprites.LiveCount()));
-        ASSERT_EQ(instance->FillSprites(filled.data()), filled.size());
+        const std::vector<TParticleSprite> filled = PlayAndFill();
+        ASSERT_EQ(filled.size(), static_cast<size_t>(instance->sprites.LiveCount()));
         std::vector<TParticleSprite> built;
         instance->sprites.ForEach(
-            [&](const TParticle& particle, int32_t index)
+            [&](const TParticle& particle, const TSpriteLook&, int32_t index)
             {
                 const TParticleCold& cold = instance->sprites.Cold(index);
                 orientations.insert(cold.orientation);
@@ -316,13 +324,11 @@ TEST_F(ParticlePathsTest, RecordsExpandIntoTheQuadsTheParticlesHad)
     std::set<uint8_t> orientations;
     for (int frame = 0; frame < 24; ++frame)
     {
-        AdvanceFrame();
-        instance->Update();
-        std::vector<TParticleSprite> records(static_cast<size_t>(instance->sprites.LiveCount()));
-        ASSERT_EQ(instance->FillSprites(records.data()), records.size());
+        const std::vector<TParticleSprite> records = PlayAndFill();
+        ASSERT_EQ(records.size(), static_cast<size_t>(instance->sprites.LiveCount()));
         size_t k = 0;
         instance->sprites.ForEach(
-            [&](const TParticle& particle, int32_t index)
+            [&](const TParticle& particle, const TSpriteLook&, int32_t index)
             {
                 orientations.insert(instance->sprites.Cold(index).orientation);
                 TSpriteCorner expected[4], drawn[4];

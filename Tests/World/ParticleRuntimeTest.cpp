@@ -111,7 +111,8 @@ TEST_P(ParticleBirthPlaces, SpreadAlongTheFramesMotion)
     visual->SetPosition({40.0f, 0.0f, 0.0f});
     Frame(50);
     std::vector<float> xs;
-    visual->Instance()->sprites.ForEach([&](const TParticle& particle, int32_t) { xs.push_back(particle.position.x); });
+    visual->Instance()->sprites.ForEach([&](const TParticle& particle, const TSpriteLook&, int32_t)
+                                        { xs.push_back(particle.position.x); });
     EXPECT_EQ(xs, GetParam().xs);
 }
 
@@ -135,7 +136,7 @@ TEST_F(CParticleWorldTest, TerrainPlacementBirthsAboveTheGround)
     ASSERT_NE(visual, nullptr);
     Frame(50);
     ASSERT_EQ(visual->Instance()->sprites.LiveCount(), 3);
-    visual->Instance()->sprites.ForEach([](const TParticle& particle, int32_t)
+    visual->Instance()->sprites.ForEach([](const TParticle& particle, const TSpriteLook&, int32_t)
                                         { EXPECT_FLOAT_EQ(particle.position.z, 115.0f); });
 }
 

@@ -122,18 +122,9 @@ public:
     // Removes the records at `places` on the live list (newest first, as a walk met them) and
     // frees them; the survivors close up towards the newest end, keeping their order.
     void Remove(const std::vector<size_t>& places);
-    // Every live record, newest first.
+    // Every live record, newest first, with its sprite look and index. `visit` writes nothing of
+    // this pool, so the arrays stay where they are through the walk.
     template <typename TVisit> void ForEach(TVisit&& visit) const
-    {
-        for (size_t k = m_liveEnd; k-- > m_liveBegin;)
-        {
-            Prefetch(k);
-            visit(m_records[static_cast<size_t>(m_order[k])], m_order[k]);
-        }
-    }
-    // Every live record and its sprite look, newest first. `visit` writes nothing of this pool, so
-    // the arrays stay where they are through the walk.
-    template <typename TVisit> void ForEachLook(TVisit&& visit) const
     {
         const int32_t* order = m_order.data();
         const TParticle* records = m_records.data();
@@ -141,8 +132,8 @@ public:
         const size_t begin = m_liveBegin;
         for (size_t k = m_liveEnd; k-- > begin;)
         {
-            const auto i = static_cast<size_t>(order[k]);
-            visit(records[i], looks[i]);
+            const int32_t i = order[k];
+            visit(records[static_cast<size_t>(i)], looks[static_cast<size_t>(i)], i);
         }
     }
 
@@ -166,12 +157,6 @@ private:
     // Live records lie scattered in the array once births and deaths have mixed them: a walk
     // asks for the record it reaches this many steps on while it works on the current one.
     static constexpr size_t kPrefetchAhead = 8;
-    // Starts loading the record the walk at live position `k` reaches `kPrefetchAhead` steps on.
-    void Prefetch(size_t k) const
-    {
-        if (k >= m_liveBegin + kPrefetchAhead)
-            __builtin_prefetch(&m_records[static_cast<size_t>(m_order[k - kPrefetchAhead])]);
-    }
     // Grows the array by half (within the maximum) and chains the new records as free.
     void Grow();
     // Returns a record that left the live list to the free list.

@@ -490,8 +490,8 @@ int32_t CParticleSysInst::AddParticle(int32_t type, const TVec3& position, const
 uint32_t CParticleSysInst::FillSprites(TParticleSprite* out) const
 {
     uint32_t written = 0;
-    sprites.ForEachLook(
-        [&](const TParticle& particle, const TSpriteLook& look)
+    sprites.ForEach(
+        [&](const TParticle& particle, const TSpriteLook& look, int32_t)
         {
             if (look.plane == SPRITE_HIDDEN)
                 return;

@@ -65,13 +65,9 @@ void CPV_Sprite::Init(CParticleSysInst& instance, const TPSysVisInfo& vis)
 
 bool CPV_Sprite::RefreshSprite(const TParticleCold& cold, TSpriteLook& look) const
 {
-    if (!m_oneAnchor || look.plane != SPRITE_CAMERA_PLANE || cold.orientation != PORIENT_CAMERA ||
-        m_texels.size() != m_vis->frames.size())
+    if (!KeepsShape(cold, look))
         return BuildSprite(cold, look);
-    const TPSysFrame* shown = SpriteFrameOf(cold, *m_vis);
-    if (!shown)
-        return false;
-    const std::array<uint16_t, 4>& texels = m_texels[static_cast<size_t>(shown - m_vis->frames.data())];
+    const std::array<uint16_t, 4>& texels = TexelsOf(cold);
     std::copy(texels.begin(), texels.end(), look.frame);
     look.alpha = SpriteAlpha(cold.alpha);
     return true;
@@ -164,7 +160,7 @@ bool CPV_Sprite::BuildSprite(const TParticleCold& cold, TSpriteLook& out) const
     const TPSysFrame& frame = *shown;
     const float w = cold.size[0];
     const float h = cold.size[1];
-    const std::array<uint16_t, 4>& texels = m_texels[static_cast<size_t>(shown - m_vis->frames.data())];
+    const std::array<uint16_t, 4>& texels = TexelsOf(cold);
     std::copy(texels.begin(), texels.end(), out.frame);
     out.alpha = SpriteAlpha(cold.alpha);
     switch (cold.orientation)

@@ -213,9 +213,7 @@ public:
     // runs it without a call.
     bool QuickFrameStep(TParticleCold& cold, TSpriteLook& look, TParticleFlight& flight, uint32_t nowMs) const
     {
-        if (!m_oneAnchor || look.plane != SPRITE_CAMERA_PLANE || cold.orientation != PORIENT_CAMERA ||
-            m_vis->endWithAnim || m_texels.empty() || m_texels.size() != m_vis->frames.size() ||
-            !WithinLifetime(cold, nowMs))
+        if (!KeepsShape(cold, look) || m_vis->endWithAnim || !WithinLifetime(cold, nowMs))
             return false;
         const uint32_t elapsed = nowMs - cold.birthMs;
         const uint32_t whole = SpriteStepAt(elapsed, cold.stepRate);
@@ -226,8 +224,7 @@ public:
         const auto position = static_cast<int32_t>(whole < sequence ? whole : whole % sequence);
         cold.frame = static_cast<int16_t>(cold.firstFrame + SpriteFrameAt(position, count));
         cold.heldUntilMs = NextSpriteStepAge(elapsed, whole, cold.stepRate, cold.stepMs);
-        const std::array<uint16_t, 4>& texels =
-            m_texels[std::min(static_cast<size_t>(std::max<int32_t>(cold.frame, 0)), m_texels.size() - 1)];
+        const std::array<uint16_t, 4>& texels = TexelsOf(cold);
         std::copy(texels.begin(), texels.end(), look.frame);
         flight.steadyUntilMs = SteadyUntil(cold, nowMs);
         return true;
@@ -238,6 +235,20 @@ public:
     void FlatCorners(const TParticle& particle, TVec3 out[4]) const;
 
 private:
+    // Whether a look keeps its shape through a change of frame: in the camera's plane, unturned,
+    // of a type whose frames share one anchor and whose rectangles are all kept.
+    bool KeepsShape(const TParticleCold& cold, const TSpriteLook& look) const
+    {
+        return m_oneAnchor && look.plane == SPRITE_CAMERA_PLANE && cold.orientation == PORIENT_CAMERA &&
+               !m_texels.empty() && m_texels.size() == m_vis->frames.size();
+    }
+    // The kept rectangle of the frame a sprite shows (its index held within the frames, as
+    // SpriteFrameOf holds it); only while every frame's rectangle is kept.
+    const std::array<uint16_t, 4>& TexelsOf(const TParticleCold& cold) const
+    {
+        return m_texels[std::min(static_cast<size_t>(std::max<int32_t>(cold.frame, 0)), m_texels.size() - 1)];
+    }
+
     CParticleRenderer* m_decals = nullptr;
     std::vector<std::array<uint16_t, 4>> m_texels; // each frame's rectangle as a record keeps it
     bool m_oneAnchor = false;                      // every frame has the same anchor
