@@ -653,7 +653,8 @@ void CGameWorld::UpdateEntities()
         entity.Update();
         if (!entity.dead)
         {
-            if (entity.kind == ENT_BATTALION)
+            // A destroyed battalion lies on the map as a corpse: nothing is adjacent to it.
+            if (entity.kind == ENT_BATTALION && !(entity.gameEntity && entity.gameEntity->destroyed))
                 m_tickBattalions.push_back(&entity);
             ++it;
             continue;

@@ -323,7 +323,7 @@ private:
     // The hour's day flag: 07:00 to 20:59 is day.
     static uint8_t DayAt(const TDate& date);
     // Every entity's tick in list order, the dead leaving the list, and the tick's battalions
-    // kept in m_tickBattalions in the same order.
+    // still in the fight kept in m_tickBattalions in the same order.
     void UpdateEntities();
     // Every unit (every entity that moves) where it stands now, into the position history.
     void RecordUnitPositions();

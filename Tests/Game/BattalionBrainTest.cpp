@@ -150,6 +150,30 @@ TEST_F(BattalionWorld, AHoldTakesHoldTimeAndLogsHoldOnceASecondHoldChangesNothin
     EXPECT_EQ(Messages(unit), (Keys{"UNITMSG_HOLDING", "UNITMSG_HOLD"}));
 }
 
+TEST_F(BattalionWorld, AHoldOrFortificationEndsWhenTheUnitMarchesOffAndItsCoverStaysBehind)
+{
+    float y = 50000.0f;
+    for (const uint32_t code : {CMD_HOLD, CMD_FORTIFY})
+    {
+        CEnt& unit = Unit(50000.0f, y);
+        Order(unit, code);
+        ASSERT_TRUE(TickUntil(unit, BST_IDLE, 40));
+        Tick();
+        ASSERT_GT(Ge(unit).ownProtection, 0.0f);
+        Order(unit, CMD_MOVE, 50600.0f, y);
+        Tick();
+        EXPECT_EQ(Brain(unit).state.holdLevel, HOLD_NONE) << code;
+        EXPECT_EQ(Brain(unit).state.holdProgress, 0.0f) << code;
+        EXPECT_EQ(Ge(unit).ownProtection, 0.0f) << code;
+        ASSERT_TRUE(TickUntil(unit, BST_IDLE, 40));
+        // Where it stops it has dug nothing: no interrupted hold resumes.
+        Tick(30);
+        EXPECT_EQ(State(unit), BST_IDLE) << code;
+        EXPECT_EQ(Ge(unit).ownProtection, 0.0f) << code;
+        y += 10000.0f;
+    }
+}
+
 TEST_F(BattalionWorld, HoldThenFortifyReplacesTheHoldWithFortifying)
 {
     CEnt& unit = Unit(50000.0f, 50000.0f);

@@ -290,19 +290,15 @@ TEST_F(BattalionFire, ArtilleryChoosesOnlyAmongItsContacts)
     EXPECT_EQ(brain.fire.BestTarget(brain, false), enemy);
 }
 
-TEST_F(BattalionFire, TheTargetOfAnAttackOrderIsFiredAtUnspottedAndFirstAmongEquals)
+TEST_F(BattalionFire, TheTargetOfAnAttackOrderIsFiredAtOnceSpottedAndFirstAmongEquals)
 {
     CEnt* self = Unit("K_BATTALION", 10000.0f, 10000.0f, SIDE_ALLIES);
+    // Fog: the unit's own eyes reach 300 units, neither enemy shows itself beyond its spot.
+    self->vision->radius = 300.0f;
     CEnt* seen = Enemy(10500.0f, 10000.0f);
     CEnt* ordered = Enemy(10500.0f, 10000.0f);
     ordered->gameEntity->unspotted = 1;
     CBR_Battalion& brain = Brain(*self);
-    brain.state.target = ordered->Id();
-    const TWeaponParams& rifle = g_dataTables.weapons[kRifle];
-    std::vector<TFireTarget> list = brain.fire.BuildTargetList(brain, rifle);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].entity, seen);
-
     if (!brain.commandCtr)
     {
         brain.commandCtr = std::make_unique<CCommandCtr>();
@@ -313,6 +309,13 @@ TEST_F(BattalionFire, TheTargetOfAnAttackOrderIsFiredAtUnspottedAndFirstAmongEqu
     attack.target = static_cast<uint32_t>(ordered->Id());
     brain.commandCtr->AddCommand(attack);
     brain.state.target = ordered->Id();
+    const TWeaponParams& rifle = g_dataTables.weapons[kRifle];
+    std::vector<TFireTarget> list = brain.fire.BuildTargetList(brain, rifle);
+    ASSERT_EQ(list.size(), 1u) << "an order does not show an enemy that nobody has spotted";
+    EXPECT_EQ(list[0].entity, seen);
+    EXPECT_FALSE(brain.fire.CanFireAt(brain, *ordered));
+
+    ordered->gameEntity->unspotted = 0;
     list = brain.fire.BuildTargetList(brain, rifle);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].entity, ordered);
@@ -476,14 +479,20 @@ TEST_F(BattalionFire, AWeaponWithoutPowerAgainstArmourNeitherWeighsNorShootsATan
     EXPECT_EQ(Shots(), 0u);
 }
 
-TEST_F(BattalionFire, AnEnemyTheSideHasNotSpottedIsNotFiredAt)
+TEST_F(BattalionFire, AnEnemyNeitherSpottedNorInSightIsNotFiredAtAndOneItsEyesReachIs)
 {
     CEnt* self = Unit("K_BATTALION", 10000.0f, 10000.0f, SIDE_ALLIES);
+    self->vision->radius = 300.0f;
     CEnt* hidden = Enemy(10500.0f, 10000.0f);
     hidden->gameEntity->unspotted = 1;
     CBR_Battalion& brain = Brain(*self);
     brain.fire.FireWeapon(brain, 0);
     EXPECT_EQ(Shots(), 0u);
+    // The enemy shows itself within 250 units of its spot: 300 + 250 reaches it at 500.
+    hidden->gameEntity->radius = 250.0f;
+    EXPECT_TRUE(brain.fire.Sees(brain, *hidden));
+    brain.fire.FireWeapon(brain, 0);
+    EXPECT_GT(Shots(), 0u);
 }
 
 TEST_F(BattalionFire, ArtilleryThatJustMovedWaitsItsIdleTimeBeforeFiring)
@@ -808,3 +817,62 @@ TEST_F(BattalionFire, BeingSeenByTheEnemySpotsTheUnitAndShowsItForTheSeenTime)
     EXPECT_EQ(unit.seenUntil, kNow + 45.0f);
 }
 } // namespace
+
+TEST_F(BattalionFire, TheThreatCheckFindsWhatTheUnitSeesAndTheSpottedEnemiesItsWeaponsReach)
+{
+    // Fog: each unit sees 300 units; its rifles reach 1000.
+    const struct
+    {
+        float distance;
+        float shows; // how far the enemy shows itself
+        uint8_t unspotted;
+        bool found;
+        const char* what;
+    } cases[] = {
+        {800.0f, 0.0f, 1, false, "unspotted beyond its sight"},
+        {800.0f, 0.0f, 0, true, "spotted within its rifles' reach"},
+        {800.0f, 600.0f, 1, true, "showing itself within its sight"},
+        {1500.0f, 0.0f, 0, false, "spotted beyond its reach and its sight"},
+    };
+    float y = 10000.0f;
+    for (const auto& c : cases)
+    {
+        CEnt* self = Unit("K_BATTALION", 10000.0f, y, SIDE_ALLIES);
+        self->vision->radius = 300.0f;
+        CEnt* enemy = Enemy(10000.0f + c.distance, y);
+        enemy->gameEntity->unspotted = c.unspotted;
+        enemy->gameEntity->radius = c.shows;
+        m_world->logicGrid->UpdateEntity(*enemy);
+        CBR_Battalion& brain = Brain(*self);
+        EXPECT_EQ(brain.fire.BestTarget(brain, false), c.found ? enemy : nullptr) << c.what;
+        y += 20000.0f;
+    }
+}
+
+TEST_F(BattalionFire, AFirerIsSpottedByTheUnitItHitsAsFarAsItsFiringShowsIt)
+{
+    // The unit hit sees 300 units; a full battalion shows itself about 548 units around it at
+    // rest, 2.5 times that for a while after it fired.
+    g_dataTables.showRadiusFire = 2.5f;
+    g_dataTables.showRadiusMove = g_dataTables.showRadiusSeen = 1.0f;
+    const struct
+    {
+        float distance;
+        bool fired;
+        bool spotted;
+    } cases[] = {{800.0f, false, true}, {1200.0f, false, false}, {1200.0f, true, true}, {2000.0f, true, false}};
+    float y = 10000.0f;
+    for (const auto& c : cases)
+    {
+        CEnt* self = Unit("K_BATTALION", 10000.0f, y, SIDE_ALLIES);
+        self->vision->radius = 300.0f;
+        CEnt* firer = Enemy(10000.0f + c.distance, y);
+        Brain(*firer);
+        firer->gameEntity->unspotted = 1;
+        Game(*firer).firedUntil = c.fired ? kNow + 60.0f : 0.0f;
+        Brain(*self).RecordAttack(static_cast<uint32_t>(firer->Id()), kNow, kNow + 600.0f);
+        EXPECT_EQ(Brain(*self).state.threatSource, firer->Id());
+        EXPECT_EQ(firer->gameEntity->unspotted, c.spotted ? 0 : 1) << c.distance << " fired " << c.fired;
+        y += 20000.0f;
+    }
+}

@@ -152,6 +152,34 @@ TEST_F(BrainLooks, EveryTickTheStatusModelShowsTheHoldOrFortification)
     }
 }
 
+// A held or fortified unit that marches off leaves its holes behind: the badge goes in the tick
+// its motor moves it, and does not come back while it marches.
+TEST_F(BrainLooks, AHeldOrFortifiedUnitThatMarchesOffShowsNoBadge)
+{
+    for (const int32_t level : {HOLD_HELD, HOLD_FORTIFIED})
+    {
+        CEnt* unit = Unit(kStatusModel, SIDE_ALLIES, 1000.0f + 2000.0f * static_cast<float>(level), 2000.0f);
+        ASSERT_NE(unit, nullptr);
+        ASSERT_NE(unit->motor, nullptr);
+        auto* status = SlotAs<CRepr_3DStatusModel>(*unit, RSLOT_STATUS_MODEL);
+        ASSERT_NE(status, nullptr);
+        CBR_Battalion& brain = Brain(*unit);
+        brain.state.holdLevel = level;
+        brain.state.holdProgress = 1.0f;
+        brain.state.lastThreatCheck = m_world->gameTime + 1000.0f;
+        Tick(*unit);
+        ASSERT_NE(status->CurrentStatus(), CRepr_3DStatusModel::kNoStatus);
+        brain.SetState(BST_MOVE, ACT_MOVE);
+        unit->motor->state = MOTOR_WALK;
+        for (int32_t second = 0; second < 3; ++second)
+        {
+            Tick(*unit);
+            EXPECT_EQ(status->CurrentStatus(), CRepr_3DStatusModel::kNoStatus) << level << " at " << second;
+            EXPECT_EQ(brain.state.holdLevel, HOLD_NONE);
+        }
+    }
+}
+
 // A unit that fires plays FIRE on its group in every tick it fires, once however many shots it
 // fires; a tank aims its turrets at the target and keeps its heading, infantry turns to face.
 TEST_F(BrainLooks, AFiringUnitPlaysFireEachTickAndATankAimsWhereInfantryTurns)

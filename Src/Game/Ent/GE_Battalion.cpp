@@ -155,7 +155,7 @@ void CGE_Battalion::Update()
         g_pGameWorld->goals->AddUnitScore(*this);
 }
 
-void CGE_Battalion::UpdateShowRadius(bool smooth)
+float CGE_Battalion::WantedShowRadius() const
 {
     const float now = Now();
     float target = std::sqrt(MenShare() + 0.2f) * kShowRadiusBase;
@@ -165,6 +165,12 @@ void CGE_Battalion::UpdateShowRadius(bool smooth)
         target *= g_dataTables.showRadiusFire;
     if (now < seenUntil)
         target *= g_dataTables.showRadiusSeen;
+    return target;
+}
+
+void CGE_Battalion::UpdateShowRadius(bool smooth)
+{
+    const float target = WantedShowRadius();
     float next = target;
     if (smooth)
     {
@@ -294,6 +300,8 @@ void CGE_Battalion::DestroyStep()
     if (destroyed)
         return;
     ClearTargetLists();
+    // A corpse is in contact with nobody: the world stops asking who stands around it.
+    adjacentBattalions.clear();
     Destroy(0);
 }
 

@@ -127,6 +127,9 @@ public:
 
     // men / maximum men; 0 without a maximum.
     float MenShare() const;
+    // The show radius the unit's state asks for now (its men, moving, firing, seen), before the
+    // slow easing the grid's radius follows it with.
+    float WantedShowRadius() const;
     // How far the unit reaches an enemy: its range against soft targets + its radius. Enemies
     // within it are in contact with the unit.
     float ContactReach() const { return maxWeaponRange + radius; }

@@ -161,12 +161,22 @@ const std::vector<CEnt*>& CVision::FindEntitiesInRadius()
 
 const std::vector<CEnt*>& CVision::FindEnemiesInRadius(float range)
 {
+    return FindEnemies(range, true);
+}
+
+const std::vector<CEnt*>& CVision::FindEnemiesInSight()
+{
+    return FindEnemies(radius, false);
+}
+
+const std::vector<CEnt*>& CVision::FindEnemies(float range, bool exact)
+{
     found.clear();
     if (!(range > 0.0f) || !owner || !g_pGameWorld || !g_pGameWorld->logicGrid)
         return found;
     const int32_t side = owner->gameEntity ? owner->gameEntity->side : SIDE_NEUTRAL;
     const int32_t enemy = side == SIDE_ALLIES ? SIDE_AXIS : side == SIDE_AXIS ? SIDE_ALLIES : -1;
-    g_pGameWorld->logicGrid->FindUnitsInRadius(owner, range, ENT_BATTALION, enemy, true, owner->position.x,
+    g_pGameWorld->logicGrid->FindUnitsInRadius(owner, range, ENT_BATTALION, enemy, exact, owner->position.x,
                                                owner->position.y, found);
     return found;
 }

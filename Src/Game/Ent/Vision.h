@@ -79,6 +79,9 @@ public:
     const std::vector<CEnt*>& FindEntitiesInRadius();
     // The battalions of the other side (of every side for a neutral owner) within `range`.
     const std::vector<CEnt*>& FindEnemiesInRadius(float range);
+    // The battalions of the other side that the vision makes out: those whose shown circle (their
+    // own radius) the current radius reaches, as FindEntitiesInRadius counts them.
+    const std::vector<CEnt*>& FindEnemiesInSight();
 
     float baseRadius = 0.0f;
     float radius = 0.0f;
@@ -90,6 +93,8 @@ public:
 private:
     // Whether the circle may be shown now.
     bool CircleWanted() const;
+    // The enemy battalions within `range`; `exact` leaves their own radius out.
+    const std::vector<CEnt*>& FindEnemies(float range, bool exact);
 };
 
 // A new vision of the given sense type.

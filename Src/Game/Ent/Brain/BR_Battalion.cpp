@@ -193,6 +193,7 @@ void CBR_Battalion::RecordAttack(uint32_t shooterId, float time, float resumeTim
     state.threatSource = static_cast<int32_t>(shooterId);
     // An interrupted hold or fortification resumes once the attacks stop.
     state.holdResumeTime = resumeTime;
+    fire.SpotFirer(*this, state.threatSource);
 }
 
 void CBR_Battalion::SetState(int32_t newState, int32_t newActivity)
@@ -341,6 +342,13 @@ void CBR_Battalion::UpdateHold(float step)
 {
     CGE_Battalion* unit = Unit();
     const THoldFortifyParams& hold = g_dataTables.holdFortify;
+    // Foxholes and works stay where they were dug: a unit that marches off leaves them, their cover
+    // and the badge behind.
+    if (state.holdLevel != HOLD_NONE && !MotorIdle())
+    {
+        state.holdLevel = HOLD_NONE;
+        state.holdProgress = 0.0f;
+    }
     if (state.holdLevel == HOLD_HELD)
     {
         unit->ownProtection = state.holdProgress * hold.holdFortress;
@@ -608,7 +616,7 @@ void CBR_Battalion::UpdateAutoAttack(float now)
         SetState(BST_IDLE, ACT_NONE);
         return;
     }
-    if (InReach(*target, false))
+    if (InReach(*target, false) && fire.CanFireAt(*this, *target))
     {
         if (state.state != BST_AUTOATTACK)
         {
@@ -664,7 +672,8 @@ void CBR_Battalion::UpdateAttack(float now)
         }
         state.target = target->Id();
     }
-    if (!InReach(*target, assault))
+    // A target it may not fire at yet (not seen, not spotted) is closed in on as one out of reach.
+    if (!InReach(*target, assault) || !fire.CanFireAt(*this, *target))
     {
         if (state.state != moving)
         {

@@ -329,15 +329,28 @@ CEnt* CBattalionFire::BestTarget(CBR_Battalion& unit, bool inReach) const
     const CGE_Battalion* self = unit.Unit();
     if (!self || !self->arm || !unit.owner)
         return nullptr;
-    const float radius = inReach ? self->maxWeaponRange + self->radius : VisionRadius(*unit.owner, *self);
+    // In a fight: the enemies its weapons reach that it may fire at. Looking for a threat: what its
+    // eyes make out, and the enemies its side has spotted within the reach of its weapons.
+    std::vector<CEnt*> candidates;
+    if (!inReach && unit.owner->vision)
+        candidates = unit.owner->vision->FindEnemiesInSight();
+    for (CEnt* candidate : EnemiesWithin(*unit.owner, self->ContactReach()))
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(candidate);
+    const bool artillery = self->armIndex == kArtilleryArm;
     CEnt* best = nullptr;
     float bestScore = std::numeric_limits<float>::lowest();
-    for (CEnt* candidate : EnemiesWithin(*unit.owner, radius))
+    for (CEnt* candidate : candidates)
     {
         const CGE_Battalion* other = BattalionOf(candidate);
         if (!other || !other->arm || !Alive(*candidate))
             continue;
-        if (self->armIndex == kArtilleryArm && !ContactTest(unit, *candidate))
+        if (inReach ? !unit.InReach(*candidate, false) || !CanSee(unit, *self, *candidate)
+                    : !Sees(unit, *candidate) && (other->unspotted || !unit.InReach(*candidate, false)))
+            continue;
+        // Guns take up only what a contact reports, or the spotted enemy that fires on them.
+        if (artillery && !ContactTest(unit, *candidate) &&
+            !(candidate->Id() == unit.state.threatSource && !other->unspotted))
             continue;
         const float score = TargetScore(g_dataTables.armVsArmPreference[self->armIndex][other->armIndex],
                                         other->MenShare(), Distance2D(unit.owner->position, candidate->position));
@@ -350,18 +363,49 @@ CEnt* CBattalionFire::BestTarget(CBR_Battalion& unit, bool inReach) const
     return best;
 }
 
+bool CBattalionFire::Sees(const CBR_Battalion& unit, const CEnt& candidate) const
+{
+    const CGE_Battalion* self = unit.Unit();
+    if (!self || !unit.owner || !candidate.gameEntity)
+        return false;
+    const float reach = VisionRadius(*unit.owner, *self) + candidate.gameEntity->radius;
+    return reach > 0.0f && DistanceSq2D(unit.owner->position, candidate.position) <= reach * reach;
+}
+
 bool CBattalionFire::CanSee(const CBR_Battalion& unit, const CGE_Battalion& self, const CEnt& candidate) const
 {
+    if (Sees(unit, candidate))
+        return true;
+    // Beyond its own sight a unit fires only at an enemy its side has spotted.
     if (candidate.gameEntity->unspotted)
         return false;
     if (self.armIndex != kArtilleryArm)
         return true;
-    // Guns fire beyond their own sight at the spotted target they were ordered to shell: the
-    // ranged attack takes any target for artillery, and would otherwise fire at nothing.
-    if (candidate.Id() == unit.state.target && unit.state.state == BST_ATTACK_RANGE)
-        return true;
-    const float sight = VisionRadius(*unit.owner, self);
-    return DistanceSq2D(unit.owner->position, candidate.position) <= sight * sight || ContactTest(unit, candidate);
+    // Guns shell a spotted enemy beyond their own sight when they were ordered to, when a contact
+    // reports it, or when it is the enemy that fired on them.
+    const int32_t id = candidate.Id();
+    const bool ordered = id == unit.state.target && (unit.state.state == BST_ATTACK_RANGE || HeadAttacks(unit));
+    return ordered || id == unit.state.threatSource || ContactTest(unit, candidate);
+}
+
+bool CBattalionFire::CanFireAt(const CBR_Battalion& unit, const CEnt& target) const
+{
+    const CGE_Battalion* self = unit.Unit();
+    return self && target.gameEntity && CanSee(unit, *self, target);
+}
+
+void CBattalionFire::SpotFirer(const CBR_Battalion& unit, int32_t shooterId) const
+{
+    CEnt* shooter = EntityById(shooterId);
+    const CGE_Battalion* firer = BattalionOf(shooter);
+    const CGE_Battalion* self = unit.Unit();
+    if (!firer || !self || !unit.owner || !Alive(*shooter) || firer->side == self->side)
+        return;
+    // Flashes and noise show the firer as far as its firing shows it, without the slow easing of
+    // the radius the grid files it by.
+    const float reach = VisionRadius(*unit.owner, *self) + firer->WantedShowRadius();
+    if (DistanceSq2D(unit.owner->position, shooter->position) <= reach * reach)
+        SendNodeMessage(shooterId, MSGSC_ALL, MSG_SEENBYENEMY, -1, unit.owner);
 }
 
 std::vector<TFireTarget> CBattalionFire::BuildTargetList(const CBR_Battalion& unit, const TWeaponParams& weapon) const
@@ -376,9 +420,9 @@ std::vector<TFireTarget> CBattalionFire::BuildTargetList(const CBR_Battalion& un
     for (CEnt* candidate : EnemiesWithin(*unit.owner, weapon.value2 + self->radius))
     {
         const CGE_Battalion* other = BattalionOf(candidate);
-        const bool isOrdered = candidate->Id() == ordered;
-        if (!other || !Alive(*candidate) || (!isOrdered && !CanSee(unit, *self, *candidate)))
+        if (!other || !Alive(*candidate) || !CanSee(unit, *self, *candidate))
             continue;
+        const bool isOrdered = candidate->Id() == ordered;
         const bool armoured = Armoured(*candidate);
         const float d = Distance2D(unit.owner->position, candidate->position);
         float weight = 0.0f;

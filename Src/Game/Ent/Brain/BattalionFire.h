@@ -60,9 +60,19 @@ public:
     // The threat check of an idle, moving, deploying, holding or fortifying unit: true when it
     // engaged an enemy (at most one check a minute).
     bool ThreatCheck(CBR_Battalion& unit);
-    // The enemy battalion with the highest score within the unit's vision radius, or (inReach)
-    // within its range against soft targets + its radius; null for none.
+    // The enemy battalion with the highest score among those the unit sees or, spotted by its
+    // side, reaches with its weapons; or (inReach) among those it reaches and may fire at. Null
+    // for none.
     CEnt* BestTarget(CBR_Battalion& unit, bool inReach) const;
+    // Whether the unit's own eyes make out `candidate`: its vision radius reaches the circle the
+    // candidate shows itself within (its show radius).
+    bool Sees(const CBR_Battalion& unit, const CEnt& candidate) const;
+    // Whether the unit may fire at `target` (see CanSee): an attack holds its fire, and closes in,
+    // while it may not.
+    bool CanFireAt(const CBR_Battalion& unit, const CEnt& target) const;
+    // The unit was hit by `shooterId`: when its vision reaches the circle the firer's firing shows
+    // it within, the firer is spotted (seen by the enemy) as by the world's contact check.
+    void SpotFirer(const CBR_Battalion& unit, int32_t shooterId) const;
     // One due shot of weapon `weapon` (0..4) at the targets in its range.
     void FireWeapon(CBR_Battalion& unit, int32_t weapon);
     // One due salvo of weapon `weapon` at the ground around `point`.
@@ -86,8 +96,8 @@ public:
     void DrawContactLine(const CBR_Battalion& unit) const;
 
     // The weighted list weapon `weapon` of the unit fires at, heaviest first (stable on ties):
-    // the current attack target first while the head command attacks or assaults, then the
-    // visible enemies within the weapon's range + the unit's radius.
+    // the enemies it may fire at within the weapon's range + the unit's radius, the current
+    // attack target first while the head command attacks or assaults.
     std::vector<TFireTarget> BuildTargetList(const CBR_Battalion& unit, const TWeaponParams& weapon) const;
 
     // The score of a candidate of arm preference `preference` with `ratio` of its men at
@@ -114,8 +124,9 @@ private:
     // Hands the n shots out over the list, each to the heaviest target; returns the first target
     // shot at, or null.
     CEnt* HandOutShots(CBR_Battalion& unit, const TWeaponParams& weapon, std::vector<TFireTarget>& list, int32_t shots);
-    // Whether a candidate of a weapon's list may be fired at: spotted, and for artillery within
-    // its own sight, reported by a contact or the target it was ordered to fire at.
+    // Whether a candidate may be fired at: the unit sees it, or its side has spotted it; guns
+    // fire at a spotted enemy beyond their own sight only when ordered to, when a contact reports
+    // it or when it fired on them.
     bool CanSee(const CBR_Battalion& unit, const CGE_Battalion& self, const CEnt& candidate) const;
 
     std::vector<TShotTrace> m_traces;
