@@ -231,6 +231,7 @@ int CDataTables::InitFromRoot(const TDtbNode* root)
         {"ARM_PARAMS", InitTable_ArmParams, false},
         {"WEAPON_PARAMS", InitTable_WeaponParams, false},
         {"WEAPON_MODIFIERS", InitTable_WeaponModifiers, false},
+        {"WEAPON_MIN_RANGES", InitTable_WeaponMinRanges, false},
         {"ARM_WEAPONS", InitTable_ArmWeapons, false},
         {"ARM_VS_ARM_PREFERENCE", InitTable_ArmVsArmPreference, false},
         {"ARM_VS_ARM_TACTIC_DIST", InitTable_ArmVsArmTacticDist, false},
@@ -377,6 +378,28 @@ int CDataTables::InitTable_WeaponModifiers(const TDtbNode* block)
     TReader r("CDataTables::InitTable_WeaponModifiers");
     for (int32_t i = 0; i < kWeaponCount; ++i)
         ReadReals(block, kWeapons[i], g_dataTables.weaponModifiers[i], 3, 1.0f, r.ctx);
+    return r.error;
+}
+
+int CDataTables::InitTable_WeaponMinRanges(const TDtbNode* block)
+{
+    TReader r("CDataTables::InitTable_WeaponMinRanges");
+    for (int32_t i = 0; i < kWeaponCount; ++i)
+    {
+        const TDtbNode* entry = FindDtbChild(block, kWeapons[i], &r.ctx, false);
+        if (!entry)
+            continue;
+        const float range = GetDtbFloat(entry, &r.ctx);
+        // A nearest range below 0 or no number at all is no range.
+        if (!(range >= 0.0f) || !std::isfinite(range))
+        {
+            std::fprintf(LogFile() ? LogFile() : stderr, "%s: WEAPON_MIN_RANGES %s must be 0 or more, not %g\n",
+                         kUnitParamsPath, kWeapons[i], static_cast<double>(range));
+            r.ctx.SetError();
+        }
+        else
+            g_dataTables.weapons[i].minRange = range;
+    }
     return r.error;
 }
 

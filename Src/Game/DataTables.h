@@ -53,6 +53,7 @@ struct TWeaponParams
     float value5 = 0.0f;           // effectiveness impact
     float cadence = 0.0f;          // seconds between shots
     float value8 = 0.0f;           // blast radius of an area shot
+    float minRange = 0.0f;         // nearer than this it cannot fire (WEAPON_MIN_RANGES)
     TNameKey textKey;              // the projectile's name
     const char* displayName = nullptr;
 };
@@ -200,6 +201,8 @@ public:
     static int InitTable_ArmParams(const TDtbNode* block);
     static int InitTable_WeaponParams(const TDtbNode* block);
     static int InitTable_WeaponModifiers(const TDtbNode* block);
+    // The optional nearest ranges of the weapons that cannot fire close (0 for the others).
+    static int InitTable_WeaponMinRanges(const TDtbNode* block);
     static int InitTable_ArmWeapons(const TDtbNode* block);
     static int InitTable_ArmVsArmPreference(const TDtbNode* block);
     static int InitTable_ArmVsArmTacticDist(const TDtbNode* block);

@@ -876,3 +876,92 @@ TEST_F(BattalionFire, AFirerIsSpottedByTheUnitItHitsAsFarAsItsFiringShowsIt)
         y += 20000.0f;
     }
 }
+
+TEST_F(BattalionFire, AComputersRegimentTakesOverItsLeadersFightWithEveryMemberFitToAttack)
+{
+    CEnt* regiment = EntFixture::Unit("{ .UNIT \"K_REGIMENT\" .CHILDS ( "
+                                      "{ .UNIT \"K_BATTALION\" .POS ( 10000.0 10000.0 ) } "
+                                      "{ .UNIT \"K_BATTALION\" .POS ( 10300.0 10000.0 ) } "
+                                      "{ .UNIT \"K_BATTALION\" .POS ( 9700.0 10000.0 ) } ) }");
+    ASSERT_NE(regiment, nullptr);
+    auto& group = dynamic_cast<CBR_Group&>(*regiment->brain);
+    ASSERT_EQ(group.Members().size(), 3u);
+    regiment->gameEntity->aiControlled = 1;
+    for (CEnt* unit : group.Members())
+    {
+        unit->gameEntity->SetFaction(SIDE_ALLIES);
+        unit->gameEntity->aiControlled = 1;
+        unit->gameEntity->radius = 0.0f;
+        unit->vision->radius = 2500.0f;
+        m_world->logicGrid->UpdateEntity(*unit);
+    }
+    CBR_Battalion& leader = Brain(*group.Leader());
+    CEnt* held = group.Members()[1];
+    Brain(*held).state.holdLevel = HOLD_HELD;
+    CEnt* free = group.Members()[2];
+    // An enemy 2000 off, out of every rifle's reach.
+    CEnt* enemy = Enemy(10000.0f, 12000.0f);
+    ASSERT_EQ(leader.state.ledByGroup, 1);
+    EXPECT_TRUE(leader.fire.ThreatCheck(leader));
+    for (CEnt* member : {group.Leader(), free})
+    {
+        EXPECT_EQ(Brain(*member).state.target, enemy->Id()) << member->name;
+        EXPECT_EQ(Brain(*member).state.state, BST_MOVE_AUTOATTACK) << member->name;
+        EXPECT_EQ(Brain(*member).state.noPursuit, 0) << member->name;
+    }
+    EXPECT_EQ(Brain(*held).state.target, -1) << "a member holding its ground stays in its holes";
+
+    // The player's regiment does not fight as one: out of reach, nobody moves.
+    regiment->gameEntity->aiControlled = 0;
+    EXPECT_FALSE(group.TakeOverEngagement(*enemy));
+}
+
+TEST_F(BattalionFire, ARegimentsBattalionChasesFromItsOwnSideOfTheFight)
+{
+    // The group at (0, 0), the target 1000 east of it.
+    const TVec2 group{0.0f, 0.0f}, target{1000.0f, 0.0f};
+    const struct
+    {
+        TVec2 unit;
+        TVec2 chase;
+        const char* what;
+    } cases[] = {
+        {{500.0f, 200.0f}, {2000.0f, 0.0f}, "ahead of its group: beyond the target"},
+        {{-300.0f, 100.0f}, {0.0f, 0.0f}, "behind its group: short of it"},
+        {{0.0f, 500.0f}, {0.0f, 0.0f}, "level with its group: short of it"},
+    };
+    for (const auto& c : cases)
+    {
+        const TVec2 chase = CBR_Battalion::ChasePoint(group, target, c.unit);
+        EXPECT_NEAR(chase.x, c.chase.x, 0.01f) << c.what;
+        EXPECT_NEAR(chase.y, c.chase.y, 0.01f) << c.what;
+    }
+    const TVec2 onTarget = CBR_Battalion::ChasePoint(target, target, {0.0f, 0.0f});
+    EXPECT_EQ(onTarget.x, target.x);
+    EXPECT_EQ(onTarget.y, target.y);
+}
+
+TEST_F(BattalionFire, AGunDoesNotFireAtATargetInsideItsNearestRange)
+{
+    g_dataTables.weapons[kGun155].minRange = 2000.0f;
+    const struct
+    {
+        float distance;
+        bool fires;
+    } cases[] = {{1500.0f, false}, {1999.0f, false}, {2000.0f, true}, {3000.0f, true}};
+    float y = 10000.0f;
+    for (const auto& c : cases)
+    {
+        CEnt* self = Unit("K_ARTILLERY", 10000.0f, y, SIDE_ALLIES);
+        CEnt* enemy = Enemy(10000.0f + c.distance, y);
+        CBR_Battalion& brain = Brain(*self);
+        brain.state.contacts.push_back(static_cast<uint32_t>(enemy->Id()));
+        const std::vector<TFireTarget> list = brain.fire.BuildTargetList(brain, g_dataTables.weapons[kGun155]);
+        ASSERT_EQ(list.size(), 1u) << c.distance;
+        EXPECT_EQ(list[0].weight > 0.0f, c.fires) << c.distance;
+        const uint32_t before = Shots();
+        brain.fire.FireWeapon(brain, 0);
+        EXPECT_EQ(Shots() > before, c.fires) << c.distance;
+        y += 20000.0f;
+    }
+}

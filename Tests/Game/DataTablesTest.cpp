@@ -347,6 +347,32 @@ TEST_F(DataTables, WeaponTerrainModifierTakesDeepForestFirstAndTheFortressCap)
             << c.weapon << " " << int(c.cell) << " " << c.fortress;
 }
 
+TEST_F(DataTables, AWeaponsNearestRangeIsReadWhereGivenAndRefusedBelowZero)
+{
+    // Without the block no weapon has a nearest range.
+    ASSERT_EQ(CDataTables::InitFromText(Without("WEAPON_MIN_RANGES")), 0);
+    for (const TWeaponParams& weapon : g_dataTables.weapons)
+        EXPECT_EQ(weapon.minRange, 0.0f) << weapon.weapon;
+    const struct
+    {
+        const char* block;
+        int result;
+        float gun155, rifle;
+    } cases[] = {
+        {".WEAPON_MIN_RANGES { .GUN_155 2500 }\r\n", 0, 2500.0f, 0.0f},
+        {".WEAPON_MIN_RANGES { .GUN_155 1500 .RIFLE 0 }\r\n", 0, 1500.0f, 0.0f},
+        {".WEAPON_MIN_RANGES { .GUN_155 -10 }\r\n", 1, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CDataTables::InitFromText(With(c.block)), c.result) << c.block;
+        if (c.result != 0)
+            continue;
+        EXPECT_EQ(g_dataTables.weapons[0].minRange, c.gun155) << c.block;
+        EXPECT_EQ(g_dataTables.weapons[7].minRange, c.rifle) << c.block;
+    }
+}
+
 TEST_F(DataTables, OptionalBlocksMayBeLeftOut)
 {
     for (const char* key : {"ARM_VS_ARM_TACTIC_DIST", "SUPPLY_PARAMS", "MANUAL_VALUES", "AUTO_VALUES"})

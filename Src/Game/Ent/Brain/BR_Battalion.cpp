@@ -645,12 +645,40 @@ void CBR_Battalion::UpdateAutoAttack(float now)
     }
     if (state.state != BST_MOVE_AUTOATTACK)
         SetState(BST_MOVE_AUTOATTACK, ACT_MOVE);
+    // A computer's battalion in its regiment's formation closes in from its own side of the fight:
+    // it aims at its chase point, and stays where it is when that point cannot be reached.
+    TVec2 aim = goal;
+    if (ComputerControlled() && state.formationMode == FORMATION_REGIMENT && !state.ledByGroup)
+        if (const CEnt* group = FormationGroupEntity())
+        {
+            aim = ChasePoint({group->position.x, group->position.y}, goal, Position());
+            if (!Passable(aim))
+            {
+                if (!MotorIdle())
+                    StopMotor();
+                return;
+            }
+        }
     // A new goal only when the target moved or the motor stopped: a walk is logged.
-    if (MotorIdle() || DistanceSq(goal, state.destination) > 1.0f)
+    if (MotorIdle() || DistanceSq(aim, state.destination) > 1.0f)
     {
-        state.destination = goal;
-        Walk(goal);
+        state.destination = aim;
+        Walk(aim);
     }
+}
+
+TVec2 CBR_Battalion::ChasePoint(const TVec2& group, const TVec2& target, const TVec2& unit)
+{
+    const TVec2 line{target.x - group.x, target.y - group.y};
+    const float length = std::sqrt(line.x * line.x + line.y * line.y);
+    if (!(length > 0.0f))
+        return target;
+    const TVec2 along{line.x / length, line.y / length};
+    // A unit on the target's side of its group goes round beyond the target; one level with the
+    // group or behind it stays short of it.
+    const float ahead = along.x * (unit.x - group.x) + along.y * (unit.y - group.y);
+    const float reach = ahead > 0.0f ? kChaseDistance : -kChaseDistance;
+    return {target.x + along.x * reach, target.y + along.y * reach};
 }
 
 void CBR_Battalion::UpdateAttack(float now)

@@ -6,17 +6,20 @@
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
+#include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/MotorLog.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainAttr.h"
+#include "Game/Order.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -178,6 +181,38 @@ std::vector<CEnt*> CBR_Group::Members() const
     std::vector<CEnt*> out;
     ListMembers(out);
     return out;
+}
+
+bool CBR_Group::TakeOverEngagement(const CEnt& enemy)
+{
+    if (m_level != LEVEL_REGIMENT || !owner || !owner->gameEntity || !owner->gameEntity->aiControlled)
+        return false;
+    TOD_Command attack;
+    attack.sequence = ++g_orderSequence;
+    attack.command = CMD_ATTACK;
+    attack.entity = static_cast<uint32_t>(owner->Id());
+    attack.target = static_cast<uint32_t>(enemy.Id());
+    attack.position[0] = enemy.position.x;
+    attack.position[1] = enemy.position.y;
+    bool fights = false;
+    for (CEnt* member : Members())
+    {
+        CBR_Battalion* brain = AsBattalionBrain(member->brain.get());
+        const CGE_Battalion* unit = brain ? brain->Unit() : nullptr;
+        if (!unit || brain->state.holdLevel != HOLD_NONE || brain->state.state == BST_FLEE ||
+            unit->effectiveness < g_dataTables.flee.effectivenessToFlee)
+            continue;
+        fights = true;
+        const int32_t state = brain->state.state;
+        if (brain->state.target == enemy.Id() && (state == BST_MOVE_AUTOATTACK || state == BST_AUTOATTACK))
+            continue;
+        TOD_Command order(attack);
+        brain->ReceiveOrder(order);
+    }
+    if (fights)
+        BrainLog().Write(g_pGameWorld ? g_pGameWorld->gameTime : 0.0f, owner->Id(), owner->name.c_str(),
+                         ("ENGAGE " + enemy.name + ": the regiment attacks").c_str());
+    return fights;
 }
 
 std::vector<CEnt*> CBR_Group::Independents() const

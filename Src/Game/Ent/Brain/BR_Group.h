@@ -118,6 +118,11 @@ public:
     TVec2 FormationOffset(const CEnt& member) const;
     // Hides and drops every route marker, empties the route.
     void ClearPathMarkers();
+    // A computer's regiment takes over its leader's fight with `enemy`: every member that neither
+    // holds its ground nor runs is ordered to attack it (one that fights it already goes on).
+    // False when the group does not fight as one (another level, the player's, or no member fit
+    // to attack): its members then fight for themselves.
+    bool TakeOverEngagement(const CEnt& enemy);
 
     // The point a member takes for an order at `target`: its offset from the group's point held
     // between the separations (a member on the group's point gets a bearing from its id).

@@ -279,6 +279,10 @@ bool CBattalionFire::ThreatCheck(CBR_Battalion& unit)
     {
         if (computer)
         {
+            // A regiment fights as one: its leader's threat becomes the regiment's attack.
+            CBR_Group* group = s.ledByGroup && s.group && s.group->brain ? s.group->brain->AsGroup() : nullptr;
+            if (group && group->TakeOverEngagement(*enemy))
+                return true;
             // Out of reach the formation decides; in reach the unit fights where it stands.
             if (inReach)
                 Engage(unit, *enemy, true);
@@ -426,7 +430,7 @@ std::vector<TFireTarget> CBattalionFire::BuildTargetList(const CBR_Battalion& un
         const bool armoured = Armoured(*candidate);
         const float d = Distance2D(unit.owner->position, candidate->position);
         float weight = 0.0f;
-        if (!armoured || weapon.armourEfficiency > 0.0f)
+        if ((!armoured || weapon.armourEfficiency > 0.0f) && d >= weapon.minRange)
         {
             weight = kWeightScale * (other->MenShare() + kRatioBias) * v / (d * d + kWeightPad / v);
             if (candidate->Id() == unit.state.target)
@@ -520,6 +524,9 @@ bool CBattalionFire::Shoot(CBR_Battalion& unit, const TWeaponParams& weapon, int
         return false;
     TBattalionBrainState& s = unit.state;
     const CEnt& owner = *unit.owner;
+    // A gun cannot lay on what stands nearer than its nearest range.
+    if (weapon.minRange > 0.0f && DistanceSq2D(owner.position, to) < weapon.minRange * weapon.minRange)
+        return false;
     const float now = CBR_Battalion::Now();
     TShotDesc shot;
     shot.weapon = weapon.weapon;
