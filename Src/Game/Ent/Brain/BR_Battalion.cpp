@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -664,6 +665,13 @@ void CBR_Battalion::UpdateAutoAttack(float now)
     {
         state.destination = aim;
         Walk(aim);
+        if (aim.x != goal.x || aim.y != goal.y)
+        {
+            char line[160];
+            std::snprintf(line, sizeof line, "CHASE %s from ( %.0f, %.0f )", target->name.c_str(),
+                          static_cast<double>(aim.x), static_cast<double>(aim.y));
+            Log(line);
+        }
     }
 }
 
@@ -700,8 +708,22 @@ void CBR_Battalion::UpdateAttack(float now)
         }
         state.target = target->Id();
     }
-    // A target it may not fire at yet (not seen, not spotted) is closed in on as one out of reach.
-    if (!InReach(*target, assault) || !fire.CanFireAt(*this, *target))
+    const bool inReach = InReach(*target, assault);
+    // Guns in reach of a target nobody has spotted stay where they are: the player's wait for
+    // it to be spotted, the computer's give the attack up and decide again.
+    if (inReach && FiresIndirectly() && !fire.CanFireAt(*this, *target))
+    {
+        if (!MotorIdle())
+            StopMotor();
+        if (ComputerControlled())
+            EndTask(nullptr);
+        else if (state.state == moving)
+            SetState(assault ? BST_ASSAULT : BST_ATTACK, assault ? ACT_MOVE : ACT_ATTACK);
+        return;
+    }
+    // Any other unit closes in on a target it may not fire at yet (not seen, not spotted) as on one
+    // out of its reach.
+    if (!inReach || !fire.CanFireAt(*this, *target))
     {
         if (state.state != moving)
         {
@@ -1027,6 +1049,13 @@ float CBR_Battalion::StrengthRatio() const
 {
     const CGE_Battalion* unit = Unit();
     return unit ? unit->MenShare() : 0.0f;
+}
+
+bool CBR_Battalion::FiresIndirectly() const
+{
+    const CGE_Battalion* unit = Unit();
+    const TWeaponParams* main = unit && unit->arm && unit->arm->weaponCount > 0 ? unit->arm->weapons[0] : nullptr;
+    return main && main->value1 == 0.0f;
 }
 
 bool CBR_Battalion::IsArtillery() const

@@ -109,6 +109,8 @@ public:
     CVisual* FireMarker() const { return m_fireMarker.Get(); }
     // The marker style the queue's markers and the entity's first representation take.
     int32_t MarkerStyle() const { return m_markerStyle; }
+    // A unit whose main weapon fires indirectly (a battery: artillery, motorised artillery).
+    bool FiresIndirectly() const;
     // Where a computer's battalion in its regiment's formation chases `target`: on the line from
     // its group's position through the target, kChaseDistance beyond it for a unit on the
     // target's side of the group, as far short of it otherwise; the target itself when the group

@@ -199,8 +199,10 @@ bool CBR_Group::TakeOverEngagement(const CEnt& enemy)
     {
         CBR_Battalion* brain = AsBattalionBrain(member->brain.get());
         const CGE_Battalion* unit = brain ? brain->Unit() : nullptr;
-        if (!unit || brain->state.holdLevel != HOLD_NONE || brain->state.state == BST_FLEE ||
-            unit->effectiveness < g_dataTables.flee.effectivenessToFlee)
+        // A battery supports from where it stands; a member holding its ground fights from its
+        // holes, and a broken one runs on.
+        if (!unit || brain->FiresIndirectly() || brain->state.holdLevel != HOLD_NONE ||
+            brain->state.state == BST_FLEE || unit->effectiveness < g_dataTables.flee.effectivenessToFlee)
             continue;
         fights = true;
         const int32_t state = brain->state.state;

@@ -118,8 +118,9 @@ public:
     TVec2 FormationOffset(const CEnt& member) const;
     // Hides and drops every route marker, empties the route.
     void ClearPathMarkers();
-    // A computer's regiment takes over its leader's fight with `enemy`: every member that neither
-    // holds its ground nor runs is ordered to attack it (one that fights it already goes on).
+    // A computer's regiment takes over its leader's fight with `enemy`: every member that is no
+    // battery, holds no ground and does not run is ordered to attack it (one that fights it
+    // already goes on).
     // False when the group does not fight as one (another level, the player's, or no member fit
     // to attack): its members then fight for themselves.
     bool TakeOverEngagement(const CEnt& enemy);

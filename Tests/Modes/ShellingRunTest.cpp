@@ -1,0 +1,82 @@
+// Runs the real game program straight into the shelling battle (the battle file and set-up of
+// Tests/Fixtures, script Tests/Fixtures/Input/Shelling.txt), played from the Axis side: the
+// player's battery fires a barrage on the ground where an Allied battalion stands in the open, or
+// where it arrives after a 600 m march. The units' reports (--log-units) show what an hour of one
+// battery's fire does: the battalion keeps well over a third of its men, and one that had dug in
+// before it marched off takes the shells as one that never dug in.
+#include "TestSupport.h"
+#include "UnitsReport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kShellingBattle = "Open_Shelling.BAT";
+constexpr const char* kTarget = "Target Battalion";
+// The battle file's line of the target's march, and of its first place.
+constexpr const char* kMarch = "MOVE ( 89400.0  205000.0 )";
+constexpr const char* kStart = "( 90000.0  205000.0 )";
+constexpr const char* kGoal = "( 89400.0  205000.0 )";
+// The barrage's point.
+constexpr float kGoalX = 89400.0f, kGoalY = 205000.0f;
+
+// The target's reports of one run of the battle, its file changed by `replacements`: at the start,
+// after a game hour of the barrage and at the end.
+std::vector<TestSupport::TReportedUnit>
+ShellTarget(const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    const TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    TestSupport::UseFixtureSetup(folder.Path(), "Shelling");
+    std::string battle =
+        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kShellingBattle);
+    for (const auto& [from, to] : replacements)
+        EXPECT_TRUE(TestSupport::ReplaceFirst(battle, from, to)) << from;
+    folder.Write(std::string("DATA/WORLD/") + kShellingBattle, battle);
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT/");
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Shelling.txt";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 2000 --input-script '" + script + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<TestSupport::TReportedUnit> target;
+    for (const TestSupport::TUnitsReport& report : TestSupport::ReadUnitsReports(run.out))
+        if (const TestSupport::TReportedUnit* unit = report.Find(kTarget))
+            target.push_back(*unit);
+    EXPECT_GE(target.size(), 3u) << run.out;
+    return target;
+}
+} // namespace
+
+TEST(ShellingRun, AnHourOfOneBatterysBarrageLeavesABattalionInTheOpenWellOverAThirdOfItsMen)
+{
+    // The target stands at the barrage's point from the start.
+    const std::vector<TestSupport::TReportedUnit> target = ShellTarget({{kMarch, ""}, {kStart, kGoal}});
+    ASSERT_GE(target.size(), 2u);
+    const TestSupport::TReportedUnit& start = target[0];
+    const TestSupport::TReportedUnit& afterHour = target[1];
+    EXPECT_LT(TestSupport::GroundDistance(afterHour, kGoalX, kGoalY), 50.0f) << "the target stood in the barrage";
+    EXPECT_LT(afterHour.men, start.men) << "the barrage hit it";
+    EXPECT_GT(afterHour.men * 3, start.men) << "an hour of one battery leaves well over a third of its men";
+}
+
+TEST(ShellingRun, ABattalionThatDugInAndMarchedOffTakesTheShellsOfOneThatNeverDugIn)
+{
+    const std::vector<TestSupport::TReportedUnit> fresh = ShellTarget({});
+    const std::vector<TestSupport::TReportedUnit> dugIn =
+        ShellTarget({{kMarch, std::string("INST_HOLD 0\r\n                ") + kMarch}});
+    ASSERT_GE(fresh.size(), 3u);
+    ASSERT_GE(dugIn.size(), 3u);
+    for (const auto* run : {&fresh, &dugIn})
+    {
+        EXPECT_LT(TestSupport::GroundDistance(run->back(), kGoalX, kGoalY), 50.0f) << "it marched to its goal";
+        EXPECT_LT(run->back().men, run->front().men) << "and was shelled there";
+    }
+    // Its holes stayed where it dug them: it counts no cover where it stands.
+    EXPECT_NEAR(dugIn.back().men, fresh.back().men, 5)
+        << "dug in before the march " << dugIn.back().men << ", never dug in " << fresh.back().men;
+}
