@@ -653,6 +653,14 @@ void CBR_Battalion::UpdateAutoAttack(float now)
         if (const CEnt* group = FormationGroupEntity())
         {
             aim = ChasePoint({group->position.x, group->position.y}, goal, Position());
+            // A chase that starts, or turns to the other side of the target, is logged.
+            if (DistanceSq(aim, state.destination) > kChaseLogStep * kChaseLogStep)
+            {
+                char line[160];
+                std::snprintf(line, sizeof line, "CHASE %s from its regiment's side, toward ( %.0f, %.0f )",
+                              target->name.c_str(), static_cast<double>(aim.x), static_cast<double>(aim.y));
+                Log(line);
+            }
             if (!Passable(aim))
             {
                 if (!MotorIdle())
@@ -665,13 +673,6 @@ void CBR_Battalion::UpdateAutoAttack(float now)
     {
         state.destination = aim;
         Walk(aim);
-        if (aim.x != goal.x || aim.y != goal.y)
-        {
-            char line[160];
-            std::snprintf(line, sizeof line, "CHASE %s from ( %.0f, %.0f )", target->name.c_str(),
-                          static_cast<double>(aim.x), static_cast<double>(aim.y));
-            Log(line);
-        }
     }
 }
 

@@ -117,6 +117,8 @@ public:
     // stands on it.
     static TVec2 ChasePoint(const TVec2& group, const TVec2& target, const TVec2& unit);
     static constexpr float kChaseDistance = 1000.0f;
+    // A chase point this far from the last goal is a new chase (the brain log tells it).
+    static constexpr float kChaseLogStep = 500.0f;
 
     TBattalionBrainState state;
     CBattalionFire fire;
