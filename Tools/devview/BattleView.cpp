@@ -503,6 +503,8 @@ void CBattleView::PrintHour()
                     projectiles->shotsBySide[SIDE_AXIS]);
     const std::array<uint32_t, 2> moved = CountMoved();
     std::printf(" moved allies %u axis %u", moved[SIDE_ALLIES], moved[SIDE_AXIS]);
+    const std::array<uint32_t, 2> contacts = CountContacts();
+    std::printf(" contacts allies %u axis %u", contacts[SIDE_ALLIES], contacts[SIDE_AXIS]);
     PrintMenLost();
     PrintSupplies();
     PrintDepots();
@@ -552,6 +554,22 @@ std::array<uint32_t, 2> CBattleView::CountMoved()
         known->second = place;
     }
     return moved;
+}
+
+std::array<uint32_t, 2> CBattleView::CountContacts()
+{
+    std::array<uint32_t, 2> contacts = {0, 0};
+    const float since = m_contactsSince;
+    m_contactsSince = g_pGameWorld ? g_pGameWorld->gameTime : 0.0f;
+    if (!g_pGameWorld)
+        return contacts;
+    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+    {
+        const CGE_Battalion* unit = entity->kind == ENT_BATTALION ? BattalionRules(entity->gameEntity.get()) : nullptr;
+        if (unit && (unit->side == SIDE_ALLIES || unit->side == SIDE_AXIS) && unit->contactStamp > since)
+            ++contacts[unit->side];
+    }
+    return contacts;
 }
 
 void CBattleView::PrintMenLost()
