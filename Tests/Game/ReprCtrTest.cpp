@@ -483,6 +483,40 @@ TEST_F(ReprStage, SaveAndLoadGiveTheLooksBack)
         EXPECT_FLOAT_EQ(loaded.Group()->Member(i).offset.x, looks.Group()->Member(i).offset.x) << "same scatter";
 }
 
+// A group's models play on after a load what each played when the game was saved, and as far
+// into it, whatever the group's last animation: a model that fired keeps firing; the one that
+// plays the group's animation waits for its follow-on again.
+TEST_F(ReprStage, AGroupsModelsPlayOnAfterALoadWhatEachPlayed)
+{
+    CEnt* unit = Shown(".MODEL_GROUP { .TYPE \"3DGROUP\" .MODELS ( ( \"TANK\" 2 ) ) }");
+    ASSERT_NE(unit, nullptr);
+    CRepr_3DGroup& group = *unit->reprCtr->Group();
+    GiveAnimations(group);
+    group.SetAnimation("ATTACK", "IDLE");
+    TAnimCtrl& first = *group.Member(0).model.Visual()->animCtrl;
+    TAnimCtrl& second = *group.Member(1).model.Visual()->animCtrl;
+    second.Play(MakeNameKey("WALK"), 0.0f);
+    first.current.elapsedMs = 1500;
+    second.current.elapsedMs = 1750;
+    CSaveStream out;
+    ASSERT_EQ(out.OpenWrite("G.DAT", "", SIDE_ALLIES), 0);
+    group.Save(out);
+    ASSERT_EQ(out.Close(), 0);
+
+    group.SetAnimation("DEAD", "");
+    CSaveStream in;
+    ASSERT_EQ(in.OpenRead("G.DAT"), 0);
+    group.Load(in);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_STREQ(group.Animation().text, "ATTACK");
+    EXPECT_EQ(first.CurrentSlot()->name, MakeNameKey("ATTACK"));
+    EXPECT_EQ(first.current.elapsedMs, 1500u);
+    EXPECT_EQ(first.queued, MakeNameKey("IDLE")) << "the group's follow-on";
+    EXPECT_EQ(second.CurrentSlot()->name, MakeNameKey("WALK"));
+    EXPECT_EQ(second.current.elapsedMs, 1750u);
+    EXPECT_TRUE(second.queued.IsEmpty());
+}
+
 // A game saved by the other side builds its looks as that side saw them, reads them, then
 // shows the loading player's side's looks, keeping hidden and the enabled bytes they share.
 TEST_F(ReprStage, ALoadByTheOtherSideRebuildsForTheLocalSide)

@@ -406,13 +406,15 @@ void CVI_Obj3D::Load(IRecordStream& stream)
         stream.MarkFailed();
         return;
     }
-    // The animation part is read past exactly when it was written, whatever this visual holds now.
+    // The animation part is read exactly when it was written, whatever this visual holds now; a
+    // controller that knows the animation plays it again from where it was.
+    std::string animation;
+    float playedSeconds = 0.0f;
     if (animationWritten)
     {
-        std::string name;
-        if (!stream.ReadString(name, kMaxAnimationName))
+        if (!stream.ReadString(animation, kMaxAnimationName))
             return;
-        stream.ReadF32();
+        playedSeconds = stream.ReadF32();
     }
     const uint8_t shown = stream.ReadU8();
     const TVec3 at = ReadVec3(stream);
@@ -427,6 +429,12 @@ void CVI_Obj3D::Load(IRecordStream& stream)
         return;
     }
     loadFailed = 0;
+    if (animCtrl && !animation.empty() && playedSeconds >= 0.0f && playedSeconds < kLongestPlayedSeconds)
+    {
+        animCtrl->Play(animation, 0.0f);
+        if (animCtrl->CurrentSlot())
+            animCtrl->current.elapsedMs = static_cast<uint32_t>(std::lround(playedSeconds * 1000.0f));
+    }
     visible = shown ? 1 : 0;
     scale = savedScale;
     if (instance && baseScale > 0.0f)

@@ -33,6 +33,8 @@ public:
     static constexpr const char* kDefaultSimpleModel = "070_SIMPLE";
     // The longest animation name a record may carry (a name key's text).
     static constexpr uint32_t kMaxAnimationName = 31;
+    // A saved time played beyond this (seconds) is damage: the animation starts again instead.
+    static constexpr float kLongestPlayedSeconds = 3600.0f;
     // The developer normal lines: model units long, in yellow.
     static constexpr float kNormalLineLength = 0.5f;
     static constexpr uint32_t kNormalLineColour = 0xFFFFFF00u;

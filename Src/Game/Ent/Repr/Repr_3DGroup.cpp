@@ -252,8 +252,7 @@ bool CRepr_3DGroup::SetSelected(uint32_t value)
 
 void CRepr_3DGroup::SetAnimation(const char* animation, const char* second)
 {
-    m_animation = MakeNameKey(animation ? animation : "");
-    m_second = MakeNameKey(second ? second : "");
+    KeepAnimation(animation, second);
     if (!m_animation.IsEmpty())
         for (const auto& member : m_members)
         {
@@ -271,6 +270,17 @@ void CRepr_3DGroup::SetAnimation(const char* animation, const char* second)
             if (!m_second.IsEmpty())
                 ctrl->queued = m_second;
         }
+    ShowTransport();
+}
+
+void CRepr_3DGroup::KeepAnimation(const char* animation, const char* second)
+{
+    m_animation = MakeNameKey(animation ? animation : "");
+    m_second = MakeNameKey(second ? second : "");
+}
+
+void CRepr_3DGroup::ShowTransport()
+{
     if (!visible || !transport)
         return;
     const bool alone = m_animation == MakeNameKey(kWalkAnimation) || m_animation == MakeNameKey(kIdleAnimation);
@@ -370,5 +380,17 @@ void CRepr_3DGroup::Load(CSaveStream& stream)
         return;
     }
     followTerrain = follow;
-    SetAnimation(animation, second);
+    // Each model's record brought back what it played; the group takes its names again, and a
+    // model that plays the group's animation its follow-on.
+    KeepAnimation(animation, second);
+    if (!m_second.IsEmpty())
+        for (const auto& member : m_members)
+        {
+            CVI_Obj3D* visual = member->model.Visual();
+            TAnimCtrl* ctrl = visual ? visual->animCtrl.get() : nullptr;
+            const TAnimSlot* playing = ctrl ? ctrl->CurrentSlot() : nullptr;
+            if (playing && playing->name == m_animation)
+                ctrl->queued = m_second;
+        }
+    ShowTransport();
 }

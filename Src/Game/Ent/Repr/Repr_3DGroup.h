@@ -89,6 +89,10 @@ public:
     float fadeTime = 0.0f;
 
 private:
+    // Takes the animation's and the follow-on's names without playing them.
+    void KeepAnimation(const char* animation, const char* second);
+    // A shown transport group fades its extra models out while it walks or stands, in otherwise.
+    void ShowTransport();
     // Reads the MODELS lines and makes the models; 0, or 1.
     int32_t MakeModels(const TDtbNode* models);
     // The scatter: model 0 at the unit, the others between the two radii.
