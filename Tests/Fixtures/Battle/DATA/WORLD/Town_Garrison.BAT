@@ -1,8 +1,8 @@
 // A small battle on the demo map for the town garrison run: the Allied garrison stands in the
 // town of Varennois (82261, 210585), and an Axis grenadier battalion stands 400 m east of it, in
 // rifle range and near enough to see it (both inside the town's fortress zone), with an Axis
-// artillery battalion 600 m further east. The Allies' only other battalion is far away in the
-// south-east.
+// artillery battalion 1.3 km further east, beyond the reach of the garrison's weapons. The Allies'
+// only other battalion is far away in the south-east.
 {
     .NAME		 "Town Garrison"
     .AUTHOR		 "Velmarra tests"
@@ -130,7 +130,7 @@
                     .NAME		 "1st Artillery Battalion"
                     .SHORT		 "III/1"
                     .UNIT		 "Batallion_Artillery_GER"
-                    .POS		 ( 83324.0  210645.0 )
+                    .POS		 ( 84000.0  210645.0 )
                     .ANGLE		 180.000000
                 }
             )
