@@ -240,6 +240,19 @@ std::vector<TColumnLine> LastColumns(const std::string& out)
     return columns;
 }
 
+// The column lines printed after each hour line, hour by hour.
+std::vector<std::vector<TColumnLine>> ColumnsByHour(const std::string& out)
+{
+    std::vector<std::vector<TColumnLine>> hours;
+    for (size_t at = out.find("hour "); at != std::string::npos; at = out.find("hour ", at + 1))
+        if (at == 0 || out[at - 1] == '\n')
+        {
+            const size_t next = out.find("\nhour ", at);
+            hours.push_back(LastColumns(out.substr(0, next == std::string::npos ? out.size() : next + 1)));
+        }
+    return hours;
+}
+
 TEST(BattleViewProgram, WithTheOrdersBothSidesFireAndTheRoadColumnsKeepToTheRoadsToTheBridge)
 {
     const TestSupport::TProgramRun first =
@@ -259,24 +272,33 @@ TEST(BattleViewProgram, WithTheOrdersBothSidesFireAndTheRoadColumnsKeepToTheRoad
     }
 
     // Two columns a side, each on the roads from the first road it reached to the bridge, within
-    // 1500 of it at the end; the Allied ones (the player's, never turned aside) at their march's end.
-    const std::vector<TColumnLine> columns = LastColumns(first.out);
-    ASSERT_EQ(columns.size(), 4u) << first.out;
-    for (const TColumnLine& column : columns)
+    // 1500 of it at an hour line; the Allied ones (the player's) at their march's end then. Later
+    // the guns may break a column at the bridge and send it back off the road.
+    std::vector<std::string> arrived;
+    for (const std::vector<TColumnLine>& columns : ColumnsByHour(first.out))
     {
-        EXPECT_GT(column.moving, 20u) << column.name << " marched";
-        EXPECT_LT(std::hypot(column.x - 102366.0f, column.y - 214855.0f), 1500.0f) << column.name;
-        if (column.name == "1st Infantry Battalion" || column.name == "1st Tank Battalion")
+        ASSERT_EQ(columns.size(), 4u) << first.out;
+        for (const TColumnLine& column : columns)
         {
-            EXPECT_EQ(column.offRoad, 0u) << column.name;
-            EXPECT_LT(column.toGo, 300.0f) << column.name;
+            if (std::find(arrived.begin(), arrived.end(), column.name) != arrived.end() ||
+                std::hypot(column.x - 102366.0f, column.y - 214855.0f) >= 1500.0f)
+                continue;
+            arrived.push_back(column.name);
+            EXPECT_GT(column.moving, 20u) << column.name << " marched";
+            if (column.name == "1st Infantry Battalion" || column.name == "1st Tank Battalion")
+            {
+                EXPECT_EQ(column.offRoad, 0u) << column.name;
+                EXPECT_LT(column.toGo, 300.0f) << column.name;
+            }
         }
     }
+    EXPECT_EQ(arrived.size(), 4u) << "every column reached the bridge\n" << first.out;
     // Until the fighting at the bridge turns them aside, the Axis columns keep to the roads too.
     const size_t secondHour = first.out.find("hour tick 18003 ");
     ASSERT_NE(secondHour, std::string::npos) << first.out;
     for (const TColumnLine& column : LastColumns(first.out.substr(0, first.out.find("hour ", secondHour + 1))))
-        EXPECT_EQ(column.offRoad, 0u) << column.name << " by the second hour";
+        if (column.name == "1st Panzer Battalion" || column.name == "1st Grenadier Battalion")
+            EXPECT_EQ(column.offRoad, 0u) << column.name << " by the second hour";
 
     const TestSupport::TProgramRun second =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kOrdersHoursRun);

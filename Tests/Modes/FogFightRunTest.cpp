@@ -1,6 +1,6 @@
 // The first battle in the developer viewer's battle view, with the computer on both sides and the
-// battle's own weather (morning fog, then snow), for its 13 game hours: in every hour in which the
-// world's contact checks found battalions of either side in an enemy's reach, both sides fire;
+// battle's own weather (morning fog, then snow), for its 13 game hours: in every hour whose last
+// contact check of the world found battalions of either side in an enemy's reach, both sides fire;
 // both sides lose men; and the fight starts in the fog. The rules of sight work both ways: a unit
 // that fires is seen by the unit it hits, and an attack fires only at what its side has spotted.
 #include "TestSupport.h"
@@ -15,7 +15,7 @@
 namespace
 {
 // What an hour line says of the fight: the shots each side has fired so far, the battalions the
-// hour's contact checks found in contact, the men lost in the hour and the weather.
+// hour's last contact check found in contact, the men lost in the hour and the weather.
 struct TFightHour
 {
     std::string date, weather;

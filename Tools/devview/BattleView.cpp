@@ -559,14 +559,14 @@ std::array<uint32_t, 2> CBattleView::CountMoved()
 std::array<uint32_t, 2> CBattleView::CountContacts()
 {
     std::array<uint32_t, 2> contacts = {0, 0};
-    const float since = m_contactsSince;
-    m_contactsSince = g_pGameWorld ? g_pGameWorld->gameTime : 0.0f;
     if (!g_pGameWorld)
         return contacts;
+    const float lastCheck = g_pGameWorld->nextContactCheck - CGameWorld::kContactSeconds;
     for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
     {
         const CGE_Battalion* unit = entity->kind == ENT_BATTALION ? BattalionRules(entity->gameEntity.get()) : nullptr;
-        if (unit && (unit->side == SIDE_ALLIES || unit->side == SIDE_AXIS) && unit->contactStamp > since)
+        if (unit && !unit->destroyed && (unit->side == SIDE_ALLIES || unit->side == SIDE_AXIS) &&
+            unit->contactStamp > 0.0f && unit->contactStamp >= lastCheck)
             ++contacts[unit->side];
     }
     return contacts;

@@ -158,8 +158,8 @@ private:
     // How many of each side's battalions in play stand elsewhere than at the last count (those
     // first seen now are not counted); every battalion's place is kept for the next count.
     std::array<uint32_t, 2> CountMoved();
-    // The battalions of each side that the world's contact checks found in an enemy's reach since
-    // the last hour line.
+    // The battalions of each side that the world's last contact check found in an enemy's reach
+    // (the check a loaded game makes again, so a loaded game counts as the unbroken one).
     std::array<uint32_t, 2> CountContacts();
     // The hour line's men lost and battalions surrendered by each side since the last hour line
     // (or since the run began).
@@ -272,7 +272,5 @@ private:
     int64_t m_menLostBefore[2] = {0, 0};
     // Where each battalion stood at the last count of those that moved, by entity id.
     std::unordered_map<uint32_t, std::pair<float, float>> m_battalionPlaces;
-    // The game time of the last hour line's contact count.
-    float m_contactsSince = 0.0f;
     int64_t m_surrenderedBefore[2] = {0, 0};
 };
