@@ -6,7 +6,7 @@
 // and stands on it (--log-units), not at a slot of its own off the road. With
 // Tests/Fixtures/Input/GroupRoadMove.txt two battalions picked with a CONTROL drag gather by a
 // road and are then sent along it: they end one behind the other at the group's spacing, in line
-// with the road point of the goal and around it.
+// with the road point of the goal and around it (at the set speed of Tests/Fixtures/Setup/FastSpeed).
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -36,11 +36,12 @@ bool LastGoal(const std::string& out, const std::string& command, const std::str
     return found;
 }
 
-// The same script plays the same battle again: the same orders and the same units' reports.
-void ExpectPlaysAlikeAgain(const TestSupport::TProgramRun& first, const std::string& arguments)
+// The same script plays the same battle again in the same folder: the same orders and the same
+// units' reports.
+void ExpectPlaysAlikeAgain(const TestSupport::TProgramRun& first, const std::string& arguments,
+                           const std::string& folder = TestSupport::RunDir())
 {
-    const TestSupport::TProgramRun second =
-        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(), arguments);
+    const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra", folder, arguments);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     for (const char* prefix : {"order: ", "units: ", "unit: ", "selected: "})
         EXPECT_EQ(TestSupport::TextOfLinesStarting(second.out, prefix),
@@ -90,11 +91,16 @@ TEST(DivisionRoadMoveRun, APickedGroupSentByRoadLinesUpOnTheRoadOneBehindTheOthe
     // MIN_SEPARATION_GROUP of the unit parameters: the column's spacing along the road, give or
     // take the road's own points, which the members stand on.
     constexpr float kSpacing = 250.0f;
+    // At a set speed (x50) the battle's morning takes the same frames whatever the enemy does, so the
+    // march ends between the last two reports, before the units dig in where they stand.
+    const TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    TestSupport::UseFixtureSetup(folder.Path(), "FastSpeed");
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/GroupRoadMove.txt";
     const std::string arguments = "--headless --camera-start 95300,220700,9800 --start-mode MODE_GAME --log-orders "
                                   "--log-units --quit-after-frames 3500 --input-script '" +
                                   script + "'";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(), arguments);
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram("velmarra", folder.Path(), arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
     ASSERT_EQ(reports.size(), 5u) << "picked, gathered, sent by road, near the end and at the end:\n" << run.out;
@@ -139,6 +145,6 @@ TEST(DivisionRoadMoveRun, APickedGroupSentByRoadLinesUpOnTheRoadOneBehindTheOthe
     EXPECT_GT(along, 0.0f) << "the goal between the two";
     EXPECT_LE(along, 1.01f) << "the goal between the two";
     EXPECT_LT(std::fabs(ax * by - ay * bx) / apart, 0.25f * kSpacing) << "the goal in line with the two";
-    ExpectPlaysAlikeAgain(run, arguments);
+    ExpectPlaysAlikeAgain(run, arguments, folder.Path());
 }
 } // namespace
