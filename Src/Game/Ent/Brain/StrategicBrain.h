@@ -4,7 +4,7 @@
 // towns are re-valued and the holding side. Construction zeroes everything; Init re-reads the
 // tables (a side whose block is absent keeps its table but makes no decisions).
 // ChooseTarget scores the units, towns and bridges within 55 km of a computer-controlled
-// battalion (or group), gives it one order for the best and says when it decides again. Every
+// battalion (or group), gives it the orders for the best and says when it decides again. Every
 // draw comes from SimRandom(), reseeded from the unit's id and the tick at each decision and
 // from the tick before each re-valuation, so peers and a loaded game decide alike.
 // It learns from its decisions: a decider that comes back to a target with the same order while
