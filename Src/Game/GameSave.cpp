@@ -50,6 +50,10 @@ CCamera* GraphicsCamera()
 {
     return g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr;
 }
+
+// The first layout whose carried-over part holds the strategic brain's memory; an earlier save
+// loads with an empty one.
+constexpr uint32_t kStrategicMemoryLayout = 3;
 } // namespace
 
 int32_t CGame::Save(const char* name)
@@ -102,6 +106,7 @@ void CGame::SaveCarryOver(CSaveStream& stream) const
     m_gameWorld->dominationGrid->SaveCounts(stream);
     m_gameWorld->goals->SaveScore(stream);
     stream.WriteU8(m_gameWorld->weather->Started() ? 1 : 0);
+    m_gameWorld->strategicBrain->SaveMemory(stream);
     stream.WriteMarker();
     stream.WriteU32(kCarryOverTag);
     stream.WriteU32(kCarryOverVersion);
@@ -116,6 +121,8 @@ int32_t CGame::LoadCarryOver(CSaveStream& stream)
         return 1;
     // A byte other than 0 or 1 is damage.
     const bool weatherStarted = stream.ReadPresent();
+    if (stream.version >= kStrategicMemoryLayout)
+        m_gameWorld->strategicBrain->LoadMemory(stream);
     if (stream.Failed())
         return 1;
     m_gameWorld->weather->SetStarted(weatherStarted);

@@ -1,12 +1,15 @@
 // A battalion's moves with legs on a small river world: the route planner cuts them into legs
 // that the unit queues and walks, around the river by its one crossing or along the road over it;
-// a move that has no way to its point is dropped and leaves the unit as it was.
+// a move that has no way to its point is dropped and leaves the unit as it was; a regiment's
+// attack over the river takes the legs of its route first.
 #include "BattalionBrainWorld.h"
 
 #include "Game/Logistics/RoadLogicSource.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 using namespace BattalionBrainTest;
 
@@ -298,5 +301,82 @@ TEST_F(BattalionRiver, ASabotageOverTheRiverWalksItsLegsThenWorksOnArrival)
         // Where the walk ends: its point, or the free ground next to the river cell it aimed at.
         EXPECT_LT(Distance(unit, gx, gy), c.intoTheRiver ? 1.5f * Grid().cellWidth : 1.0f);
     }
+}
+
+// A regiment's attack whose straight way crosses the river goes round as its move would: each
+// member queues the legs of the regiment's route to where the enemy lies in the open, then the
+// attack, and the leader crosses before it goes for the enemy. With the crossing closed and no
+// road over the river there is no route: the attack is dropped, and the brain log says so.
+TEST_F(BattalionRiver, ARegimentsAttackOverTheRiverGoesRoundByTheCrossingAndThenAttacks)
+{
+    g_dataTables.misc.pathfinderCostRoadUse = 1.0e6f;
+    TestSupport::CTempFolder folder;
+    TestSupport::CScopedWorkingFolder working(folder.Path());
+    BrainLog().Open("BrainLog.txt");
+    for (const bool crossing : {true, false})
+    {
+        SCOPED_TRACE(crossing ? "with its crossing" : "without a crossing");
+        const int32_t row = crossing ? kCrossing + 8 : kCrossing + 40;
+        if (!crossing)
+        {
+            Grid().cells[static_cast<size_t>(kCrossing) * TCellFlagGrid::kSize + kRiver] |= FL_NOTRANS;
+            w.world.roads.reset();
+        }
+        CEnt& leader = Unit(X(kRiver - 8), Y(row));
+        CEnt& second = Unit(X(kRiver - 8), Y(row + 1));
+        CEnt& regiment = GroupEntity(ENT_REGIMENT, leader.position.x, leader.position.y);
+        regiment.name = "Rifle Regiment";
+        static_cast<CBR_Group&>(*regiment.brain).AdoptChildren({leader.Id(), second.Id()});
+        CEnt& enemy = w.Add(ENT_BATTALION, X(kRiver + 8), Y(row), SIDE_AXIS);
+        enemy.name = "Grenadiers";
+        const TVec2 at{enemy.position.x, enemy.position.y};
+        const TVec2 start{leader.position.x, leader.position.y};
+        ASSERT_FALSE(Free(leader, start, at));
+
+        std::unique_ptr<TOD_Command> attack = Move(regiment, CMD_ATTACK_NOT_PURSUE, at.x, at.y);
+        attack->target = static_cast<uint32_t>(enemy.Id());
+        attack->append = 0;
+        regiment.brain->ReceiveOrder(*attack);
+        if (!crossing)
+        {
+            for (CEnt* unit : {&leader, &second})
+                EXPECT_EQ(Brain(*unit).commandCtr->Count(), 0u);
+            continue;
+        }
+        for (CEnt* unit : {&leader, &second})
+        {
+            SCOPED_TRACE(unit->Id());
+            const std::vector<const TOD_Command*> queue = Queue(*unit);
+            ASSERT_GE(queue.size(), 2u);
+            for (size_t i = 0; i + 1 < queue.size(); ++i)
+            {
+                EXPECT_EQ(queue[i]->command, CMD_MOVE) << i;
+                EXPECT_EQ(queue[i]->sequence, attack->sequence) << "the legs carry the attack's number";
+            }
+            EXPECT_EQ(queue.back()->command, CMD_ATTACK_NOT_PURSUE);
+            EXPECT_EQ(queue.back()->target, static_cast<uint32_t>(enemy.Id()));
+        }
+        const std::vector<const TOD_Command*> queue = Queue(leader);
+        TVec2 end = start;
+        for (size_t i = 0; i + 1 < queue.size(); ++i)
+        {
+            const TVec2 to{queue[i]->position[0], queue[i]->position[1]};
+            EXPECT_TRUE(queue[i]->route || Free(leader, end, to)) << "a straight leg to " << to.x << " " << to.y;
+            end = to;
+        }
+        EXPECT_GT(end.x, X(kRiver)) << "the legs cross the river";
+        EXPECT_TRUE(Free(leader, end, at)) << "the attack walks straight from where the legs end";
+
+        ASSERT_TRUE(TickUntil(leader, BST_MOVE_ATTACK, 400));
+        EXPECT_GT(leader.position.x, X(kRiver)) << "it crossed before it went for the enemy";
+    }
+    BrainLog().Close();
+    const std::string log = TestSupport::ReadFile(folder.Path() + "/OUTPUT/BrainLog.txt");
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "Rifle Regiment ATTACK_NOT_PURSUE on Grenadiers dropped: no route from %.0f %.0f to %.0f %.0f\n",
+                  static_cast<double>(X(kRiver - 8)), static_cast<double>(Y(kCrossing + 40)),
+                  static_cast<double>(X(kRiver + 8)), static_cast<double>(Y(kCrossing + 40)));
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
 }
 } // namespace

@@ -1,10 +1,12 @@
 // Saved games of the running game: a battle saved, loaded and saved again is the same file; the
-// orders on their way, the order counter and the last tick's counts go on after a load; a damaged
+// orders on their way, the order counter, the last tick's counts and the strategic brain's memory
+// go on after a load, which a save of the layout before the memory loads without; a damaged
 // saved game is refused cleanly (a bad header or battle file, or a save of an earlier version,
 // keeps the running battle, a damaged section leaves no half-loaded one); the saved-games list
 // formats its rows.
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
@@ -220,6 +222,58 @@ TEST_F(SavedGame, TheOrdersOnTheirWayAndTheCountersGoOnAfterALoad)
     // And the next save holds them again, byte for byte.
     ASSERT_EQ(game.Save("B.DAT"), 0);
     EXPECT_TRUE(TestSupport::ReadFile("SAVED_GAMES/B.DAT") == TestSupport::ReadFile(kSaved));
+}
+
+// The strategic brain's memory of its deciders and of the bridges goes on after a load; a save of
+// the layout before it kept one (layout 2) loads with an empty memory.
+TEST_F(SavedGame, TheStrategicMemoryGoesOnAfterALoadAndAnEarlierSaveLoadsWithoutOne)
+{
+    CGame game(setup, link);
+    StartBattle(game);
+    std::vector<int32_t> ids;
+    for (const std::unique_ptr<CEnt>& entity : game.GameWorld()->entities)
+        ids.push_back(entity->Id());
+    ASSERT_GE(ids.size(), 3u);
+    const int32_t unit = ids[0], place = ids[1], bridge = ids[2];
+    {
+        CStrategicBrain& brain = *game.GameWorld()->strategicBrain;
+        TDecision decision;
+        decision.target = place;
+        decision.order = CMD_MOVE;
+        decision.time = 0.25f;
+        decision.at = {150000.0f, 161000.0f};
+        decision.targetSide = SIDE_AXIS;
+        brain.Decisions().Remember(unit, decision);
+        brain.Decisions().Shun(unit, bridge, 7200.25f);
+        brain.Bridges().ChargeLaid(bridge, SIDE_AXIS);
+        brain.Bridges().Fell(bridge, 0.2f);
+    }
+    ASSERT_EQ(game.Save("A.DAT"), 0);
+    ASSERT_EQ(game.Load("A.DAT"), 0) << game.LoadError();
+    const CStrategicBrain& loaded = *game.GameWorld()->strategicBrain;
+    ASSERT_NE(loaded.Decisions().Last(unit), nullptr);
+    EXPECT_EQ(loaded.Decisions().Last(unit)->target, place);
+    EXPECT_EQ(loaded.Decisions().Last(unit)->at.y, 161000.0f);
+    EXPECT_TRUE(loaded.Decisions().Shuns(unit, bridge, 7200.0f));
+    EXPECT_EQ(loaded.Bridges().Record(bridge).blownBy, SIDE_AXIS);
+    EXPECT_EQ(loaded.Bridges().Record(bridge).blownAt, 0.2f);
+
+    // The same game as the earlier layout wrote it: the carried-over part ends without the memory
+    // (a decider with one shunned target, a bridge) before its closing marker, tag and layout.
+    const std::string saved = TestSupport::ReadFile(kSaved);
+    ASSERT_EQ(U32At(saved, saved.size() - 4), kCarryOverVersion);
+    const size_t memory = (4 + 32 + 8) + (4 + 28);
+    const size_t end = saved.size() - 12;
+    std::string earlier = saved.substr(0, end - memory) + saved.substr(end);
+    PutU32(earlier, earlier.size() - 4, 2u);
+    ASSERT_TRUE(TestSupport::WriteWorkingFile("SAVED_GAMES/E.DAT", earlier));
+    ASSERT_EQ(game.Load("E.DAT"), 0) << game.LoadError();
+    EXPECT_TRUE(game.GameWorld()->strategicBrain->Decisions().Empty());
+    EXPECT_TRUE(game.GameWorld()->strategicBrain->Bridges().Empty());
+    // Read as the present layout, its end is damage.
+    PutU32(earlier, earlier.size() - 4, kCarryOverVersion);
+    ASSERT_TRUE(TestSupport::WriteWorkingFile("SAVED_GAMES/E.DAT", earlier));
+    EXPECT_NE(game.Load("E.DAT"), 0);
 }
 
 // A save that cannot be written keeps the saved game of that name; a battle not started saves

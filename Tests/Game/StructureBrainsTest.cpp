@@ -1,11 +1,14 @@
 // The brains of bridges, bunkers and minefields: the three states of a structure with its charge,
-// countdown, fall and repair; a bridge's fall killing what stands within 150 and its explosions
-// drawn from the game time; a bunker's zone off and back on; a minefield sparing engineers,
-// catching up missed intervals, thinning to nothing and leaving play; their saved records.
+// countdown, fall and repair; the strategic brain's ledger of the sides that blew and repaired a
+// bridge; a bridge's fall killing what stands within 150 and its explosions drawn from the game
+// time; a bunker's zone off and back on; a minefield sparing engineers, catching up missed
+// intervals, thinning to nothing and leaving play; their saved records.
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_Bridge.h"
 #include "Game/Ent/Brain/BR_Bunker.h"
 #include "Game/Ent/Brain/BR_Minefield.h"
 #include "Game/Ent/Brain/BattalionPartners.h"
+#include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/Repr/Repr_Bar.h"
 
 #include "EntFixture.h"
@@ -143,6 +146,47 @@ TEST_F(StructureBrains, ASabotageArmsTheStructureAndTheBridgeSaysItIsDown)
     EXPECT_FLOAT_EQ(brain.chargeStart, 40.0f);
     EXPECT_FLOAT_EQ(brain.firingTime, 340.0f);
     EXPECT_TRUE(bridge->brain->IsDown());
+}
+
+TEST_F(StructureBrains, TheStrategicLedgerKeepsTheSideThatBlewABridgeAndTheSideThatRepairedIt)
+{
+    m_world->strategicBrain = std::make_unique<CStrategicBrain>();
+    const CBridgeLedger& ledger = m_world->strategicBrain->Bridges();
+    CEnt* bridge = Place("K_BRIDGE_LIGHT", 5000.0f, 5000.0f);
+    CEnt* axis = Unit("K_ENGINEER", 5600.0f, 5000.0f, SIDE_AXIS);
+    CEnt* allies = Unit("K_ENGINEER", 4400.0f, 5000.0f, SIDE_ALLIES);
+    ASSERT_TRUE(bridge && axis && allies);
+    CBR_Battalion* saboteur = AsBattalionBrain(axis->brain.get());
+    CBR_Battalion* repairer = AsBattalionBrain(allies->brain.get());
+    ASSERT_TRUE(saboteur && repairer);
+
+    // The Axis engineers lay the charge; it goes off after they have left.
+    saboteur->state.state = BST_SABOTAGING;
+    saboteur->state.target = bridge->Id();
+    BattalionPartners().ArmSabotage(*bridge, 0.0f, 10.0f);
+    EXPECT_EQ(ledger.Record(bridge->Id()).chargedBy, SIDE_AXIS);
+    saboteur->state.state = BST_IDLE;
+    At(10.0f);
+    bridge->brain->Update();
+    ASSERT_EQ(Structure(*bridge).state, STRUCTURE_DESTROYED);
+    EXPECT_EQ(ledger.Record(bridge->Id()).blownBy, SIDE_AXIS);
+    EXPECT_FLOAT_EQ(ledger.Record(bridge->Id()).blownAt, 10.0f);
+
+    // The Allied engineers begin the repair; the bridge stands again after their work is done.
+    repairer->state.state = BST_REPAIRING;
+    repairer->state.target = bridge->Id();
+    bridge->gameEntity->ApplyDamage(-50.0f);
+    At(20.0f);
+    bridge->brain->Update();
+    ASSERT_EQ(Structure(*bridge).state, STRUCTURE_REPAIRING);
+    repairer->state.state = BST_IDLE;
+    bridge->gameEntity->ApplyDamage(-bridge->gameEntity->maxIntegrity);
+    At(30.0f);
+    bridge->brain->Update();
+    ASSERT_EQ(Structure(*bridge).state, STRUCTURE_INTACT);
+    EXPECT_EQ(ledger.Record(bridge->Id()).repairedBy, SIDE_ALLIES);
+    EXPECT_FLOAT_EQ(ledger.Record(bridge->Id()).repairedAt, 30.0f);
+    EXPECT_EQ(ledger.Record(bridge->Id()).blownBy, SIDE_AXIS);
 }
 
 TEST_F(StructureBrains, ABridgeTakesDownEveryBattalionWithin150OfItOfAnySide)

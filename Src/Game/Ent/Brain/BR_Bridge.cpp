@@ -1,5 +1,7 @@
 #include "Game/Ent/Brain/BR_Bridge.h"
 
+#include "Base/NameTables.h"
+#include "Game/Ent/Brain/BattalionBrainState.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
@@ -8,7 +10,25 @@
 #include "Game/SaveStream.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
+
+namespace
+{
+CBridgeLedger* Ledger()
+{
+    return g_pGameWorld && g_pGameWorld->strategicBrain ? &g_pGameWorld->strategicBrain->Bridges() : nullptr;
+}
+
+// "blown by the Axis", "repaired by the Allies", "... by nobody known".
+void LogDeed(const CEnt& bridge, const char* deed, int32_t side)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s by %s%s", deed, side < 0 ? "nobody known" : "the ",
+                  side < 0 ? "" : g_SideNames.Name(side));
+    BrainLog().Write(g_pGameWorld ? g_pGameWorld->gameTime : 0.0f, bridge.Id(), bridge.name.c_str(), text);
+}
+} // namespace
 
 CBR_Bridge::CBR_Bridge()
 {
@@ -20,6 +40,11 @@ void CBR_Bridge::Fallen()
     ++StructureTally().bridgesBlown;
     if (!g_pGameWorld || !owner)
         return;
+    if (CBridgeLedger* ledger = Ledger())
+    {
+        ledger->Fell(owner->Id(), g_pGameWorld->gameTime);
+        LogDeed(*owner, "blown", ledger->Record(owner->Id()).blownBy);
+    }
     if (g_pGameWorld->logicGrid)
     {
         std::vector<CEnt*> onBridge;
@@ -43,9 +68,20 @@ void CBR_Bridge::Fallen()
             entity->brain->commandCtr->CutRoutesAtBridge(static_cast<uint32_t>(node->number));
 }
 
+void CBR_Bridge::RepairBegun()
+{
+    if (CBridgeLedger* ledger = owner ? Ledger() : nullptr)
+        ledger->RepairBegun(owner->Id(), WorkingSide(*owner, BST_REPAIRING));
+}
+
 void CBR_Bridge::Repaired()
 {
     ++StructureTally().bridgesRepaired;
+    if (CBridgeLedger* ledger = owner ? Ledger() : nullptr)
+    {
+        ledger->Repaired(owner->Id(), g_pGameWorld->gameTime);
+        LogDeed(*owner, "repaired", ledger->Record(owner->Id()).repairedBy);
+    }
 }
 
 void CBR_Bridge::Save(CSaveStream& stream)

@@ -1,7 +1,9 @@
 // The brain of a road bridge (`CBR_Bridge`, light and heavy): a structure (CBR_Structure) whose
 // fall kills every battalion standing within 150 of it, of any side, and cuts the queued road
-// moves of every battalion that would cross it. It answers whether a charge is laid on it. A
-// loaded bridge shows no countdown (its saved record has no charge start). Game thread only.
+// moves of every battalion that would cross it. It answers whether a charge is laid on it. Its
+// fall and its repair go into the strategic brain's ledger of who blew and who repaired it, and
+// to the brain log. A loaded bridge shows no countdown (its saved record has no charge start).
+// Game thread only.
 #pragma once
 
 #include "Game/Ent/Brain/BR_Structure.h"
@@ -24,5 +26,6 @@ public:
 
 protected:
     void Fallen() override;
+    void RepairBegun() override;
     void Repaired() override;
 };

@@ -166,6 +166,10 @@ private:
     void PassOnSlots(const TOD_Command& command, float maxSeparation, float minSeparation);
     void PassOnUnchanged(const TOD_Command& command);
     void PassOnRoute(const TOD_Command& command);
+    // A regiment's attack whose straight way from `from` is blocked: the legs of the route its
+    // move there would take, up to where the target lies in the open, then the attack; dropped
+    // (and logged) when no route reaches the target.
+    void PassOnAttackRoute(const TOD_Command& command, const TVec2& from);
     // A road move: the members stand in a column along the road through the goal, the leader at
     // its head, `minSeparation` apart; false (nothing passed on) when no road lies near the goal.
     bool PassOnRoadStretch(const TOD_Command& command, float minSeparation);

@@ -4,7 +4,9 @@
 #include "Game/Ent/Brain/BR_Group.h"
 
 #include "Base/Color.h"
+#include "Base/NameTables.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/Brain/AttackApproach.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_Explorer.h"
 #include "Game/Ent/Ent.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -94,7 +97,10 @@ void CBR_Group::ReceiveOrder(const TOD_Command& command)
             TVec2 from = Position();
             GetTargetPosition(from);
             if (!SegmentFree(*owner, from, point))
+            {
+                PassOnAttackRoute(command, from);
                 return;
+            }
             NoteOrderPoint(command.append ? from : Position(), point);
             PassOnUnchanged(command);
             return;
@@ -217,6 +223,42 @@ void CBR_Group::PassOnRoute(const TOD_Command& command)
         PassOnUnchanged(order);
     }
     m_orderBuffer.clear();
+}
+
+void CBR_Group::PassOnAttackRoute(const TOD_Command& command, const TVec2& from)
+{
+    const TVec2 target{command.position[0], command.position[1]};
+    if (!PlanAttackApproach(*owner, from, target, command.forced, m_orderBuffer))
+    {
+        if (BrainLog().IsOpen())
+        {
+            const CEnt* enemy = Live(static_cast<int32_t>(command.target));
+            char text[192];
+            std::snprintf(text, sizeof text, "%s on %s dropped: no route from %.0f %.0f to %.0f %.0f",
+                          g_CommandNames.Name(command.command), enemy ? enemy->name.c_str() : "its point",
+                          static_cast<double>(from.x), static_cast<double>(from.y), static_cast<double>(target.x),
+                          static_cast<double>(target.y));
+            Log(owner, text);
+        }
+        return;
+    }
+    NoteOrderPoint(command.append ? from : Position(), target);
+    // The legs round by the crossing, then the attack from where the target lies in the open.
+    bool first = true;
+    for (const std::unique_ptr<TOD_Command>& leg : m_orderBuffer)
+    {
+        TOD_Command order(*leg);
+        order.sequence = command.sequence;
+        order.entity = static_cast<uint32_t>(owner->Id());
+        order.append = first ? command.append : 1;
+        order.forced = command.forced;
+        first = false;
+        PassOnUnchanged(order);
+    }
+    m_orderBuffer.clear();
+    TOD_Command attack(command);
+    attack.append = 1;
+    PassOnUnchanged(attack);
 }
 
 void CBR_Group::StartCommand(const TOD_Command& command)

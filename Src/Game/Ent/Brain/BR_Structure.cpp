@@ -1,6 +1,7 @@
 #include "Game/Ent/Brain/BR_Structure.h"
 
 #include "Base/Random.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Repr/Repr_Bar.h"
@@ -27,6 +28,20 @@ TStructureTally& StructureTally()
 {
     static TStructureTally tally;
     return tally;
+}
+
+int32_t WorkingSide(const CEnt& structure, int32_t task)
+{
+    if (!g_pGameWorld)
+        return -1;
+    for (const std::unique_ptr<CEnt>& entity : g_pGameWorld->entities)
+    {
+        const CBR_Battalion* unit = AsBattalionBrain(entity->brain.get());
+        if (unit && !entity->removed && entity->gameEntity && unit->state.state == task &&
+            unit->state.target == structure.Id())
+            return entity->gameEntity->side;
+    }
+    return -1;
 }
 
 bool CBR_Structure::Attach(CEnt* ownerEnt, int32_t flag)
@@ -69,6 +84,7 @@ void CBR_Structure::Update()
         {
             state = STRUCTURE_REPAIRING;
             mapIcon = kIconRepairing;
+            RepairBegun();
         }
         break;
     case STRUCTURE_REPAIRING:

@@ -4,7 +4,8 @@
 // drawn from the game time, so every peer sees the same), and engineers' repair work (the game
 // entity's integrity against its maximum) brings it back. The kinds add what a fall and a repair
 // do to the world. It also keeps the battle's tally of structures blown and repaired, of mine hits
-// and of temporary bridges laid, which the developer views print. Game thread only.
+// and of temporary bridges laid, which the developer views print, and finds the side of the
+// battalion at work on a structure. Game thread only.
 #pragma once
 
 #include "Base/Maths.h"
@@ -27,6 +28,10 @@ struct TStructureTally
 };
 
 TStructureTally& StructureTally();
+
+// The side of the first battalion of the running world's list whose brain is in the task state
+// `task` (sabotaging or repairing) on the structure; -1 when none is.
+int32_t WorkingSide(const CEnt& structure, int32_t task);
 
 enum EStructureState : int32_t
 {
@@ -78,6 +83,8 @@ protected:
     void Demolish(float now);
     // What the kind's fall does to the world around it.
     virtual void Fallen() = 0;
+    // Engineers began to repair the fallen structure.
+    virtual void RepairBegun() {}
     // What the kind's repair gives back.
     virtual void Repaired() {}
 

@@ -4,8 +4,9 @@
 // strategic brain's next decision for a computer-controlled unit. `CBattalionPartners` is the
 // running battle's answer to each of them: the group brain answers for a unit's group;
 // a minefield's density is its game entity's (kept here by node id for an entity that is no
-// minefield), a sabotage arms the bridge's or bunker's brain, temporary bridges are the world's
-// bridge manager's slots. A decision is the running world's strategic brain's (none without a
+// minefield), a sabotage arms the bridge's or bunker's brain (and, for a bridge, tells the
+// strategic brain's ledger the side that laid it), temporary bridges are the world's bridge
+// manager's slots. A decision is the running world's strategic brain's (none without a
 // world: no orders, asked again in 3000 s).
 // Every answer depends only on the world and the game time, so both peers agree.
 #pragma once
@@ -86,7 +87,8 @@ public:
     float MineDensity(const CEnt& field) const override;
     void SetMineDensity(CEnt& field, float density) override;
     // Lays the charge on the target's bridge or bunker brain (refused when it is no standing
-    // structure) and writes the sabotage to the brain log.
+    // structure), notes a bridge's in the strategic brain's ledger with the side of the battalion
+    // sabotaging it, and writes the sabotage to the brain log.
     void ArmSabotage(CEnt& target, float now, float destructTime) override;
     int32_t BuildBridge(const TVec2& from, const TVec2& to) override;
     void ReleaseBridge(int32_t bridge) override;

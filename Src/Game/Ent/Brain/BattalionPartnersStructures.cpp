@@ -49,6 +49,10 @@ void CBattalionPartners::ArmSabotage(CEnt& target, float now, float destructTime
 {
     auto* structure = dynamic_cast<CBR_Structure*>(target.brain.get());
     const bool armed = structure && structure->Arm(now, destructTime);
+    // The strategic brain's ledger keeps the side whose charge will bring a bridge down.
+    if (armed && (target.kind == ENT_BRIDGE_LIGHT || target.kind == ENT_BRIDGE_HEAVY) && g_pGameWorld &&
+        g_pGameWorld->strategicBrain)
+        g_pGameWorld->strategicBrain->Bridges().ChargeLaid(target.Id(), WorkingSide(target, BST_SABOTAGING));
     char text[96];
     if (armed)
         std::snprintf(text, sizeof text, "sabotaged, destroyed at %.1f", static_cast<double>(destructTime));

@@ -5,7 +5,10 @@
 #include "Base/Random.h"
 #include "Base/Setup.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/Brain/AttackApproach.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Brain/Brain.h"
+#include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/MotorLog.h"
 #include "Game/GameWorld.h"
@@ -100,6 +103,40 @@ int32_t SideOf(const CEnt& entity)
 bool IsUnitOfType(const CEnt& entity, int32_t type)
 {
     return entity.kind == ENT_BATTALION && entity.gameEntity && entity.gameEntity->UnitType() == type;
+}
+
+float Now()
+{
+    return g_pGameWorld ? g_pGameWorld->gameTime : 0.0f;
+}
+
+// An entity still in play: registered, not removed and not destroyed.
+bool InPlay(int32_t id)
+{
+    const CEnt* entity = id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr;
+    return entity && !entity->removed && !(entity->gameEntity && entity->gameEntity->destroyed);
+}
+
+// Whether a unit that carries out the decider's orders queued one numbered after `sequence`: the
+// decider itself, or a group's members (a division's through its regiments). A brain without a
+// queue cannot tell and counts as having queued it.
+bool QueuedSince(const CEnt& decider, uint32_t sequence)
+{
+    if (!decider.brain)
+        return true;
+    if (const CBR_Group* group = decider.brain->AsGroup())
+    {
+        for (const CEnt* member : group->Members())
+            if (QueuedSince(*member, sequence))
+                return true;
+        return false;
+    }
+    if (!decider.brain->commandCtr)
+        return true;
+    for (const std::unique_ptr<TOD_Command>& command : decider.brain->commandCtr->Commands())
+        if (command->sequence > sequence)
+            return true;
+    return false;
 }
 
 // The row of a candidate's kind and side for a unit of `side`; -1 when it is no candidate.
@@ -403,20 +440,50 @@ float CStrategicBrain::BridgeWorkFactor(const CEnt& unit, const CEnt& bridge, fl
         work = rearShare >= 0.0f && pick > rearShare;
     }
     else if (held && !usable)
-        work = g > 6.5f;
-    if (BrainLog().IsOpen() && chance)
+        work = g > kRepairFactor;
+    const bool logged = BrainLog().IsOpen() && chance;
+    std::string why;
+    const bool refused = BridgeWorkRefused(unit, bridge, usable, g, work, logged ? &why : nullptr);
+    if (logged)
     {
-        char line[320];
+        char line[384];
         std::snprintf(line, sizeof line,
                       "BRIDGE %s (%s) at %.0f m: own share %.2f (needed %.2f), mood %.2f, %s, rear share %.2f (drawn "
-                      "%.2f): %s",
+                      "%.2f): %s%s",
                       bridge.name.c_str(), usable ? "standing" : "down", static_cast<double>(dist),
                       static_cast<double>(ownShare), static_cast<double>(needed), static_cast<double>(g),
                       rear ? "behind" : "ahead", static_cast<double>(rearShare), static_cast<double>(pick),
-                      work ? "to work on" : "left");
-        BrainLog().Write(g_pGameWorld ? g_pGameWorld->gameTime : 0.0f, unit.Id(), unit.name.c_str(), line);
+                      work ? "to work on" : "left", refused ? (": " + why).c_str() : "");
+        BrainLog().Write(Now(), unit.Id(), unit.name.c_str(), line);
     }
+    if (refused)
+        return 0.0f;
     return work ? kBridgeWorkWeight : 1.0f;
+}
+
+bool CStrategicBrain::BridgeWorkRefused(const CEnt& unit, const CEnt& bridge, bool usable, float g, bool work,
+                                        std::string* why) const
+{
+    const int32_t side = SideOf(unit);
+    const TBridgeRecord record = m_bridges.Record(bridge.Id());
+    char text[128];
+    if (!usable && record.blownBy == side && !(g > kRepairFactor))
+    {
+        std::snprintf(text, sizeof text, "its side blew it at %.0f s and does not attack",
+                      static_cast<double>(record.blownAt));
+        if (why)
+            *why = text;
+        return true;
+    }
+    const float since = Now() - record.repairedAt;
+    if (usable && !work && record.repairedBy == side && since < kReblowWindow)
+    {
+        std::snprintf(text, sizeof text, "its side repaired it at %.0f s", static_cast<double>(record.repairedAt));
+        if (why)
+            *why = text;
+        return true;
+    }
+    return false;
 }
 
 CEnt* CStrategicBrain::FindBest(const CEnt& unit, int32_t& category)
@@ -428,6 +495,7 @@ CEnt* CStrategicBrain::FindBest(const CEnt& unit, int32_t& category)
         return nullptr;
     CEnt* best = nullptr;
     float bestScore = 0.0f;
+    const float now = Now();
     const TGridCellRange range = grid->GetCellRange(unit.position.x, unit.position.y, kScanRadius);
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row)
         for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column)
@@ -439,7 +507,8 @@ CEnt* CStrategicBrain::FindBest(const CEnt& unit, int32_t& category)
                 for (CEnt* candidate : *list)
                 {
                     if (candidate == &unit || !candidate->gameEntity || candidate->gameEntity->destroyed ||
-                        candidate->removed || !InsideArea(*area, candidate->position))
+                        candidate->removed || !InsideArea(*area, candidate->position) ||
+                        m_decisions.Shuns(unit.Id(), candidate->Id(), now))
                         continue;
                     const int32_t c = CategoryOf(*candidate, side);
                     if (c < 0)
@@ -477,37 +546,99 @@ float CStrategicBrain::ChooseTarget(CEnt& unit)
     const int32_t side = SideOf(unit);
     if ((side != SIDE_ALLIES && side != SIDE_AXIS) || !m_tableRead[side])
     {
-        BrainLog().Write(g_pGameWorld ? g_pGameWorld->gameTime : 0.0f, unit.Id(), unit.name.c_str(),
-                         "no strategic table for its side: no decision");
+        BrainLog().Write(Now(), unit.Id(), unit.name.c_str(), "no strategic table for its side: no decision");
         return kNoTargetDelay;
     }
-    int32_t category = 0;
-    CEnt* target = FindBest(unit, category);
-    if (!target)
-        return kNoTargetDelay;
-    const TStrategicRow& row = m_tables[side].rows[category];
-    if (IsBridge(target->kind) && IsUnitOfType(unit, kEngineerType))
-        OrderBridgeWork(unit, *target, IsUsableBridge(*target));
-    else if (row.order == CMD_ATTACK)
+    const float now = Now();
+    m_decisions.Forget(now, InPlay);
+    m_bridges.Forget(InPlay);
+    bool repeatShunned = false;
+    for (int32_t tries = 1;;)
     {
-        const std::unique_ptr<TOD_Command> attack =
-            NewCmdAttackNotPursue(static_cast<uint32_t>(unit.Id()), target->position.x, target->position.y,
-                                  static_cast<uint32_t>(target->Id()));
-        Hand(unit, *attack, 0);
+        int32_t category = 0;
+        CEnt* target = FindBest(unit, category);
+        if (!target)
+            return kNoTargetDelay;
+        const TStrategicRow& row = m_tables[side].rows[category];
+        const TDecision decision{target->Id(), DecisionCode(unit, *target, row), now, PositionOf(unit),
+                                 SideOf(*target)};
+        const float d = Distance3(unit.position, target->position);
+        // Moving again to its own side's place or unit beside it (or choosing it with no order),
+        // the decider holds it by standing there.
+        const bool holds = SideOf(*target) == side && d <= kHoldReach && decision.order != CMD_ATTACK &&
+                           decision.order != CMD_MOVE_SABOTAGE && decision.order != CMD_MOVE_REPAIR;
+        if (!holds && !repeatShunned && m_decisions.Repeats(unit.Id(), decision))
+        {
+            const TDecision& last = *m_decisions.Last(unit.Id());
+            char why[160];
+            std::snprintf(why, sizeof why, "%s again and nothing changed since %.0f s (it moved %.0f m)",
+                          g_CommandNames.Name(decision.order), static_cast<double>(last.time),
+                          static_cast<double>(std::hypot(decision.at.x - last.at.x, decision.at.y - last.at.y)));
+            Shun(unit, *target, category, why);
+            repeatShunned = true;
+            continue;
+        }
+        const uint32_t before = g_orderSequence;
+        const bool dropped = CarryOut(unit, *target, decision.order) && !holds && !QueuedSince(unit, before);
+        if (dropped)
+        {
+            char why[96];
+            std::snprintf(why, sizeof why, "%s dropped at once, nothing queued", g_CommandNames.Name(decision.order));
+            Shun(unit, *target, category, why);
+            if (tries++ < kMaxTries)
+                continue;
+        }
+        m_decisions.Remember(unit.Id(), decision);
+        const float delay = (0.8f + Draw() * kDrawDelay) * (d + 5000.0f) * row.baseDelay * 0.0001f;
+        if (BrainLog().IsOpen())
+        {
+            char line[320];
+            std::snprintf(line, sizeof line, "TARGET %s (%s) at %.0f m from %.0f %.0f: %s, next decision in %.0f s",
+                          target->name.c_str(), kCategoryNames[category], static_cast<double>(d),
+                          static_cast<double>(decision.at.x), static_cast<double>(decision.at.y),
+                          g_CommandNames.Name(decision.order), static_cast<double>(delay));
+            BrainLog().Write(now, unit.Id(), unit.name.c_str(), line);
+        }
+        return delay;
     }
-    else if (row.order == CMD_MOVE)
-        OrderMove(unit, *target);
-    const float d = Distance3(unit.position, target->position);
-    const float delay = (0.8f + Draw() * kDrawDelay) * (d + 5000.0f) * row.baseDelay * 0.0001f;
-    if (BrainLog().IsOpen())
+}
+
+uint32_t CStrategicBrain::DecisionCode(const CEnt& unit, const CEnt& target, const TStrategicRow& row) const
+{
+    if (IsBridge(target.kind) && IsUnitOfType(unit, kEngineerType))
+        return IsUsableBridge(target) ? CMD_MOVE_SABOTAGE : CMD_MOVE_REPAIR;
+    return static_cast<uint32_t>(row.order);
+}
+
+bool CStrategicBrain::CarryOut(CEnt& unit, CEnt& target, uint32_t code)
+{
+    switch (code)
     {
-        char line[256];
-        std::snprintf(line, sizeof line, "TARGET %s (%s) at %.0f m: %s, next decision in %.0f s", target->name.c_str(),
-                      kCategoryNames[category], static_cast<double>(d), g_CommandNames.Name(row.order),
-                      static_cast<double>(delay));
-        BrainLog().Write(g_pGameWorld ? g_pGameWorld->gameTime : 0.0f, unit.Id(), unit.name.c_str(), line);
+    case CMD_MOVE_SABOTAGE:
+    case CMD_MOVE_REPAIR:
+        OrderBridgeWork(unit, target, code == CMD_MOVE_SABOTAGE);
+        return true;
+    case CMD_ATTACK:
+        OrderAttack(unit, target);
+        return true;
+    case CMD_MOVE:
+        return OrderMove(unit, target);
+    default:
+        return false;
     }
-    return delay;
+}
+
+void CStrategicBrain::Shun(const CEnt& unit, const CEnt& target, int32_t category, const char* why)
+{
+    const float until = Now() + kShunSeconds;
+    m_decisions.Shun(unit.Id(), target.Id(), until);
+    if (!BrainLog().IsOpen())
+        return;
+    char line[384];
+    std::snprintf(line, sizeof line, "SHUN %s (%s) at %.0f m until %.0f s: %s", target.name.c_str(),
+                  kCategoryNames[category], static_cast<double>(Distance3(unit.position, target.position)),
+                  static_cast<double>(until), why);
+    BrainLog().Write(Now(), unit.Id(), unit.name.c_str(), line);
 }
 
 TVec2 CStrategicBrain::MoveDestination(const CEnt& unit, const CEnt& target, bool& fortify)
@@ -556,7 +687,7 @@ TVec2 CStrategicBrain::MoveDestination(const CEnt& unit, const CEnt& target, boo
     return p;
 }
 
-void CStrategicBrain::OrderMove(CEnt& unit, const CEnt& target)
+bool CStrategicBrain::OrderMove(CEnt& unit, const CEnt& target)
 {
     bool fortify = false;
     const TVec2 destination = MoveDestination(unit, target, fortify);
@@ -564,16 +695,46 @@ void CStrategicBrain::OrderMove(CEnt& unit, const CEnt& target)
     {
         const std::unique_ptr<TOD_Command> hold = NewCmd(static_cast<uint32_t>(unit.Id()), CMD_FORTIFY);
         Hand(unit, *hold, 0);
-        return;
+        return false;
     }
     if (!g_pGameWorld)
-        return;
+        return true;
     m_orders.clear();
     g_pGameWorld->groupRoutes.PlanRoute(destination, {unit.position.x, unit.position.y}, unit, CMD_MOVE, 1, m_orders);
     // The first leg replaces what the unit does; the others follow it.
     for (size_t i = 0; i < m_orders.size(); ++i)
         Hand(unit, *m_orders[i], i == 0 ? 0 : 1);
     m_orders.clear();
+    return true;
+}
+
+void CStrategicBrain::OrderAttack(CEnt& unit, const CEnt& target)
+{
+    const std::unique_ptr<TOD_Command> attack = NewCmdAttackNotPursue(
+        static_cast<uint32_t>(unit.Id()), target.position.x, target.position.y, static_cast<uint32_t>(target.Id()));
+    // A group plans its members' way itself.
+    const TVec2 from = PositionOf(unit), to = PositionOf(target);
+    if (unit.kind != ENT_BATTALION || StraightWayFree(unit, from, to))
+    {
+        Hand(unit, *attack, 0);
+        return;
+    }
+    if (!PlanAttackApproach(unit, from, to, attack->forced, m_orders))
+    {
+        if (BrainLog().IsOpen())
+        {
+            char line[256];
+            std::snprintf(line, sizeof line, "%s on %s dropped: no route from %.0f %.0f to %.0f %.0f",
+                          g_CommandNames.Name(attack->command), target.name.c_str(), static_cast<double>(from.x),
+                          static_cast<double>(from.y), static_cast<double>(to.x), static_cast<double>(to.y));
+            BrainLog().Write(Now(), unit.Id(), unit.name.c_str(), line);
+        }
+        return;
+    }
+    for (size_t i = 0; i < m_orders.size(); ++i)
+        Hand(unit, *m_orders[i], i == 0 ? 0 : 1);
+    m_orders.clear();
+    Hand(unit, *attack, 1);
 }
 
 void CStrategicBrain::OrderBridgeWork(CEnt& unit, CEnt& bridge, bool sabotage)
@@ -583,14 +744,40 @@ void CStrategicBrain::OrderBridgeWork(CEnt& unit, CEnt& bridge, bool sabotage)
     if (!g_pGameWorld || !g_pGameWorld->logicGrid)
         return;
     const TVec2 at = PositionOf(bridge);
+    const char* task = sabotage ? "sabotage" : "repair";
+    char line[384];
     TRoadPos road;
     if (!g_pGameWorld->logicGrid->FindNearestRoadPoint(at.x, at.y, kBridgeRoadRadius, road))
+    {
+        std::snprintf(line, sizeof line, "BRIDGE %s: no road point within %.0f m of %.0f %.0f to work from: no %s",
+                      bridge.name.c_str(), static_cast<double>(kBridgeRoadRadius), static_cast<double>(at.x),
+                      static_cast<double>(at.y), task);
+        BrainLog().Write(Now(), unit.Id(), unit.name.c_str(), line);
         return;
+    }
     CWorldWorkReach reach(*g_pGameWorld, TerrainMaskOf(unit));
-    const TWorkPosition work =
-        ChooseWorkPosition(UnitTargetPosition(unit), WorkCandidatesBeside(*road.edge, road.index), reach);
+    const TVec2 start = UnitTargetPosition(unit);
+    const std::vector<TVec2> candidates = WorkCandidatesBeside(*road.edge, road.index);
+    const TWorkPosition work = ChooseWorkPosition(start, candidates, reach);
     if (!work.found)
+    {
+        std::string places;
+        for (const TVec2& place : candidates)
+        {
+            char point[40];
+            std::snprintf(point, sizeof point, "%s%.0f %.0f", places.empty() ? "" : ", ", static_cast<double>(place.x),
+                          static_cast<double>(place.y));
+            places += point;
+        }
+        std::snprintf(line, sizeof line,
+                      "BRIDGE %s: no work place reached from %.0f %.0f straight or by road among the %zu road "
+                      "points beside %.0f %.0f (%s): no %s",
+                      bridge.name.c_str(), static_cast<double>(start.x), static_cast<double>(start.y),
+                      candidates.size(), static_cast<double>(RoadPointOf(road).x),
+                      static_cast<double>(RoadPointOf(road).y), places.c_str(), task);
+        BrainLog().Write(Now(), unit.Id(), unit.name.c_str(), line);
         return;
+    }
     const auto id = static_cast<uint32_t>(unit.Id());
     const auto bridgeId = static_cast<uint32_t>(bridge.Id());
     const std::unique_ptr<TOD_Command> walk = sabotage ? NewCmdMoveSabotage(id, work.point.x, work.point.y, work.byRoad)
@@ -634,6 +821,8 @@ int CStrategicBrain::Read(const std::string_view* text, float gameTime)
 {
     m_holdingSide = SIDE_NEUTRAL;
     m_error.clear();
+    m_decisions.Clear();
+    m_bridges.Clear();
     for (float& factor : m_factor)
         factor = 0.0f;
     m_tableRead[SIDE_ALLIES] = m_tableRead[SIDE_AXIS] = false;
@@ -731,6 +920,18 @@ void CStrategicBrain::NoteFault(const TDtbNode* node, const std::string& what)
 {
     if (m_error.empty())
         WorldDtbFault(m_error, kStrategicBrainPath, node, what);
+}
+
+void CStrategicBrain::SaveMemory(CSaveStream& stream) const
+{
+    m_decisions.Save(stream);
+    m_bridges.Save(stream);
+}
+
+void CStrategicBrain::LoadMemory(CSaveStream& stream)
+{
+    m_decisions.Load(stream);
+    m_bridges.Load(stream);
 }
 
 void CStrategicBrain::Save(CSaveStream& stream) const

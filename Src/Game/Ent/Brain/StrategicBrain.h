@@ -4,15 +4,22 @@
 // towns are re-valued and the holding side. Construction zeroes everything; Init re-reads the
 // tables (a side whose block is absent keeps its table but makes no decisions).
 // ChooseTarget scores the units, towns and bridges within 55 km of a computer-controlled
-// battalion (or group), gives it one order for the best and says when it decides again. Every
+// battalion (or group), gives it the orders for the best and says when it decides again. Every
 // draw comes from SimRandom(), reseeded from the unit's id and the tick at each decision and
 // from the tick before each re-valuation, so peers and a loaded game decide alike.
+// It learns from its decisions: a decider that comes back to a target with the same order while
+// nothing changed, or whose order was dropped at once, shuns that target for two game hours and
+// takes the next best; an engineer does not undo its own side's work on a bridge while the reason
+// for it stands. That memory (`CDecisionMemory`, `CBridgeLedger`) is saved with the game, so a
+// loaded game decides as the unbroken one.
 // The threat along a line samples the side strengths of the domination cells through
 // `IDominationSource`; without a source it reads the running world's domination grid, and
 // without either every point reads empty (an even share).
 #pragma once
 
 #include "Base/Maths.h"
+#include "Game/Ent/Brain/BridgeLedger.h"
+#include "Game/Ent/Brain/DecisionMemory.h"
 #include "Game/Order.h"
 
 #include <cstdint>
@@ -93,6 +100,18 @@ public:
     static constexpr float kScanRadius = 55000.0f;
     // A MOVE whose drawn point lies nearer than sqrt of this (squared) turns into FORTIFY.
     static constexpr float kFortifyDistanceSq = 250.0f;
+    // How long a decider shuns a target whose order achieved nothing or was dropped.
+    static constexpr float kShunSeconds = 7200.0f;
+    // How many orders one decision hands out at most, each after the one before was dropped.
+    static constexpr int32_t kMaxTries = 3;
+    // A decider within this of a target of its own side that it moves to (or chooses without an
+    // order) holds it by standing there: deciding so again is no stall.
+    static constexpr float kHoldReach = 500.0f;
+    // How long after its side repaired a bridge an engineer leaves it standing, unless the reason
+    // to blow it holds.
+    static constexpr float kReblowWindow = 14400.0f;
+    // The strategic factor above which a side repairs the bridges it blew.
+    static constexpr float kRepairFactor = 6.5f;
 
     // Reads both sides' tables from the file; the next re-valuation falls due at `gameTime`.
     // 0, the reader's code when the file cannot be read, or 1 when a block or value is wrong
@@ -112,11 +131,16 @@ public:
     // figures, the holding side's places from their own side's figure, after reseeding the
     // draws with the tick; the next re-valuation comes 2 to 8 game hours later.
     void Revalue(uint32_t tick);
-    // Chooses a target for the computer-controlled battalion or group `unit`, hands its brain at
-    // most one order for it (for a MOVE, the route planner's orders) and returns the game seconds
-    // until it decides again.
+    // Chooses a target for the computer-controlled battalion or group `unit`, hands its brain
+    // the orders for it (for a MOVE the route planner's legs, for an attack a battalion cannot
+    // walk straight the legs round and then the attack) and returns the game seconds until it
+    // decides again. Targets the unit shuns are passed over; a decision that repeats the last one
+    // while nothing changed, or whose orders nobody queued, shuns its target and the next best is
+    // tried, at most kMaxTries orders in all. Each shunning goes to the brain log.
     float ChooseTarget(CEnt& unit);
     // The score of `candidate` for `unit` (0 when it is no candidate), as ChooseTarget ranks them.
+    // An engineer's bridge scores 0 when its side blew it and does not attack (factor up to
+    // kRepairFactor), or repaired it within kReblowWindow and the draws give no reason to blow it.
     float Score(const CEnt& unit, const CEnt& candidate);
     // Where a MOVE toward `target` takes `unit`; `fortify` is set when that is where it stands.
     TVec2 MoveDestination(const CEnt& unit, const CEnt& target, bool& fortify);
@@ -137,6 +161,10 @@ public:
     // Reads what Save wrote; 0, or 1 (nothing changed, the stream's error set) when the stream
     // fails or holds a value that is no number.
     int Load(CSaveStream& stream);
+    // The memory of the deciders and the bridges, in the saved game's carried-over part.
+    void SaveMemory(CSaveStream& stream) const;
+    // Reads what SaveMemory wrote; a damaged record fails the stream.
+    void LoadMemory(CSaveStream& stream);
 
     // A side's table: 0 Allies ("BRAIN_ALLIES"), 1 Axis ("BRAIN_AXIS").
     const TStrategicTable& Table(int32_t side) const { return m_tables[side]; }
@@ -147,6 +175,11 @@ public:
     float NextRevaluationTime() const { return m_nextRevaluation; }
     int32_t HoldingSide() const { return m_holdingSide; }
     const std::string& LastError() const { return m_error; }
+    CDecisionMemory& Decisions() { return m_decisions; }
+    const CDecisionMemory& Decisions() const { return m_decisions; }
+    // Who blew and repaired the bridges; the bridges' brains and the engineers' charges keep it.
+    CBridgeLedger& Bridges() { return m_bridges; }
+    const CBridgeLedger& Bridges() const { return m_bridges; }
 
     // The domination strengths the threat samples; not owned, null until a grid is given.
     const IDominationSource* domination = nullptr;
@@ -168,18 +201,38 @@ private:
     int64_t SideStrengthIn(const TRectF& rect, int32_t side) const;
     // What an engineer's score for a bridge is multiplied by: 10000 when the draws let it work
     // there (a standing bridge behind it while its side holds and little of its side's strength
-    // stands behind the bridge, or a bridge down while its side attacks), else 1. Each check that
-    // gets past the first draw is written to the brain log.
+    // stands behind the bridge, or a bridge down while its side attacks), 0 when the side's own
+    // earlier work on it stands (BridgeWorkRefused), else 1. Each check that gets past the first
+    // draw is written to the brain log.
     float BridgeWorkFactor(const CEnt& unit, const CEnt& bridge, float ownShare, float dist, float g);
-    // The best candidate around `unit` and its category; null when there is none.
+    // Whether the unit's side leaves the bridge alone: it blew the bridge and its factor `g` calls
+    // for no repairs, or it repaired the bridge lately and `work` (the draws' reason to blow it)
+    // is not given. `why`, when given, gets the reason.
+    bool BridgeWorkRefused(const CEnt& unit, const CEnt& bridge, bool usable, float g, bool work,
+                           std::string* why) const;
+    // The best candidate around `unit` that it does not shun, and its category; null when there
+    // is none.
     CEnt* FindBest(const CEnt& unit, int32_t& category);
+    // The order a decision on the target gives: the row's, or an engineer's sabotage or repair of
+    // a bridge (as the walk there).
+    uint32_t DecisionCode(const CEnt& unit, const CEnt& target, const TStrategicRow& row) const;
+    // Hands out the decision's orders; true when they were to be queued (a fortification, or a
+    // row without an order, queues nothing to wait for).
+    bool CarryOut(CEnt& unit, CEnt& target, uint32_t code);
+    // The unit shuns the target for kShunSeconds; the brain log says why.
+    void Shun(const CEnt& unit, const CEnt& target, int32_t category, const char* why);
     // Hands a command to the unit's brain as a received order, numbered, counted and queued
     // behind what the unit does when `append` is 1.
     void Hand(CEnt& unit, TOD_Command& command, uint8_t append);
     // A sabotage or repair of a bridge by an engineer: the walk to its road beside the bridge,
-    // then the work.
+    // then the work. Nothing, and a line in the brain log, when the bridge has no road point or
+    // no work place the unit reaches.
     void OrderBridgeWork(CEnt& unit, CEnt& bridge, bool sabotage);
-    void OrderMove(CEnt& unit, const CEnt& target);
+    // ATTACK_NOT_PURSUE on the target; a battalion that cannot walk to it straight first takes
+    // the legs round (nothing, and a line in the brain log, when no route reaches it).
+    void OrderAttack(CEnt& unit, const CEnt& target);
+    // The route planner's legs to the MOVE's destination; false when it fortifies instead.
+    bool OrderMove(CEnt& unit, const CEnt& target);
 
     TStrategicTable m_tables[2] = {};
     bool m_tableRead[2] = {false, false};
@@ -189,4 +242,6 @@ private:
     float m_nextRevaluation = 0.0f;
     int32_t m_holdingSide = 2; // none until the first update
     std::string m_error;
+    CDecisionMemory m_decisions;
+    CBridgeLedger m_bridges;
 };
