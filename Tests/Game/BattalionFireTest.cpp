@@ -33,10 +33,12 @@ constexpr int32_t kGun37 = 3;
 constexpr int32_t kRifle = 7;
 constexpr float kNow = 5000.0f;
 
-void SetWeapon(int32_t index, float range, float ap, const char* projectile)
+// A weapon of the class: 0 fires indirectly (a howitzer), 1 is a gun, 3 small arms.
+void SetWeapon(int32_t index, float weaponClass, float range, float ap, const char* projectile)
 {
     TWeaponParams& w = g_dataTables.weapons[index];
     w.weapon = static_cast<uint32_t>(index);
+    w.value1 = weaponClass;
     w.value2 = range;
     w.armourEfficiency = ap;
     w.textKey = MakeNameKey(projectile);
@@ -59,9 +61,9 @@ protected:
     void SetUp() override
     {
         EntFixture::SetUp();
-        SetWeapon(kRifle, 1000.0f, 0.0f, "RIFLE");
-        SetWeapon(kGun37, 1000.0f, 0.5f, "GUN37");
-        SetWeapon(kGun155, 5000.0f, 0.0f, "GUN155");
+        SetWeapon(kRifle, 3.0f, 1000.0f, 0.0f, "RIFLE");
+        SetWeapon(kGun37, 1.0f, 1000.0f, 0.5f, "GUN37");
+        SetWeapon(kGun155, 0.0f, 5000.0f, 0.0f, "GUN155");
         SetArm(kInfantry, 800, kRifle, false);
         SetArm(kTank, 400, kGun37, true);
         SetArm(kArtillery, 500, kGun155, false);

@@ -1,6 +1,6 @@
 // The first battle in the developer viewer's battle view, with the computer on both sides and the
 // battle's own weather (morning fog, then snow), for its 13 game hours: in every hour whose last
-// contact check of the world found battalions of either side in an enemy's reach, both sides fire;
+// contact check of the world found battalions of each side in the other's reach, both sides fire;
 // both sides lose men; and the fight starts in the fog. The rules of sight work both ways: a unit
 // that fires is seen by the unit it hits, and an attack fires only at what its side has spotted.
 #include "TestSupport.h"
@@ -70,7 +70,7 @@ TEST(FogFightRun, InTheFirstBattlesFogBothSidesFireInEveryHourOfContactAndBothLo
     int contactHours = 0, foggyContactHours = 0;
     for (const TFightHour& hour : hours)
     {
-        if (hour.contacts[0] + hour.contacts[1] > 0)
+        if (hour.contacts[0] > 0 && hour.contacts[1] > 0)
         {
             ++contactHours;
             foggyContactHours += hour.weather == "FOG" ? 1 : 0;
