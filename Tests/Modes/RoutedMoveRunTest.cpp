@@ -1,11 +1,11 @@
-// Runs the real game program straight into the first battle, played from the Axis side, with the
-// input script Tests/Fixtures/Input/RoutedMove.txt: the player's pioneer battalion is sent across
-// the Morvelle to a point away from any road. The orders it executes (--log-orders) show the move
-// cut into legs by the route planner: onto the road, along it over Morvelle Bridge 7 (102366,
-// 214855) and off it to the clicked point; the units' reports (--log-units) show the pioneers
-// over the river on the road toward the point, although the straight line to it ends at the river
-// bank. Two runs end alike. With Tests/Fixtures/Input/FarFromRoadsMove.txt an Allied battalion
-// is sent over open ground to a point with no road within ten kilometres: it goes straight there.
+// Runs the real game program straight into the first battle, played from the Axis side with the
+// Allied infantry kept back by Varennois, with the input script Tests/Fixtures/Input/RoutedMove.txt:
+// the player's pioneer battalion is sent across the Morvelle to a point away from any road. The orders it executes
+// (--log-orders) show the move cut into legs by the route planner: onto the road, along it over Morvelle Bridge 7
+// (102366, 214855) and off it to the clicked point; the units' reports (--log-units) show the pioneers over the river
+// on the road toward the point, although the straight line to it ends at the river bank. Two runs end alike. With
+// Tests/Fixtures/Input/FarFromRoadsMove.txt an Allied battalion is sent over open ground to a point with no road within
+// ten kilometres: it goes straight there.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -65,11 +65,31 @@ float DistanceToStraightLine(const TMapPoint& p, const TMapPoint& a, const TMapP
     return std::fabs(dx * (p.y - a.y) - dy * (p.x - a.x)) / std::hypot(dx, dy);
 }
 
+// The first battle with one change: the Allied infantry battalion that the computer sends against
+// the pioneers starts by Varennois, so that the march over the bridge is not cut short by a fight
+// at its far end.
+std::string FirstLightWithTheBridgeRoadFree()
+{
+    std::string battle = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/WORLD/01_FirstLight.BAT");
+    const size_t infantry = battle.find("\"1st Infantry Battalion\"");
+    const std::string from = "( 93500.0  214500.0 )";
+    const size_t at = infantry == std::string::npos ? infantry : battle.find(from, infantry);
+    if (at != std::string::npos)
+        battle.replace(at, from.size(), "( 84500.0  209500.0 )");
+    return battle;
+}
+
 TestSupport::TProgramRun RunRoutedMove()
 {
     const TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
-    TestSupport::UseFixtureSetup(folder.Path(), "PlayAxis");
+    const std::string battle = FirstLightWithTheBridgeRoadFree();
+    if (battle.find("( 84500.0  209500.0 )") == std::string::npos)
+        return {-1, "the first battle's Allied infantry battalion was not found where it starts", ""};
+    folder.Write("DATA/WORLD/Routed_Move.BAT", battle);
+    if (!TestSupport::UseFixtureSetupWith(folder.Path(), "PlayAxis",
+                                          {{"\"01_FirstLight.BAT\"", "\"Routed_Move.BAT\""}}))
+        return {-1, "the set-up names no battle", ""};
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/RoutedMove.txt";
     // The script's quit ends the run; the frame limit only stops a run that missed it.
     return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
