@@ -166,16 +166,21 @@ constexpr TFeatureRow kFeatureRows[] = {
     // ordering his pioneers to, which these rows' orders do as his unit panel would.
     {"a temporary bridge", "04_SpearheadNorth.bat", 2, ShowsTempBridgeLaid, "DATA/DEV/04_SpearheadNorth_Orders.txt"},
     {"a bunker blown", "12_Counterattack.bat", 4, ShowsBunkerBlown, "BunkerSabotage.txt"},
+    // The computer repairs a bridge only when its side's strategic factor stands above 6.5, far
+    // ahead on points, which no shipped battle's points give: a player meets the repair by ordering
+    // his engineers to mend a bridge that is down.
+    {"a bridge repaired", "09_TheRiverLine.bat", 5, ShowsBridgeRepaired, "BridgeRepair.txt"},
     {"supply deliveries", "14_DriveToThePort.bat", 1, ShowsDeliveries},
     {"a unit running dry", "14_DriveToThePort.bat", 1, ShowsDryUnit},
     {"garrisons", "14_DriveToThePort.bat", 1, ShowsGarrisons},
     {"an air raid", "13_AlternativePlan.bat", 1, ShowsAirRaid},
     {"a depot changing hands", "07_CentralThrust.bat", 3, ShowsDepotTaken},
-    {"a bridge repaired", "08_SouthernThrust.bat", 2, ShowsBridgeRepaired},
     {"a bridge blown", "09_TheRiverLine.bat", 4, ShowsBridgeBlown},
     {"a minefield hit", "09_TheRiverLine.bat", 1, ShowsMineHit},
     {"weather changes", "09_TheRiverLine.bat", 4, ShowsWeatherChange},
-    {"the Axis winning", "11_TheSalient.bat", 2, ShowsAxisWinning},
+    // The Allied player who gives no order loses the encircled town's garrison and the relief
+    // column to the Axis in the battle's first day.
+    {"the Axis winning", "11_TheSalient.bat", 21, ShowsAxisWinning},
     {"reinforcements", "11_TheSalient.bat", 5, ShowsReinforcements},
     {"paratroopers", "13_AlternativePlan.bat", 2, ShowsParatroopersLanding},
     {"a supply drop", "13_AlternativePlan.bat", 8, ShowsSupplyDrop},
