@@ -1,8 +1,9 @@
 // The computer on both sides of whole battles in the developer viewer's battle view, with the
 // brain log on: in the first battle (13 hours) and the river battle (24 hours) no regiment or
 // battalion keeps to the same decision that comes to nothing (the same target and order while it
-// stands where it stood) for more than a game hour, and in the southern thrust (6 hours) no side
-// blows and repairs the same bridge more than once. Moving again to its own place or unit beside
+// stands where it stood) for more than a game hour, and in these and the southern thrust (6 hours,
+// where the computer's pioneers blow a bridge) no side blows and repairs the same bridge more than
+// once. Moving again to its own place or unit beside
 // it is holding it, not a stall.
 #include "TestSupport.h"
 
@@ -114,30 +115,6 @@ std::vector<std::string> StalledDecisions(const std::vector<TDecisionLine>& line
     return stalls;
 }
 
-class ComputerLearnsRun : public testing::TestWithParam<std::pair<const char*, int>>
-{
-};
-
-TEST_P(ComputerLearnsRun, NoUnitKeepsToADecisionThatComesToNothingForMoreThanAnHour)
-{
-    const TLearnRun run = RunWithBrainLog(GetParam().first, GetParam().second);
-    ASSERT_EQ(run.program.exitCode, 0) << run.program.err;
-    ASSERT_EQ(TestSupport::LinesStarting(run.program.out, "hour ").size(), static_cast<size_t>(GetParam().second))
-        << run.program.out;
-    const std::vector<TDecisionLine> lines = Decisions(run.brainLog);
-    ASSERT_GT(lines.size(), 20u) << "the log holds the computer's decisions\n" << run.brainLog.substr(0, 4000);
-    std::string stalls;
-    for (const std::string& stall : StalledDecisions(lines))
-        stalls += stall + "\n";
-    EXPECT_EQ(stalls, "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Battles, ComputerLearnsRun,
-                         testing::Values(std::make_pair("01_FirstLight.BAT", 13),
-                                         std::make_pair("09_TheRiverLine.bat", 24)),
-                         [](const testing::TestParamInfo<std::pair<const char*, int>>& info)
-                         { return std::string(info.param.first).substr(0, 2); });
-
 // Per bridge, what the brain log says befell it: "<time> <id> <name> blown by the <side>" and
 // "... repaired by the <side>", in their order.
 std::map<std::string, std::vector<std::string>> BridgeDeeds(const std::string& log)
@@ -153,19 +130,18 @@ std::map<std::string, std::vector<std::string>> BridgeDeeds(const std::string& l
     return deeds;
 }
 
-TEST(ComputerLearnsRun, NoSideBlowsAndRepairsTheSameBridgeMoreThanOnceInTheSouthernThrust)
+// Checks that no side blew and repaired the same bridge more than once, and that the brain log tells
+// every fall and repair the hour lines count; the count of bridges blown.
+unsigned ExpectNoBridgeLoop(const TLearnRun& run)
 {
-    const TLearnRun run = RunWithBrainLog("08_SouthernThrust.bat", 6);
-    ASSERT_EQ(run.program.exitCode, 0) << run.program.err;
     unsigned blown = 0, repaired = 0;
-    const std::vector<std::string> hours = TestSupport::LinesStarting(run.program.out, "hour ");
-    ASSERT_EQ(hours.size(), 6u) << run.program.out;
-    for (const std::string& hour : hours)
+    for (const std::string& hour : TestSupport::LinesStarting(run.program.out, "hour "))
     {
         const size_t at = hour.find(" bridges blown ");
         unsigned b = 0, r = 0;
-        ASSERT_NE(at, std::string::npos) << hour;
-        ASSERT_EQ(std::sscanf(hour.c_str() + at, " bridges blown %u repaired %u", &b, &r), 2) << hour;
+        EXPECT_TRUE(at != std::string::npos &&
+                    std::sscanf(hour.c_str() + at, " bridges blown %u repaired %u", &b, &r) == 2)
+            << hour;
         blown += b;
         repaired += r;
     }
@@ -188,9 +164,41 @@ TEST(ComputerLearnsRun, NoSideBlowsAndRepairsTheSameBridgeMoreThanOnceInTheSouth
         for (const auto& [side, count] : undone)
             EXPECT_LE(count, 1) << bridge << " blown and repaired by " << side << " " << count << " times";
     }
-    // The log tells every fall and repair the hour lines count.
     EXPECT_EQ(logged[0], blown) << run.brainLog.substr(0, 4000);
     EXPECT_EQ(logged[1], repaired);
-    EXPECT_GT(blown, 0u) << "the computer's engineers blow a bridge\n" << run.program.out;
+    return blown;
+}
+
+class ComputerLearnsRun : public testing::TestWithParam<std::pair<const char*, int>>
+{
+};
+
+TEST_P(ComputerLearnsRun, NoUnitKeepsToADecisionThatComesToNothingForMoreThanAnHour)
+{
+    const TLearnRun run = RunWithBrainLog(GetParam().first, GetParam().second);
+    ASSERT_EQ(run.program.exitCode, 0) << run.program.err;
+    ASSERT_EQ(TestSupport::LinesStarting(run.program.out, "hour ").size(), static_cast<size_t>(GetParam().second))
+        << run.program.out;
+    const std::vector<TDecisionLine> lines = Decisions(run.brainLog);
+    ASSERT_GT(lines.size(), 20u) << "the log holds the computer's decisions\n" << run.brainLog.substr(0, 4000);
+    std::string stalls;
+    for (const std::string& stall : StalledDecisions(lines))
+        stalls += stall + "\n";
+    EXPECT_EQ(stalls, "");
+    ExpectNoBridgeLoop(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Battles, ComputerLearnsRun,
+                         testing::Values(std::make_pair("01_FirstLight.BAT", 13),
+                                         std::make_pair("09_TheRiverLine.bat", 24)),
+                         [](const testing::TestParamInfo<std::pair<const char*, int>>& info)
+                         { return std::string(info.param.first).substr(0, 2); });
+
+TEST(ComputerLearnsRun, NoSideBlowsAndRepairsTheSameBridgeMoreThanOnceInTheSouthernThrust)
+{
+    const TLearnRun run = RunWithBrainLog("08_SouthernThrust.bat", 6);
+    ASSERT_EQ(run.program.exitCode, 0) << run.program.err;
+    ASSERT_EQ(TestSupport::LinesStarting(run.program.out, "hour ").size(), 6u) << run.program.out;
+    EXPECT_GT(ExpectNoBridgeLoop(run), 0u) << "the computer's engineers blow a bridge\n" << run.program.out;
 }
 } // namespace
