@@ -3,6 +3,8 @@
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GE_Battalion.h"
+#include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Repr/Repr_3DStatusModel.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Graphics/Camera.h"
@@ -41,6 +43,17 @@ int32_t Men(const CEnt& entity, int depth)
     return men;
 }
 
+// The badge a unit's status model shows over it ("HOLD", "FORTIFIED", ...), or null for none.
+const char* BadgeOf(const CEnt& entity)
+{
+    const CRepr* repr = entity.reprCtr ? entity.reprCtr->Slot(RSLOT_STATUS_MODEL) : nullptr;
+    if (!repr || repr->kind != RKIND_STATUS_MODEL)
+        return nullptr;
+    const int32_t status = static_cast<const CRepr_3DStatusModel*>(repr)->CurrentStatus();
+    return status >= 0 && status < CRepr_3DStatusModel::kStatusCount ? CRepr_3DStatusModel::kStatusNames[status]
+                                                                     : nullptr;
+}
+
 const char* NameOf(int32_t id)
 {
     const CEnt* entity = id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr;
@@ -56,9 +69,11 @@ void WriteUnitsReport(std::FILE* out, const CGameWorld& world, uint32_t tick, co
     {
         if (entity->kind < ENT_GROUP || entity->kind > ENT_BATTALION || !Living(*entity))
             continue;
-        std::fprintf(out, "unit: %s %s at %.0f %.0f men %d side %d\n", EntKindName(entity->kind), entity->name.c_str(),
-                     static_cast<double>(entity->position.x), static_cast<double>(entity->position.y), Men(*entity, 0),
-                     entity->gameEntity ? entity->gameEntity->side : -1);
+        const char* badge = BadgeOf(*entity);
+        std::fprintf(out, "unit: %s %s at %.0f %.0f men %d side %d%s%s\n", EntKindName(entity->kind),
+                     entity->name.c_str(), static_cast<double>(entity->position.x),
+                     static_cast<double>(entity->position.y), Men(*entity, 0),
+                     entity->gameEntity ? entity->gameEntity->side : -1, badge ? " badge " : "", badge ? badge : "");
     }
     if (world.corpses)
         for (const CCorpseList::TCorpse& corpse : world.corpses->Corpses())

@@ -11,7 +11,8 @@ class CGameWorld;
 class CMultiSelection;
 
 // Writes "units: tick T", one "unit: KIND NAME at X Y men N side S" a living group, division,
-// regiment or battalion (a group's men summed over the battalions under it), one
+// regiment or battalion (a group's men summed over the battalions under it; " badge B" after it
+// while the unit's status model shows the badge B, e.g. HOLD or FORTIFIED), one
 // "selected: NAME" a selected entity in selection order, "leader: NAME" (or "none") and
 // "camera: looks at X Y" (when there is a camera).
 void WriteUnitsReport(std::FILE* out, const CGameWorld& world, uint32_t tick, const CMultiSelection* selection,

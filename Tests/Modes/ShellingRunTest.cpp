@@ -3,7 +3,9 @@
 // player's battery fires a barrage on the ground where an Allied battalion stands in the open, or
 // where it arrives after a 600 m march. The units' reports (--log-units) show what an hour of one
 // battery's fire does: the battalion keeps well over a third of its men, and one that had dug in
-// before it marched off takes the shells as one that never dug in.
+// before it marched off takes the shells as one that never dug in. With the script
+// Tests/Fixtures/Input/HeldMarch.txt the player marches a fortified battalion of his 600 m: its
+// badge goes while it marches and a hold's comes back only once it has stood idle at its new place.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -79,4 +81,35 @@ TEST(ShellingRun, ABattalionThatDugInAndMarchedOffTakesTheShellsOfOneThatNeverDu
     // Its holes stayed where it dug them: it counts no cover where it stands.
     EXPECT_NEAR(dugIn.back().men, fresh.back().men, 5)
         << "dug in before the march " << dugIn.back().men << ", never dug in " << fresh.back().men;
+}
+
+TEST(ShellingRun, AFortifiedBattalionThePlayerMarchesOffShowsNoBadgeUntilItHoldsAgain)
+{
+    const TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    TestSupport::UseFixtureSetup(folder.Path(), "Shelling");
+    folder.Write(
+        std::string("DATA/WORLD/") + kShellingBattle,
+        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kShellingBattle));
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/HeldMarch.txt";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 1000 --input-script '" + script + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<TestSupport::TReportedUnit> held;
+    for (const TestSupport::TUnitsReport& report : TestSupport::ReadUnitsReports(run.out))
+        if (const TestSupport::TReportedUnit* unit = report.Find("Held Battalion"))
+            held.push_back(*unit);
+    ASSERT_EQ(held.size(), 5u) << run.out;
+    EXPECT_EQ(held[0].badge, "FORTIFIED") << "it stands fortified at the start";
+    for (size_t i = 1; i < 4; ++i)
+    {
+        EXPECT_GT(TestSupport::GroundDistance(held[i], held[0].x, held[0].y),
+                  TestSupport::GroundDistance(held[i - 1], held[0].x, held[0].y))
+            << "report " << i << " finds it farther on its march";
+        EXPECT_EQ(held[i].badge, "") << "report " << i << ": no badge once it has left its holes";
+    }
+    EXPECT_NEAR(TestSupport::GroundDistance(held[3], held[0].x, held[0].y), 600.0f, 60.0f) << "it arrived";
+    EXPECT_EQ(held[4].x, held[3].x);
+    EXPECT_EQ(held[4].badge, "HOLD") << "idle at its new place, it holds there";
 }

@@ -2,7 +2,8 @@
 // shelling runs, played from the Axis side. The Allied garrison battalion marches 600 m west at
 // the start and stands there (a garrison never takes orders from its side's strategic brain).
 // The player's Axis battery 5 km east of its goal fires a barrage on it. A run may dig the
-// garrison in before it sets off (an INST_HOLD before its MOVE).
+// garrison in before it sets off (an INST_HOLD before its MOVE). The player's infantry battalion
+// 1.5 km north of the battery stands fortified from the start, for the player to march it off.
 {
     .NAME		 "Open Shelling"
     .AUTHOR		 "Velmarra tests"
@@ -79,6 +80,17 @@
             .UNIT		 "Batallion_Artillery_GER"
             .POS		 ( 94400.0  205000.0 )
             .ANGLE		 0.000000
+        }
+        {
+            .NAME		 "Held Battalion"
+            .SHORT		 "H"
+            .UNIT		 "Batallion_Infantry_GER"
+            .POS		 ( 94400.0  206500.0 )
+            .ANGLE		 0.000000
+            .COMMANDS
+            (
+                INST_FORTIFY 0
+            )
         }
     )
 }
