@@ -20,6 +20,7 @@
 #include "Game/LogicGrid.h"
 #include "Game/ProjectileMgr.h"
 #include "Game/ShotRules.h"
+#include "ShippedTablesFixture.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,64 +104,18 @@ bool Longer(const TDuel& covered, const TDuel& bare, float tolerance)
         return covered.minutes >= kNever;
     return tolerance < 1.0f ? covered.minutes >= tolerance * bare.minutes : covered.minutes > bare.minutes;
 }
-
-float FortressValueOf(const char* script)
-{
-    CDtbReader reader;
-    const std::string text =
-        TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SCRIPTS/ENTS/" + script + ".DTB");
-    if (reader.ParseText(text) != 0)
-        return 0.0f;
-    const TDtbNode* entity = FindDtbChild(reader.Root(), "ENTITY", nullptr, false);
-    return entity ? FindDtbFloat(entity, "FORTRESS_VAL", nullptr) : 0.0f;
-}
 } // namespace
 
-class ShippedFightTimes : public testing::Test
+class ShippedFightTimes : public ShippedTablesFixture
 {
 protected:
     void SetUp() override
     {
-        InitNameTables();
-        g_pNodeRegistry = &m_registry;
-        m_previousSetup = g_pSetup;
-        g_pSetup = &m_setup;
-        TestSupport::CScopedWorkingFolder cwd(TestSupport::SourceDir() + "/Data");
-        ASSERT_EQ(m_strings.LoadTranslatedStrings(), 0);
-        ASSERT_EQ(m_strings.LoadStringsDtb(), 0);
-        g_pStringTables = &m_strings;
-        ASSERT_EQ(CDataTables::Init(), 0);
-        m_townValue = FortressValueOf("Town");
+        ShippedTablesFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_townValue = ShippedZoneOf("Town").value;
         ASSERT_GT(m_townValue, 0.0f);
-    }
-    void TearDown() override
-    {
-        CDataTables::Release();
-        g_pStringTables = nullptr;
-        g_pSetup = m_previousSetup;
-        g_pNodeRegistry = nullptr;
-    }
-
-    // A full battalion of the shipped arm at (x, 10000), a player's unit.
-    CEnt& Battalion(CGameWorld& world, int32_t arm, float x, int32_t side)
-    {
-        CEnt& entity = *world.entities.emplace_back(std::make_unique<CEnt>());
-        entity.kind = ENT_BATTALION;
-        entity.position = {x, 10000.0f, 0.0f};
-        entity.gameEntity = CGameEntity::Create(ENT_BATTALION);
-        auto* unit = dynamic_cast<CGE_Battalion*>(entity.gameEntity.get());
-        CDtbReader reader;
-        const std::string text = std::string("[ .FACTION ") +
-                                 (side == SIDE_ALLIES ? "Allies .COUNTRY USA" : "Axis .COUNTRY GER") + " .ARM " +
-                                 GetArmName(arm) + " ]";
-        EXPECT_EQ(reader.ParseText(text), 0) << text;
-        int32_t error = 0;
-        TDtbReadCtx ctx;
-        ctx.error = &error;
-        EXPECT_EQ(unit->Init(&entity, reader.Root(), &ctx), 0) << text;
-        unit->aiControlled = 0;
-        world.logicGrid->UpdateEntity(entity);
-        return entity;
     }
 
     // One duel: `shooterArm` fires at a battalion of `targetArm` in `situation` until it breaks
@@ -179,7 +134,7 @@ protected:
         constexpr float kTargetX = 30000.0f;
         if (situation == TOWN)
             world.fortressZones->Add({kTargetX, 10000.0f}, 1000.0f, m_townValue);
-        CEnt& target = Battalion(world, targetArm, kTargetX, SIDE_ALLIES);
+        CEnt& target = ShippedBattalion(world, targetArm, kTargetX, SIDE_ALLIES);
         auto& victim = *dynamic_cast<CGE_Battalion*>(target.gameEntity.get());
         CFightingBrain brain;
         victim.SetBrainLink(&brain);
@@ -191,7 +146,7 @@ protected:
 
         // The attacker stops where its weapons first reach the target.
         const TArmParams& arm = g_dataTables.arms[shooterArm];
-        CEnt& shooter = Battalion(world, shooterArm, kTargetX - 1.0f, SIDE_AXIS);
+        CEnt& shooter = ShippedBattalion(world, shooterArm, kTargetX - 1.0f, SIDE_AXIS);
         const auto& gunner = *dynamic_cast<const CGE_Battalion*>(shooter.gameEntity.get());
         const float reach = (victim.arm->armoured ? gunner.antiArmourRange : gunner.maxWeaponRange) + gunner.radius;
         const float distance = std::min(0.95f * reach, kBatteryDistance);
@@ -252,10 +207,6 @@ protected:
         return duel;
     }
 
-    CNodeRegistry m_registry;
-    CSetup m_setup;
-    CSetup* m_previousSetup = nullptr;
-    CStringTables m_strings;
     float m_townValue = 0.0f;
 };
 

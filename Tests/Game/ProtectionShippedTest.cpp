@@ -14,6 +14,7 @@
 #include "Game/GameWorld.h"
 #include "Game/LogicGrid.h"
 #include "Game/ProjectileMgr.h"
+#include "ShippedTablesFixture.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,45 +26,17 @@
 namespace
 {
 constexpr uint32_t kShippedRifle = 7;
-
-// FORTRESS_VAL and FORTRESS_RAD of a shipped entity script.
-struct TShippedZone
-{
-    float value = 0.0f;
-    float radius = 0.0f;
-};
-
-TShippedZone ShippedZoneOf(const char* script)
-{
-    TShippedZone zone;
-    CDtbReader reader;
-    const std::string text =
-        TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SCRIPTS/ENTS/" + script + ".DTB");
-    if (reader.ParseText(text) != 0)
-        return zone;
-    const TDtbNode* entity = FindDtbChild(reader.Root(), "ENTITY", nullptr, false);
-    if (!entity)
-        return zone;
-    zone.value = FindDtbFloat(entity, "FORTRESS_VAL", nullptr);
-    zone.radius = FindDtbFloat(entity, "FORTRESS_RAD", nullptr);
-    return zone;
-}
+constexpr int32_t kShippedInfantry = 3;
 } // namespace
 
-class ShippedProtection : public testing::Test
+class ShippedProtection : public ShippedTablesFixture
 {
 protected:
     void SetUp() override
     {
-        InitNameTables();
-        g_pNodeRegistry = &m_registry;
-        m_previousSetup = g_pSetup;
-        g_pSetup = &m_setup;
-        TestSupport::CScopedWorkingFolder cwd(TestSupport::SourceDir() + "/Data");
-        ASSERT_EQ(m_strings.LoadTranslatedStrings(), 0);
-        ASSERT_EQ(m_strings.LoadStringsDtb(), 0);
-        g_pStringTables = &m_strings;
-        ASSERT_EQ(CDataTables::Init(), 0);
+        ShippedTablesFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_world = std::make_unique<CGameWorld>(m_setup);
         m_world->logicGrid = std::make_unique<CLogicGrid>();
         m_world->logicGrid->Init(TRectF{0.0f, 0.0f, 200000.0f, 20000.0f});
@@ -72,38 +45,20 @@ protected:
     void TearDown() override
     {
         m_world.reset();
-        CDataTables::Release();
-        g_pStringTables = nullptr;
-        g_pSetup = m_previousSetup;
-        g_pNodeRegistry = nullptr;
+        ShippedTablesFixture::TearDown();
     }
 
     // An Allied infantry battalion of the shipped arm at (x, 10000), its own cover `own`, with
     // the protection its tick works out.
     CEnt& Infantry(float x, float own)
     {
-        CEnt& entity = *m_world->entities.emplace_back(std::make_unique<CEnt>());
-        entity.kind = ENT_BATTALION;
-        entity.position = {x, 10000.0f, 0.0f};
-        entity.gameEntity = CGameEntity::Create(ENT_BATTALION);
+        CEnt& entity = ShippedBattalion(*m_world, kShippedInfantry, x, SIDE_ALLIES);
         auto* unit = dynamic_cast<CGE_Battalion*>(entity.gameEntity.get());
-        CDtbReader reader;
-        EXPECT_EQ(reader.ParseText("[ .FACTION Allies .COUNTRY USA .ARM Infantry ]"), 0);
-        int32_t error = 0;
-        TDtbReadCtx ctx;
-        ctx.error = &error;
-        EXPECT_EQ(unit->Init(&entity, reader.Root(), &ctx), 0);
-        unit->aiControlled = 0;
         unit->ownProtection = own;
-        m_world->logicGrid->UpdateEntity(entity);
         unit->Update();
         return entity;
     }
 
-    CNodeRegistry m_registry;
-    CSetup m_setup;
-    CSetup* m_previousSetup = nullptr;
-    CStringTables m_strings;
     std::unique_ptr<CGameWorld> m_world;
 };
 

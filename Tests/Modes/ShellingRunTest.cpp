@@ -26,10 +26,11 @@ constexpr const char* kGoal = "( 89400.0  205000.0 )";
 // The barrage's point.
 constexpr float kGoalX = 89400.0f, kGoalY = 205000.0f;
 
-// The target's reports of one run of the battle, its file changed by `replacements`: at the start,
-// after a game hour of the barrage and at the end.
-std::vector<TestSupport::TReportedUnit>
-ShellTarget(const std::vector<std::pair<std::string, std::string>>& replacements)
+// The reports of one unit in a run of the battle with `script` (under Tests/Fixtures/Input), the
+// battle's file changed by `replacements`; the run's exit code in `exitCode`.
+std::vector<TestSupport::TReportedUnit> ReportsOf(const char* unit, const char* script,
+                                                  const std::vector<std::pair<std::string, std::string>>& replacements,
+                                                  int& exitCode)
 {
     const TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
@@ -40,16 +41,27 @@ ShellTarget(const std::vector<std::pair<std::string, std::string>>& replacements
         EXPECT_TRUE(TestSupport::ReplaceFirst(battle, from, to)) << from;
     folder.Write(std::string("DATA/WORLD/") + kShellingBattle, battle);
     std::filesystem::create_directories(folder.Path() + "/OUTPUT/");
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/Shelling.txt";
+    const std::string path = TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script;
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", folder.Path(),
-        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 2000 --input-script '" + script + "'");
+        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 2000 --input-script '" + path + "'");
+    exitCode = run.exitCode;
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<TestSupport::TReportedUnit> target;
+    std::vector<TestSupport::TReportedUnit> reports;
     for (const TestSupport::TUnitsReport& report : TestSupport::ReadUnitsReports(run.out))
-        if (const TestSupport::TReportedUnit* unit = report.Find(kTarget))
-            target.push_back(*unit);
-    EXPECT_GE(target.size(), 3u) << run.out;
+        if (const TestSupport::TReportedUnit* found = report.Find(unit))
+            reports.push_back(*found);
+    return reports;
+}
+
+// The target's reports of one run of the barrage, its file changed by `replacements`: at the
+// start, after a game hour of the barrage and at the end.
+std::vector<TestSupport::TReportedUnit>
+ShellTarget(const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    int exitCode = 0;
+    const std::vector<TestSupport::TReportedUnit> target = ReportsOf(kTarget, "Shelling.txt", replacements, exitCode);
+    EXPECT_GE(target.size(), 3u);
     return target;
 }
 } // namespace
@@ -85,22 +97,10 @@ TEST(ShellingRun, ABattalionThatDugInAndMarchedOffTakesTheShellsOfOneThatNeverDu
 
 TEST(ShellingRun, AFortifiedBattalionThePlayerMarchesOffShowsNoBadgeUntilItHoldsAgain)
 {
-    const TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    TestSupport::UseFixtureSetup(folder.Path(), "Shelling");
-    folder.Write(
-        std::string("DATA/WORLD/") + kShellingBattle,
-        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kShellingBattle));
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/HeldMarch.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(),
-        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 1000 --input-script '" + script + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::vector<TestSupport::TReportedUnit> held;
-    for (const TestSupport::TUnitsReport& report : TestSupport::ReadUnitsReports(run.out))
-        if (const TestSupport::TReportedUnit* unit = report.Find("Held Battalion"))
-            held.push_back(*unit);
-    ASSERT_EQ(held.size(), 5u) << run.out;
+    int exitCode = 0;
+    const std::vector<TestSupport::TReportedUnit> held = ReportsOf("Held Battalion", "HeldMarch.txt", {}, exitCode);
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_EQ(held.size(), 5u);
     EXPECT_EQ(held[0].badge, "FORTIFIED") << "it stands fortified at the start";
     for (size_t i = 1; i < 4; ++i)
     {

@@ -166,6 +166,9 @@ private:
     void PassOnSlots(const TOD_Command& command, float maxSeparation, float minSeparation);
     void PassOnUnchanged(const TOD_Command& command);
     void PassOnRoute(const TOD_Command& command);
+    // Passes on the planned legs in the order buffer as the command's own (its sequence, forced
+    // march, and append from the second leg on), then empties the buffer.
+    void PassOnLegs(const TOD_Command& command);
     // A regiment's attack whose straight way from `from` is blocked: the legs of the route its
     // move there would take, up to where the target lies in the open, then the attack; dropped
     // (and logged) when no route reaches the target.

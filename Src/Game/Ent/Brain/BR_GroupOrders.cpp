@@ -211,6 +211,11 @@ void CBR_Group::PassOnRoute(const TOD_Command& command)
     m_orderBuffer.clear();
     if (g_pGameWorld)
         g_pGameWorld->groupRoutes.PlanRoute(to, from, *owner, CMD_MOVE, command.byRoad, m_orderBuffer);
+    PassOnLegs(command);
+}
+
+void CBR_Group::PassOnLegs(const TOD_Command& command)
+{
     bool first = true;
     for (const std::unique_ptr<TOD_Command>& leg : m_orderBuffer)
     {
@@ -244,18 +249,7 @@ void CBR_Group::PassOnAttackRoute(const TOD_Command& command, const TVec2& from)
     }
     NoteOrderPoint(command.append ? from : Position(), target);
     // The legs round by the crossing, then the attack from where the target lies in the open.
-    bool first = true;
-    for (const std::unique_ptr<TOD_Command>& leg : m_orderBuffer)
-    {
-        TOD_Command order(*leg);
-        order.sequence = command.sequence;
-        order.entity = static_cast<uint32_t>(owner->Id());
-        order.append = first ? command.append : 1;
-        order.forced = command.forced;
-        first = false;
-        PassOnUnchanged(order);
-    }
-    m_orderBuffer.clear();
+    PassOnLegs(command);
     TOD_Command attack(command);
     attack.append = 1;
     PassOnUnchanged(attack);
