@@ -6,6 +6,9 @@
 // before it marched off takes the shells as one that never dug in. With the script
 // Tests/Fixtures/Input/HeldMarch.txt the player marches a fortified battalion of his 600 m: its
 // badge goes while it marches and a hold's comes back only once it has stood idle at its new place.
+// With Tests/Fixtures/Input/BatteryClose.txt the garrison stands 1,400 m from the battery, inside
+// the howitzers' nearest range: it shoots the battery up and the battery, fighting back, never
+// hits it.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -26,11 +29,27 @@ constexpr const char* kGoal = "( 89400.0  205000.0 )";
 // The barrage's point.
 constexpr float kGoalX = 89400.0f, kGoalY = 205000.0f;
 
-// The reports of one unit in a run of the battle with `script` (under Tests/Fixtures/Input), the
-// battle's file changed by `replacements`; the run's exit code in `exitCode`.
-std::vector<TestSupport::TReportedUnit> ReportsOf(const char* unit, const char* script,
-                                                  const std::vector<std::pair<std::string, std::string>>& replacements,
-                                                  int& exitCode)
+// A run of the battle: its exit code, its units' reports and its brain log.
+struct TShellingRun
+{
+    int exitCode = -1;
+    std::vector<TestSupport::TUnitsReport> reports;
+    std::string brainLog;
+
+    // The reports of one unit, in their order.
+    std::vector<TestSupport::TReportedUnit> Of(const char* unit) const
+    {
+        std::vector<TestSupport::TReportedUnit> found;
+        for (const TestSupport::TUnitsReport& report : reports)
+            if (const TestSupport::TReportedUnit* one = report.Find(unit))
+                found.push_back(*one);
+        return found;
+    }
+};
+
+// Runs the battle with `script` (under Tests/Fixtures/Input), the battle's file changed by
+// `replacements`.
+TShellingRun RunShelling(const char* script, const std::vector<std::pair<std::string, std::string>>& replacements)
 {
     const TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
@@ -42,16 +61,15 @@ std::vector<TestSupport::TReportedUnit> ReportsOf(const char* unit, const char* 
     folder.Write(std::string("DATA/WORLD/") + kShellingBattle, battle);
     std::filesystem::create_directories(folder.Path() + "/OUTPUT/");
     const std::string path = TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script;
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+    const TestSupport::TProgramRun program = TestSupport::RunInstalledProgram(
         "velmarra", folder.Path(),
         "--headless --start-mode MODE_GAME --log-units --quit-after-frames 2000 --input-script '" + path + "'");
-    exitCode = run.exitCode;
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::vector<TestSupport::TReportedUnit> reports;
-    for (const TestSupport::TUnitsReport& report : TestSupport::ReadUnitsReports(run.out))
-        if (const TestSupport::TReportedUnit* found = report.Find(unit))
-            reports.push_back(*found);
-    return reports;
+    EXPECT_EQ(program.exitCode, 0) << program.err;
+    TShellingRun run;
+    run.exitCode = program.exitCode;
+    run.reports = TestSupport::ReadUnitsReports(program.out);
+    run.brainLog = TestSupport::ReadFile(folder.Path() + "/OUTPUT/BrainLog.txt");
+    return run;
 }
 
 // The target's reports of one run of the barrage, its file changed by `replacements`: at the
@@ -59,8 +77,7 @@ std::vector<TestSupport::TReportedUnit> ReportsOf(const char* unit, const char* 
 std::vector<TestSupport::TReportedUnit>
 ShellTarget(const std::vector<std::pair<std::string, std::string>>& replacements)
 {
-    int exitCode = 0;
-    const std::vector<TestSupport::TReportedUnit> target = ReportsOf(kTarget, "Shelling.txt", replacements, exitCode);
+    const std::vector<TestSupport::TReportedUnit> target = RunShelling("Shelling.txt", replacements).Of(kTarget);
     EXPECT_GE(target.size(), 3u);
     return target;
 }
@@ -97,9 +114,9 @@ TEST(ShellingRun, ABattalionThatDugInAndMarchedOffTakesTheShellsOfOneThatNeverDu
 
 TEST(ShellingRun, AFortifiedBattalionThePlayerMarchesOffShowsNoBadgeUntilItHoldsAgain)
 {
-    int exitCode = 0;
-    const std::vector<TestSupport::TReportedUnit> held = ReportsOf("Held Battalion", "HeldMarch.txt", {}, exitCode);
-    ASSERT_EQ(exitCode, 0);
+    const TShellingRun run = RunShelling("HeldMarch.txt", {});
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<TestSupport::TReportedUnit> held = run.Of("Held Battalion");
     ASSERT_EQ(held.size(), 5u);
     EXPECT_EQ(held[0].badge, "FORTIFIED") << "it stands fortified at the start";
     for (size_t i = 1; i < 4; ++i)
@@ -112,4 +129,20 @@ TEST(ShellingRun, AFortifiedBattalionThePlayerMarchesOffShowsNoBadgeUntilItHolds
     EXPECT_NEAR(TestSupport::GroundDistance(held[3], held[0].x, held[0].y), 600.0f, 60.0f) << "it arrived";
     EXPECT_EQ(held[4].x, held[3].x);
     EXPECT_EQ(held[4].badge, "HOLD") << "idle at its new place, it holds there";
+}
+
+TEST(ShellingRun, ABatteryUnderFireFromInsideItsNearestRangeCannotAnswerIt)
+{
+    // The Allied garrison stands 1,400 m from the battery: its guns reach the battery, the
+    // howitzers' shells cannot come down that close and the battery's rifles do not reach it.
+    const TShellingRun run = RunShelling("BatteryClose.txt", {{kMarch, ""}, {kStart, "( 93034.0  204785.0 )"}});
+    ASSERT_EQ(run.exitCode, 0);
+    const std::vector<TestSupport::TReportedUnit> garrison = run.Of(kTarget);
+    const std::vector<TestSupport::TReportedUnit> battery = run.Of("Gun Battalion");
+    ASSERT_EQ(garrison.size(), 3u);
+    ASSERT_EQ(battery.size(), 3u);
+    EXPECT_NE(run.brainLog.find("Gun Battalion AUTOATTACK"), std::string::npos) << "the battery takes up the fight\n"
+                                                                                << run.brainLog;
+    EXPECT_LT(battery[1].men, battery[0].men) << "the garrison's fire hits the battery";
+    EXPECT_EQ(garrison[1].men, garrison[0].men) << "no shell of the battery falls on the garrison";
 }
