@@ -1,8 +1,8 @@
 // Lays out map labels so that none covers another label or a mark: each label offers its places
 // around its mark in order of preference (under it, over it, to its right, to its left); labels
 // are taken in the order given, the more important first, each at its first place that keeps
-// clear of the labels taken before it and of every mark. A label with no such place is left out. Pure arithmetic on screen rectangles;
-// the caller moves and shows its visuals.
+// clear of the labels taken before it and of every mark. A label with no such place is left out.
+// Pure arithmetic on screen rectangles; the caller moves and shows its visuals.
 #pragma once
 
 #include "Graphics/Vertex2D.h"
