@@ -32,7 +32,7 @@ const char* ShownText(const char* key)
     return text ? text : (key ? key : "");
 }
 
-// Centres a text's line across the panel at height y inside it.
+// Centres a text's line across the panel, the top of its letters at height y inside it.
 void CentreIn(CV2D_Text& text, int32_t left, int32_t top, int32_t y)
 {
     PlaceTextBounds(text, left + (CResultBanner::kWidth - text.Bounds().w) / 2, top + y);
