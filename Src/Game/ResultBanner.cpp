@@ -2,19 +2,25 @@
 
 #include "Base/NameKey.h"
 #include "Base/StringTables.h"
+#include "Graphics/Font.h"
+#include "Graphics/TextBox.h"
 #include "Graphics/Visual2D.h"
 
 namespace
 {
 constexpr int32_t kLayer = 20;
-constexpr int32_t kTitleFont = 1;
-constexpr int32_t kTextFont = 0;
+// The fonts of the victory screen: its title's and its line's, and a smaller one for the hint.
+constexpr const char* kTitleFont = "FNT_MONO32";
+constexpr const char* kTextFont = "FNT_MONO16";
+constexpr const char* kPressKeyFont = "FNT_MONO14";
 constexpr int32_t kMargin = 20;
-constexpr int32_t kTitleTop = 30;
+constexpr int32_t kTitleTop = 28;
 constexpr int32_t kTextTop = 90;
-constexpr int32_t kPressKeyTop = 200;
-constexpr int32_t kLineSpacing = 20;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr int32_t kPressKeyTop = 204;
+constexpr int32_t kLineGap = 4;
+constexpr uint32_t kTitleColour = 0xFFE6C478u;
+constexpr uint32_t kTextColour = 0xFFE4E8ECu;
+constexpr uint32_t kPressKeyColour = 0xFFA8B4BEu;
 constexpr int32_t kSurrender = 4;
 constexpr const char* kVictoryLines[3] = {"MSG_VICTORY_SMALL", "MSG_VICTORY_NORMAL", "MSG_VICTORY_GREAT"};
 constexpr const char* kDefeatLines[3] = {"MSG_DEFEAT_SMALL", "MSG_DEFEAT_NORMAL", "MSG_DEFEAT_GREAT"};
@@ -26,10 +32,10 @@ const char* ShownText(const char* key)
     return text ? text : (key ? key : "");
 }
 
-// Centres a text's line across the panel at height y inside it.
+// Centres a text's line across the panel, the top of its letters at height y inside it.
 void CentreIn(CV2D_Text& text, int32_t left, int32_t top, int32_t y)
 {
-    text.SetPosition(left + (CResultBanner::kWidth - text.Bounds().w) / 2, top + y);
+    PlaceTextBounds(text, left + (CResultBanner::kWidth - text.Bounds().w) / 2, top + y);
 }
 } // namespace
 
@@ -49,15 +55,20 @@ void CResultBanner::Create()
     if (!g_pDrawBlockMgr || m_panel)
         return;
     const TVisual2DDeleter deleter{g_pDrawBlockMgr};
+    const int32_t textFont = FindFontByName(kTextFont);
     m_panel = TVisual2DPtr<CV2D_NoTexQuad>(g_pDrawBlockMgr->CreateNoTexQuad(kLayer, nullptr), deleter);
-    m_title = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kTitleFont, kLayer + 1, nullptr), deleter);
-    m_text = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kTextFont, kLayer + 1, nullptr), deleter);
-    m_pressKey = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kTextFont, kLayer + 1, nullptr), deleter);
+    m_title =
+        TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(FindFontByName(kTitleFont), kLayer + 1, nullptr), deleter);
+    m_text = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(textFont, kLayer + 1, nullptr), deleter);
+    m_pressKey = TVisual2DPtr<CV2D_Text>(
+        g_pDrawBlockMgr->CreateText(FindFontByName(kPressKeyFont), kLayer + 1, nullptr), deleter);
     m_panel->SetColor(kBackground);
     m_panel->SetSizeWH(kWidth, kHeight);
-    for (CV2D_Text* text : {m_title.get(), m_text.get(), m_pressKey.get()})
-        text->SetColor(kWhite);
-    m_text->SetWrap(kWidth - 2 * kMargin, kLineSpacing);
+    m_title->SetColor(kTitleColour);
+    m_text->SetColor(kTextColour);
+    m_pressKey->SetColor(kPressKeyColour);
+    const CFont* face = g_pDrawBlockMgr->Font(textFont);
+    m_text->SetWrap(kWidth - 2 * kMargin, (face ? face->LineHeight() : 0) + kLineGap);
 }
 
 std::array<CVisual2D*, 4> CResultBanner::Visuals() const
@@ -78,7 +89,7 @@ void CResultBanner::Show(const TBannerKeys& keys, int32_t screenWidth, int32_t s
     m_text->SetText(keys.text ? ShownText(keys.text) : "");
     m_pressKey->SetText(ShownText("PRESS_ANY_KEY"));
     CentreIn(*m_title, left, top, kTitleTop);
-    m_text->SetPosition(left + kMargin, top + kTextTop);
+    PlaceTextBounds(*m_text, left + kMargin, top + kTextTop);
     CentreIn(*m_pressKey, left, top, kPressKeyTop);
     for (CVisual2D* visual : Visuals())
         visual->SetVisible(true);

@@ -1,6 +1,7 @@
 // The result banner of a battle that has just ended (`CResultBanner`): a title, a line saying how
 // the battle went and "press any key" under it, centred on the screen in a dark panel of 450 x 250
-// pixels. The texts are the string tables' translations of fixed keys chosen from the result.
+// pixels that hides the map behind it, in the victory screen's fonts (the title in large gold
+// letters). The texts are the string tables' translations of fixed keys chosen from the result.
 // Its 2D visuals belong to the draw-block manager and are made only when one exists (a headless
 // game chooses the keys and shows nothing); the banner deletes them when it goes.
 #pragma once
@@ -28,7 +29,7 @@ class CResultBanner
 public:
     static constexpr int32_t kWidth = 450;
     static constexpr int32_t kHeight = 250;
-    static constexpr uint32_t kBackground = 0x5c000000u;
+    static constexpr uint32_t kBackground = 0xF21A2026u;
 
     CResultBanner() = default;
     CResultBanner(const CResultBanner&) = delete;

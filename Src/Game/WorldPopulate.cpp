@@ -55,6 +55,37 @@ float DistanceSq(const TVec2& a, const TVec2& b)
     return dx * dx + dy * dy;
 }
 
+// A bunker is known by the town, village or city nearest to it ("Bunker near PFAFFENRIED"); a
+// second bunker by the same place is "Bunker 2 near PFAFFENRIED". Without places it is "Bunker".
+std::string BunkerName(const std::list<std::unique_ptr<CEnt>>& entities, const TVec2& at)
+{
+    const CEnt* nearest = nullptr;
+    float best = 0.0f;
+    for (const std::unique_ptr<CEnt>& entity : entities)
+    {
+        if (!IsSettlementKind(entity->kind) || entity->name.empty())
+            continue;
+        const float d = DistanceSq(at, {entity->position.x, entity->position.y});
+        if (!nearest || d < best)
+        {
+            nearest = entity.get();
+            best = d;
+        }
+    }
+    const std::string word = TranslatedText("BUNKER");
+    if (!nearest)
+        return word;
+    const std::string place = " " + TranslatedText("NEAR_PLACE") + " " + nearest->name;
+    const auto byPlace = [&](const std::unique_ptr<CEnt>& entity)
+    {
+        const std::string& name = entity->name;
+        return entity->kind == ENT_BUNKER && name.size() >= place.size() &&
+               name.compare(name.size() - place.size(), place.size(), place) == 0;
+    };
+    const auto before = std::count_if(entities.begin(), entities.end(), byPlace);
+    return before == 0 ? word + place : word + " " + std::to_string(before + 1) + place;
+}
+
 TVec2 NodePoint(const TRoadNode& node)
 {
     return {node.position.x, node.position.y};
@@ -605,6 +636,8 @@ int32_t CGameWorld::CreateMapObject(const TMapObjectEntity& object)
     CEnt* entity = CreateEntity(object.script, 0.0f, object.side, object.country, object.position);
     if (entity && entity->kind == ENT_BUNKER && entity->gameEntity)
         entity->gameEntity->SetFaction(static_cast<int32_t>(object.recordSide));
+    if (entity && entity->kind == ENT_BUNKER)
+        entity->name = BunkerName(entities, object.position);
     // A mine field's density comes from its record (held to 0..1 by the field).
     if (entity && entity->kind == ENT_MINEFIELD)
         if (auto* field = dynamic_cast<CGE_Minefield*>(entity->gameEntity.get()))

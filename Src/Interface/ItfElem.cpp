@@ -5,6 +5,7 @@
 #include "Base/StringTables.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "Graphics/DrawBlocks.h"
+#include "Graphics/TextBox.h"
 #include "Graphics/Visual2D.h"
 #include "Interface/ClickArea.h"
 #include "Interface/IE_Bar.h"
@@ -282,25 +283,34 @@ void CItfElem::Update()
     DrawDevMark();
 }
 
+TPointI HelpBoxCorner(const TPointI& pointer, int32_t w, int32_t h, const TPointI& screen)
+{
+    int32_t x = pointer.x - kHelpMargin;
+    int32_t y = pointer.y - (h + kHelpMargin);
+    if (y < 0)
+    {
+        // No room above the pointer: at its height, to its left.
+        y = pointer.y;
+        x -= w;
+    }
+    else if (x + w >= screen.x)
+        x -= w;
+    // Whatever the pointer's place, the box and its text stay on the screen (its left and top
+    // edges win on a screen too small for it).
+    x = std::max(std::min(x, screen.x - (w + 2 * kHelpMargin)), 0);
+    y = std::max(std::min(y, screen.y - (h + 2 * kHelpMargin)), 0);
+    return {x, y};
+}
+
 void CItfElem::ShowHelp()
 {
     m_helpShown = 1;
     if (!m_helpText || !m_helpQuad)
         return;
-    const int32_t w = m_helpText->Bounds().w;
-    const int32_t h = m_helpText->Bounds().h;
-    int32_t x = m_pointer.x - kHelpMargin;
-    int32_t y = m_pointer.y - (h + kHelpMargin);
-    if (y < 0)
-    {
-        // No room above the pointer: at its height, to its left.
-        y = m_pointer.y;
-        x -= w;
-    }
-    else if (x + w >= ItfScreenSize().x)
-        x -= w;
+    const TPointI corner = HelpBoxCorner(m_pointer, m_helpText->Bounds().w, m_helpText->Bounds().h, ItfScreenSize());
+    const int32_t x = corner.x, y = corner.y;
     m_helpQuad->SetPosition(x, y);
-    m_helpText->SetPosition(x + kHelpMargin, y + kHelpMargin);
+    PlaceTextBounds(*m_helpText, x + kHelpMargin, y + kHelpMargin);
     m_helpQuad->SetVisible(true);
     m_helpText->SetVisible(true);
 }

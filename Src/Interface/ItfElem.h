@@ -26,6 +26,12 @@ struct TItfMsgData;
 // The developer trace option that draws the elements' marks.
 inline constexpr int32_t kItfDevMarkOption = 43;
 
+// The top-left corner of a hover help's box of w x h pixels (its text's size; the box adds 5 pixels
+// on each side) for the pointer at `pointer` on a screen of `screen` pixels: over the pointer,
+// else at its height to its left, moved left when it would run past the right edge, and in every
+// case held whole on the screen.
+TPointI HelpBoxCorner(const TPointI& pointer, int32_t w, int32_t h, const TPointI& screen);
+
 // Makes a new element of one type; registered by type name in the element factory.
 using TItfElemMaker = std::unique_ptr<CItfElem> (*)();
 

@@ -297,7 +297,7 @@ void NameTree(TBriefingUnit& unit, const TBriefingUnit* parent, int32_t place, i
         unit.number = parent->number * 10 + place + 1;
     else
         unit.number = ++ordinals[country];
-    unit.numberLabel = OrdinalLabel(unit.number);
+    unit.numberLabel = OrdinalText(unit.number);
     if (unit.name.empty())
     {
         const char* kindName = EntKindName(unit.kind);
@@ -372,13 +372,4 @@ bool PointInFrontier(const TDeployPolygon& polygon, float x, float y)
             inside = !inside;
     }
     return inside;
-}
-
-std::string OrdinalLabel(int32_t number)
-{
-    const int32_t last = (number < 0 ? -(number % 10) : number % 10);
-    const char* suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
-    char text[24];
-    std::snprintf(text, sizeof text, "%d%s", number, suffix);
-    return text;
 }

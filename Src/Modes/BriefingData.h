@@ -141,5 +141,3 @@ bool PointInDeployZone(const TDeployPolygon& zone, float x, float y);
 // Whether (x, y) lies in a frontier polygon (even-odd: wound either way, not always convex);
 // fewer than three points hold nothing.
 bool PointInFrontier(const TDeployPolygon& polygon, float x, float y);
-// "%d%s": 1 "st", 2 "nd", 3 "rd", any other last digit "th" (so 11 gives "11st").
-std::string OrdinalLabel(int32_t number);

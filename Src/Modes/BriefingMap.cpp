@@ -7,11 +7,13 @@
 #include "Game/CellFlagGrid.h"
 #include "Game/Ent/EntKinds.h"
 #include "Graphics/DrawBlocks.h"
+#include "Graphics/TextBox.h"
 #include "Graphics/Visual2D.h"
 #include "Input/KeyNames.h"
 #include "Interface/ClickArea.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
+#include "Modes/LabelLayout.h"
 #include "Modes/MapBackdrop.h"
 
 #include <algorithm>
@@ -34,6 +36,9 @@ constexpr int32_t kLayerPanelIcons = 8;
 constexpr int32_t kLayerPanel = 7;
 constexpr int32_t kLayerEmblem = 9999;
 constexpr int32_t kLabelFont = 2;
+// A unit's labels hang this far under its icon's centre, this far apart.
+constexpr int32_t kLabelUnderGap = 12;
+constexpr int32_t kLabelLineGap = 12;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kYellow = 0xFFFFFF00u;
@@ -483,6 +488,7 @@ void CBriefingMap::Redraw()
     PlaceObjectiveLines();
     for (const std::unique_ptr<TBriefingUnit>& unit : m_data.units)
         PlaceUnitVisuals(*unit, unit->tentativeX, unit->tentativeY);
+    SpreadUnitLabels();
     PlaceCities();
     PlaceGarrisons();
     PlaceAirfields();
@@ -618,15 +624,70 @@ void CBriefingMap::PlaceUnitVisuals(const TBriefingUnit& unit, int32_t mapX, int
     visuals.icon->SetPosition(p.x - w / 2, p.y - h / 2);
     if (visuals.area)
         visuals.area->SetRect(p.x - w / 2, p.y - h / 2, w, h);
-    int32_t y = p.y + 12;
+    const TScreenRect stack = LabelStackSize(visuals);
+    PlaceLabelStack(visuals, {p.x - stack.w / 2, p.y + kLabelUnderGap, stack.w, stack.h});
+}
+
+TScreenRect CBriefingMap::LabelStackSize(const TUnitVisuals& visuals)
+{
+    TScreenRect size;
+    for (const CV2D_Text* label : {visuals.number, visuals.date, visuals.time})
+        if (label)
+        {
+            size.h += (size.h > 0 ? kLabelLineGap : 0) + label->Bounds().h;
+            size.w = std::max(size.w, label->Bounds().w);
+        }
+    return size;
+}
+
+void CBriefingMap::PlaceLabelStack(const TUnitVisuals& visuals, const TScreenRect& place)
+{
+    const bool shown = place.w > 0 && place.h > 0;
+    int32_t y = place.y;
     for (CV2D_Text* label : {visuals.number, visuals.date, visuals.time})
     {
         if (!label)
             continue;
         const TScreenRect& text = label->Bounds();
-        label->SetPosition(p.x - text.w / 2, y);
-        y += text.h + 12;
+        PlaceTextBounds(*label, place.x + (place.w - text.w) / 2, y);
+        label->SetVisible(shown);
+        y += text.h + kLabelLineGap;
     }
+}
+
+void CBriefingMap::SpreadUnitLabels()
+{
+    // The labels of the selected unit and its battalions come first, then every other unit's in
+    // the order of the forces.
+    const auto selected = [this](const TBriefingUnit* unit)
+    {
+        for (; unit && m_selected; unit = unit->parent)
+            if (unit == m_selected)
+                return true;
+        return false;
+    };
+    std::vector<const TBriefingUnit*> order;
+    for (const bool first : {true, false})
+        for (const std::unique_ptr<TBriefingUnit>& unit : m_data.units)
+            if (selected(unit.get()) == first)
+                order.push_back(unit.get());
+    std::vector<const TUnitVisuals*> visuals;
+    std::vector<TMapLabel> labels;
+    for (const TBriefingUnit* unit : order)
+    {
+        const auto found = m_unitVisuals.find(unit);
+        if (found == m_unitVisuals.end() || !found->second.icon)
+            continue;
+        const TScreenRect stack = LabelStackSize(found->second);
+        TScreenRect mark = found->second.icon->Bounds();
+        mark.w = std::max(mark.w, 1);
+        mark.h = std::max(mark.h, 1);
+        visuals.push_back(&found->second);
+        labels.push_back({mark, stack.w, stack.h});
+    }
+    const std::vector<TScreenRect> places = LayOutLabels(labels, kLabelUnderGap);
+    for (size_t i = 0; i < visuals.size(); ++i)
+        PlaceLabelStack(*visuals[i], places[i]);
 }
 
 void CBriefingMap::PlaceCities()
@@ -1071,7 +1132,7 @@ bool CBriefingMap::PlaceParatrooper(float x, float y)
         if (other->country == unit->country && (other->kind == ENT_DIVISION || !other->parent))
             number = std::max(number, other->number);
     unit->number = number + 1;
-    unit->numberLabel = OrdinalLabel(unit->number);
+    unit->numberLabel = OrdinalText(unit->number);
     const char* kindName = EntKindName(ENT_BATTALION);
     const char* translated = TranslateString(MakeNameKey(kindName), nullptr);
     unit->name = unit->numberLabel + " " + (translated ? translated : kindName) + " " +
@@ -1252,6 +1313,12 @@ CV2D_Quad* CBriefingMap::UnitIcon(const TBriefingUnit& unit) const
 {
     const auto found = m_unitVisuals.find(&unit);
     return found == m_unitVisuals.end() ? nullptr : found->second.icon;
+}
+
+CV2D_Text* CBriefingMap::UnitLabel(const TBriefingUnit& unit) const
+{
+    const auto found = m_unitVisuals.find(&unit);
+    return found == m_unitVisuals.end() ? nullptr : found->second.number;
 }
 
 CV2D_Quad* CBriefingMap::CityIcon(size_t city) const

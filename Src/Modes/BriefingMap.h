@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Base/Maths.h"
+#include "Graphics/Vertex2D.h"
 #include "Modes/BriefingData.h"
 
 #include <cstdint>
@@ -115,6 +116,8 @@ public:
     uint32_t IconColour(const TBriefingUnit& unit) const;
     // The visuals (tests look at them; null without a draw-block manager).
     CV2D_Quad* UnitIcon(const TBriefingUnit& unit) const;
+    // The unit's number label (hidden when it found no free place).
+    CV2D_Text* UnitLabel(const TBriefingUnit& unit) const;
     CV2D_Quad* CityIcon(size_t city) const;
     CV2D_Text* CityLabel(size_t city) const;
     CV2D_Quad* GarrisonIcon(int32_t slot) const;
@@ -151,6 +154,13 @@ private:
     void RescaleSegments();
     void PlaceUnits();
     void PlaceUnitVisuals(const TBriefingUnit& unit, int32_t mapX, int32_t mapY);
+    // The box of a unit's labels (number, then arrival date and time) stacked.
+    static TScreenRect LabelStackSize(const TUnitVisuals& visuals);
+    // Stacks a unit's labels in `place`, centred across it; an empty place hides them.
+    static void PlaceLabelStack(const TUnitVisuals& visuals, const TScreenRect& place);
+    // Moves the units' labels apart so that none covers another; the selected unit's go first,
+    // and a label that finds no free place around its icon is hidden.
+    void SpreadUnitLabels();
     void CreateUnitVisuals(TBriefingUnit& unit);
     void DeleteUnitVisuals(const TBriefingUnit& unit);
     void RebuildGeometry();

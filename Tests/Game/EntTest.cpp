@@ -213,7 +213,7 @@ TEST_F(EntFixture, ABattleFileTreeIsNumberedAndNamedFromTheTop)
     EXPECT_EQ(division->shortName, "1st DIV");
     EXPECT_EQ(division->name, "1st Division UNK");
     ASSERT_EQ(division->childIds.size(), 4u);
-    const char* expected[] = {"11st", "12nd", "13rd", "14th"};
+    const char* expected[] = {"11th", "12th", "13th", "14th"};
     for (size_t i = 0; i < 4; ++i)
     {
         const CEnt* regiment = ById(division->childIds[i]);

@@ -413,7 +413,7 @@ TEST_F(Goals, TheBannerStandsInItsCentredPanelUntilTheVictoryScreen)
         const CV2D_NoTexQuad* panel = beaten.Banner().Panel();
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->Visible());
-        EXPECT_EQ(panel->Color(), 0x5c000000u);
+        EXPECT_GE(panel->Color() >> 24, 0xE0u) << "the panel all but hides the busy map behind the texts";
         EXPECT_EQ(panel->Position().x, (1280 - 450) / 2);
         EXPECT_EQ(panel->Position().y, (720 - 250) / 2);
         EXPECT_EQ(std::string(beaten.Banner().Keys().text), "MSG_VICTORY_GREAT");

@@ -205,9 +205,13 @@ TEST_F(SelectionStage, GroupEntitiesAreNamedFromTranslatedWords)
     EXPECT_EQ(named.GroupEntity(SIDE_AXIS)->name, "Group selection: Axis");
     EXPECT_EQ(named.GroupEntity(SIDE_AXIS)->shortName, "Group_0");
     EXPECT_EQ(named.GroupEntity(SIDE_ALLIES)->name, "Group selection: <INVALID>");
-    EXPECT_EQ(named.UnitGroup(1, 2)->name, "Group Axis 3");
-    EXPECT_EQ(named.UnitGroup(1, 2)->ordinalText, "Group 3");
-    EXPECT_EQ(named.UnitGroup(1, 2)->shortName, "Group_3");
+    // A unit group is numbered by the digit key that recalls it, "0" counting as 10.
+    EXPECT_EQ(named.UnitGroup(1, 2)->name, "Group Axis 2");
+    EXPECT_EQ(named.UnitGroup(1, 2)->ordinalText, "Group 2");
+    EXPECT_EQ(named.UnitGroup(1, 2)->shortName, "Group_2");
+    EXPECT_EQ(named.UnitGroup(1, 9)->ordinalText, "Group 9");
+    EXPECT_EQ(named.UnitGroup(1, 0)->name, "Group Axis 10");
+    EXPECT_EQ(named.UnitGroup(1, 0)->shortName, "Group_10");
     EXPECT_EQ(named.UnitGroup(1, 2)->kind, ENT_GROUP);
     EXPECT_EQ(named.UnitGroup(1, 2)->gameEntity->side, SIDE_AXIS);
 }

@@ -367,6 +367,7 @@ TEST_F(ItfFixture, HelpShowsAfterHalfASecondOfHoverAndHidesWhenThePointerLeaves)
     const int32_t h = text->HelpText()->Bounds().h;
     EXPECT_EQ(text->HelpQuad()->Position().x, 295);
     EXPECT_EQ(text->HelpQuad()->Position().y, 200 - (h + 5));
+    EXPECT_EQ(text->HelpText()->Bounds().y, text->HelpQuad()->Position().y + 5) << "the letters begin inside the box";
 
     TestInput(*text, UIE_MOUSE_OUT);
     EXPECT_FALSE(text->HelpShown());
@@ -385,7 +386,34 @@ TEST_F(ItfFixture, HelpWithNoRoomAboveThePointerGoesToItsLeftAtItsHeight)
     const int32_t w = text->HelpText()->Bounds().w;
     EXPECT_EQ(text->HelpQuad()->Position().x, 295 - w);
     EXPECT_EQ(text->HelpQuad()->Position().y, 2);
-    EXPECT_EQ(text->HelpText()->Position().y, 7);
+    EXPECT_EQ(text->HelpText()->Bounds().y, 7) << "the text's letters begin inside the box's margin";
+}
+
+TEST(ItfHelpBox, TheBoxGoesOverThePointerOrBesideItAndStaysWholeOnTheScreen)
+{
+    // A text of 100 x 16 pixels, its box 110 x 26, on a 1280 x 720 screen.
+    const TPointI screen{1280, 720};
+    const struct
+    {
+        TPointI pointer;
+        TPointI corner;
+        const char* what;
+    } cases[] = {
+        {{300, 200}, {295, 179}, "over the pointer"},
+        {{300, 2}, {195, 2}, "no room above: at the pointer's height, to its left"},
+        {{50, 2}, {0, 2}, "to the left of a pointer near the left edge: held at the edge"},
+        {{1250, 200}, {1145, 179}, "past the right edge: moved left"},
+        {{1180, 200}, {1170, 179}, "its margin past the right edge: held at the edge"},
+        {{300, 719}, {295, 694}, "at the bottom: held over it"},
+    };
+    for (const auto& c : cases)
+    {
+        const TPointI corner = HelpBoxCorner(c.pointer, 100, 16, screen);
+        EXPECT_EQ(corner.x, c.corner.x) << c.what;
+        EXPECT_EQ(corner.y, c.corner.y) << c.what;
+    }
+    const TPointI wide = HelpBoxCorner({600, 300}, 2000, 16, screen);
+    EXPECT_EQ(wide.x, 0) << "a box wider than the screen starts at its left edge";
 }
 
 TEST_F(ItfFixture, AHelpKeyTheStringTablesLackGivesNoHelp)

@@ -14,6 +14,7 @@
 #include "Input/KeyNames.h"
 #include "Interface/ItfEvent.h"
 #include "Interface/ItfInputMgr.h"
+#include "Modes/LabelLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -491,8 +492,8 @@ protected:
     std::unique_ptr<CBriefingMap> m_map;
 };
 
-// A regiment of two battalions; returns the regiment.
-TBriefingUnit* AddRegiment(CBriefingData& data, int32_t x, int32_t y)
+// A regiment of `battalions` battalions in a row `spacing` apart about (x, y); returns the regiment.
+TBriefingUnit* AddRegiment(CBriefingData& data, int32_t x, int32_t y, int32_t battalions = 2, int32_t spacing = 2000)
 {
     auto regiment = std::make_unique<TBriefingUnit>();
     regiment->kind = ENT_REGIMENT;
@@ -503,13 +504,13 @@ TBriefingUnit* AddRegiment(CBriefingData& data, int32_t x, int32_t y)
     regiment->name = "1st Regiment";
     TBriefingUnit* top = regiment.get();
     data.units.push_back(std::move(regiment));
-    for (int32_t i = 0; i < 2; ++i)
+    for (int32_t i = 0; i < battalions; ++i)
     {
         auto battalion = std::make_unique<TBriefingUnit>();
         battalion->kind = ENT_BATTALION;
         battalion->arm = 3;
         battalion->country = 7;
-        battalion->x = x - 1000 + 2000 * i;
+        battalion->x = x - spacing / 2 + spacing * i;
         battalion->y = y;
         battalion->parent = top;
         top->children.push_back(battalion.get());
@@ -682,6 +683,53 @@ TEST_F(BriefingMapDrawTest, TheZonesAreFilledInTheirColours)
     EXPECT_GT((fill >> 16) & 0xFF, 225u);
     EXPECT_GT((fill >> 8) & 0xFF, 225u);
     EXPECT_EQ(At(frame, inside.x, inside.y + 40), 0xFFFFFFu) << "outside the zone";
+}
+
+// The visible number labels of the battalions, none covering another.
+void ExpectNoLabelCoversAnother(const CBriefingMap& map, const CBriefingData& data, size_t& shown)
+{
+    std::vector<TScreenRect> boxes;
+    for (const std::unique_ptr<TBriefingUnit>& unit : data.units)
+        if (const CV2D_Text* label = map.UnitLabel(*unit); label && label->Visible())
+        {
+            const TScreenRect& box = label->Bounds();
+            EXPECT_GT(box.w, 0) << unit->numberLabel;
+            for (const TScreenRect& other : boxes)
+                EXPECT_FALSE(RectsOverlap(box, other))
+                    << unit->numberLabel << " covers a label at " << other.x << " " << other.y;
+            boxes.push_back(box);
+        }
+    shown = boxes.size();
+}
+
+TEST_F(BriefingMapDrawTest, StackedBattalionsSpreadTheirLabelsAndTheSelectedRegimentsComeFirst)
+{
+    // Two regiments of six battalions each, all twelve on one spot as a full-map view of a big
+    // battle piles them: the labels go round the spot and the ones without room are left out.
+    TBriefingUnit* regiments[2] = {};
+    for (int32_t r = 0; r < 2; ++r)
+    {
+        regiments[r] = AddRegiment(m_data, 120000, 120000, 6, 0);
+        for (size_t i = 0; i < regiments[r]->children.size(); ++i)
+        {
+            TBriefingUnit& battalion = *regiments[r]->children[i];
+            battalion.number = (r + 1) * 100 + 11 + static_cast<int32_t>(i);
+            battalion.numberLabel = OrdinalText(battalion.number);
+        }
+    }
+    Open();
+    size_t shown = 0;
+    ExpectNoLabelCoversAnother(*m_map, m_data, shown);
+    EXPECT_GE(shown, 4u) << "every side of the spot holds a label";
+    EXPECT_LT(shown, 12u) << "the labels without room are left out";
+    EXPECT_TRUE(m_map->UnitLabel(*regiments[0]->children[0])->Visible()) << "the first of the forces keeps its label";
+
+    // With the second regiment selected its battalions' labels take the places first.
+    m_map->Select(regiments[1], 0, 0);
+    m_map->CancelDrag();
+    ExpectNoLabelCoversAnother(*m_map, m_data, shown);
+    EXPECT_TRUE(m_map->UnitLabel(*regiments[1]->children[0])->Visible());
+    EXPECT_FALSE(m_map->UnitLabel(*regiments[0]->children[0])->Visible()) << "its place went to the selection";
 }
 
 TEST_F(BriefingMapDrawTest, ASelectedRegimentShowsItsBoxAndOneIconPerBattalion)

@@ -237,24 +237,15 @@ TEST_F(BriefingReaders, UnitsAreNumberedPerCountryAndNamedWhenTheyHaveNoName)
     ASSERT_EQ(Read(division + Unit("Division_T", 0, 0, {Unit("Inf_USA", 5, 5)}) + Unit("Inf_GER", 9, 9)), 0)
         << m_data.LastError();
     m_data.NameUnits();
-    const std::vector<std::string> labels = {"1st", "11st", "111st", "112nd", "12nd", "121st", "2nd", "21st", "1st"};
+    const std::vector<std::string> labels = {"1st", "11th", "111th", "112th", "12th", "121st", "2nd", "21st", "1st"};
     ASSERT_EQ(m_data.units.size(), labels.size());
     for (size_t i = 0; i < labels.size(); ++i)
         EXPECT_EQ(m_data.units[i]->numberLabel, labels[i]) << i;
     EXPECT_EQ(m_data.units[4]->name, "Hadley's Own");
     // "<number> <kind> <country>": the kind through the string tables.
-    EXPECT_EQ(m_data.units[1]->name.rfind("11st ", 0), 0u) << m_data.units[1]->name;
+    EXPECT_EQ(m_data.units[1]->name.rfind("11th ", 0), 0u) << m_data.units[1]->name;
     EXPECT_EQ(m_data.units[1]->name.substr(m_data.units[1]->name.size() - 4), " USA");
     EXPECT_EQ(m_data.units[8]->name.substr(m_data.units[8]->name.size() - 4), " GER");
-}
-
-TEST(BriefingOrdinal, TheLastDigitChoosesTheSuffix)
-{
-    const std::pair<int32_t, const char*> cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},    {4, "4th"},
-                                                     {11, "11st"}, {12, "12nd"}, {13, "13rd"},  {20, "20th"},
-                                                     {21, "21st"}, {0, "0th"},   {110, "110th"}};
-    for (const auto& [number, label] : cases)
-        EXPECT_EQ(OrdinalLabel(number), label);
 }
 
 // ---- places, airfield sites and base cities ---------------------------------------------------

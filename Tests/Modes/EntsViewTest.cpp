@@ -19,8 +19,8 @@ TEST(EntsViewProgram, MakesEveryScriptAndNamesTheArmy)
                              "--- Number of ents ---\nUNKNOWN: 0\nGROUP: 0\nDIVISION: 2\nREGIMENT: 2\nBATTALION: 6\n",
                              "AIRFIELD: 2\n", "<INVALID>: 0\n", "unit DIVISION | 2nd Division USA | 2nd DIV | Gen. ",
                              "unit REGIMENT | 21st Regiment USA | 21st REG | Col. ",
-                             "unit BATTALION | 211st Battalion USA | 211st BAT | Maj. ",
-                             "unit BATTALION | 212nd Battalion USA | 212nd BAT | Maj. ",
+                             "unit BATTALION | 211th Battalion USA | 211th BAT | Maj. ",
+                             "unit BATTALION | 212th Battalion USA | 212th BAT | Maj. ",
                              "unit BATTALION | ART Battalion USA | ART | Maj. "})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     EXPECT_EQ(run.out.find("Unknown officer"), std::string::npos) << run.out;

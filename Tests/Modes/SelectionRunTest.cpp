@@ -4,8 +4,8 @@
 // selection gives way to a click on the bridge; two battalions selected by a CONTROL box and sent
 // off with MOVE both reach their places around the clicked point in the time a single battalion
 // of the battle needs; stored with CONTROL+1 and called back with 1 after another selection they
-// are selected again, SPACE centres the camera on them and a second MOVE takes both there too;
-// both runs report the same.
+// are selected again, led by the group named after the key, SPACE centres the camera on them and a
+// second MOVE takes both there too; both runs report the same.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -165,8 +165,7 @@ TEST(SelectionRun, SelectedAndRecalledBattalionsMarchTogetherAndAPausedSelection
     std::sort(again.begin(), again.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(again, expected) << "1 selects the stored group: " << Joined(recalled.selected);
-    EXPECT_NE(recalled.leader, "none");
-    EXPECT_TRUE(std::find(pair.begin(), pair.end(), recalled.leader) == pair.end()) << "a group leads them";
+    EXPECT_EQ(recalled.leader, "Group Allies 1") << "the group the key 1 recalls is named after the key";
 
     // SPACE looks at the two's centre.
     ASSERT_TRUE(centred.hasCamera);

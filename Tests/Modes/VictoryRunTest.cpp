@@ -2,7 +2,7 @@
 // (Tests/Fixtures/Input/Surrender.txt): the victory screen follows the game mode, plays the
 // loser's sound and is what the last picture shows. A battle that ends by itself
 // (Tests/Fixtures/Input/BattleEnd.txt) lets go of the selection and holds its result banner until
-// a key comes three seconds after the end.
+// a key comes three seconds after the end; its title is large and its panel hides the map.
 #include "QuickEndBattle.h"
 #include "TestSupport.h"
 #include "UnitsReport.h"
@@ -74,6 +74,21 @@ double DarkenedShare(const TestSupport::TScreenshot& before, const TestSupport::
     return pixels ? static_cast<double>(darker) / pixels : 0.0;
 }
 
+// The largest difference of one colour channel between two pixels of the rectangle.
+int32_t ChannelSpread(const TestSupport::TScreenshot& shot, int32_t x0, int32_t y0, int32_t w, int32_t h)
+{
+    int32_t low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+    for (int32_t y = y0; y < y0 + h; ++y)
+        for (int32_t x = x0; x < x0 + w; ++x)
+            for (int32_t c = 0; c < 3; ++c)
+            {
+                const int32_t v = static_cast<int32_t>(shot.Rgb(x, y) >> (16 - 8 * c) & 0xFFu);
+                low[c] = std::min(low[c], v);
+                high[c] = std::max(high[c], v);
+            }
+    return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+}
+
 TEST(VictoryRun, ABattleThatEndsLetsGoOfTheSelectionAndItsBannerTakesOnlyAKeyAfterThreeSeconds)
 {
     TestSupport::CTempFolder folder;
@@ -123,5 +138,25 @@ TEST(VictoryRun, ABattleThatEndsLetsGoOfTheSelectionAndItsBannerTakesOnlyAKeyAft
     ASSERT_EQ(banner.height, 720u);
     EXPECT_GT(DarkenedShare(before, banner, 415 + 10, 235 + 10, 430, 230), 0.6);
     EXPECT_LT(DarkenedShare(before, banner, 60, 235, 300, 250), 0.1);
+
+    // It reads as the game's own: its title in large gold letters near the panel's top, on a
+    // panel the busy map does not show through.
+    const auto gold = [](uint32_t p)
+    {
+        const uint32_t r = p >> 16 & 0xFFu, g = p >> 8 & 0xFFu, b = p & 0xFFu;
+        return r > 170 && g > 130 && r > b + 50;
+    };
+    int32_t titleTop = -1, titleBottom = -1;
+    for (int32_t y = 235; y < 235 + 90; ++y)
+        if (banner.Count(415, y, 450, 1, gold) > 0)
+        {
+            titleTop = titleTop < 0 ? y : titleTop;
+            titleBottom = y;
+        }
+    ASSERT_GE(titleTop, 0) << "no gold title on the panel";
+    EXPECT_GE(titleBottom - titleTop + 1, 18) << "the title's letters stand at least 18 pixels tall";
+    EXPECT_GT(banner.Count(415, titleTop, 450, titleBottom - titleTop + 1, gold), 150) << "the title's strokes";
+    EXPECT_LE(ChannelSpread(banner, 415 + 2, 235 + 2, 12, 246), 16)
+        << "the panel's left margin is one flat colour, whatever the map under it";
 }
 } // namespace

@@ -5,7 +5,7 @@
     .AUTHOR		 "Quenvar"
     .SIZE		 2
     .ONLINE		 TRUE
-    .INTRO_TEXT		 "30 December 1944. Valmont, the road and rail hub beyond the Lisonne, feeds the whole Axis front in the south. An American armoured division and an infantry division are to drive east from Ebersmoor, seventy kilometres through forest and open fields, and take Valmont and the Lisonne bridges before it within a week."
+    .INTRO_TEXT		 "30 December 1944. Valmont, the road and rail hub beyond the Lisonne, feeds the whole Axis front in the south. An American armoured division and an infantry division are to drive east from Ebersmoor, seventy kilometres through forest and open fields, and within a week seize the Lisonne bridges and take Valmont beyond them."
     .ROADS_FILE		 "Roads.DAT"
     
     .TIME_START		 "1944/12/30 - 06:00"

@@ -89,15 +89,6 @@ const char* Rank(int32_t kind)
     return kind == ENT_DIVISION ? "Gen." : kind == ENT_REGIMENT ? "Col." : kind == ENT_BATTALION ? "Maj." : "";
 }
 
-std::string OrdinalText(int32_t ordinal)
-{
-    const int32_t last = ordinal % 10;
-    const char* suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
-    char text[32];
-    std::snprintf(text, sizeof(text), "%d%s", ordinal, suffix);
-    return text;
-}
-
 std::string Cut(std::string text)
 {
     if (text.size() > kMaxMadeName)

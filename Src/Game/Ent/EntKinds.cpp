@@ -6,6 +6,7 @@
 #include "Interface/DeployGraphLayout.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <strings.h>
 
 namespace
@@ -42,6 +43,19 @@ int32_t FormationPair(int32_t slot, int32_t level)
     return 0;
 }
 } // namespace
+
+std::string OrdinalText(int32_t number)
+{
+    const int64_t magnitude = number < 0 ? -static_cast<int64_t>(number) : number;
+    const int64_t lastTwo = magnitude % 100;
+    const int64_t last = magnitude % 10;
+    const char* suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13)
+        suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    char text[24];
+    std::snprintf(text, sizeof text, "%d%s", number, suffix);
+    return text;
+}
 
 const char* EntKindName(int32_t kind)
 {

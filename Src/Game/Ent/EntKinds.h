@@ -9,6 +9,7 @@
 #include "Base/NameKey.h"
 
 #include <cstdint>
+#include <string>
 
 struct TItfDeployGraph;
 
@@ -63,6 +64,11 @@ inline bool IsUnitKind(int32_t kind)
 {
     return kind >= ENT_DIVISION && kind <= ENT_BATTALION;
 }
+
+// A unit's number as English ordinal text: "1st", "2nd", "3rd", "4th", and "th" for every number
+// whose last two digits are 11, 12 or 13 ("11th", "112th"); a negative number takes the suffix
+// of its magnitude.
+std::string OrdinalText(int32_t number);
 
 // The code of the first name of a table equal to `name` in any case; -1 for none or null.
 int32_t FindNameNoCase(const TNameArray& table, const char* name);

@@ -154,12 +154,17 @@ public:
     // --- group entities ---
     // The multiselection group entity of a side (0..2), null without one.
     CEnt* GroupEntity(int32_t side) const;
-    // Unit group `index` (0..9) of side 0 or 1, null without one.
+    // Unit group `index` (0..9) of side 0 or 1, null without one. Group `index` is the one the
+    // digit key `index` stores and recalls.
     CEnt* UnitGroup(int32_t side, int32_t index) const;
+    // The number a unit group is named by: its key's digit, and 10 for the key "0", which follows
+    // "9" on the keyboard.
+    static int32_t GroupNumber(int32_t index) { return index == 0 ? kGroupsPerSide : index; }
     // Whether an entity is one of the multiselection group entities (the checksum skips all three:
     // what a group holds is each player's own, and every peer must skip the same entities).
     bool InGroupSlot(const CEnt& entity) const;
-    // Makes "Group_0" (MULTISELECTION) for each side and "Group_%i" for the unit groups.
+    // Makes "Group_0" (MULTISELECTION) for each side and "Group_%i" for the unit groups, %i
+    // being each group's number (GroupNumber).
     void CreateGroupEntities(CGameWorld& world);
 
     // --- saved game ---

@@ -53,12 +53,13 @@ void CMultiSelection::CreateGroupEntities(CGameWorld& world)
             m_unitGroups[static_cast<size_t>(side * kGroupsPerSide + index)] = group ? group->Id() : -1;
             if (!group)
                 continue;
-            std::snprintf(name, sizeof name, "Group_%i", index + 1);
+            const int32_t number = GroupNumber(index);
+            std::snprintf(name, sizeof name, "Group_%i", number);
             group->shortName = name;
             std::snprintf(name, sizeof name, "%s %s %i", Word("GROUP_WORD").c_str(), Word(kSideWords[side]).c_str(),
-                          index + 1);
+                          number);
             group->name = name;
-            std::snprintf(name, sizeof name, "%s %i", Word("GROUP_WORD").c_str(), index + 1);
+            std::snprintf(name, sizeof name, "%s %i", Word("GROUP_WORD").c_str(), number);
             group->ordinalText = name;
         }
 }
