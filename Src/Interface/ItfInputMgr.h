@@ -206,6 +206,7 @@ private:
     uint8_t m_listDirty = 0;
     uint8_t m_vectorDirty = 0;
     TPointI m_dragStart;
+    CClickArea* m_pressArea = nullptr; // the top area where a mouse button last went down
     TPointI m_cursor;
     uint8_t m_dragBoxActive = 0;
     int32_t m_dragOwner = -1;
