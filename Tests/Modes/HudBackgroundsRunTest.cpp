@@ -25,7 +25,7 @@ constexpr int32_t kSpeedValueX = 284, kSpeedValueY = 26, kSpeedValueW = 54, kSpe
 // The band across the screen where the selection's message line stands (a third of the way down).
 constexpr int32_t kMessageX = 200, kMessageY = 232, kMessageW = 880, kMessageH = 40;
 // The mine belt on the screen in the second run's view, with a margin.
-constexpr int32_t kBeltX = 500, kBeltY = 300, kBeltW = 400, kBeltH = 300;
+constexpr int32_t kBeltX = 520, kBeltY = 285, kBeltW = 240, kBeltH = 210;
 
 struct TBackgroundsRun
 {
@@ -101,16 +101,29 @@ double MeanBrightness(const TestSupport::TScreenshot& shot, int32_t x, int32_t y
 
 TEST(HudBackgroundsRun, ClicksOnTheHeadersAndThePanelsEmptyBackgroundsGiveNoOrderWhileTheMapTakesThem)
 {
-    const TBackgroundsRun& auto_ = AutomaticRun();
-    ASSERT_EQ(auto_.run.exitCode, 0) << auto_.run.err;
-    // Only the click and the right click on the ground make orders: both MOVEs of the battalion,
-    // to two different points of the map in front of it.
-    const std::vector<std::string> orders = TestSupport::LinesStarting(auto_.run.out, "order: ");
-    ASSERT_EQ(orders.size(), 2u) << auto_.run.out;
-    for (const std::string& order : orders)
-        EXPECT_EQ(order.rfind("order: MOVE 1st Infantry Battalion at ", 0), 0u) << order;
-    EXPECT_NE(orders[0].substr(orders[0].find(" to ")), orders[1].substr(orders[1].find(" to ")));
-    EXPECT_NE(auto_.run.out.find("selected: 1st Infantry Battalion\n"), std::string::npos) << auto_.run.out;
+    const TBackgroundsRun& automatic = AutomaticRun();
+    ASSERT_EQ(automatic.run.exitCode, 0) << automatic.run.err;
+    // Only the click and the right click on the ground make the battalion's moves, to two
+    // different points of the map in front of it; then the group's road click makes its move.
+    const std::vector<std::string> moves = TestSupport::LinesStarting(automatic.run.out, "order: MOVE ");
+    ASSERT_EQ(moves.size(), 3u) << automatic.run.out;
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(moves[i].rfind("order: MOVE 1st Infantry Battalion at ", 0), 0u) << moves[i];
+    EXPECT_NE(moves[0].substr(moves[0].find(" to ")), moves[1].substr(moves[1].find(" to ")));
+    EXPECT_NE(automatic.run.out.find("selected: 1st Infantry Battalion\nleader: 1st Infantry Battalion\n"),
+              std::string::npos)
+        << "the battalion stays selected through the clicks on the screens";
+
+    // The group stands away from the roads: its road click walks its battalions straight there.
+    EXPECT_EQ(moves[2].rfind("order: MOVE Group selection: Allies at ", 0), 0u) << moves[2];
+    const std::string afterGroupMove = automatic.run.out.substr(automatic.run.out.find(moves[2]));
+    for (const char* unit : {"1st Infantry Battalion", "1st Tank Battalion"})
+    {
+        const std::vector<std::string> legs =
+            TestSupport::LinesStarting(afterGroupMove, std::string("leg: MOVE ") + unit + " to ");
+        ASSERT_FALSE(legs.empty()) << unit << "\n" << afterGroupMove;
+        EXPECT_NE(legs.front().find(" road 0"), std::string::npos) << legs.front();
+    }
 }
 
 TEST(HudBackgroundsRun, TheSpeedControlsSayWhenTheyCannotActAndTheMinefieldsBoxHidesTheBelt)

@@ -430,9 +430,7 @@ void CReprCtr::SwitchByKind(bool viewChanged)
         EnableSlot(RSLOT_STATUSICON_STATE, view->showBunkerIcons != 0);
         break;
     case ENT_MINEFIELD:
-        // The minefields' switch takes the belt off the ground as well as the icon.
         EnableSlot(RSLOT_ICON, view->showMinefieldIcons != 0);
-        EnableSlot(RSLOT_AREA, view->showMinefieldIcons != 0);
         break;
     default:
         break;

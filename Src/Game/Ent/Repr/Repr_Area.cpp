@@ -91,8 +91,7 @@ void CRepr_Area::Place()
 
 void CRepr_Area::ApplyVisibility()
 {
-    // Switched off (the view's minefields switch), the area hides whatever its criteria say.
-    const bool show = enabled && ReprCriteriaVisible(criteria);
+    const bool show = ReprCriteriaVisible(criteria);
     const bool changed = (show ? 1 : 0) != visible;
     visible = show ? 1 : 0;
     CVI_Area* visual = Visual();
