@@ -181,8 +181,9 @@ private:
     void SendHover(int32_t type, const TItfEvent& base, CClickArea& area);
     // A drag event of a type and key from the drag's start point.
     TItfEvent DragEvent(int32_t type, int32_t key, uint32_t modifiers) const;
-    // The drag's first frame (the selection may take it as a box selection, else the first area
-    // under the cursor that accepts it owns it) and its later frames.
+    // The drag's first frame (offered to the selection with the screen's area it was pressed on,
+    // if any; the selection may take it as a box selection, else the first area under the cursor
+    // that accepts it owns it) and its later frames.
     void StepDrag(const TItfInputFrame& frame);
     // The drag ended: FINAL_DRAG to the box selection, the drag owner, or the selection and then
     // the drag receivers.

@@ -39,7 +39,7 @@ inline constexpr float kRangeCurrentWide = 375.0f;
 inline constexpr int32_t kPostOnLoadNode = 2;
 inline constexpr uint32_t kPostOnLoadCommand = 0x60;
 
-// How a row's visibility byte is passed through the user's unit-look settings.
+// How a row's visibility byte is passed through the user's unit-look settings or a view switch.
 enum EVisCriteriaCallback : uint8_t
 {
     VISCB_NONE = 0,
