@@ -22,10 +22,15 @@ namespace
 // The header's speed buttons (32 x 32) and the speed value between them.
 constexpr int32_t kSpeedDownX = 250, kSpeedUpX = 340, kSpeedButtonY = 22, kSpeedButtonSide = 32;
 constexpr int32_t kSpeedValueX = 284, kSpeedValueY = 26, kSpeedValueW = 54, kSpeedValueH = 24;
+// A rectangle of the screen.
+struct TRect
+{
+    int32_t x, y, w, h;
+};
 // The band across the screen where the selection's message line stands (a third of the way down).
-constexpr int32_t kMessageX = 200, kMessageY = 232, kMessageW = 880, kMessageH = 40;
+constexpr TRect kMessage{200, 232, 880, 40};
 // The mine belt on the screen in the second run's view, with a margin.
-constexpr int32_t kBeltX = 520, kBeltY = 285, kBeltW = 240, kBeltH = 210;
+constexpr TRect kBelt{520, 285, 240, 210};
 
 struct TBackgroundsRun
 {
@@ -97,6 +102,19 @@ double MeanBrightness(const TestSupport::TScreenshot& shot, int32_t x, int32_t y
         }
     return sum / (3.0 * w * h);
 }
+
+// Expects more pixels of `rect` to change by more than `step` from `before` to `after` than
+// `least`, and than four times those that change on their own from `still` to `stillLater`
+// (pictures as far apart with nothing done).
+void ExpectChangeBeyondItsOwn(const TestSupport::TScreenshot& still, const TestSupport::TScreenshot& stillLater,
+                              const TestSupport::TScreenshot& before, const TestSupport::TScreenshot& after,
+                              const TRect& rect, int step, int32_t least, const char* what)
+{
+    const int32_t onItsOwn = TestSupport::CountChangedBeyond(still, stillLater, rect.x, rect.y, rect.w, rect.h, step);
+    EXPECT_GT(TestSupport::CountChangedBeyond(before, after, rect.x, rect.y, rect.w, rect.h, step),
+              std::max(least, onItsOwn * 4))
+        << what << " (" << onItsOwn << " pixels change on their own)";
+}
 } // namespace
 
 TEST(HudBackgroundsRun, ClicksOnTheHeadersAndThePanelsEmptyBackgroundsGiveNoOrderWhileTheMapTakesThem)
@@ -151,15 +169,11 @@ TEST(HudBackgroundsRun, TheSpeedControlsSayWhenTheyCannotActAndTheMinefieldsBoxH
     // The keypad's plus: at the automatic speed the line says why nothing changes, beyond what
     // changes on its own between two pictures as far apart; at the manual speed the header's
     // speed goes up.
-    const TestSupport::TScreenshot still = Shot(automatic, "HudBackgrounds_Still.png");
     const TestSupport::TScreenshot beforeKey = Shot(automatic, "HudBackgrounds_BeforeKey.png");
     const TestSupport::TScreenshot afterKey = Shot(automatic, "HudBackgrounds_AfterKey.png");
     ASSERT_EQ(afterKey.width, 1280u);
-    const int32_t onItsOwn =
-        TestSupport::CountChangedBeyond(still, beforeKey, kMessageX, kMessageY, kMessageW, kMessageH, 40);
-    EXPECT_GT(TestSupport::CountChangedBeyond(beforeKey, afterKey, kMessageX, kMessageY, kMessageW, kMessageH, 40),
-              std::max(300, onItsOwn * 4))
-        << "the line that says why";
+    ExpectChangeBeyondItsOwn(Shot(automatic, "HudBackgrounds_Still.png"), beforeKey, beforeKey, afterKey, kMessage, 40,
+                             300, "the line that says why");
     const TestSupport::TScreenshot manualBefore = Shot(manual, "HudSpeedMines_BeforeKey.png");
     const TestSupport::TScreenshot manualAfter = Shot(manual, "HudSpeedMines_AfterKey.png");
     EXPECT_GT(TestSupport::CountChangedBeyond(manualBefore, manualAfter, kSpeedValueX, kSpeedValueY, kSpeedValueW,
@@ -168,17 +182,11 @@ TEST(HudBackgroundsRun, TheSpeedControlsSayWhenTheyCannotActAndTheMinefieldsBoxH
         << "the speed value";
 
     // The minefields box takes the belt off the ground and puts it back.
-    const TestSupport::TScreenshot mineStill = Shot(manual, "HudSpeedMines_Still.png");
+    const TestSupport::TScreenshot still = Shot(manual, "HudSpeedMines_Still.png");
     const TestSupport::TScreenshot mineBefore = Shot(manual, "HudSpeedMines_Before.png");
     const TestSupport::TScreenshot hidden = Shot(manual, "HudSpeedMines_Hidden.png");
     const TestSupport::TScreenshot shown = Shot(manual, "HudSpeedMines_Shown.png");
     ASSERT_EQ(shown.width, 1280u);
-    const int32_t mineOnItsOwn =
-        TestSupport::CountChangedBeyond(mineStill, mineBefore, kBeltX, kBeltY, kBeltW, kBeltH, 12);
-    EXPECT_GT(TestSupport::CountChangedBeyond(mineBefore, hidden, kBeltX, kBeltY, kBeltW, kBeltH, 12),
-              std::max(2000, mineOnItsOwn * 4))
-        << "the belt goes";
-    EXPECT_GT(TestSupport::CountChangedBeyond(hidden, shown, kBeltX, kBeltY, kBeltW, kBeltH, 12),
-              std::max(2000, mineOnItsOwn * 4))
-        << "the belt comes back";
+    ExpectChangeBeyondItsOwn(still, mineBefore, mineBefore, hidden, kBelt, 12, 2000, "the belt goes");
+    ExpectChangeBeyondItsOwn(still, mineBefore, hidden, shown, kBelt, 12, 2000, "the belt comes back");
 }
