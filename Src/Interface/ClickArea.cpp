@@ -225,9 +225,9 @@ bool CClickArea::PassesThrough(const TItfEvent& event) const
     {
     case UIE_MOUSE_START_DRAG:
     case UIE_MOUSE_DRAG:
-        return !OwnerKindTakesDrags(ownerKind) && dragButton != event.key;
+        return !TakesDrags() && dragButton != event.key;
     case UIE_MOUSE_WHEEL:
-        return !OwnerKindTakesWheel(ownerKind);
+        return background || !OwnerKindTakesWheel(ownerKind);
     default:
         return false;
     }

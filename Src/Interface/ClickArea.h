@@ -40,6 +40,8 @@ enum EClickAreaOwnerKind : int32_t
 
 // Priorities by kind: billboards win over boxes among owners of one kind.
 inline constexpr int32_t kClickAreaPriority2D = 0;
+// The background of a screen's block: beneath the elements, above the world.
+inline constexpr int32_t kClickAreaPriorityBackground = -1;
 inline constexpr int32_t kClickAreaPriority3D = 1000;
 inline constexpr int32_t kClickAreaPriorityBillboard = 1010;
 // A sprite texel this opaque or less lets the cursor through a billboard.
@@ -121,6 +123,9 @@ public:
     bool Enabled() const { return enabled != 0; }
     // Whether an event at this area goes past it to the interface manager's receivers.
     bool PassesThrough(const TItfEvent& event) const;
+    // Whether drags that start on the area are its owner's (by the owner's kind, not for a
+    // background).
+    bool TakesDrags() const { return OwnerKindTakesDrags(ownerKind) && !background; }
     // Whether the area takes an event of this type and key itself (the inverse of PassesThrough).
     bool Accepts(const TItfEvent& event) const;
 
@@ -140,6 +145,7 @@ public:
     uint8_t projectionValid = 0;
     uint8_t enabled = 0;
     uint8_t selectable = 0; // box selection may take it
+    uint8_t background = 0; // a screen's background: takes clicks and buttons, lets drags and the wheel by
 
 protected:
     explicit CClickArea(int32_t areaType, int32_t areaPriority);

@@ -81,7 +81,9 @@ void CIE_Button::ShowLook(int32_t look, uint32_t colour)
 
 void CIE_Button::ShowRestingLook()
 {
-    if (PointerInside())
+    if (!m_enabled)
+        ShowLook(LOOK_DISABLED, m_hasLook[LOOK_DISABLED] ? m_normalColour : kDisabledColour);
+    else if (PointerInside())
         ShowLook(LOOK_POINTER_IN, m_hasLook[LOOK_POINTER_IN] ? m_normalColour : m_hoverTint);
     else
         ShowLook(LOOK_IDLE, m_normalColour);
@@ -164,7 +166,7 @@ void CIE_Button::OnCommand(int32_t command)
     {
         SetVisible(true);
         m_enabled = 0;
-        ShowLook(LOOK_DISABLED, m_hasLook[LOOK_DISABLED] ? m_normalColour : kDisabledColour);
+        ShowRestingLook();
     }
     else if (command == ITFCMD_DISABLE)
         SetVisible(false);

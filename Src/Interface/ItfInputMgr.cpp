@@ -152,6 +152,8 @@ void CItfInputMgr::DropDeletedAreas()
         m_hovered = nullptr;
     if (m_topArea && m_topArea->deleted)
         m_topArea = nullptr;
+    if (m_pressArea && m_pressArea->deleted)
+        m_pressArea = nullptr;
     std::erase_if(m_areas, [](const std::unique_ptr<CClickArea>& area) { return area->deleted != 0; });
     m_listDirty = 0;
 }
@@ -229,7 +231,10 @@ void CItfInputMgr::DispatchInput(const TItfInputFrame& frame)
     CollectAreasAt(frame.cursor, m_hits);
     m_topArea = m_hits.empty() ? nullptr : m_hits.front();
     if (frame.buttonWentDown)
+    {
         m_dragStart = frame.cursor;
+        m_pressArea = m_topArea;
+    }
 
     TItfEvent base;
     base.modifiers = frame.modifiers;
@@ -297,8 +302,12 @@ void CItfInputMgr::StepDrag(const TItfInputFrame& frame)
         m_dragBoxActive = 1;
         m_dragKey = frame.dragButton;
         m_dragOwner = -1;
-        // The selection may take the drag as a box selection: then the whole drag is its.
-        m_boxSelection = OfferToSelection(event, nullptr) ? 1 : 0;
+        // The selection may take the drag as a box selection: then the whole drag is its. A drag
+        // pressed on a screen is offered with that screen's area, so that the selected unit does
+        // not take it for one on the map.
+        CClickArea* onScreen =
+            m_pressArea && m_pressArea->ownerKind == CA_OWNER_ELEMENT && !m_pressArea->deleted ? m_pressArea : nullptr;
+        m_boxSelection = OfferToSelection(event, onScreen) ? 1 : 0;
         if (m_boxSelection)
             return;
         // The owner hears which of its areas the drag started on (a list's knob or its rows).

@@ -181,8 +181,9 @@ private:
     void SendHover(int32_t type, const TItfEvent& base, CClickArea& area);
     // A drag event of a type and key from the drag's start point.
     TItfEvent DragEvent(int32_t type, int32_t key, uint32_t modifiers) const;
-    // The drag's first frame (the selection may take it as a box selection, else the first area
-    // under the cursor that accepts it owns it) and its later frames.
+    // The drag's first frame (offered to the selection with the screen's area it was pressed on,
+    // if any; the selection may take it as a box selection, else the first area under the cursor
+    // that accepts it owns it) and its later frames.
     void StepDrag(const TItfInputFrame& frame);
     // The drag ended: FINAL_DRAG to the box selection, the drag owner, or the selection and then
     // the drag receivers.
@@ -206,6 +207,7 @@ private:
     uint8_t m_listDirty = 0;
     uint8_t m_vectorDirty = 0;
     TPointI m_dragStart;
+    CClickArea* m_pressArea = nullptr; // the top area where a mouse button last went down
     TPointI m_cursor;
     uint8_t m_dragBoxActive = 0;
     int32_t m_dragOwner = -1;

@@ -5,8 +5,10 @@
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/TexBlockMgr.h"
 #include "Graphics/Visual2D.h"
+#include "Interface/ClickArea.h"
 #include "Interface/ItfElem.h"
 #include "Interface/ItfEvent.h"
+#include "Interface/ItfInputMgr.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ItfReader.h"
 
@@ -79,6 +81,7 @@ CItfBlock::~CItfBlock()
     m_elems.clear();
     m_subBlocks.clear();
     DeleteBackground();
+    DeleteClickArea();
 }
 
 void CItfBlock::DeleteBackground()
@@ -86,6 +89,13 @@ void CItfBlock::DeleteBackground()
     if (m_background && g_pDrawBlockMgr)
         g_pDrawBlockMgr->DeleteVisual(m_background);
     m_background = nullptr;
+}
+
+void CItfBlock::DeleteClickArea()
+{
+    if (m_clickArea && m_clickArea->Manager())
+        m_clickArea->Manager()->DeleteClickArea(m_clickArea);
+    m_clickArea = nullptr;
 }
 
 int32_t CItfBlock::Init(CGraphicItf* screen, const TDtbNode* node, CItfBlock* parent, CItfReader& reader)
@@ -119,7 +129,8 @@ int32_t CItfBlock::ReadDTB(const TDtbNode* node, CItfReader& reader)
     if (name)
         m_name = MakeNameKey(name);
     if (ReadPlacement(node, reader) != 0 || ReadInherited(node, reader) != 0 || ReadSubBlocks(node, reader) != 0 ||
-        ReadElements(node, reader) != 0 || ReadSize(node, reader) != 0 || ReadBackground(node, reader) != 0)
+        ReadElements(node, reader) != 0 || ReadSize(node, reader) != 0 || ReadBackground(node, reader) != 0 ||
+        ReadClickArea(node, reader) != 0)
         return 1;
     if (!ref && !reader.Find(node, "SIZE", false) && !reader.Find(node, "SIZE_FROM_ELE", false))
         return reader.Fail(node, "SIZE", "is required (or SIZE_FROM_ELE, or REF_BLOCK)");
@@ -277,6 +288,30 @@ int32_t CItfBlock::ReadBackground(const TDtbNode* node, CItfReader& reader)
     return 0;
 }
 
+int32_t CItfBlock::ReadClickArea(const TDtbNode* node, CItfReader& reader)
+{
+    bool use = m_clickArea != nullptr;
+    if (reader.ReadBool(node, "USE_CLICKAREA", use) != 0)
+        return 1;
+    if (!use)
+    {
+        DeleteClickArea();
+        return 0;
+    }
+    if (m_clickArea || !g_pItfInputMgr)
+        return 0;
+    m_clickArea = g_pItfInputMgr->CreateClickArea(this);
+    if (!m_clickArea)
+        return 0;
+    // Beneath the elements of every screen: a background only takes what nothing else does, and
+    // lets drags and the wheel by to the map's camera.
+    m_clickArea->priority = kClickAreaPriorityBackground;
+    m_clickArea->background = 1;
+    m_clickArea->SetRect(m_pos.x, m_pos.y, m_size.x, m_size.y);
+    m_clickArea->SetEnabled(IsShown());
+    return 0;
+}
+
 void CItfBlock::Place()
 {
     const TPointI origin = m_parent ? m_parent->m_pos : TPointI{};
@@ -293,6 +328,8 @@ void CItfBlock::Place()
         m_background->SetPosition(m_pos.x, m_pos.y);
         m_background->SetSize(m_size);
     }
+    if (m_clickArea)
+        m_clickArea->SetRect(m_pos.x, m_pos.y, m_size.x, m_size.y);
 }
 
 void CItfBlock::SetVisible(bool show)
@@ -308,6 +345,8 @@ void CItfBlock::SetVisible(bool show)
         elem->SetVisible(show);
     if (m_background)
         m_background->SetVisible(show);
+    if (m_clickArea)
+        m_clickArea->SetEnabled(show);
 }
 
 void CItfBlock::SetOwner(int32_t ownerId)

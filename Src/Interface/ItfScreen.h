@@ -1,7 +1,10 @@
 // Interface screens read from the screen files "DATA/INTERFACE/ITF_%s.DTB". A screen
 // (CGraphicItf) owns one main block; a block (CItfBlock) owns its sub-blocks, its elements
 // (CItfElem widgets) and its background quad, and is placed against its parent by pixel or
-// percentage position, alignment and anchor. A shown screen has an owner node that receives its
+// percentage position, alignment and anchor. A block that says USE_CLICKAREA TRUE takes the
+// pointer over its whole rectangle while shown, beneath every element's area, so that a click on
+// its empty background stays with the screen and never reaches the map behind it (drags and the
+// wheel still go by to the map's camera). A shown screen has an owner node that receives its
 // widgets' interface messages and answers their data requests. Screens, blocks and elements are
 // nodes of the second id range. The screen list keeps the loaded screens (reference counted;
 // a screen whose file fails is never kept) and the shown ones. Reads report 0 or 1 and keep the
@@ -47,7 +50,7 @@ public:
     static constexpr int32_t kMaxNesting = 64;
 
     CItfBlock();
-    // Deletes the elements, then the sub-blocks, then the background quad.
+    // Deletes the elements, then the sub-blocks, then the background quad and the click area.
     ~CItfBlock() override;
 
     using CNode::Init;
@@ -98,6 +101,8 @@ public:
     const TPointI& Position() const { return m_pos; }
     const TPointI& RelativePosition() const { return m_relPos; }
     const CV2D_NoTexQuad* Background() const { return m_background; }
+    // The area that takes the pointer over the block's rectangle; null unless USE_CLICKAREA.
+    const CCA_2D_Box* ClickArea() const { return m_clickArea; }
     int32_t Align() const { return m_align; }
     int32_t Anchor() const { return m_anchor; }
     const TNameKey& TexBlock() const { return m_texBlock; }
@@ -115,7 +120,9 @@ private:
     int32_t ReadElements(const TDtbNode* node, CItfReader& reader);
     int32_t ReadSize(const TDtbNode* node, CItfReader& reader);
     int32_t ReadBackground(const TDtbNode* node, CItfReader& reader);
+    int32_t ReadClickArea(const TDtbNode* node, CItfReader& reader);
     void DeleteBackground();
+    void DeleteClickArea();
 
     uint8_t m_shown = 0;
     float m_fade = 0.0f;
@@ -129,6 +136,7 @@ private:
     TPointI m_size;
     TPointI m_pos;
     CV2D_NoTexQuad* m_background = nullptr;
+    CCA_2D_Box* m_clickArea = nullptr;
     TPointI m_relPos;
     float m_posPerc[2] = {0.0f, 0.0f};
     uint8_t m_usesPosPerc = 0;

@@ -377,7 +377,8 @@ TEST_F(ReprBars, TheAlternateOffsetServesWhileItsRowIsHidden)
 }
 
 // A minefield's area follows only its criteria row: it stays while its owner is switched off or
-// hidden; it takes the field's radius and colour, and its click box covers it.
+// hidden, and goes with the row while the view's minefields switch is off; it takes the field's
+// radius and colour, and its click box covers it.
 TEST_F(ReprBars, AMinefieldsAreaFollowsOnlyItsRow)
 {
     CEnt* field = Structure("MINEFIELD", ".RADIUS 500.0",
@@ -414,6 +415,8 @@ TEST_F(ReprBars, AMinefieldsAreaFollowsOnlyItsRow)
         {"near", 0.5f, [](CEnt&) {}, 1},
         {"owner switched off", 0.5f, [](CEnt& e) { e.reprCtr->Slot(RSLOT_AREA)->SetEnabled(0); }, 1},
         {"owner hidden", 0.5f, [](CEnt& e) { e.reprCtr->shownHidden = 1; }, 1},
+        {"the view's minefields switch off", 0.5f, [](CEnt&) { g_pVisualizationMgr->showMinefieldIcons = 0; }, 0},
+        {"the view's minefields switch on", 0.5f, [](CEnt&) { g_pVisualizationMgr->showMinefieldIcons = 1; }, 1},
         {"far", 3.0f, [](CEnt&) {}, 0},
     };
     for (const TCase& c : cases)

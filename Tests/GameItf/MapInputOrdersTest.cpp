@@ -670,7 +670,7 @@ TEST_F(SabotageRoad, AnEnemyOnARoadKeepsTheAttackCursorWhileThePointerMovesOverI
     EXPECT_EQ(panel->cursorMode, PM_ROAD_POINT);
 }
 
-TEST_F(SabotageRoad, AMoveToARoadPointGoesByRoadOnlyWhereThePreviewFoundTheRoute)
+TEST_F(SabotageRoad, AMoveToARoadPointGoesByRoadWhereThePreviewFoundTheRouteAndStraightElsewhere)
 {
     // The road point at (25000, 20000) lies under pixel (2500, 2000).
     TRoadPos roadPoint;
@@ -678,20 +678,26 @@ TEST_F(SabotageRoad, AMoveToARoadPointGoesByRoadOnlyWhereThePreviewFoundTheRoute
     roadPoint.index = 20;
     pointer.roads[{2500, 2000}] = roadPoint;
 
-    // A unit more than 350 from any road: the preview finds no route, the click sends nothing.
+    // A unit more than 350 from any road: the preview finds no route, so the click walks the unit
+    // straight to the road point.
     Offer(UIE_MOUSE_MOVE, 0, {2500, 2000});
     EXPECT_EQ(panel->roadRouteValid, 0);
     EXPECT_EQ(panel->cursorMode, PM_ROAD_POINT);
     EXPECT_TRUE(Offer(UIE_MOUSE_CLICK, KEY_BUTTON_2, {2500, 2000}));
-    EXPECT_TRUE(Orders().empty());
+    ASSERT_EQ(Orders().size(), 1u);
+    const TOD_Command straight = Orders()[0];
+    EXPECT_EQ(straight.command, static_cast<uint32_t>(CMD_MOVE));
+    EXPECT_FLOAT_EQ(straight.position[0], 25000.0f);
+    EXPECT_FLOAT_EQ(straight.position[1], 20000.0f);
+    EXPECT_EQ(straight.byRoad, 0);
 
     // Beside the road the route is found: MOVE by road to the road point.
     unit->SetPositionOnGround(10000.0f, 20200.0f);
     Offer(UIE_MOUSE_MOVE, 0, {2500, 2000});
     EXPECT_EQ(panel->roadRouteValid, 1);
     Offer(UIE_MOUSE_CLICK, KEY_BUTTON_2, {2500, 2000});
-    ASSERT_EQ(Orders().size(), 1u);
-    const TOD_Command move = Orders()[0];
+    ASSERT_EQ(Orders().size(), 2u);
+    const TOD_Command move = Orders()[1];
     EXPECT_EQ(move.command, static_cast<uint32_t>(CMD_MOVE));
     EXPECT_FLOAT_EQ(move.position[0], 25000.0f);
     EXPECT_FLOAT_EQ(move.position[1], 20000.0f);

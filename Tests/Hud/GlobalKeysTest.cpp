@@ -1,6 +1,8 @@
 // The battle's global keys: the key table by key and modifiers, and what each key does to the
 // game, the selection and the game mode, only while the mode lets keys act.
+#include "../Game/ShippedSpeeds.h"
 #include "Game/Hud/IC_GlobalKeys.h"
+#include "Game/TimeZoomCtrl.h"
 #include "HudStage.h"
 #include "Input/InputManager.h"
 #include "Input/KeyNames.h"
@@ -132,6 +134,42 @@ TEST_F(GlobalKeys, SpeedKeysOrderAFasterOrSlowerGame)
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_EQ(static_cast<const TOD_ChangeTimeZoom*>(orders[0])->mode, TIMEZOOM_INCREASE);
     EXPECT_EQ(static_cast<const TOD_ChangeTimeZoom*>(orders[1])->mode, TIMEZOOM_DECREASE);
+}
+
+TEST(SpeedLockedReason, NamesWhyTheSpeedCannotChangeAndNothingWhileItCan)
+{
+    const struct
+    {
+        int32_t mode;
+        bool breakRunning;
+        const char* reason;
+    } cases[] = {
+        {SPEED_MANUAL, false, nullptr},
+        {SPEED_AUTO, false, "SPEED_LOCKED_AUTO"},
+        {SPEED_FIXED, false, "SPEED_LOCKED_FIXED"},
+        {SPEED_MANUAL, true, "SPEED_LOCKED_BREAK"},
+        {SPEED_AUTO, true, "SPEED_LOCKED_BREAK"},
+    };
+    for (const auto& c : cases)
+    {
+        CTimeZoomCtrl speed;
+        speed.Init(ShippedSpeeds(c.mode));
+        if (c.breakRunning)
+            speed.StartBreak(0.0f, false);
+        const char* reason = SpeedLockedReason(&speed);
+        EXPECT_STREQ(reason ? reason : "none", c.reason ? c.reason : "none")
+            << "mode " << c.mode << (c.breakRunning ? " in a break" : "");
+    }
+    EXPECT_EQ(SpeedLockedReason(nullptr), nullptr);
+}
+
+TEST_F(GlobalKeys, ASpeedKeyThatCannotChangeTheSpeedSaysWhyAndOrdersNothing)
+{
+    game->Speed()->StartBreak(0.0f, false);
+    Press("ADD");
+    EXPECT_TRUE(Pending(ORDER_CHANGE_TIME_ZOOM).empty());
+    EXPECT_TRUE(selection->MessageShown());
+    EXPECT_EQ(selection->MessageText(), "SPEED_LOCKED_BREAK") << "the key's text (no translation here)";
 }
 
 TEST_F(GlobalKeys, PPausesAndResumesOutsideNetworkGamesOnly)

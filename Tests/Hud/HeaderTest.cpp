@@ -10,6 +10,7 @@
 #include "Game/TimeEventMgr.h"
 #include "Graphics/World/VisualizationMgr.h"
 #include "HudStage.h"
+#include "Interface/IE_Button.h"
 #include "Interface/ItfNames.h"
 #include "Interface/ValueText.h"
 
@@ -29,7 +30,8 @@ namespace
 std::string HeaderElements()
 {
     return Element("BUTTON", CIC_Header::kAirfieldButton) + Element("IMAGE", CIC_Header::kAirfieldStopSign) +
-           HudTest::TextElement(CIC_Header::kBreakCaption);
+           HudTest::TextElement(CIC_Header::kBreakCaption) + Element("BUTTON", CIC_Header::kSpeedDownButton) +
+           Element("BUTTON", CIC_Header::kSpeedUpButton);
 }
 
 class Header : public HudStage
@@ -256,6 +258,23 @@ TEST_F(Header, StartBreaktimeOrdersABreakWhoseCaptionBlinksOnTheGameClock)
         shownFrames += Elem(CIC_Header::kBreakCaption)->IsVisible() ? 1 : 0;
     }
     EXPECT_NEAR(shownFrames, 16, 1) << "0.8 s of the 1.5 s";
+}
+
+TEST_F(Header, TheSpeedButtonsStandGreyedWhileTheSpeedCannotChange)
+{
+    ASSERT_EQ(header->Init(), 0);
+    const auto button = [this](const char* name) { return static_cast<const CIE_Button*>(Elem(name)); };
+    Frame(50);
+    EXPECT_TRUE(header->SpeedButtonsReady()) << "manual speed";
+    EXPECT_TRUE(button(CIC_Header::kSpeedUpButton)->Enabled());
+    game->Speed()->StartBreak(0.0f, false);
+    Frame(50);
+    EXPECT_FALSE(header->SpeedButtonsReady()) << "a break runs";
+    for (const char* name : {CIC_Header::kSpeedDownButton, CIC_Header::kSpeedUpButton})
+    {
+        EXPECT_FALSE(button(name)->Enabled()) << name;
+        EXPECT_TRUE(button(name)->IsVisible()) << name << " stays in sight, greyed";
+    }
 }
 
 TEST_F(Header, ButtonsDoWhatTheKeysDoAndOpenTheScoreDetail)

@@ -42,6 +42,7 @@ public:
         {
             auto* data = static_cast<TItfSelectionData*>(msg->data);
             m_log.push_back(m_name + ":offered " + ItfEventName(data->event->type));
+            offeredArea = data->area;
             data->consumed = consume && consume(*data->event) ? 1 : 0;
         }
         else if (msg->kind == MSG_INTERFACE)
@@ -55,6 +56,7 @@ public:
     std::function<void(const TItfEvent&)> onEvent;
     std::function<bool(const TItfEvent&)> consume;
     CClickArea* lastArea = nullptr;
+    CClickArea* offeredArea = nullptr; // the area of the last event offered as the selection
     TItfEvent lastEvent;
 
 private:
@@ -321,6 +323,43 @@ TEST_F(ItfInputMgr, ASelectionTakingADragsStartKeepsTheWholeDragAsABoxSelection)
                            "S:offered UIE_MOUSE_FINAL_DRAG", "A:UIE_MOUSE_OUT", "S:offered UIE_MOUSE_OUT"}));
     EXPECT_FALSE(m_mgr.BoxSelectionRunning());
     EXPECT_EQ(m_mgr.DragOwner(), -1);
+}
+
+TEST_F(ItfInputMgr, AScreensBackgroundKeepsClicksAndLetsDragsAndTheWheelByToTheScreens)
+{
+    CRecorderNode& selection = Node("S");
+    m_mgr.SetSelectionNode(selection.Id());
+    CRecorderNode& panel = Node("P");
+    CCA_2D_Box* panelArea = Box(panel, 0, 0, 100, 100);
+    panelArea->background = 1;
+    panelArea->priority = kClickAreaPriorityBackground;
+    CRecorderNode& button = Node("B");
+    Box(button, 10, 10, 20, 20);
+    CRecorderNode& unit = Node("U");
+    WorldBox(unit, 50, 50);
+    WorldBox(unit, 300, 300);
+
+    // Over the unit beneath the panel: the panel's background is the top area, the button above it.
+    Frame({50, 50}, {Raw(RAWINPUT_STROKE, KEY_BUTTON_2), Raw(RAWINPUT_WHEEL, 0, -120)});
+    EXPECT_EQ(m_mgr.TopArea(), panelArea);
+    EXPECT_EQ(m_log, (TLog{"P:UIE_MOUSE_IN", "S:offered UIE_MOUSE_IN", "S:offered UIE_MOUSE_CLICK", "P:UIE_MOUSE_CLICK",
+                           "S:offered UIE_MOUSE_WHEEL", "screens:UIE_MOUSE_WHEEL"}));
+    Frame({15, 15});
+    EXPECT_EQ(m_mgr.TopArea()->OwnerId(), button.Id());
+
+    // Pressed on the panel and dragged out over the map: the selected unit hears the drag began on
+    // the panel, not on the ground beneath it; the drag itself goes by to the screens.
+    Frame({50, 50}, {}, false, true);
+    m_log.clear();
+    Frame({200, 200}, {}, true);
+    EXPECT_EQ(selection.offeredArea, panelArea);
+    EXPECT_EQ(m_log, (TLog{"S:offered UIE_MOUSE_START_DRAG", "drag screens:UIE_MOUSE_START_DRAG"}));
+    Frame({200, 200});
+    // Pressed on a thing of the world, as before: offered without an area.
+    Frame({300, 300}, {}, false, true);
+    Frame({320, 300}, {}, true);
+    EXPECT_EQ(selection.offeredArea, nullptr);
+    Frame({320, 300});
 }
 
 TEST_F(ItfInputMgr, FrozenInputHitsNothingAndOffersNothing)

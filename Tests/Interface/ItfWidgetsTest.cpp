@@ -145,6 +145,7 @@ TEST_F(ItfFixture, DeactivateLeavesAButtonVisibleButUnclickableAndDisableHidesIt
     EXPECT_EQ(button->Image().Colour(), 0xFFFFFFFFu) << "a DISABLED look keeps the normal colour";
     Click(*button);
     EXPECT_TRUE(owner.commands.empty());
+    EXPECT_EQ(button->Image().Look(), CIE_Button::LOOK_DISABLED) << "a click does not make it look ready again";
 
     Command(*screen, ITFCMD_ACTIVATE, "B");
     EXPECT_TRUE(button->Enabled());
@@ -229,6 +230,45 @@ TEST_F(ItfFixture, ElementsTakePointerInputThroughTheirClickAreasOnlyWhenTheyUse
     EXPECT_FALSE(area->Enabled());
     Frame({110, 105}, click);
     EXPECT_EQ(owner.commands.size(), 1u);
+}
+
+TEST_F(ItfFixture, ABlockThatUsesAClickAreaTakesClicksOnItsBackgroundBeneathItsElements)
+{
+    CGraphicItf* screen = Show(ScreenText(".SIZE (800 600)\n.SUB_BLOCKS\n(\n"
+                                          "{\n.NAME \"PANEL\"\n.POS (100 100)\n.SIZE (300 200)\n.USE_CLICKAREA TRUE\n"
+                                          ".ELEMENTS\n(\n{\n.TYPE BUTTON\n.NAME \"B\"\n.POS (10 10)\n.SIZE (50 20)\n"
+                                          ".ORDER OK\n}\n)\n}\n"
+                                          "{\n.NAME \"BARE\"\n.POS (500 100)\n.SIZE (100 100)\n}\n)\n"));
+    ASSERT_NE(screen, nullptr);
+    const CCA_2D_Box* area = Block(*screen, "PANEL")->ClickArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->Rect().x, 100);
+    EXPECT_EQ(area->Rect().y, 100);
+    EXPECT_EQ(area->Rect().w, 300);
+    EXPECT_EQ(area->Rect().h, 200);
+    EXPECT_EQ(area->OwnerKind(), CA_OWNER_ELEMENT);
+    EXPECT_EQ(Block(*screen, "BARE")->ClickArea(), nullptr) << "USE_CLICKAREA absent: a block takes no clicks";
+    EXPECT_EQ(screen->MainBlock()->ClickArea(), nullptr);
+
+    const std::vector<TRawInputEvent> click = {
+        {RAWINPUT_DOWN, KEY_BUTTON_2, 0}, {RAWINPUT_UP, KEY_BUTTON_2, 0}, {RAWINPUT_STROKE, KEY_BUTTON_2, 0}};
+    Frame({300, 250}, click);
+    EXPECT_EQ(globals.inputMgr.TopArea(), area) << "the empty background is the panel's";
+    EXPECT_TRUE(owner.commands.empty());
+    // The button on the background stands above it.
+    Frame({120, 115},
+          {{RAWINPUT_DOWN, KEY_BUTTON_1, 0}, {RAWINPUT_UP, KEY_BUTTON_1, 0}, {RAWINPUT_STROKE, KEY_BUTTON_1, 0}});
+    EXPECT_EQ(owner.commands, (std::vector<int32_t>{ITFCMD_OK}));
+    Frame({550, 150}, click);
+    EXPECT_EQ(globals.inputMgr.TopArea(), nullptr) << "a block without a click area lets the click by";
+
+    // Hidden, the panel takes nothing.
+    Command(*screen, ITFCMD_DEACTIVATE, "PANEL");
+    Frame({300, 250}, click);
+    EXPECT_EQ(globals.inputMgr.TopArea(), nullptr);
+    Command(*screen, ITFCMD_ACTIVATE, "PANEL");
+    Frame({300, 250}, click);
+    EXPECT_EQ(globals.inputMgr.TopArea(), area);
 }
 
 TEST_F(ItfFixture, AShownButtonHearsItsHotKeyThroughTheInputManager)

@@ -980,4 +980,67 @@ TEST(ScreenStrings, MessageWindowKeysHaveTextAndNoKeyIsDefinedTwice)
     for (const auto& [key, texts] : data.stringKeys)
         EXPECT_EQ(texts.size(), 1u) << key << " is defined " << texts.size() << " times; only one entry is shown";
 }
+
+// The block of a screen file named `name`, depth first from `block` (the main block for "").
+const TDtbNode* FindNamedBlock(const TDtbNode* block, const std::string& name)
+{
+    if (!block || ChildValue(block, "NAME") == name)
+        return block;
+    const TDtbNode* found = nullptr;
+    ForEachItem(FindDtbChild(block, "SUB_BLOCKS", nullptr, false),
+                [&](const TDtbNode* sub)
+                {
+                    if (!found)
+                        found = FindNamedBlock(sub, name);
+                });
+    return found;
+}
+
+TEST(BattleScreenFiles, TheWindowsOverTheMapKeepTheClicksOnTheirBackgrounds)
+{
+    const struct
+    {
+        const char* screen;
+        const char* block; // "" for the main block
+    } windows[] = {
+        {"HEADER", "_HEADER_BAR"},
+        {"HEADER", "_DISPLAY_OPTIONS"},
+        {"MINIMAP", ""},
+        {"COMPASS", ""},
+        {"SCALE_GAUGE", ""},
+        {"INGAMECHAT", ""},
+        {"InGame_SaveLoad", ""},
+        {"InGame_ScoreDetail", ""},
+        {"PANEL_UNIT", ""},
+        {"PANEL_MULTISELECT", ""},
+        {"PANELUNITMINI_PLAYER", ""},
+        {"PANEL_AIRFIELD", ""},
+        {"PANEL_BRIDGE", ""},
+        {"PANEL_BUNKER", ""},
+        {"PANEL_CITY", ""},
+        {"PANEL_MINEFIELD", ""},
+    };
+    for (const auto& w : windows)
+    {
+        const TScreenFile file = ReadScreen(w.screen);
+        ASSERT_TRUE(file.reader) << w.screen << ": " << file.error;
+        const TDtbNode* main = FindDtbChild(file.reader->Root(), "MAINBLOCK", nullptr, false);
+        const TDtbNode* block = *w.block ? FindNamedBlock(main, w.block) : main;
+        ASSERT_NE(block, nullptr) << w.screen << " " << w.block;
+        EXPECT_EQ(ChildValue(block, "USE_CLICKAREA"), "TRUE") << w.screen << " " << w.block;
+    }
+    // The message window's frame is a picture of its own, hidden when only the pause picture shows.
+    const TScreenFile window = ReadScreen("MsgPanel");
+    ASSERT_TRUE(window.reader) << window.error;
+    const TDtbNode* frame = nullptr;
+    ForEachItem(
+        FindDtbChild(FindDtbChild(window.reader->Root(), "MAINBLOCK", nullptr, false), "ELEMENTS", nullptr, false),
+        [&](const TDtbNode* e)
+        {
+            if (ChildValue(e, "NAME") == "___WINDOW_BG")
+                frame = e;
+        });
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ChildValue(frame, "USE_CLICKAREA"), "TRUE");
+}
 } // namespace

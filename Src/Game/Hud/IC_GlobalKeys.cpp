@@ -6,6 +6,7 @@
 #include "Game/Hud/HudModeActions.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Order.h"
+#include "Game/TimeZoomCtrl.h"
 #include "Input/InputManager.h"
 #include "Input/KeyNames.h"
 #include "Interface/ItfEvent.h"
@@ -63,6 +64,15 @@ TGlobalKey FindGlobalKey(int32_t key, uint32_t modifiers)
         if (row.modifiers == modifiers && FindKeyIndexByName(row.key) == key)
             return {row.action, -1};
     return {};
+}
+
+const char* SpeedLockedReason(const CTimeZoomCtrl* speed)
+{
+    if (!speed || speed->ChangesAllowed())
+        return nullptr;
+    if (speed->BreakRunning())
+        return "SPEED_LOCKED_BREAK";
+    return speed->Mode() == SPEED_AUTO ? "SPEED_LOCKED_AUTO" : "SPEED_LOCKED_FIXED";
 }
 
 CIC_GlobalKeys::~CIC_GlobalKeys()
@@ -152,8 +162,16 @@ void CIC_GlobalKeys::StoreGroup(int32_t group)
 
 void CIC_GlobalKeys::ChangeSpeed(uint32_t mode)
 {
-    if (g_pGame && g_pGame->Speed() && g_pGame->Speed()->ChangesAllowed())
-        SubmitOrder(NewTimeZoomOrder(mode));
+    const CTimeZoomCtrl* speed = g_pGame ? g_pGame->Speed() : nullptr;
+    if (!speed)
+        return;
+    if (const char* reason = SpeedLockedReason(speed))
+    {
+        if (g_pMultiSelection)
+            g_pMultiSelection->ShowMessage(reason);
+        return;
+    }
+    SubmitOrder(NewTimeZoomOrder(mode));
 }
 
 void CIC_GlobalKeys::AskQuit()

@@ -3,12 +3,15 @@
 // events only, and only while the game mode lets keys act (no question window or pop-up open).
 // What a key does is looked up in one table by key and modifiers; the actions the header's buttons
 // share with the keys (pause, speed, save/load window) are public here so both call one place.
-// Without a running game, selection or game mode the keys that need them do nothing.
+// Without a running game, selection or game mode the keys that need them do nothing. A speed key
+// that cannot change the speed says why in the selection's message line.
 #pragma once
 
 #include "Interface/ItfManager.h"
 
 #include <cstdint>
+
+class CTimeZoomCtrl;
 
 // What a key of the battle does.
 enum EGlobalKeyAction : int32_t
@@ -36,6 +39,10 @@ struct TGlobalKey
 // table has none.
 TGlobalKey FindGlobalKey(int32_t key, uint32_t modifiers);
 
+// The text key that tells the player why the speed keys and buttons change nothing now (an
+// automatic or fixed speed, a break running); null while they do, or without a speed control.
+const char* SpeedLockedReason(const CTimeZoomCtrl* speed);
+
 class CIC_GlobalKeys final : public CItfCtr
 {
 public:
@@ -53,7 +60,8 @@ public:
     // 4) follows when the set-up shows it. The P key and the header's pause button.
     static void TogglePause();
     // Orders a faster (TIMEZOOM_INCREASE) or slower (TIMEZOOM_DECREASE) game when the game's
-    // speed control takes changes. The keys ADD and SUBTRACT and the header's speed buttons.
+    // speed control takes changes, else shows why not. The keys ADD and SUBTRACT and the header's
+    // speed buttons.
     static void ChangeSpeed(uint32_t mode);
     // Opens the game mode's save/load window. F8 and the header's save button.
     static void OpenSaveLoad();

@@ -79,6 +79,16 @@ void CIC_Header::Update()
     const CTimeZoomCtrl* speed = g_pGame ? g_pGame->Speed() : nullptr;
     const float gameSeconds = g_pGame ? static_cast<float>(g_pGame->FrameGameMs()) * 0.001f : 0.0f;
     ShowElem(kBreakCaption, m_captionShown, m_blink.Step(speed && speed->BreakRunning(), gameSeconds));
+    SetSpeedButtonsReady(speed && speed->ChangesAllowed());
+}
+
+void CIC_Header::SetSpeedButtonsReady(bool ready)
+{
+    if (m_speedButtons == (ready ? 1 : 0))
+        return;
+    m_speedButtons = ready ? 1 : 0;
+    for (const char* button : {kSpeedDownButton, kSpeedUpButton})
+        m_screen.SendCommand(ready ? ITFCMD_ACTIVATE : ITFCMD_DEACTIVATE, button);
 }
 
 void CIC_Header::ReceiveMessage(TNodeMsg* msg)

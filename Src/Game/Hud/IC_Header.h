@@ -4,7 +4,9 @@
 // buttons its widgets send (the speed, pause and save/load buttons do what the global keys do),
 // blinks the airfield's stop sign while the player's airfield cannot act and the break caption
 // while a break runs. Without an airfield of the player's side the airfield button and its stop
-// sign are disabled. Holds one reference to its screen; keeps the airfield by node id.
+// sign are disabled. The speed buttons stand greyed while the speed cannot be changed (automatic
+// or fixed speed, a break running). Holds one reference to its screen; keeps the airfield by node
+// id.
 #pragma once
 
 #include "Game/Hud/HeaderData.h"
@@ -34,6 +36,8 @@ public:
     static constexpr const char* kAirfieldButton = "___AIRFIELD_BUTTON";
     static constexpr const char* kAirfieldStopSign = "___AIRFIELD_STOP_SIGN";
     static constexpr const char* kBreakCaption = "___BREAKTIME_CAPTION";
+    static constexpr const char* kSpeedDownButton = "___DEC_TIMEZOOM_BUTTON";
+    static constexpr const char* kSpeedUpButton = "___INC_TIMEZOOM_BUTTON";
     // The stop sign shows while the frame clock's milliseconds within the second are at most this.
     static constexpr int32_t kStopSignShownMs = 600;
 
@@ -44,7 +48,7 @@ public:
     int32_t Init() override;
     // Data requests and the screen's commands.
     void ReceiveMessage(TNodeMsg* msg) override;
-    // The stop sign and the break caption.
+    // The stop sign, the break caption and the speed buttons' state.
     void Update() override;
     // Carries out one interface command of the screen; false when it is none of the header's.
     bool HandleCommand(int32_t command);
@@ -53,6 +57,8 @@ public:
     int32_t AirfieldId() const { return m_airfieldId; }
     bool BreakCaptionShown() const { return m_captionShown != 0; }
     bool StopSignShown() const { return m_stopSignShown != 0; }
+    // Whether the speed buttons stand ready (not greyed).
+    bool SpeedButtonsReady() const { return m_speedButtons == 1; }
     const CHeaderToggles& Toggles() const { return m_toggles; }
     CGraphicItf* Screen() const { return m_screen.Get(); }
 
@@ -63,6 +69,8 @@ private:
     bool AirfieldCanAct() const;
     // Shows or hides an element by name when its state changes.
     void ShowElem(const char* name, uint8_t& state, bool shown);
+    // Greys the speed buttons, or makes them ready, when that changes.
+    void SetSpeedButtonsReady(bool ready);
 
     CItfScreenRef m_screen;
     int32_t m_airfieldId = -1;
@@ -71,4 +79,5 @@ private:
     CHeaderAnswers m_answers;
     uint8_t m_captionShown = 1;
     uint8_t m_stopSignShown = 1;
+    int8_t m_speedButtons = -1; // 1 ready, 0 greyed, -1 not set yet
 };

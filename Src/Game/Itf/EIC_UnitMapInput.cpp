@@ -292,10 +292,14 @@ void CEIC_Unit::PreviewOrder(const TVec2& point, bool onRoad)
     {
         const TVec2 from = RoadPointOf(startRoad);
         roadRouteValid = FindRoadArrowRoute(from, point).valid;
-        if (roadRouteValid && vis)
-            vis->ShowRoadArrow(start, from, point);
-        return;
+        if (roadRouteValid)
+        {
+            if (vis)
+                vis->ShowRoadArrow(start, from, point);
+            return;
+        }
     }
+    // Without a road route the click makes a straight move to the point: the preview shows that.
     if (!justEntered || !g_pGameWorld || !g_pGameWorld->terrainAttr)
         return;
     TVec2 blockedAt = point;

@@ -37,11 +37,10 @@ bool CEIC_Unit::OrderMoveToCursor()
     TRoadPos road;
     if (MapPointer().RoadAt(cursor, road))
     {
-        // A road target goes only where the preview found the road route.
-        if (!roadRouteValid)
-            return false;
+        // The unit goes by road where the preview found the road route; a unit that stands away
+        // from the roads walks straight to the road point, as the preview's straight line showed.
         point = RoadPointOf(road);
-        byRoad = 1;
+        byRoad = roadRouteValid ? 1 : 0;
     }
     else
     {

@@ -87,9 +87,9 @@ bool CMultiSelection::StartBox(const TItfEvent& event)
 {
     if (event.key != KEY_BUTTON_1 || !(event.modifiers & MODIFIER_CONTROL))
         return false;
-    // A drag that starts on a screen element belongs to it.
+    // A drag that starts on a screen element belongs to it (a screen's background lets it by).
     if (g_pItfInputMgr)
-        if (const CClickArea* top = g_pItfInputMgr->TopArea(); top && OwnerKindTakesDrags(top->ownerKind))
+        if (const CClickArea* top = g_pItfInputMgr->TopArea(); top && top->TakesDrags())
             return false;
     m_boxRunning = 1;
     m_boxStart = {event.x, event.y};

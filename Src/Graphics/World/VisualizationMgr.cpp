@@ -65,8 +65,8 @@ const TVisCriteria kVisCriteria[kVisCriteriaCount] = {
     {"AIRFIELD_MODEL",           0, {1, 1, 0}, 0.7f,  4.0f, VISCB_NONE},
     {"AIRGROUP_ICON",            0, {0, 1, 1}, 0.7f,  4.0f, VISCB_NONE},
     {"AIRGROUP_MODEL",           0, {1, 1, 0}, 0.7f,  4.0f, VISCB_NONE},
-    {"MINEFIELD_ICON",           0, {1, 1, 0}, 0.7f,  2.4f, VISCB_NONE},
-    {"MINEFIELD_AREA",           0, {1, 0, 0}, 0.7f,  2.0f, VISCB_NONE},
+    {"MINEFIELD_ICON",           0, {1, 1, 0}, 0.7f,  2.4f, VISCB_MINEFIELDS},
+    {"MINEFIELD_AREA",           0, {1, 0, 0}, 0.7f,  2.0f, VISCB_MINEFIELDS},
     {"BUNKER",                   0, {1, 1, 0}, 0.7f,  2.4f, VISCB_NONE},
     {"FORTRESS",                 0, {1, 0, 0}, 0.7f,  4.0f, VISCB_NONE},
     {"SUPPLY_DEPOT",             0, {1, 1, 0}, 0.7f,  2.4f, VISCB_NONE},
@@ -294,7 +294,12 @@ void CVisualizationMgr::UpdateVisCriteria(float zoom)
 
 uint8_t CVisualizationMgr::CriteriaResult(int row) const
 {
-    return row >= 0 && row < kVisCriteriaCount ? m_results[row] : 0;
+    if (row < 0 || row >= kVisCriteriaCount)
+        return 0;
+    // The minefields switch hides the belts and their icons at every zoom, at once.
+    if (kVisCriteria[row].callback == VISCB_MINEFIELDS && !showMinefieldIcons)
+        return 0;
+    return m_results[row];
 }
 
 void CVisualizationMgr::OnCameraUpdate(const CCamera& camera)

@@ -39,13 +39,14 @@ inline constexpr float kRangeCurrentWide = 375.0f;
 inline constexpr int32_t kPostOnLoadNode = 2;
 inline constexpr uint32_t kPostOnLoadCommand = 0x60;
 
-// How a row's visibility byte is passed through the user's unit-look settings.
+// How a row's visibility byte is passed through the user's unit-look settings or a view switch.
 enum EVisCriteriaCallback : uint8_t
 {
     VISCB_NONE = 0,
     VISCB_ARM = 1,          // the byte with 3D unit models on, else 1
     VISCB_MODELS_ONLY = 2,  // the byte with models on and markers off, else 0
     VISCB_MARKERS_ONLY = 3, // the byte with models and markers on, else 0
+    VISCB_MINEFIELDS = 4,   // the byte while the view's minefields switch is on, else 0 (read fresh)
 };
 
 // One row of VISCRITERIA: visible at zoom level 0, 1 and 2, the level limits, the callback.
