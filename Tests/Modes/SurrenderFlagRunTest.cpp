@@ -2,9 +2,9 @@
 // (set-up Tests/Fixtures/Setup/LastStand with corpses switched on) with the input script
 // Tests/Fixtures/Input/SurrenderFlag.txt: zoomed in over the lone engineer battalion, the
 // developer's word `break` makes it give itself up as a battalion broken by fire does. The
-// pictures show the white flag standing over its men where their badge stood, lit grey by the
-// overcast noon, and still there as its corpse lies; the units' report (--log-units) has it gone
-// from the battle and among the corpses.
+// pictures show the white flag standing over its men where their badge stood, as white as its
+// picture (a sprite is not lit), and still there as its corpse lies; the units' report
+// (--log-units) has it gone from the battle and among the corpses.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -20,21 +20,32 @@ namespace SurrenderFlagRunTest
 constexpr const char* kLone = "Lone Engineers";
 constexpr const char* kBattle = "Last_Stand.BAT";
 
-// The flag's cloth: an even grey, neither the snow nor the badge's colours.
-bool FlagGrey(uint32_t p)
+// The flag's cloth: an even white of at least 220 in each channel, neither the overcast snow nor
+// the badge's colours.
+bool FlagWhite(uint32_t p)
 {
     const int32_t r = static_cast<int32_t>(p >> 16 & 0xFFu), g = static_cast<int32_t>(p >> 8 & 0xFFu),
                   b = static_cast<int32_t>(p & 0xFFu);
-    return std::max({r, g, b}) - std::min({r, g, b}) <= 10 && r >= 90 && r <= 175;
+    return std::max({r, g, b}) - std::min({r, g, b}) <= 10 && std::min({r, g, b}) >= 220;
 }
 
-// The flag's pixels where it stands over the battalion's men in the zoomed-in view.
-int32_t FlagPixels(const std::string& path)
+// The pixels where the flag stands over the battalion's men in the zoomed-in view that are the
+// flag's white in the picture at `path` and were not in the picture at `before`: the snow beside
+// the men is as white as the flag's cloth, so only what turned white counts (the cloth is some
+// 50 x 25 pixels; what of it stands over snow does not count). A flag drawn grey counts none.
+int32_t NewFlagPixels(const std::string& before, const std::string& path)
 {
-    TestSupport::TScreenshot shot;
+    TestSupport::TScreenshot earlier, shot;
+    EXPECT_TRUE(TestSupport::ReadScreenshot(before, earlier)) << before;
     EXPECT_TRUE(TestSupport::ReadScreenshot(path, shot)) << path;
     EXPECT_EQ(shot.width, 1280u) << path;
-    return shot.Count(790, 360, 70, 55, FlagGrey);
+    if (shot.width != earlier.width || shot.height != earlier.height)
+        return 0;
+    int32_t count = 0;
+    for (int32_t y = 360; y < 415; ++y)
+        for (int32_t x = 790; x < 860; ++x)
+            count += FlagWhite(shot.Rgb(x, y)) && !FlagWhite(earlier.Rgb(x, y)) ? 1 : 0;
+    return count;
 }
 
 TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
@@ -59,9 +70,8 @@ TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::string out = folder.Path() + "/OUTPUT/";
-    EXPECT_LT(FlagPixels(out + "Flag_Before.png"), 300) << "no flag while it fights";
-    EXPECT_GT(FlagPixels(out + "Flag_GivenUp.png"), 900) << "the flag once it gave up";
-    EXPECT_GT(FlagPixels(out + "Flag_Later.png"), 900) << "the flag stays over its corpse";
+    EXPECT_GT(NewFlagPixels(out + "Flag_Before.png", out + "Flag_GivenUp.png"), 600) << "the flag once it gave up";
+    EXPECT_GT(NewFlagPixels(out + "Flag_Before.png", out + "Flag_Later.png"), 600) << "the flag stays over its corpse";
 
     const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
     // After the word, and as the program ends.

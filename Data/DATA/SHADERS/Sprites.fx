@@ -1,5 +1,7 @@
 // Sprites and particles into the texture block on stage 0. Sprites of the world are quads built
-// on the processor, each vertex a position, a colour and one pair of texture coordinates.
+// on the processor, each vertex a position, a colour and one pair of texture coordinates; a
+// sprite's red, green and blue count double, so its neutral grey (0.5) draws the picture as it
+// is and a tint of 0.5 times a colour draws the picture times that colour.
 // Particles are drawn instanced: one record a particle (its place, frame rectangle, shape, turn,
 // alpha and plane), six vertices an instance (two triangles: corners 0 1 2 and 0 2 3) whose
 // corners the vertex stage expands, left-top, right-top, right-bottom, left-bottom; their red,
@@ -24,7 +26,7 @@ out vec4 v_Color;
 out vec2 v_TexCoord;
 void main()
 {
-    v_Color = a_Color;
+    v_Color = vec4(a_Color.rgb * 2.0, a_Color.a);
     v_TexCoord = a_TexCoord;
     gl_Position = FinishPosition(g_VPMatrix * vec4(a_Position, 1.0));
 }

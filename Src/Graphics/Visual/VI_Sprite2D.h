@@ -44,7 +44,8 @@ public:
     // Writes the four vertices of the sprites block (a degenerate quad without a picture).
     void WriteVertices(TSpriteVertex out[4]);
     // The vertex colour: grey or half the tint, alpha = distance factor x fade x pulse; with the
-    // gauge on, the colour is scaled by its brightness.
+    // gauge on, the colour is scaled by its brightness. The sprite technique counts the colour
+    // double, so grey draws the picture unchanged and a tint multiplies the picture by it.
     uint32_t VertexColour() const;
     // Turns the gauge on: the picture is drawn from its foot up to floor + (1 - floor) x
     // level / full of its height (nothing above), its colour scaled by `brightness`; a full of 0
