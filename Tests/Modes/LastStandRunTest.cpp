@@ -2,13 +2,16 @@
 // (set-up Tests/Fixtures/Setup/LastStand, corpses switched off) with the input script
 // Tests/Fixtures/Input/LastStand.txt: the player selects the lone engineer battalion and the Axis
 // armour destroys it. The units' reports (--log-units) show it gone from the battle and from the
-// selection, and its corpse in the corpse list with its looks hidden.
+// selection, and its corpse in the corpse list with its looks hidden. With corpses switched on and
+// Tests/Fixtures/Input/FallenMen.txt, the armour destroys it while the view is still far off, and
+// its fallen men lie on the snow once the view zooms in.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,14 @@ namespace LastStandRunTest
 {
 constexpr const char* kLone = "Lone Engineers";
 constexpr const char* kBattle = "Last_Stand.BAT";
+
+// The olive of the Allied uniforms, darker than the snow and greener than its shadows.
+bool Olive(uint32_t p)
+{
+    const int32_t r = static_cast<int32_t>(p >> 16 & 0xFFu), g = static_cast<int32_t>(p >> 8 & 0xFFu),
+                  b = static_cast<int32_t>(p & 0xFFu);
+    return r < 150 && g >= r - 10 && g > b + 15;
+}
 
 bool Selected(const TestSupport::TUnitsReport& report, const std::string& name)
 {
@@ -60,4 +71,32 @@ TEST(LastStandRun, ADestroyedSelectedBattalionLeavesTheSelectionAndItsCorpseIsHi
     ASSERT_NE(corpse, nullptr) << run.out;
     EXPECT_FALSE(corpse->shown) << "corpses are switched off";
 }
+
+TEST(LastStandRun, ABattalionDestroyedWhileTheViewIsFarOffShowsItsFallenMenOnceZoomedIn)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    ASSERT_TRUE(TestSupport::UseFixtureSetupWith(
+        folder.Path(), "LastStand", {{".CORPSES                    NO", ".CORPSES                    YES"}}));
+    folder.Write(std::string("DATA/WORLD/") + kBattle,
+                 TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle));
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/FallenMen.txt";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 400 --input-script '" + script + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
+    ASSERT_FALSE(reports.empty()) << run.out;
+    EXPECT_EQ(reports[0].Find(kLone), nullptr) << "destroyed before the zoom:\n" << run.out;
+    const TestSupport::TReportedCorpse* corpse = Corpse(reports[0], kLone);
+    ASSERT_NE(corpse, nullptr) << run.out;
+    EXPECT_TRUE(corpse->shown);
+
+    TestSupport::TScreenshot shot;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Fallen_Near.png", shot));
+    // The men lie west of the shell holes, where the battalion stood.
+    EXPECT_GT(shot.Count(675, 370, 85, 100, Olive), 250) << "its fallen men";
+}
+
 } // namespace LastStandRunTest

@@ -4,7 +4,8 @@
 // developer's word `break` makes it give itself up as a battalion broken by fire does. The
 // pictures show the white flag standing over its men where their badge stood, lit grey by the
 // overcast noon, and still there as its corpse lies; the units' report (--log-units) has it gone
-// from the battle and among the corpses.
+// from the battle and among the corpses. With Tests/Fixtures/Input/FallenFlag.txt it gives itself
+// up while the view is still far off, and the flag stands over its men once the view zooms in.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -28,34 +29,37 @@ bool FlagGrey(uint32_t p)
     return std::max({r, g, b}) - std::min({r, g, b}) <= 10 && r >= 90 && r <= 175;
 }
 
-// The flag's pixels where it stands over the battalion's men in the zoomed-in view.
-int32_t FlagPixels(const std::string& path)
+// The flag's pixels where it stands over the battalion's men in the zoomed-in view, or `above`
+// pixels higher.
+int32_t FlagPixels(const std::string& path, int32_t above = 0)
 {
     TestSupport::TScreenshot shot;
     EXPECT_TRUE(TestSupport::ReadScreenshot(path, shot)) << path;
     EXPECT_EQ(shot.width, 1280u) << path;
-    return shot.Count(790, 360, 70, 55, FlagGrey);
+    return shot.Count(790, 360 - above, 70, 55, FlagGrey);
+}
+
+// The program run on the battle with corpses switched on, playing an input script of
+// Tests/Fixtures/Input; its pictures go to the folder's OUTPUT/.
+TestSupport::TProgramRun RunWithCorpses(const TestSupport::CTempFolder& folder, const char* script)
+{
+    TestSupport::LinkRunFolderData(folder.Path());
+    EXPECT_TRUE(TestSupport::UseFixtureSetupWith(
+        folder.Path(), "LastStand", {{".CORPSES                    NO", ".CORPSES                    YES"}}));
+    folder.Write(std::string("DATA/WORLD/") + kBattle,
+                 TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle));
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    // The script's quit ends the run; the frame limit only stops a run that missed it.
+    return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                            "--headless --start-mode MODE_GAME --log-units --quit-after-frames 100 "
+                                            "--input-script '" +
+                                                TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script + "'");
 }
 
 TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
 {
     TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    std::string setup =
-        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/LastStand/SetupDev.DTB");
-    const std::string corpsesOff = ".CORPSES                    NO";
-    const size_t corpses = setup.find(corpsesOff);
-    ASSERT_NE(corpses, std::string::npos);
-    setup.replace(corpses, corpsesOff.size(), ".CORPSES                    YES");
-    folder.Write("DATA/SETUP/SetupDev.DTB", setup);
-    folder.Write(std::string("DATA/WORLD/") + kBattle,
-                 TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle));
-    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
-    // The script's quit ends the run; the frame limit only stops a run that missed it.
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/SurrenderFlag.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(),
-        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 100 --input-script '" + script + "'");
+    const TestSupport::TProgramRun run = RunWithCorpses(folder, "SurrenderFlag.txt");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::string out = folder.Path() + "/OUTPUT/";
@@ -72,5 +76,18 @@ TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
                                      [](const TestSupport::TReportedCorpse& c) { return c.name == kLone; });
     ASSERT_NE(corpse, reports[0].corpses.end()) << run.out;
     EXPECT_TRUE(corpse->shown) << "corpses are switched on";
+}
+
+// Given up while the view was far off, the battalion's flag comes down to its men once the view
+// zooms in: it stands where a living battalion's badge stands, not at the height it hung at from
+// afar.
+TEST(SurrenderFlagRun, ABattalionThatGaveUpFarOffShowsItsFlagOverItsMenWhenZoomedIn)
+{
+    TestSupport::CTempFolder folder;
+    const TestSupport::TProgramRun run = RunWithCorpses(folder, "FallenFlag.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string near = folder.Path() + "/OUTPUT/Flag_Near.png";
+    EXPECT_GT(FlagPixels(near), 900) << "the flag over its men";
+    EXPECT_LT(FlagPixels(near, 55), 100) << "no flag floating above them";
 }
 } // namespace SurrenderFlagRunTest
