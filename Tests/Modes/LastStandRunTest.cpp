@@ -4,7 +4,9 @@
 // armour destroys it. The units' reports (--log-units) show it gone from the battle and from the
 // selection, and its corpse in the corpse list with its looks hidden. With corpses switched on and
 // Tests/Fixtures/Input/FallenMen.txt, the armour destroys it while the view is still far off, and
-// its fallen men lie on the snow once the view zooms in.
+// its fallen men lie on the snow once the view zooms in. With a light tank battalion in its place,
+// ringed by more Axis armour (Tests/Fixtures/Input/BurningWrecks.txt), the destroyed tanks burn
+// as wrecks, flames over them.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -26,6 +28,35 @@ bool Olive(uint32_t p)
     const int32_t r = static_cast<int32_t>(p >> 16 & 0xFFu), g = static_cast<int32_t>(p >> 8 & 0xFFu),
                   b = static_cast<int32_t>(p & 0xFFu);
     return r < 150 && g >= r - 10 && g > b + 15;
+}
+
+// A flame's orange.
+bool Flame(uint32_t p)
+{
+    const int32_t r = static_cast<int32_t>(p >> 16 & 0xFFu), g = static_cast<int32_t>(p >> 8 & 0xFFu),
+                  b = static_cast<int32_t>(p & 0xFFu);
+    return r >= 200 && g >= 60 && g <= 200 && b <= 120 && r - b >= 110;
+}
+
+// The battle with a light tank battalion in the lone engineers' place, and seven more Axis heavy
+// tank battalions of the regiment round it.
+std::string RingedTanksBattle(std::string battle)
+{
+    EXPECT_TRUE(TestSupport::ReplaceFirst(battle, "Batallion_Engineer_USA", "Batallion_LightTank_USA"));
+    const float ring[7][2] = {{96100, 215000}, {96500, 215400}, {96500, 214600}, {96150, 215350},
+                              {96150, 214650}, {96850, 215350}, {96850, 214650}};
+    std::string children;
+    for (int i = 0; i < 7; ++i)
+        children += "                {\r\n                    .NAME \"Ring " + std::to_string(i) +
+                    "\"\r\n                    .SHORT \"R" + std::to_string(i) +
+                    "\"\r\n                    .UNIT \"Batallion_HeavyTank_GER\"\r\n                    .POS ( " +
+                    std::to_string(ring[i][0]) + " " + std::to_string(ring[i][1]) +
+                    " )\r\n                    .ANGLE 180.0\r\n                }\r\n";
+    const size_t last = battle.find("\"Batallion_Tank_GER\"");
+    const size_t after = battle.find("}", last);
+    EXPECT_NE(after, std::string::npos);
+    battle.insert(battle.find('\n', after) + 1, children);
+    return battle;
 }
 
 bool Selected(const TestSupport::TUnitsReport& report, const std::string& name)
@@ -99,4 +130,37 @@ TEST(LastStandRun, ABattalionDestroyedWhileTheViewIsFarOffShowsItsFallenMenOnceZ
     EXPECT_GT(shot.Count(675, 370, 85, 100, Olive), 250) << "its fallen men";
 }
 
+TEST(LastStandRun, DestroyedTanksBurnAsWrecks)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    ASSERT_TRUE(TestSupport::UseFixtureSetupWith(
+        folder.Path(), "LastStand",
+        {{".CORPSES                    NO", ".CORPSES                    YES"},
+         {".TIME_ZOOM_MODE                 AUTO", ".TIME_ZOOM_MODE                 MANUAL"},
+         {".LIMIT_TIME_ZOOM                YES", ".LIMIT_TIME_ZOOM                NO"}}));
+    folder.Write(std::string("DATA/WORLD/") + kBattle,
+                 RingedTanksBattle(
+                     TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle)));
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/BurningWrecks.txt";
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 300 --input-script '" + script + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
+    ASSERT_FALSE(reports.empty()) << run.out;
+    EXPECT_EQ(reports[0].Find(kLone), nullptr) << "destroyed:\n" << run.out;
+    ASSERT_NE(Corpse(reports[0], kLone), nullptr) << run.out;
+
+    // Flames come and go: three pictures together show them over the wrecks.
+    int32_t flames = 0;
+    for (const char* name : {"Wreck_1.png", "Wreck_2.png", "Wreck_3.png"})
+    {
+        TestSupport::TScreenshot shot;
+        ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/" + name, shot)) << name;
+        flames += shot.Count(780, 350, 200, 120, Flame);
+    }
+    EXPECT_GT(flames, 40) << "the wrecks burn";
+}
 } // namespace LastStandRunTest

@@ -24,7 +24,9 @@ struct TModelHost;
 // starts nothing and gives null.
 CFX* StartFX(const TFXAspect& entry, TModelHost& owner, TFXList& list);
 
-// A particle system fixed to a bone of a model visual, following it every frame.
+// A particle system fixed to a bone of a model visual, following it every frame and shown while
+// the model is. It emits while its animation plays: once the animation stops (or loops back to
+// start it again), its particles live out their time and it ends.
 class CBoneParticleFX final : public CFX
 {
 public:
@@ -36,8 +38,11 @@ public:
     // system then: the effect finishes on its first update).
     int Start(const TFXAspect& entry, TModelHost& owner);
     // Places the system at the bone and runs its frame; finished once it is gone or has ended.
-    // Without the model it emits no more.
+    // Without the model it emits no more; a hidden model hides it.
     void Update() override;
+    // The animation stopped: the system emits no more.
+    void FadeOut() override;
+    bool FadesOutOnStop() const override { return true; }
     // Puts the system at the bone as the model shows it now, facing the direction as the bone
     // turns it.
     void PlaceAtBone();

@@ -85,10 +85,20 @@ void CBoneParticleFX::Update()
     }
     // Without its model the bone is nowhere: the system emits no more and ends once its
     // particles have died.
-    if (!model.Get())
+    const CVisual* host = model.Get();
+    if (!host)
         system->StopEmitting();
+    // A model the view hides (a unit out of sight, a corpse gone) takes its smoke and fire along.
+    else
+        system->visible = host->visible;
     PlaceAtBone();
     system->CheckExpiry();
+}
+
+void CBoneParticleFX::FadeOut()
+{
+    if (CVI_ParticleSys* system = LiveSystem(particles))
+        system->StopEmitting();
 }
 
 void CBoneParticleFX::PlaceAtBone()
