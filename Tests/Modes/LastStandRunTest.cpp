@@ -38,6 +38,12 @@ bool Flame(uint32_t p)
     return r >= 200 && g >= 60 && g <= 200 && b <= 120 && r - b >= 110;
 }
 
+// The battle's text as the fixture holds it.
+std::string ShippedBattle()
+{
+    return TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle);
+}
+
 // The battle with a light tank battalion in the lone engineers' place, and seven more Axis heavy
 // tank battalions of the regiment round it.
 std::string RingedTanksBattle(std::string battle)
@@ -77,8 +83,7 @@ TEST(LastStandRun, ADestroyedSelectedBattalionLeavesTheSelectionAndItsCorpseIsHi
     TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
     TestSupport::UseFixtureSetup(folder.Path(), "LastStand");
-    folder.Write(std::string("DATA/WORLD/") + kBattle,
-                 TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle));
+    folder.Write(std::string("DATA/WORLD/") + kBattle, ShippedBattle());
     // The script's quit ends the run; the frame limit only stops a run that missed it.
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/LastStand.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
@@ -103,19 +108,21 @@ TEST(LastStandRun, ADestroyedSelectedBattalionLeavesTheSelectionAndItsCorpseIsHi
     EXPECT_FALSE(corpse->shown) << "corpses are switched off";
 }
 
-TEST(LastStandRun, ABattalionDestroyedWhileTheViewIsFarOffShowsItsFallenMenOnceZoomedIn)
+// A run with corpses switched on (and the set-up's further changes) on a battle text, playing an
+// input script of Tests/Fixtures/Input that reports the units once the lone battalion fell, into
+// the folder's OUTPUT/; checks that the battalion lies among the corpses, shown, by then.
+void RunUntilItFell(const TestSupport::CTempFolder& folder, const std::string& battle, const char* script,
+                    std::vector<std::pair<std::string, std::string>> setup = {})
 {
-    TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
-    ASSERT_TRUE(TestSupport::UseFixtureSetupWith(
-        folder.Path(), "LastStand", {{".CORPSES                    NO", ".CORPSES                    YES"}}));
-    folder.Write(std::string("DATA/WORLD/") + kBattle,
-                 TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle));
+    setup.emplace_back(".CORPSES                    NO", ".CORPSES                    YES");
+    ASSERT_TRUE(TestSupport::UseFixtureSetupWith(folder.Path(), "LastStand", setup));
+    folder.Write(std::string("DATA/WORLD/") + kBattle, battle);
     std::filesystem::create_directories(folder.Path() + "/OUTPUT");
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/FallenMen.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", folder.Path(),
-        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 400 --input-script '" + script + "'");
+        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 400 --input-script '" +
+            TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
     ASSERT_FALSE(reports.empty()) << run.out;
@@ -123,44 +130,38 @@ TEST(LastStandRun, ABattalionDestroyedWhileTheViewIsFarOffShowsItsFallenMenOnceZ
     const TestSupport::TReportedCorpse* corpse = Corpse(reports[0], kLone);
     ASSERT_NE(corpse, nullptr) << run.out;
     EXPECT_TRUE(corpse->shown);
+}
 
-    TestSupport::TScreenshot shot;
-    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Fallen_Near.png", shot));
+// The count of pixels of a kind in a rectangle of each of a run's pictures, added up.
+int32_t CountInShots(const TestSupport::CTempFolder& folder, const std::vector<const char*>& names, int32_t x,
+                     int32_t y, int32_t w, int32_t h, bool (*kind)(uint32_t))
+{
+    int32_t count = 0;
+    for (const char* name : names)
+    {
+        TestSupport::TScreenshot shot;
+        EXPECT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/" + name, shot)) << name;
+        count += shot.Count(x, y, w, h, kind);
+    }
+    return count;
+}
+
+TEST(LastStandRun, ABattalionDestroyedWhileTheViewIsFarOffShowsItsFallenMenOnceZoomedIn)
+{
+    TestSupport::CTempFolder folder;
+    RunUntilItFell(folder, ShippedBattle(), "FallenMen.txt");
     // The men lie west of the shell holes, where the battalion stood.
-    EXPECT_GT(shot.Count(675, 370, 85, 100, Olive), 250) << "its fallen men";
+    EXPECT_GT(CountInShots(folder, {"Fallen_Near.png"}, 675, 370, 85, 100, Olive), 250) << "its fallen men";
 }
 
 TEST(LastStandRun, DestroyedTanksBurnAsWrecks)
 {
     TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    ASSERT_TRUE(TestSupport::UseFixtureSetupWith(
-        folder.Path(), "LastStand",
-        {{".CORPSES                    NO", ".CORPSES                    YES"},
-         {".TIME_ZOOM_MODE                 AUTO", ".TIME_ZOOM_MODE                 MANUAL"},
-         {".LIMIT_TIME_ZOOM                YES", ".LIMIT_TIME_ZOOM                NO"}}));
-    folder.Write(std::string("DATA/WORLD/") + kBattle,
-                 RingedTanksBattle(
-                     TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle)));
-    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/BurningWrecks.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(),
-        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 300 --input-script '" + script + "'");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(run.out);
-    ASSERT_FALSE(reports.empty()) << run.out;
-    EXPECT_EQ(reports[0].Find(kLone), nullptr) << "destroyed:\n" << run.out;
-    ASSERT_NE(Corpse(reports[0], kLone), nullptr) << run.out;
-
+    RunUntilItFell(folder, RingedTanksBattle(ShippedBattle()), "BurningWrecks.txt",
+                   {{".TIME_ZOOM_MODE                 AUTO", ".TIME_ZOOM_MODE                 MANUAL"},
+                    {".LIMIT_TIME_ZOOM                YES", ".LIMIT_TIME_ZOOM                NO"}});
     // Flames come and go: three pictures together show them over the wrecks.
-    int32_t flames = 0;
-    for (const char* name : {"Wreck_1.png", "Wreck_2.png", "Wreck_3.png"})
-    {
-        TestSupport::TScreenshot shot;
-        ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/" + name, shot)) << name;
-        flames += shot.Count(780, 350, 200, 120, Flame);
-    }
-    EXPECT_GT(flames, 40) << "the wrecks burn";
+    EXPECT_GT(CountInShots(folder, {"Wreck_1.png", "Wreck_2.png", "Wreck_3.png"}, 780, 350, 200, 120, Flame), 40)
+        << "the wrecks burn";
 }
 } // namespace LastStandRunTest
