@@ -338,11 +338,14 @@ void CGame::UpdateLooks() const
     const uint32_t view = RefreshReprViewStamp();
     for (const std::unique_ptr<CEnt>& ent : m_gameWorld->entities)
     {
-        if (ent->gameEntity && ent->gameEntity->destroyed)
-            continue;
-        if (ent->reprCtr)
+        const bool destroyed = ent->gameEntity && ent->gameEntity->destroyed;
+        // A unit destroyed or given up lies on as its corpse, whose looks follow the view as a
+        // living unit's do: its fallen men come and go with the zoom, its white flag keeps its
+        // place over it. An entity taken out of play without a corpse keeps the looks it left.
+        if (ent->reprCtr && (!destroyed || ent->reprCtr->dead))
             ent->reprCtr->UpdateByKind(view);
-        ent->RefreshCircles();
+        if (!destroyed)
+            ent->RefreshCircles();
     }
 }
 

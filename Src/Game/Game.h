@@ -97,8 +97,8 @@ public:
     // Hands the game's clocks to the graphic world's visuals (particles, decals, markers).
     void PublishWorldClock() const;
     // Every entity's looks show what the last tick left as the camera and the view's switches
-    // now show it (visibility, fades, zoom scale, places, frame hooks, the radius circles); a
-    // destroyed entity's stay. Changes nothing the simulation reads.
+    // now show it (visibility, fades, zoom scale, places, frame hooks, the radius circles), a
+    // corpse's as well (but for circles). Changes nothing the simulation reads.
     void UpdateLooks() const;
     void ExecuteOrders();
     void SendSyncCheck();

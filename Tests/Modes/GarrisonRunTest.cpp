@@ -89,7 +89,8 @@ TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndTheSuppl
     // The battery's fire, paused: two frames in a row show the same smoke; the effects box off
     // takes it away from around the battery (1080 to 1280 across, 220 to 360 down), and the map
     // below the header changes little anywhere else but where the grenadiers and the garrison
-    // fight (480 to 880 across, 200 to 360 down): the smoke stands where the battery fires.
+    // fight in the town, whose chimneys smoke as well (480 to 880 across, 200 to 400 down): the
+    // smoke stands where the battery fires.
     TestSupport::TScreenshot fxOnA, fxOnB, fxOff;
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_FxOnA.png", fxOnA));
     ASSERT_TRUE(TestSupport::ReadScreenshot(out + "Garrison_FxOnB.png", fxOnB));
@@ -97,7 +98,7 @@ TEST(GarrisonRun, AGarrisonUnderFireLosesMenTheCursorShowsItAsATargetAndTheSuppl
     const int32_t still = TestSupport::CountChangedBeyond(fxOnA, fxOnB, 1080, 220, 200, 140, 12);
     const int32_t smoke = TestSupport::CountChangedBeyond(fxOnB, fxOff, 1080, 220, 200, 140, 12);
     EXPECT_GT(smoke, std::max(150, still * 5)) << "the battery's smoke (" << still << " pixels change on their own)";
-    const int32_t fight = TestSupport::CountChangedBeyond(fxOnB, fxOff, 480, 200, 400, 160, 12);
+    const int32_t fight = TestSupport::CountChangedBeyond(fxOnB, fxOff, 480, 200, 400, 200, 12);
     const int32_t elsewhere = TestSupport::CountChangedBeyond(fxOnB, fxOff, 0, 100, 1280, 620, 12) - smoke - fight;
     EXPECT_LT(elsewhere, smoke / 4) << "the smoke away from the battery (" << smoke << " pixels by it)";
 

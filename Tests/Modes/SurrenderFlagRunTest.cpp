@@ -3,8 +3,9 @@
 // Tests/Fixtures/Input/SurrenderFlag.txt: zoomed in over the lone engineer battalion, the
 // developer's word `break` makes it give itself up as a battalion broken by fire does. The
 // pictures show the white flag standing over its men where their badge stood, as white as its
-// picture (a sprite is not lit), and still there as its corpse lies; the units' report
-// (--log-units) has it gone from the battle and among the corpses.
+// picture (a sprite is not lit), and still there as its corpse lies; the units' report (--log-units) has it gone
+// from the battle and among the corpses. With Tests/Fixtures/Input/FallenFlag.txt it gives itself
+// up while the view is still far off, and the flag stands over its men once the view zooms in.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 
@@ -29,11 +30,12 @@ bool FlagWhite(uint32_t p)
     return std::max({r, g, b}) - std::min({r, g, b}) <= 10 && std::min({r, g, b}) >= 220;
 }
 
-// The pixels where the flag stands over the battalion's men in the zoomed-in view that are the
-// flag's white in the picture at `path` and were not in the picture at `before`: the snow beside
-// the men is as white as the flag's cloth, so only what turned white counts (the cloth is some
-// 50 x 25 pixels; what of it stands over snow does not count). A flag drawn grey counts none.
-int32_t NewFlagPixels(const std::string& before, const std::string& path)
+// The pixels where the flag stands over the battalion's men in the zoomed-in view (or `above`
+// pixels higher) that are the flag's white in the picture at `path` and were not in the picture
+// at `before`: the snow beside the men is as white as the flag's cloth, so only what turned white
+// counts (the cloth is some 50 x 25 pixels; what of it stands over snow does not count). A flag
+// drawn grey counts none.
+int32_t NewFlagPixels(const std::string& before, const std::string& path, int32_t above = 0)
 {
     TestSupport::TScreenshot earlier, shot;
     EXPECT_TRUE(TestSupport::ReadScreenshot(before, earlier)) << before;
@@ -42,31 +44,33 @@ int32_t NewFlagPixels(const std::string& before, const std::string& path)
     if (shot.width != earlier.width || shot.height != earlier.height)
         return 0;
     int32_t count = 0;
-    for (int32_t y = 360; y < 415; ++y)
+    for (int32_t y = 360 - above; y < 415 - above; ++y)
         for (int32_t x = 790; x < 860; ++x)
             count += FlagWhite(shot.Rgb(x, y)) && !FlagWhite(earlier.Rgb(x, y)) ? 1 : 0;
     return count;
 }
 
-TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
+// The program run on the battle with corpses switched on, playing an input script of
+// Tests/Fixtures/Input; its pictures go to the folder's OUTPUT/.
+TestSupport::TProgramRun RunWithCorpses(const TestSupport::CTempFolder& folder, const char* script)
 {
-    TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
-    std::string setup =
-        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Setup/LastStand/SetupDev.DTB");
-    const std::string corpsesOff = ".CORPSES                    NO";
-    const size_t corpses = setup.find(corpsesOff);
-    ASSERT_NE(corpses, std::string::npos);
-    setup.replace(corpses, corpsesOff.size(), ".CORPSES                    YES");
-    folder.Write("DATA/SETUP/SetupDev.DTB", setup);
+    EXPECT_TRUE(TestSupport::UseFixtureSetupWith(
+        folder.Path(), "LastStand", {{".CORPSES                    NO", ".CORPSES                    YES"}}));
     folder.Write(std::string("DATA/WORLD/") + kBattle,
                  TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kBattle));
     std::filesystem::create_directories(folder.Path() + "/OUTPUT");
     // The script's quit ends the run; the frame limit only stops a run that missed it.
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/SurrenderFlag.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(),
-        "--headless --start-mode MODE_GAME --log-units --quit-after-frames 100 --input-script '" + script + "'");
+    return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                            "--headless --start-mode MODE_GAME --log-units --quit-after-frames 100 "
+                                            "--input-script '" +
+                                                TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script + "'");
+}
+
+TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
+{
+    TestSupport::CTempFolder folder;
+    const TestSupport::TProgramRun run = RunWithCorpses(folder, "SurrenderFlag.txt");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::string out = folder.Path() + "/OUTPUT/";
@@ -82,5 +86,19 @@ TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
                                      [](const TestSupport::TReportedCorpse& c) { return c.name == kLone; });
     ASSERT_NE(corpse, reports[0].corpses.end()) << run.out;
     EXPECT_TRUE(corpse->shown) << "corpses are switched on";
+}
+
+// Given up while the view was far off, the battalion's flag comes down to its men once the view
+// zooms in: it stands where a living battalion's badge stands, not at the height it hung at from
+// afar.
+TEST(SurrenderFlagRun, ABattalionThatGaveUpFarOffShowsItsFlagOverItsMenWhenZoomedIn)
+{
+    TestSupport::CTempFolder folder;
+    const TestSupport::TProgramRun run = RunWithCorpses(folder, "FallenFlag.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string out = folder.Path() + "/OUTPUT/";
+    EXPECT_GT(NewFlagPixels(out + "Flag_NearBefore.png", out + "Flag_Near.png"), 600) << "the flag over its men";
+    EXPECT_LT(NewFlagPixels(out + "Flag_NearBefore.png", out + "Flag_Near.png", 55), 100)
+        << "no flag floating above them";
 }
 } // namespace SurrenderFlagRunTest

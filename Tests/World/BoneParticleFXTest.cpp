@@ -1,9 +1,11 @@
 // The bone particle effect on a world with a particle manager: a missing bone or template
 // finishes it at once; its system stands at the bone as the model moves, turns and scales, facing
 // the entry's direction as the bone turns it; it emits always while the model is in view; it
-// ends once its system has nothing more to show, and without its model it emits no more.
+// ends once its system has nothing more to show; once the play that started it ends, or without
+// its model, it emits no more; it hides while its model is hidden.
 #include "Graphics/Effects/FXKinds.h"
 #include "Graphics/Model/AnimAspect.h"
+#include "Graphics/Model/AnimCtrl.h"
 #include "ObjectKindsFixture.h"
 #include "ParticleFixture.h"
 
@@ -54,6 +56,13 @@ protected:
         entry.dirAng[0] = heading;
         entry.dirAng[1] = climb;
         return dynamic_cast<CBoneParticleFX*>(g_startFX(entry, visual->host));
+    }
+
+    // Whether any emitter of the system is still active.
+    static bool Emitting(const CVI_ParticleSys& system)
+    {
+        return std::any_of(system.Instance()->sources.begin(), system.Instance()->sources.end(),
+                           [](const CParticleSource& s) { return s.active; });
     }
 
     static CVI_ParticleSys* SystemOf(const CBoneParticleFX& fx)
@@ -173,24 +182,78 @@ TEST_F(BoneParticles, ItEndsOnceItsSystemHasNothingMoreToShow)
     EXPECT_EQ(PassSize(PASS_MAIN_ALPHA), 0u);
 }
 
-TEST_F(BoneParticles, WithoutItsModelItEmitsNoMoreAndEndsWhenItsParticlesHaveDied)
+// Another play of the model's animations (a walk that ends), the next loop of an entry that
+// starts each loop, or the loss of its model ends the emission; the effect ends once its
+// particles have died. An entry started once for all the loops emits on through them.
+TEST_F(BoneParticles, OnceItsPlayEndsOrWithoutItsModelItEmitsNoMoreAndEndsWhenItsParticlesHaveDied)
+{
+    AdoptSparks(0, 50.0f, -1);
+    visual->animCtrl = std::make_unique<TAnimCtrl>();
+    for (const char* name : {"WALK", "IDLE"})
+    {
+        TAnimSlot slot;
+        slot.name = MakeNameKey(name);
+        slot.frameCount = 10;
+        slot.msPerFrame = 40;
+        visual->animCtrl->slots.push_back(slot);
+    }
+    TAnimCtrl& ctrl = *visual->animCtrl;
+    ctrl.Play(MakeNameKey("WALK"), 0.0f);
+    enum EEnd
+    {
+        OTHER_PLAY,
+        NEXT_LOOP,
+        NEXT_LOOP_ONCE,
+        MODEL_GONE
+    };
+    // The model goes last: the cases before it start on it.
+    for (const EEnd end : {OTHER_PLAY, NEXT_LOOP, NEXT_LOOP_ONCE, MODEL_GONE})
+    {
+        SCOPED_TRACE(static_cast<int>(end));
+        CBoneParticleFX* fx = Start("arm");
+        ASSERT_NE(fx, nullptr);
+        fx->onlyOnce = end == NEXT_LOOP_ONCE ? 1 : 0;
+        CVI_ParticleSys* system = SystemOf(*fx);
+        ASSERT_NE(system, nullptr);
+        for (int i = 0; i < 5; ++i)
+            Frame(40, {system});
+        EXPECT_GT(system->Instance()->sprites.LiveCount(), 0u);
+        EXPECT_FALSE(fx->finished);
+        if (end == OTHER_PLAY)
+            ctrl.Play(MakeNameKey("IDLE"), 0.0f);
+        else if (end == MODEL_GONE)
+            visual.reset();
+        else
+            ++ctrl.current.loops;
+        Frame(40, {system});
+        if (end == NEXT_LOOP_ONCE)
+        {
+            EXPECT_TRUE(Emitting(*system)) << "started once for every loop";
+            system->StopEmitting();
+        }
+        else
+            EXPECT_FALSE(Emitting(*system));
+        EXPECT_GT(system->Instance()->sprites.LiveCount(), 0u) << "its particles live on";
+        const int frames = FramesUntilTheListEmpties(50);
+        EXPECT_LT(frames, 50);
+        Frame(40);
+        EXPECT_EQ(PassSize(PASS_MAIN_ALPHA), 0u);
+    }
+}
+
+// While its model is hidden (a unit out of sight, a corpse gone), so is its system.
+TEST_F(BoneParticles, ItHidesWhileItsModelIsHidden)
 {
     AdoptSparks(0, 50.0f, -1);
     CBoneParticleFX* fx = Start("arm");
     ASSERT_NE(fx, nullptr);
     CVI_ParticleSys* system = SystemOf(*fx);
     ASSERT_NE(system, nullptr);
-    for (int i = 0; i < 5; ++i)
+    for (const uint8_t shown : {1, 0, 1})
+    {
+        visual->visible = shown;
         Frame(40, {system});
-    EXPECT_GT(system->Instance()->sprites.LiveCount(), 0u);
-    EXPECT_FALSE(fx->finished);
-    visual.reset();
-    Frame(40, {system});
-    EXPECT_TRUE(std::none_of(system->Instance()->sources.begin(), system->Instance()->sources.end(),
-                             [](const CParticleSource& s) { return s.active; }));
-    const int frames = FramesUntilTheListEmpties(50);
-    EXPECT_LT(frames, 50);
-    Frame(40);
-    EXPECT_EQ(PassSize(PASS_MAIN_ALPHA), 0u);
+        EXPECT_EQ(system->visible, shown);
+    }
 }
 } // namespace

@@ -675,7 +675,7 @@ void CEnt::RemoveFromWorld(uint8_t keep)
         g_pGameWorld->logicGrid->RemoveEntity(*this);
     if (g_pGameWorld->corpses)
         g_pGameWorld->corpses->Add(*this, g_pGame ? g_pGame->GameTime() : 0.0f);
-    // The frame no longer runs a destroyed entity's looks: its dead look shows now.
+    // Its dead look shows at once, before the next frame runs the corpse's looks.
     if (reprCtr)
         reprCtr->UpdateByKind();
     g_pGameWorld->NotifyWatchers();

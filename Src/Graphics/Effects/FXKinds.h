@@ -24,7 +24,9 @@ struct TModelHost;
 // starts nothing and gives null.
 CFX* StartFX(const TFXAspect& entry, TModelHost& owner, TFXList& list);
 
-// A particle system fixed to a bone of a model visual, following it every frame.
+// A particle system fixed to a bone of a model visual, following it every frame and shown while
+// the model is. It emits while the play that started it lasts: once the animation moves on (or
+// loops back to start it again), its particles live out their time and it ends.
 class CBoneParticleFX final : public CFX
 {
 public:
@@ -36,7 +38,9 @@ public:
     // system then: the effect finishes on its first update).
     int Start(const TFXAspect& entry, TModelHost& owner);
     // Places the system at the bone and runs its frame; finished once it is gone or has ended.
-    // Without the model it emits no more.
+    // Without the model, or once the model's animation controller started another play (or the
+    // next loop of this one, for an entry that starts each loop), it emits no more; a hidden
+    // model hides it.
     void Update() override;
     // Puts the system at the bone as the model shows it now, facing the direction as the bone
     // turns it.
@@ -48,6 +52,17 @@ public:
     const TModel3D* boneModel = nullptr; // the model whose skeleton `bone` indexes
     int32_t bone = -1;
     CGPointer_Visual particles;
+    // The play of the model's animation controller that started it, and its loop then (only
+    // when the model had a controller at the start).
+    uint8_t watchesPlay = 0;
+    uint8_t onlyOnce = 0;
+    uint32_t play = 0;
+    int32_t loop = 0;
+
+private:
+    // Whether the play that started it has ended: another play, or another loop of an entry
+    // that starts each loop.
+    bool PlayEnded(const CVisual& host) const;
 };
 
 // A particle system where it stands, for as long as it has something to show.

@@ -4,6 +4,7 @@
 
 #include "Graphics/Camera.h"
 #include "Graphics/Model/AnimAspect.h"
+#include "Graphics/Model/AnimCtrl.h"
 #include "Graphics/Model/ModelInstance.h"
 #include "Graphics/Visual/ParticleSysInst.h"
 #include "Graphics/Visual/VI_Obj3D.h"
@@ -60,6 +61,13 @@ int CBoneParticleFX::Start(const TFXAspect& entry, TModelHost& owner)
     boneName = entry.bone;
     boneModel = owner.model;
     bone = FindBone(owner.model, entry.bone);
+    onlyOnce = entry.onlyOnce;
+    if (const TAnimCtrl* ctrl = owner.visual ? owner.visual->animCtrl.get() : nullptr)
+    {
+        watchesPlay = 1;
+        play = ctrl->plays;
+        loop = ctrl->current.loops;
+    }
     if (bone < 0 || !owner.visual || !owner.instance || !g_pGRWorld)
         return 1;
     const bool inView = g_pGRWorld->Camera().PointInFrustum(owner.visual->position) == FRUSTUM_INSIDE;
@@ -85,10 +93,20 @@ void CBoneParticleFX::Update()
     }
     // Without its model the bone is nowhere: the system emits no more and ends once its
     // particles have died.
-    if (!model.Get())
+    const CVisual* host = model.Get();
+    if (!host || PlayEnded(*host))
         system->StopEmitting();
+    // A model the view hides (a unit out of sight, a corpse gone) takes its smoke and fire along.
+    if (host)
+        system->visible = host->visible;
     PlaceAtBone();
     system->CheckExpiry();
+}
+
+bool CBoneParticleFX::PlayEnded(const CVisual& host) const
+{
+    const TAnimCtrl* ctrl = host.animCtrl.get();
+    return watchesPlay && (!ctrl || ctrl->plays != play || (!onlyOnce && ctrl->current.loops != loop));
 }
 
 void CBoneParticleFX::PlaceAtBone()

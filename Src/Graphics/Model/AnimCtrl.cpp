@@ -131,6 +131,7 @@ void TAnimCtrl::Play(const TNameKey& name, float blendSeconds)
     if (found < 0)
         return;
     StopEffects();
+    ++plays;
     if (g_frameClock.frameNumber != lastPlayFrame)
     {
         blendFrom = current;

@@ -102,6 +102,8 @@ public:
     uint32_t blendDurationMs = 0, blendElapsedMs = 0;
     float blendWeight = 0.0f;
     uint32_t lastPlayFrame = 0xFFFFFFFFu;
+    // The plays started so far: an effect tells by it that the play that started it has ended.
+    uint32_t plays = 0;
     TAnimPlayState saved;        // frame, slot and finished byte before the last update
     int32_t rootMotionBone = -1; // a bone without a parent, set before Setup; -1 none
 

@@ -91,6 +91,8 @@ public:
     static constexpr float kLossTestSeconds = 120.0f;
     static constexpr float kAlertSeconds = 120.0f;
     static constexpr float kRefuelSeconds = 3600.0f;
+    // The particle system that bursts where a plane is shot down.
+    static constexpr const char* kShotDownEffect = "ExpGun155";
     // Draws a landing point gets before the nearest free cell is taken.
     static constexpr int32_t kLandingDraws = 64;
     // Parachutists shown per battalion; crates per transporter.

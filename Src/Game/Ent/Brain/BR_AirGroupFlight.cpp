@@ -42,7 +42,6 @@ constexpr float kDropBelowPlane = 120.0f;
 constexpr float kEnemyShowRange = 37500.0f;
 // Draws of a loss test's victim before the test is skipped.
 constexpr int32_t kVictimDraws = 1000;
-constexpr const char* kLossEffect = "ExpGun155";
 // The bomb's projectile when the weapon table names none.
 constexpr const char* kBombProjectile = "BOMB_BLAST";
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
@@ -564,7 +563,7 @@ void CBR_AirGroup::UpdateLosses()
             else
                 suppliesOnBoard = std::min(suppliesOnBoard, transporters * SuppliesPerTransporter());
             if (g_pGRWorld)
-                g_pGRWorld->CreateParticleSys(kLossEffect, where);
+                g_pGRWorld->CreateParticleSys(kShotDownEffect, where);
             if (n <= 1)
             {
                 nextLossTime += kLossTestSeconds;

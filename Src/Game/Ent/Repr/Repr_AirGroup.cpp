@@ -124,6 +124,8 @@ int32_t CRepr_AirGroup::Init(const TDtbNode* node)
         if (ReadTypePlaneInfo(block, typeInfo[type]) != 0)
             return 1;
     }
+    if (std::string why; flak.Read(node, why) != 0)
+        return Fail(why);
     AirManoeuvre(0);
     started = 0;
     finished = 0;
@@ -358,6 +360,22 @@ void CRepr_AirGroup::ApplyVisibility()
         }
     if (visible)
         UpdatePlanes();
+    FireFlak();
+}
+
+void CRepr_AirGroup::FireFlak()
+{
+    // Over its target the group circles in the guns' fire: the bursts follow the planes still up.
+    std::vector<TVec3> flying;
+    bool overTarget = false;
+    if (visible)
+        for (const TPlane& plane : planes)
+            if (plane.alive)
+            {
+                flying.push_back(plane.position);
+                overTarget = overTarget || plane.manoeuvring;
+            }
+    flak.Fire(overTarget, flying, Now());
 }
 
 void CRepr_AirGroup::Save(CSaveStream& stream) const

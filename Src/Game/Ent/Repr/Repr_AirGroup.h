@@ -3,15 +3,17 @@
 // which break into scripted circling manoeuvres over a target and fall back into formation. The
 // plane records are simulation state: the air-group brain makes them at take-off, removes shot-down
 // planes and reads their positions, so they advance by the game clock, the same on every peer, and
-// their draws come from the simulation's generator. The plane models belong to the graphic world
-// (there may be none: the records still fly). A load that fails leaves the planes as they were.
-// Main thread.
+// their draws come from the simulation's generator. While the shown planes circle over their
+// target, anti-aircraft shells burst among them when the entry has a FLAK block (looks only, drawn
+// from the display's generator). The plane models belong to the graphic world (there may be none:
+// the records still fly). A load that fails leaves the planes as they were. Main thread.
 #pragma once
 
 #include "Base/Maths.h"
 #include "Base/NameKey.h"
 #include "Game/Ent/Repr/Repr.h"
 #include "Game/Ent/Repr/ReprModel.h"
+#include "Game/Ent/Repr/ReprParticles.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,8 +70,8 @@ public:
         float altitudeSpread = 0.0f;
     };
 
-    // The FIGHTERS, BOMBERS and TRANSPORTERS blocks in turn (the first error stops the rest); no
-    // planes yet. 0, or 1 with Error().
+    // The FIGHTERS, BOMBERS and TRANSPORTERS blocks in turn (the first error stops the rest), then
+    // the FLAK block; no planes yet. 0, or 1 with Error().
     int32_t Init(const TDtbNode* node) override;
     // Each plane type's block: the common keys, MODEL3D (required), SCALE and TEXTURE (a colour
     // picture of the model's folder, optional). 0, or 1.
@@ -103,7 +105,8 @@ public:
     // Stores the wish; living planes show exactly while enabled (and the criteria row allows).
     void SetEnabled(uint8_t on) override;
     void Place() override { UpdatePlanes(); }
-    // Decides visible, shows the living planes' models by it and updates the planes.
+    // Decides visible, shows the living planes' models by it and updates the planes; the flak
+    // bursts among them while they are shown over their target.
     void ApplyVisibility() override;
     // The base record, then the planes: count, altitude, the three model keys, the manoeuvre
     // counters and every plane's record.
@@ -119,8 +122,12 @@ public:
     uint8_t started = 0;
     int32_t finished = 0;
     uint8_t allFinished = 0;
+    // The anti-aircraft fire the planes draw over their target.
+    CFlakBursts flak;
 
 private:
+    // Bursts flak among the shown planes while any circles over the target.
+    void FireFlak();
     // Makes the plane's model from its type's look, shown by the current decision.
     void MakeModel(TPlane& plane) const;
     // Retires every plane's model.

@@ -97,6 +97,8 @@ int32_t CRepr_City::Init(const TDtbNode* node)
     if (const TDtbNode* value = FindDtbChild(node, "MIN_CAM_DIST_LOW_DETAIL", nullptr, false))
         if (!ParseNumber(value, minCamDistLowDetail))
             result = Fail("script \"" + script + "\": MIN_CAM_DIST_LOW_DETAIL holds no number");
+    if (std::string why; m_smoke.Read(node, why) != 0)
+        result = Fail("script \"" + script + "\": " + why);
     if (result != 0)
         return result;
     const float size = SettlementSize();
@@ -113,7 +115,17 @@ int32_t CRepr_City::Init(const TDtbNode* node)
         aspect = localAspect.get();
     }
     Build(size);
+    LightChimneys();
     return 0;
+}
+
+void CRepr_City::LightChimneys()
+{
+    std::vector<TVec3> feet;
+    for (int32_t i = 0; i < m_houses; ++i)
+        if (const CVisual* house = m_buildings[i].Get())
+            feet.push_back(house->position);
+    m_smoke.Light(feet, visible != 0);
 }
 
 int32_t CRepr_City::InitModels(const TDtbNode* block)
@@ -349,6 +361,7 @@ void CRepr_City::ApplyVisibility()
     for (int32_t i = 0; i < m_count; ++i)
         if (CVisual* building = m_buildings[i].Get())
             building->visible = visible;
+    m_smoke.Show(visible != 0);
 }
 
 bool CRepr_City::SetSelected(uint32_t value)

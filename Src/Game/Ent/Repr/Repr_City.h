@@ -5,12 +5,14 @@
 // dropped where the terrain forbids it. The draws come from the display's generator reseeded from
 // the settlement's position, so a settlement is the same every time it is built (a loaded game
 // rebuilds it). While units stand in the settlement its buildings fade to 0.43 so that the units
-// stay visible. One click area covers the settlement. The buildings belong to the graphic world
-// (retired here); the click area is the input manager's. Main thread only.
+// stay visible. Wood smoke rises over every few houses when the entry has a SMOKE block, shown
+// with the buildings. One click area covers the settlement. The buildings belong to the graphic
+// world (retired here); the click area is the input manager's. Main thread only.
 #pragma once
 
 #include "Game/CellGeometry.h"
 #include "Game/Ent/Repr/Repr.h"
+#include "Game/Ent/Repr/ReprParticles.h"
 #include "Graphics/Visual/Pointed.h"
 
 #include <cstdint>
@@ -59,8 +61,8 @@ public:
     ~CRepr_City() override;
 
     // The common keys; an owner that is not a city, town or village, or a MODELS block without
-    // houses, fails naming the script. MIN_CAM_DIST_LOW_DETAIL, the click area, then the
-    // buildings. 0, or 1 with Error().
+    // houses, fails naming the script. MIN_CAM_DIST_LOW_DETAIL, the SMOKE block, the click area,
+    // then the buildings and their smoke. 0, or 1 with Error().
     int32_t Init(const TDtbNode* node) override;
     // Reads HOUSES and FARMS (three values an entry: model, ( weight scale variation ), low-detail
     // model) into the model list; 0, or 1 for an entry with a missing or unreadable value.
@@ -72,7 +74,7 @@ public:
     // The buildings stand where they were built.
     void Place() override {}
     // While enabled: shown when the container is not hidden, the criteria row is visible and the
-    // 3D unit models option is on; a change switches every building.
+    // 3D unit models option is on; a change switches every building and the smoke.
     void ApplyVisibility() override;
     // Its look follows only its container's look inputs and its own noted state.
     bool SteadyLook() const override { return true; }
@@ -98,6 +100,8 @@ public:
     CClickArea* ClickArea() const { return m_area; }
     // The radius the occupancy question asks about (half the settlement's size).
     float OccupancyRadius() const { return m_radius; }
+    // The smoke over its houses.
+    const CChimneySmoke& Smoke() const { return m_smoke; }
 
     float minCamDistLowDetail = 0.0f;
     int32_t checkCountdown = kCheckFrames;
@@ -120,6 +124,8 @@ private:
     // under it has a forbidden bit (nothing is made).
     bool PlaceBuilding(const TCityModelEntry& entry, float x, float y, float yaw, float scale, uint8_t forbidden,
                        bool house);
+    // Smoke over every few houses, when the entry asks for it.
+    void LightChimneys();
     // Every building takes an alpha (nothing to do when they all show it already).
     void SetAlphaAll(float alpha);
     // The alpha the fade state shows at a time.
@@ -132,6 +138,7 @@ private:
     int32_t m_count = 0;
     float m_shownAlpha = 1.0f; // the alpha every building shows; a new visual's is 1
     int32_t m_houses = 0;
+    CChimneySmoke m_smoke;
     CClickArea* m_area = nullptr;
     float m_radius = 0.0f;
 };
