@@ -130,13 +130,13 @@ const char* MapEntityScript(const TRoadNode& node, float& angle)
         return "Village";
     case ENT_BRIDGE_LIGHT:
     case ENT_BRIDGE_HEAVY:
-        if (!node.links.empty() && node.links[0]->start && node.links[0]->end)
-        {
-            const TVec3& from = node.links[0]->start->position;
-            const TVec3& to = node.links[0]->end->position;
-            angle = std::atan2(to.y - from.y, to.x - from.x);
-        }
+    {
+        // The deck lies along the road the bridge carries, where the roads off its ends start.
+        TVec2 axis;
+        if (node.BridgeAxis(axis))
+            angle = std::atan2(axis.y, axis.x);
         return node.kind == ENT_BRIDGE_LIGHT ? "Bridge_Light" : "Bridge_Heavy";
+    }
     case ENT_AIRFIELD:
         return NodeSide(node) == SIDE_ALLIES ? "Airfield_USA" : "Airfield_GER";
     default:

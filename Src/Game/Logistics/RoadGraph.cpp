@@ -51,20 +51,13 @@ float Ground(const CTerrainHeights* heights, float x, float y)
 TVec3 WalkerStart(const TRoadNode& node, const TVec3& along, const CTerrainHeights* heights)
 {
     TVec3 start = node.position;
-    if ((node.kind != ENT_BRIDGE_LIGHT && node.kind != ENT_BRIDGE_HEAVY) || node.edges.empty())
+    TVec2 axis;
+    if (!node.BridgeAxis(axis))
         return start;
-    const TRoadEdge& first = *node.edges.front();
-    float ax = first.b->position.x - first.a->position.x;
-    float ay = first.b->position.y - first.a->position.y;
-    const float length = std::hypot(ax, ay);
-    if (length <= 0.0f)
-        return start;
-    ax /= length;
-    ay /= length;
     const float offset = node.kind == ENT_BRIDGE_LIGHT ? kLightBridgeOffset : kHeavyBridgeOffset;
-    const float sign = ax * along.x + ay * along.y < 0.0f ? -1.0f : 1.0f;
-    start.x += sign * ax * offset;
-    start.y += sign * ay * offset;
+    const float sign = axis.x * along.x + axis.y * along.y < 0.0f ? -1.0f : 1.0f;
+    start.x += sign * axis.x * offset;
+    start.y += sign * axis.y * offset;
     start.z = Ground(heights, start.x, start.y);
     return start;
 }

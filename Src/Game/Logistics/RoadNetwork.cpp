@@ -78,6 +78,20 @@ bool TRoadNode::IsUnusableBridge() const
     return entity->dead != 0 || (entity->gameEntity && entity->gameEntity->destroyed != 0);
 }
 
+bool TRoadNode::BridgeAxis(TVec2& axis) const
+{
+    if ((kind != ENT_BRIDGE_LIGHT && kind != ENT_BRIDGE_HEAVY) || edges.empty())
+        return false;
+    const TRoadEdge& first = *edges.front();
+    const float dx = first.b->position.x - first.a->position.x;
+    const float dy = first.b->position.y - first.a->position.y;
+    const float length = std::hypot(dx, dy);
+    if (!(length > 0.0f))
+        return false;
+    axis = {dx / length, dy / length};
+    return true;
+}
+
 bool TRoadNode::IsRoadDepot() const
 {
     return kind == ENT_SUPPLY_DEPOT && entity != nullptr && mapKind == ENT_UNKNOWN;

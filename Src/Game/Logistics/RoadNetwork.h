@@ -72,6 +72,10 @@ struct TRoadNode
     bool IsSettlement() const;
     // A bridge whose entity is destroyed or dead: no road leads across it.
     bool IsUnusableBridge() const;
+    // A bridge's axis, the road it carries across its river: the unit direction of its first edge,
+    // from the edge's A to its B. Its deck lies along it and the roads off its ends start on it.
+    // False (and `axis` untouched) for a node that is no bridge or whose first edge has no length.
+    bool BridgeAxis(TVec2& axis) const;
     // A depot the network placed along a long connection: a SUPPLY_DEPOT with its entity on what
     // the map made a plain road point.
     bool IsRoadDepot() const;
