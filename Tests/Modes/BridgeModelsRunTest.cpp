@@ -111,19 +111,22 @@ TEST(BridgeModelsRun, EveryBridgeOfTheFirstBattleIsDrawnWhereItProjects)
         const TestSupport::TScreenshot without = Picture("Bridges_Left.BAT", bridge);
         ASSERT_EQ(with.width, 1280u) << bridge.name;
         ASSERT_EQ(without.width, 1280u) << bridge.name;
-        // The deck: changed pixels from the bridge's point down, over more columns than its icon
-        // (some 60 pixels wide, above the point) covers.
-        int32_t deck = 0, left = kMiddleX, right = kMiddleX;
-        for (int32_t y = kMiddleY - 20; y < kMiddleY + 60; ++y)
+        // The deck: changed pixels around the bridge's point, spread along its road (whatever
+        // its heading) farther than its icon (some 60 pixels across, above the point) reaches.
+        int32_t deck = 0, left = kMiddleX, right = kMiddleX, top = kMiddleY, bottom = kMiddleY;
+        for (int32_t y = kMiddleY - 150; y < kMiddleY + 150; ++y)
             for (int32_t x = kMiddleX - 200; x < kMiddleX + 200; ++x)
                 if (Differs(with.Rgb(x, y), without.Rgb(x, y)))
                 {
                     ++deck;
                     left = std::min(left, x);
                     right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
                 }
         EXPECT_GT(deck, 600) << bridge.name << ": no bridge model where it projects";
-        EXPECT_GT(right - left, 100) << bridge.name << ": the model is no longer than its icon";
+        EXPECT_GT(std::hypot(right - left, bottom - top), 100.0)
+            << bridge.name << ": the model is no longer than its icon";
     }
 }
 } // namespace BridgeModelsRunTest

@@ -50,9 +50,15 @@ int32_t NewFlagPixels(const std::string& before, const std::string& path, int32_
     return count;
 }
 
-// The program run on the battle with corpses switched on, playing an input script of
-// Tests/Fixtures/Input; its pictures go to the folder's OUTPUT/.
-TestSupport::TProgramRun RunWithCorpses(const TestSupport::CTempFolder& folder, const char* script)
+// The input script of that name under Tests/Fixtures/Input.
+std::string InputScript(const char* name)
+{
+    return TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + name;
+}
+
+// The program run on the battle with corpses switched on, playing the input script at `script`;
+// its pictures go to the folder's OUTPUT/.
+TestSupport::TProgramRun RunWithCorpses(const TestSupport::CTempFolder& folder, const std::string& script)
 {
     TestSupport::LinkRunFolderData(folder.Path());
     EXPECT_TRUE(TestSupport::UseFixtureSetupWith(
@@ -64,13 +70,13 @@ TestSupport::TProgramRun RunWithCorpses(const TestSupport::CTempFolder& folder, 
     return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
                                             "--headless --start-mode MODE_GAME --log-units --quit-after-frames 100 "
                                             "--input-script '" +
-                                                TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script + "'");
+                                                script + "'");
 }
 
 TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
 {
     TestSupport::CTempFolder folder;
-    const TestSupport::TProgramRun run = RunWithCorpses(folder, "SurrenderFlag.txt");
+    const TestSupport::TProgramRun run = RunWithCorpses(folder, InputScript("SurrenderFlag.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::string out = folder.Path() + "/OUTPUT/";
@@ -94,11 +100,23 @@ TEST(SurrenderFlagRun, ABattalionThatGivesItselfUpShowsTheWhiteFlagWhereItStood)
 TEST(SurrenderFlagRun, ABattalionThatGaveUpFarOffShowsItsFlagOverItsMenWhenZoomedIn)
 {
     TestSupport::CTempFolder folder;
-    const TestSupport::TProgramRun run = RunWithCorpses(folder, "FallenFlag.txt");
+    const TestSupport::TProgramRun run = RunWithCorpses(folder, InputScript("FallenFlag.txt"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string out = folder.Path() + "/OUTPUT/";
-    EXPECT_GT(NewFlagPixels(out + "Flag_NearBefore.png", out + "Flag_Near.png"), 600) << "the flag over its men";
-    EXPECT_LT(NewFlagPixels(out + "Flag_NearBefore.png", out + "Flag_Near.png", 55), 100)
-        << "no flag floating above them";
+    // The same view of the battalion still fighting: the script without the word.
+    TestSupport::CTempFolder fighting;
+    std::string script = TestSupport::ReadFile(InputScript("FallenFlag.txt"));
+    ASSERT_TRUE(TestSupport::ReplaceFirst(script, "3 break \"Lone Engineers\"\n", ""));
+    fighting.Write("Fighting.txt", script);
+    const TestSupport::TProgramRun before = RunWithCorpses(fighting, fighting.Path() + "/Fighting.txt");
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+
+    const std::string near = folder.Path() + "/OUTPUT/Flag_Near.png";
+    const std::string fought = fighting.Path() + "/OUTPUT/Flag_Near.png";
+    // Above the men the snow shows through where the division's pennant stood while they
+    // fought, so a few pixels turn white there too; a flag hung at its height from afar would
+    // turn more white there than over the men.
+    const int32_t over = NewFlagPixels(fought, near), above = NewFlagPixels(fought, near, 55);
+    EXPECT_GT(over, 600) << "the flag over its men";
+    EXPECT_LT(above, over / 2) << "no flag floating above them";
 }
 } // namespace SurrenderFlagRunTest
