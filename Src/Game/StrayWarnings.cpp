@@ -6,6 +6,8 @@
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
+#include "Graphics/Device3D.h"
+#include "Graphics/GraphicsMgr.h"
 
 #include <string>
 
@@ -17,6 +19,17 @@ const char* Translated(const char* key)
     const char* text = TranslateString(MakeNameKey(key), nullptr);
     return text ? text : key;
 }
+
+// Whether the unit stands in the window's picture.
+bool InView(const CEnt& unit)
+{
+    int32_t x = 0, y = 0;
+    if (!g_pGraphicsMgr || !g_pGraphicsMgr->WorldToScreen(unit.position, x, y))
+        return false;
+    const int32_t width = g_pGraphicsMgr->Device().BackBufferWidth();
+    const int32_t height = g_pGraphicsMgr->Device().BackBufferHeight();
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
 } // namespace
 
 void CStrayWarnings::Add(CEnt& unit, float now)
@@ -25,9 +38,14 @@ void CStrayWarnings::Add(CEnt& unit, float now)
     {
         m_count = 0;
         m_since = now;
-        m_firstId = unit.Id();
+        m_holderId = -1;
     }
     ++m_count;
+    // The words move to the latest stray unless the one they stand over is in view.
+    const int32_t previous = m_holderId;
+    CEnt* before = previous >= 0 ? FindEntityById(static_cast<uint32_t>(previous)) : nullptr;
+    CEnt& holder = before && InView(*before) && !InView(unit) ? *before : unit;
+    m_holderId = holder.Id();
     if (m_count == 1)
     {
         if (g_pMultiSelection)
@@ -36,9 +54,11 @@ void CStrayWarnings::Add(CEnt& unit, float now)
             unit.reprCtr->ShowFloatingText(Translated(kSingleKey), kColour);
         return;
     }
-    if (CEnt* first = m_firstId >= 0 ? FindEntityById(static_cast<uint32_t>(m_firstId)) : nullptr;
-        first && first->reprCtr)
-        first->reprCtr->HideFloatingText();
+    const std::string counted = std::to_string(m_count) + " " + Translated(kSeveralKey);
+    if (before && before != &holder && before->reprCtr)
+        before->reprCtr->HideFloatingText();
+    if (holder.reprCtr)
+        holder.reprCtr->ShowFloatingText(counted.c_str(), kColour);
     if (g_pMultiSelection)
-        g_pMultiSelection->ShowMessageText(std::to_string(m_count) + " " + Translated(kSeveralKey));
+        g_pMultiSelection->ShowMessageText(counted);
 }

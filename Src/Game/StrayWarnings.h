@@ -1,9 +1,11 @@
 // The warnings of the player's units that left their group's command range (`CStrayWarnings`):
 // the player learns of a stray by the message line and by the words standing over the unit.
 // Strays that come together (within kGatherSeconds of real time of the first) are gathered into
-// one line that counts them, and the words over the first stray are taken away: a battle that
-// opens with several units out of range shows one line, not texts printed over each other. It
-// only shows things; the group's rules stay with the group brain. Main thread only.
+// one line that counts them, over the latest stray (or the one in view) and on the message line, and the others keep
+// no words of their own: a battle that opens with several units out of range shows one line, not
+// texts printed over each other (also before the selection's message line exists, as at the
+// battle's set-up). It only shows things; the group's rules stay with the group brain. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,8 @@ public:
     static constexpr float kGatherSeconds = 5.0f;
 
     // A unit of the local side went independent at `now` (seconds of real time): the first of a
-    // gathering has the message line and the words over it, each further one makes the line
-    // count them all and takes the words away from the first.
+    // gathering has the message line and the words over it, each further one takes the words
+    // over, counting them all, and the message line counts them too.
     void Add(CEnt& unit, float now);
 
     // The strays of the current gathering.
@@ -30,5 +32,6 @@ public:
 private:
     float m_since = 0.0f;
     int32_t m_count = 0;
-    int32_t m_firstId = -1;
+    // The stray the words stand over.
+    int32_t m_holderId = -1;
 };

@@ -428,9 +428,9 @@ TEST_F(GroupLooks, TheIndependentTextStandsOverThePlayersStrayOnly)
 }
 
 // Several of the player's units out of range at once (a battle's opening) are counted on one
-// line: no words over any of them, where they would print over each other; a stray that comes
-// after the gathering's time has its own words again.
-TEST_F(GroupLooks, StraysThatComeTogetherAreGatheredWithoutWordsOverThem)
+// line over the latest of them, and the others keep no words that would print over each other;
+// a stray that comes after the gathering's time has its own words again.
+TEST_F(GroupLooks, StraysThatComeTogetherAreCountedOnOneLine)
 {
     const int32_t own = LocalSide();
     CEnt& regiment = Group(ENT_REGIMENT, 50000.0f, 50000.0f, own);
@@ -443,8 +443,9 @@ TEST_F(GroupLooks, StraysThatComeTogetherAreGatheredWithoutWordsOverThem)
     Tick();
     ASSERT_EQ(G(regiment).IndependentIds(), Ids({&north, &south}));
     EXPECT_EQ(w.world.strayWarnings.Gathered(), 2);
-    for (CEnt* unit : {&north, &south})
-        EXPECT_EQ(unit->reprCtr->FloatingText(), nullptr) << unit->name;
+    EXPECT_EQ(north.reprCtr->FloatingText(), nullptr) << "the first stray";
+    ASSERT_NE(south.reprCtr->FloatingText(), nullptr) << "the latest stray";
+    EXPECT_EQ(south.reprCtr->FloatingText()->Text(), "2 units left their groups' command range");
 
     g_frameClock.totalSeconds += CStrayWarnings::kGatherSeconds + 1.0f;
     late.position.y = 50000.0f + kRegimentRadius + 1.0f;

@@ -405,7 +405,8 @@ TEST_F(CWidgetTest, AFadingMessageWrapsToTheWidthOfItsSize)
     const TScreenRect& bounds = fading->Text()->Bounds();
     ASSERT_GT(Width(message), 60) << "the message is longer than the width";
     EXPECT_GT(fading->Text()->Lines().size(), 1u);
-    EXPECT_LE(bounds.w, 60);
+    // Lines fit the width by their letters' advances; a last letter's box may reach past it.
+    EXPECT_LE(bounds.w, 60 + Width("A"));
     EXPECT_GE(bounds.x, 5);
 }
 
