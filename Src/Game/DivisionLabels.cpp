@@ -8,8 +8,8 @@ namespace
 {
 // The labels' font: FNT_MONO12B.
 constexpr int32_t kFont = 8;
-// The quad lies under the text.
-constexpr int32_t kQuadLayer = 0, kTextLayer = 1;
+// The quad lies under the text; both under the interface.
+constexpr int32_t kQuadLayer = MAPLAYER_LABEL_BACKS, kTextLayer = MAPLAYER_LABELS;
 // The quad reaches this far around the text.
 constexpr int32_t kPadX = 4, kPadY = 2;
 constexpr uint32_t kFirstTextColour = 0xE6FFFFFFu;

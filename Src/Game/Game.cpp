@@ -17,6 +17,7 @@
 #include "Game/Logistics/RoadArrowRoute.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/OrderSenderRule.h"
+#include "Game/StartFocus.h"
 #include "Game/UnitsReport.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/World/Aspect.h"
@@ -111,6 +112,8 @@ int32_t CGame::Start()
     if (result == 0)
         result = m_gameWorld->Populate(m_date);
     if (result == 0)
+        FrameStartViewOnPlayer();
+    if (result == 0)
         result = CreateHud();
     if (result == 0)
         m_vis->ApplyStoredOptions();
@@ -137,6 +140,15 @@ void CGame::MakeVisualization()
     m_vis->Hooks().findRoute = FindRoadArrowRoute;
     // The view's screen-markers switch shows or hides the HUD's markers.
     m_vis->Hooks().screenMarkers = [](uint8_t shown) { ShowScreenMarkers(shown != 0); };
+}
+
+void CGame::FrameStartViewOnPlayer()
+{
+    TVec2 focus;
+    if (!m_grWorld || !StartFocusOf(BattalionPositions(*m_gameWorld, m_setup.profile.localSide), focus))
+        return;
+    m_grWorld->SetStartFocus(focus);
+    m_grWorld->PlaceInitialCamera();
 }
 
 int32_t CGame::StartAspects()

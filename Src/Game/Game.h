@@ -199,6 +199,8 @@ private:
     int32_t StartGraphicWorld();
     // The camera and the pick get back the map hooks they had before the start.
     void RestoreCameraMap();
+    // The start view opens on the local side's battalions (unless the set-up places the camera).
+    void FrameStartViewOnPlayer();
 
     CSetup& m_setup;
     CTurnLink& m_link;

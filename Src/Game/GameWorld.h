@@ -33,6 +33,7 @@
 #include "Game/ProjectileMgr.h"
 #include "Game/RoutePlanner.h"
 #include "Game/ShotRules.h"
+#include "Game/StrayWarnings.h"
 #include "Game/SupplierCityIcons.h"
 #include "Game/TimeEventMgr.h"
 #include "Game/WeatherMgr.h"
@@ -275,6 +276,7 @@ public:
     float gameStep = 0.0f;
     TDate date;
     CWorldNotices notices;
+    CStrayWarnings strayWarnings;
     CDivisionLabels divisionLabels;
     CSupplierCityIcons supplierIcons;
     // The nodes told when a unit leaves play (panels and lists that show units).

@@ -8,6 +8,7 @@
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Graphics/Camera.h"
+#include "Graphics/GraphicsMgr.h"
 
 #include <algorithm>
 #include <vector>
@@ -90,6 +91,16 @@ void WriteUnitsReport(std::FILE* out, const CGameWorld& world, uint32_t tick, co
     {
         const TVec3 ahead = camera->GroundPointAhead();
         std::fprintf(out, "camera: looks at %.0f %.0f\n", static_cast<double>(ahead.x), static_cast<double>(ahead.y));
+        for (const std::unique_ptr<CEnt>& entity : world.entities)
+        {
+            if (entity->kind < ENT_GROUP || entity->kind > ENT_BATTALION || !Living(*entity) ||
+                camera->PointInFrustum(entity->position) != FRUSTUM_INSIDE)
+                continue;
+            int32_t x = 0, y = 0;
+            if (g_pGraphicsMgr)
+                g_pGraphicsMgr->WorldToScreen(entity->position, x, y);
+            std::fprintf(out, "view: %s at %d %d\n", entity->name.c_str(), x, y);
+        }
     }
     std::fflush(out);
 }

@@ -2,24 +2,22 @@
 
 #include "Base/NameTables.h"
 #include "Base/StringTables.h"
+#include "Game/NoticeBand.h"
 #include "Graphics/DrawBlocks.h"
 #include "Graphics/Visual2D.h"
 
 namespace
 {
-constexpr int32_t kTop = 100;
 // The notices stand out in the program's large bold font (FNT_MONO24b), their second line under them.
-constexpr int32_t kLineBelow = 32;
 constexpr int32_t kFont = 30;
 constexpr int32_t kLayer = 10;
 constexpr uint32_t kHiddenColour = 0x80FFFFFFu;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-// Centres a text visual's line on the screen's middle at height y.
+// Centres a text visual's line in the band of a screen `screenWidth` wide, at height y.
 void Centre(CV2D_Text& text, int32_t screenWidth, int32_t y)
 {
-    const int32_t width = text.Bounds().w;
-    text.SetPosition((screenWidth - width) / 2, y);
+    text.SetPosition(NoticeBandMiddle(screenWidth) - text.Bounds().w / 2, y);
 }
 } // namespace
 
@@ -45,7 +43,7 @@ void CWorldNotices::Create(int32_t screenWidth)
         text->SetText(shown ? shown : g_NoticeNames.Name(i));
         text->SetColor(kHiddenColour);
         text->SetVisible(false);
-        Centre(*text, screenWidth, kTop);
+        Centre(*text, screenWidth, kNoticeBandTop);
         m_notices[i].visual = text;
     }
     for (CV2D_Text** extra : {&m_placeName, &m_reinforcementText})
@@ -56,6 +54,11 @@ void CWorldNotices::Create(int32_t screenWidth)
     }
 }
 
+bool CWorldNotices::HasSecondLine(int32_t index)
+{
+    return index == NOTICE_CONQUER_ALLIES || index == NOTICE_CONQUER_AXIS || index == NOTICE_REINFORCEMENTS;
+}
+
 CV2D_Text* CWorldNotices::ExtraOf(int32_t index) const
 {
     if (index == NOTICE_CONQUER_ALLIES || index == NOTICE_CONQUER_AXIS)
@@ -63,11 +66,39 @@ CV2D_Text* CWorldNotices::ExtraOf(int32_t index) const
     return index == NOTICE_REINFORCEMENTS ? m_reinforcementText : nullptr;
 }
 
+int32_t CWorldNotices::RowTop(int32_t row)
+{
+    return row < kUpperRows ? kNoticeBandTop + row * kRowHeight : kNoticeBandLowerTop + (row - kUpperRows) * kRowHeight;
+}
+
+int32_t CWorldNotices::FreeRow(int32_t index, int32_t rows) const
+{
+    for (int32_t first = 0;; ++first)
+    {
+        // A notice's two lines stay together, both above the scale gauge or both below it.
+        bool free = !(first < kUpperRows && first + rows > kUpperRows);
+        for (int32_t other = 0; other < kCount && free; ++other)
+        {
+            if (other == index || m_notices[other].timer <= 0)
+                continue;
+            // A notice with a second line holds the row under it as well.
+            const int32_t held = HasSecondLine(other) ? 2 : 1;
+            const int32_t row = m_notices[other].row;
+            free = first + rows <= row || row + held <= first;
+        }
+        if (free)
+            return first;
+    }
+}
+
 void CWorldNotices::Show(int32_t index, const char* text)
 {
     if (index < 0 || index >= kCount)
         return;
     TNotice& notice = m_notices[index];
+    CV2D_Text* extra = ExtraOf(index);
+    if (notice.timer <= 0)
+        notice.row = FreeRow(index, HasSecondLine(index) ? 2 : 1);
     notice.timer = kDuration[index];
     notice.fade = kFade[index];
     notice.alpha = 0;
@@ -75,13 +106,14 @@ void CWorldNotices::Show(int32_t index, const char* text)
     {
         notice.visual->SetColor(kWhite);
         notice.visual->SetVisible(true);
+        Centre(*notice.visual, m_screenWidth, RowTop(notice.row));
     }
-    if (CV2D_Text* extra = ExtraOf(index); extra && text)
+    if (extra && text)
     {
         extra->SetText(text);
         extra->SetColor(kWhite);
         extra->SetVisible(true);
-        Centre(*extra, m_screenWidth, kTop + kLineBelow);
+        Centre(*extra, m_screenWidth, RowTop(notice.row + 1));
     }
 }
 

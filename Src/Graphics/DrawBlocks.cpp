@@ -427,3 +427,17 @@ void TVisual2DDeleter::operator()(CVisual2D* visual) const
     else
         delete visual;
 }
+
+void WriteShownTexts(std::FILE* out, const CDrawBlockMgr& blocks)
+{
+    for (const std::unique_ptr<TDrawBlock>& block : blocks.Blocks())
+        for (CVisual2D* visual : block->Visuals())
+        {
+            const CV2D_Text* text = visual->AsText();
+            if (!text || !text->Visible())
+                continue;
+            const TScreenRect& at = text->Bounds();
+            std::fprintf(out, "text: %d %d %d %d %d %08X %s\n", block->Layer(), at.x, at.y, at.w, at.h,
+                         static_cast<unsigned>(text->Color()), text->Text().c_str());
+        }
+}

@@ -13,6 +13,7 @@
 #include "Graphics/Vertex2D.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,17 @@ enum EDrawBlockType : int32_t
     DBT_TEXT = 2,
     DBT_NOTEX_QUAD = 4,
     DBT_TRIS = 5,
+};
+
+// The layers of the map's own 2D overlays: names and labels that stand over places and units of
+// the map. They lie below zero, so every interface screen (layers from 0 up) draws over them.
+enum EMapOverlayLayer : int32_t
+{
+    MAPLAYER_RIVER_NAMES = -100,
+    MAPLAYER_NAME_PLATES,
+    MAPLAYER_LABEL_BACKS,
+    MAPLAYER_LABELS,
+    MAPLAYER_FLOATING_TEXTS,
 };
 
 // A rectangle of the screen its visuals are clipped to, and the visuals made in it (not owned).
@@ -290,3 +302,7 @@ template <typename T> using TVisual2DPtr = std::unique_ptr<T, TVisual2DDeleter>;
 
 // The program's draw-block manager; null until start-up creates it.
 extern CDrawBlockMgr* g_pDrawBlockMgr;
+
+// Writes one line "text: LAYER X Y W H ARGB TEXT" for every visible text of the blocks, in the
+// order they are drawn: where the screen's texts stand, for checks that none covers another.
+void WriteShownTexts(std::FILE* out, const CDrawBlockMgr& blocks);

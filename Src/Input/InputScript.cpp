@@ -186,11 +186,11 @@ bool ParseArguments(const std::string& name, const std::vector<TWord>& args, TIn
         command.text = args[0].text;
         return true;
     }
-    if (name == "units" || name == "buffers")
+    if (name == "units" || name == "buffers" || name == "texts")
     {
         if (!args.empty())
             return wrongCount("nothing after it");
-        command.kind = name == "units" ? INPUTCMD_UNITS : INPUTCMD_BUFFERS;
+        command.kind = name == "units" ? INPUTCMD_UNITS : name == "buffers" ? INPUTCMD_BUFFERS : INPUTCMD_TEXTS;
         return true;
     }
     if (name == "quit" || name == "repeat")

@@ -25,6 +25,7 @@ enum EInputCommand : uint8_t
     INPUTCMD_SHOT,         // the frame is written as the PNG picture `text`
     INPUTCMD_UNITS,        // the units' report is written after the frame (with --log-units)
     INPUTCMD_BUFFERS,      // the count of device buffers made so far is written after the frame
+    INPUTCMD_TEXTS,        // every text shown on the screen is written after the frame, with its place
     INPUTCMD_QUIT,         // the program ends after the frame
     INPUTCMD_WAIT,         // the script's frames stand still until the screen `mode` is shown
     INPUTCMD_REPEAT,       // opens a block of frames that its `until` plays again

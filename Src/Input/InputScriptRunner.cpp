@@ -2,6 +2,7 @@
 
 #include "Base/ModeNames.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/DrawBlocks.h"
 #include "Input/KeyNames.h"
 #include "Platform/InputDevices.h"
 
@@ -94,6 +95,14 @@ void CWindowEventTarget::ReportBuffers()
     const uint64_t all = g_pDevice3D ? g_pDevice3D->BuffersMade() : 0;
     std::printf("buffers: world %llu all %llu\n", static_cast<unsigned long long>(world),
                 static_cast<unsigned long long>(all));
+    std::fflush(stdout);
+}
+
+void CWindowEventTarget::ReportTexts()
+{
+    std::printf("texts:\n");
+    if (g_pDrawBlockMgr)
+        WriteShownTexts(stdout, *g_pDrawBlockMgr);
     std::fflush(stdout);
 }
 
@@ -190,6 +199,7 @@ bool CInputScriptRunner::SendInput(uint32_t frame)
         case INPUTCMD_SHOT:
         case INPUTCMD_UNITS:
         case INPUTCMD_BUFFERS:
+        case INPUTCMD_TEXTS:
         case INPUTCMD_QUIT:
             m_frameEnds.push_back(m_next);
             break;
@@ -233,6 +243,8 @@ bool CInputScriptRunner::FinishFrame()
             m_target.ReportUnits();
         if (command.kind == INPUTCMD_BUFFERS)
             m_target.ReportBuffers();
+        if (command.kind == INPUTCMD_TEXTS)
+            m_target.ReportTexts();
         if (command.kind == INPUTCMD_QUIT)
             m_quit = true;
     }
@@ -311,6 +323,7 @@ bool CInputScriptRunner::Send(const TInputCommand& command)
     case INPUTCMD_SHOT:
     case INPUTCMD_UNITS:
     case INPUTCMD_BUFFERS:
+    case INPUTCMD_TEXTS:
     case INPUTCMD_QUIT:
     case INPUTCMD_WAIT:
     case INPUTCMD_TICK:

@@ -41,6 +41,8 @@ public:
     // Writes how many device buffers were made so far, and how many of them while the graphic
     // world drew.
     virtual void ReportBuffers() = 0;
+    // Writes every text shown on the screen with its layer, place and colour.
+    virtual void ReportTexts() = 0;
     // The mode id of the screen shown now; false with a reason when the program shows no screens
     // that can be asked about.
     virtual bool ShownMode(int32_t& mode, std::string& reason) = 0;
@@ -94,6 +96,8 @@ public:
     void ReportUnits() override;
     // "buffers: world W all A" on stdout.
     void ReportBuffers() override;
+    // "texts:", then one "text: LAYER X Y W H ARGB TEXT" a shown text, in drawing order, on stdout.
+    void ReportTexts() override;
     bool ShownMode(int32_t& mode, std::string& reason) override;
     bool GameTick(uint32_t& tick, std::string& reason) override;
     bool BreakUnit(const std::string& name, std::string& reason) override;

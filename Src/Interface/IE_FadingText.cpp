@@ -25,9 +25,18 @@ int32_t CIE_FadingText::Init(const TDtbNode* node, CItfBlock* block, CItfReader&
     m_font = block ? block->Font() : 0;
     if (reader.ReadColor(node, "COLOR", m_colour) != 0 || reader.ReadFont(node, "FONT", m_font) != 0)
         return 1;
+    int32_t size[2] = {0, 0};
+    if (reader.Find(node, "SIZE", false))
+    {
+        if (reader.ReadInt2(node, "SIZE", size) != 0)
+            return 1;
+        SetSize(size[0], size[1]);
+    }
     if (g_pDrawBlockMgr)
     {
         m_text = g_pDrawBlockMgr->CreateText(m_font, m_layer, nullptr);
+        if (size[0] > 0)
+            m_text->SetWrap(size[0], FontLineHeight(m_font));
         m_text->SetColor(m_colour);
         m_text->SetText(" ");
         m_text->SetVisible(m_visible != 0);

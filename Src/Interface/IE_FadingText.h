@@ -1,6 +1,8 @@
 // The fading text (FADINGTEXT): the battle's latest message. Every update it asks the owner for
 // BATTLEMESSAGE; a new message is shown at full strength for 30 updates and then fades out over
-// the next 30. The element takes the size of its text. It owns its text visual.
+// the next 30. A width given by the file's SIZE wraps the text to it, so that a long message
+// keeps to its corner of the screen. The element takes the size of its text. It owns its text
+// visual.
 #pragma once
 
 #include "Interface/ItfElem.h"
@@ -19,7 +21,7 @@ public:
     CIE_FadingText() = default;
     ~CIE_FadingText() override;
 
-    // Reads COLOR and FONT after the common keywords; 0 or 1.
+    // Reads COLOR, FONT and an optional SIZE after the common keywords; 0 or 1.
     int32_t Init(const TDtbNode* node, CItfBlock* block, CItfReader& reader) override;
     // Takes a new message from the owner and steps the fade.
     void Update() override;

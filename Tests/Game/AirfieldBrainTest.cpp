@@ -174,6 +174,32 @@ TEST_F(AirfieldBrain, TheFirstUpdateInFlightWeatherAnnouncesNothing)
     EXPECT_TRUE(m_soundOut->voices.empty());
 }
 
+TEST_F(AirfieldBrain, ABattleOpeningInClearWeatherAnnouncesNoFlightWhenItsScheduleFirstRuns)
+{
+    StartSounds();
+    CEnt* airfield = Place("K_AIRFIELD");
+    ASSERT_NE(airfield, nullptr);
+    Weather("1944/12/20 - 00:00");
+    // The first tick: the entities update before the world's weather step, so the schedule has
+    // not run and the sky reads as fog; the second tick sees the clear sky in force from the start.
+    m_world->date = At("1944/12/20 - 10:00");
+    Brain(*airfield).Update();
+    EXPECT_EQ(Brain(*airfield).flyingPossible, 0);
+    m_world->weather->Update({m_world->date});
+    Brain(*airfield).Update();
+    EXPECT_EQ(Brain(*airfield).flyingPossible, 1);
+    EXPECT_EQ(m_world->notices.Timer(NOTICE_AIRGROUP_AVAILABLE), 0);
+    EXPECT_TRUE(m_soundOut->voices.empty());
+    // A later change of the sky is still announced.
+    Weather("1944/12/20 - 12:00");
+    GoTo("1944/12/20 - 11:00");
+    Brain(*airfield).Update();
+    GoTo("1944/12/20 - 12:00");
+    Brain(*airfield).Update();
+    EXPECT_GT(m_world->notices.Timer(NOTICE_AIRGROUP_AVAILABLE), 0);
+    EXPECT_EQ(m_soundOut->voices.size(), 1u);
+}
+
 TEST_F(AirfieldBrain, TheHourlyReportListsFightersTransportersThenBombersAndClearsTheCounters)
 {
     CEnt* airfield = Place("K_AIRFIELD");

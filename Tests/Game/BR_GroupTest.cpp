@@ -5,6 +5,7 @@
 #include "Game/Ent/Brain/BR_Group.h"
 
 #include "../Graphics/DrawBlockRecorder.h"
+#include "Base/FrameClock.h"
 #include "BattalionBrainWorld.h"
 #include "BrainFixture.h"
 #include "EntFixture.h"
@@ -361,15 +362,43 @@ TEST_F(GroupWorld, AMemberOneBeyondTheRadiusGoesIndependentButNeverTheLast)
     EXPECT_EQ(G(division).IndependentIds(), Ids({&west}));
 }
 
+// The group world with a recording draw-block manager as the program's, for the texts over units;
+// the units' looks go before the manager that made their texts, and the real-time clock goes back.
+class GroupLooks : public GroupWorld
+{
+protected:
+    GroupLooks()
+        : m_blocks(
+              m_recorder, [](int32_t) -> const CFont* { return nullptr; }, nullptr)
+    {
+        g_pDrawBlockMgr = &m_blocks;
+    }
+    ~GroupLooks() override
+    {
+        for (const std::unique_ptr<CEnt>& entity : w.world.entities)
+            entity->reprCtr.reset();
+        g_pDrawBlockMgr = m_previous;
+        g_frameClock.totalSeconds = m_clockBefore;
+    }
+    // Gives the units looks of their own.
+    static void GiveLooks(const std::vector<CEnt*>& units)
+    {
+        for (CEnt* unit : units)
+            unit->reprCtr = std::make_unique<CReprCtr>(unit);
+    }
+
+private:
+    GraphicsTest::CRecordingDevice m_recorder;
+    CDrawBlockMgr m_blocks;
+    CDrawBlockMgr* m_previous = g_pDrawBlockMgr;
+    // The real-time clock, which a test may move on.
+    float m_clockBefore = g_frameClock.totalSeconds;
+};
+
 // A unit of the player's side that strays beyond its regiment's command radius has the words
 // over it, in translucent red, so the player sees which one went; the enemy's strays unmarked.
-TEST_F(GroupWorld, TheIndependentTextStandsOverThePlayersStrayOnly)
+TEST_F(GroupLooks, TheIndependentTextStandsOverThePlayersStrayOnly)
 {
-    GraphicsTest::CRecordingDevice recorder;
-    CDrawBlockMgr blocks(
-        recorder, [](int32_t) -> const CFont* { return nullptr; }, nullptr);
-    CDrawBlockMgr* previous = g_pDrawBlockMgr;
-    g_pDrawBlockMgr = &blocks;
     const int32_t own = LocalSide();
     const int32_t enemy = own == SIDE_ALLIES ? SIDE_AXIS : SIDE_ALLIES;
     struct TCase
@@ -377,18 +406,13 @@ TEST_F(GroupWorld, TheIndependentTextStandsOverThePlayersStrayOnly)
         int32_t side;
         bool marked;
     } cases[] = {{own, true}, {enemy, false}};
-    std::vector<CEnt*> looked;
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(c.side);
         CEnt& regiment = Group(ENT_REGIMENT, 50000.0f, 50000.0f, c.side);
         CEnt& leader = Member(50000.0f, 50000.0f, kInfantryType, c.side);
         CEnt& beyond = Member(50000.0f, 50000.0f + kRegimentRadius + 1.0f, kInfantryType, c.side);
-        for (CEnt* unit : {&leader, &beyond})
-        {
-            unit->reprCtr = std::make_unique<CReprCtr>(unit);
-            looked.push_back(unit);
-        }
+        GiveLooks({&leader, &beyond});
         G(regiment).AdoptChildren(Ids({&leader, &beyond}));
         Tick();
         ASSERT_EQ(G(regiment).IndependentIds(), Ids({&beyond}));
@@ -401,10 +425,35 @@ TEST_F(GroupWorld, TheIndependentTextStandsOverThePlayersStrayOnly)
             EXPECT_EQ(text->Color(), 0x80FF0000u);
         }
     }
-    // The texts go before the draw-block manager that made them.
-    for (CEnt* unit : looked)
-        unit->reprCtr.reset();
-    g_pDrawBlockMgr = previous;
+}
+
+// Several of the player's units out of range at once (a battle's opening) are counted on one
+// line over the latest of them, and the others keep no words that would print over each other;
+// a stray that comes after the gathering's time has its own words again.
+TEST_F(GroupLooks, StraysThatComeTogetherAreCountedOnOneLine)
+{
+    const int32_t own = LocalSide();
+    CEnt& regiment = Group(ENT_REGIMENT, 50000.0f, 50000.0f, own);
+    CEnt& leader = Member(50000.0f, 50000.0f, kInfantryType, own);
+    CEnt& north = Member(50000.0f, 50000.0f + kRegimentRadius + 1.0f, kInfantryType, own);
+    CEnt& south = Member(50000.0f, 50000.0f - kRegimentRadius - 1.0f, kInfantryType, own);
+    CEnt& late = Member(50000.0f, 50000.0f, kInfantryType, own);
+    GiveLooks({&leader, &north, &south, &late});
+    G(regiment).AdoptChildren(Ids({&leader, &north, &south, &late}));
+    Tick();
+    ASSERT_EQ(G(regiment).IndependentIds(), Ids({&north, &south}));
+    EXPECT_EQ(w.world.strayWarnings.Gathered(), 2);
+    EXPECT_EQ(north.reprCtr->FloatingText(), nullptr) << "the first stray";
+    ASSERT_NE(south.reprCtr->FloatingText(), nullptr) << "the latest stray";
+    EXPECT_EQ(south.reprCtr->FloatingText()->Text(), "2 units left their groups' command range");
+
+    g_frameClock.totalSeconds += CStrayWarnings::kGatherSeconds + 1.0f;
+    late.position.y = 50000.0f + kRegimentRadius + 1.0f;
+    Tick();
+    ASSERT_EQ(G(regiment).IndependentIds(), Ids({&north, &south, &late}));
+    EXPECT_EQ(w.world.strayWarnings.Gathered(), 1);
+    ASSERT_NE(late.reprCtr->FloatingText(), nullptr);
+    EXPECT_EQ(late.reprCtr->FloatingText()->Text(), "A unit left its group's command range");
 }
 
 TEST_F(GroupWorld, ReunifyTakesBackTheIndependentsWithinTheRadius)

@@ -391,6 +391,44 @@ TEST(WorldNotices, ANoticeFadesInStandsAndFadesOut)
         EXPECT_EQ(notices.Alpha(NOTICE_CONQUER_AXIS), c.alpha) << c.timer;
     }
 }
+// Notices that run together stand in rows of their own: a notice with a second line holds two,
+// a row comes free when its notice ends, and a notice shown again while it runs keeps its rows.
+// The first rows stand above the scale gauge; a notice's two lines never part around it.
+TEST(WorldNotices, NoticesRunningTogetherStandInRowsOfTheirOwn)
+{
+    CWorldNotices notices;
+    struct TStep
+    {
+        int32_t index; // the notice shown, or -1 for time passing
+        int32_t ms;
+        int32_t rows[CWorldNotices::kCount];
+    } steps[] = {
+        {NOTICE_SUNRISE, 0, {0, -1, -1, -1, -1, -1}},
+        {NOTICE_REINFORCEMENTS, 0, {0, -1, 1, -1, -1, -1}},
+        {NOTICE_AIRGROUP_AVAILABLE, 0, {0, -1, 1, -1, -1, 3}},
+        {-1, 1600, {-1, -1, 1, -1, -1, 3}},
+        {NOTICE_NIGHTFALL, 0, {-1, 0, 1, -1, -1, 3}},
+        {NOTICE_CONQUER_AXIS, 0, {-1, 0, 1, -1, 4, 3}},
+        {NOTICE_REINFORCEMENTS, 0, {-1, 0, 1, -1, 4, 3}},
+        {-1, 6000, {-1, -1, -1, -1, 4, -1}},
+        {NOTICE_CONQUER_ALLIES, 0, {-1, -1, -1, 0, 4, -1}},
+        {-1, 7000, {-1, -1, -1, -1, -1, -1}},
+        {NOTICE_AIRGROUP_AVAILABLE, 0, {-1, -1, -1, -1, -1, 0}},
+        {NOTICE_SUNRISE, 0, {1, -1, -1, -1, -1, 0}},
+        // Its two lines would stand on both sides of the scale gauge: both go below it.
+        {NOTICE_REINFORCEMENTS, 0, {1, -1, 3, -1, -1, 0}},
+    };
+    for (const TStep& step : steps)
+    {
+        if (step.index >= 0)
+            notices.Show(step.index, "Valmont");
+        else
+            notices.Update(step.ms);
+        for (int32_t i = 0; i < CWorldNotices::kCount; ++i)
+            EXPECT_EQ(notices.Row(i), step.rows[i]) << "notice " << i << " after showing " << step.index;
+    }
+}
+
 // The shadows follow the daylight row: none in its darkest hour, the full daylight strength in its
 // brightest, a blend of the two in the minutes between; a world no daylight has lit yet casts
 // full shadows.

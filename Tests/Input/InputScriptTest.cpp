@@ -49,6 +49,7 @@ TEST(InputScriptReader, AcceptsEveryCommandWithItsArguments)
         {"8 shot \"with space.PNG\"", INPUTCMD_SHOT, 0, 0, 0, 0, "with space.PNG"},
         {"8 units", INPUTCMD_UNITS, 0, 0, 0, 0, ""},
         {"8 buffers", INPUTCMD_BUFFERS, 0, 0, 0, 0, ""},
+        {"9 texts", INPUTCMD_TEXTS, 0, 0, 0, 0, ""},
         {"8 break \"Lone Engineers\"", INPUTCMD_BREAK, 0, 0, 0, 0, "Lone Engineers"},
         {"8 break Reserve", INPUTCMD_BREAK, 0, 0, 0, 0, "Reserve"},
         {"9 quit", INPUTCMD_QUIT, 0, 0, 0, 0, ""},
@@ -232,6 +233,7 @@ public:
     bool SaveShot(const std::string& file) override { return Note("shot " + file) && file != "unwritable.png"; }
     void ReportUnits() override { Note("units"); }
     void ReportBuffers() override { Note("buffers"); }
+    void ReportTexts() override { Note("texts"); }
     bool ShownMode(int32_t& mode, std::string& reason) override
     {
         if (noScreens)

@@ -392,6 +392,24 @@ TEST_F(CWidgetTest, AFadingMessageStaysFor30UpdatesAndFadesOverTheNext30)
     EXPECT_EQ(fading->Text()->Text(), "g");
 }
 
+// A message longer than the width the file gives wraps to it, and keeps to the element's corner.
+TEST_F(CWidgetTest, AFadingMessageWrapsToTheWidthOfItsSize)
+{
+    CGraphicItf* screen =
+        Show(ScreenWith("{\n.TYPE FADINGTEXT\n.NAME \"F\"\n.POS (5 5)\n.SIZE (60 10)\n.COLOR (255 255 255 0)\n}\n"));
+    ASSERT_NE(screen, nullptr);
+    const std::string message = "AB AB AB AB AB AB AB AB AB AB";
+    m_owner->AnswerText(DATAID_BATTLEMESSAGE, message.c_str());
+    auto* fading = Elem<CIE_FadingText>(*screen, "F");
+    fading->Update();
+    const TScreenRect& bounds = fading->Text()->Bounds();
+    ASSERT_GT(Width(message), 60) << "the message is longer than the width";
+    EXPECT_GT(fading->Text()->Lines().size(), 1u);
+    // Lines fit the width by their letters' advances; a last letter's box may reach past it.
+    EXPECT_LE(bounds.w, 60 + Width("A"));
+    EXPECT_GE(bounds.x, 5);
+}
+
 TEST(FadingText, AlphaFollowsTheCounter)
 {
     EXPECT_FLOAT_EQ(CIE_FadingText::AlphaOf(59), 1.0f);

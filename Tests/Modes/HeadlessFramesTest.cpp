@@ -22,6 +22,7 @@ public:
     bool SaveShot(const std::string&) override { return true; }
     void ReportUnits() override {}
     void ReportBuffers() override {}
+    void ReportTexts() override {}
     bool ShownMode(int32_t& mode, std::string&) override
     {
         mode = -1;

@@ -70,6 +70,13 @@ std::vector<TUnitsReport> ReadUnitsReports(const std::string& out)
             report.leader = rest;
         else if (StartsWith(line, "camera: looks at ", rest))
             report.hasCamera = std::sscanf(rest.c_str(), "%f %f", &report.cameraX, &report.cameraY) == 2;
+        else if (const size_t at = line.rfind(" at "); StartsWith(line, "view: ", rest) && at != std::string::npos)
+        {
+            TUnitInView unit;
+            unit.name = line.substr(6, at - 6);
+            if (std::sscanf(line.c_str() + at, " at %d %d", &unit.x, &unit.y) == 2)
+                report.inView.push_back(unit);
+        }
     }
     return reports;
 }

@@ -1,6 +1,7 @@
 // The units' reports a whole-program run writes with --log-units, read back for the tests: each
 // report's tick, its units (kind, name, place, men, side), the corpses (shown or hidden), the
-// selection, its leader and the ground point the camera looks at. Lines that belong to no report are skipped.
+// selection, its leader, the ground point the camera looks at and the units in its view. Lines that belong to no report
+// are skipped.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,13 @@ struct TReportedCorpse
     bool shown = false;
 };
 
+// A unit the camera shows, at the window pixel it shows at.
+struct TUnitInView
+{
+    std::string name;
+    int32_t x = 0, y = 0;
+};
+
 struct TUnitsReport
 {
     uint32_t tick = 0;
@@ -34,6 +42,7 @@ struct TUnitsReport
     std::string leader;
     bool hasCamera = false;
     float cameraX = 0.0f, cameraY = 0.0f;
+    std::vector<TUnitInView> inView;
 
     // The unit of that name; null when the report has none.
     const TReportedUnit* Find(const std::string& name) const;

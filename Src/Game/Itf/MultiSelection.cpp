@@ -381,7 +381,12 @@ void CMultiSelection::ShowMessage(const char* key)
     if (!key)
         return;
     const char* text = TranslateString(MakeNameKey(key), nullptr);
-    m_messageText = text ? text : key;
+    ShowMessageText(text ? text : key);
+}
+
+void CMultiSelection::ShowMessageText(const std::string& text)
+{
+    m_messageText = text;
     m_messageShown = 1;
     m_messageHideAt = g_frameClock.totalSeconds + kMessageSeconds;
     m_looks->ShowText(m_messageText);

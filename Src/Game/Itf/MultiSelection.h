@@ -139,6 +139,8 @@ public:
     // --- transient message line ---
     // Shows the translated text of a key for kMessageSeconds of the frame clock.
     void ShowMessage(const char* key);
+    // Shows a ready text the same way.
+    void ShowMessageText(const std::string& text);
     bool MessageShown() const { return m_messageShown != 0; }
     const std::string& MessageText() const { return m_messageText; }
     // Hides the message once its time on the frame clock has passed (after each dispatch).

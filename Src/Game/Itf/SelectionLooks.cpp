@@ -6,6 +6,7 @@
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/UnitMapRules.h"
+#include "Game/NoticeBand.h"
 #include "Graphics/Visual/MarkerTargets.h"
 #include "Graphics/Visual/VI_SelectionMarker.h"
 #include "Graphics/Visual2D.h"
@@ -178,10 +179,9 @@ void CSelectionLooks::ShowText(const std::string& text)
     if (!MakeScreenVisuals())
         return;
     m_textLine->SetText(text.c_str());
-    // The line stands centred across the screen, a third of the way down.
+    // The line stands centred in the notice band, below the scale gauge.
     const int32_t width = g_pSetup ? g_pSetup->detail.screenWidth : 0;
-    const int32_t height = g_pSetup ? g_pSetup->detail.screenHeight : 0;
-    m_textLine->SetPosition((width - m_textLine->Bounds().w) / 2, height / 3);
+    m_textLine->SetPosition(NoticeBandMiddle(width) - m_textLine->Bounds().w / 2, kNoticeLineTop);
     m_textLine->SetVisible(true);
 }
 

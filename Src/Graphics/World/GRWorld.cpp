@@ -460,8 +460,8 @@ void CGRWorld::PlaceInitialCamera()
         return;
     }
     const TRectF& area = m_setup.battle.playingAreaPresent ? m_setup.battle.playingArea : m_bounds;
-    const float x = area.x + area.w * 0.5f;
-    const float y = area.y + area.h * 0.5f;
+    const float x = m_startFocusSet ? m_startFocus.x : area.x + area.w * 0.5f;
+    const float y = m_startFocusSet ? m_startFocus.y : area.y + area.h * 0.5f;
     const TCameraHooks& hooks = m_camera.Hooks();
     const float ground = hooks.groundHeight && Inside(m_bounds, x, y) ? hooks.groundHeight(x, y) : 0.0f;
     const float yaw = setup.startAngle[0] * kDegreesToRadians;
@@ -474,6 +474,12 @@ void CGRWorld::PlaceInitialCamera()
     const float back = dip > kLeastStartDip ? setup.centreDistance / dip : 0.0f;
     m_camera.SetFromAngles({x - std::cos(yaw) * back, y - std::sin(yaw) * back, ground + setup.centreDistance}, yaw,
                            pitch);
+}
+
+void CGRWorld::SetStartFocus(const TVec2& point)
+{
+    m_startFocus = point;
+    m_startFocusSet = 1;
 }
 
 void CGRWorld::SetOverlay(CVisual2D* item, float x, float y, float z, int32_t dx, int32_t dy)

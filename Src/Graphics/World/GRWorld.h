@@ -129,9 +129,13 @@ public:
     // Whether pass 3 draws the rivers: shown, and the visualisation manager's scene not reduced.
     bool RiversPassOn() const;
     // The camera at the battle's start view: the set-up's position and angles when it holds one,
-    // else at the set-up's start angles with the middle of the picture on the centre of the
-    // battle's playing area (of the map without one), the set-up's distance above its ground.
+    // else at the set-up's start angles with the middle of the picture on the start focus (when
+    // one is set) or the centre of the battle's playing area (of the map without one), the
+    // set-up's distance above its ground.
     void PlaceInitialCamera();
+    // The ground point the start view looks at in place of the playing area's centre (the
+    // player's own forces); PlaceInitialCamera uses it from then on.
+    void SetStartFocus(const TVec2& point);
 
     // --- rivers ---
     // Reads DATA/WORLD/Rivers.DAT into the rivers, their water over the camera's ground: no file
@@ -284,6 +288,8 @@ private:
     std::unique_ptr<CParticleRenderer> m_particleDecals;
     // The model test viewer's stage, while TEST_MODEL is on.
     std::unique_ptr<CGRWTestModelStage> m_testModelStage;
+    TVec2 m_startFocus{};
+    uint8_t m_startFocusSet = 0;
 };
 
 // The running battle's graphic world; null outside a battle.

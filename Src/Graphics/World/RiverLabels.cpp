@@ -265,7 +265,7 @@ void CRiverLabels::Draw(const std::vector<std::unique_ptr<TRiver>>& rivers, cons
             if (!view.project || !view.project(label.current, x, y))
                 continue;
             if (used == m_texts.size())
-                m_texts.push_back(blocks->CreateText(kFont, kLayer, nullptr));
+                m_texts.push_back(blocks->CreateText(kFont, MAPLAYER_RIVER_NAMES, nullptr));
             CV2D_Text* text = m_texts[used++];
             if (!text)
                 continue;

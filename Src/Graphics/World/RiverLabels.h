@@ -54,7 +54,6 @@ public:
     static constexpr float kGlideFactor = 0.1f;
     static constexpr float kStepsPerSecond = 60.0f;
     static constexpr int32_t kFont = 16;
-    static constexpr int32_t kLayer = 2000;
 
     CRiverLabels() = default;
     // Deletes the text visuals through the draw-block manager they were made by.

@@ -102,7 +102,7 @@ void CBR_AirGroup::ShowArrivalLabel(bool shown)
     if (!g_pGRWorld || !g_pDrawBlockMgr)
         return;
     if (!m_arrivalLabel)
-        m_arrivalLabel = g_pDrawBlockMgr->CreateText(kArrivalFont, 0, nullptr);
+        m_arrivalLabel = g_pDrawBlockMgr->CreateText(kArrivalFont, MAPLAYER_LABELS, nullptr);
     if (!m_arrivalLabel)
         return;
     m_arrivalLabel->SetText(arrivalText);

@@ -76,6 +76,11 @@ bool CBR_Airfield::WeatherAllowsFlight()
     return g_pGameWorld->weather->GetCurrentWeather(effectsOn) == WEATHER_CLEAR;
 }
 
+bool CBR_Airfield::WeatherScheduleStarted()
+{
+    return !g_pGameWorld || !g_pGameWorld->weather || g_pGameWorld->weather->Started();
+}
+
 bool CBR_Airfield::CanFlyNow()
 {
     if (!WeatherAllowsFlight())
@@ -123,7 +128,10 @@ void CBR_Airfield::Update()
             g_pSoundMgr->PlayGlobalSound(g_pSoundMgr->FindGlobalSound(MakeNameKey(kFlightSound)), TSoundVec{});
     }
     flyingPossible = canFly ? 1 : 0;
-    started = 1;
+    // The weather answers fog until its schedule has run once; flight becoming possible at that
+    // first real answer is the battle's opening sky, not a change to announce.
+    if (WeatherScheduleStarted())
+        started = 1;
     UpdateStopSign();
     ReportLosses();
 }

@@ -53,6 +53,9 @@ public:
     // The weather rule of take-offs: the weather in force is CLEAR (weather switched off in the
     // set-up counts as CLEAR, a world without weather schedule as FOG).
     static bool WeatherAllowsFlight();
+    // Whether the weather schedule has run its first update (true without a world or a schedule):
+    // before it, the weather answers FOG whatever the schedule says.
+    static bool WeatherScheduleStarted();
     // The flight rule: CLEAR weather (weather switched off in the set-up counts as CLEAR, a world
     // without weather schedule as FOG) and a game hour of 5 to 15.
     static bool CanFlyNow();

@@ -1,7 +1,6 @@
 #include "Game/Ent/Brain/BR_Group.h"
 
-#include "Base/NameKey.h"
-#include "Base/StringTables.h"
+#include "Base/FrameClock.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/CommandCtr.h"
@@ -719,17 +718,9 @@ void CBR_Group::CheckIndependence()
             SetLeading(Leader(), true);
         changed = true;
         Log(member, kIndependizedKey);
-        if (member->gameEntity && member->gameEntity->side == LocalSide())
-        {
-            if (g_pMultiSelection)
-                g_pMultiSelection->ShowMessage(kIndependizedKey);
-            // The same words stand over the unit itself, so the player sees which one strayed.
-            if (member->reprCtr)
-            {
-                const char* text = TranslateString(MakeNameKey(kIndependizedKey), nullptr);
-                member->reprCtr->ShowFloatingText(text ? text : kIndependizedKey, kIndependizedColour);
-            }
-        }
+        // The player hears of his own strays: one by the words over it, several at once by one line.
+        if (member->gameEntity && member->gameEntity->side == LocalSide() && g_pGameWorld)
+            g_pGameWorld->strayWarnings.Add(*member, g_frameClock.totalSeconds);
     }
     if (changed)
     {

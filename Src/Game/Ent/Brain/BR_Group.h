@@ -35,10 +35,8 @@ public:
     };
     // The custom formation keeps the offsets of this many members.
     static constexpr size_t kCustomSlots = 4;
-    // The message keyed here tells the player a unit left its group.
+    // The brain log's word for a unit that left its group.
     static constexpr const char* kIndependizedKey = "INDEPENDIZED";
-    // The translucent red of the text over a unit that went independent.
-    static constexpr uint32_t kIndependizedColour = 0x80FF0000u;
     // The message an explorer sends its division when it is back.
     static constexpr int32_t kExplorerBackMessage = 14;
     // The entity script of the scout a division sends out.

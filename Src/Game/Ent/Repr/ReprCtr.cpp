@@ -603,8 +603,9 @@ void CReprCtr::ShowFloatingText(const char* text, uint32_t colour)
     {
         if (!g_pDrawBlockMgr)
             return;
-        m_text = TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kFloatingTextFont, 0, nullptr),
-                                         TVisual2DDeleter{g_pDrawBlockMgr});
+        m_text =
+            TVisual2DPtr<CV2D_Text>(g_pDrawBlockMgr->CreateText(kFloatingTextFont, MAPLAYER_FLOATING_TEXTS, nullptr),
+                                    TVisual2DDeleter{g_pDrawBlockMgr});
         if (!m_text)
             return;
     }
@@ -613,6 +614,11 @@ void CReprCtr::ShowFloatingText(const char* text, uint32_t colour)
     m_text->SetText(text ? text : "");
     m_textExpiry = ReprNow() + kFloatingTextSeconds;
     UpdateFloatingText();
+}
+
+void CReprCtr::HideFloatingText()
+{
+    m_text.reset();
 }
 
 void CReprCtr::UpdateFloatingText()

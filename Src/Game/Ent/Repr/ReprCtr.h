@@ -123,6 +123,8 @@ public:
     void RefreshUnitLooks();
     // A text over the entity for 12 s of real time, in a colour (ARGB).
     void ShowFloatingText(const char* text, uint32_t colour);
+    // Takes the floating text away at once.
+    void HideFloatingText();
     // Retires the floating text when it expired or the entity is hidden, else places it.
     void UpdateFloatingText();
     // Marker, used count, hidden byte, each filled slot's record in slot order, marker.

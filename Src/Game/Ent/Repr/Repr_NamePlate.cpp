@@ -22,7 +22,7 @@ namespace
 {
 constexpr const char* kPlatesBlock = "NAMEPLATE_BGS";
 constexpr const char* kTickPicture = "SUPPLIES_TICK";
-constexpr int32_t kLayer = 0;
+constexpr int32_t kLayer = MAPLAYER_NAME_PLATES;
 
 // The looks by settlement kind: city, town, village.
 const TNamePlateLook kCityLook{9, 0xAF0A0603u, 10, "SUPPLIES_BG_CITY"};
