@@ -5,9 +5,9 @@
 // instead of all entities. Play is lockstep, so the visiting order is fixed: rows from the first,
 // columns within a row, each list from its first entry (one query says otherwise); the entity
 // lists are kept in id order and the other lists in insertion order, so a loaded game, which files
-// its entities anew, visits them as the game it was saved from did. The grid holds references only; entities, roads, nodes and zones are owned
-// elsewhere. It also owns the overlay picture ("Suplies Texture") that the domination and supply
-// maps paint and show. Main thread only; queries allocate only in the caller's result vectors.
+// its entities anew, visits them as the game it was saved from did. The grid holds references only; entities, roads,
+// nodes and zones are owned elsewhere. It also owns the overlay picture ("Suplies Texture") that the domination and
+// supply maps paint and show. Main thread only; queries allocate only in the caller's result vectors.
 #pragma once
 
 #include "Base/Maths.h"
