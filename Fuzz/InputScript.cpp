@@ -33,6 +33,7 @@ public:
     bool SaveShot(const std::string&) override { return Count(); }
     void ReportUnits() override { Count(); }
     void ReportBuffers() override { Count(); }
+    void ReportTexts() override { Count(); }
     bool ShownMode(int32_t& mode, std::string&) override
     {
         mode = static_cast<int32_t>((frame * 7 + calls) % (kModeCount + 1)) - 1;
