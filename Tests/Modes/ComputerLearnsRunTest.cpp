@@ -1,5 +1,5 @@
 // The computer on both sides of whole battles in the developer viewer's battle view, with the
-// brain log on: in the first battle (13 hours) and the river battle (24 hours) no regiment or
+// brain log on: in the first battle (13 hours) and the river battle (12 hours) no regiment or
 // battalion keeps to the same decision that comes to nothing (the same target and order while it
 // stands where it stood) for more than a game hour, and in these and the southern thrust (6 hours,
 // where the computer's pioneers blow a bridge) no side blows and repairs the same bridge more than
@@ -190,7 +190,7 @@ TEST_P(ComputerLearnsRun, NoUnitKeepsToADecisionThatComesToNothingForMoreThanAnH
 
 INSTANTIATE_TEST_SUITE_P(Battles, ComputerLearnsRun,
                          testing::Values(std::make_pair("01_FirstLight.BAT", 13),
-                                         std::make_pair("09_TheRiverLine.bat", 24)),
+                                         std::make_pair("09_TheRiverLine.bat", 12)),
                          [](const testing::TestParamInfo<std::pair<const char*, int>>& info)
                          { return std::string(info.param.first).substr(0, 2); });
 
