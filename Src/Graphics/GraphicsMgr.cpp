@@ -80,9 +80,13 @@ CGraphicsMgr::~CGraphicsMgr()
     m_shaders.reset();
     m_renderTargets.reset();
     if (m_quadVBRegistered)
+    {
         m_device.UnregisterDefaultPoolResource(0, &m_quadVB);
+        m_device.UnregisterDefaultPoolResource(0, &m_immediateVB);
+    }
     for (CRenderResource** resource :
-         {reinterpret_cast<CRenderResource**>(&m_quadVB), reinterpret_cast<CRenderResource**>(&m_quadIB)})
+         {reinterpret_cast<CRenderResource**>(&m_quadVB), reinterpret_cast<CRenderResource**>(&m_quadIB),
+          reinterpret_cast<CRenderResource**>(&m_immediateVB)})
     {
         if (*resource)
             (*resource)->Release();
@@ -212,6 +216,7 @@ int CGraphicsMgr::LoadFonts()
 int CGraphicsMgr::CreateQuadBuffers()
 {
     m_device.RegisterDefaultPoolResource(0, &m_quadVB);
+    m_device.RegisterDefaultPoolResource(0, &m_immediateVB);
     m_quadVBRegistered = true;
     static const uint16_t indices[6] = {0, 1, 3, 0, 3, 2};
     return m_device.CreateIndexBuffer16(&m_quadIB, 6, indices);
@@ -382,11 +387,23 @@ void CGraphicsMgr::DrawTemporaryQuad(const void* vertices, uint32_t stride, uint
 {
     if (ReserveScratchBuffer(1))
         return;
-    CRenderVertexBuffer* vb = nullptr;
-    if (m_device.CreateDynamicVB(&vb, 4, stride, format, vertices) == 0)
-        m_device.DrawIndexedTriListWorld(TRenderMatrix::Identity(), vb, m_sharedQuadIB, stride, 2, 4, format);
-    if (vb)
-        vb->Release();
+    // One kept buffer takes every immediate quad in turn; a device reset empties its slot and the
+    // next quad makes it again.
+    const uint32_t bytes = 4 * stride;
+    if (m_immediateVB && m_immediateVBBytes < bytes)
+    {
+        m_immediateVB->Release();
+        m_immediateVB = nullptr;
+    }
+    if (!m_immediateVB)
+    {
+        m_immediateVBBytes = std::max(bytes, kImmediateVBBytes);
+        if (m_device.CreateDynamicVB(&m_immediateVB, 1, m_immediateVBBytes, format, nullptr))
+            return;
+    }
+    if (m_device.FillDynamicVB(m_immediateVB, bytes, vertices) == 0)
+        m_device.DrawIndexedTriListWorld(TRenderMatrix::Identity(), m_immediateVB, m_sharedQuadIB, stride, 2, 4,
+                                         format);
 }
 
 void CGraphicsMgr::DrawWorldQuad(const TVec3 c[4], CRenderTexture* texture, float z, float opacity)

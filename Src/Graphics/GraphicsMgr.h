@@ -156,6 +156,7 @@ public:
     CRenderIndexBuffer* SharedQuadIB() const { return m_sharedQuadIB; }
     int32_t SharedQuadCapacity() const { return m_sharedQuadCapacity; }
     CRenderVertexBuffer* QuadVB() const { return m_quadVB; }
+    CRenderVertexBuffer* ImmediateVB() const { return m_immediateVB; }
     TGraphicsHooks& Hooks() { return m_hooks; }
     CDevice3D& Device() const { return m_device; }
 
@@ -170,7 +171,7 @@ private:
     int CreateQuadBuffers();
     // The camera's ray through a pixel.
     TLine3 CameraRay(float x, float y) const;
-    // Draws two indexed triangles of 4 vertices from a temporary buffer with the shared indices.
+    // Draws two indexed triangles of 4 vertices from the kept quad buffer with the shared indices.
     void DrawTemporaryQuad(const void* vertices, uint32_t stride, uint32_t format);
 
     CDevice3D& m_device;
@@ -189,6 +190,10 @@ private:
     std::unique_ptr<CRenderTargetPool> m_renderTargets;
     TGraphicsView m_view;
     CRenderVertexBuffer* m_quadVB = nullptr;
+    // The immediate quads' kept buffer: room for four vertices of the widest format.
+    static constexpr uint32_t kImmediateVBBytes = 4 * 64;
+    CRenderVertexBuffer* m_immediateVB = nullptr;
+    uint32_t m_immediateVBBytes = 0;
     CRenderIndexBuffer* m_quadIB = nullptr;
     CRenderIndexBuffer* m_sharedQuadIB = nullptr;
     int32_t m_sharedQuadCapacity = 0;

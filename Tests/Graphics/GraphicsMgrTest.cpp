@@ -504,18 +504,33 @@ TEST_F(GraphicsMgrTest, AnAtlasPictureDrawnOnScreenShowsItsOwnPixels)
     TTexEntry* flag = m_mgr->TexBlocks()->GetTexture(MakeNameKey("ITF"), MakeNameKey("FLAG"));
     ASSERT_EQ(flag->width, 6u);
     m_device->SetSamplerFiltering(0, false);
-    m_device->BeginFrame();
-    m_mgr->DrawScreenQuad(8, 8, 48, 32, flag->block->texture, 0xFFFFFFFFu, flag->u0, flag->v0, flag->du, flag->dv);
-    m_mgr->DrawRect2D(0xFFFFFF00u, 0, 44, 8, 48);
-    m_device->EndFrame();
-    const auto frame = Shown();
-    EXPECT_EQ(At(frame, 10, 10), 0xFFFF0000u);
-    EXPECT_EQ(At(frame, 30, 20), 0xFFFF0000u);
-    EXPECT_EQ(At(frame, 34, 20), 0xFF0000FFu);
-    EXPECT_EQ(At(frame, 54, 38), 0xFF0000FFu);
-    EXPECT_EQ(At(frame, 4, 4), 0xFF080B0Au);   // outside the quad
-    EXPECT_EQ(At(frame, 4, 46), 0xFFFFFF00u);  // the rectangle
-    EXPECT_EQ(At(frame, 12, 46), 0xFF080B0Au); // beside it
+    // Three frames: the first makes the immediate quads' one buffer, the second draws from it
+    // alone, and the third follows a reset that released it.
+    uint64_t buffersBefore = 0;
+    for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
+    {
+        SCOPED_TRACE(frameIndex);
+        if (frameIndex == 2)
+        {
+            ASSERT_EQ(m_device->ApplyWindowed(), 0);
+            EXPECT_EQ(m_mgr->ImmediateVB(), nullptr) << "a reset releases the kept buffer";
+        }
+        buffersBefore = m_device->BuffersMade();
+        m_device->BeginFrame();
+        m_mgr->DrawScreenQuad(8, 8, 48, 32, flag->block->texture, 0xFFFFFFFFu, flag->u0, flag->v0, flag->du, flag->dv);
+        m_mgr->DrawRect2D(0xFFFFFF00u, 0, 44, 8, 48);
+        m_device->EndFrame();
+        EXPECT_EQ(m_device->BuffersMade() - buffersBefore, frameIndex == 1 ? 0u : 1u)
+            << "two immediate quads of two formats share one kept buffer";
+        const auto frame = Shown();
+        EXPECT_EQ(At(frame, 10, 10), 0xFFFF0000u);
+        EXPECT_EQ(At(frame, 30, 20), 0xFFFF0000u);
+        EXPECT_EQ(At(frame, 34, 20), 0xFF0000FFu);
+        EXPECT_EQ(At(frame, 54, 38), 0xFF0000FFu);
+        EXPECT_EQ(At(frame, 4, 4), 0xFF080B0Au);   // outside the quad
+        EXPECT_EQ(At(frame, 4, 46), 0xFFFFFF00u);  // the rectangle
+        EXPECT_EQ(At(frame, 12, 46), 0xFF080B0Au); // beside it
+    }
     EXPECT_TRUE(GraphicsTest::Failures().empty());
 }
 

@@ -124,7 +124,9 @@ TEST(VisGrid, ABoxOfNoSizeOrNoNumberIsRefusedWithNothingMade)
         EXPECT_EQ(grid.Init({0, 0, 0}, size, nullptr), 1) << size.x << " " << size.y;
         EXPECT_EQ(grid.CellCount(), 0);
         EXPECT_EQ(grid.CellIndexAt({0, 0, 0}), -1);
-        EXPECT_TRUE(grid.CellsInBox({0, 0, 0}, {1, 1, 1}).empty());
+        std::vector<uint32_t> cells{7};
+        grid.CellsInBox({0, 0, 0}, {1, 1, 1}, cells);
+        EXPECT_TRUE(cells.empty());
     }
     TVisGrid grid;
     EXPECT_EQ(grid.Init({kNaN, 0, 0}, {10000, 10000, 10}, nullptr), 1);
@@ -179,10 +181,18 @@ TEST(VisGrid, CellsInBoxRowByRowClampedToTheBorder)
         {"of infinite size", {10, 10, 0}, {kInf, 10, 10}, {0, 1, 2, 3}},
         {"from an infinite corner", {-kInf, 10, 0}, {kInf, 10, 10}, {0}},
     };
+    // One kept list takes every answer in turn: each overwrites the one before.
+    std::vector<uint32_t> cells;
     for (const TCase& c : cases)
     {
-        EXPECT_EQ(grid.CellsInBox(c.min, c.size), c.cells) << c.what;
+        grid.CellsInBox(c.min, c.size, cells);
+        EXPECT_EQ(cells, c.cells) << c.what;
         const TCellRange range = grid.CellRangeOfBox(c.min, c.size);
+        EXPECT_TRUE(grid.CellsMatch(range, c.cells)) << c.what;
+        EXPECT_FALSE(grid.CellsMatch(range, {})) << c.what;
+        std::vector<uint32_t> shifted = c.cells;
+        shifted.back() += 1;
+        EXPECT_FALSE(grid.CellsMatch(range, shifted)) << c.what;
         EXPECT_GE(range.columns, 1) << c.what;
         EXPECT_GE(range.rows, 1) << c.what;
     }
@@ -253,7 +263,9 @@ TEST_F(VisGridTest, CellsInViewMatchTheBoxTestOfTheCamera)
 TEST_F(VisGridTest, AVisualInFourFullyVisibleCellsIsListedOnce)
 {
     CVisual& v = MakeVisual({kCell, kCell, 0}, 500.0f, PASS_FOREST);
-    for (uint32_t cell : grid.CellsInBox({kCell - 500, kCell - 500, 0}, {1000, 1000, 1000}))
+    std::vector<uint32_t> cells;
+    grid.CellsInBox({kCell - 500, kCell - 500, 0}, {1000, 1000, 1000}, cells);
+    for (uint32_t cell : cells)
         grid.AddToCell(static_cast<int32_t>(cell), &v);
     ASSERT_EQ(grid.Cell(5).visuals.size(), 1u);
     ViewWholeGrid();

@@ -394,7 +394,8 @@ TEST_F(VisualizationOnWorld, EachShowHidesTheOthers)
 }
 
 // Until the road network answers there is no route: nothing more is shown and the answer is false.
-// A route it gives replaces the road arrow (the old one dies) and aims the move arrow at its start.
+// Each call searches once; a route it gives goes to the kept road arrow (never a new one) and aims
+// the move arrow at its start.
 TEST_F(VisualizationOnWorld, TheRoadArrowNeedsARoute)
 {
     vis.ShowOrderArrow({0, 0}, {10, 10});
@@ -402,8 +403,10 @@ TEST_F(VisualizationOnWorld, TheRoadArrowNeedsARoute)
     EXPECT_EQ(vis.MoveArrow(0)->visible, 0);
     EXPECT_EQ(vis.RoadArrow()->visible, 0);
 
-    vis.Hooks().findRoute = [](const TVec2& a, const TVec2& b)
+    int searches = 0;
+    vis.Hooks().findRoute = [&searches](const TVec2& a, const TVec2& b)
     {
+        ++searches;
         TRoadArrowRoute route;
         route.segments.push_back({{{a.x, a.y, 0}, {b.x, a.y, 0}, {b.x, b.y, 0}}, 1});
         route.endIndex = 2;
@@ -411,15 +414,24 @@ TEST_F(VisualizationOnWorld, TheRoadArrowNeedsARoute)
         route.waypoints = {a, b};
         return route;
     };
-    CVI_RoadArrow* before = vis.RoadArrow();
-    ASSERT_TRUE(vis.ShowRoadArrow({100, 100}, {200, 200}, {900, 900}));
-    EXPECT_EQ(before->dead, 1);
-    ASSERT_NE(vis.RoadArrow(), before);
-    EXPECT_EQ(vis.RoadArrow()->visible, 1);
-    EXPECT_EQ(vis.RoadArrow()->width, kOrderArrowWidth);
-    EXPECT_TRUE(vis.RoadArrow()->HasPath());
-    EXPECT_EQ(vis.MoveArrow(0)->visible, 1);
-    EXPECT_FLOAT_EQ(vis.MoveArrow(0)->position.x, 150.0f) << "from the unit to the route's start";
+    CVI_RoadArrow* kept = vis.RoadArrow();
+    const struct
+    {
+        TVec2 unit, roadA, roadB;
+    } aims[] = {{{100, 100}, {200, 200}, {900, 900}}, {{100, 100}, {300, 200}, {1900, 2900}}};
+    for (const auto& aim : aims)
+    {
+        ASSERT_TRUE(vis.ShowRoadArrow(aim.unit, aim.roadA, aim.roadB));
+        EXPECT_EQ(vis.RoadArrow(), kept) << "the same arrow takes every route";
+        EXPECT_EQ(kept->dead, 0);
+        EXPECT_EQ(kept->visible, 1);
+        EXPECT_EQ(kept->width, kOrderArrowWidth);
+        EXPECT_TRUE(kept->HasPath());
+        EXPECT_EQ(vis.MoveArrow(0)->visible, 1);
+        EXPECT_FLOAT_EQ(vis.MoveArrow(0)->position.x, (aim.unit.x + aim.roadA.x) / 2)
+            << "from the unit to the route's start";
+    }
+    EXPECT_EQ(searches, 2) << "one road search for each arrow shown";
 }
 
 // The range area's radii follow the zoom: 300 times it, or 500 with the ring at 375 when wide.

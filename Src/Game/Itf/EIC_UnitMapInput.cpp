@@ -290,14 +290,11 @@ void CEIC_Unit::PreviewOrder(const TVec2& point, bool onRoad)
         g_pGameWorld->logicGrid->FindNearestRoadPoint(start.x, start.y, kBridgeRoadRadius, startRoad);
     if (onRoad && startOnRoad)
     {
+        // One route search: the view's arrow makes it when there is a view.
         const TVec2 from = RoadPointOf(startRoad);
-        roadRouteValid = FindRoadArrowRoute(from, point).valid;
+        roadRouteValid = vis ? vis->ShowRoadArrow(start, from, point) : FindRoadArrowRoute(from, point).valid;
         if (roadRouteValid)
-        {
-            if (vis)
-                vis->ShowRoadArrow(start, from, point);
             return;
-        }
     }
     // Without a road route the click makes a straight move to the point: the preview shows that.
     if (!justEntered || !g_pGameWorld || !g_pGameWorld->terrainAttr)

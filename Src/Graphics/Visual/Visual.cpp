@@ -240,12 +240,11 @@ void CVisual::RefileInGrid(TVisGrid& grid)
     {
         const TVec3 boxMin{position.x - radius, position.y - radius, position.z - radius};
         const TVec3 boxSize{2.0f * radius, 2.0f * radius, 2.0f * radius};
-        std::vector<uint32_t> cells = grid.CellsInBox(boxMin, boxSize);
-        if (cells == gridCells)
+        if (grid.CellsMatch(grid.CellRangeOfBox(boxMin, boxSize), gridCells))
             break;
         for (uint32_t cell : gridCells)
             grid.RemoveFromCell(static_cast<int32_t>(cell), this);
-        gridCells = std::move(cells);
+        grid.CellsInBox(boxMin, boxSize, gridCells);
         for (uint32_t cell : gridCells)
             grid.AddToCell(static_cast<int32_t>(cell), this);
         break;

@@ -82,19 +82,19 @@ void CGRWDB_3DModel::Draw(CGRWorldDevice& device)
                                  world ? world->ambientColour : ambientColour);
         const TVec3 light = world ? world->lightDirection : TVec3{0.0f, 0.0f, -1.0f};
         // The colour variants in the order they first appear: one run of groups per variant.
-        std::vector<int32_t> variants;
+        m_variants.clear();
         for (const TGRWEntry& entry : entries)
         {
             const int32_t slot = VariantSlotOf(*static_cast<const CVI_Obj3D*>(entry.visual));
-            if (std::find(variants.begin(), variants.end(), slot) == variants.end())
-                variants.push_back(slot);
+            if (std::find(m_variants.begin(), m_variants.end(), slot) == m_variants.end())
+                m_variants.push_back(slot);
         }
         for (size_t b = 0; b < model->batches.size(); ++b)
         {
             const TStaticBatch& batch = model->batches[b];
             if (batch.slotsPerCopy == 0 || batch.copiesPerDraw == 0)
                 continue;
-            for (int32_t variant : variants)
+            for (int32_t variant : m_variants)
             {
                 uint32_t copies = 0;
                 records.clear();

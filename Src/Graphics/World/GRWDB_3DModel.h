@@ -38,4 +38,7 @@ public:
 private:
     // Appends the records of one copy of a batch.
     void AppendCopy(const CVI_Obj3D& visual, size_t batch, const TVec3& light);
+
+    // The colour variants of the entries being drawn, kept so that a frame allocates none.
+    std::vector<int32_t> m_variants;
 };

@@ -97,15 +97,25 @@ TCellRange TVisGrid::CellRangeOfBox(const TVec3& boxMin, const TVec3& boxSize) c
     return range;
 }
 
-std::vector<uint32_t> TVisGrid::CellsInBox(const TVec3& boxMin, const TVec3& boxSize) const
+void TVisGrid::CellsInBox(const TVec3& boxMin, const TVec3& boxSize, std::vector<uint32_t>& cells) const
 {
     const TCellRange range = CellRangeOfBox(boxMin, boxSize);
-    std::vector<uint32_t> cells;
-    cells.reserve(static_cast<size_t>(range.columns) * static_cast<size_t>(range.rows));
+    cells.clear();
     for (int32_t row = range.firstRow; row < range.firstRow + range.rows; ++row)
         for (int32_t column = range.firstColumn; column < range.firstColumn + range.columns; ++column)
             cells.push_back(static_cast<uint32_t>(row * m_columns + column));
-    return cells;
+}
+
+bool TVisGrid::CellsMatch(const TCellRange& range, const std::vector<uint32_t>& cells) const
+{
+    if (cells.size() != static_cast<size_t>(range.columns) * static_cast<size_t>(range.rows))
+        return false;
+    size_t at = 0;
+    for (int32_t row = range.firstRow; row < range.firstRow + range.rows; ++row)
+        for (int32_t column = range.firstColumn; column < range.firstColumn + range.columns; ++column)
+            if (cells[at++] != static_cast<uint32_t>(row * m_columns + column))
+                return false;
+    return true;
 }
 
 void TVisGrid::AddToCell(int32_t cell, CVisual* visual)

@@ -59,8 +59,11 @@ public:
         return -1;
     }
     TCellRange CellRangeOfBox(const TVec3& boxMin, const TVec3& boxSize) const;
-    // The cells a box covers (clamped to the grid, so at least one), row by row.
-    std::vector<uint32_t> CellsInBox(const TVec3& boxMin, const TVec3& boxSize) const;
+    // The cells a box covers (clamped to the grid, so at least one), row by row, written over
+    // `cells` so that a kept list makes no allocation once it has grown.
+    void CellsInBox(const TVec3& boxMin, const TVec3& boxSize, std::vector<uint32_t>& cells) const;
+    // Whether `cells` are exactly the range's cells, row by row.
+    bool CellsMatch(const TCellRange& range, const std::vector<uint32_t>& cells) const;
     void AddToCell(int32_t cell, CVisual* visual);
     // Removes the first occurrence; nothing when absent.
     void RemoveFromCell(int32_t cell, CVisual* visual);

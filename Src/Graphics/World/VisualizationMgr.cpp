@@ -335,6 +335,7 @@ int CVisualizationMgr::CreateVisuals(CGRWorld& world)
     else
         m_tableBorder->SetVisible(false);
     m_roadArrow = world.CreateRoadArrow(kOrderArrowColour);
+    m_roadArrow->width = kOrderArrowWidth;
     for (CVI_MoveArrow*& arrow : m_moveArrows)
     {
         arrow = world.CreateMoveArrow(TVec2{}, TVec2{}, kOrderArrowColour);
@@ -422,14 +423,11 @@ void CVisualizationMgr::ShowOrderArrow2(const TVec2& from, const TVec2& target, 
 bool CVisualizationMgr::ShowRoadArrow(const TVec2& unit, const TVec2& roadA, const TVec2& roadB)
 {
     HideOrderArrows();
-    if (!m_world)
-        return false;
     m_roadRoute = m_hooks.findRoute ? m_hooks.findRoute(roadA, roadB) : TRoadArrowRoute{};
-    if (!m_roadRoute.valid || m_roadRoute.segments.empty())
+    if (!m_roadRoute.valid)
         return false;
-    KillVisual(m_roadArrow);
-    m_roadArrow = m_world->CreateRoadArrow(kOrderArrowColour);
-    m_roadArrow->width = kOrderArrowWidth;
+    if (!m_world || !m_roadArrow || m_roadRoute.segments.empty())
+        return true;
     m_roadArrow->SetRoute(m_roadRoute);
     m_roadArrow->visible = 1;
     PlaceMoveArrow(0, unit, RouteStart(m_roadRoute, roadA));

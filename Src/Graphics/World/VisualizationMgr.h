@@ -136,8 +136,9 @@ public:
     void ShowOrderArrow(const TVec2& from, const TVec2& to);
     // The first move arrow to the waypoint, the second from there to the target.
     void ShowOrderArrow2(const TVec2& from, const TVec2& target, const TVec2& waypoint);
-    // A new road arrow along the route between two road positions and the first move arrow from
-    // the unit to its start; false (nothing more shown) when there is no route.
+    // Searches the road route between two road positions once; when there is one, the kept road
+    // arrow takes it and the first move arrow runs from the unit to its start. False (nothing more
+    // shown) when there is no route.
     bool ShowRoadArrow(const TVec2& unit, const TVec2& roadA, const TVec2& roadB);
     // The direction arrow at the drag's start on the ground, turned along the drag.
     void ShowDirectionArrow(const TVec2& dragStart, const TVec2& dragEnd);
