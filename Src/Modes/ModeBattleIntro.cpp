@@ -46,6 +46,7 @@ constexpr float kPulseScale = 0.5f * 0.004f;
 constexpr int32_t kForcesColumn = 150;
 constexpr int32_t kForcesSideGap = 24;
 constexpr int32_t kForcesWidth = 684;
+constexpr int32_t kForcesEntryWidth = 112; // an icon and its count in words
 constexpr int32_t kForcesLeft = 572;
 constexpr int32_t kForcesTop = 470;
 constexpr int32_t kForcesRow = 44;
@@ -265,7 +266,10 @@ void CModeBattleIntro::BuildForcesList()
             ++gaps;
     }
     const int32_t gapsWidth = kForcesSideGap * std::max(gaps - 1, 0);
-    const int32_t step = column > 0 ? std::min(kForcesColumn, (kForcesWidth - gapsWidth) / column) : kForcesColumn;
+    // The last column still holds a whole entry.
+    const int32_t step = column > 1
+                             ? std::min(kForcesColumn, (kForcesWidth - gapsWidth - kForcesEntryWidth) / (column - 1))
+                             : kForcesColumn;
     for (size_t i = 0; i < m_forces.size(); ++i)
         m_forces[i].x = step * places[i].x + kForcesSideGap * places[i].y;
     if (!g_pDrawBlockMgr)
