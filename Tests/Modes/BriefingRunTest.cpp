@@ -35,6 +35,18 @@ void NameBattle(const TestSupport::CTempFolder& folder, const std::string& battl
     folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
 }
 
+// The game run headless in a fresh run folder `folder` with the input script `script` of the
+// fixtures and `options`.
+TestSupport::TProgramRun RunScript(const TestSupport::CTempFolder& folder, const char* script,
+                                   const std::string& options)
+{
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    const std::string path = TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script;
+    return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                            "--headless --log-input " + options + " --input-script '" + path + "'");
+}
+
 // The distinct colours of the map's rectangle, every second pixel.
 size_t MapColours(const TestSupport::TScreenshot& picture)
 {
@@ -73,12 +85,8 @@ TEST(BriefingRun, TheFirstAndTheWholeMapBattlesShowTheirMapsZonesAndUnits)
 TEST(BriefingRun, BothSidesForcesTheSelectedDivisionsBoxAndAPlacesKindAreShown)
 {
     TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/BriefingLooks.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(),
-        "--headless --log-input --quit-after-frames 70 --start-mode MODE_BATTLEINTRO --input-script '" + script + "'");
+    const TestSupport::TProgramRun run =
+        RunScript(folder, "BriefingLooks.txt", "--quit-after-frames 70 --start-mode MODE_BATTLEINTRO");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     TestSupport::TScreenshot open, selected;
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Briefing_Open.png", open));
@@ -115,11 +123,7 @@ TEST(BriefingRun, BothSidesForcesTheSelectedDivisionsBoxAndAPlacesKindAreShown)
 TEST(BriefingRun, ThePlayerDeploysADivisionAndAGarrisonAndTheGameStarts)
 {
     TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/BriefingDeploy.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(), "--headless --log-input --quit-after-frames 780 --input-script '" + script + "'");
+    const TestSupport::TProgramRun run = RunScript(folder, "BriefingDeploy.txt", "--quit-after-frames 780");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(LinesStarting(run.out, "mode: "),
               (std::vector<std::string>{"mode: MODE_SPLASH", "mode: MODE_MAIN_MENU", "mode: MODE_BATTLESELECTION",
