@@ -115,35 +115,38 @@ TEST_F(BriefingPictures, EveryPictureOfTheBriefingStandsInItsBlockAtItsSize)
 TEST_F(BriefingPictures, TheEditorsBattalionPreviewIsTheSpritesIconOfItsArmAndCountry)
 {
     // The preview's picture is made into a texture: the blocks on a real device.
-    void* window = nullptr;
-    std::unique_ptr<CDevice3D> device;
-    std::string error;
-    ASSERT_TRUE(TestSupport::OpenTestDevice3D(64, 64, window, device, error)) << error;
+    struct TOpenDevice
     {
-        CTexBlockMgr blocks(*device, TTexBlockOptions{});
-        ASSERT_EQ(blocks.LoadDTB(), 0) << blocks.LastError();
-        ASSERT_EQ(blocks.BuildOrLoadBlocks(), 0) << blocks.LastError();
-        GraphicsTest::CRecordingDevice recorder;
-        CDrawBlockMgr mgr(
-            recorder, [](int32_t) -> const CFont* { return nullptr; }, &blocks);
-        g_pDrawBlockMgr = &mgr;
-        {
-            CEditorMapPanel panel;
-            TEditorUnit model;
-            model.kind = ENT_BATTALION;
-            model.country = 1; // Germany
-            model.arm = 6;     // tanks
-            ASSERT_EQ(NameKeyText(g_NameTables.arms[model.arm].code), "TNK");
-            panel.ShowPreview(model);
-            const CV2D_Quad* preview = panel.Preview();
-            ASSERT_NE(preview, nullptr);
-            ASSERT_NE(preview->TexBlock(), nullptr);
-            ASSERT_NE(preview->Entry(), nullptr);
-            EXPECT_EQ(NameKeyText(preview->TexBlock()->name), "SPRITES_MISC");
-            EXPECT_EQ(NameKeyText(preview->Entry()->name), "ICON_TNK_GER");
-        }
-        g_pDrawBlockMgr = nullptr;
-    }
-    TestSupport::CloseTestDevice3D(window, device);
+        void* window = nullptr;
+        std::unique_ptr<CDevice3D> device;
+        ~TOpenDevice() { TestSupport::CloseTestDevice3D(window, device); }
+    } open;
+    std::string error;
+    ASSERT_TRUE(TestSupport::OpenTestDevice3D(64, 64, open.window, open.device, error)) << error;
+    CTexBlockMgr blocks(*open.device, TTexBlockOptions{});
+    ASSERT_EQ(blocks.LoadDTB(), 0) << blocks.LastError();
+    ASSERT_EQ(blocks.BuildOrLoadBlocks(), 0) << blocks.LastError();
+    GraphicsTest::CRecordingDevice recorder;
+    CDrawBlockMgr mgr(
+        recorder, [](int32_t) -> const CFont* { return nullptr; }, &blocks);
+    g_pDrawBlockMgr = &mgr;
+    struct TForgetMgr
+    {
+        ~TForgetMgr() { g_pDrawBlockMgr = nullptr; }
+    } forget;
+
+    CEditorMapPanel panel;
+    TEditorUnit model;
+    model.kind = ENT_BATTALION;
+    model.country = 1; // Germany
+    model.arm = 6;     // tanks
+    ASSERT_EQ(NameKeyText(g_NameTables.arms[model.arm].code), "TNK");
+    panel.ShowPreview(model);
+    const CV2D_Quad* preview = panel.Preview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->TexBlock(), nullptr);
+    ASSERT_NE(preview->Entry(), nullptr);
+    EXPECT_EQ(NameKeyText(preview->TexBlock()->name), "SPRITES_MISC");
+    EXPECT_EQ(NameKeyText(preview->Entry()->name), "ICON_TNK_GER");
 }
 } // namespace
