@@ -805,7 +805,7 @@ TEST_F(BriefingMapDrawTest, TheSelectedUnitStandsOnAPlateInAYellowBoxThatFollows
         EXPECT_LT(icon.y + icon.h, plate.y + plate.h);
     }
     // The box runs yellow along the plate's upper edge; the map beside it stays white.
-    const auto yellowAlongTop = [this](const std::vector<uint32_t>& frame, const TScreenRect& at)
+    const auto yellowAlongTop = [](const std::vector<uint32_t>& frame, const TScreenRect& at)
     {
         int32_t yellow = 0;
         for (int32_t x = at.x + 2; x < at.x + at.w - 2; ++x)
