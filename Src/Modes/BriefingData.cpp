@@ -177,7 +177,7 @@ int32_t CBriefingData::ReadUnitData(const TDtbNode* node, const CSetup& setup, b
     // An unknown country or arm counts nowhere and cannot be moved.
     const bool known =
         unit.country >= 0 && !(entity.armNamed && unit.arm < 0) && !(unit.kind == ENT_BATTALION && unit.arm < 0);
-    if (known && unit.kind == ENT_BATTALION && unit.side == localSide)
+    if (known && unit.kind == ENT_BATTALION)
         ++tallies[unit.country][unit.arm];
     if (unit.side >= 0 && unit.side == (localSide == 0 ? 1 : localSide == 1 ? 0 : -1) && IsUnitKind(unit.kind))
         ++enemyCounters[unit.kind - ENT_DIVISION];

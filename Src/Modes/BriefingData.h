@@ -114,7 +114,7 @@ public:
     std::vector<std::unique_ptr<TBriefingUnit>> units;
     size_t unitsRead = 0;
     std::vector<TBriefingCity> cities;
-    // Battalions by country and arm.
+    // Battalions of both sides by country and arm.
     int32_t tallies[kBriefingCountries][kBriefingArms] = {};
     // The other side's divisions, regiments and battalions.
     int32_t enemyCounters[3] = {};

@@ -39,6 +39,10 @@ constexpr int32_t kLabelFont = 2;
 // A unit's labels hang this far under its icon's centre, this far apart.
 constexpr int32_t kLabelUnderGap = 12;
 constexpr int32_t kLabelLineGap = 12;
+// A place's kind stands this far under its name.
+constexpr int32_t kPlaceKindGap = 2;
+// The selected unit's plate and box reach this far beyond its icons.
+constexpr int32_t kSelectionMargin = 3;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kYellow = 0xFFFFFF00u;
@@ -76,6 +80,24 @@ template <class TUnit> TUnit* Root(TUnit* unit)
     while (unit && unit->parent)
         unit = unit->parent;
     return unit;
+}
+
+// The key of a place's second label.
+const char* PlaceKindKey(const TBriefingCity& city)
+{
+    if (city.baseCity)
+        return "PLACE_BASE_CITY";
+    switch (city.kind)
+    {
+    case ENT_CITY:
+        return "PLACE_CITY";
+    case ENT_TOWN:
+        return "PLACE_TOWN";
+    case ENT_VILLAGE:
+        return "PLACE_VILLAGE";
+    default:
+        return "PLACE_CROSSROAD";
+    }
 }
 
 const char* PlaceKindName(int32_t kind)
@@ -132,6 +154,7 @@ CBriefingMap::~CBriefingMap()
         Delete(city.icon);
         Delete(city.marker);
         Delete(city.label);
+        Delete(city.kindLabel);
         if (g_pItfInputMgr && city.area)
             g_pItfInputMgr->DeleteClickArea(city.area);
     }
@@ -156,9 +179,9 @@ CBriefingMap::~CBriefingMap()
     Delete(m_zones);
     Delete(m_frontier);
     Delete(m_panelBox);
-    Delete(m_panelShade);
     Delete(m_panelName);
-    Delete(m_panelLines);
+    Delete(m_selectedPlate);
+    Delete(m_selectedBox);
     Delete(m_emblem);
     if (g_pItfInputMgr && m_mapArea)
         g_pItfInputMgr->DeleteClickArea(m_mapArea);
@@ -361,6 +384,9 @@ int32_t CBriefingMap::CreateVisuals()
         visuals.label = mgr.CreateText(kLabelFont, kLayerLabels, m_clip);
         visuals.label->SetText(city.name.c_str());
         visuals.label->SetVisible(false);
+        visuals.kindLabel = mgr.CreateText(kLabelFont, kLayerLabels, m_clip);
+        visuals.kindLabel->SetText(TranslateOrKey(PlaceKindKey(city)));
+        visuals.kindLabel->SetVisible(false);
         if (g_pItfInputMgr)
         {
             visuals.area = g_pItfInputMgr->CreateClickArea(m_owner);
@@ -390,15 +416,16 @@ int32_t CBriefingMap::CreateVisuals()
     m_panelBox->SetColor(kPanelColour);
     m_panelBox->SetAlpha(0.8f);
     m_panelBox->SetVisible(false);
-    m_panelShade = mgr.CreateNoTexQuad(kLayerPanel, m_clip);
-    m_panelShade->SetColor(kPanelColour);
-    m_panelShade->SetAlpha(0.5f);
-    m_panelShade->SetVisible(false);
     m_panelName = mgr.CreateText(kLabelFont, kLayerPanelIcons, m_clip);
     m_panelName->SetColor(kWhite);
     m_panelName->SetVisible(false);
-    m_panelLines = mgr.CreateLines(kLayerPanelIcons, m_clip);
-    m_panelLines->SetVisible(false);
+    // The selected unit's plate lies under the units' icons, its box over them.
+    m_selectedPlate = mgr.CreateNoTexQuad(kLayerAreas, m_clip);
+    m_selectedPlate->SetColor(kPanelColour);
+    m_selectedPlate->SetAlpha(0.5f);
+    m_selectedPlate->SetVisible(false);
+    m_selectedBox = mgr.CreateLines(kLayerLabels, m_clip);
+    m_selectedBox->SetVisible(false);
     m_emblem = mgr.CreateQuadByName(MakeNameKey(kIconBlock), MakeNameKey("PANEL_EMBLEM"), kLayerEmblem, nullptr);
     m_emblem->SetPosition(kEmblemX, kEmblemY);
     Redraw();
@@ -494,6 +521,7 @@ void CBriefingMap::Redraw()
     PlaceAirfields();
     if (m_panelUnit != m_selected)
         ShowPanel();
+    PlaceSelectionMark();
 }
 
 void CBriefingMap::RebuildGeometry()
@@ -703,7 +731,10 @@ void CBriefingMap::PlaceCities()
         visuals.icon->SetPosition(x - w / 2, y - h / 2);
         visuals.marker->SetPosition(x - 24, y - 24);
         visuals.marker->SetVisible(city.baseCity != 0);
-        visuals.label->SetPosition(x - visuals.label->Bounds().w / 2, y + h / 2 + 12);
+        const int32_t labelY = y + h / 2 + 12;
+        visuals.label->SetPosition(x - visuals.label->Bounds().w / 2, labelY);
+        visuals.kindLabel->SetPosition(x - visuals.kindLabel->Bounds().w / 2,
+                                       labelY + visuals.label->Bounds().h + kPlaceKindGap);
         if (visuals.area)
             visuals.area->SetRect(x - w / 2, y - h / 2, w, h);
     }
@@ -744,7 +775,7 @@ void CBriefingMap::PlaceAirfields()
 
 void CBriefingMap::HidePanel()
 {
-    for (CVisual2D* visual : std::initializer_list<CVisual2D*>{m_panelBox, m_panelShade, m_panelName, m_panelLines})
+    for (CVisual2D* visual : std::initializer_list<CVisual2D*>{m_panelBox, m_panelName})
         if (visual)
             visual->SetVisible(false);
     for (CV2D_Quad*& icon : m_panelIcons)
@@ -768,15 +799,9 @@ void CBriefingMap::ShowPanel()
         h = 20 * static_cast<int32_t>(unit.children.size()) + 10;
     }
     const int32_t x = kPanelRight - w, y = kPanelBottom - h;
-    for (CV2D_NoTexQuad* quad : {m_panelBox, m_panelShade})
-    {
-        quad->SetPosition(x, y);
-        quad->SetSizeWH(w, h);
-        quad->SetVisible(true);
-    }
-    m_panelLines->Clear();
-    m_panelLines->AddBox({x, y, w, h}, kWhite);
-    m_panelLines->SetVisible(true);
+    m_panelBox->SetPosition(x, y);
+    m_panelBox->SetSizeWH(w, h);
+    m_panelBox->SetVisible(true);
     m_panelName->SetText(unit.name.c_str());
     m_panelName->SetPosition(kPanelRight - m_panelName->Bounds().w, y - 4);
     m_panelName->SetVisible(true);
@@ -814,6 +839,40 @@ void CBriefingMap::ShowPanel()
     }
 }
 
+void CBriefingMap::PlaceSelectionMark()
+{
+    if (!m_selectedPlate || !m_selectedBox)
+        return;
+    std::vector<const TBriefingUnit*> battalions;
+    if (m_selected)
+        Battalions(*m_selected, battalions);
+    bool any = false;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const TBriefingUnit* battalion : battalions)
+    {
+        const CV2D_Quad* icon = UnitIcon(*battalion);
+        if (!icon)
+            continue;
+        const TScreenRect& r = icon->Bounds();
+        x0 = any ? std::min(x0, r.x) : r.x;
+        y0 = any ? std::min(y0, r.y) : r.y;
+        x1 = any ? std::max(x1, r.x + r.w) : r.x + r.w;
+        y1 = any ? std::max(y1, r.y + r.h) : r.y + r.h;
+        any = true;
+    }
+    m_selectedPlate->SetVisible(any);
+    m_selectedBox->SetVisible(any);
+    if (!any)
+        return;
+    const TScreenRect mark{x0 - kSelectionMargin, y0 - kSelectionMargin, x1 - x0 + 2 * kSelectionMargin,
+                           y1 - y0 + 2 * kSelectionMargin};
+    m_selectedPlate->SetPosition(mark.x, mark.y);
+    m_selectedPlate->SetSizeWH(mark.w, mark.h);
+    m_selectedBox->Clear();
+    m_selectedBox->SetPosition(0, 0);
+    m_selectedBox->AddBox(mark, kYellow);
+}
+
 void CBriefingMap::UpdateFrame(float seconds)
 {
     for (size_t i = 0; i < m_cityVisuals.size() && i < m_data.cities.size(); ++i)
@@ -823,6 +882,7 @@ void CBriefingMap::UpdateFrame(float seconds)
         const bool shown = city.display && (city.hovered || m_scale >= threshold);
         m_cityVisuals[i].icon->SetVisible(shown);
         m_cityVisuals[i].label->SetVisible(shown && city.hovered);
+        m_cityVisuals[i].kindLabel->SetVisible(shown && city.hovered);
     }
     if (!m_selected)
         return;
@@ -963,6 +1023,7 @@ bool CBriefingMap::DragTo(int32_t x, int32_t y)
             return false;
     MoveTree(unit, want.x - from.x, want.y - from.y);
     m_placementValid = CheckMove(unit) ? 1 : 0;
+    PlaceSelectionMark();
     return true;
 }
 
@@ -1329,6 +1390,11 @@ CV2D_Quad* CBriefingMap::CityIcon(size_t city) const
 CV2D_Text* CBriefingMap::CityLabel(size_t city) const
 {
     return city < m_cityVisuals.size() ? m_cityVisuals[city].label : nullptr;
+}
+
+CV2D_Text* CBriefingMap::CityKindLabel(size_t city) const
+{
+    return city < m_cityVisuals.size() ? m_cityVisuals[city].kindLabel : nullptr;
 }
 
 CV2D_Quad* CBriefingMap::GarrisonIcon(int32_t slot) const

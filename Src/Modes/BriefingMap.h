@@ -1,8 +1,10 @@
 // The briefing's battle map: a flat, scrollable and zoomable picture of the map inside the screen
 // rectangle (25, 116, 510 x 510), drawn with 2D visuals in one clip group: the minimap picture,
 // noise, the playing area with shading outside it, the deployment zones and frontier, objective
-// arrows, places by scale, the units' icons and labels, garrisons, airfields and the
-// selected-unit panel. It carries out the player's deployment on the briefing's data: dragging
+// arrows, places by scale (each with its name and, below it, what kind of place it is), the units'
+// icons and labels, garrisons, airfields, the selected unit's mark (a dark plate under its
+// battalions' icons and a yellow box around them, following a drag) and the selected-unit panel.
+// It carries out the player's deployment on the briefing's data: dragging
 // deployable units (stopped by zone outlines and the area's edges, refused into the frontier and
 // onto ground their arm may not stand on), placing and removing garrisons on places, dropping
 // and removing paratroopers, zooming and panning. A drag is stopped only where it crosses a
@@ -120,9 +122,14 @@ public:
     CV2D_Text* UnitLabel(const TBriefingUnit& unit) const;
     CV2D_Quad* CityIcon(size_t city) const;
     CV2D_Text* CityLabel(size_t city) const;
+    // The place's second label: the kind of place, or that it is a base city.
+    CV2D_Text* CityKindLabel(size_t city) const;
     CV2D_Quad* GarrisonIcon(int32_t slot) const;
     CV2D_Text* AirfieldLabel(int32_t slot) const;
     CV2D_NoTexQuad* PanelBox() const { return m_panelBox; }
+    // The selected unit's mark: the plate under its icons and the yellow box around them.
+    CV2D_NoTexQuad* SelectedPlate() const { return m_selectedPlate; }
+    CV2D_Lines* SelectedBox() const { return m_selectedBox; }
     const std::vector<CV2D_Quad*>& PanelIcons() const { return m_panelIcons; }
     CClickArea* MapArea() const;
     CClickArea* UnitArea(const TBriefingUnit& unit) const;
@@ -142,6 +149,7 @@ private:
         CV2D_Quad* icon = nullptr;
         CV2D_Quad* marker = nullptr;
         CV2D_Text* label = nullptr;
+        CV2D_Text* kindLabel = nullptr;
         CCA_2D_Box* area = nullptr;
     };
     struct TAirfieldVisuals
@@ -172,6 +180,8 @@ private:
     void PlaceAirfields();
     void ShowPanel();
     void HidePanel();
+    // Puts the selected unit's plate and box around its battalions' icons where they stand now.
+    void PlaceSelectionMark();
     void ApplyColour(TBriefingUnit& unit, uint32_t colour);
     void StartDragState(TBriefingUnit& unit);
     bool CrossesSegment(const TBriefingSegment& segment, const TPointI& from, const TPointI& to) const;
@@ -227,9 +237,9 @@ private:
     std::vector<CV2D_Quad*> m_garrisonIcons;
     TAirfieldVisuals m_airfieldVisuals[kMaxAirfieldSlots];
     CV2D_NoTexQuad* m_panelBox = nullptr;
-    CV2D_NoTexQuad* m_panelShade = nullptr;
     CV2D_Text* m_panelName = nullptr;
-    CV2D_Lines* m_panelLines = nullptr;
+    CV2D_NoTexQuad* m_selectedPlate = nullptr;
+    CV2D_Lines* m_selectedBox = nullptr;
     CV2D_Quad* m_emblem = nullptr;
     std::vector<CV2D_Quad*> m_panelIcons;
     const TBriefingUnit* m_panelUnit = nullptr; // the unit the panel shows

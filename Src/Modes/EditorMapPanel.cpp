@@ -15,6 +15,8 @@ namespace
 {
 constexpr const char* kIconBlock = "GAME_BATTLEINTRO";
 constexpr const char* kEditorBlock = "GAME_BATTLEEDITOR";
+// The sprites' block holds the preview of a battalion to be created.
+constexpr const char* kPreviewBlock = "SPRITES_MISC";
 
 constexpr int32_t kLayerBackground = 1;
 constexpr int32_t kLayerNoise = 2;
@@ -339,9 +341,8 @@ void CEditorMapPanel::ShowPreview(const TEditorUnit& model)
     TNameKey small, big;
     if (model.kind == ENT_BATTALION && model.arm >= 0)
     {
-        // The map's own battalion icon: the sprites' block holds none of the editor's.
         small = UnitIconKey(model);
-        m_preview = mgr.CreateQuadByName(MakeNameKey(kIconBlock), small, kLayerPreview, nullptr);
+        m_preview = mgr.CreateQuadByName(MakeNameKey(kPreviewBlock), small, kLayerPreview, nullptr);
     }
     else
     {

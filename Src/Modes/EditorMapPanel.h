@@ -46,8 +46,9 @@ public:
     // -1 or a place without a country's flag); rebuilt only when the country changes.
     void ShowCityFlag(const std::vector<TEditorCity>& cities, int32_t city);
 
-    // The new unit's preview beside the type boxes: its small icon and the big one of its country
-    // (nothing until a country is chosen); rebuilt only when the template changed.
+    // The new unit's preview beside the type boxes: its small icon (a battalion's from the sprites'
+    // block SPRITES_MISC) and the big one of its country (nothing until a country is chosen);
+    // rebuilt only when the template changed.
     void ShowPreview(const TEditorUnit& model);
 
     // What tests look at (null when not drawn).
@@ -55,6 +56,7 @@ public:
     CV2D_Quad* WrongIcon(const TEditorUnit& unit) const;
     CV2D_Quad* BaseMarker(size_t city) const;
     CV2D_Quad* CityFlag() const { return m_cityFlag; }
+    CV2D_Quad* Preview() const { return m_preview; }
     CCA_2D_Box* Area() const { return m_area; }
 
 private:

@@ -8,6 +8,7 @@
 #include "Base/StringTables.h"
 #include "Game/GoalsMgr.h"
 #include "Game/Logistics/TerrainAttr.h"
+#include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Visual2D.h"
 #include "Interface/ItfElem.h"
 #include "Interface/ItfEvent.h"
@@ -40,8 +41,12 @@ constexpr int32_t kBlinkShownMs = 600;
 constexpr int32_t kPulseRampMs = 250;
 constexpr float kPulseScale = 0.5f * 0.004f;
 // The forces list below the facts: each country's arms in columns of kForcesRows rows, the
-// countries side by side.
+// countries side by side, the player's side first and the other side after a gap; columns that
+// would not fit the facts' width stand closer.
 constexpr int32_t kForcesColumn = 150;
+constexpr int32_t kForcesSideGap = 24;
+constexpr int32_t kForcesWidth = 684;
+constexpr int32_t kForcesEntryWidth = 112; // an icon and its count in words
 constexpr int32_t kForcesLeft = 572;
 constexpr int32_t kForcesTop = 470;
 constexpr int32_t kForcesRow = 44;
@@ -82,6 +87,7 @@ CModeBattleIntro::~CModeBattleIntro()
         g_pNetSession->SetListener(-1);
     m_forcesVisuals.clear();
     m_map.reset();
+    m_terrain.reset();
 }
 
 bool CModeBattleIntro::NetworkGame() const
@@ -155,7 +161,9 @@ void CModeBattleIntro::ReadBattle()
         airfield = {};
     m_data.airfieldCount = m_data.otherAirfields = 0;
 
-    // The world's map is 400 km square; the briefing shows it before any terrain is loaded.
+    // The map is as wide as the world and as high as the terrain map; no tile is loaded for it.
+    m_terrain = std::make_unique<CTerrainMap>();
+    m_mapHeight = m_terrain->Rect().h;
     const TRectF mapRect{0.0f, 0.0f, kMapWidth, m_mapHeight};
     m_map = std::make_unique<CBriefingMap>(m_data, setup);
     // The map's click areas report to this mode, which hands the events back to the map.
@@ -219,31 +227,51 @@ void CModeBattleIntro::BuildForcesList()
 {
     m_forces.clear();
     m_forcesVisuals.clear();
-    int32_t column = 0;
-    for (int32_t country = 0; country < kBriefingCountries; ++country)
+    // Each side's countries in a run of columns, the player's side first.
+    const int32_t otherSide = m_data.localSide == SIDE_AXIS ? SIDE_ALLIES : SIDE_AXIS;
+    // Each entry's column and the number of side gaps left of it, until the column step is known.
+    std::vector<TPointI> places;
+    int32_t column = 0, gaps = 0;
+    for (const int32_t side : {m_data.localSide, otherSide})
     {
-        int32_t row = 0;
-        const std::string countryCode = NameKeyText(GetCountryNameKey(country));
-        for (int32_t arm = 0; arm < kBriefingArms; ++arm)
+        const int32_t sideStart = column;
+        for (int32_t country = 0; country < kBriefingCountries; ++country)
         {
-            const int32_t count = m_data.tallies[country][arm];
-            if (count <= 0)
+            if (GetCountrySide(country) != side)
                 continue;
-            const std::string armCode = NameKeyText(g_NameTables.arms[arm].code);
-            TForcesEntry entry;
-            entry.country = country;
-            entry.arm = arm;
-            entry.count = count;
-            entry.bigIcon = "ICON_BIG_" + armCode + "_" + countryCode;
-            entry.natoIcon = "ICON_NATO_" + armCode + "_" + countryCode;
-            entry.text = std::to_string(count) + " " + TranslateOrKey(count == 1 ? "BATTALION" : "BATTALIONS");
-            entry.x = kForcesColumn * (column + row / kForcesRows);
-            entry.y = kForcesTop + kForcesRow * (row % kForcesRows);
-            ++row;
-            m_forces.push_back(entry);
+            int32_t row = 0;
+            const std::string countryCode = NameKeyText(GetCountryNameKey(country));
+            for (int32_t arm = 0; arm < kBriefingArms; ++arm)
+            {
+                const int32_t count = m_data.tallies[country][arm];
+                if (count <= 0)
+                    continue;
+                const std::string armCode = NameKeyText(g_NameTables.arms[arm].code);
+                TForcesEntry entry;
+                entry.side = side;
+                entry.country = country;
+                entry.arm = arm;
+                entry.count = count;
+                entry.bigIcon = "ICON_BIG_" + armCode + "_" + countryCode;
+                entry.natoIcon = "ICON_NATO_" + armCode + "_" + countryCode;
+                entry.text = std::to_string(count) + " " + TranslateOrKey(count == 1 ? "BATTALION" : "BATTALIONS");
+                entry.y = kForcesTop + kForcesRow * (row % kForcesRows);
+                places.push_back({column + row / kForcesRows, gaps});
+                ++row;
+                m_forces.push_back(entry);
+            }
+            column += (row + kForcesRows - 1) / kForcesRows;
         }
-        column += (row + kForcesRows - 1) / kForcesRows;
+        if (column > sideStart)
+            ++gaps;
     }
+    const int32_t gapsWidth = kForcesSideGap * std::max(gaps - 1, 0);
+    // The last column still holds a whole entry.
+    const int32_t step = column > 1
+                             ? std::min(kForcesColumn, (kForcesWidth - gapsWidth - kForcesEntryWidth) / (column - 1))
+                             : kForcesColumn;
+    for (size_t i = 0; i < m_forces.size(); ++i)
+        m_forces[i].x = step * places[i].x + kForcesSideGap * places[i].y;
     if (!g_pDrawBlockMgr)
         return;
     const TVisual2DDeleter deleter{g_pDrawBlockMgr};

@@ -28,6 +28,7 @@ class CGoalsMgr;
 class CItfElem;
 class CModeManager;
 class CTerrainAttrMap;
+class CTerrainMap;
 struct TItfMsgData;
 
 // The briefing's states; a requested state takes effect at the next Update.
@@ -42,7 +43,7 @@ enum EBriefingState : int32_t
 // One line of the forces list: a country's battalions of one arm.
 struct TForcesEntry
 {
-    int32_t country = -1, arm = -1, count = 0;
+    int32_t side = -1, country = -1, arm = -1, count = 0;
     std::string bigIcon, natoIcon; // "ICON_BIG_<ARM>_<COUNTRY>", "ICON_NATO_<ARM>_<COUNTRY>"
     std::string text;              // the count and BATTALION or BATTALIONS
     int32_t x = 0, y = 0;
@@ -114,6 +115,8 @@ private:
     std::string m_startDate, m_deadline, m_targetScore;
     std::unique_ptr<CGoalsMgr> m_goals;
     std::unique_ptr<CTerrainAttrMap> m_attributes;
+    // The terrain map gives the map's height; its tiles are not loaded.
+    std::unique_ptr<CTerrainMap> m_terrain;
     CItfElem* m_offensiveText = nullptr;
     CItfElem* m_garrisonBox = nullptr;
     CItfElem* m_paratrooperBox = nullptr;

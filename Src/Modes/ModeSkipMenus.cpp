@@ -8,8 +8,11 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Modes/ModeManager.h"
 #include "Net/NetClient.h"
+#include "Platform/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -20,6 +23,8 @@ constexpr int32_t kLineStep = 20;
 constexpr uint32_t kLineColour = 0xFFFFFFFFu;
 // The longest a waiting frame waits for the network (it returns as soon as the network has news).
 constexpr int32_t kNetWaitMs = 100;
+// Fewer players than this make no online game.
+constexpr int32_t kFewestPlayers = 2;
 } // namespace
 
 CModeSkipMenus::~CModeSkipMenus()
@@ -45,14 +50,25 @@ int CModeSkipMenus::Init()
     options.create = g_pSetup->net.createGame != 0;
     options.battle = g_pSetup->dev.battleFile;
     options.battleCheck = BattleFileChecksum(options.battle);
-    // A game of two: the creator starts it once the second player is in.
-    options.playersNeeded = 2;
+    // The creator starts its game once the room holds the set-up's number of players.
+    if (options.create && g_pSetup->net.numPlayers < kFewestPlayers)
+    {
+        ReportAppFailure("No online game: the set-up's NUM_PLAYERS is " + std::to_string(g_pSetup->net.numPlayers) +
+                         ", and an online game needs " + std::to_string(kFewestPlayers) + " players or more");
+        m_manager.RequestQuit();
+        return 0;
+    }
+    options.playersNeeded = static_cast<uint32_t>(std::max(g_pSetup->net.numPlayers, kFewestPlayers));
     m_quick = std::make_unique<CNetQuickStart>(options);
     g_pNetClient->serverChoice = 0;
     if (g_pNetClient->StartOnline() != 0)
         return 1;
     if (g_pNetSession)
+    {
         g_pNetSession->SetListener(Id());
+        // A server that stops answering ends the start like a lost connection.
+        g_pNetSession->SetPeriodicPing(true);
+    }
     return 0;
 }
 
@@ -80,7 +96,9 @@ void CModeSkipMenus::ProcessMessage(TNodeMsg& msg)
 
 void CModeSkipMenus::Update()
 {
-    if (m_quick && !m_quick->GameStarted() && !m_quick->Failed())
+    // A headless run's frames already keep to real time while online; a wait on top of that would
+    // let its frame clock, on which the ping's time-out is counted, fall behind.
+    if (m_quick && !m_quick->GameStarted() && !m_quick->Failed() && !Platform::IsHeadless())
         PumpWindowMessages(kNetWaitMs);
 }
 
@@ -89,7 +107,8 @@ void CModeSkipMenus::Render()
     if (!g_pDebugDrawMgr || !g_pNetSession)
         return;
     const int32_t count = g_pNetSession->PlayerCount();
-    g_pDebugDrawMgr->DebugText(kLinesX, kLinesY, kLineColour, "Players left: %d", 2 - count);
+    const int32_t needed = m_quick ? static_cast<int32_t>(m_quick->PlayersNeeded()) : kFewestPlayers;
+    g_pDebugDrawMgr->DebugText(kLinesX, kLinesY, kLineColour, "Players left: %d", std::max(needed - count, 0));
     for (int32_t i = 0; i < count; ++i)
     {
         const TNetPlayer& player = g_pNetSession->Player(i);

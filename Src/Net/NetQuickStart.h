@@ -36,6 +36,7 @@ public:
     // The battle of the game: the creator's own, or the joined game's.
     const std::string& Battle() const { return m_options.battle; }
     bool Creator() const { return m_options.create; }
+    uint32_t PlayersNeeded() const { return m_options.playersNeeded; }
 
 private:
     void Fail(const char* why);

@@ -249,21 +249,52 @@ TEST_F(BattleIntroMode, InitReadsTheBattleClearsOldChangesAndClampsTheGarrisons)
     }
 }
 
-TEST_F(BattleIntroMode, TheForcesListCountsTheLocalBattalionsByCountryAndArm)
+TEST_F(BattleIntroMode, TheForcesListCountsBothSidesBattalionsByCountryAndArmThePlayersFirst)
 {
-    CModeBattleIntro& mode = Open();
-    ASSERT_EQ(mode.Forces().size(), 2u);
-    const TForcesEntry& infantry = mode.Forces()[0];
-    EXPECT_EQ(infantry.bigIcon, "ICON_BIG_INF_USA");
-    EXPECT_EQ(infantry.natoIcon, "ICON_NATO_INF_USA");
-    EXPECT_EQ(infantry.count, 3); // two in the armies, one arriving later
-    EXPECT_EQ(infantry.text, std::string("3 ") + TranslateString(MakeNameKey("BATTALIONS"), nullptr));
-    EXPECT_EQ(mode.Forces()[1].bigIcon, "ICON_BIG_TNK_USA");
-    EXPECT_EQ(mode.Forces()[1].text, std::string("1 ") + TranslateString(MakeNameKey("BATTALION"), nullptr));
-    // One country: its arms stand in one column, a row each.
-    EXPECT_EQ(infantry.x, 0);
-    EXPECT_EQ(mode.Forces()[1].x, 0);
-    EXPECT_GT(mode.Forces()[1].y, infantry.y);
+    const std::string allies = std::string("3 ") + TranslateString(MakeNameKey("BATTALIONS"), nullptr);
+    const std::string one = std::string("1 ") + TranslateString(MakeNameKey("BATTALION"), nullptr);
+    struct TCase
+    {
+        int32_t localSide;
+        std::vector<std::string> icons; // in the list's order
+    };
+    const TCase cases[] = {
+        {SIDE_ALLIES, {"ICON_BIG_INF_USA", "ICON_BIG_TNK_USA", "ICON_BIG_INF_GER"}},
+        {SIDE_AXIS, {"ICON_BIG_INF_GER", "ICON_BIG_INF_USA", "ICON_BIG_TNK_USA"}},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.localSide);
+        m_manager.reset();
+        CModeBattleIntro& mode = Open(0, c.localSide);
+        const std::vector<TForcesEntry>& forces = mode.Forces();
+        ASSERT_EQ(forces.size(), c.icons.size());
+        for (size_t i = 0; i < forces.size(); ++i)
+            EXPECT_EQ(forces[i].bigIcon, c.icons[i]) << i;
+        const auto find = [&](const char* icon) -> const TForcesEntry&
+        {
+            return *std::find_if(forces.begin(), forces.end(),
+                                 [&](const TForcesEntry& entry) { return entry.bigIcon == icon; });
+        };
+        const TForcesEntry& infantry = find("ICON_BIG_INF_USA");
+        const TForcesEntry& tanks = find("ICON_BIG_TNK_USA");
+        const TForcesEntry& german = find("ICON_BIG_INF_GER");
+        EXPECT_EQ(infantry.natoIcon, "ICON_NATO_INF_USA");
+        EXPECT_EQ(infantry.count, 3); // two in the armies, one arriving later
+        EXPECT_EQ(infantry.text, allies);
+        EXPECT_EQ(tanks.text, one);
+        EXPECT_EQ(german.text, one);
+        EXPECT_EQ(infantry.side, SIDE_ALLIES);
+        EXPECT_EQ(german.side, SIDE_AXIS);
+        // One country a side: its arms stand in one column, a row each; the sides' columns apart.
+        EXPECT_EQ(tanks.x, infantry.x);
+        EXPECT_GT(tanks.y, infantry.y);
+        const TForcesEntry& first = forces.front();
+        const TForcesEntry& other = c.localSide == SIDE_ALLIES ? german : infantry;
+        EXPECT_EQ(first.x, 0);
+        EXPECT_GE(other.x, 150) << "the other side's column stands beside the player's";
+        EXPECT_EQ(other.y, first.y);
+    }
 }
 
 TEST_F(BattleIntroMode, AnswersTheScreensDataAndHidesTheOtherSidesAirStrength)

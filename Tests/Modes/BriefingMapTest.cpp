@@ -7,6 +7,7 @@
 #include "../Graphics/GraphicsFixture.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "Base/StringTables.h"
 #include "Game/CellFlagGrid.h"
 #include "Game/Ent/EntKinds.h"
 #include "Graphics/DrawBlocks.h"
@@ -561,12 +562,22 @@ TEST_F(BriefingMapDrawTest, TheMapsClickAreasTakePressesWheelClicksAndHovering)
     EXPECT_TRUE(send(UIE_MOUSE_WHEEL, m_map->MapArea(), 280, 371, 120));
     EXPECT_GT(m_map->Scale(), scale);
 
-    // Hovering a town shows its name; it stays shown at any scale while hovered.
-    EXPECT_FALSE(m_map->CityLabel(0)->Visible());
+    // Hovering a town shows its name and, under it, that it is a town; both stay shown at any
+    // scale while hovered.
+    CV2D_Text* name = m_map->CityLabel(0);
+    CV2D_Text* kind = m_map->CityKindLabel(0);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->Text(), TranslateOrKey("PLACE_TOWN"));
+    EXPECT_FALSE(name->Visible());
+    EXPECT_FALSE(kind->Visible());
     EXPECT_TRUE(send(UIE_MOUSE_IN, m_map->CityArea(0)));
-    EXPECT_TRUE(m_map->CityLabel(0)->Visible());
+    EXPECT_TRUE(name->Visible());
+    EXPECT_TRUE(kind->Visible());
+    EXPECT_GE(kind->Bounds().y, name->Bounds().y + name->Bounds().h) << "the kind stands under the name";
+    EXPECT_NEAR(kind->Bounds().x + kind->Bounds().w / 2.0, name->Bounds().x + name->Bounds().w / 2.0, 1.0);
     EXPECT_TRUE(send(UIE_MOUSE_OUT, m_map->CityArea(0)));
-    EXPECT_FALSE(m_map->CityLabel(0)->Visible());
+    EXPECT_FALSE(name->Visible());
+    EXPECT_FALSE(kind->Visible());
 
     // Garrison mode: a click on the town places a garrison, a second takes it away.
     m_data.garrisonMode = 1;
@@ -771,5 +782,55 @@ TEST_F(BriefingMapDrawTest, ASelectedRegimentShowsItsBoxAndOneIconPerBattalion)
     m_map->Select(nullptr, 0, 0);
     EXPECT_FALSE(m_map->PanelBox()->Visible());
     EXPECT_TRUE(m_map->PanelIcons().empty());
+}
+TEST_F(BriefingMapDrawTest, TheSelectedUnitStandsOnAPlateInAYellowBoxThatFollowsItsDrag)
+{
+    m_setup.battle.objectiveLines.clear();
+    TBriefingUnit* regiment = AddRegiment(m_data, 110000, 110000);
+    Open();
+    EXPECT_FALSE(m_map->SelectedBox()->Visible());
+    EXPECT_FALSE(m_map->SelectedPlate()->Visible());
+    const TPointI grab = m_map->ScreenOf(*m_data.units[1]);
+    m_map->Select(regiment, grab.x, grab.y);
+    ASSERT_TRUE(m_map->SelectedBox()->Visible());
+    ASSERT_TRUE(m_map->SelectedPlate()->Visible());
+    // The plate takes in both battalions' icons, with a margin.
+    const TScreenRect plate = m_map->SelectedPlate()->Bounds();
+    for (size_t i = 1; i <= 2; ++i)
+    {
+        const TScreenRect& icon = m_map->UnitIcon(*m_data.units[i])->Bounds();
+        EXPECT_GT(icon.x, plate.x);
+        EXPECT_GT(icon.y, plate.y);
+        EXPECT_LT(icon.x + icon.w, plate.x + plate.w);
+        EXPECT_LT(icon.y + icon.h, plate.y + plate.h);
+    }
+    // The box runs yellow along the plate's upper edge; the map beside it stays white.
+    const auto yellowAlongTop = [](const std::vector<uint32_t>& frame, const TScreenRect& at)
+    {
+        int32_t yellow = 0;
+        for (int32_t x = at.x + 2; x < at.x + at.w - 2; ++x)
+            for (int32_t y = at.y - 1; y <= at.y + 1; ++y)
+                yellow += At(frame, x, y) == 0xFFFF00u ? 1 : 0;
+        return yellow;
+    };
+    std::vector<uint32_t> frame = DrawFrame();
+    EXPECT_GE(yellowAlongTop(frame, plate), plate.w - 4);
+    EXPECT_EQ(At(frame, plate.x + plate.w / 2, plate.y - 6), 0xFFFFFFu);
+    // The plate darkens the map under it, between the icons.
+    const uint32_t under = At(frame, plate.x + 1, plate.y + plate.h / 2);
+    EXPECT_LT(under & 0xFF, 0xA0u) << std::hex << under;
+
+    // Dragged 30 pixels east, the mark goes along.
+    ASSERT_TRUE(m_map->DragTo(grab.x + 30, grab.y));
+    const TScreenRect moved = m_map->SelectedPlate()->Bounds();
+    EXPECT_EQ(moved.x, plate.x + 30);
+    EXPECT_EQ(moved.y, plate.y);
+    frame = DrawFrame();
+    EXPECT_GE(yellowAlongTop(frame, moved), moved.w - 4);
+    EXPECT_EQ(At(frame, plate.x + 2, plate.y), 0xFFFFFFu) << "no box left where it stood";
+
+    m_map->Select(nullptr, 0, 0);
+    EXPECT_FALSE(m_map->SelectedBox()->Visible());
+    EXPECT_FALSE(m_map->SelectedPlate()->Visible());
 }
 } // namespace

@@ -1,11 +1,19 @@
 // The briefing's and the battle editor's pictures in the build's DATA.PACK: every picture the
 // briefing, its map and the editor's map ask for stands in its texture block with the size the
 // map lays it out by, so a missing or misnamed picture fails here and not as a pink square on
-// the screen.
+// the screen; the editor's preview of a battalion to be made is the sprites' icon of its arm and
+// country.
+#include "../Graphics/DrawBlockRecorder.h"
 #include "../Graphics/GraphicsFixture.h"
+#include "../Graphics/TestDevice3D.h"
 #include "Base/NameKey.h"
 #include "Base/NameTables.h"
+#include "Game/Ent/EntKinds.h"
+#include "Graphics/DrawBlocks.h"
 #include "Graphics/TexBlockMgr.h"
+#include "Graphics/Visual2D.h"
+#include "Modes/BattleDocument.h"
+#include "Modes/EditorMapPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +40,7 @@ std::vector<TWanted> WantedPictures()
             wanted.push_back({intro, "ICON_" + suffix, 20, 20});
             wanted.push_back({intro, "ICON_BIG_" + suffix, 40, 40});
             wanted.push_back({intro, "ICON_NATO_" + suffix, 32, 20});
+            wanted.push_back({"SPRITES_MISC", "ICON_" + suffix, 20, 20});
         }
     for (const char* name : {"ICON_AIRFIELD", "BASE_CITY", "FLAG_COUNTRY_USA", "FLAG_COUNTRY_GB", "FLAG_COUNTRY_GER",
                              "ICON_SUPPLIERCITY", "PANEL_EMBLEM"})
@@ -61,18 +70,32 @@ std::vector<TWanted> WantedPictures()
     return wanted;
 }
 
-TEST(BriefingPictures, EveryPictureOfTheBriefingStandsInItsBlockAtItsSize)
+// The texture blocks of the build's DATA.PACK, laid out without textures.
+class BriefingPictures : public testing::Test
 {
-    GraphicsTest::CRunFolderPack pack;
-    ASSERT_TRUE(pack.IsOpen()) << "the build made no DATA.PACK";
-    InitNameTables();
-    CDevice3D device{TDevice3DSettings{}};
-    TTexBlockOptions options;
-    options.makeTextures = false;
-    CTexBlockMgr blocks(device, options);
-    ASSERT_EQ(blocks.LoadDTB(), 0) << blocks.LastError();
-    ASSERT_EQ(blocks.BuildOrLoadBlocks(), 0) << blocks.LastError();
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_pack.IsOpen()) << "the build made no DATA.PACK";
+        InitNameTables();
+        ASSERT_EQ(m_blocks.LoadDTB(), 0) << m_blocks.LastError();
+        ASSERT_EQ(m_blocks.BuildOrLoadBlocks(), 0) << m_blocks.LastError();
+    }
+    static TTexBlockOptions NoTextures()
+    {
+        TTexBlockOptions options;
+        options.makeTextures = false;
+        return options;
+    }
 
+    GraphicsTest::CRunFolderPack m_pack;
+    CDevice3D m_device{TDevice3DSettings{}};
+    CTexBlockMgr m_blocks{m_device, NoTextures()};
+};
+
+TEST_F(BriefingPictures, EveryPictureOfTheBriefingStandsInItsBlockAtItsSize)
+{
+    CTexBlockMgr& blocks = m_blocks;
     const std::vector<TWanted> wanted = WantedPictures();
     for (const TWanted& w : wanted)
     {
@@ -88,5 +111,42 @@ TEST(BriefingPictures, EveryPictureOfTheBriefingStandsInItsBlockAtItsSize)
             EXPECT_EQ(entry->height, w.height);
         }
     }
+}
+TEST_F(BriefingPictures, TheEditorsBattalionPreviewIsTheSpritesIconOfItsArmAndCountry)
+{
+    // The preview's picture is made into a texture: the blocks on a real device.
+    struct TOpenDevice
+    {
+        void* window = nullptr;
+        std::unique_ptr<CDevice3D> device;
+        ~TOpenDevice() { TestSupport::CloseTestDevice3D(window, device); }
+    } open;
+    std::string error;
+    ASSERT_TRUE(TestSupport::OpenTestDevice3D(64, 64, open.window, open.device, error)) << error;
+    CTexBlockMgr blocks(*open.device, TTexBlockOptions{});
+    ASSERT_EQ(blocks.LoadDTB(), 0) << blocks.LastError();
+    ASSERT_EQ(blocks.BuildOrLoadBlocks(), 0) << blocks.LastError();
+    GraphicsTest::CRecordingDevice recorder;
+    CDrawBlockMgr mgr(
+        recorder, [](int32_t) -> const CFont* { return nullptr; }, &blocks);
+    g_pDrawBlockMgr = &mgr;
+    struct TForgetMgr
+    {
+        ~TForgetMgr() { g_pDrawBlockMgr = nullptr; }
+    } forget;
+
+    CEditorMapPanel panel;
+    TEditorUnit model;
+    model.kind = ENT_BATTALION;
+    model.country = 1; // Germany
+    model.arm = 6;     // tanks
+    ASSERT_EQ(NameKeyText(g_NameTables.arms[model.arm].code), "TNK");
+    panel.ShowPreview(model);
+    const CV2D_Quad* preview = panel.Preview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->TexBlock(), nullptr);
+    ASSERT_NE(preview->Entry(), nullptr);
+    EXPECT_EQ(NameKeyText(preview->TexBlock()->name), "SPRITES_MISC");
+    EXPECT_EQ(NameKeyText(preview->Entry()->name), "ICON_TNK_GER");
 }
 } // namespace

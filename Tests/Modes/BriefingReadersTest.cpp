@@ -209,7 +209,7 @@ TEST_F(BriefingReaders, ReinforcementsAreNotDeployableAndCarryTheirArrivalDate)
     EXPECT_EQ(m_data.units[0]->reinforcement, 0);
 }
 
-TEST_F(BriefingReaders, TalliesCountTheLocalSidesKnownBattalionsAndTheEnemyCountersTheOtherSide)
+TEST_F(BriefingReaders, TalliesCountBothSidesKnownBattalionsAndTheEnemyCountersTheOtherSide)
 {
     const std::string axis = Unit("Regiment_GER", 0, 0, {Unit("Inf_GER", 25000, 1000), Unit("Inf_GER", 26000, 1000)});
     ASSERT_EQ(Read(Unit("Regiment_T", 0, 0, {Unit("Inf_USA", 1, 1), Unit("Tank_USA", 2, 2)}) + Unit("Inf_USA", 3, 3) +
@@ -218,12 +218,12 @@ TEST_F(BriefingReaders, TalliesCountTheLocalSidesKnownBattalionsAndTheEnemyCount
         << m_data.LastError();
     EXPECT_EQ(m_data.tallies[kUSA][kInfantry], 2);
     EXPECT_EQ(m_data.tallies[kUSA][kTank], 1);
-    EXPECT_EQ(m_data.tallies[kGER][kInfantry], 0);
+    EXPECT_EQ(m_data.tallies[kGER][kInfantry], 2);
     int32_t total = 0;
     for (const auto& row : m_data.tallies)
         for (int32_t count : row)
             total += count;
-    EXPECT_EQ(total, 3);
+    EXPECT_EQ(total, 5) << "the odd arm and the odd country count nowhere";
     EXPECT_EQ(m_data.enemyCounters[0], 0);
     EXPECT_EQ(m_data.enemyCounters[1], 1);
     EXPECT_EQ(m_data.enemyCounters[2], 2);

@@ -1,12 +1,15 @@
 // Runs the real game program into the briefing: the briefings of the first battle and of the
-// whole-map battle drawn straight from the command line, and the player's way from the splash
-// screen through the battle selection and a deployment of their own (a division dragged, a
-// garrison placed) into the game (Tests/Fixtures/Input/BriefingDeploy.txt).
+// whole-map battle drawn straight from the command line, the first battle's forces of both sides,
+// its selected division's box and a place's two labels (Tests/Fixtures/Input/BriefingLooks.txt),
+// and the player's way from the splash screen through the battle selection and a deployment of
+// their own (a division dragged, a garrison placed) into the game
+// (Tests/Fixtures/Input/BriefingDeploy.txt).
 #include "ShotCompare.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -30,6 +33,18 @@ void NameBattle(const TestSupport::CTempFolder& folder, const std::string& battl
     ASSERT_NE(at, std::string::npos) << "the developer set-up names its battle";
     setupDev.replace(at, key.size(), "\"" + battle + "\"");
     folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
+}
+
+// The game run headless in a fresh run folder `folder` with the input script `script` of the
+// fixtures and `options`.
+TestSupport::TProgramRun RunScript(const TestSupport::CTempFolder& folder, const char* script,
+                                   const std::string& options)
+{
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    const std::string path = TestSupport::SourceDir() + "/Tests/Fixtures/Input/" + script;
+    return TestSupport::RunInstalledProgram("velmarra", folder.Path(),
+                                            "--headless --log-input " + options + " --input-script '" + path + "'");
 }
 
 // The distinct colours of the map's rectangle, every second pixel.
@@ -67,14 +82,48 @@ TEST(BriefingRun, TheFirstAndTheWholeMapBattlesShowTheirMapsZonesAndUnits)
               kMapSize * kMapSize / 4);
 }
 
+TEST(BriefingRun, BothSidesForcesTheSelectedDivisionsBoxAndAPlacesKindAreShown)
+{
+    TestSupport::CTempFolder folder;
+    const TestSupport::TProgramRun run =
+        RunScript(folder, "BriefingLooks.txt", "--quit-after-frames 70 --start-mode MODE_BATTLEINTRO");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TestSupport::TScreenshot open, selected;
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Briefing_Open.png", open));
+    ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Briefing_Selected.png", selected));
+
+    // The forces list: the British and the American columns, then, after a gap, the German one
+    // with an icon in each of its four rows.
+    const uint32_t ground = open.Rgb(1150, 490);
+    const auto differs = [ground](uint32_t p)
+    {
+        int32_t d = 0;
+        for (int32_t shift : {0, 8, 16})
+            d += std::abs(static_cast<int32_t>((p >> shift) & 0xFFu) - static_cast<int32_t>((ground >> shift) & 0xFFu));
+        return d > 60;
+    };
+    for (int32_t row = 0; row < 4; ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_GT(open.Count(896, 476 + 44 * row, 40, 30, differs), 300) << "an Axis battalion's icon";
+    }
+    EXPECT_LT(open.Count(1060, 476, 150, 170, differs), 20) << "nothing right of the Axis column";
+
+    // The selected division stands in a yellow box: some 700 yellow pixels more on the map.
+    const auto yellow = [](uint32_t p)
+    { return (p >> 16 & 0xFFu) > 220 && (p >> 8 & 0xFFu) > 220 && (p & 0xFFu) < 60; };
+    EXPECT_GT(selected.Count(kMapX, kMapY, kMapSize, kMapSize, yellow),
+              open.Count(kMapX, kMapY, kMapSize, kMapSize, yellow) + 500);
+
+    // Pointed at, Varennois shows its name and under it that it is a base city.
+    EXPECT_GT(TestSupport::CountChanged(open, selected, 66, 418, 40, 14), 30) << "the name";
+    EXPECT_GT(TestSupport::CountChanged(open, selected, 66, 437, 38, 14), 30) << "the kind under it";
+}
+
 TEST(BriefingRun, ThePlayerDeploysADivisionAndAGarrisonAndTheGameStarts)
 {
     TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
-    const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/BriefingDeploy.txt";
-    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(), "--headless --log-input --quit-after-frames 780 --input-script '" + script + "'");
+    const TestSupport::TProgramRun run = RunScript(folder, "BriefingDeploy.txt", "--quit-after-frames 780");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(LinesStarting(run.out, "mode: "),
               (std::vector<std::string>{"mode: MODE_SPLASH", "mode: MODE_MAIN_MENU", "mode: MODE_BATTLESELECTION",

@@ -16,12 +16,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -351,6 +358,87 @@ TEST(OnlineRun, OnlineOptionsAreCheckedAndAMissingServerIsSaid)
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
     }
+}
+
+// A server that takes a connection and never answers: it reads and drops whatever comes, and
+// holds the connection until the game closes it.
+class CSilentServer
+{
+public:
+    CSilentServer()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread(
+            [this]
+            {
+                const int connection = accept(m_listener, nullptr, nullptr);
+                if (connection < 0)
+                    return;
+                char bytes[512];
+                while (recv(connection, bytes, sizeof bytes, 0) > 0)
+                {
+                }
+                close(connection);
+            });
+    }
+    ~CSilentServer()
+    {
+        if (m_listener >= 0)
+        {
+            shutdown(m_listener, SHUT_RDWR);
+            close(m_listener);
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(OnlineRun, AnOnlineStartWhoseServerNeverAnswersEndsUnsuccessfullyWithinFortySeconds)
+{
+    CSilentServer server;
+    ASSERT_GT(server.Port(), 0);
+    // Left to its frames the program would quit successfully after 75 s of its clock.
+    const auto begun = std::chrono::steady_clock::now();
+    const TestSupport::TProgramRun run =
+        TestSupport::RunInstalledProgram("velmarra", TestSupport::RunDir(),
+                                         "--online create --headless --log-input --quit-after-frames 1200 "
+                                         "--server-port " +
+                                             std::to_string(server.Port()));
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    EXPECT_NE(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.err.find("No online game: the connection to the game server was lost"), std::string::npos) << run.err;
+    EXPECT_EQ(Joined(TestSupport::LinesStarting(run.out, "mode: ")), "mode: MODE_SKIP_MENUS\n") << run.out;
+    EXPECT_LT(seconds, 40.0);
+}
+
+TEST(OnlineRun, AnOnlineGameOfFewerThanTwoPlayersIsRefusedBeforeAnyConnection)
+{
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    ASSERT_TRUE(TestSupport::UseFixtureSetupWith(folder.Path(), "SkipMenusCreate",
+                                                 {{".NUM_PLAYERS                2", ".NUM_PLAYERS                1"}}));
+    // Port 1 refuses every connect: a program that tried one would say so instead.
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(), "--headless --quit-after-frames 100 --server-port 1");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("No online game: the set-up's NUM_PLAYERS is 1, and an online game needs 2 players or more"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("cannot be reached"), std::string::npos) << run.err;
 }
 } // namespace
 

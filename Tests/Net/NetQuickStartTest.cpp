@@ -52,10 +52,11 @@ protected:
         m_session.SetConnected(true);
     }
 
-    CNetQuickStart Start(bool create)
+    CNetQuickStart Start(bool create, uint32_t playersNeeded = 2)
     {
         CNetQuickStart::TOptions options;
         options.create = create;
+        options.playersNeeded = playersNeeded;
         options.battle = "01_FirstLight.BAT";
         options.battleCheck = kBattleCheck;
         return CNetQuickStart(options);
@@ -118,6 +119,21 @@ TEST_F(NetQuickStartFixture, TheCreatorAsksForItsBattleAndStartsOnceTheSecondPla
     quick.OnNetEvent(m_session, MSG_NEV_GAME_STARTED, nullptr);
     EXPECT_TRUE(quick.GameStarted());
     EXPECT_FALSE(quick.Failed());
+}
+
+TEST_F(NetQuickStartFixture, TheCreatorAsksForTheRoomItNeedsAndWaitsUntilItIsFull)
+{
+    CNetQuickStart quick = Start(true, 3);
+    quick.OnNetEvent(m_session, MSG_NEV_CONNECTED, nullptr);
+    EXPECT_EQ(m_sent.createdPlayers, 3u);
+    quick.OnNetEvent(m_session, MSG_NEV_JOINED_TO_GAME, nullptr);
+    quick.OnNetEvent(m_session, MSG_NEV_GAME_CREATED, nullptr);
+    PlayersIn(quick, 2);
+    EXPECT_EQ(m_sent.ids.size(), 1u) << "started with a player missing";
+    EXPECT_EQ(quick.Step(), 5);
+    PlayersIn(quick, 3);
+    EXPECT_EQ(m_sent.ids.back(), NETMSG_START_GAME);
+    EXPECT_EQ(quick.Step(), 6);
 }
 
 TEST_F(NetQuickStartFixture, TheJoinerWaitsForAGameJoinsTheFirstAndPlaysItsBattle)

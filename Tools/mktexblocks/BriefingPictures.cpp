@@ -413,6 +413,17 @@ TPanelBlock IntroBlock()
 }
 } // namespace
 
+std::vector<TPicture> MakeSpriteUnitIcons()
+{
+    std::vector<TPicture> pictures;
+    for (const char* country : kBriefingCountries)
+        for (const char* arm : kBriefingArms)
+            pictures.push_back(
+                SmallUnitIcon(arm, country)
+                    .ToPicture(std::string("GRAPHICS/INTERFACE/SPRITES/IconUnit_") + arm + "_" + country + ".bmp"));
+    return pictures;
+}
+
 std::vector<TPanelBlock> MakeBriefingBlocks()
 {
     std::vector<TPanelBlock> blocks;

@@ -21,4 +21,7 @@ extern const char* const kBriefingArms[13];
 
 // The three briefing blocks with their pictures.
 std::vector<TPanelBlock> MakeBriefingBlocks();
+// The battle editor's battalion previews that SPRITES_MISC gains: the small unit icon of every
+// arm and country, under GRAPHICS/INTERFACE/SPRITES/ as IconUnit_<ARM>_<COUNTRY>.bmp.
+std::vector<TPicture> MakeSpriteUnitIcons();
 } // namespace TexBlockGen

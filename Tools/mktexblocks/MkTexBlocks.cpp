@@ -105,6 +105,8 @@ int main(int argc, char** argv)
         pictures.push_back(std::move(p));
     for (TexBlockGen::TPicture& p : TexBlockGen::MakeMapIconPictures())
         pictures.push_back(std::move(p));
+    for (TexBlockGen::TPicture& p : TexBlockGen::MakeSpriteUnitIcons())
+        pictures.push_back(std::move(p));
     for (const TexBlockGen::TPicture& p : pictures)
         if (!WritePicture(out, p))
         {
