@@ -98,11 +98,12 @@ public:
         uint32_t unit;
         float x, y;
         uint32_t toX, toY;
+        const char* refused; // the reason the creator logs
     };
     static constexpr TAxisMove kAxisMoves[] = {
-        {9, 105000.0f, 218500.0f, 92000, 214600},
-        {13, 108400.0f, 202800.0f, 60000, 150000},
-        {8, 107700.0f, 215800.0f, kRiverX, kRiverY},
+        {9, 105000.0f, 218500.0f, 92000, 214600, "the point lies in another side's deployment zone"},
+        {13, 108400.0f, 202800.0f, 60000, 150000, "the point lies outside the playing area"},
+        {8, 107700.0f, 215800.0f, kRiverX, kRiverY, "the ground there is closed to the unit's arm"},
     };
 
     CHostileJoiner(int port, THostility hostility)
@@ -393,6 +394,9 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
     for (const CHostileJoiner::TAxisMove& move : CHostileJoiner::kAxisMoves)
     {
         SCOPED_TRACE(move.unit);
+        const std::string line = "deploy: refused (unit " + std::to_string(move.unit) + ", kind 0, country 1 at " +
+                                 std::to_string(move.toX) + " " + std::to_string(move.toY) + "): " + move.refused;
+        EXPECT_EQ(TestSupport::LinesStarting(creator.out, line).size(), 1u) << creator.out;
         int atHome = 0;
         for (const TestSupport::TReportedUnit& unit : before.units)
         {
