@@ -5,14 +5,14 @@
 // message a player never sends, or nothing at all for kSilenceSeconds is dropped alone (a client
 // quiet for kPingSeconds is pinged first, so that a player merely waiting is not). A player whose
 // game has started is loading the battle until its first orders come, and cannot answer meanwhile:
-// it has kLoadingSeconds of silence before it is dropped. Each
-// event worth knowing is one line to the log callback.
-// What a player sends the other is held to the sender's seat: the chat's nick and player index and
-// the ping notice's player index are the seat's, whatever the message said; the briefing's
-// all-ready goes out only from the creator and only after both players said they are ready. The
-// bytes relayed for a client are charged to it: past kRelayBurstBytes, refilled at
-// kRelayBytesPerSecond, the sender is dropped and the other player plays on. A room's password (the short text of its
-// creation) is listed as it came, in clear, like everything on this connection. One thread.
+// it has kLoadingSeconds of silence before it is dropped. Each event worth knowing is one line to
+// the log callback. What a player sends the other is held to the sender's seat: the chat's nick
+// and player index and the ping notice's player index are the seat's, whatever the message said;
+// the briefing's all-ready goes out only from the creator and only after both players said they
+// are ready. The bytes relayed for a client are charged to it: past kRelayBurstBytes, refilled at
+// kRelayBytesPerSecond, the sender is dropped and the other player plays on. A room's password
+// (the short text of its creation) is listed as it came, in clear, like everything on this
+// connection. One thread.
 #pragma once
 
 #include "GameRoom.h"
