@@ -55,12 +55,15 @@ void WriteShippedSetupWith(const TestSupport::CTempFolder& folder,
 // What a hostile joiner does beyond asking for side 7 and playing empty turns.
 struct THostility
 {
-    std::vector<std::vector<uint32_t>> changes; // deployment changes, sent 3 s after the start
-    bool earlyAllReady = false;                 // says all players are ready from the start until the first turn
-    uint32_t firstTurn = 5;                     // the turn its first bundle names
-    uint32_t moveTurn = 0;                      // the turn whose bundle orders every unit to march (0: none)
-    uint32_t floodTurn = 0;                     // once a turn from this one comes, a chat flood (0: none)
-    uint32_t overrunTurn = 0; // once a turn from this one comes, a frame overrunning its message (0: none)
+    // Deployment changes, sent 3 s after the start.
+    std::vector<std::vector<uint32_t>> changes;
+    // Says all players are ready twice a second from the start until the battle's first turn.
+    bool earlyAllReady = false;
+    // The turn its first bundle names.
+    uint32_t firstTurn = 5;
+    // The turn whose bundle orders every unit to march; once a turn from the flood turn comes, a
+    // chat flood; from the overrun turn, a frame overrunning its message (0: none of them).
+    uint32_t moveTurn = 0, floodTurn = 0, overrunTurn = 0;
 };
 
 // A joining player that breaks the rules, speaking the protocol itself on its own thread: it
@@ -134,7 +137,7 @@ private:
         me.side = 7;
         Send(me);
         const auto start = std::chrono::steady_clock::now();
-        auto lastAsk = start - std::chrono::seconds(1);
+        auto lastAsk = start - std::chrono::seconds(1), lastAllReady = lastAsk;
         while (!m_done && std::chrono::steady_clock::now() - start < std::chrono::seconds(240))
         {
             if (!m_joined && std::chrono::steady_clock::now() - lastAsk > std::chrono::milliseconds(500))
@@ -150,10 +153,10 @@ private:
                 m_briefed = true;
             }
             if (m_started && m_hostility.earlyAllReady && !m_played &&
-                std::chrono::steady_clock::now() - lastAsk > std::chrono::milliseconds(500))
+                std::chrono::steady_clock::now() - lastAllReady > std::chrono::milliseconds(500))
             {
                 Send(TNM_PlayerReady(NETMSG_ALL_PLAYERS_READY));
-                lastAsk = std::chrono::steady_clock::now();
+                lastAllReady = std::chrono::steady_clock::now();
                 ++allReadySent;
             }
             Platform::TcpPoll({m_socket}, 20);
