@@ -1,12 +1,15 @@
 // Fuzzes the rules an online briefing holds the server's deployment changes to: the first byte
 // picks the side played (Allies or Axis) and the changes this player sent (a mask over the first
 // eight), then every 20 bytes are one change as the wire carries it (unit, kind, country, x, y as
-// little-endian 32-bit words). A small battle of five units, two places and two zones is judged.
-// Whatever the words, no side is granted more garrisons or paratroopers than its limits, no place
-// two garrisons, no unit two moves, and this player's side only what this player sent.
+// little-endian 32-bit words). A small battle of five units, two places, two zones and a lake is
+// judged. Whatever the words, no side is granted more garrisons or paratroopers than its limits,
+// no place two garrisons, no unit two moves, no moved unit of the other side a point beyond the
+// frontier, outside the playing area or on the lake, and this player's side only what this player
+// sent.
 #include "Base/LittleEndian.h"
 #include "Base/NameTables.h"
 #include "Base/Setup.h"
+#include "Game/CellFlagGrid.h"
 #include "Modes/BriefingData.h"
 #include "Modes/DeployChangeRules.h"
 
@@ -61,6 +64,13 @@ struct TBattle
         data.units.push_back(Unit(4, 7, SIDE_ALLIES, 81000, 195000));
         data.units.back()->reinforcement = 1;
         data.unitsRead = data.units.size();
+        for (const std::unique_ptr<TBriefingUnit>& unit : data.units)
+            unit->arm = 1;
+        // 1 km cells; a lake at 108-110 km x 205-207 km.
+        ground.cellWidth = ground.cellHeight = 1000.0f;
+        for (size_t y = 205; y < 207; ++y)
+            for (size_t x = 108; x < 110; ++x)
+                ground.cells[y * TCellFlagGrid::kSize + x] = TCellFlagGrid::kImpassableBit;
         TBriefingCity town;
         town.x = 88000;
         town.y = 205000;
@@ -71,6 +81,7 @@ struct TBattle
     }
     TBattleInfo battle;
     CBriefingData data;
+    TCellFlagGrid ground;
 };
 
 TDeployChange ChangeAt(const uint8_t* bytes)
@@ -92,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int32_t localSide = (data[0] & 1) != 0 ? SIDE_AXIS : SIDE_ALLIES;
     CDeployChangeRules rules(battle.data, battle.battle, kMapSize, kMapSize, localSide);
+    rules.SetGround(&battle.ground);
     const size_t count = (size - 1) / kChangeBytes;
     std::vector<TDeployChange> own;
     for (size_t i = 0; i < count && i < 7; ++i)
@@ -121,6 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (change.kind == DEPLOY_MOVED)
         {
+            const float x = static_cast<float>(change.x), y = static_cast<float>(change.y);
+            if (!PointInRect(battle.battle.playingArea, {x, y}) ||
+                PointInFrontier(battle.battle.deployFrontier[0], x, y) || battle.ground.GetByteAt(x, y) != 0)
+                std::abort();
             for (int32_t unit : moved)
                 if (unit == change.unitIndex)
                     std::abort();

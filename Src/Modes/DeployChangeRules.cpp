@@ -1,6 +1,7 @@
 #include "Modes/DeployChangeRules.h"
 
 #include "Base/NameTables.h"
+#include "Game/CellFlagGrid.h"
 #include "Modes/BriefingData.h"
 #include "Modes/BriefingMap.h"
 
@@ -75,10 +76,55 @@ std::string CDeployChangeRules::CheckMoved(const TDeployChange& change, int32_t 
         top = top->parent;
     if (top->reinforcement || InOtherSidesZone(side, static_cast<float>(top->x), static_cast<float>(top->y)))
         return "unit " + std::to_string(change.unitIndex) + " may not deploy";
-    for (const TDeployPolygon& frontier : m_battle.deployFrontier)
-        if (PointInFrontier(frontier, static_cast<float>(change.x), static_cast<float>(change.y)))
-            return "the point lies beyond the frontier";
+    // A drag carries the unit's whole tree: the units under it must stand where they land too.
+    const float x = static_cast<float>(change.x), y = static_cast<float>(change.y);
+    std::string refused = CheckDestination(unit, side, x, y);
+    if (refused.empty())
+        refused = CheckTreeBelow(unit, side, x - static_cast<float>(unit.x), y - static_cast<float>(unit.y));
+    if (!refused.empty())
+        return refused;
     m_movedUnits.push_back(change.unitIndex);
+    return {};
+}
+
+std::string CDeployChangeRules::CheckDestination(const TBriefingUnit& unit, int32_t side, float x, float y) const
+{
+    const TVec2 from{static_cast<float>(unit.x), static_cast<float>(unit.y)}, to{x, y};
+    // The briefing's drag stops at every zone outline and at the playing area's edge.
+    if (m_battle.playingAreaPresent && PointInRect(m_battle.playingArea, from) != PointInRect(m_battle.playingArea, to))
+        return PointInRect(m_battle.playingArea, to) ? "the point crosses into the playing area"
+                                                     : "the point lies outside the playing area";
+    for (int32_t zone = 0; zone < kSideCount; ++zone)
+    {
+        const bool inside = PointInDeployZone(m_battle.deployZones[zone], to.x, to.y);
+        if (inside == PointInDeployZone(m_battle.deployZones[zone], from.x, from.y))
+            continue;
+        if (zone == side)
+            return inside ? "the point crosses into its side's deployment zone"
+                          : "the point lies outside its side's deployment zone";
+        return inside ? "the point lies in another side's deployment zone"
+                      : "the point crosses out of another side's deployment zone";
+    }
+    for (const TDeployPolygon& frontier : m_battle.deployFrontier)
+        if (PointInFrontier(frontier, x, y))
+            return "the point lies beyond the frontier";
+    if (m_ground && (m_ground->GetByteAt(x, y) & DeployTerrainMask(unit.arm)) != 0)
+        return "the ground there is closed to the unit's arm";
+    return {};
+}
+
+std::string CDeployChangeRules::CheckTreeBelow(const TBriefingUnit& unit, int32_t side, float dx, float dy) const
+{
+    for (const TBriefingUnit* child : unit.children)
+    {
+        std::string refused =
+            CheckDestination(*child, side, static_cast<float>(child->x) + dx, static_cast<float>(child->y) + dy);
+        if (refused.empty())
+            refused = CheckTreeBelow(*child, side, dx, dy);
+        if (!refused.empty())
+            return refused.rfind("unit ", 0) == 0 ? refused
+                                                  : "unit " + std::to_string(child->index) + " under it: " + refused;
+    }
     return {};
 }
 
@@ -112,6 +158,8 @@ std::string CDeployChangeRules::CheckParatrooper(const TDeployChange& change, in
     const float x = static_cast<float>(change.x), y = static_cast<float>(change.y);
     if (m_battle.playingAreaPresent && !PointInRect(m_battle.playingArea, {x, y}))
         return "the drop lies outside the playing area";
+    if (m_ground && (m_ground->GetByteAt(x, y) & DeployTerrainMask(CBriefingMap::kParatrooperArm)) != 0)
+        return "the drop lies on closed ground";
     const float spacing = CBriefingMap::kParatrooperSpacing;
     for (const TDeployChange& other : m_drops[side])
     {

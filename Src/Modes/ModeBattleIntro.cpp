@@ -122,6 +122,8 @@ int CModeBattleIntro::Init()
     if (g_pSetup)
         m_deployRules =
             std::make_unique<CDeployChangeRules>(m_data, g_pSetup->battle, kMapWidth, m_mapHeight, m_data.localSide);
+    if (m_deployRules && m_attributes)
+        m_deployRules->SetGround(&m_attributes->grid);
     SetUpScreenItems();
     BuildForcesList();
     if (m_map)

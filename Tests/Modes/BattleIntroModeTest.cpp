@@ -550,6 +550,8 @@ TEST_F(BattleIntroMode, ChangesFromTheServerAreStoredOnlyWhenTheirSidesBriefingM
         {"a move of this player's battalion it never made", {1, DEPLOY_MOVED, kUSA, 80000, 195000}, false},
         {"paratroopers of this player's side it never dropped", {6, DEPLOY_PARATROOPER, kUSA, 86000, 207000}, false},
         {"this player's battalion under the opponent's flag", {3, DEPLOY_MOVED, kGER, 104000, 212000}, false},
+        {"the opponent's battalion into this player's zone", {4, DEPLOY_MOVED, kGER, 90000, 212000}, false},
+        {"the opponent's battalion off the playing area", {4, DEPLOY_MOVED, kGER, 112000, 212000}, false},
         {"the opponent's move", {4, DEPLOY_MOVED, kGER, 104000, 212000}, true},
         {"the opponent's battalion moved again", {4, DEPLOY_MOVED, kGER, 101000, 212000}, false},
         {"the opponent's drop", {6, DEPLOY_PARATROOPER, kGER, 106000, 200000}, true},

@@ -4,10 +4,12 @@
 // synchronisation) and finds them alike, both write the same world checksum at the first game
 // hour, and the game program replaying either player's recording passes the same ticks with every
 // unit where it stood, the garrison among them, and writes that hour's checksum too. A joiner that breaks every
-// rule (it asks for side 7, moves the creator's battalion, drops paratroopers its airfield lacks,
+// rule (it asks for side 7, says all players are ready before the creator is, moves the creator's
+// battalion and its own where no briefing can drag them, drops paratroopers its airfield lacks,
 // floods the map with garrisons, gives every unit of the battle a move order and ends with a frame
 // that overruns its message) leaves the creator's world as the rules allow, each change and each
-// order for an Allied unit refused with its reason, while its own units march. Two games whose
+// order for an Allied unit refused with its reason, while its own units march. A joiner whose first
+// turn is far off, or that floods the chat, is dropped alone and the creator wins. Two games whose
 // worlds differ both show the lost-synchronisation window.
 #include "Base/ByteBuffer.h"
 #include "Base/ProgramVersion.h"
@@ -26,8 +28,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -48,12 +52,26 @@ void WriteShippedSetupWith(const TestSupport::CTempFolder& folder,
     folder.Write("DATA/SETUP/SetupDev.DTB", setup);
 }
 
+// What a hostile joiner does beyond asking for side 7 and playing empty turns.
+struct THostility
+{
+    // Deployment changes, sent 3 s after the start.
+    std::vector<std::vector<uint32_t>> changes;
+    // Says all players are ready twice a second from the start until the battle's first turn.
+    bool earlyAllReady = false;
+    // The turn its first bundle names.
+    uint32_t firstTurn = 5;
+    // The turn whose bundle orders every unit to march; once a turn from the flood turn comes, a
+    // chat flood; from the overrun turn, a frame overrunning its message (0: none of them).
+    uint32_t moveTurn = 0, floodTurn = 0, overrunTurn = 0;
+};
+
 // A joining player that breaks the rules, speaking the protocol itself on its own thread: it
 // logs in asking for side 7, joins the first game listed and asks the room for side 7 again. Once
-// the game starts it sends its deployment changes, then its readiness, and plays empty turns as
-// the server's turns come; in the bundle of turn kMoveTurn it orders every unit of the battle, of
-// either side, to march to the Axis zone; past turn 70 it sends a frame whose payload overruns
-// its message.
+// the game starts it sends its deployment changes, then its readiness and its first turns, and
+// plays empty turns as the server's turns come, breaking the rules its hostility names: in the
+// bundle of the move turn it orders every unit of the battle, of either side, to march to the Axis
+// zone.
 class CHostileJoiner
 {
 public:
@@ -67,13 +85,34 @@ public:
         changes.push_back({2, 0, kUsa, kTargetX, kTargetY}); // the creator's battalion, into the Axis zone
         for (uint32_t i = 0; i < 30; ++i)                    // a garrison flood
             changes.push_back({kNoUnit, 1, kGer, 105000 + 100 * i, 220000});
+        for (const TAxisMove& move : kAxisMoves) // its own battalions where its briefing cannot drag them
+            changes.push_back({move.unit, 0, kGer, move.toX, move.toY});
         return changes;
     }
     static constexpr uint32_t kTargetX = 110000, kTargetY = 215000;
     // The turn whose bundle orders every entity id up to kLastOrderedId to march.
     static constexpr uint32_t kMoveTurn = 20, kLastOrderedId = 400;
+    // A point of the river in the Axis zone.
+    static constexpr uint32_t kRiverX = 105000, kRiverY = 212500;
+    // Axis battalions of the first battle, where the battle puts them, and where the joiner moves
+    // them: into the Allied zone, off the playing area, into the river.
+    struct TAxisMove
+    {
+        uint32_t unit;
+        float x, y;
+        uint32_t toX, toY;
+        const char* refused; // the reason the creator logs
+    };
+    static constexpr TAxisMove kAxisMoves[] = {
+        {9, 105000.0f, 218500.0f, 92000, 214600, "the point lies in another side's deployment zone"},
+        {13, 108400.0f, 202800.0f, 60000, 150000, "the point lies outside the playing area"},
+        {8, 107700.0f, 215800.0f, kRiverX, kRiverY, "the ground there is closed to the unit's arm"},
+    };
 
-    explicit CHostileJoiner(int port) : m_thread([this, port] { Run(port); }) {}
+    CHostileJoiner(int port, THostility hostility)
+        : m_hostility(std::move(hostility)), m_thread([this, port] { Run(port); })
+    {
+    }
     ~CHostileJoiner() { Wait(); }
     CHostileJoiner(const CHostileJoiner&) = delete;
     CHostileJoiner& operator=(const CHostileJoiner&) = delete;
@@ -85,10 +124,10 @@ public:
 
     // What it did, a line a step (read once Wait returned).
     std::string log;
+    // How many all-ready messages it sent.
+    int allReadySent = 0;
 
 private:
-    static constexpr uint32_t kLastTurn = 70;
-
     void Run(int port)
     {
         m_socket = Platform::TcpConnect("127.0.0.1", static_cast<uint16_t>(port));
@@ -98,7 +137,7 @@ private:
         me.side = 7;
         Send(me);
         const auto start = std::chrono::steady_clock::now();
-        auto lastAsk = start - std::chrono::seconds(1);
+        auto lastAsk = start - std::chrono::seconds(1), lastAllReady = lastAsk;
         while (!m_done && std::chrono::steady_clock::now() - start < std::chrono::seconds(240))
         {
             if (!m_joined && std::chrono::steady_clock::now() - lastAsk > std::chrono::milliseconds(500))
@@ -112,6 +151,13 @@ private:
             {
                 SendBriefing();
                 m_briefed = true;
+            }
+            if (m_started && m_hostility.earlyAllReady && !m_played &&
+                std::chrono::steady_clock::now() - lastAllReady > std::chrono::milliseconds(500))
+            {
+                Send(TNM_PlayerReady(NETMSG_ALL_PLAYERS_READY));
+                lastAllReady = std::chrono::steady_clock::now();
+                ++allReadySent;
             }
             Platform::TcpPoll({m_socket}, 20);
             uint8_t bytes[8192];
@@ -165,14 +211,26 @@ private:
         case NETMSG_GAME_ORDERS:
         {
             const uint32_t turn = static_cast<const TNM_GameOrders&>(msg).turn;
+            m_played = true;
             if (turn < 5)
                 return;
-            if (turn + 4 == kMoveTurn)
+            if (m_hostility.floodTurn != 0 && turn >= m_hostility.floodTurn)
             {
-                SendMoves(kMoveTurn);
+                // Four megabytes of chat at once.
+                TNM_Chat line;
+                line.text = std::string(500, 'x');
+                for (int i = 0; i < 8000; ++i)
+                    Send(line);
+                log += "flooded the chat at turn " + std::to_string(turn) + "\n";
+                m_done = true;
                 return;
             }
-            if (turn < kLastTurn)
+            if (turn + 4 == m_hostility.moveTurn)
+            {
+                SendMoves(m_hostility.moveTurn);
+                return;
+            }
+            if (m_hostility.overrunTurn == 0 || turn < m_hostility.overrunTurn)
             {
                 SendTurn(turn + 4);
                 return;
@@ -204,7 +262,7 @@ private:
         TNM_PlayerReady ready(NETMSG_PLAYER_READY);
         ready.value = 1;
         Send(ready);
-        for (uint32_t turn = 5; turn <= 8; ++turn)
+        for (uint32_t turn = m_hostility.firstTurn; turn <= m_hostility.firstTurn + 3; ++turn)
             SendTurn(turn);
         log += "briefing sent\n";
     }
@@ -249,8 +307,10 @@ private:
         }
     }
 
+    THostility m_hostility;
     int32_t m_socket = Platform::kNoSocket;
     CNetFrameReader m_reader;
+    bool m_played = false; // a turn of the battle came
     bool m_joined = false;
     bool m_done = false;
     bool m_started = false, m_briefed = false;
@@ -271,7 +331,12 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
     ASSERT_FALSE(HasFatalFailure());
     TestSupport::TProgramRun creator;
     {
-        CHostileJoiner joiner(serverPort);
+        THostility hostility;
+        hostility.changes = CHostileJoiner::Changes();
+        hostility.earlyAllReady = true;
+        hostility.moveTurn = CHostileJoiner::kMoveTurn;
+        hostility.overrunTurn = 70;
+        CHostileJoiner joiner(serverPort, std::move(hostility));
         creator = TestSupport::RunInstalledProgram(
             "velmarra", folder.Path(),
             "--headless --log-input --log-units --quit-after-frames 3000 --server-port " + std::to_string(serverPort) +
@@ -280,10 +345,20 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
         EXPECT_NE(joiner.log.find("overran a frame at turn "), std::string::npos) << joiner.log;
         EXPECT_NE(joiner.log.find("ordered every unit to march"), std::string::npos) << joiner.log;
         EXPECT_EQ(joiner.log.find("do not fit"), std::string::npos) << joiner.log;
+        EXPECT_GT(joiner.allReadySent, 4) << joiner.log;
     }
     const std::string log = server.Finish();
     ASSERT_EQ(creator.exitCode, 0) << creator.err << log.substr(0, 4000);
-    EXPECT_NE(creator.out.find("mode: MODE_GAME"), std::string::npos) << creator.out;
+    // The joiner said all players were ready twice a second from the start on: the server passed
+    // none of it on, and the creator stayed in its briefing until it pressed To battle.
+    EXPECT_NE(log.find("refused all players ready: only the creator says all players are ready"), std::string::npos)
+        << log.substr(0, 4000);
+    const size_t briefing = creator.out.find("mode: MODE_BATTLEINTRO");
+    ASSERT_NE(briefing, std::string::npos) << creator.out;
+    const size_t battle = creator.out.find("mode: MODE_GAME", briefing);
+    ASSERT_NE(battle, std::string::npos) << creator.out;
+    const size_t stillBriefed = creator.out.find("texts:", briefing);
+    EXPECT_LT(stillBriefed, battle) << creator.out;
     // The server seated the joiner on the Axis and never passed side 7 on; the overrun frame
     // dropped it.
     EXPECT_NE(log.find("asked for side 7"), std::string::npos) << log.substr(0, 4000);
@@ -317,6 +392,26 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
     const TestSupport::TUnitsReport& before = reports[0];
     const TestSupport::TUnitsReport& after = reports[1];
     EXPECT_LT(before.tick, CHostileJoiner::kMoveTurn);
+    // The Axis battalions the joiner moved where no briefing can drag them stand where the battle
+    // put them, and none where it moved them.
+    for (const CHostileJoiner::TAxisMove& move : CHostileJoiner::kAxisMoves)
+    {
+        SCOPED_TRACE(move.unit);
+        const std::string line = "deploy: refused (unit " + std::to_string(move.unit) + ", kind 0, country 1 at " +
+                                 std::to_string(move.toX) + " " + std::to_string(move.toY) + "): " + move.refused;
+        EXPECT_EQ(TestSupport::LinesStarting(creator.out, line).size(), 1u) << creator.out;
+        int atHome = 0;
+        for (const TestSupport::TReportedUnit& unit : before.units)
+        {
+            if (unit.kind != "BATTALION" || unit.side != 1)
+                continue;
+            atHome += TestSupport::GroundDistance(unit, move.x, move.y) < 50.0f ? 1 : 0;
+            EXPECT_GT(TestSupport::GroundDistance(unit, static_cast<float>(move.toX), static_cast<float>(move.toY)),
+                      100.0f)
+                << unit.name;
+        }
+        EXPECT_EQ(atHome, 1);
+    }
     EXPECT_GT(after.tick, CHostileJoiner::kMoveTurn + 30);
     ASSERT_EQ(before.units.size(), after.units.size());
     int alliedBattalions = 0, axisMarched = 0;
@@ -347,6 +442,85 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
                       2000.0f)
                 << unit.name;
     }
+}
+
+// A creator started with --online create against a hostile joiner: the server drops the joiner
+// alone, and the creator is told its opponent left and wins, never that its connection was lost.
+class CHostileQuickRun
+{
+public:
+    explicit CHostileQuickRun(THostility hostility)
+    {
+        const int serverPort = m_server.Port();
+        if (serverPort <= 0)
+        {
+            ADD_FAILURE() << m_server.Finish();
+            return;
+        }
+        TestSupport::LinkRunFolderData(m_folder.Path());
+        std::filesystem::create_directories(m_folder.Path() + "/OUTPUT");
+        WriteShippedSetupWith(m_folder, {{"CHECK_VERSION", "NO"}});
+        CHostileJoiner joiner(serverPort, std::move(hostility));
+        creator = TestSupport::RunInstalledProgram(
+            "velmarra", m_folder.Path(),
+            "--online create --headless --log-input --quit-after-frames 3000 --server-port " +
+                std::to_string(serverPort) + " --input-script '" + TestSupport::SourceDir() +
+                "/Tests/Fixtures/Input/HostileQuickCreator.txt'");
+        joiner.Wait();
+        joinerLog = joiner.log;
+        serverLog = m_server.Finish();
+    }
+
+    // The server dropped the joiner for `reason` and nobody else, and the creator, told that its
+    // opponent left, reported the battle won (result 0) and ended it with the window's OK.
+    void ExpectJoinerDroppedFor(const std::string& reason) const
+    {
+        ASSERT_EQ(creator.exitCode, 0) << creator.err << creator.out << serverLog.substr(0, 4000);
+        const std::smatch creatorId = Match(R"(room 1 created by client ([0-9]+))");
+        const std::smatch joinerId = Match(R"(room 1 joined by client ([0-9]+))");
+        ASSERT_FALSE(creatorId.empty() || joinerId.empty()) << serverLog.substr(0, 4000);
+        EXPECT_NE(serverLog.find("client " + joinerId[1].str() + " dropped: " + reason), std::string::npos)
+            << serverLog.substr(0, 4000);
+        EXPECT_EQ(serverLog.find("client " + creatorId[1].str() + " dropped"), std::string::npos)
+            << serverLog.substr(0, 4000);
+        EXPECT_NE(serverLog.find("room 1 end of battle from client " + creatorId[1].str() + ": result 0,"),
+                  std::string::npos)
+            << serverLog.substr(0, 4000);
+        EXPECT_NE(creator.out.find("quit: "), std::string::npos) << creator.out;
+    }
+
+    TestSupport::TProgramRun creator;
+    std::string joinerLog, serverLog;
+
+private:
+    std::smatch Match(const char* pattern) const
+    {
+        std::smatch match;
+        std::regex_search(serverLog, match, std::regex(pattern));
+        return match;
+    }
+
+    CServerRun m_server;
+    TestSupport::CTempFolder m_folder;
+};
+
+TEST(OnlineRun, AJoinersFirstBundleOfAFarTurnDropsTheJoinerAndTheCreatorWins)
+{
+    THostility hostility;
+    hostility.firstTurn = 9999;
+    const CHostileQuickRun run(std::move(hostility));
+    EXPECT_NE(run.joinerLog.find("briefing sent"), std::string::npos) << run.joinerLog;
+    run.ExpectJoinerDroppedFor("orders of turn 9999 when turn 5 was due");
+}
+
+TEST(OnlineRun, AChatFloodDropsTheFlooderAndTheCreatorWins)
+{
+    THostility hostility;
+    hostility.floodTurn = 30;
+    const CHostileQuickRun run(std::move(hostility));
+    EXPECT_NE(run.joinerLog.find("flooded the chat at turn 30"), std::string::npos) << run.joinerLog;
+    run.ExpectJoinerDroppedFor("more than 262144 bytes relayed at once");
+    EXPECT_EQ(run.serverLog.find("unread"), std::string::npos) << run.serverLog.substr(0, 4000);
 }
 
 TEST(OnlineRun, AGameMetThroughTheMenusIsCheckedEveryTurnAndItsRecordingReplaysItsBattleAndDeployment)

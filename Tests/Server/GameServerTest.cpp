@@ -301,6 +301,43 @@ TEST_F(CServerTest, OrdersOutOfTurnOrderOrTooLargeDropTheirSender)
     }
 }
 
+// The room's first turn is the start's (the order delay's empty turns, then the next): a first
+// bundle naming any other drops its sender alone, and the other player's turns go on.
+TEST_F(CServerTest, TheFirstTurnIsFixedByTheStartAndAFirstBundleNamingAnotherDropsItsSender)
+{
+    struct TCase
+    {
+        const char* what;
+        bool joinerSends;
+        uint32_t turn;
+    };
+    const TCase cases[] = {
+        {"the joiner's first bundle far ahead", true, 9999},
+        {"the joiner's first bundle one early", true, 4},
+        {"the joiner's first bundle one late", true, 6},
+        {"the creator's first bundle far ahead", false, 9999},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        uint32_t anna = 0, bert = 0, room = 0;
+        StartGame(anna, bert, room);
+        const uint32_t rogue = c.joinerSends ? bert : anna, other = c.joinerSends ? anna : bert;
+        Orders(rogue, c.turn);
+        EXPECT_TRUE(link.closed.contains(rogue));
+        EXPECT_TRUE(Logged("client " + std::to_string(rogue) + " dropped: orders of turn " + std::to_string(c.turn) +
+                           " when turn 5 was due"));
+        const auto gone = Only<TNM_OpponentDisconnected>(other);
+        ASSERT_TRUE(gone);
+        EXPECT_EQ(gone->value, c.joinerSends ? 1u : 0u);
+        Orders(other, 5);
+        Orders(other, 6);
+        EXPECT_FALSE(link.closed.contains(other));
+        link.closed.clear();
+        log.clear();
+    }
+}
+
 TEST_F(CServerTest, APlayerBehindIsReportedLaggingAndCaughtUp)
 {
     uint32_t anna = 0, bert = 0, room = 0;
@@ -403,7 +440,6 @@ TEST_F(CServerTest, MessagesAreRelayedToTheOthersOrTheWholeRoom)
         {NETMSG_CHAT, false},
         {NETMSG_NOTIFY_PING, false},
         {NETMSG_PLAYER_READY, false},
-        {NETMSG_ALL_PLAYERS_READY, true},
         {NETMSG_INIT_DEPLOY_CHANGE, true},
         {NETMSG_OPPONENT_SURRENDERED, true},
     };
@@ -422,14 +458,154 @@ TEST_F(CServerTest, MessagesAreRelayedToTheOthersOrTheWholeRoom)
         EXPECT_EQ(Ids(bert), c.toSender ? IdList{c.id} : IdList{});
         EXPECT_EQ(Ids(outsider), IdList{});
     }
+    // A chat line and a ping notice that claim the creator's place and name carry the sender's.
     TNM_Chat chat;
-    chat.playerIndex = 0; // claims the creator's place
+    chat.playerIndex = 0;
+    chat.nick = "Anna";
     chat.text = "hello";
     Send(bert, chat);
     const auto heard = Only<TNM_Chat>(anna);
     ASSERT_TRUE(heard);
     EXPECT_EQ(heard->playerIndex, 1u);
+    EXPECT_EQ(heard->nick, "Bert");
     EXPECT_EQ(heard->text, "hello");
+    TNM_NotifyPing ping;
+    ping.first = 0;
+    ping.second = 999;
+    Send(bert, ping);
+    const auto told = Only<TNM_NotifyPing>(anna);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->first, 1u);
+    EXPECT_EQ(told->second, 999u);
+}
+
+// The briefing's readiness: each player's is passed to the other under its own place, and the
+// all-ready that starts the battle goes out only from the creator once both were ready after the
+// start; any other is refused and reaches nobody.
+TEST_F(CServerTest, AllPlayersReadyGoesOutOnlyFromTheCreatorAfterBothWereReady)
+{
+    const uint32_t anna = Login("Anna");
+    const uint32_t room = Create(anna);
+    const uint32_t bert = Login("Bert", 1);
+    Join(bert, room);
+    link.Take(anna);
+    link.Take(bert);
+    auto send = [&](uint32_t client, uint32_t id, uint32_t value)
+    {
+        TNM_PlayerReady msg(id);
+        msg.value = value;
+        Send(client, msg);
+    };
+    // Readiness in the room before the start counts for nothing.
+    send(anna, NETMSG_PLAYER_READY, 0);
+    send(bert, NETMSG_PLAYER_READY, 1);
+    TNM_StartGame start;
+    start.orderDelay = 4;
+    Send(anna, start);
+    link.Take(anna);
+    link.Take(bert);
+    struct TStep
+    {
+        const char* what;
+        uint32_t from, id, value;
+        IdList toAnna, toBert;
+        std::vector<uint32_t> values; // the value each received message carries, Anna's first
+    };
+    const TStep steps[] = {
+        {"the joiner's all-ready", bert, NETMSG_ALL_PLAYERS_READY, 0, {}, {}, {}},
+        {"the creator's all-ready before anyone is ready", anna, NETMSG_ALL_PLAYERS_READY, 0, {}, {}, {}},
+        {"the joiner's readiness under the creator's place",
+         bert,
+         NETMSG_PLAYER_READY,
+         0,
+         {NETMSG_PLAYER_READY},
+         {},
+         {1}},
+        {"the creator's all-ready before its own readiness", anna, NETMSG_ALL_PLAYERS_READY, 0, {}, {}, {}},
+        {"the joiner's all-ready once it is ready", bert, NETMSG_ALL_PLAYERS_READY, 1, {}, {}, {}},
+        {"the creator's readiness", anna, NETMSG_PLAYER_READY, 0, {}, {NETMSG_PLAYER_READY}, {0}},
+        {"the joiner's all-ready once both are ready", bert, NETMSG_ALL_PLAYERS_READY, 1, {}, {}, {}},
+        {"the creator's all-ready",
+         anna,
+         NETMSG_ALL_PLAYERS_READY,
+         5,
+         {NETMSG_ALL_PLAYERS_READY},
+         {NETMSG_ALL_PLAYERS_READY},
+         {0, 0}},
+    };
+    for (const TStep& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        send(step.from, step.id, step.value);
+        std::vector<uint32_t> values;
+        IdList ids[2];
+        for (int i = 0; i < 2; ++i)
+            for (const auto& msg : link.Take(i == 0 ? anna : bert))
+            {
+                ids[i].push_back(msg->id);
+                values.push_back(static_cast<const TNM_PlayerReady&>(*msg).value);
+            }
+        EXPECT_EQ(ids[0], step.toAnna);
+        EXPECT_EQ(ids[1], step.toBert);
+        EXPECT_EQ(values, step.values);
+        EXPECT_TRUE(link.closed.empty());
+    }
+    EXPECT_TRUE(Logged("client " + std::to_string(bert) +
+                       " refused all players ready: only the creator says all players are ready"));
+    EXPECT_TRUE(
+        Logged("client " + std::to_string(anna) + " refused all players ready: not every player said it is ready"));
+}
+
+// What a player has relayed is charged to it: a flood drops the flooder, never the one it floods,
+// while a steady talker within the refill rate talks on for as long as it likes.
+TEST_F(CServerTest, ARelayFloodDropsItsSenderAndTheOtherPlaysOn)
+{
+    TNM_Chat line;
+    line.nick = "Bert"; // as the server passes it on
+    line.text = std::string(500, 'x');
+    const double lineBytes = static_cast<double>(Frame(line).size());
+    struct TCase
+    {
+        const char* what;
+        double secondsApart;
+        bool dropped;
+    };
+    const TCase cases[] = {
+        {"four times the allowance at once", 0.0, true},
+        {"four times the allowance within the refill rate", lineBytes / CGameServer::kRelayBytesPerSecond * 1.1, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        uint32_t anna = 0, bert = 0, room = 0;
+        StartGame(anna, bert, room);
+        size_t received = 0;
+        const int lines = static_cast<int>(4.0 * CGameServer::kRelayBurstBytes / lineBytes);
+        for (int i = 0; i < lines && !link.closed.contains(bert); ++i)
+        {
+            now += c.secondsApart;
+            Send(bert, line);
+            for (const auto& msg : link.Take(anna))
+                received += msg->id == NETMSG_CHAT ? 1 : 0;
+        }
+        EXPECT_EQ(link.closed.contains(bert), c.dropped);
+        EXPECT_FALSE(link.closed.contains(anna));
+        if (c.dropped)
+        {
+            EXPECT_LE(static_cast<double>(received) * lineBytes, CGameServer::kRelayBurstBytes);
+            EXPECT_GT(static_cast<double>(received + 1) * lineBytes, CGameServer::kRelayBurstBytes);
+            EXPECT_TRUE(Logged("client " + std::to_string(bert) + " dropped: more than 262144 bytes relayed at once"));
+        }
+        else
+        {
+            EXPECT_EQ(received, static_cast<size_t>(lines));
+        }
+        // The flooded player's game goes on: its turn is taken, and it is told the other left.
+        Orders(anna, 5);
+        EXPECT_FALSE(link.closed.contains(anna));
+        link.closed.clear();
+        log.clear();
+    }
 }
 
 TEST_F(CServerTest, PingsAreAnsweredAndEndOfBattleIsLogged)

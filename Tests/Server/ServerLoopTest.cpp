@@ -44,8 +44,8 @@ public:
         ASSERT_TRUE(WriteNetFrame(msg, frame));
         m_out.insert(m_out.end(), frame.Data(), frame.Data() + frame.WritePosition());
     }
-    // Sends what it can and reads what arrived.
-    void Pump()
+    // Sends what it can and reads nothing.
+    void Flush()
     {
         const uint16_t events = Platform::TcpPoll({m_socket}, 0)[0];
         if (events & Platform::SOCKEV_CONNECT)
@@ -55,6 +55,11 @@ public:
             const Platform::TTcpTransfer sent = Platform::TcpSend(m_socket, m_out.data(), m_out.size());
             m_out.erase(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(sent.bytes));
         }
+    }
+    // Sends what it can and reads what arrived.
+    void Pump()
+    {
+        Flush();
         uint8_t piece[4096];
         for (;;)
         {
@@ -212,10 +217,10 @@ TEST_F(CServerLoopTest, AClientThatReadsNothingIsDroppedOnceItsQueueIsFull)
     bert.Send(join);
     ASSERT_TRUE(WaitFor(bert, NETMSG_JOINED_TO_GAME, {&anna}));
 
-    // Bert reads no more; Anna talks until the server gives up on him.
-    TNM_Chat chat;
-    chat.text.assign(500, 'x');
-    const std::string dropped = "dropped: it leaves what it is sent unread";
+    // Bert reads no more, and keeps asking for the games list until the server gives up on him.
+    TNM_RequestGames ask;
+    ask.filter2 = "ANYBATTLE";
+    const std::string dropped = "client 2 dropped: it leaves what it is sent unread";
     auto droppedLogged = [&]
     {
         for (const std::string& line : log)
@@ -223,13 +228,15 @@ TEST_F(CServerLoopTest, AClientThatReadsNothingIsDroppedOnceItsQueueIsFull)
                 return true;
         return false;
     };
-    const size_t chats = 3 * CServerLoop::kMaxQueuedBytes / chat.text.size();
+    // Each answer lists Anna's game in more than 20 bytes.
+    const size_t asks = 3 * CServerLoop::kMaxQueuedBytes / 20;
     size_t sent = 0;
     EXPECT_TRUE(RunUntil({&anna},
                          [&]
                          {
-                             for (int i = 0; i < 200 && sent < chats; ++i, ++sent)
-                                 anna.Send(chat);
+                             for (int i = 0; i < 2000 && sent < asks; ++i, ++sent)
+                                 bert.Send(ask);
+                             bert.Flush();
                              return droppedLogged();
                          }));
     EXPECT_TRUE(WaitFor(anna, NETMSG_NOTIF_PLAYERS_GAME_DATA)) << "the room hears its joiner left";

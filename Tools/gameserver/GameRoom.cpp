@@ -85,4 +85,7 @@ void CGameRoom::Start(const TNM_StartGame& request)
     m_start.emplace();
     m_start->orderDelay = request.orderDelay;
     m_start->settings = request.settings;
+    // Each player starts at tick 0 with order-delay empty turns of its own queued: the first
+    // bundle it sends is for the turn after them.
+    m_turns.Start(request.orderDelay + 1);
 }

@@ -1,7 +1,8 @@
 // One room of the game server: a game of two players, as the creator asked for it. Index 0 is the
 // creator, index 1 the joiner; a free place is empty. It keeps the players' sides (no two alike),
-// the start's layout, the room's lockstep turns and synchronisation checks, and the lag state last
-// told to the players. It sends nothing itself: the server reads it to build its messages.
+// the start's layout, the room's lockstep turns and synchronisation checks, which players said
+// they are ready in the briefing, and the lag state last told to the players. It sends nothing itself: the server reads
+// it to build its messages.
 #pragma once
 
 #include "SyncComparer.h"
@@ -57,6 +58,9 @@ public:
     const TNM_GameStarted& StartMessage() const { return *m_start; }
     // Starts the game with the creator's start layout.
     void Start(const TNM_StartGame& request);
+    // The player at `index` confirmed its briefing.
+    void SetReady(int index) { m_ready[index] = true; }
+    bool AllReady() const { return m_ready[0] && m_ready[1]; }
     bool Ended() const { return m_ended; }
     void SetEnded() { m_ended = true; }
 
@@ -75,6 +79,7 @@ private:
     std::string m_creatorNick;
     std::array<std::optional<TRoomPlayer>, kPlaces> m_players;
     std::optional<TNM_GameStarted> m_start;
+    bool m_ready[kPlaces] = {false, false};
     bool m_ended = false;
     bool m_syncLost = false;
     CTurnMerger m_turns;

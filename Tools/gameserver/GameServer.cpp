@@ -2,6 +2,7 @@
 
 #include "Base/ByteBuffer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <strings.h>
@@ -131,12 +132,13 @@ void CGameServer::Handle(uint32_t id, TClient& client, std::unique_ptr<TNetMsg> 
     case NETMSG_BATTLE_REPORT:
         break; // the server asks for neither and keeps no results
     case NETMSG_CHAT:
-        // The sender's index is the one of its place, whatever it wrote.
+        // The sender's index and nick are the ones of its place, whatever it wrote.
         if (const CGameRoom* room = RoomOf(id))
         {
             auto& chat = static_cast<TNM_Chat&>(*msg);
             chat.playerIndex = static_cast<uint32_t>(room->IndexOf(id));
-            Relay(id, chat, false);
+            chat.nick = client.nick;
+            Relay(id, client, chat, false, now);
         }
         break;
     case NETMSG_GAME_ORDERS:
@@ -162,13 +164,23 @@ void CGameServer::Handle(uint32_t id, TClient& client, std::unique_ptr<TNetMsg> 
         break;
     }
     case NETMSG_NOTIFY_PING:
+        // A player tells its own ping only.
+        if (const CGameRoom* room = RoomOf(id))
+        {
+            auto& ping = static_cast<TNM_TwoValues&>(*msg);
+            ping.first = static_cast<uint32_t>(room->IndexOf(id));
+            Relay(id, client, ping, false, now);
+        }
+        break;
     case NETMSG_PLAYER_READY:
-        Relay(id, *msg, false);
+        OnPlayerReady(id, client, static_cast<TNM_PlayerReady&>(*msg), now);
         break;
     case NETMSG_ALL_PLAYERS_READY:
+        OnAllPlayersReady(id, client, static_cast<TNM_PlayerReady&>(*msg), now);
+        break;
     case NETMSG_INIT_DEPLOY_CHANGE:
     case NETMSG_OPPONENT_SURRENDERED:
-        Relay(id, *msg, true);
+        Relay(id, client, *msg, true, now);
         break;
     case NETMSG_END_BATTLE_INFO:
         OnEndBattleInfo(id, static_cast<const TNM_EndBattleInfo&>(*msg));
@@ -374,7 +386,39 @@ void CGameServer::OnEndBattleInfo(uint32_t id, const TNM_EndBattleInfo& msg)
         std::to_string(msg.turnCount) + " turns, " + std::to_string(msg.gameSeconds) + " s");
 }
 
-void CGameServer::Relay(uint32_t id, const TNetMsg& msg, bool toSender)
+void CGameServer::OnPlayerReady(uint32_t id, TClient& client, TNM_PlayerReady& msg, double now)
+{
+    CGameRoom* room = RoomOf(id);
+    if (!room)
+        return;
+    const int index = room->IndexOf(id);
+    // Readiness counts once the game has started, in the briefing.
+    if (room->Started())
+        room->SetReady(index);
+    msg.value = static_cast<uint32_t>(index);
+    Relay(id, client, msg, false, now);
+}
+
+void CGameServer::OnAllPlayersReady(uint32_t id, TClient& client, TNM_PlayerReady& msg, double now)
+{
+    CGameRoom* room = RoomOf(id);
+    if (!room)
+        return;
+    const char* refusal = nullptr;
+    if (room->IndexOf(id) != 0)
+        refusal = "only the creator says all players are ready";
+    else if (!room->Started() || !room->AllReady())
+        refusal = "not every player said it is ready";
+    if (refusal)
+    {
+        Log("client " + std::to_string(id) + " refused all players ready: " + refusal);
+        return;
+    }
+    msg.value = 0;
+    Relay(id, client, msg, true, now);
+}
+
+void CGameServer::Relay(uint32_t id, TClient& client, const TNetMsg& msg, bool toSender, double now)
 {
     const CGameRoom* room = RoomOf(id);
     if (!room)
@@ -382,9 +426,23 @@ void CGameServer::Relay(uint32_t id, const TNetMsg& msg, bool toSender)
     CByteBuffer frame;
     if (!WriteNetFrame(msg, frame))
         return;
+    const auto bytes = static_cast<size_t>(frame.WritePosition());
+    size_t charged = 0;
     for (int i = 0; i < CGameRoom::kPlaces; ++i)
         if (room->Player(i) && (toSender || room->Player(i)->client != id))
-            m_link.Send(room->Player(i)->client, frame.Data(), static_cast<size_t>(frame.WritePosition()));
+            charged += bytes;
+    client.relayAllowance = std::min(
+        kRelayBurstBytes, client.relayAllowance + std::max(0.0, now - client.relayCountedAt) * kRelayBytesPerSecond);
+    client.relayCountedAt = now;
+    if (static_cast<double>(charged) > client.relayAllowance)
+    {
+        Drop(id, "more than " + std::to_string(static_cast<int>(kRelayBurstBytes)) + " bytes relayed at once");
+        return;
+    }
+    client.relayAllowance -= static_cast<double>(charged);
+    for (int i = 0; i < CGameRoom::kPlaces; ++i)
+        if (room->Player(i) && (toSender || room->Player(i)->client != id))
+            m_link.Send(room->Player(i)->client, frame.Data(), bytes);
 }
 
 TNM_GamesList CGameServer::ListGames(const std::string& battleFilter) const

@@ -5,9 +5,14 @@
 // message a player never sends, or nothing at all for kSilenceSeconds is dropped alone (a client
 // quiet for kPingSeconds is pinged first, so that a player merely waiting is not). A player whose
 // game has started is loading the battle until its first orders come, and cannot answer meanwhile:
-// it has kLoadingSeconds of silence before it is dropped. Each
-// event worth knowing is one line to the log callback. A room's password (the short text of its
-// creation) is listed as it came, in clear, like everything on this connection. One thread.
+// it has kLoadingSeconds of silence before it is dropped. Each event worth knowing is one line to
+// the log callback. What a player sends the other is held to the sender's seat: the chat's nick
+// and player index and the ping notice's player index are the seat's, whatever the message said;
+// the briefing's all-ready goes out only from the creator and only after both players said they
+// are ready. The bytes relayed for a client are charged to it: past kRelayBurstBytes, refilled at
+// kRelayBytesPerSecond, the sender is dropped and the other player plays on. A room's password
+// (the short text of its creation) is listed as it came, in clear, like everything on this
+// connection. One thread.
 #pragma once
 
 #include "GameRoom.h"
@@ -28,6 +33,8 @@ public:
     static constexpr double kSilenceSeconds = 30.0;
     static constexpr double kPingSeconds = 10.0;
     static constexpr double kLoadingSeconds = 300.0;
+    static constexpr double kRelayBurstBytes = 256.0 * 1024.0;
+    static constexpr double kRelayBytesPerSecond = 16.0 * 1024.0;
 
     // Accepts players of the program version `version` ("%d.%d" as the game sends it).
     CGameServer(CServerLink& link, std::string version, FLog log);
@@ -61,7 +68,9 @@ private:
         std::string nick;
         uint32_t side = 0;
         uint32_t dataChecksum = 0;
-        uint32_t room = 0; // 0: in no room
+        uint32_t room = 0;                        // 0: in no room
+        double relayAllowance = kRelayBurstBytes; // bytes it may still have relayed
+        double relayCountedAt = 0.0;              // when the allowance was last refilled
     };
 
     void Handle(uint32_t id, TClient& client, std::unique_ptr<TNetMsg> msg, double now);
@@ -74,8 +83,11 @@ private:
     void OnGameOrders(uint32_t id, TNM_GameOrders& msg, double now);
     void OnSyncCheck(uint32_t id, uint32_t turn, CSyncComparer::EKind kind, uint64_t digest);
     void OnEndBattleInfo(uint32_t id, const TNM_EndBattleInfo& msg);
-    // Relays a message of a player in a room: to the other player, or to the whole room.
-    void Relay(uint32_t id, const TNetMsg& msg, bool toSender);
+    void OnPlayerReady(uint32_t id, TClient& client, TNM_PlayerReady& msg, double now);
+    void OnAllPlayersReady(uint32_t id, TClient& client, TNM_PlayerReady& msg, double now);
+    // Relays a message of a player in a room: to the other player, or to the whole room. The bytes
+    // are charged to the sender, which is dropped (and nothing relayed) past its allowance.
+    void Relay(uint32_t id, TClient& client, const TNetMsg& msg, bool toSender, double now);
 
     // The list of the rooms not started yet whose battle matches the filter.
     TNM_GamesList ListGames(const std::string& battleFilter) const;

@@ -21,9 +21,7 @@ CTurnMerger::EAdd CTurnMerger::Add(int player, TNM_GameOrders&& orders, double n
 {
     if (orders.bundle.bytes.size() > kMaxHalfBundleBytes || orders.bundle.count > kMaxHalfBundleBytes)
         return EAdd::TooLarge;
-    if (!m_firstTurn)
-        m_firstTurn = orders.turn;
-    if (orders.turn != *NextTurn(player))
+    if (!m_firstTurn || orders.turn != *NextTurn(player))
         return EAdd::OutOfOrder;
     if (m_pending[player].size() >= kMaxPendingTurns)
         return EAdd::TooFarAhead;

@@ -1,8 +1,9 @@
 // The lockstep turns of one room of two players. Each player gives one bundle of orders per turn,
 // in turn order; once both have given a turn, the merged bundle (the creator's orders, then the
 // joiner's, and in its ping word how many are the creator's and both players' sides) is ready for
-// both. It also says how long a player has kept the other waiting, as a
-// lag state. It holds at most kMaxPendingTurns bundles of a player ahead of the other.
+// both. The room fixes its first turn when the game starts: no player's bundle chooses it. It also
+// says how long a player has kept the other waiting, as a lag state. It holds at most
+// kMaxPendingTurns bundles of a player ahead of the other.
 #pragma once
 
 #include "Net/NetFrame.h"
@@ -41,11 +42,13 @@ public:
     enum class EAdd
     {
         Queued,
-        OutOfOrder, // not the turn after the player's last one
+        OutOfOrder, // not the turn after the player's last one (the first turn first), or before the start
         TooLarge,   // more orders or bytes than half a frame holds
         TooFarAhead,
     };
 
+    // Fixes the turn each player's first bundle must name.
+    void Start(uint32_t firstTurn) { m_firstTurn = firstTurn; }
     // Takes a player's (0 creator, 1 joiner) bundle, received at `now` (seconds); keeps its bytes
     // without copying them when it is queued.
     EAdd Add(int player, TNM_GameOrders&& orders, double now);
@@ -54,7 +57,7 @@ public:
     bool PopMerged(TSeatSides sides, TNM_GameOrders& out);
     // 0 while the player keeps nobody waiting, 1 after kLagSeconds, 2 after kBadLagSeconds.
     uint32_t LagState(int player, double now) const;
-    // The turn the player must give next; empty before the room's first bundle.
+    // The turn the player must give next; empty before the start.
     std::optional<uint32_t> NextTurn(int player) const;
 
 private:
