@@ -107,6 +107,10 @@ void CFortressList::Update(float now)
         nextTime = now + kTimerSeconds;
         tickFlag = 1;
     }
+}
+
+void CFortressList::FollowSwitch()
+{
     for (std::unique_ptr<TFortressZone>& zone : m_zones)
     {
         CVI_Area* area = zone->visual;

@@ -1,8 +1,8 @@
 // The fortress zones (`CFortressList`): circles around cities and bunkers whose value protects the
 // units inside them. Each zone is filed in the logic grid's cells its circle's square touches
-// and shows as a faint ground area that fades in and out with the show-zones switch. A 2.5 s
-// timer marks the world update in which it fired. Zones live at stable addresses (the grid keeps
-// pointers to them), in the order they were added.
+// and shows as a faint ground area that fades in and out with the show-zones switch, every frame
+// (paused or not). A 2.5 s timer marks the world update in which it fired. Zones live at stable
+// addresses (the grid keeps pointers to them), in the order they were added.
 #pragma once
 
 #include "Base/Maths.h"
@@ -63,8 +63,10 @@ public:
     void SetZoneValue(size_t index, float value);
     // Copies a zone's radius into its visual.
     static void SetZoneRadius(TFortressZone& zone);
-    // The timer, and the zones' areas faded toward the show-zones switch.
+    // The timer (each world update).
     void Update(float now);
+    // The zones' areas fade toward the show-zones switch (each frame).
+    void FollowSwitch();
     // Marker; tick flag; next time; count; per zone x, y, value, radius; marker.
     void Save(CSaveStream& stream) const;
     // Reads what Save wrote, restoring each zone as Add makes it; a zone field that is not a

@@ -7,10 +7,12 @@
 #include "Base/Setup.h"
 #include "DevTools/PerfMeters.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
 #include "Game/Ent/Repr/ReprCtr.h"
 #include "Game/Ent/Repr/ReprEnv.h"
+#include "Game/FortressList.h"
 #include "Game/GameWorld.h"
 #include "Game/Hud/IC_ScreenMarkers.h"
 #include "Game/Itf/MultiSelection.h"
@@ -357,8 +359,15 @@ void CGame::UpdateLooks() const
         if (ent->reprCtr && (!destroyed || ent->reprCtr->dead))
             ent->reprCtr->UpdateByKind(view);
         if (!destroyed)
+        {
             ent->RefreshCircles();
+            if (ent->brain)
+                ent->brain->FollowView();
+        }
     }
+    // The tactical map's zones come and go with its switch, paused or not.
+    if (m_gameWorld->fortressZones)
+        m_gameWorld->fortressZones->FollowSwitch();
 }
 
 void CGame::UpdateClocks(uint32_t frameMs)

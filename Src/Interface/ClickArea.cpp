@@ -219,6 +219,13 @@ void CClickArea::SetEnabled(bool on)
         manager->MarkVectorDirty();
 }
 
+void CClickArea::SetClickLayer(int32_t layer)
+{
+    const auto lift = [](int32_t l) { return std::clamp(l - kClickLayerLevel, -kClickLayerReach, kClickLayerReach); };
+    priority += lift(layer) - lift(clickLayer);
+    clickLayer = layer;
+}
+
 bool CClickArea::PassesThrough(const TItfEvent& event) const
 {
     switch (event.type)

@@ -44,6 +44,11 @@ inline constexpr int32_t kClickAreaPriority2D = 0;
 inline constexpr int32_t kClickAreaPriorityBackground = -1;
 inline constexpr int32_t kClickAreaPriority3D = 1000;
 inline constexpr int32_t kClickAreaPriorityBillboard = 1010;
+// The click layers of the aspects: the units' layer stands level with its kind's priority, a
+// lower layer lies behind it and a higher one in front, by one step each, never so far as to pass
+// the next kind (billboards stay over boxes).
+inline constexpr int32_t kClickLayerLevel = 3;
+inline constexpr int32_t kClickLayerReach = 4;
 // A sprite texel this opaque or less lets the cursor through a billboard.
 inline constexpr uint32_t kBillboardAlphaThreshold = 32;
 // A triangle area is its projected triangle grown by this factor about its centroid.
@@ -119,6 +124,10 @@ public:
 
     // Registers the area for the frame when it comes on, unregisters it when it goes off.
     void SetEnabled(bool on);
+    // Puts the area on a click layer: it moves before or behind the areas of its kind on other
+    // layers (see kClickLayerLevel).
+    void SetClickLayer(int32_t layer);
+    int32_t ClickLayer() const { return clickLayer; }
     // Whether the area takes part in the frame.
     bool Enabled() const { return enabled != 0; }
     // Whether an event at this area goes past it to the interface manager's receivers.
@@ -153,7 +162,8 @@ protected:
 private:
     friend class CItfInputMgr;
     CItfInputMgr* manager = nullptr; // the manager that owns it; null for a free-standing area
-    uint8_t inFrameVector = 0;       // listed in the manager's frame vector
+    int32_t clickLayer = kClickLayerLevel;
+    uint8_t inFrameVector = 0; // listed in the manager's frame vector
 };
 
 // The base of screen areas.

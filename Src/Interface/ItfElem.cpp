@@ -37,8 +37,9 @@
 
 namespace
 {
-constexpr int32_t kHelpTextLayer = 2147483646;
-constexpr int32_t kHelpQuadLayer = 2147483645;
+// A help box lies this far above its screen's main block: over every element of its own screen,
+// under the screens stacked higher (the message window over the battle's interface).
+constexpr int32_t kHelpLift = 100;
 constexpr uint32_t kHelpQuadColour = 0xC0000000u;
 constexpr int32_t kHelpMargin = 5;
 constexpr int32_t kDevMarkHalf = 3;
@@ -149,11 +150,15 @@ int32_t CItfElem::Init(const TDtbNode* node, CItfBlock* block, CItfReader& reade
     m_hasHelp = 1;
     if (g_pDrawBlockMgr)
     {
-        m_helpText = g_pDrawBlockMgr->CreateText(block->HelpFont(), kHelpTextLayer, nullptr);
+        const CItfBlock* top = block;
+        while (top->Parent())
+            top = top->Parent();
+        const int32_t quadLayer = ItfSaturatingAdd(top->Layer(), kHelpLift);
+        m_helpText = g_pDrawBlockMgr->CreateText(block->HelpFont(), ItfSaturatingAdd(quadLayer, 1), nullptr);
         m_helpText->SetWrap(block->HelpWidth(), FontLineHeight(block->HelpFont()));
         m_helpText->SetText(text);
         m_helpText->SetVisible(false);
-        m_helpQuad = g_pDrawBlockMgr->CreateNoTexQuad(kHelpQuadLayer, nullptr);
+        m_helpQuad = g_pDrawBlockMgr->CreateNoTexQuad(quadLayer, nullptr);
         m_helpQuad->SetColor(kHelpQuadColour);
         const TScreenRect& bounds = m_helpText->Bounds();
         m_helpQuad->SetSizeWH(bounds.w + 2 * kHelpMargin, bounds.h + 2 * kHelpMargin);

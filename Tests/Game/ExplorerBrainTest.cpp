@@ -9,7 +9,9 @@
 #include "Game/Ent/GE_Explorer.h"
 #include "Game/SaveStream.h"
 #include "Graphics/Camera.h"
+#include "Graphics/Visual/VI_MoveArrow.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
 #include "MapCamera.h"
 
 #include <gtest/gtest.h>
@@ -190,13 +192,32 @@ TEST_F(ExplorerBrain, TheScoutReportsTheUnspottedEnemyBattalionsItSees)
     }
 }
 
-TEST_F(ExplorerBrain, TheRouteIsDrawnForTheScoutsOwnSideOnly)
+// The explorer's stage with a graphic world, which draws the route's arrows.
+class ExplorerRoutes : public ExplorerBrain
 {
+protected:
+    void SetUp() override
+    {
+        ExplorerBrain::SetUp();
+        TestSupport::InitMapCamera(camera, m_setup);
+        graphics = std::make_unique<CGRWorld>(device, camera, m_setup);
+        ASSERT_EQ(graphics->Init(), 0);
+    }
+    // The scouts' arrows go before the world that holds them.
+    void TearDown() override
+    {
+        m_world->entities.clear();
+        graphics.reset();
+        ExplorerBrain::TearDown();
+    }
+
     WorldTest::CRecordingWorldDevice device;
     CCamera camera;
-    TestSupport::InitMapCamera(camera, m_setup);
-    auto graphics = std::make_unique<CGRWorld>(device, camera, m_setup);
-    ASSERT_EQ(graphics->Init(), 0);
+    std::unique_ptr<CGRWorld> graphics;
+};
+
+TEST_F(ExplorerRoutes, TheRouteIsDrawnForTheScoutsOwnSideOnly)
+{
     const std::vector<TVec3> route = {{0, 0, 0}, {2000, 0, 0}, {2000, 2000, 0}, {0, 0, 0}};
     struct TCase
     {
@@ -212,8 +233,24 @@ TEST_F(ExplorerBrain, TheRouteIsDrawnForTheScoutsOwnSideOnly)
         Brain(*scout).AfterLoad();
         EXPECT_EQ(Brain(*scout).MarkerCount(), c.markers) << "rebuilt, not added to";
     }
-    m_world->entities.clear();
-    graphics.reset();
+}
+
+// The route's arrows follow the view's explorer-route switch every frame, so the switch acts on a
+// paused battle too: no world update is needed.
+TEST_F(ExplorerRoutes, TheRouteArrowsFollowTheViewSwitchWithoutAWorldUpdate)
+{
+    CVisualizationMgr view(m_setup);
+    view.explorerSwitch = 1;
+    CEnt* scout = Scout({{0, 0, 0}, {2000, 0, 0}, {0, 0, 0}}, nullptr);
+    ASSERT_NE(scout, nullptr);
+    ASSERT_EQ(Brain(*scout).MarkerCount(), 2u);
+    for (uint8_t on : {0, 1, 0})
+    {
+        view.explorerSwitch = on;
+        scout->brain->FollowView();
+        for (size_t i = 0; i < Brain(*scout).MarkerCount(); ++i)
+            EXPECT_EQ(Brain(*scout).Marker(i)->visible, on) << "arrow " << i << ", switch " << int{on};
+    }
 }
 
 TEST_F(ExplorerBrain, TheSavedRecordComesBackAndADamagedOneFailsTheStream)

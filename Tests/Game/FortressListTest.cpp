@@ -110,6 +110,8 @@ TEST_F(FortressList, ZoneAreasFadeWithTheSwitchAndTheSectionRestoresEveryZone)
         EXPECT_EQ(area->radius, 1500.0f);
         EXPECT_EQ(area->CurrentRadius(), 1500.0f) << "a full disc";
         zones.Update(0.0f);
+        EXPECT_EQ(area->fade.fading, 0) << "the timer alone leaves the areas be";
+        zones.FollowSwitch();
         EXPECT_EQ(area->fade.fading, 1) << "the switch is off: fading out";
         EXPECT_EQ(area->fade.to, 0.0f);
         g_frameClock.totalSeconds += 2.0f;
@@ -117,6 +119,7 @@ TEST_F(FortressList, ZoneAreasFadeWithTheSwitchAndTheSectionRestoresEveryZone)
         EXPECT_EQ(area->visible, 0) << "hidden once its second is over";
         g_showFortressZones = 1;
         zones.Update(1.0f);
+        zones.FollowSwitch();
         EXPECT_EQ(area->fade.to, 1.0f) << "the switch is on: fading in";
         EXPECT_EQ(area->visible, 1);
         g_frameClock = TFrameClock{};

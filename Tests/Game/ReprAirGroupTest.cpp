@@ -1,10 +1,12 @@
 // The air group's planes: the manoeuvres' key frames, the wedge and its seeded type draws, shot-down
 // planes, the manoeuvres flown by game time (mirrored, lifted apart, back into the wedge), showing
 // and hiding, and the saved record with its refusals.
+#include "Base/FrameClock.h"
 #include "Base/Random.h"
 #include "Game/Ent/Repr/AirManoeuvres.h"
 #include "Game/Ent/Repr/Repr_AirGroup.h"
 #include "Game/SaveStream.h"
+#include "Graphics/Visual/VI_Obj3D.h"
 #include "ReprFixture.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +271,55 @@ TEST_F(ReprAirGroup, SetEnabledShowsOnlyLivingPlanes)
     group->SetEnabled(1);
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(group->Plane(i).model->Visual()->visible, i == 0 ? 0 : 1) << i;
+}
+
+// A plane type whose entry fades (its aspect's FADE) fades its planes out over a second when the
+// group goes out of sight and back in when it returns, as the other looks do; a type without it
+// switches at once, and a plane shot down vanishes at once whatever its type.
+TEST_F(ReprAirGroup, FadingTypesFadeTheirPlanesInAndOutAndAShotDownPlaneVanishes)
+{
+    CEnt* owner = Shown(".AIRGROUP { .FIGHTERS { .MODEL3D \"040_Fighter\" .FADE YES } "
+                        ".BOMBERS { .MODEL3D \"041_Bomber\" } .TRANSPORTERS { .MODEL3D \"042_Transport\" } }");
+    ASSERT_NE(owner, nullptr);
+    CRepr_AirGroup* group = SlotAs<CRepr_AirGroup>(*owner, RSLOT_AIRGROUP);
+    EXPECT_EQ(group->TypeInfo(0).fade, 1);
+    EXPECT_EQ(group->TypeInfo(1).fade, 0);
+    group->CreatePlanes(3, 3, 0);
+    int32_t fighter = -1, bomber = -1;
+    for (int32_t i = 0; i < group->PlaneCount(); ++i)
+        (group->Plane(i).type == 0 ? fighter : bomber) = i;
+    ASSERT_GE(fighter, 0);
+    ASSERT_GE(bomber, 0);
+    CVI_Obj3D& faded = *group->Plane(fighter).model->Visual();
+    CVI_Obj3D& switched = *group->Plane(bomber).model->Visual();
+    ASSERT_EQ(faded.visible, 1);
+
+    g_frameClock.totalSeconds = 50.0f;
+    group->SetEnabled(0);
+    EXPECT_EQ(faded.fade.fading, 1) << "the fighter fades out";
+    EXPECT_FLOAT_EQ(faded.fade.to, 0.0f);
+    EXPECT_FLOAT_EQ(faded.fade.duration, 1.0f);
+    EXPECT_EQ(faded.visible, 1) << "still drawn while it fades";
+    EXPECT_EQ(switched.fade.fading, 0);
+    EXPECT_EQ(switched.visible, 0) << "the bomber is gone at once";
+    group->ApplyVisibility();
+    EXPECT_EQ(faded.fade.fading, 1) << "the next frame does not start the fade again";
+    EXPECT_FLOAT_EQ(faded.fade.startTime, 50.0f);
+    g_frameClock.totalSeconds = 51.5f;
+    faded.StepFade();
+    EXPECT_EQ(faded.visible, 0) << "hidden once its second is over";
+
+    group->SetEnabled(1);
+    EXPECT_EQ(faded.fade.fading, 1) << "the fighter fades back in";
+    EXPECT_FLOAT_EQ(faded.fade.to, 1.0f);
+    EXPECT_EQ(faded.visible, 1);
+    EXPECT_EQ(switched.visible, 1);
+
+    ASSERT_EQ(faded.fade.fading, 1);
+    group->RemovePlane(fighter, nullptr);
+    EXPECT_EQ(faded.visible, 0) << "shot down in the middle of its fade: gone at once";
+    EXPECT_EQ(faded.fade.fading, 0);
+    g_frameClock = TFrameClock{};
 }
 
 // In a manoeuvre each plane flies the scaled path from the key frames by game time while gliding

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -17,6 +18,8 @@ constexpr const char* kPickedAspects =
     "[\r\n"
     " .MARKER_ALLIED { .MODEL3D \"082_MarkerAllied\" .POS_REL ( 0 0 100 ) .SCALE 2.0 }\r\n"
     " .PICKED { .MODEL3D \"082_MarkerAllied\" .SCALE 2.0 .USE_CLICKAREA YES .CA_LAYER 4 }\r\n"
+    " .PICKED_UNIT { .MODEL3D \"082_MarkerAllied\" .SCALE 2.0 .USE_CLICKAREA YES .CA_LAYER 3 }\r\n"
+    " .PICKED_PLACE { .MODEL3D \"082_MarkerAllied\" .SCALE 2.0 .USE_CLICKAREA YES .CA_LAYER 1 }\r\n"
     "]\r\n";
 
 // The representation stage with the picked aspect, an interface input manager and a fixed view.
@@ -89,6 +92,38 @@ TEST_F(ReprClickAreas, TheBoxFollowsTheModelAndIsOnOnlyWhileItShows)
     marker->SetEnabled(1);
     EXPECT_TRUE(area->Enabled());
     EXPECT_EQ(input.FrameAreaCount(), 1u);
+}
+
+// Things standing in one place are picked by their aspects' click layers, whatever the order
+// they were made in: the group's models (layer 4) before the unit's marker (3), and that before
+// the place it stands in (1), as a unit inside a town is picked before the town.
+TEST_F(ReprClickAreas, OverlappingModelsArePickedByTheirAspectsClickLayers)
+{
+    const struct
+    {
+        const char* aspect;
+        int32_t priority;
+    } layers[] = {{"PICKED_PLACE", kClickAreaPriority3D - 2},
+                  {"PICKED_UNIT", kClickAreaPriority3D},
+                  {"PICKED", kClickAreaPriority3D + 1}};
+    std::vector<CClickArea*> made;
+    for (const auto& layer : layers)
+    {
+        CEnt* thing = Shown(std::string(".MARKER { .ASPECT \"") + layer.aspect + "\" }");
+        ASSERT_NE(thing, nullptr) << layer.aspect;
+        auto* marker = SlotAs<CRepr_3DModel>(*thing, RSLOT_MARKER);
+        CClickArea* area = marker->model.ClickArea();
+        ASSERT_NE(area, nullptr) << layer.aspect;
+        EXPECT_EQ(area->priority, layer.priority) << layer.aspect;
+        DrawnLastFrame(*marker->model.Visual());
+        made.push_back(area);
+    }
+    std::vector<CClickArea*> hits;
+    input.CollectAreasAt({1000, 2000}, hits);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0], made[2]) << "the group's layer first";
+    EXPECT_EQ(hits[1], made[1]) << "then the unit's";
+    EXPECT_EQ(hits[2], made[0]) << "the place it stands in last";
 }
 
 TEST_F(ReprClickAreas, EveryModelOfAPickedGroupHasABoxAndTheyGoWithTheEntity)

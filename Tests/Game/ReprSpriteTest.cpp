@@ -37,6 +37,11 @@ const std::string kSpriteAspects =
     " .FLAG_LOOK { .SIZE_WORLD ( 200 100 ) .SIZE_WORLD_IMAGE2 ( 300 300 ) .POS_REL ( 0 0 500 ) }\r\n"
     " .ICON_LOOK { .SIZE_WORLD ( 100 100 ) .POS_REL ( 0 0 300 ) }\r\n"
     " .FADING_LOOK { .SIZE_WORLD ( 100 100 ) .FADE TRUE }\r\n"
+    " .SHADED_LOOK { .SIZE_WORLD ( 100 100 ) .SIZE_WORLD_IMAGE2 ( 100 100 ) .ALPHAVARCAM { .NEAR_ALPHA 0.2 "
+    ".FAR_ALPHA 1.0 .NEAR_DIST 2000.0 .FAR_DIST 12000.0 } }\r\n"
+    " .SHADED_FIRST_LOOK { .SIZE_WORLD ( 100 100 ) .SIZE_WORLD_IMAGE2 ( 100 100 ) "
+    ".ALLOW_ALPHAVARCAM_TO_ALT_IMAGE NO .ALPHAVARCAM { .NEAR_ALPHA 0.2 .FAR_ALPHA 1.0 .NEAR_DIST 2000.0 "
+    ".FAR_DIST 12000.0 } }\r\n"
     "]\r\n";
 
 // A status multi-sprite entry with the pictures of the given sprite names.
@@ -236,6 +241,42 @@ TEST_F(ReprSprites, AFadingSpriteFadesAndAPlainOneSwitches)
     EXPECT_EQ(fading.visible, 1) << "shown until its fade ends";
     EXPECT_EQ(plain.fade.fading, 0);
     EXPECT_EQ(plain.visible, 0);
+}
+
+// An aspect's ALPHAVARCAM shades the sprite by its depth from the camera: faint near, whole far.
+// The second image takes it too, unless the aspect keeps it to the first; an aspect without it
+// leaves the sprite whole.
+TEST_F(ReprSprites, TheAspectsShadingByCameraDepthFollowsTheImageShown)
+{
+    const struct
+    {
+        const char* aspect;
+        bool first, second; // shaded with the first image, with the second
+    } cases[] = {{"SHADED_LOOK", true, true}, {"SHADED_FIRST_LOOK", true, false}, {"ICON_LOOK", false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.aspect);
+        CEnt* unit =
+            Shown(std::string(".ARM { .ASPECT \"") + c.aspect + "\" .TEXBLOCK \"T\" .IMAGE \"A\" .IMAGE2 \"B\" }");
+        ASSERT_NE(unit, nullptr);
+        auto* arm = SlotAs<CRepr_Sprite>(*unit, RSLOT_ARM);
+        CVI_Sprite2D& visual = *arm->sprite.Visual();
+        for (int32_t image : {0, 1, 0})
+        {
+            arm->SetImage(image);
+            const bool shaded = image == 0 ? c.first : c.second;
+            EXPECT_EQ(visual.distance.on, shaded ? 1 : 0) << "image " << image;
+            if (shaded)
+            {
+                EXPECT_FLOAT_EQ(visual.distance.nearDistance, 2000.0f);
+                EXPECT_FLOAT_EQ(visual.distance.nearValue, 0.2f);
+                EXPECT_FLOAT_EQ(visual.distance.farDistance, 12000.0f);
+                EXPECT_FLOAT_EQ(visual.distance.farValue, 1.0f);
+            }
+            else
+                EXPECT_FLOAT_EQ(visual.distance.factor, 1.0f) << "whole, whatever came before";
+        }
+    }
 }
 
 // SetSlot(0) hides; each index makes one sprite of its record, the same index none; an index

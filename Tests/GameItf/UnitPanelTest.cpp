@@ -373,6 +373,30 @@ TEST_F(UnitPanelStage, TheDataBlockEnablesOnlyTheButtonsThatFitTheOwner)
     }
 }
 
+// Every frame the panel of the selected unit sends its blocks' and buttons' states again only when
+// what fits the unit changed; the shown screen asks for the values by itself.
+TEST_F(UnitPanelStage, EachFrameTheDataBlockIsSentAgainOnlyWhenWhatFitsTheUnitChanged)
+{
+    CEnt* regiment = Unit("K_REGIMENT", 1000.0f, 1000.0f);
+    CEnt* battalion = Unit("K_BATTALION", 1100.0f, 1000.0f);
+    selection->SelectEntity(battalion);
+    ASSERT_EQ(unitScreen->OwnerId(), battalion->Id());
+    // The select-regiment block, switched off for a battalion without a regiment, is turned on
+    // by hand: a state sent again would turn it off.
+    CItfBlock* select = BlockOf(unitScreen, "_SELECT_REGIMENT");
+    select->SetOwnerId(battalion->Id());
+    select->SetVisible(true);
+    ASSERT_TRUE(select->IsShown());
+    for (int frame = 0; frame < 3; ++frame)
+        Panel(*battalion).Refresh();
+    EXPECT_TRUE(select->IsShown()) << "nothing changed, nothing sent";
+
+    select->SetVisible(false);
+    regiment->childIds = {battalion->Id()};
+    Panel(*battalion).Refresh();
+    EXPECT_TRUE(select->IsShown()) << "the battalion joined a regiment: its block is sent on";
+}
+
 // The multiselection blocks: a regiment binds its first regiment block and the battalion blocks
 // under it to its battalions, the select-division block to its division and its deploy buttons
 // to itself; the unused blocks are hidden with owner -1.

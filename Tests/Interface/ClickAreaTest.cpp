@@ -218,6 +218,40 @@ TEST(ClickArea, FactoryMakesTheFourKindsWithTheirPrioritiesAndNothingElse)
     EXPECT_STREQ(ClickAreaTypeName(4), "<UNKNOWN>");
 }
 
+// The click layers of the aspects order the areas of a kind (the units' layer 3 level with the
+// kind, one step per layer), never so far that a box would pass a billboard; a new layer replaces
+// the old one.
+TEST(ClickArea, AClickLayerMovesAnAreaAmongItsKindButNotPastTheNextKind)
+{
+    struct
+    {
+        int32_t type;
+        int32_t layer;
+        int32_t priority;
+    } const cases[] = {
+        {CA_3D_BOX, 3, 1000},       {CA_3D_BOX, 1, 998},        {CA_3D_BOX, 5, 1002},
+        {CA_3D_BOX, 0, 997},        {CA_3D_BOX, 40, 1004},      {CA_3D_BOX, -40, 996},
+        {CA_3D_BILLBOARD, 1, 1008}, {CA_3D_BILLBOARD, 4, 1011}, {CA_2D_BOX, 4, 1},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<CClickArea> area = CClickArea::Create(c.type);
+        area->SetClickLayer(c.layer);
+        EXPECT_EQ(area->priority, c.priority) << "type " << c.type << " layer " << c.layer;
+        EXPECT_EQ(area->ClickLayer(), c.layer);
+    }
+    std::unique_ptr<CClickArea> lowBillboard = CClickArea::Create(CA_3D_BILLBOARD);
+    std::unique_ptr<CClickArea> highBox = CClickArea::Create(CA_3D_BOX);
+    lowBillboard->SetClickLayer(-100);
+    highBox->SetClickLayer(100);
+    EXPECT_GT(lowBillboard->priority, highBox->priority) << "billboards stay over boxes";
+
+    std::unique_ptr<CClickArea> moved = CClickArea::Create(CA_3D_BOX);
+    moved->SetClickLayer(5);
+    moved->SetClickLayer(1);
+    EXPECT_EQ(moved->priority, 998) << "the second layer replaces the first";
+}
+
 TEST(ClickArea, PassThroughFollowsTheOwnerKindAndTheDragButton)
 {
     struct

@@ -344,6 +344,39 @@ TEST_F(ItfFixture, FadeIsClampedThroughTheTree)
 const std::string kHelpScreen = WithElement(".TYPE TEXT\n.NAME \"T\"\n.POS (0 0)\n.IDTEXT \"LABEL_HELLO\"\n"
                                             ".HELP_TEXT \"HELP_SAVE\"\n");
 
+// A help box stands over every element of its own screen, whatever their layers, and under a
+// window stacked above that screen, as the message window (its main block on layer 9000) stands
+// over the battle's interface.
+TEST_F(ItfFixture, AHelpBoxStandsOverItsOwnScreenAndUnderAWindowStackedAboveIt)
+{
+    const struct
+    {
+        const char* name;
+        int32_t screenLayer;
+    } screens[] = {{"HUD", 0}, {"RAISED", 500}};
+    CGraphicItf* window = Load(ScreenText(".LAYER 9000\n.SIZE (400 200)\n.ELEMENTS\n(\n{\n.TYPE TEXT\n.NAME \"W\"\n"
+                                          ".IDTEXT \"LABEL_HELLO\"\n}\n)\n"),
+                               "WINDOW");
+    ASSERT_NE(window, nullptr);
+    const int32_t windowLayer = Elem(*window, "W")->Layer();
+    ASSERT_GE(windowLayer, 9000);
+    for (const auto& c : screens)
+    {
+        CGraphicItf* screen =
+            Load(ScreenText(".LAYER " + std::to_string(c.screenLayer) +
+                            "\n.SIZE (800 600)\n.ELEMENTS\n(\n{\n.TYPE TEXT\n.NAME \"LOW\"\n.IDTEXT "
+                            "\"LABEL_HELLO\"\n.HELP_TEXT \"HELP_SAVE\"\n}\n{\n.TYPE TEXT\n.NAME \"HIGH\"\n"
+                            ".LAYER 20\n.IDTEXT \"LABEL_HELLO\"\n}\n)\n"),
+                 c.name);
+        ASSERT_NE(screen, nullptr) << c.name;
+        const CItfElem* low = Elem(*screen, "LOW");
+        ASSERT_TRUE(low->HasHelp()) << c.name;
+        EXPECT_GT(low->HelpQuad()->Layer(), Elem(*screen, "HIGH")->Layer()) << c.name << ": over its own screen";
+        EXPECT_GT(low->HelpText()->Layer(), low->HelpQuad()->Layer()) << c.name;
+        EXPECT_LT(low->HelpText()->Layer(), windowLayer) << c.name << ": under the window above";
+    }
+}
+
 TEST_F(ItfFixture, HelpShowsAfterHalfASecondOfHoverAndHidesWhenThePointerLeaves)
 {
     CGraphicItf* screen = Show(kHelpScreen);
@@ -351,8 +384,7 @@ TEST_F(ItfFixture, HelpShowsAfterHalfASecondOfHoverAndHidesWhenThePointerLeaves)
     CItfElem* text = Elem(*screen, "T");
     ASSERT_TRUE(text->HasHelp());
     EXPECT_EQ(text->HelpText()->Text(), "Saves the game");
-    EXPECT_EQ(text->HelpText()->Layer(), 2147483646);
-    EXPECT_EQ(text->HelpQuad()->Layer(), 2147483645);
+    EXPECT_GT(text->HelpText()->Layer(), text->HelpQuad()->Layer()) << "the letters over their box";
     EXPECT_EQ(text->HelpQuad()->Color(), 0xC0000000u);
 
     g_frameClock.totalSeconds = 10.0f;

@@ -295,7 +295,7 @@ bool CEIC_Unit::HandleMessage(TNodeMsg& msg)
         return true;
     }
     case MSG_EXPLORER_RETURNED:
-        SendItemCommand(m_screen, "___PANELBUTTON_EXPLORER", ITFCMD_ACTIVATE);
+        SendExplorerButton(ITFCMD_ACTIVATE);
         return true;
     default:
         return false;
@@ -446,7 +446,7 @@ void CEIC_Unit::OnPanelCommand(int32_t command)
         {
             order(NewCmdDeployExplorer(ownerId), 0);
             SetPanelHandled(true);
-            SendItemCommand(m_screen, "___PANELBUTTON_EXPLORER", ITFCMD_DISABLE);
+            SendExplorerButton(ITFCMD_DISABLE);
             return;
         }
         SetPanelHandled(false);
@@ -479,7 +479,7 @@ void CEIC_Unit::Refresh()
         m_fleeFlag->SetPosition({at.x, at.y, map ? map->GroundHeightAt(at.x, at.y) : m_owner->position.z});
     }
     if (g_pMultiSelection && g_pMultiSelection->GetSingleEntity() == m_owner)
-        RefreshDataBlock();
+        FollowDataBlock();
 }
 
 std::vector<TPanelItemCommand> CEIC_Unit::DataBlockCommands() const
@@ -529,11 +529,31 @@ void CEIC_Unit::RefreshDataBlock()
 {
     if (!m_screen || !m_owner || m_screen->OwnerId() != m_owner->Id())
         return;
-    for (const TPanelItemCommand& command : DataBlockCommands())
-        SendItemCommand(m_screen, command.item.c_str(), command.command);
+    m_sentCommands.clear();
+    FollowDataBlock();
     // The texts and bars take the unit's values from its answers to their data requests.
     if (m_screen->MainBlock())
         m_screen->MainBlock()->RefreshFromOwner();
+}
+
+void CEIC_Unit::SendExplorerButton(int32_t command)
+{
+    SendItemCommand(m_screen, "___PANELBUTTON_EXPLORER", command);
+    // Until the division's brain agrees, the next frame's data block sets the button again.
+    m_sentCommands.clear();
+}
+
+void CEIC_Unit::FollowDataBlock()
+{
+    if (!m_screen || !m_owner || m_screen->OwnerId() != m_owner->Id())
+        return;
+    std::vector<TPanelItemCommand> commands = DataBlockCommands();
+    if (commands == m_sentCommands)
+        return;
+    // The list disables every button before it enables the fitting ones: sent whole, in order.
+    m_sentCommands = std::move(commands);
+    for (const TPanelItemCommand& command : m_sentCommands)
+        SendItemCommand(m_screen, command.item.c_str(), command.command);
 }
 
 void CEIC_Unit::RefreshMultiSelectionBlock()

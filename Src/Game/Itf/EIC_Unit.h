@@ -111,6 +111,11 @@ public:
     void SetHighlight(bool on);
     // Sends the data block: the blocks and buttons that fit the owner, then its values.
     void RefreshDataBlock();
+    // Each frame: sends the blocks and buttons again only where what fits the owner changed (the
+    // shown screen asks for the values itself every frame).
+    void FollowDataBlock();
+    // Sets the explorer button ahead of the division's brain (the data block follows next frame).
+    void SendExplorerButton(int32_t command);
     // Binds the multiselection blocks of the panel screen to the owner's units.
     void RefreshMultiSelectionBlock();
     // Whether panel commands and map input may act: shown, the owner active, and for a
@@ -226,4 +231,6 @@ private:
     const CItfInputMgr* m_areaMgr = nullptr;
     // Where the flee flag is dragged to.
     TVec2 m_fleeDragPoint;
+    // The blocks' and buttons' states the data block sent last.
+    std::vector<TPanelItemCommand> m_sentCommands;
 };

@@ -34,8 +34,6 @@ constexpr uint32_t kEnemyHoverColour = 0xFFFFFF00u;
 constexpr uint32_t kEnemyHoverMark = 2;
 // The target of an assault on the ground: nobody.
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
-// The ESCAPE key's index.
-constexpr const char* kExplorerButton = "___PANELBUTTON_EXPLORER";
 
 CVisualizationMgr* Visualization()
 {
@@ -503,7 +501,7 @@ void CEIC_Unit::EndExplorerRoute(int32_t buttonCommand)
     explorerRoutePoints = 0;
     // The selection leaves this frame's input to the panel.
     SetPanelHandled(true);
-    SendItemCommand(m_screen, kExplorerButton, buttonCommand);
+    SendExplorerButton(buttonCommand);
 }
 
 void CEIC_Unit::OnMapKey(const TItfEvent& event)

@@ -75,13 +75,7 @@ void CBR_Explorer::Update()
 {
     if (!owner)
         return;
-    const uint8_t view = ViewShowsRoutes();
-    if (markersShown != view)
-    {
-        for (CVI_MoveArrow* marker : m_markers)
-            marker->visible = view;
-        markersShown = view;
-    }
+    FollowView();
     Spot();
     CMotor* motor = owner->motor.get();
     if (!motor)
@@ -103,6 +97,16 @@ void CBR_Explorer::Update()
         motor->moveTarget[0] = parent->position.x;
         motor->moveTarget[1] = parent->position.y;
     }
+}
+
+void CBR_Explorer::FollowView()
+{
+    const uint8_t view = ViewShowsRoutes();
+    if (markersShown == view)
+        return;
+    for (CVI_MoveArrow* marker : m_markers)
+        marker->visible = view;
+    markersShown = view;
 }
 
 void CBR_Explorer::NextLeg(CEnt* parent)

@@ -35,8 +35,10 @@ public:
     // State 0, index 0, no parent, markers shown as the view shows explorer routes; true when
     // flag is 0.
     bool Attach(CEnt* ownerEnt, int32_t flag) override;
-    // The view flag, the spotting, the walk from point to point, the return.
+    // The spotting, the walk from point to point, the return.
     void Update() override;
+    // The route arrows show while the view shows explorer routes.
+    void FollowView() override;
     // Rebuilds the route arrows after a load.
     void AfterLoad() override { BuildRouteMarkers(); }
     // The base record, then marker, state, route, current index, markers shown, marker.
@@ -58,6 +60,7 @@ public:
     // (or neutral): from the explorer to the first point, then from point to point.
     void BuildRouteMarkers();
     size_t MarkerCount() const { return m_markers.size(); }
+    const CVI_MoveArrow* Marker(size_t i) const { return m_markers[i]; }
 
     int32_t state = 0;
     // The route point the explorer last set out for.

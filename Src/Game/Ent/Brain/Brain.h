@@ -49,6 +49,8 @@ public:
     virtual void* PanelBlock() { return nullptr; }
     // Once per world tick.
     virtual void Update() {}
+    // Every frame, paused or not: the looks the brain keeps follow the view's switches.
+    virtual void FollowView() {}
     // A bridge's answer whether it is down; false for the others.
     virtual bool IsDown() const { return false; }
     // A message's leading words {class, kind, parameter, target}.

@@ -43,6 +43,8 @@ int CReprModel::Make(const TAspect& aspect, const char* modelName, const CEnt* o
         m_area = g_pItfInputMgr->CreateClickAreaOfType(CA_3D_BOX, CA_OWNER_WORLD, owner);
         m_area->AttachToVisual(visual);
         m_area->selectable = 1;
+        if (aspect.hasClickAreaLayer)
+            m_area->SetClickLayer(aspect.clickAreaLayer);
         m_area->SetEnabled(shown);
     }
     return result;

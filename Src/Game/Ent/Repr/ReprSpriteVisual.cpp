@@ -36,6 +36,8 @@ int CReprSpriteVisual::Make(const TAspect& aspect, const char* texBlock, const c
         {
             m_area->AttachToVisual(visual);
             m_area->selectable = 1;
+            if (aspect.hasClickAreaLayer)
+                m_area->SetClickLayer(aspect.clickAreaLayer);
             m_area->SetEnabled(shown);
         }
     }

@@ -138,11 +138,13 @@ int32_t CRepr_AirGroup::ReadTypePlaneInfo(const TDtbNode* block, TPlaneTypeInfo&
     aspect = nullptr;
     localAspect.reset();
     scale = 1.0f;
+    fade = 0;
     if (CRepr::Init(block) != 0)
         return 1;
     info.aspect = aspect;
     info.localAspect = std::move(localAspect);
     info.scale = scale;
+    info.fade = fade;
     const char* model = GetDtbString(FindDtbChild(block, "MODEL3D", nullptr, false), nullptr);
     if (!model || !*model)
         return Fail("a plane type's MODEL3D names no model");
@@ -229,7 +231,12 @@ void CRepr_AirGroup::RemovePlane(int32_t index, TVec3* outPosition)
     --typeCounts[plane.type];
     if (plane.model)
     {
-        SwitchVisual(plane.model->Visual(), false, 0.0f);
+        // Shot down it vanishes at once, even in the middle of a fade.
+        if (CVI_Obj3D* visual = plane.model->Visual())
+        {
+            visual->fade = TVisualFade{};
+            visual->visible = 0;
+        }
         plane.model->SetClickable(false);
     }
     if (outPosition)
@@ -350,12 +357,14 @@ void CRepr_AirGroup::SetEnabled(uint8_t on)
 
 void CRepr_AirGroup::ApplyVisibility()
 {
+    const uint8_t was = visible;
     visible = BaseVisible() ? 1 : 0;
     for (TPlane& plane : planes)
         if (plane.model)
         {
             const bool shown = visible && plane.alive;
-            SwitchVisual(plane.model->Visual(), shown, 0.0f);
+            const bool fades = typeInfo[plane.type].fade && visible != was && plane.alive;
+            SwitchVisual(plane.model->Visual(), shown, fades ? kFadeSeconds : 0.0f);
             plane.model->SetClickable(shown);
         }
     if (visible)

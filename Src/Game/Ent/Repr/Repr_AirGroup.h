@@ -43,6 +43,7 @@ public:
         std::string texture;
         const TAspect* aspect = nullptr;
         std::unique_ptr<TAspect> localAspect;
+        uint8_t fade = 0; // the type's FADE: its planes fade in and out over 1.0 s
     };
 
     // One plane of the formation.
@@ -105,8 +106,9 @@ public:
     // Stores the wish; living planes show exactly while enabled (and the criteria row allows).
     void SetEnabled(uint8_t on) override;
     void Place() override { UpdatePlanes(); }
-    // Decides visible, shows the living planes' models by it and updates the planes; the flak
-    // bursts among them while they are shown over their target.
+    // Decides visible, shows the living planes' models by it (a type with FADE fades them over
+    // 1.0 s when the decision changes; a plane shot down vanishes at once) and updates the
+    // planes; the flak bursts among them while they are shown over their target.
     void ApplyVisibility() override;
     // The base record, then the planes: count, altitude, the three model keys, the manoeuvre
     // counters and every plane's record.

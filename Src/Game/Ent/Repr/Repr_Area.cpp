@@ -58,7 +58,7 @@ int32_t CRepr_Area::Init(const TDtbNode* node)
         {
             m_area->AttachToVisual(visual);
             if (layer != kNoClickLayer)
-                m_area->priority += layer - kTopClickLayer;
+                m_area->SetClickLayer(layer);
             FitClickBox();
             m_area->SetEnabled(true);
         }

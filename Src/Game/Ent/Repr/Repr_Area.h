@@ -18,9 +18,7 @@ class CVI_Area;
 class CRepr_Area final : public CRepr
 {
 public:
-    // The data's click layers run 0..3; 3, the units' layer, stands level with the models' boxes
-    // and a lower layer lies behind them.
-    static constexpr int32_t kTopClickLayer = 3;
+    // CA_LAYER -1 leaves the box on the units' layer.
     static constexpr int32_t kNoClickLayer = -1;
 
     CRepr_Area() = default;

@@ -177,6 +177,9 @@ void CRepr_City::MakeClickArea(float size)
     const float half = size * 0.5f;
     box->SetPosition({owner->position.x, owner->position.y, owner->position.z + kClickBoxTop});
     box->SetExtents({-half, -half, -kClickBoxDepth}, {half, half, 0.0f});
+    // A settlement's layer lies behind the units standing in it.
+    if (aspect && aspect->hasClickAreaLayer)
+        m_area->SetClickLayer(aspect->clickAreaLayer);
     m_area->SetEnabled(true);
 }
 

@@ -61,6 +61,12 @@ int32_t CRepr_Sprite::Init(const TDtbNode* node)
     imageSizes[1][0] = aspect->sizeWorldImage2[0];
     imageSizes[1][1] = aspect->sizeWorldImage2[1];
     imageHasHeight[1] = aspect->hasSizeWorldImage2;
+    colourOn = aspect->alphaVarCam;
+    colour[0] = aspect->nearDist;
+    colour[1] = aspect->nearAlpha;
+    colour[2] = aspect->farDist;
+    colour[3] = aspect->farAlpha;
+    secondImageColour = aspect->allowAlphaVarCamToAltImage;
     const int32_t shown = ImageForMarkerOption();
     visible = 0;
     const int made = sprite.Make(*aspect, texBlock.c_str(), imageNames[shown].c_str(), owner, false, scale, fade != 0);
@@ -98,6 +104,10 @@ void CRepr_Sprite::SetImage(int32_t index)
     if (images[index] && visual->picture && visual->picture->frames.size() == 1)
         visual->picture->frames[0].entry = images[index];
     visual->alpha = 1.0f;
+    if (colourOn && (index == 0 || secondImageColour))
+        visual->SetDistanceFactor(colour[0], colour[1], colour[2], colour[3]);
+    else
+        visual->distance = {};
     ApplySelectionTint(visual, selected);
 }
 

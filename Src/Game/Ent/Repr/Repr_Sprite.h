@@ -3,7 +3,9 @@
 // above the entity. IMAGE2 is the map-symbol style the user's marker option asks for; the
 // visualisation manager switches between the two when the option changes. Placed by the common
 // position rule, so it keeps its screen size and offset at every zoom; fades over 1.0 s when
-// FADE is set. The sprite belongs to the graphic world (see CReprSpriteVisual).
+// FADE is set. An aspect with ALPHAVARCAM shades the image by its depth from the camera (the
+// second image too unless ALLOW_ALPHAVARCAM_TO_ALT_IMAGE is NO). The sprite belongs to the
+// graphic world (see CReprSpriteVisual).
 #pragma once
 
 #include "Game/Ent/Repr/Repr.h"
@@ -38,7 +40,8 @@ public:
     bool SetSelected(uint32_t value) override;
     // The sprite (the bars lay themselves out against the arm symbol).
     CVisual* MainVisual() const override;
-    // Shows the first (0) or second (1) image with its size; the selection tint again.
+    // Shows the first (0) or second (1) image with its size and its aspect's shading by camera
+    // depth; the selection tint again.
     void SetImage(int32_t index);
     // The image the user's marker option asks for: IMAGE2 while it is on and IMAGE2 is given.
     int32_t ImageForMarkerOption() const;
@@ -51,4 +54,8 @@ public:
     float imageSizes[kImageCount][2] = {{0.0f, 0.0f}, {0.0f, 0.0f}};
     uint8_t imageHasHeight[kImageCount] = {0, 0};
     uint8_t useFirstImage = 1;
+    // The aspect's shading by camera depth: near distance, value there, far distance, value there.
+    uint8_t colourOn = 0;
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    uint8_t secondImageColour = 1; // the shading applies to the second image too
 };
