@@ -70,8 +70,7 @@ TEST(ParatrooperDropRun, DroppedBattalionsHangUnderTheirParachutesAndLandWhereTh
         EXPECT_GT(inTheAir[i]->falling, 100.0f) << "high in the air";
         EXPECT_LT(inTheAir[i]->falling, 787.5f) << "and coming down";
         EXPECT_LT(down[i]->falling, 0.0f) << "on the ground";
-        EXPECT_LT(TestSupport::GroundDistance(*down[i], inTheAir[i]->x, inTheAir[i]->y), 60.0f)
-            << "where it hung";
+        EXPECT_LT(TestSupport::GroundDistance(*down[i], inTheAir[i]->x, inTheAir[i]->y), 60.0f) << "where it hung";
     }
 
     // The men hang above the battalion's place on the screen while they fall, not once down.
@@ -83,8 +82,16 @@ TEST(ParatrooperDropRun, DroppedBattalionsHangUnderTheirParachutesAndLandWhereTh
     TestSupport::TScreenshot fallingShot, landedShot;
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Drop_Falling.png", fallingShot));
     ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/Drop_Landed.png", landedShot));
-    const auto figures = [seen](const TestSupport::TScreenshot& shot)
-    { return shot.Count(seen->x - 80, seen->y - 220, 160, 170, FigureDark); };
-    EXPECT_GT(figures(fallingShot), 3 * figures(landedShot) + 40)
-        << "falling " << figures(fallingShot) << " landed " << figures(landedShot);
+    // The pixels dark in one picture and not in the other, above the battalion's place: the men
+    // in the sky of the first, against whatever moved on the ground between the two.
+    const auto darkOnlyIn = [seen](const TestSupport::TScreenshot& in, const TestSupport::TScreenshot& other)
+    {
+        int32_t count = 0;
+        for (int32_t y = seen->y - 220; y < seen->y - 50; ++y)
+            for (int32_t x = seen->x - 80; x < seen->x + 80; ++x)
+                count += FigureDark(in.Rgb(x, y)) && !FigureDark(other.Rgb(x, y)) ? 1 : 0;
+        return count;
+    };
+    const int32_t sky = darkOnlyIn(fallingShot, landedShot), ground = darkOnlyIn(landedShot, fallingShot);
+    EXPECT_GT(sky, 2 * ground + 100) << "falling " << sky << " landed " << ground;
 }

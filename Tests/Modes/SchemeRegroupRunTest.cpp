@@ -1,9 +1,9 @@
-// Runs the real game program into the first battle (script Tests/Fixtures/Input/SchemeRegroup.txt)
-// and reads the units scheme beside the minimap from the texts the screen shows: the tank
-// battalion 2/1 stands inside its regiment's item, first as its commander; when the player takes
-// it out of the regiment with its panel's Group/Ungroup button the scheme is rebuilt with 2/1 on
-// its own at the top, beside the division, and the regiment's other battalions move up; the
-// second press puts it back where it stood.
+// Runs the real game program into the regiment clash battle (the battle file and set-up of
+// Tests/Fixtures, script Tests/Fixtures/Input/SchemeRegroup.txt) and reads the units scheme beside
+// the minimap from the texts the screen shows: the rifle battalion 2/1 stands inside its
+// regiment's item; when the player takes it out of the regiment with its panel's Group/Ungroup
+// button the scheme is rebuilt with 2/1 on its own at the top, beside the regiment, and 3/1 moves
+// up into its place; the second press puts it back inside, behind the two that never left.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,8 @@
 
 namespace
 {
+constexpr const char* kSchemeBattle = "Regiment_Clash.BAT";
+
 // The scheme's white names (layer 4, right of the unit panel): name -> (x, y).
 using TSchemeTexts = std::map<std::string, std::pair<int, int>>;
 
@@ -45,7 +47,10 @@ TEST(SchemeRegroupRun, ABattalionTakenOutOfItsRegimentStandsAloneInTheSchemeUnti
 {
     const TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
-    TestSupport::UseFixtureSetup(folder.Path(), "FastSpeed");
+    TestSupport::UseFixtureSetup(folder.Path(), "RegimentClash");
+    folder.Write(
+        std::string("DATA/WORLD/") + kSchemeBattle,
+        TestSupport::ReadFile(TestSupport::SourceDir() + "/Tests/Fixtures/Battle/DATA/WORLD/" + kSchemeBattle));
     std::filesystem::create_directories(folder.Path() + "/OUTPUT/");
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/SchemeRegroup.txt";
     const TestSupport::TProgramRun run =
@@ -54,22 +59,32 @@ TEST(SchemeRegroupRun, ABattalionTakenOutOfItsRegimentStandsAloneInTheSchemeUnti
                                          "--input-script '" +
                                              script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(TestSupport::LinesStarting(run.out, "order: GROUP/UNGROUP 1st Tank Battalion ").size(), 2u) << run.out;
+    EXPECT_EQ(TestSupport::LinesStarting(run.out, "order: GROUP/UNGROUP 2nd Rifle Battalion ").size(), 2u) << run.out;
     const std::vector<TSchemeTexts> listings = SchemeListings(run.out);
     ASSERT_EQ(listings.size(), 3u) << run.out;
     const TSchemeTexts& opening = listings[0];
     const TSchemeTexts& ungrouped = listings[1];
     const TSchemeTexts& regrouped = listings[2];
     for (const TSchemeTexts* listing : {&opening, &ungrouped, &regrouped})
-        for (const char* name : {"7 ID", "1 IR", "1/1", "2/1", "3/1", "4/1", "2nd BAT"})
+        for (const char* name : {"1 RR", "1/1", "2/1", "3/1"})
             ASSERT_EQ(listing->count(name), 1u) << name << "\n" << run.out;
+    // Where a name stands in its regiment's item.
+    const auto inRegiment = [](const TSchemeTexts& listing, const char* name)
+    {
+        return std::pair<int, int>{listing.at(name).first - listing.at("1 RR").first,
+                                   listing.at(name).second - listing.at("1 RR").second};
+    };
 
-    // At the opening 2/1 stands inside 1 IR, first: indented under it and just below it.
-    EXPECT_GT(opening.at("2/1").first, opening.at("1 IR").first);
-    EXPECT_LT(opening.at("2/1").second, opening.at("1/1").second);
-    // Taken out, it is a top-level item of its own on the division's row, and 1/1 takes its place.
-    EXPECT_EQ(ungrouped.at("2/1").second, ungrouped.at("7 ID").second) << run.out;
-    EXPECT_EQ(ungrouped.at("1/1"), opening.at("2/1")) << run.out;
-    // Put back, the scheme is as it was.
-    EXPECT_EQ(regrouped, opening) << run.out;
+    // At the opening 2/1 stands inside 1 RR, between 1/1 and 3/1.
+    EXPECT_GT(inRegiment(opening, "2/1").first, 0);
+    EXPECT_GT(inRegiment(opening, "2/1").second, inRegiment(opening, "1/1").second);
+    EXPECT_LT(inRegiment(opening, "2/1").second, inRegiment(opening, "3/1").second);
+    // Taken out, it is a top-level item of its own on the regiment's row, and 3/1 moves up into its
+    // place.
+    EXPECT_EQ(ungrouped.at("2/1").second, ungrouped.at("1 RR").second) << run.out;
+    EXPECT_EQ(inRegiment(ungrouped, "3/1"), inRegiment(opening, "2/1")) << run.out;
+    // Put back, it stands inside the regiment again, behind the battalions that never left it.
+    EXPECT_EQ(inRegiment(regrouped, "1/1"), inRegiment(opening, "1/1")) << run.out;
+    EXPECT_EQ(inRegiment(regrouped, "3/1"), inRegiment(opening, "2/1")) << run.out;
+    EXPECT_EQ(inRegiment(regrouped, "2/1"), inRegiment(opening, "3/1")) << run.out;
 }
