@@ -3,7 +3,9 @@
 // the minimap from the texts the screen shows: the rifle battalion 2/1 stands inside its
 // regiment's item; when the player takes it out of the regiment with its panel's Group/Ungroup
 // button the scheme is rebuilt with 2/1 on its own at the top, beside the regiment, and 3/1 moves
-// up into its place; the second press puts it back inside, behind the two that never left.
+// up into its place; the second press puts it back inside, behind the two that never left. A
+// change of commander (the regiment's Command button, then 3/1 in its battalion list) rebuilds it
+// with the new commander first.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ std::vector<TSchemeTexts> SchemeListings(const std::string& out)
 }
 } // namespace
 
-TEST(SchemeRegroupRun, ABattalionTakenOutOfItsRegimentStandsAloneInTheSchemeUntilItIsPutBack)
+TEST(SchemeRegroupRun, ABattalionTakenOutStandsAloneUntilPutBackAndANewCommanderStandsFirst)
 {
     const TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
@@ -61,11 +63,12 @@ TEST(SchemeRegroupRun, ABattalionTakenOutOfItsRegimentStandsAloneInTheSchemeUnti
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(TestSupport::LinesStarting(run.out, "order: GROUP/UNGROUP 2nd Rifle Battalion ").size(), 2u) << run.out;
     const std::vector<TSchemeTexts> listings = SchemeListings(run.out);
-    ASSERT_EQ(listings.size(), 3u) << run.out;
+    ASSERT_EQ(listings.size(), 4u) << run.out;
     const TSchemeTexts& opening = listings[0];
     const TSchemeTexts& ungrouped = listings[1];
     const TSchemeTexts& regrouped = listings[2];
-    for (const TSchemeTexts* listing : {&opening, &ungrouped, &regrouped})
+    const TSchemeTexts& commanded = listings[3];
+    for (const TSchemeTexts* listing : {&opening, &ungrouped, &regrouped, &commanded})
         for (const char* name : {"1 RR", "1/1", "2/1", "3/1"})
             ASSERT_EQ(listing->count(name), 1u) << name << "\n" << run.out;
     // Where a name stands in its regiment's item.
@@ -87,4 +90,9 @@ TEST(SchemeRegroupRun, ABattalionTakenOutOfItsRegimentStandsAloneInTheSchemeUnti
     EXPECT_EQ(inRegiment(regrouped, "1/1"), inRegiment(opening, "1/1")) << run.out;
     EXPECT_EQ(inRegiment(regrouped, "3/1"), inRegiment(opening, "2/1")) << run.out;
     EXPECT_EQ(inRegiment(regrouped, "2/1"), inRegiment(opening, "3/1")) << run.out;
+    // The new commander 3/1 stands first, where 1/1 stood; 1/1 takes the place it left.
+    EXPECT_EQ(TestSupport::LinesStarting(run.out, "order: CHANGE_COMMANDER 1st Rifle Regiment ").size(), 1u) << run.out;
+    EXPECT_EQ(inRegiment(commanded, "3/1"), inRegiment(opening, "1/1")) << run.out;
+    EXPECT_EQ(inRegiment(commanded, "1/1"), inRegiment(opening, "2/1")) << run.out;
+    EXPECT_EQ(inRegiment(commanded, "2/1"), inRegiment(opening, "3/1")) << run.out;
 }
