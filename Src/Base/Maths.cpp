@@ -290,6 +290,16 @@ float Vec2Length(const TVec2& v)
     return std::sqrt(Vec2Dot(v, v));
 }
 
+float Distance2D(const TVec3& a, const TVec3& b)
+{
+    return std::sqrt(DistanceSq2D(a, b));
+}
+
+float Distance2D(const TVec2& a, const TVec2& b)
+{
+    return Vec2Length(Vec2Sub(b, a));
+}
+
 float Vec3Length(const TVec3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

@@ -270,6 +270,14 @@ inline float Vec2Dot(const TVec2& a, const TVec2& b)
     return a.x * b.x + a.y * b.y;
 }
 float Vec2Length(const TVec2& v);
+// The squared distance and the distance between two points in the ground plane (z ignored).
+inline float DistanceSq2D(const TVec3& a, const TVec3& b)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+float Distance2D(const TVec3& a, const TVec3& b);
+float Distance2D(const TVec2& a, const TVec2& b);
 // Whether any coordinate of p differs from `stored` by kMathEpsilon or more.
 bool Vec3Differs(const TVec3& p, const TVec3& stored);
 // Scales v to unit length in place and copies it to out (a zero vector gives non-finite values).

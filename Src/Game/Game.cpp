@@ -7,6 +7,7 @@
 #include "Base/Setup.h"
 #include "DevTools/PerfMeters.h"
 #include "Game/DataTables.h"
+#include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
@@ -51,13 +52,21 @@ int32_t EntitySideOf(uint32_t id)
     return entity->gameEntity ? entity->gameEntity->side : SIDE_NEUTRAL;
 }
 
+// The name the log gives a unit: an air group goes by its group's name, as its panel shows it.
+const char* LoggedName(const CEnt& entity)
+{
+    if (const auto* group = dynamic_cast<const CBR_AirGroup*>(entity.brain.get()); group && group->GroupName()[0])
+        return group->GroupName();
+    return entity.name.c_str();
+}
+
 void PrintCommand(const TOD_Command& command, const CEnt* entity)
 {
     const char* name = command.command < static_cast<uint32_t>(kCommandCount)
                            ? g_CommandNames.Name(static_cast<int32_t>(command.command))
                            : "?";
     if (entity)
-        std::printf("order: %s %s at %.0f %.0f to %.0f %.0f\n", name, entity->name.c_str(),
+        std::printf("order: %s %s at %.0f %.0f to %.0f %.0f\n", name, LoggedName(*entity),
                     static_cast<double>(entity->position.x), static_cast<double>(entity->position.y),
                     static_cast<double>(command.position[0]), static_cast<double>(command.position[1]));
     else

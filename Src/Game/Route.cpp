@@ -1,5 +1,6 @@
 #include "Game/Route.h"
 
+#include "Base/Maths.h"
 #include "Game/CellFlagGrid.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/SaveStream.h"
@@ -26,11 +27,6 @@ void LoadList(CSaveStream& stream, std::vector<uint32_t>& list)
 int32_t LastIndex(const TRoadEdge& edge)
 {
     return static_cast<int32_t>(edge.points.size()) - 1;
-}
-
-float Distance2D(const TVec3& a, const TVec3& b)
-{
-    return std::hypot(b.x - a.x, b.y - a.y);
 }
 
 // The 2D length of the polyline between two of its point indices (in either order).

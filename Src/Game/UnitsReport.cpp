@@ -1,5 +1,6 @@
 #include "Game/UnitsReport.h"
 
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GE_Battalion.h"
@@ -55,6 +56,19 @@ const char* BadgeOf(const CEnt& entity)
                                                                      : nullptr;
 }
 
+// How high the highest piece of a unit still coming down under its parachutes hangs above its
+// landing spot; below 0 for a unit that is not falling.
+float FallingHeight(const CEnt& entity)
+{
+    const CBR_Battalion* brain = AsBattalionBrain(entity.brain.get());
+    if (!brain || brain->state.state != BST_FALLING)
+        return -1.0f;
+    float highest = 0.0f;
+    for (const TFallingPiece& piece : brain->state.fallingPieces)
+        highest = std::max(highest, piece.position.z - piece.end.z);
+    return highest;
+}
+
 const char* NameOf(int32_t id)
 {
     const CEnt* entity = id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr;
@@ -71,10 +85,13 @@ void WriteUnitsReport(std::FILE* out, const CGameWorld& world, uint32_t tick, co
         if (entity->kind < ENT_GROUP || entity->kind > ENT_BATTALION || !Living(*entity))
             continue;
         const char* badge = BadgeOf(*entity);
-        std::fprintf(out, "unit: %s %s at %.0f %.0f men %d side %d%s%s\n", EntKindName(entity->kind),
+        std::fprintf(out, "unit: %s %s at %.0f %.0f men %d side %d%s%s", EntKindName(entity->kind),
                      entity->name.c_str(), static_cast<double>(entity->position.x),
                      static_cast<double>(entity->position.y), Men(*entity, 0),
                      entity->gameEntity ? entity->gameEntity->side : -1, badge ? " badge " : "", badge ? badge : "");
+        if (const float height = FallingHeight(*entity); height >= 0.0f)
+            std::fprintf(out, " falling %.0f", static_cast<double>(height));
+        std::fprintf(out, "\n");
     }
     if (world.corpses)
         for (const CCorpseList::TCorpse& corpse : world.corpses->Corpses())

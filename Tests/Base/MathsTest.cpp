@@ -261,6 +261,19 @@ TEST(Vectors, ValueHelpersAgainstHandComputedResults)
     ExpectVec3(copy, v, "and copied out");
 }
 
+TEST(Vectors, GroundDistanceIgnoresHeightAndAgreesInTwoAndThreeDimensions)
+{
+    // A 3-4-5 triangle, the same points lifted to different heights, and the far corners of a
+    // map with the "no point" value, whose square still fits a float.
+    EXPECT_FLOAT_EQ(Distance2D(TVec3{1, 2, 0}, TVec3{4, 6, 900}), 5.0f);
+    EXPECT_FLOAT_EQ(DistanceSq2D(TVec3{4, 6, -30}, TVec3{1, 2, 0}), 25.0f);
+    EXPECT_FLOAT_EQ(Distance2D(TVec2{1, 2}, TVec2{4, 6}), 5.0f);
+    EXPECT_FLOAT_EQ(Distance2D(TVec2{-1.0e9f, 0}, TVec2{1.0e9f, 0}), 2.0e9f);
+    // Both forms give the same bits for the same ground points, so that code may use either.
+    const TVec3 a{123456.7f, -98765.4f, 12}, b{-3.25f, 77777.7f, 0};
+    EXPECT_EQ(Distance2D(a, b), Distance2D(TVec2{a.x, a.y}, TVec2{b.x, b.y}));
+}
+
 TEST(Vectors, DiffersFromTheEpsilonOnInAnyCoordinate)
 {
     const TVec3 stored{100, -5, 0};

@@ -3,6 +3,7 @@
 // losses, drops, the panel's orders and answers, and the saved section (mid-flight and damaged).
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 
 #include "Base/Checksum.h"
 #include "EntFixture.h"
@@ -500,11 +501,17 @@ TEST_F(AirGroupWorld, SevenTransportersLandThreeBattalionsOnFreeGround)
         EXPECT_LE(std::abs(man.end.x - group->dropCentre.x), 350.0f);
     }
     Run(group->dropTime - m_world->gameTime + 10.0f);
-    ASSERT_EQ(group->landedUnitIds.size(), 3u);
-    for (int32_t id : group->landedUnitIds)
+    // The battalions are made in the air: they come down under their parachutes before they fight,
+    // and the group holds them as still falling.
+    ASSERT_EQ(group->fallingUnitIds.size(), 3u);
+    EXPECT_TRUE(group->landedUnitIds.empty());
+    EXPECT_TRUE(group->DropInTheAir());
+    std::vector<CEnt*> units;
+    for (int32_t id : group->fallingUnitIds)
     {
-        const CEnt* unit = ById(id);
+        CEnt* unit = ById(id);
         ASSERT_NE(unit, nullptr);
+        units.push_back(unit);
         EXPECT_EQ(unit->scriptName, "Batallion_Paratrooper_USA");
         EXPECT_EQ(unit->name, "Paratroopers");
         EXPECT_EQ(unit->gameEntity->side, SIDE_ALLIES);
@@ -512,6 +519,34 @@ TEST_F(AirGroupWorld, SevenTransportersLandThreeBattalionsOnFreeGround)
         const auto& battalion = dynamic_cast<const CGE_Battalion&>(*unit->gameEntity);
         EXPECT_FLOAT_EQ(battalion.effectiveness, 0.8f);
         EXPECT_FLOAT_EQ(battalion.supplies, 5000.0f);
+        const auto& brain = dynamic_cast<const CBR_Battalion&>(*unit->brain);
+        EXPECT_EQ(brain.state.state, BST_FALLING);
+        ASSERT_FALSE(brain.state.fallingPieces.empty());
+        for (const TFallingPiece& piece : brain.state.fallingPieces)
+            EXPECT_FLOAT_EQ(piece.position.z - piece.end.z, CBR_Battalion::kFallHeight);
+        EXPECT_TRUE(brain.IsParatrooperKind()) << "led by the paratroopers' own brain";
+    }
+    // The slowest piece is down kFallHeight / 2.25 game seconds later: each unit lands where it
+    // was made, idle, and the group learns of it; the drop is complete with the last one.
+    const float fall = CBR_Battalion::kFallHeight * CBR_Battalion::kSlowestFall / 2.25f;
+    for (float done = 0.0f; done < fall + 10.0f; done += 5.0f)
+    {
+        m_world->gameStep = 5.0f;
+        m_world->gameTime += 5.0f;
+        for (CEnt* unit : units)
+            unit->brain->Update();
+    }
+    EXPECT_TRUE(group->fallingUnitIds.empty());
+    EXPECT_FALSE(group->DropInTheAir());
+    ASSERT_EQ(group->landedUnitIds.size(), 3u);
+    for (CEnt* unit : units)
+    {
+        const auto& brain = dynamic_cast<const CBR_Battalion&>(*unit->brain);
+        EXPECT_EQ(brain.state.state, BST_IDLE);
+        EXPECT_TRUE(brain.state.fallingPieces.empty());
+        EXPECT_EQ(brain.state.droppedBy, nullptr);
+        EXPECT_FLOAT_EQ(unit->position.x, brain.state.landingPoint.x);
+        EXPECT_LE(dynamic_cast<const CGE_Battalion&>(*unit->gameEntity).effectiveness, 0.8f);
     }
 }
 

@@ -294,6 +294,20 @@ TEST_F(Battalion, TheTerrainMaskFollowsTheArmClass)
     EXPECT_EQ(Make("Garrison").GetTerrainMask(), 0u);
 }
 
+TEST_F(Battalion, TheTerrainMaskIsReadFromTheArmRecordsClassNotItsIndex)
+{
+    // An arm record whose class code differs from its place in the table: the class decides.
+    CGE_Battalion& tank = Make("Tank");
+    ASSERT_NE(tank.armIndex, 0);
+    g_dataTables.arms[tank.armIndex].arm = 0;
+    EXPECT_EQ(tank.GetTerrainMask(), 92u);
+    g_dataTables.arms[tank.armIndex].arm = 12;
+    EXPECT_EQ(tank.GetTerrainMask(), 0u);
+    // A class code past the table's end gives no mask rather than a read beyond it.
+    g_dataTables.arms[tank.armIndex].arm = 13;
+    EXPECT_EQ(tank.GetTerrainMask(), 0u);
+}
+
 struct TLossCase
 {
     const char* name;

@@ -56,14 +56,30 @@ TEST_F(SelectionStage, EachFailedEligibilityTestShowsItsKeyAndLeavesTheSelection
          "ERR_MULTISEL_ALIVE"},
         {"an enemy battalion", own(0.0f), [](SelectionStage& s) { return s.Battalion(100.0f, 0.0f, SIDE_AXIS); },
          "ERR_MULTISEL_PLAYER"},
-        {"a paratrooper still falling", own(0.0f),
+        // Paratroopers landed from the air or placed by the briefing stand under no unit: their
+        // brain is the paratroopers' own, whatever state it is in.
+        {"a paratrooper landed from the air", own(0.0f),
+         [](SelectionStage& s) { return s.Battalion(100.0f, 0.0f, SIDE_ALLIES, "Batallion_Paratrooper_USA"); },
+         "ERR_MULTISEL_PARATROOPER"},
+        {"beside a selected landed paratrooper",
+         [](SelectionStage& s) { return s.Battalion(0.0f, 0.0f, SIDE_ALLIES, "Batallion_Paratrooper_USA"); },
+         own(100.0f), "ERR_MULTISEL_CURRENT"},
+        {"a paratrooper of a regiment", own(0.0f),
+         [](SelectionStage& s)
+         {
+             CEnt* unit = s.Battalion(100.0f, 0.0f, SIDE_ALLIES, "Batallion_Paratrooper_USA");
+             s.Place("K_REGIMENT", 200.0f, 0.0f)->childIds.push_back(unit->Id());
+             return unit;
+         },
+         nullptr},
+        {"an infantry battalion coming down", own(0.0f),
          [](SelectionStage& s)
          {
              CEnt* unit = s.Battalion(100.0f, 0.0f);
              static_cast<CBR_Battalion*>(unit->brain.get())->state.state = BST_FALLING;
              return unit;
          },
-         "ERR_MULTISEL_PARATROOPER"},
+         nullptr},
         {"artillery", own(0.0f), [](SelectionStage& s) { return s.Battalion(100.0f, 0.0f, SIDE_ALLIES, "ARTILLERY"); },
          "ERR_MULTISEL_SPECIAL_ARMS"},
         {"engineers", own(0.0f), [](SelectionStage& s) { return s.Battalion(100.0f, 0.0f, SIDE_ALLIES, "ENGINEERS"); },

@@ -71,6 +71,7 @@ protected:
         WriteScript("ARTILLERY", "BATTALION", ".ARM \"Artillery\"");
         WriteScript("ENGINEERS", "BATTALION", ".ARM \"Engineer\"");
         WriteScript("GARRISON", "BATTALION", ".ARM \"Garrison\"");
+        WriteScript("Batallion_Paratrooper_USA", "BATTALION", ".ARM \"Paratrooper\"");
         m_strings.ParseTranslatedStrings("ERR_MULTISEL_TOO_FAR;Too far from the others\r\n");
         m_previousRadius = g_dataTables.command.commandRadiusGroup;
         g_dataTables.command.commandRadiusGroup = kGroupRadius;

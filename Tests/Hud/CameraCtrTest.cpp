@@ -1,4 +1,5 @@
 #include "Base/FrameClock.h"
+#include "Base/Maths.h"
 #include "EntFixture.h"
 #include "FakeInputDevice.h"
 #include "Game/Ent/EntKinds.h"
@@ -21,11 +22,6 @@ namespace
 constexpr float kDegrees = 0.017453292f;
 constexpr int32_t kWidth = 1024, kHeight = 768;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-
-float Distance2D(const TVec3& a, const TVec3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 
 // The screen the controller flies on: 1024 x 768, windowed unless told.
 class CTestDisplay final : public ICameraDisplay

@@ -6,8 +6,10 @@
 #include "../World/RecordingWorldDevice.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "EntFixture.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Hud/UnitsSchemeTree.h"
 #include "Game/Itf/MultiSelection.h"
+#include "Game/Order.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/Visual2D.h"
@@ -515,6 +517,44 @@ TEST_F(UnitsSchemeStage, ALostUnitRebuildsTheShownSchemeAndTheDestructorCleansUp
     EXPECT_EQ(drawBlocks.ClipGroups().size(), clipsBefore - 1);
     EXPECT_EQ(std::count(m_world->watchers.begin(), m_world->watchers.end(), id), 0);
     EXPECT_EQ(m_registry.GetNode(id), nullptr);
+}
+
+// The scheme follows the command as the group brains hold it: a regiment's new commander stands
+// first among its battalions, and a regiment the player takes out of its division stands on its
+// own until he puts it back; the shown scheme is rebuilt at each change.
+TEST_F(UnitsSchemeStage, ACommanderChangeAndARegroupingRebuildTheShownScheme)
+{
+    CEnt* division = Division(2, 3);
+    CEnt* first = ById(division->childIds[0]);
+    CEnt* second = ById(division->childIds[1]);
+    for (CEnt* regiment : {first, second})
+        regiment->brain->AsGroup()->AdoptChildren(regiment->childIds);
+    division->brain->AsGroup()->AdoptChildren(division->childIds);
+    const std::vector<int32_t> battalions = first->childIds;
+    CUnitsScheme& shown = Shown();
+    ASSERT_NE(ItemOf(*first), nullptr);
+    ASSERT_EQ(ChildIds(*ItemOf(*first)), battalions);
+    ASSERT_EQ(ChildIds(*ItemOf(*division)), (std::vector<int32_t>{first->Id(), second->Id()}));
+
+    const std::unique_ptr<TOD_Command> commander =
+        NewCmdChangeCommander(static_cast<uint32_t>(first->Id()), static_cast<uint32_t>(battalions[2]));
+    first->brain->StartCommand(*commander);
+    ASSERT_EQ(first->brain->AsGroup()->MemberIds().front(), battalions[2]);
+    EXPECT_EQ(ChildIds(*ItemOf(*first)), (std::vector<int32_t>{battalions[2], battalions[1], battalions[0]}))
+        << "the new commander first";
+
+    const std::unique_ptr<TOD_Command> regroup = NewCmd(static_cast<uint32_t>(second->Id()), CMD_GROUP_UNGROUP);
+    second->brain->StartCommand(*regroup);
+    EXPECT_EQ(ChildIds(*ItemOf(*division)), std::vector<int32_t>{first->Id()});
+    const std::vector<int32_t> all = IdsOf(shown.Items());
+    ASSERT_EQ(std::count(all.begin(), all.end(), second->Id()), 1);
+    std::vector<int32_t> top;
+    for (const auto& item : shown.Items())
+        top.push_back(item->entityId);
+    EXPECT_NE(std::find(top.begin(), top.end(), second->Id()), top.end()) << "the regiment on its own";
+    second->brain->StartCommand(*regroup);
+    EXPECT_EQ(ChildIds(*ItemOf(*division)), (std::vector<int32_t>{first->Id(), second->Id()}))
+        << "back in its division";
 }
 
 TEST_F(UnitsSchemeStage, TheDeveloperMarkOutlinesEveryItemInRed)

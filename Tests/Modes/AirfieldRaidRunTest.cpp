@@ -12,7 +12,8 @@
 // - group 2, aimed with a daily launch at 07:00 and then emptied by a mission change, stays on
 //   the ground past its hour;
 // - the red words over the battalion that starts the battle beyond its regiment's reach stand
-//   over it at first and are gone later.
+//   over it at first and are gone later;
+// - the order log (--log-orders) names each group's orders by the group's name, as its panel does.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ protected:
         // The script's quit ends the run; the frame limit only stops a run that missed it.
         s_run = TestSupport::RunInstalledProgram(
             "velmarra", s_folder->Path(),
-            "--headless --start-mode MODE_GAME --quit-after-frames 900 --input-script '" + script + "'");
+            "--headless --start-mode MODE_GAME --log-orders --quit-after-frames 900 --input-script '" + script + "'");
     }
     static void TearDownTestSuite() { s_folder.reset(); }
 
@@ -238,5 +239,20 @@ TEST_F(AirfieldRaidRun, MissionChangesKeepEveryPlaneAndAGroupEmptiedAfterItsTarg
         EXPECT_NEAR(StatusWidth(shot, kGroup2), 43, 4) << "group 2 reads \"Ready\"";
         EXPECT_EQ(StatusPicture(shot, kGroup2), StatusPicture(pools, kGroup2)) << "the runway";
     }
+}
+
+TEST_F(AirfieldRaidRun, TheOrderLogNamesEachGroupByItsName)
+{
+    const std::vector<std::string> orders = TestSupport::LinesStarting(s_run.out, "order: ");
+    size_t first = 0, second = 0;
+    for (const std::string& line : orders)
+    {
+        EXPECT_EQ(line.find("Unknown name"), std::string::npos) << line;
+        first += line.find("_VALUE Group 1 at ") != std::string::npos ? 1 : 0;
+        second += line.find("_VALUE Group 2 at ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(first, 0u) << s_run.out;
+    EXPECT_GT(second, 0u) << s_run.out;
+    EXPECT_EQ(TestSupport::LinesStarting(s_run.out, "order: AIR_ATTACK Group 1 at ").size(), 1u) << s_run.out;
 }
 } // namespace

@@ -18,7 +18,7 @@ bool StartsWith(const std::string& line, const char* head, std::string& rest)
     return true;
 }
 
-// "KIND NAME at X Y men N side S[ badge B]": the name runs up to the last " at ".
+// "KIND NAME at X Y men N side S[ badge B][ falling H]": the name runs up to the last " at ".
 bool ReadUnit(const std::string& text, TReportedUnit& unit)
 {
     const size_t kindEnd = text.find(' ');
@@ -27,9 +27,12 @@ bool ReadUnit(const std::string& text, TReportedUnit& unit)
         return false;
     unit.kind = text.substr(0, kindEnd);
     unit.name = text.substr(kindEnd + 1, at - kindEnd - 1);
+    const size_t falling = text.find(" falling ", at);
+    if (falling != std::string::npos)
+        unit.falling = std::strtof(text.c_str() + falling + 9, nullptr);
     const size_t badge = text.find(" badge ", at);
     if (badge != std::string::npos)
-        unit.badge = text.substr(badge + 7);
+        unit.badge = text.substr(badge + 7, falling == std::string::npos ? std::string::npos : falling - badge - 7);
     return std::sscanf(text.c_str() + at, " at %f %f men %d side %d", &unit.x, &unit.y, &unit.men, &unit.side) == 4;
 }
 } // namespace

@@ -17,7 +17,8 @@ struct TReportedUnit
     float x = 0.0f, y = 0.0f;
     int32_t men = 0;
     int32_t side = -1;
-    std::string badge; // the badge shown over it (HOLD, FORTIFIED, ...), empty for none
+    std::string badge;     // the badge shown over it (HOLD, FORTIFIED, ...), empty for none
+    float falling = -1.0f; // how high its highest piece hangs while it comes down; -1: on the ground
 };
 
 struct TReportedCorpse

@@ -35,7 +35,7 @@ void BattleView::CAirLog::Start(const CGameWorld& world)
                 entity->kind == ENT_AIRGROUP ? dynamic_cast<const CBR_AirGroup*>(entity->brain.get()) : nullptr)
         {
             m_states[entity->Id()] = group->state;
-            m_dropPhases[entity->Id()] = group->dropPhase;
+            m_dropsInTheAir[entity->Id()] = group->DropInTheAir();
             m_markers[entity->Id()] = MarkerText(*group);
         }
         else if (entity->kind == ENT_SUPPLY_PARCEL && entity->gameEntity && entity->gameEntity->destroyed)
@@ -104,9 +104,9 @@ void BattleView::CAirLog::PrintMarkers(const CEnt& entity, const CBR_AirGroup& g
 
 void BattleView::CAirLog::PrintParatroopersLanded(const CEnt& entity, const CBR_AirGroup& group, uint32_t tick)
 {
-    const auto last = m_dropPhases.try_emplace(entity.Id(), CBR_AirGroup::DROP_NONE).first;
-    const bool landed = last->second == CBR_AirGroup::DROP_PARATROOPERS && group.dropPhase == CBR_AirGroup::DROP_NONE;
-    last->second = group.dropPhase;
+    const auto last = m_dropsInTheAir.try_emplace(entity.Id(), false).first;
+    const bool landed = last->second && !group.DropInTheAir();
+    last->second = group.DropInTheAir();
     if (!landed)
         return;
     const int32_t side = entity.gameEntity ? entity.gameEntity->side : SIDE_NEUTRAL;

@@ -3,8 +3,8 @@
 // changed ("air tick N Allies group 0 READY -> GOING_TO_TARGET at X Y fighters F bombers B
 // transporters T") and for each group whose marker visuals changed ("air tick N Allies group 0
 // markers home on target on at X Y falling no": the rings shown, and whether crates or
-// parachutists are falling), for each paratrooper drop that lands ("air tick N Axis group 1
-// paratroopers landed 2 units "NAME" at X Y ...": the battalions made on the ground) and each
+// parachutists are falling), for each paratrooper drop whose last battalion comes down ("air tick N
+// Axis group 1 paratroopers landed 2 units "NAME" at X Y ...": the battalions on the ground) and each
 // supply parcel that lands ("air tick N Axis supplies landed at X Y handed on S": what the
 // places around took), and after each hour line the planes each side lost in the hour, read from
 // the airfields' shot-down counters (whose hourly report empties them, which the log allows
@@ -53,8 +53,8 @@ private:
 
     // The last state seen of each air group, by node id.
     std::map<int32_t, int32_t> m_states;
-    // The drop phase each air group had at the last tick, by node id.
-    std::map<int32_t, int32_t> m_dropPhases;
+    // Whether each air group had troops of its drop in the air at the last tick, by node id.
+    std::map<int32_t, bool> m_dropsInTheAir;
     // The parcels seen landed, by node id.
     std::set<int32_t> m_parcelsLanded;
     // The last marker line printed of each air group, by node id.

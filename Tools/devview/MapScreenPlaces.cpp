@@ -1,5 +1,6 @@
 #include "MapScreenPlaces.h"
 
+#include "Base/Maths.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Graphics/Camera.h"
 #include "Graphics/Device3D.h"
@@ -23,11 +24,6 @@ constexpr float kSightSlack = 2.0f;
 // A river or road place keeps this far from any tree, and from the other layer.
 constexpr float kTreeClearance = 150.0f;
 constexpr float kLayerClearance = 250.0f;
-
-float Distance2D(float ax, float ay, float bx, float by)
-{
-    return std::hypot(ax - bx, ay - by);
-}
 
 // One place that qualified: its screen point and how large it shows (larger is better).
 struct TScreenPlace
@@ -105,8 +101,9 @@ public:
     {
         bool near = false;
         ForEachNear(x, y, 1,
-                    [&](const TVec3& foot, float, uint32_t)
-                    { near = near || Distance2D(foot.x, foot.y, x, y) < distance; });
+                    [&](const TVec3& foot, float, uint32_t) {
+                        near = near || Distance2D(TVec2{foot.x, foot.y}, TVec2{x, y}) < distance;
+                    });
         return near;
     }
 
@@ -173,7 +170,7 @@ bool RiverWithin(const CGRWorld& world, float x, float y, float distance)
 {
     for (const std::unique_ptr<TRiver>& river : world.Rivers())
         for (const TVec3& point : river->centreLine)
-            if (Distance2D(point.x, point.y, x, y) < distance)
+            if (Distance2D(TVec2{point.x, point.y}, TVec2{x, y}) < distance)
                 return true;
     return false;
 }
@@ -229,7 +226,7 @@ bool WellInside(float x, float y, float width, float height)
 
 bool InSight(const TVec3& point, const TVec3& eye, const CTerrainHeights& heights)
 {
-    const float length = Distance2D(point.x, point.y, eye.x, eye.y);
+    const float length = Distance2D(TVec2{point.x, point.y}, TVec2{eye.x, eye.y});
     for (float walked = kSightStep; walked < length; walked += kSightStep)
     {
         const float t = walked / length;

@@ -1,6 +1,7 @@
 #include "MapView.h"
 
 #include "Base/FrameClock.h"
+#include "Base/Maths.h"
 #include "Base/ProgramOptions.h"
 #include "Game/DataTables.h"
 #include "Game/Ent/EntKinds.h"
@@ -32,11 +33,6 @@ constexpr uint8_t kWoodBits = FL_FOREST | FL_DEEP_FOREST;
 constexpr float kCameraBack = 5000.0f;
 constexpr float kCameraHeight = 2000.0f;
 constexpr float kCameraPitch = -0.38f;
-
-float Distance2D(const TVec3& a, const TVec3& b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
 
 bool IsBridge(int32_t kind)
 {

@@ -474,7 +474,8 @@ float CGE_Battalion::GetValueB() const
 
 uint32_t CGE_Battalion::GetTerrainMask() const
 {
-    return armIndex >= 0 && armIndex < kArmCount ? kTerrainMaskByClass[armIndex] : 0;
+    // The arm record's class code picks the mask; a unit without an arm may go anywhere.
+    return arm && arm->arm < static_cast<uint32_t>(kArmCount) ? kTerrainMaskByClass[arm->arm] : 0;
 }
 
 void CGE_Battalion::Save(CSaveStream& stream)

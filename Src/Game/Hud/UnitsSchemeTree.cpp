@@ -1,10 +1,13 @@
 #include "Game/Hud/UnitsSchemeTree.h"
 
+#include "Game/Ent/Brain/BR_Battalion.h"
+#include "Game/Ent/Brain/BR_Group.h"
 #include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
 #include "Game/Itf/MultiSelection.h"
 #include "Game/Itf/UnitMapRules.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace
@@ -31,6 +34,42 @@ struct TBuild
     // The children each shown superior takes, in its child list's order.
     std::unordered_map<int32_t, std::vector<int32_t>> children;
 };
+
+// The units a division or regiment commands, in the order the scheme shows them: those its group
+// brain leads first, in the brain's order (its commander first), then the rest of its child list.
+// A unit the player took out of it stands on its own and is not among them: a regiment the
+// division let go (also one gone beyond its reach), a battalion that left its regiment by order;
+// a battalion beyond its regiment's reach still is.
+std::vector<int32_t> CommandedUnits(const CEnt& superior)
+{
+    const CBR_Group* group = superior.brain ? superior.brain->AsGroup() : nullptr;
+    if (!group)
+        return superior.childIds;
+    const auto in = [](const std::vector<int32_t>& ids, int32_t id)
+    { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    const auto letGo = [&](const CEnt& child)
+    {
+        const int32_t id = child.Id();
+        if (const CBR_Group* regiment = child.brain ? child.brain->AsGroup() : nullptr)
+            return in(group->IndependentIds(), id) && regiment->ParentId() != superior.Id();
+        const CBR_Battalion* unit = AsBattalionBrain(child.brain.get());
+        return unit && unit->state.homeGroup == &superior && !in(group->MemberIds(), id) &&
+               !in(group->IndependentIds(), id);
+    };
+    std::vector<int32_t> units;
+    for (int32_t id : group->MemberIds())
+        if (in(superior.childIds, id))
+            units.push_back(id);
+    for (int32_t id : superior.childIds)
+    {
+        if (in(units, id))
+            continue;
+        const CEnt* child = FindEntityById(static_cast<uint32_t>(id));
+        if (!child || !letGo(*child))
+            units.push_back(id);
+    }
+    return units;
+}
 
 // Adds the places of the battalions in play below `unit` (itself included) to `sum`.
 void SumBattalionPlaces(const CEnt& unit, int32_t depth, TVec3& sum, int32_t& count)
@@ -86,7 +125,7 @@ TSchemeItems BuildSchemeItems(const std::list<std::unique_ptr<CEnt>>& entities, 
             (entity->kind != ENT_DIVISION && entity->kind != ENT_REGIMENT))
             continue;
         std::vector<int32_t>& taken = build.children[entity->Id()];
-        for (int32_t id : entity->childIds)
+        for (int32_t id : CommandedUnits(*entity))
         {
             auto child = build.shown.find(id);
             if (taken.size() >= kSchemeMaxChildren || child == build.shown.end() ||

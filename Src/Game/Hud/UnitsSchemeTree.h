@@ -1,8 +1,10 @@
 // Which units the units scheme shows and how they nest: the groups, divisions, regiments and
 // battalions of one side that are still in play, each once; a regiment of a shown division and a
 // battalion of a shown regiment stand inside their superior's item (at most four children an
-// item; a fifth and later child stands at the top level itself), every other unit at the top
-// level, in the world's order. Reads the entities it is given and changes nothing.
+// item; a fifth and later child stands at the top level itself), its commander first, every other
+// unit at the top level, in the world's order. A regiment its division let go, and a battalion
+// that left its regiment by order, stand at the top level. Reads the entities it is given and
+// changes nothing.
 #pragma once
 
 #include "Base/Maths.h"

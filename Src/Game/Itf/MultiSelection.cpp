@@ -4,7 +4,7 @@
 #include "Base/NameKey.h"
 #include "Base/StringTables.h"
 #include "Game/DataTables.h"
-#include "Game/Ent/Brain/BattalionBrainState.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Group.h"
@@ -299,7 +299,7 @@ const char* CMultiSelection::UnitError(const CEnt* entity) const
         return kErrMultiselAlive;
     if (SideOf(*entity) != m_localSide)
         return kErrMultiselPlayer;
-    if (entity->brain && entity->brain->StateValue() == BST_FALLING)
+    if (const CBR_Battalion* brain = AsBattalionBrain(entity->brain.get()); brain && brain->IsParatrooperKind())
         return kErrMultiselParatrooper;
     if (SpecialArm(entity->gameEntity->UnitType()))
         return kErrMultiselSpecialArms;

@@ -49,11 +49,6 @@ float OrientationHeading(const TVec2& from, const TVec2& to)
     return std::atan2(to.y - from.y, to.x - from.x);
 }
 
-float Distance2D(const TVec2& a, const TVec2& b)
-{
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
 bool IsOutOfPlay(const CEnt& entity)
 {
     return entity.removed || entity.dead || (entity.gameEntity && entity.gameEntity->destroyed);

@@ -39,8 +39,6 @@ bool DragPastThreshold(const TPointI& press, const TPointI& now, int32_t pixelsS
 bool InBombingRange(float distance, float minRange, float maxRange, float bonus);
 // The heading (radians, as entities face) of an arrow drawn from one ground point to another.
 float OrientationHeading(const TVec2& from, const TVec2& to);
-// The 2D distance between two points.
-float Distance2D(const TVec2& a, const TVec2& b);
 
 // Whether an entity has left play: removed from the world or destroyed.
 bool IsOutOfPlay(const CEnt& entity);

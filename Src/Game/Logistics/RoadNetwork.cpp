@@ -2,6 +2,7 @@
 
 #include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
+#include "Base/Maths.h"
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "Game/Ent/Ent.h"
@@ -26,11 +27,6 @@ constexpr float kDepotSearchStart = 400000.0f;
 constexpr int32_t kCityEdgeDepth = 12;
 constexpr float kCityEdgeRadius = 30000.0f;
 constexpr size_t kSideSampleStep = 18;
-
-float Distance2D(const TVec3& a, const TVec3& b)
-{
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
 
 // The kind of a 32-byte name field, which need not end in a zero (31 characters are read).
 int32_t KindFromField(const uint8_t* field)

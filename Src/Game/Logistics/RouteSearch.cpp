@@ -1,5 +1,6 @@
 #include "Game/Logistics/RouteSearch.h"
 
+#include "Base/Maths.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Route.h"
@@ -11,17 +12,6 @@
 
 namespace
 {
-float DistanceSq2D(const TVec3& a, const TVec3& b)
-{
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
-
-float Distance2D(const TVec3& a, const TVec3& b)
-{
-    return std::sqrt(DistanceSq2D(a, b));
-}
-
 bool Inside(const TRectF& bounds, const TVec3& p)
 {
     return PointInRect(bounds, TVec2{p.x, p.y});

@@ -254,6 +254,10 @@ public:
     CGE_Airfield* Pools() const;
     // The group's motor; null without one.
     CMO_AirGroup* Motor() const;
+    // A battalion of the group's drop is on the ground: the drop is complete once none is left
+    // in the air (one destroyed on its way down no longer counts).
+    void UnitLanded(const CEnt& unit);
+    bool DropInTheAir() const;
     // The group's name text ("%s %d").
     const char* GroupName() const { return groupName; }
     // The visuals of the markers and falling drops.
@@ -335,7 +339,10 @@ public:
     int32_t lastParcelId = -1;
     // Bombs the sticks let fall (not saved).
     uint32_t bombsDropped = 0;
-    // The battalions the last drop landed (not saved).
+    // The battalions of the last drop still coming down, and those of it on the ground (not
+    // saved: a unit loaded in its fall still tells its group when it lands, and a group loaded
+    // after its drop forgets the drop).
+    std::vector<int32_t> fallingUnitIds;
     std::vector<int32_t> landedUnitIds;
 
 private:

@@ -7,6 +7,7 @@
 #include "Game/DataTables.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/Ent/Brain/BR_Airfield.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/BR_SupplyParcel.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Airfield.h"
@@ -373,15 +374,43 @@ void CBR_AirGroup::FinishDrop()
         const float now = Now();
         SimRandom().Seed(static_cast<uint32_t>(std::abs(static_cast<int64_t>(now * owner->position.x)) & 0xFFFFFFFFu));
         const int32_t country = owner->gameEntity ? owner->gameEntity->country : kNoCountry;
+        fallingUnitIds.clear();
         landedUnitIds.clear();
         for (int32_t i = 0; i < unitsToLand; ++i)
         {
             const TVec2 point = LandingPoint();
-            if (CEnt* unit = CreateParatrooperUnit(country, point.x, point.y))
+            CEnt* unit = CreateParatrooperUnit(country, point.x, point.y);
+            if (!unit)
+                continue;
+            // The troops come down under their parachutes before they can fight.
+            if (CBR_Battalion* brain = unit->brain ? unit->brain->AsBattalion() : nullptr)
+            {
+                fallingUnitIds.push_back(unit->Id());
+                brain->StartFalling(owner);
+            }
+            else
                 landedUnitIds.push_back(unit->Id());
         }
     }
     dropPhase = DROP_NONE;
+}
+
+bool CBR_AirGroup::DropInTheAir() const
+{
+    for (int32_t id : fallingUnitIds)
+        if (const CEnt* unit = FindEntityById(static_cast<uint32_t>(id));
+            unit && !unit->removed && !(unit->gameEntity && unit->gameEntity->destroyed))
+            return true;
+    return false;
+}
+
+void CBR_AirGroup::UnitLanded(const CEnt& unit)
+{
+    const auto falling = std::find(fallingUnitIds.begin(), fallingUnitIds.end(), unit.Id());
+    if (falling == fallingUnitIds.end())
+        return;
+    fallingUnitIds.erase(falling);
+    landedUnitIds.push_back(unit.Id());
 }
 
 CEnt* CBR_AirGroup::CreateParatrooperUnit(int32_t country, float x, float y)

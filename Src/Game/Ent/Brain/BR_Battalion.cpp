@@ -6,6 +6,7 @@
 #include "Game/Ent/Brain/CommandCtr.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/Repr/ReprCtr.h"
+#include "Game/Ent/Repr/Repr_3DGroup.h"
 #include "Game/GameWorld.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Visual/VI_Area.h"
@@ -936,6 +937,54 @@ void CBR_Battalion::UpdateBuildBridge(float step)
     state.keptBridge = m_partners->BuildBridge(state.bridgeEnds[0], state.bridgeEnds[1]);
     AddUnitMsg("UNITMSG_BRIDGE_DONE");
     EndTask(nullptr);
+}
+
+void CBR_Battalion::StartFalling(CEnt* airGroup)
+{
+    if (!owner)
+        return;
+    const CTerrainMap* map = g_pGameWorld ? g_pGameWorld->TerrainMap() : nullptr;
+    const TVec2 at = Position();
+    std::vector<TVec2> spots;
+    if (const CRepr_3DGroup* group = owner->reprCtr ? owner->reprCtr->Group() : nullptr)
+        for (int32_t i = 0; i < group->ModelCount(); ++i)
+            spots.push_back({at.x + group->Member(i).offset.x, at.y + group->Member(i).offset.y});
+    if (spots.empty())
+        spots.push_back(at);
+    // The factors spread the landings evenly over the pieces, the same on every peer and without
+    // drawing from the simulation's generator.
+    constexpr uint32_t kPaces = 16;
+    state.fallingPieces.clear();
+    for (size_t i = 0; i < spots.size(); ++i)
+    {
+        const TVec2& spot = spots[i];
+        const float ground = map ? map->GroundHeightAt(spot.x, spot.y) : 0.0f;
+        const uint32_t pace = (static_cast<uint32_t>(i) * 7u + static_cast<uint32_t>(owner->Id())) % kPaces;
+        TFallingPiece piece;
+        piece.end = {spot.x, spot.y, ground};
+        piece.start = {spot.x, spot.y, ground + kFallHeight};
+        piece.position = piece.start;
+        piece.fallDivisor =
+            kFastestFall + (kSlowestFall - kFastestFall) * static_cast<float>(pace) / static_cast<float>(kPaces - 1);
+        state.fallingPieces.push_back(piece);
+    }
+    state.landingPoint = at;
+    state.droppedBy = airGroup;
+    HoldHere();
+    SetState(BST_FALLING, ACT_NONE);
+    HangFallingPieces();
+}
+
+bool CBR_Battalion::IsParatrooperKind() const
+{
+    constexpr const char* kParatrooperScript = "Batallion_Paratrooper_";
+    if (!owner || owner->scriptName.rfind(kParatrooperScript, 0) != 0 || !g_pGameWorld)
+        return false;
+    const int32_t id = owner->Id();
+    for (const std::unique_ptr<CEnt>& other : g_pGameWorld->entities)
+        if (other && std::find(other->childIds.begin(), other->childIds.end(), id) != other->childIds.end())
+            return false;
+    return true;
 }
 
 void CBR_Battalion::UpdateFalling(float step)

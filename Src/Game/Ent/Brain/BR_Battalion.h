@@ -92,6 +92,20 @@ public:
     void AddUnitMsg(const char* key) const;
     // 0..1: the share of a sabotage, repair or bridge done.
     float GetTaskProgress() const;
+    // Paratroopers that `airGroup` dropped come down under their parachutes: the unit falls
+    // (FALLING) with one piece a model of its group, each hanging kFallHeight above where its
+    // model stands and sinking at a pace of its own, and lands where it stands now.
+    void StartFalling(CEnt* airGroup);
+    // The brain kind of paratroopers that fight outside the command hierarchy (landed from the
+    // air or placed by the briefing): a paratrooper battalion that no unit lists under it.
+    bool IsParatrooperKind() const;
+    // How high above its landing spot a piece starts its fall: what the parachutists seen last
+    // in the air still have to come down when the drop's units are made.
+    static constexpr float kFallHeight = 787.5f;
+    // The slowest piece's fall factor and the fastest's: a piece lands after kFallHeight x its
+    // factor / 2.25 game seconds.
+    static constexpr float kSlowestFall = 1.0f;
+    static constexpr float kFastestFall = 0.5f;
 
     // The owner's game entity, or null.
     CGE_Battalion* Unit() const;

@@ -601,6 +601,9 @@ void CBR_Group::MembersChanged()
 {
     if (owner && owner->reprCtr)
         owner->reprCtr->RefreshUnitLooks();
+    // The units scheme shows who commands whom.
+    if (g_pGameWorld)
+        g_pGameWorld->NotifyWatchers();
 }
 
 void CBR_Group::StopAll() const

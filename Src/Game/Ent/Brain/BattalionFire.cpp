@@ -1,5 +1,6 @@
 #include "Game/Ent/Brain/BattalionFire.h"
 
+#include "Base/Maths.h"
 #include "Base/Node.h"
 #include "Base/Random.h"
 #include "DevTools/DebugDrawMgr.h"
@@ -88,17 +89,6 @@ CBR_Battalion* BrainOf(const CEnt* entity)
 bool Alive(const CEnt& entity)
 {
     return !entity.dead && !entity.removed && entity.gameEntity && !entity.gameEntity->destroyed;
-}
-
-float DistanceSq2D(const TVec3& a, const TVec3& b)
-{
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    return dx * dx + dy * dy;
-}
-
-float Distance2D(const TVec3& a, const TVec3& b)
-{
-    return std::sqrt(DistanceSq2D(a, b));
 }
 
 bool Armoured(const CEnt& entity)
