@@ -196,6 +196,23 @@ void CDebugDrawMgr::AddDebugCircle3D(float radius, const TVec3& centre, int32_t 
     }
 }
 
+void CDebugDrawMgr::AddDebugSphere3D(const TVec3& centre, float radius, int32_t n, uint32_t colour)
+{
+    if (n <= 0)
+        return;
+    AddDebugCircle3D(radius, centre, n, colour);
+    const float step = kTwoPi / static_cast<float>(n);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float c0 = radius * std::cos(step * static_cast<float>(i));
+        const float s0 = radius * std::sin(step * static_cast<float>(i));
+        const float c1 = radius * std::cos(step * static_cast<float>(i + 1));
+        const float s1 = radius * std::sin(step * static_cast<float>(i + 1));
+        AddDebugLine3D({centre.x + c0, centre.y, centre.z + s0}, {centre.x + c1, centre.y, centre.z + s1}, colour);
+        AddDebugLine3D({centre.x, centre.y + c0, centre.z + s0}, {centre.x, centre.y + c1, centre.z + s1}, colour);
+    }
+}
+
 void CDebugDrawMgr::DrawScreen(CGraphicsMgr& graphics) const
 {
     std::vector<TVertex2DColor> vertices;

@@ -134,6 +134,8 @@ public:
     void AddDebugCube3D(const TVec3& centre, float size, uint32_t colour);
     // A flat circle of n lines.
     void AddDebugCircle3D(float radius, const TVec3& centre, int32_t n, uint32_t colour);
+    // A sphere as its three great circles through the axes, n lines each.
+    void AddDebugSphere3D(const TVec3& centre, float radius, int32_t n, uint32_t colour);
     // Queues a drawing for the traces pass of this frame, before its lines and triangles.
     void AddWorldDraw(TWorldDraw draw) { m_worldDraws.push_back(std::move(draw)); }
 

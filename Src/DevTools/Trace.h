@@ -31,6 +31,7 @@ enum ETraceId : int32_t
     TRACE_TERRAINS = 2,
     TRACE_FPS = 3,
     TRACE_INTERFACE = 5,
+    TRACE_RIVERS = 6,
     TRACE_GFX_STAGE = 11,
     TRACE_MODELS = 12,
     TRACE_ROADS = 17,

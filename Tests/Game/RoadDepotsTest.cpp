@@ -159,6 +159,33 @@ TEST_F(RoadDepots, TheInitialisedNetworkConnectsItsPlacesThroughTheNewDepots)
     EXPECT_FLOAT_EQ(city.connections[0]->length, 7500.0f);
 }
 
+// Whether the depots' placing made one or none, every pair of places is joined both ways once the
+// network is initialised, so supplies travel each road in both directions.
+TEST_F(RoadDepots, TheInitialisedNetworkJoinsEveryPairOfPlacesBothWaysWithOrWithoutNewDepots)
+{
+    struct TCase
+    {
+        const char* what;
+        float length;
+        size_t depots;
+    } cases[] = {{"too short for a depot", 12000.0f, 0}, {"long enough for one", 15000.0f, 1}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        made.clear();
+        LoadChain({{0, 0, "CITY"}, {c.length / 2.0f, 0, "UNKNOWN"}, {c.length, 0, "TOWN"}});
+        network.SetDepotRule(Rule());
+        ASSERT_EQ(network.InitRoadNetwork(nullptr, false), 0);
+        EXPECT_EQ(made.size(), c.depots);
+        const TRoadNode& city = *network.Nodes().front();
+        const TRoadNode& town = *network.Nodes().back();
+        ASSERT_EQ(city.connections.size(), 1u) << "the city reaches its neighbour";
+        ASSERT_EQ(town.connections.size(), 1u) << "and the town reaches back";
+        EXPECT_EQ(town.connections[0]->end, c.depots ? network.Nodes()[1].get() : &city);
+        EXPECT_EQ(network.Connections().size(), 2u * (c.depots + 1));
+    }
+}
+
 // The area holds the town and the village; the city and the bend west of the town stand west of
 // it, and the bend between the town and the village north of it: the road leaves the area between
 // the two places and comes back.

@@ -486,6 +486,8 @@ TEST_F(RoadNetwork, TheNodeStateSurvivesASavedGame)
     network.Nodes()[1]->kind = ENT_SUPPLY_DEPOT;
     network.Nodes()[1]->country = 3;
     network.Nodes()[1]->countrySide = 0;
+    network.Edges()[0]->side = 1;
+    network.Edges()[0]->supplied = 1;
     {
         CSaveStream out;
         ASSERT_EQ(out.OpenWrite("R.DAT", nullptr, 0), 0);
@@ -503,6 +505,8 @@ TEST_F(RoadNetwork, TheNodeStateSurvivesASavedGame)
     EXPECT_EQ(loaded.Nodes()[1]->kind, ENT_SUPPLY_DEPOT);
     EXPECT_EQ(loaded.Nodes()[1]->country, 3);
     EXPECT_EQ(loaded.Nodes()[1]->countrySide, 0);
+    EXPECT_EQ(loaded.Edges()[0]->side, 1);
+    EXPECT_EQ(loaded.Edges()[0]->supplied, 1) << "the road's crates show after the load as before the save";
 }
 
 TEST_F(RoadNetwork, AShortSavedStateFails)

@@ -1,7 +1,9 @@
 // Every particle-system file the game ships loads from DATA.PACK with the PARTICLES block's
-// real layout, with no missing key, and the set together uses what the reader offers.
+// real layout, with no missing key, and the set together uses what the reader offers; the ground
+// marks its particles leave last as long as their fade-out says.
 #include "Base/Dtb.h"
 #include "Graphics/Particles/ParticleShapes.h"
+#include "Graphics/Visual/VI_DecalsCluster.h"
 #include "GraphicsFixture.h"
 #include "TestSupport.h"
 
@@ -73,7 +75,12 @@ TEST(ParticleData, EveryShippedTemplateLoadsFromThePackWithItsFrames)
             rest = rest || (type.run.bounce && type.run.bounceSpeedFactor == 0.0f);
             rotating = rotating || type.vis.orientation == PORIENT_ROTATING;
             if (type.vis.decalsLayer != DECALS_NONE)
+            {
                 layers.insert(type.vis.decalsLayer);
+                // A decal lives for its fade-out in whole seconds, which its packing must hold.
+                EXPECT_LE(static_cast<float>(type.vis.fadeOutMs / 1000), kDecalLongestLifetime)
+                    << name << " " << type.name.text << ": its decals would fade out early";
+            }
         }
         for (const TPSysSourceInfo& source : system.sources)
         {

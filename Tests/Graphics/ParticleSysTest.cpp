@@ -255,12 +255,17 @@ TEST_F(ParticleReader, RunKeysSetBouncingStickingAndStoppingParticles)
     EXPECT_EQ(system.FindType(MakeNameKey("FIRE")), -1);
 }
 
-TEST_F(ParticleReader, ModelTypesLoadButAreNeverEmitted)
+TEST_F(ParticleReader, ModelTypesLoadButAreNeverEmittedAndTheLoadSaysSo)
 {
     CParticleSys system;
     const std::string model = ".VIS { .TYPE \"MODEL3D\" .MODEL3D \"Tank\" .ANIM \"Idle\" .SHOW_MESH \"hull\" "
                               ".BONE_PARENT \"hull\" .PARTICLESYS \"SmokeBurning\" .PARTICLESYS_POS ( 0 0 1 ) }";
+    testing::internal::CaptureStderr();
     ASSERT_EQ(LoadText(system, Template(Type("WRECK", ".GRAV_ANG ( 0 -90 ) .GRAV 1", model) + Type("SMOKE"))), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("particle type WRECK is MODEL3D, which is not shown: it is never emitted\n"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("SMOKE"), std::string::npos) << "a sprite type loads without a word";
     EXPECT_EQ(lastError, 0);
     EXPECT_EQ(system.hasModelParticles, 1);
     EXPECT_EQ(system.types[0].vis.type, PVIS_MODEL3D);

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"version with a tab", Version("1.2\tb"), kBad},
         TDamage{"version with an escape byte", Version("\x1b[2J1.2"), kBad},
         TDamage{"version with a delete byte", Version("1.2\x7f"), kBad},
-        TDamage{"version beyond ASCII", Version("1.2\xc3\xa9"), kBad},
+        TDamage{"version beyond ASCII", Version("1.2\xc3\xa9"), kBad}, TDamage{"empty version", Version(""), kBad},
         TDamage{"absolute loose path", Path(0, "/etc/passwd"), kBad},
         TDamage{"loose path to the parent", Path(0, "../velmarra"), kBad},
         TDamage{"loose path through the parent", Path(1, "tools/../../x"), kBad},
@@ -181,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"loose path with an empty part", Path(1, "tools//x"), kBad},
         TDamage{"loose path ending in a slash", Path(1, "tools/"), kBad},
         TDamage{"loose path with a backslash", Path(1, "tools\\x"), kBad},
+        TDamage{"loose path with a line break", Path(1, "evil\nname"), kBad},
+        TDamage{"loose path with an escape byte", Path(1, "evil\x1b[31m"), kBad},
+        TDamage{"loose path with a delete byte", Path(1, "tools/x\x7f"), kBad},
+        TDamage{"loose path beyond ASCII", Path(1, "tools/\xc3\xa9t\xc3\xa9"), kBad},
         TDamage{"empty loose path", Path(1, ""), kBad},
         TDamage{"loose path naming the pack", Path(1, "data.pack"), kBad},
         TDamage{"loose path naming the pack's temporary", Path(1, "DATA.PACK_NEW"), kBad},
@@ -190,8 +194,33 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"pack path naming the root", Path(2, "DATA/"), kBad},
         TDamage{"pack path naming a folder", Path(2, "DATA/WORLD/"), kBad},
         TDamage{"pack path through the parent", Path(2, "DATA/../x.bat"), kBad},
-        TDamage{"pack path with a backslash", Path(2, "DATA/WORLD\\x.bat"), kBad}),
+        TDamage{"pack path with a backslash", Path(2, "DATA/WORLD\\x.bat"), kBad},
+        TDamage{"pack path with a tab", Path(2, "DATA/WORLD/x\t.bat"), kBad},
+        TDamage{"pack path with a carriage return", Path(3, "DATA/interface/x\r"), kBad},
+        TDamage{"pack path beyond ASCII", Path(2, "DATA/WORLD/\xe9.bat"), kBad}),
     [](const testing::TestParamInfo<TDamage>& info) { return "Case" + std::to_string(info.index); });
+
+// The header alone already refuses a version text that the patcher's question would show.
+TEST(PatchArchive, TheHeaderRefusesAVersionTextBeforeTheDirectoryIsRead)
+{
+    for (const char* version : {"", "1.2\x1b[2J", "1.2\nInstall Path=/tmp/elsewhere", "1.2\xc3\xa9"})
+    {
+        std::string bytes = StandardArchive();
+        Version(version)(bytes);
+        CPatchArchive archive;
+        std::string refusal;
+        try
+        {
+            archive.ReadPatchHeaderFromMemory(Bytes(bytes));
+        }
+        catch (const CPatchError& error)
+        {
+            refusal = error.what();
+        }
+        EXPECT_EQ(refusal, kBad) << version;
+        EXPECT_EQ(archive.Header().version, "") << version;
+    }
+}
 
 TEST(PatchArchive, AcceptsTheUndamagedArchive)
 {
@@ -200,4 +229,6 @@ TEST(PatchArchive, AcceptsTheUndamagedArchive)
     std::string spaced = StandardArchive();
     Version("1.2 beta ~!")(spaced);
     EXPECT_EQ(Refusal(spaced), "") << "every printable character, the space among them";
+    EXPECT_EQ(Refusal(MakeArchive("1.1", {{"read me ~!.txt", "x"}}, {{"DATA/a b/c~.bat", "y"}}, kImage)), "")
+        << "paths of printable characters, spaces among them";
 }

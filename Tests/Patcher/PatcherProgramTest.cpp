@@ -128,6 +128,25 @@ TEST_F(PatcherProgram, QuitTouchesNothing)
     EXPECT_EQ(TestSupport::ReadFile(m_install.KeyPath()), key);
 }
 
+// A version text the question would show raw (empty, a line break, an escape sequence) stops the
+// patcher before any question, progress title or box shows it.
+TEST_F(PatcherProgram, ABadVersionTextIsRefusedBeforeAnythingShowsIt)
+{
+    for (const char* version : {"", "1.2\nInstall Path=/tmp/elsewhere", "1.2\x1b[2J\x1b[31mOWNED"})
+    {
+        std::string bytes = StandardPatch();
+        std::string field = version;
+        field.resize(64, '\0');
+        bytes.replace(std::string("program image").size() + 16, 64, field);
+        m_install.WritePatch(bytes);
+        CRecordingUi ui;
+        EXPECT_EQ(Run(ui), PatchTexts::kCorrupted) << version;
+        EXPECT_EQ(ui.asked, "") << version;
+        EXPECT_EQ(ui.title, "") << version;
+        EXPECT_TRUE(ui.boxes.empty()) << version;
+    }
+}
+
 TEST_F(PatcherProgram, EqualVersionsInAnyCaseAreAlreadyInstalled)
 {
     for (const auto& [installed, patch] :
@@ -250,6 +269,17 @@ std::function<void(CInstallation&)> PatchWithPath(size_t entry, const std::strin
         });
 }
 
+std::function<void(CInstallation&)> PatchWithVersion(const std::string& version)
+{
+    return DamagedPatch(
+        [version](std::string& bytes)
+        {
+            std::string field = version;
+            field.resize(64, '\0');
+            bytes.replace(kImageSize + 16, 64, field);
+        });
+}
+
 void WriteRawPack(CInstallation& install, const std::string& bytes)
 {
     std::FILE* f = std::fopen(install.PackPath().c_str(), "wb");
@@ -291,6 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
                          b.replace(kImageSize + 16, 64, field);
                      }),
                  PatchTexts::kCorrupted},
+        TRefusal{"empty version text", PatchWithVersion(""), PatchTexts::kCorrupted},
+        TRefusal{"version text with an escape sequence", PatchWithVersion("1.2\x1b[2J\x1b[31mOWNED\x1b[0m"),
+                 PatchTexts::kCorrupted},
         TRefusal{"archive version 2", DamagedPatch([](std::string& b) { PutU32(b, kImageSize + 4, 2); }),
                  "Incorrect patcher version"},
         TRefusal{"loose count above the entry count",
@@ -306,6 +339,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusal{"loose path to the parent", PatchWithPath(0, "../velmarra"), PatchTexts::kCorrupted},
         TRefusal{"absolute loose path", PatchWithPath(0, "/tmp/velmarra"), PatchTexts::kCorrupted},
         TRefusal{"loose path naming the pack", PatchWithPath(0, "DATA.PACK"), PatchTexts::kCorrupted},
+        TRefusal{"loose path with a line break", PatchWithPath(0, "evil\nname"), PatchTexts::kCorrupted},
+        TRefusal{"loose path with an escape byte", PatchWithPath(0, "evil\x1b[31m"), PatchTexts::kCorrupted},
+        TRefusal{"pack path beyond ASCII", PatchWithPath(1, "DATA/WORLD/\xc3\xa9.bat"), PatchTexts::kCorrupted},
         TRefusal{"pack path outside DATA/", PatchWithPath(1, "INTERFACE/x.csv"), PatchTexts::kCorrupted},
         TRefusal{"pack path naming a folder", PatchWithPath(1, "DATA/INTERFACE/"), PatchTexts::kCorrupted},
         TRefusal{"missing patch file", [](CInstallation& i) { std::filesystem::remove(i.PatchPath()); },

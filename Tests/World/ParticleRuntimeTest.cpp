@@ -1,5 +1,7 @@
 #include "ParticleFixture.h"
 
+#include "Graphics/World/TerrainHeights.h"
+
 #include <cmath>
 #include <limits>
 
@@ -121,24 +123,65 @@ INSTANTIATE_TEST_SUITE_P(Motion, ParticleBirthPlaces,
                                          TInterpCase{"AllAtTheNewPlace", 0, {40.0f, 40.0f, 40.0f, 40.0f}}),
                          [](const testing::TestParamInfo<TInterpCase>& info) { return info.param.name; });
 
-TEST_F(CParticleWorldTest, TerrainPlacementBirthsAboveTheGround)
+// A map of one tile whose ground rises 1 m a metre eastward between samples and whose samples
+// stand at 1000 m plus their column's number (so the coarse and the exact height differ).
+class CSampledRise final : public CTerrainHeights
 {
+public:
+    TRectF Rect() const override { return {0.0f, 0.0f, kTileSize, kTileSize}; }
+    int32_t Columns() const override { return 1; }
+    int32_t Rows() const override { return 1; }
+    float GroundHeightAt(float x, float) const override { return 100.0f + x; }
+    float LowestHeightAround(float x, float y, int32_t) const override { return GroundHeightAt(x, y); }
+    float TileSampleHeight(int32_t, int32_t, int32_t i, int32_t) const override { return 1000.0f + float(i); }
+};
+
+struct TPlacementCase
+{
+    const char* name;
+    uint8_t accurate;
+    bool map; // the map's heights are known (a battle), not only the camera's ground
+    float x;  // the emitter's place east of the origin
+    float z;  // every particle's birth height (5 m above its ground)
+};
+
+class ParticleTerrainPlacement : public CParticleWorldTest, public testing::WithParamInterface<TPlacementCase>
+{
+};
+
+TEST_P(ParticleTerrainPlacement, BirthsAboveTheExactOrTheCoarseGround)
+{
+    const TPlacementCase& c = GetParam();
+    const CSampledRise map;
+    const CTerrainHeights* const previous = g_pTerrainHeights;
+    g_pTerrainHeights = c.map ? &map : nullptr;
     std::unique_ptr<CParticleSys> system = MakeTemplate("EMIT");
     TPSysSourceInfo& source = system->sources[0];
     source.creaPartsStart = 3;
     source.iniSpeed = 0.0f;
-    source.position = {10.0f, 0.0f, 500.0f};
+    source.position = {c.x, 0.0f, 500.0f};
     source.terrainPlacement = 1;
+    source.zOffsetAccurate = c.accurate;
     source.zOffsetTerrain = 5.0f;
     Adopt(std::move(system));
-    camera.Hooks().groundHeight = [](float x, float) { return 100.0f + x; };
+    camera.Hooks().groundHeight = [&map](float x, float y) { return map.GroundHeightAt(x, y); };
     CVI_ParticleSys* visual = world.CreateParticleSysEx("EMIT", nullptr, true, nullptr);
     ASSERT_NE(visual, nullptr);
     Frame(50);
+    g_pTerrainHeights = previous;
     ASSERT_EQ(visual->Instance()->sprites.LiveCount(), 3);
-    visual->Instance()->sprites.ForEach([](const TParticle& particle, const TSpriteLook&, int32_t)
-                                        { EXPECT_FLOAT_EQ(particle.position.z, 115.0f); });
+    visual->Instance()->sprites.ForEach([&c](const TParticle& particle, const TSpriteLook&, int32_t)
+                                        { EXPECT_FLOAT_EQ(particle.position.z, c.z); });
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParticleTerrainPlacement,
+                         testing::Values(TPlacementCase{"ExactWhenAsked", 1, true, 10.0f, 115.0f},
+                                         TPlacementCase{"CoarseAtTheFirstSample", 0, true, 10.0f, 1005.0f},
+                                         TPlacementCase{"CoarseInTheThirdSampleSquare", 0, true, 700.0f, 1007.0f},
+                                         TPlacementCase{"CoarseInTheLastSampleSquare", 0, true, 49999.0f, 1164.0f},
+                                         TPlacementCase{"ExactOffTheMap", 0, true, -10.0f, 95.0f},
+                                         TPlacementCase{"ExactWithoutAMap", 0, false, 700.0f, 805.0f}),
+                         [](const testing::TestParamInfo<TPlacementCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- periods
 

@@ -3,6 +3,8 @@
 // ground, drawn in the rivers pass with depth writes and lighting off unless the view manager asks
 // for the reduced scene, and their labels switched by the view manager's river-names switch.
 #include "Base/FrameClock.h"
+#include "DevTools/DebugDrawMgr.h"
+#include "DevTools/Trace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/VisualizationMgr.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -123,6 +126,50 @@ TEST_F(RiverWorld, TheRiversPassFollowsTheReducedSceneSwitch)
     m_device.calls.clear();
     m_world->DrawPass(PASS_RIVERS);
     EXPECT_TRUE(m_device.calls.empty());
+}
+
+// While the rivers trace page is on, the rivers pass queues each river's first cross-section (from
+// its first bank point to its second, over the water) and its bounding sphere on the debug
+// drawing; with the page off it queues nothing.
+TEST_F(RiverWorld, TheRiversTracePageShowsEachRiversFirstSectionAndBoundingSphere)
+{
+    WriteRivers(EncodeRiversFile({Straight("Morvelle", 5000.0f), Straight("Lisonne", 9000.0f)}));
+    ASSERT_EQ(StartWorld(), 0);
+    CDebugDrawMgr debug;
+    ASSERT_EQ(debug.CreateTraces(&m_setup), 0);
+    CDebugDrawMgr* const previous = g_pDebugDrawMgr;
+    g_pDebugDrawMgr = &debug;
+    m_world->DrawPass(PASS_RIVERS);
+    EXPECT_TRUE(debug.Lines3D().empty()) << "the page is off";
+    debug.SwitchTrace(TRACE_RIVERS, true);
+    m_world->DrawPass(PASS_RIVERS);
+    g_pDebugDrawMgr = previous;
+
+    for (const auto& river : m_world->Rivers())
+    {
+        SCOPED_TRACE(river->name.text);
+        const float y = river->number == 0 ? 5000.0f : 9000.0f;
+        const auto section = std::find_if(debug.Lines3D().begin(), debug.Lines3D().end(),
+                                          [&](const TDebugLine3D& line) {
+                                              return line.colour == 0xC00080FFu && line.a.x == 1000.0f &&
+                                                     line.a.y == y + 100.0f && line.b.y == y - 100.0f;
+                                          });
+        ASSERT_NE(section, debug.Lines3D().end());
+        EXPECT_FLOAT_EQ(section->a.z, kGround + 20.0f) << "over the water";
+        EXPECT_FLOAT_EQ(section->b.z, kGround + 20.0f);
+        int sphereLines = 0;
+        for (const TDebugLine3D& line : debug.Lines3D())
+        {
+            if (line.colour != 0xFFFF0000u ||
+                std::fabs(Vec3Length(Vec3Sub(line.a, river->centre)) - river->radius) > river->radius * 1e-4f)
+                continue;
+            ++sphereLines;
+        }
+        EXPECT_GE(sphereLines, 3 * 16) << "three great circles about the river's bounding sphere";
+    }
+    const size_t red = static_cast<size_t>(std::count_if(
+        debug.Lines3D().begin(), debug.Lines3D().end(), [](const TDebugLine3D& l) { return l.colour == 0xFFFF0000u; }));
+    EXPECT_EQ(red + 2, debug.Lines3D().size()) << "a section line and a sphere a river, nothing else";
 }
 
 // The view manager's river-names switch shows or hides the labels.

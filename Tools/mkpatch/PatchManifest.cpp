@@ -7,16 +7,9 @@
 
 namespace
 {
-bool HasControlByte(std::string_view text)
-{
-    for (char c : text)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return true;
-    return false;
-}
-
 // Why a path's parts are unsound: a path that is empty, too long for its field, absolute, holds
-// a backslash or a control byte, or has an empty, "." or ".." part.
+// a backslash or a byte that is not printable ASCII (the patcher refuses those), or has an
+// empty, "." or ".." part.
 std::string PartsFault(std::string_view path)
 {
     if (path.empty())
@@ -25,8 +18,8 @@ std::string PartsFault(std::string_view path)
         return "longer than " + std::to_string(PatchManifest::kMaxPathLength) + " characters";
     if (path.find('\\') != std::string_view::npos)
         return "a backslash (paths use \"/\")";
-    if (HasControlByte(path))
-        return "a control character";
+    if (!IsPrintableAscii(path))
+        return "a character that is not printable ASCII";
     size_t start = 0;
     while (start <= path.size())
     {

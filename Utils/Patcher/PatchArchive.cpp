@@ -15,10 +15,11 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// Whether every "/"-separated part is a plain name: not empty, ".", "..", and no "\".
+// Whether every "/"-separated part is a plain name: printable ASCII only, not empty, ".", "..",
+// and no "\". A control byte or line break would reach the installation's file names.
 bool HasPlainParts(std::string_view path)
 {
-    if (path.empty() || path.find('\\') != std::string_view::npos)
+    if (path.empty() || path.find('\\') != std::string_view::npos || !IsPrintableAscii(path))
         return false;
     size_t start = 0;
     while (true)
@@ -90,8 +91,13 @@ void CPatchArchive::ReadHeader()
     m_header.archiveVersion = ReadU32LE(header + 4);
     m_header.entryCount = ReadU32LE(header + 8);
     m_header.looseCount = ReadU32LE(header + 12);
-    const char* text = reinterpret_cast<const char*>(header + 16);
-    m_header.version.assign(text, strnlen(text, kVersionTextSize - 1));
+    // The version text is shown in the patcher's question and ends up as a value of the
+    // line-based install key: it must be there, end inside its field, and hold printable ASCII
+    // only (a line break would write keys of its own), before anything shows it.
+    std::string version;
+    if (!TerminatedText(header + 16, kVersionTextSize, version) || version.empty() || !IsPrintableAscii(version))
+        Corrupted();
+    m_header.version = std::move(version);
     m_header.offset = h;
 }
 
@@ -107,11 +113,6 @@ void CPatchArchive::ReadDirectory()
         throw CPatchError(PatchTexts::kWrongArchiveVersion);
 
     const uint8_t* header = m_file.Data() + m_header.offset;
-    // The version text ends up as a value of the line-based install key: a line break or any
-    // other byte but printable ASCII would let the archive write keys of its own there.
-    std::string version;
-    if (!TerminatedText(header + 16, kVersionTextSize, version) || !IsPrintableAscii(version))
-        Corrupted();
     const uint64_t archiveBytes = m_file.Size() - kTrailerSize - m_header.offset;
     const uint64_t count = m_header.entryCount;
     if (m_header.looseCount > count)
@@ -146,6 +147,5 @@ void CPatchArchive::ReadDirectory()
     for (const std::string& path : loosePaths)
         if (loosePaths.count(path + "_NEW"))
             Corrupted();
-    m_header.version = std::move(version);
     m_entries = std::move(entries);
 }

@@ -59,13 +59,14 @@ class CPatchArchive
 {
 public:
     // Maps the patch file and reads its trailer and header; "Could not open the patch file" when
-    // it cannot be read, the corrupted text when the header lies outside it.
+    // it cannot be read, the corrupted text when the header lies outside it or its version text
+    // is empty, unterminated or holds anything but printable ASCII.
     void ReadPatchHeader(const std::string& path);
     // The same over bytes held in memory (tests and fuzzing).
     void ReadPatchHeaderFromMemory(std::vector<uint8_t> bytes);
 
-    // Checks the magic, the archive version, the version text (printable ASCII only) and the
-    // whole directory (entries, kinds, data ranges, paths, terminated texts) and keeps the
+    // Checks the magic, the archive version and the whole directory (entries, kinds, data
+    // ranges, paths of printable ASCII, terminated texts) and keeps the
     // entries. Throws before handing out anything.
     void ReadDirectory();
 

@@ -205,8 +205,13 @@ int32_t CRoadNetwork::InitRoadNetwork(const CTerrainHeights* heights, bool retra
                                       float now)
 {
     BuildConnections();
-    if (!m_restored && m_depotRule.make && CreateSupplyDepots(m_depotRule) > 0)
+    if (!m_restored && m_depotRule.make)
+    {
+        CreateSupplyDepots(m_depotRule);
+        // The depots' placing kept one way of each pair of places, whether or not it made a depot;
+        // the places are joined both ways again, through any new depots.
         BuildConnections();
+    }
     if (domination)
     {
         if (!m_restored)

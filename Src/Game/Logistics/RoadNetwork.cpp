@@ -749,9 +749,13 @@ void CRoadNetwork::SaveState(CSaveStream& stream) const
         stream.WriteF32(node->sideChangeTime);
     }
     // The sides the places and the supplies follow: without them a loaded battle would hand
-    // places over that the running one kept.
+    // places over that the running one kept. Whether the last spreading found each edge carrying
+    // supplies goes with it, or the loaded battle's roads would show no crates until the next.
     for (const auto& edge : m_edges)
+    {
         stream.WriteU32(static_cast<uint32_t>(edge->side));
+        stream.WriteU32(edge->supplied);
+    }
     stream.WriteMarker();
 }
 
@@ -795,12 +799,14 @@ int32_t CRoadNetwork::LoadState(CSaveStream& stream)
     for (const auto& edge : m_edges)
     {
         const uint32_t side = stream.ReadU32();
-        if (stream.Failed() || side > 2)
+        const uint32_t supplied = stream.ReadU32();
+        if (stream.Failed() || side > 2 || supplied > 1)
         {
             stream.error = 1;
             return 1;
         }
         edge->side = static_cast<int32_t>(side);
+        edge->supplied = static_cast<uint8_t>(supplied);
     }
     stream.ReadMarker();
     return stream.Failed() ? 1 : 0;

@@ -261,7 +261,7 @@ public:
                                         std::vector<TRoadReach>& out);
 
     // The state that changes in play: entity, country side, country, kind and controlling side per
-    // node, then each edge's side.
+    // node, then each edge's side and whether it carries supplies.
     void SaveState(CSaveStream& stream) const;
     // Reads what SaveState wrote and sets the restored flag; 0, or 1 when the stream failed or a
     // node names an entity no node holds (the stream's error then set).

@@ -4,6 +4,7 @@
 #include "Graphics/TexBlockMgr.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
@@ -427,7 +428,14 @@ int CParticleSys::Load(const TDtbNode* root, const TDtbReadCtx* ctx, CTexBlockMg
         if (!good)
             result = 1;
         if (type.vis.type == PVIS_MODEL3D)
+        {
             hasModelParticles = 1;
+            // Nothing makes the model visual of a model particle, so such a type is kept (its
+            // keys read) but never emitted; its author learns so here rather than from an empty
+            // sky.
+            std::fprintf(stderr, "%s: particle type %s is MODEL3D, which is not shown: it is never emitted\n",
+                         ctx && ctx->sourceFile ? ctx->sourceFile : "Particle template", type.name.text);
+        }
         if (type.run.bounce && type.run.bounceSpeedFactor == 0.0f)
             hasStoppingParticles = 1;
     }

@@ -7,6 +7,7 @@
 #include "Graphics/Model/ModelInstance.h"
 #include "Graphics/Visual/VI_Obj3D.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/TerrainHeights.h"
 #include "Graphics/World/WorldClock.h"
 
 #include <algorithm>
@@ -33,6 +34,15 @@ float Spread(float base, float spread)
 int32_t SpreadInt(int32_t base, int32_t spread)
 {
     return base + static_cast<int32_t>(std::lround(static_cast<float>(spread) * DisplayRandom().NextSigned()));
+}
+
+// The ground a terrain-placed particle is born on: the exact height when its emitter asks for it,
+// else the coarse height of the map's sample square (the exact one without a map).
+float BirthGround(const TPSysSourceInfo& info, float x, float y)
+{
+    if (info.zOffsetAccurate || !g_pTerrainHeights)
+        return GroundHeightAt(x, y);
+    return CoarseGroundHeight(*g_pTerrainHeights, x, y);
 }
 } // namespace
 
@@ -177,7 +187,7 @@ void CParticleSource::Emit(float fraction)
             direction = Vec3NormalizedOr(direction, info.direction);
     }
     if (info.terrainPlacement)
-        point.z = GroundHeightAt(point.x, point.y) + Spread(info.zOffsetTerrain, info.varZOffsetTerrain);
+        point.z = BirthGround(info, point.x, point.y) + Spread(info.zOffsetTerrain, info.varZOffsetTerrain);
     instance.AddParticle(type, point, Vec3Scale(direction, speed), place);
 }
 

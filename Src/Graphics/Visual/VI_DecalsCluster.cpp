@@ -11,8 +11,6 @@ namespace
 // six bits of blue); lifetimes fit 10 bits (green and the two high bits of blue).
 constexpr uint32_t kMaxBirthUnits = 16383;
 constexpr uint32_t kMaxLifeUnits = 1023;
-// The longest lifetime the packed diffuse holds: 1,023 fifths of a second.
-constexpr float kMaxLifetime = 204.6f;
 
 // trunc(v) held within 0..max; a value that is not a number counts as 0.
 uint32_t TruncWithin(float v, uint32_t max)
@@ -30,7 +28,7 @@ float HeldLifetime(float lifetime)
 {
     if (std::isnan(lifetime))
         return 0.0f;
-    return lifetime < kMaxLifetime ? lifetime : kMaxLifetime;
+    return lifetime < kDecalLongestLifetime ? lifetime : kDecalLongestLifetime;
 }
 } // namespace
 

@@ -70,6 +70,10 @@ private:
     uint8_t m_drawRequested = 0;
 };
 
+// The longest lifetime a decal's packed diffuse holds: 1,023 fifths of a second. A decal meant to
+// last longer fades out at this age.
+inline constexpr float kDecalLongestLifetime = 204.6f;
+
 // The packed diffuse of a decal: alpha byte, birth and lifetime in 0.2 s units split over red,
 // green and the two high bit pairs of blue.
 uint32_t PackDecalDiffuse(float birthTime, float lifetime, float alpha, float creationTime);

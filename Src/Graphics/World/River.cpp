@@ -1,5 +1,7 @@
 #include "Graphics/World/River.h"
 
+#include "DevTools/DebugDrawMgr.h"
+#include "DevTools/Trace.h"
 #include "Graphics/Camera.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Shader.h"
@@ -18,6 +20,10 @@ constexpr float kScrollPerStep = 0.00078125f;
 constexpr float kScrollFloor = 0.00001f;
 constexpr int32_t kTextureKindBmp = 0;
 constexpr const char* kEmptyNameLabel = "RIVER";
+// The rivers trace page's colours: the first cross-section, the bounding sphere.
+constexpr uint32_t kTraceSectionColour = 0xC00080FFu;
+constexpr uint32_t kTraceSphereColour = 0xFFFF0000u;
+constexpr int32_t kTraceSphereLines = 48;
 
 TVec3 Mean(const TVec3& a, const TVec3& b)
 {
@@ -166,8 +172,18 @@ void TRiver::Prepare(CGRWorldDevice& device)
     texture = g_pGraphicsMgr->Textures()->LoadTexture(kTextureFolder, file, kTextureKindBmp);
 }
 
+void TRiver::QueueTrace(CDebugDrawMgr& debug) const
+{
+    if (banks.size() < 2)
+        return;
+    debug.AddDebugLine3D(banks[0], banks[1], kTraceSectionColour);
+    debug.AddDebugSphere3D(centre, radius, kTraceSphereLines, kTraceSphereColour);
+}
+
 void TRiver::Draw(CGRWorldDevice& device, const CCamera& camera, uint32_t runningMs)
 {
+    if (g_pDebugDrawMgr && g_pDebugDrawMgr->TraceOn(TRACE_RIVERS))
+        QueueTrace(*g_pDebugDrawMgr);
     scroll = RiverScroll(runningMs);
     g_shaderGlobals.uvShift1[1] = scroll;
     if (!buffers || m_sections == 0 || camera.SphereInFrustum(centre, radius * radius) == FRUSTUM_OUTSIDE)

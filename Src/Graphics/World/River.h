@@ -37,6 +37,8 @@ using TRiverGround = std::function<float(float x, float y)>;
 // The texture scroll of a running time: ((ms / 31) mod 1280) / 1280, 0 below 0.00001.
 float RiverScroll(uint32_t runningMs);
 
+class CDebugDrawMgr;
+
 class TRiver
 {
 public:
@@ -60,8 +62,12 @@ public:
     // The device's buffers and the texture "River_%02d.bmp" of the texture number (one more
     // reference of the graphics manager's record).
     void Prepare(CGRWorldDevice& device);
-    // Stores this frame's scroll and draws the river unless its sphere is outside the view.
+    // Queues the rivers trace page's view of the river while that page is on, stores this
+    // frame's scroll and draws the river unless its sphere is outside the view.
     void Draw(CGRWorldDevice& device, const CCamera& camera, uint32_t runningMs);
+    // The developer's view of the river: its first cross-section as a line and its bounding
+    // sphere, queued on the debug drawing of this frame.
+    void QueueTrace(CDebugDrawMgr& debug) const;
     // The sections' quadrilaterals (Lj, Rj, R(j+1), L(j+1)).
     std::vector<TPolygonF> Quads() const;
 

@@ -40,3 +40,8 @@ public:
 
 // The running map's heights; null when there is none.
 extern const CTerrainHeights* g_pTerrainHeights;
+
+// The coarse ground height at a point: the height of the tile sample whose square holds it, without
+// interpolation (what particles stand on unless they ask for the exact height); the exact height
+// off the map.
+float CoarseGroundHeight(const CTerrainHeights& map, float x, float y);
