@@ -20,6 +20,8 @@ namespace
 constexpr const char* kWorldFolder = "DATA/WORLD/";
 constexpr size_t kNodeRecordBytes = 84;
 constexpr size_t kEdgeRecordBytes = 8;
+// The first saved-game layout whose roads keep whether they carry supplies.
+constexpr uint32_t kRoadSuppliedLayout = 4;
 constexpr size_t kNameField = 32;
 constexpr int32_t kConnectionDepth = 18;
 // The distance within which a depot's nearest node is looked for.
@@ -799,7 +801,7 @@ int32_t CRoadNetwork::LoadState(CSaveStream& stream)
     for (const auto& edge : m_edges)
     {
         const uint32_t side = stream.ReadU32();
-        const uint32_t supplied = stream.ReadU32();
+        const uint32_t supplied = stream.version >= kRoadSuppliedLayout ? stream.ReadU32() : edge->supplied;
         if (stream.Failed() || side > 2 || supplied > 1)
         {
             stream.error = 1;
