@@ -4,7 +4,8 @@
 // seeded value noise, cut by broad river trenches) is what the settlements, woods and roads are
 // laid out on. The ground itself adds steep hill country away from the settlements and lays
 // each river on a valley floor level from bank to bank, so that its water (laid by the game a
-// little above the ground just inside its banks) meets the ground at every bank. Never below 1 m. Deterministic: the same plan gives the same heights.
+// little above the ground just inside its banks) meets the ground at every bank. Never below 1 m. Deterministic: the
+// same plan gives the same heights.
 #pragma once
 
 #include "MapPlan.h"
