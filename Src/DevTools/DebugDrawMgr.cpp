@@ -81,7 +81,7 @@ void CDebugDrawMgr::QueueText(int32_t x, int32_t y, uint32_t colour, const char*
     char text[kDebugTextBufferSize];
     const int length = std::vsnprintf(text, sizeof text, format, args);
     if (length >= 0)
-        m_texts.push_back({text, x, y, colour});
+        m_texts.push_back({text, x, y, colour, AnchoredNow()});
 }
 
 void CDebugDrawMgr::DebugText(int32_t x, int32_t y, uint32_t colour, const char* format, ...)
@@ -104,7 +104,7 @@ void CDebugDrawMgr::DebugTextIfWanted(int32_t x, int32_t y, uint32_t colour, con
 
 void CDebugDrawMgr::AddDebugLine2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
 {
-    m_lines2D.push_back({x0, y0, x1, y1, colour});
+    m_lines2D.push_back({x0, y0, x1, y1, colour, AnchoredNow()});
 }
 
 void CDebugDrawMgr::AddDebugRectOutline2D(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour)
@@ -119,8 +119,8 @@ void CDebugDrawMgr::AddDebugRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y
 {
     const auto fx0 = static_cast<float>(x0), fy0 = static_cast<float>(y0);
     const auto fx1 = static_cast<float>(x1), fy1 = static_cast<float>(y1);
-    m_triangles.push_back({{{fx0, fy0, 0.0f}, {fx1, fy0, 0.0f}, {fx1, fy1, 0.0f}}, colour, 1});
-    m_triangles.push_back({{{fx0, fy0, 0.0f}, {fx1, fy1, 0.0f}, {fx0, fy1, 0.0f}}, colour, 1});
+    m_triangles.push_back({{{fx0, fy0, 0.0f}, {fx1, fy0, 0.0f}, {fx1, fy1, 0.0f}}, colour, 1, AnchoredNow()});
+    m_triangles.push_back({{{fx0, fy0, 0.0f}, {fx1, fy1, 0.0f}, {fx0, fy1, 0.0f}}, colour, 1, AnchoredNow()});
 }
 
 void CDebugDrawMgr::AddDebugLine3D(const TVec3& a, const TVec3& b, uint32_t colour)
@@ -412,17 +412,140 @@ void CDebugDrawMgr::UpdateTraces(const TTraceKeys& keys)
     // A page may switch itself off while it draws: the list is copied first.
     const std::vector<TTrace*> active = m_active;
     int32_t column = 0;
+    m_panelRects.clear();
+    // The option lines' columns are kept clear too.
+    TTracePanelArea area = m_panelArea;
+    int32_t optionColumns = 0;
+    for (const TTrace* page : active)
+        optionColumns += m_showKeys && !page->Options().empty() ? 1 : 0;
+    if (optionColumns > 0)
+        area.keepOut.push_back(
+            {0, kTraceOptionTop - area.gap, kTraceOptionX + optionColumns * kTraceOptionColumn, area.bottom});
+    TPanelPlacer placer(area);
     for (TTrace* page : active)
     {
         page->m_optionX = kTraceOptionX + column * kTraceOptionColumn;
         page->m_nextOptionY = kTraceOptionTop;
+        const TPanelStart start = PanelStart();
         page->Draw(keys);
         if (page->m_nextOptionY != kTraceOptionTop)
             ++column;
         const auto drawer = m_drawers.find(page->Id());
         if (drawer != m_drawers.end() && drawer->second)
             drawer->second(*page, keys);
+        TTracePanelRect bounds;
+        if (!PanelBounds(start, bounds))
+            continue;
+        const TTracePanelRect placed = placer.Place(bounds.w, bounds.h);
+        MovePanel(start, placed.x - bounds.x, placed.y - bounds.y);
+        m_panelRects[page->Id()] = placed;
     }
     for (TTrace* page : active)
         page->DrawSecond(keys);
+}
+
+const TTracePanelRect* TPanelPlacer::Blocking(int32_t x, int32_t y, int32_t w, int32_t h) const
+{
+    for (const TTracePanelRect& r : m_area.keepOut)
+        if (x < r.x + r.w && r.x < x + w && y < r.y + r.h && r.y < y + h)
+            return &r;
+    return nullptr;
+}
+
+TTracePanelRect TPanelPlacer::Place(int32_t w, int32_t h)
+{
+    // Columns are tried left to right; each is walked down past what it must keep clear of.
+    int32_t x = m_x, y = m_y, columnRight = m_columnRight;
+    while (x < m_area.right)
+    {
+        const TTracePanelRect* blocking = Blocking(x, y, w, h);
+        if (!blocking && y + h <= m_area.bottom)
+        {
+            m_x = x;
+            m_y = y + h + m_area.gap;
+            m_columnRight = std::max(columnRight, x + w);
+            return {x, y, w, h};
+        }
+        if (blocking && blocking->y + blocking->h + m_area.gap + h <= m_area.bottom)
+        {
+            y = blocking->y + blocking->h + m_area.gap;
+            continue;
+        }
+        x = std::max(columnRight, x) + m_area.gap;
+        columnRight = x;
+        y = m_area.top;
+    }
+    // It fits in no column: it stands alone at the top of the next one, over whatever is there,
+    // and the panel after it starts the column after that.
+    m_x = m_y == m_area.top ? m_x : m_columnRight + m_area.gap;
+    m_y = m_area.bottom + 1;
+    m_columnRight = m_x + w;
+    return {m_x, m_area.top, w, h};
+}
+
+bool CDebugDrawMgr::PanelBounds(const TPanelStart& start, TTracePanelRect& bounds) const
+{
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    const auto add = [&](int32_t ax, int32_t ay, int32_t bx, int32_t by)
+    {
+        x0 = any ? std::min(x0, ax) : ax;
+        y0 = any ? std::min(y0, ay) : ay;
+        x1 = any ? std::max(x1, bx) : bx;
+        y1 = any ? std::max(y1, by) : by;
+        any = true;
+    };
+    for (size_t i = start.texts; i < m_texts.size(); ++i)
+    {
+        const TDebugText& text = m_texts[i];
+        if (text.anchored)
+            continue;
+        int32_t w = 0, h = 0;
+        if (m_measure)
+            m_measure(text.text, w, h);
+        else
+        {
+            w = static_cast<int32_t>(text.text.size()) * kTraceTextWidth;
+            h = kTraceTextHeight;
+        }
+        add(text.x, text.y, text.x + w, text.y + h);
+    }
+    for (size_t i = start.lines; i < m_lines2D.size(); ++i)
+        if (const TDebugLine2D& line = m_lines2D[i]; !line.anchored)
+            add(std::min(line.x0, line.x1), std::min(line.y0, line.y1), std::max(line.x0, line.x1) + 1,
+                std::max(line.y0, line.y1) + 1);
+    for (size_t i = start.triangles; i < m_triangles.size(); ++i)
+        if (const TDebugTriangle& triangle = m_triangles[i]; triangle.screen && !triangle.anchored)
+            for (const TVec3& point : triangle.points)
+                add(static_cast<int32_t>(point.x), static_cast<int32_t>(point.y), static_cast<int32_t>(point.x) + 1,
+                    static_cast<int32_t>(point.y) + 1);
+    if (!any)
+        return false;
+    bounds = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+void CDebugDrawMgr::MovePanel(const TPanelStart& start, int32_t dx, int32_t dy)
+{
+    for (size_t i = start.texts; i < m_texts.size(); ++i)
+        if (TDebugText& text = m_texts[i]; !text.anchored)
+        {
+            text.x += dx;
+            text.y += dy;
+        }
+    for (size_t i = start.lines; i < m_lines2D.size(); ++i)
+        if (TDebugLine2D& line = m_lines2D[i]; !line.anchored)
+        {
+            line.x0 += dx;
+            line.x1 += dx;
+            line.y0 += dy;
+            line.y1 += dy;
+        }
+    for (size_t i = start.triangles; i < m_triangles.size(); ++i)
+        if (TDebugTriangle& triangle = m_triangles[i]; triangle.screen && !triangle.anchored)
+            for (TVec3& point : triangle.points)
+            {
+                point.x += static_cast<float>(dx);
+                point.y += static_cast<float>(dy);
+            }
 }

@@ -250,6 +250,8 @@ void TTRZ_TestModel::ReadKeys(const TTraceKeys& keys)
 
 void TTRZ_TestModel::Draw(const TTraceKeys& keys)
 {
+    // The animation lines start on a click where they stand: the page keeps its place.
+    const CDebugDrawMgr::CAnchored anchored(m_mgr);
     ReadKeys(keys);
     if (m_stage && !m_shown && m_model)
     {

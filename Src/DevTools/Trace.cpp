@@ -183,6 +183,8 @@ TTrace::~TTrace() = default;
 
 void TTrace::Draw(const TTraceKeys& keys)
 {
+    // The option lines stand in the page's own column, not in its panel.
+    const CDebugDrawMgr::CAnchored anchored(m_mgr);
     for (const TTraceOption& option : m_options)
     {
         const bool on = OptionOn(option.index);

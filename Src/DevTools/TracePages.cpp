@@ -44,6 +44,8 @@ void TTRZ_FPS::Draw(const TTraceKeys& keys)
 void TTRZ_Performance::Draw(const TTraceKeys& keys)
 {
     TTrace::Draw(keys);
+    // The meters' boxes open on a click where they stand: the page keeps its place.
+    const CDebugDrawMgr::CAnchored anchored(m_mgr);
     CPerfMeters* meters = g_pPerfMeters;
     if (!meters)
         return;

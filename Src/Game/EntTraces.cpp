@@ -2,13 +2,16 @@
 
 #include "Base/Maths.h"
 #include "DevTools/DebugDrawMgr.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/EntKinds.h"
 #include "Game/Ent/GameEntity.h"
 #include "Game/Ent/Motor.h"
 #include "Game/Ent/Vision.h"
+#include "Game/GameWorld.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -26,6 +29,20 @@ constexpr uint32_t kEntNeutralColour = 0xFFFFFFFFu;
 constexpr uint32_t kEntVisionColour = 0xFF40FF40u;
 constexpr uint32_t kEntPositionColour = 0xFFFFFF00u;
 constexpr int32_t kEntVisionSegments = 32;
+constexpr uint32_t kEntAttackColour = 0xFFFF2020u;
+constexpr uint32_t kEntBombardedColour = 0xFFFF9000u;
+
+// A battalion's brain; null for other entities.
+const CBR_Battalion* EntTraceBattalion(const CEnt& entity)
+{
+    return entity.brain ? entity.brain->AsBattalion() : nullptr;
+}
+
+// The entity a battalion's brain names by id, while it is in the world.
+const CEnt* EntTraceNamed(int32_t id)
+{
+    return id >= 0 ? FindEntityById(static_cast<uint32_t>(id)) : nullptr;
+}
 
 uint32_t EntTraceColour(const CEnt& entity)
 {
@@ -44,6 +61,16 @@ void DrawEntityWorld(CDebugDrawMgr& debug, const CEnt& entity)
         entity.motor->DebugDraw();
     if (debug.Option(ENTOPT_BRAIN) && entity.brain)
         entity.brain->DebugDraw();
+    const CBR_Battalion* battalion = EntTraceBattalion(entity);
+    if (!battalion)
+        return;
+    // The unit it attacks, and the enemy whose fire last fell on it.
+    if (debug.Option(ENTOPT_ATTACK))
+        if (const CEnt* target = EntTraceNamed(battalion->state.target))
+            debug.AddDebugLine3D(entity.position, target->position, kEntAttackColour);
+    if (debug.Option(ENTOPT_BOMBARDING))
+        if (const CEnt* shooter = EntTraceNamed(battalion->state.threatSource))
+            debug.AddDebugLine3D(shooter->position, entity.position, kEntBombardedColour);
 }
 
 // The lines under one entity: the components' lines, then its game entity's.
@@ -55,6 +82,25 @@ void DrawEntityLines(CEntTraceLines& lines, const CEnt& entity)
         lines.Line("Motor state: %i speed: %.1f", entity.motor->state, static_cast<double>(entity.motor->speed));
     if (lines.Option(ENTOPT_BRAIN) && entity.brain)
         lines.Line("Brain state: %i", entity.brain->StateValue());
+    if (const CBR_Battalion* battalion = EntTraceBattalion(entity))
+    {
+        if (lines.Option(ENTOPT_ATTACK))
+        {
+            const CEnt* target = EntTraceNamed(battalion->state.target);
+            if (target)
+                lines.Line("Attack: %s (%.0f m)%s", target->name.c_str(),
+                           static_cast<double>(std::hypot(target->position.x - entity.position.x,
+                                                          target->position.y - entity.position.y)),
+                           battalion->state.noPursuit ? " no pursuit" : "");
+            else
+                lines.Line("Attack: none");
+        }
+        if (lines.Option(ENTOPT_BOMBARDING))
+        {
+            const CEnt* shooter = EntTraceNamed(battalion->state.threatSource);
+            lines.Line("Bombarded by: %s", shooter ? shooter->name.c_str() : "none");
+        }
+    }
     if (entity.gameEntity)
         entity.gameEntity->DebugDraw(lines);
 }
@@ -99,6 +145,8 @@ void DrawEntitiesTrace(CDebugDrawMgr& debug, const std::list<std::unique_ptr<CEn
     if (debug.Option(ENTOPT_COUNTERS))
         DrawEntCounters(debug, entities);
     const bool onlySelected = debug.Option(ENTOPT_ONLY_SELECTED) != 0;
+    // Each entity's lines stand beside it.
+    const CDebugDrawMgr::CAnchored anchored(debug);
     for (const auto& entity : entities)
     {
         if (!entity || entity->dead || (onlySelected && !entity->selected))

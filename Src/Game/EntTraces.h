@@ -1,6 +1,8 @@
 // The entities' developer page: under each entity on the screen the lines its page options ask
-// for (general, vision, supplies, motor, brain, airfield and minefield lines), and in the world
-// its position marker, its motor's and brain's debug lines and its vision circle. "Only
+// for (general, vision, supplies, motor, brain, airfield and minefield lines, and a battalion's
+// attack target and the enemy that last shelled it), and in the world its position marker, its
+// motor's and brain's debug lines, its vision circle and lines to that target and from that
+// enemy. "Only
 // selected" keeps it to the selected entities. The page reads the entities and changes nothing.
 // Main thread only.
 #pragma once

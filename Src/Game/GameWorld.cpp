@@ -402,7 +402,8 @@ std::vector<TVec3> CGameWorld::SelectedSupplierPlaces() const
     std::vector<TVec3> places;
     const CEnt* shown = g_pMultiSelection ? g_pMultiSelection->Leader() : nullptr;
     const auto* battalion = shown && shown->kind == ENT_BATTALION ? BattalionRules(shown->gameEntity.get()) : nullptr;
-    if (!battalion || battalion->destroyed || battalion->side != LocalSide())
+    // Any side's battalion: only a destroyed one shows none.
+    if (!battalion || shown->dead || battalion->destroyed)
         return places;
     for (const CEnt* place : battalion->suppliers)
         if (place)
@@ -514,7 +515,8 @@ void CGameWorld::Update(const TWorldTick& tick)
     this->tick = tick.tick;
     if (tick.date)
         date = *tick.date;
-    if (strategicBrain)
+    // In a network game both sides are players: the computer's strategy has no factor to keep.
+    if (strategicBrain && LocalGame())
         strategicBrain->UpdateStrategicFactor();
     if (tick.date)
         UpdateDayLight(*tick.date);
@@ -548,10 +550,10 @@ void CGameWorld::Update(const TWorldTick& tick)
         }
         nextSupplyGeneration = now + supplyGenerationInterval;
     }
-    if (supplies)
-        supplies->UpdateRoadOverlay(false);
     if (dominationGrid)
         ShowDominationOverlay(tick.frameRealMs);
+    if (supplies)
+        supplies->UpdateRoadOverlay(false);
     if (nextDominationUpdate <= now)
     {
         UpdateDomination();
@@ -579,8 +581,6 @@ void CGameWorld::Update(const TWorldTick& tick)
         projectiles->Update();
     if (battleGrid)
         battleGrid->Update();
-    if (tick.date)
-        UpdateTimeEvents();
     if (weather && tick.date)
     {
         TWeatherTick step;
@@ -591,6 +591,8 @@ void CGameWorld::Update(const TWorldTick& tick)
         weather->Update(step);
         ShowWeatherInForce();
     }
+    if (tick.date)
+        UpdateTimeEvents();
     if (fortressZones)
         fortressZones->Update(now);
     if (goals)

@@ -220,11 +220,11 @@ public:
     // Per frame and after a load: a label over each division on the screen while the view's
     // division-label switch is on; none otherwise.
     void UpdateDivisionLabels();
-    // Per frame: the places that last supplied the battalion the selection shows (one of the
-    // player's, alive), marked while the view's supply switch is on.
+    // Per frame: the places that last supplied the battalion the selection shows (of any side,
+    // not destroyed), marked while the view's supply switch is on.
     void UpdateSupplierCityIcons(int32_t frameRealMs);
     // The ground points of the places that last supplied the battalion the selection shows; empty
-    // when it shows none, another side's, or a destroyed one.
+    // when it shows none or a destroyed one.
     std::vector<TVec3> SelectedSupplierPlaces() const;
 
     // Whether every manager a saved game holds exists (the world was prepared).

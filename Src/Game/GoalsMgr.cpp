@@ -249,7 +249,7 @@ void CGoalsMgr::Update(float gameTime, const TDate& date)
     if (gameTime >= m_nextSample)
     {
         m_nextSample = gameTime + kSampleSeconds;
-        SampleStats();
+        SampleStats(gameTime);
     }
     if (ended)
         return;
@@ -307,9 +307,9 @@ void CGoalsMgr::EndBattle(int32_t kind, int32_t side)
     }
     result.objectivePoints = objectivePoints;
     result.score = m_score;
-    // A network end was reported as its event came, or the server ended the game: only the ends
-    // the battle itself decided are reported by the winner.
-    constexpr int32_t kReportByKind[] = {1, 6, 3};
+    // The winner reports how the battle ended: 1 annihilation, 6 surrender, 3 points, and 0 for
+    // an end that came from the network (the local side wins one only when the game was ended).
+    constexpr int32_t kReportByKind[] = {1, 6, 3, 0, 0, 0};
     if (result.winner == local && kind < static_cast<int32_t>(std::size(kReportByKind)))
         result.peerReport = kReportByKind[kind];
     m_result = result;
@@ -408,7 +408,7 @@ void CGoalsMgr::RegisterStatsEntity(int32_t entityId)
     m_stats.push_back(std::move(entry));
 }
 
-void CGoalsMgr::SampleStats()
+void CGoalsMgr::SampleStats(float gameTime)
 {
     for (TStatsEntry& entry : m_stats)
     {
@@ -426,7 +426,8 @@ void CGoalsMgr::SampleStats()
         }
         if (entry.samples.size() >= kMaxSamples)
             entry.samples.erase(entry.samples.begin());
-        entry.samples.push_back({found->gameEntity->GetValueA(), found->brain ? found->brain->StateValue() : 0});
+        entry.samples.push_back(
+            {found->gameEntity->GetValueA(), found->brain ? found->brain->StateValue() : 0, gameTime});
     }
 }
 

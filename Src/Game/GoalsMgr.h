@@ -98,8 +98,7 @@ struct TBattleResult
     float objectivePoints = 0.0f;
     TGoalsScore score; // the figures of the tick the battle ended
     // The value the game mode reports to the server when the local side won (1 annihilation,
-    // 3 points, 6 surrender); -1 when it did not win or the end came from the network, whose
-    // events the game mode reports as they come.
+    // 3 points, 6 surrender, 0 an end from the network); -1 when it did not win.
     int32_t peerReport = -1;
     // The victory screen is due: at once for a surrender or a network end, else after a key
     // (from 3 s on) or 60 s.
@@ -111,8 +110,9 @@ struct TStatsEntry
 {
     struct TSample
     {
-        float value = 0.0f; // the game entity's value (a battalion's effectiveness)
-        int32_t state = 0;  // the brain's state value
+        float value = 0.0f;    // the game entity's value (a battalion's effectiveness)
+        int32_t state = 0;     // the brain's state value
+        float gameTime = 0.0f; // when it was taken
     };
     int32_t entityId = -1;
     int32_t arm = -1;
@@ -238,7 +238,7 @@ private:
     // Every battalion in play and every place of the world adds itself.
     void AddWorldScores();
     // One sample of every followed entity still in the world.
-    void SampleStats();
+    void SampleStats(float gameTime);
     // The real seconds of the frame clock.
     static float RealNow();
     // Joins or leaves the input listeners, as the banner starts and stops waiting for a key.

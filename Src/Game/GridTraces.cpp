@@ -276,6 +276,8 @@ void CLogicGrid::DrawTrace(CDebugDrawMgr& debug, const TVec3* cursorGround, cons
     }
     if (!debug.Option(DBGOPT_GRID_ROADS))
         return;
+    // Each road's number stands at its middle.
+    const CDebugDrawMgr::CAnchored anchored(debug);
     for (const TRoadEdge* road : cell.roads)
     {
         if (!road->a || !road->b)

@@ -39,6 +39,8 @@ int32_t DrawRoadNodeNames(CDebugDrawMgr& debug, const CRoadNetwork& roads, const
                           int32_t width, int32_t height)
 {
     int32_t written = 0;
+    // Each name stands at its place.
+    const CDebugDrawMgr::CAnchored anchored(debug);
     for (const auto& node : roads.Nodes())
     {
         if (node->kind == ENT_UNKNOWN || node->kind == ENT_CROSSROAD || node->kind == ENT_SUPPLY_DEPOT)

@@ -509,6 +509,8 @@ void CItfInputMgr::DrawDebugInfo(CDebugDrawMgr& debug, bool outlines) const
     }
     if (!outlines)
         return;
+    // Each outline stands over its area.
+    const CDebugDrawMgr::CAnchored anchored(debug);
     for (const CClickArea* area : m_frame)
         if (area->enabled && !area->deleted)
             area->DrawDebugOutline(debug);

@@ -3,15 +3,21 @@
 #include "Base/FrameClock.h"
 #include "DevTools/DebugDrawMgr.h"
 #include "DevTools/ParticleTrace.h"
+#include "Game/Ent/Ent.h"
 #include "Game/EntTraces.h"
 #include "Game/Game.h"
 #include "Game/GameWorld.h"
 #include "Game/GoalsMgr.h"
 #include "Game/GoalsTrace.h"
 #include "Game/GridTraces.h"
+#include "Game/Itf/MultiSelection.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Game/MapTraces.h"
+#include "Game/RoadQueryTraces.h"
+#include "Game/RouteTraces.h"
+#include "Game/StatsTrace.h"
 #include "Graphics/Device3D.h"
+#include "Graphics/Font.h"
 #include "Graphics/GraphicsMgr.h"
 #include "Graphics/Model/ModelMgr.h"
 #include "Graphics/World/GRWorld.h"
@@ -29,6 +35,17 @@ constexpr int32_t kStatsTop = 100;
 constexpr int32_t kStatsStep = 20;
 constexpr uint32_t kStatsColour = 0xFFFFFFFFu;
 constexpr uint32_t kAltControl = TRACEMOD_ALT | TRACEMOD_CONTROL;
+// The battle's own panels that the pages' panels keep clear of, as its screens lay them out: the
+// top bar's row of view buttons, the message log under it on the left, and on the right the
+// globe with the scale bar under it; the compass at the bottom's middle. Right-hand panels are
+// measured from the right edge, the compass from the middle.
+constexpr TTracePanelRect kHudViewButtons{440, 50, 840, 40};
+constexpr TTracePanelRect kHudMessageLog{0, 90, 615, 100};
+constexpr int32_t kHudGlobeWidth = 535;
+constexpr int32_t kHudGlobeTop = 90;
+constexpr int32_t kHudGlobeHeight = 150;
+constexpr int32_t kHudCompassHalfWidth = 40;
+constexpr int32_t kHudCompassHeight = 80;
 
 bool KeyPressed(const TTraceKeys& keys, const char* name)
 {
@@ -76,18 +93,48 @@ void TraceSupplies(CDebugDrawMgr& debug)
                                          world->nextSupplyGeneration - world->gameTime, g_frameClock.frameNumber);
 }
 
-// The logic grid's page about the cell under the cursor, while a battle runs.
-void TraceLogicGrid(CDebugDrawMgr& debug)
+// Where the logic grid page's road route to the cursor starts: the selected unit, else the
+// ground in the middle of the view.
+bool RouteTraceStart(TVec3& start)
+{
+    if (const CEnt* leader = g_pMultiSelection ? g_pMultiSelection->Leader() : nullptr)
+    {
+        start = leader->position;
+        return true;
+    }
+    if (!g_pGraphicsMgr)
+        return false;
+    const CDevice3D& device = g_pGraphicsMgr->Device();
+    return g_pGraphicsMgr->ScreenToGround(static_cast<float>(device.BackBufferWidth()) * 0.5f,
+                                          static_cast<float>(device.BackBufferHeight()) * 0.5f, start);
+}
+
+// The logic grid's page about the cell under the cursor, while a battle runs, and its views of
+// the map; CONTROL+ALT+T turns the stretch of road points to its next alignment.
+void TraceLogicGrid(CDebugDrawMgr& debug, const TTraceKeys& keys, int32_t& alignment)
 {
     CGameWorld* world = RunningWorld();
     if (!world || !world->logicGrid)
         return;
+    if (!debug.captureInput && keys.PressedWith(CInputManager::FindKeyByName("T"), kAltControl))
+        alignment = (alignment + 1) % kRoadPointsAlignments;
     TVec3 ground;
     const bool onGround = CursorGround(ground);
     world->logicGrid->DrawTrace(debug, onGround ? &ground : nullptr, world->TerrainMap());
     if (world->roads)
         DrawLogicGridMapOptions(debug, *world->roads, world->fortressZones.get(), onGround ? &ground : nullptr,
                                 world->TerrainMap(), world->gameTime);
+    TVec3 start;
+    TRoadQueryTrace query;
+    query.roads = world->roads.get();
+    query.grid = world->logicGrid.get();
+    query.domination = world->dominationGrid.get();
+    query.entities = &world->entities;
+    query.heights = world->TerrainMap();
+    query.cursorGround = onGround ? &ground : nullptr;
+    query.routeStart = RouteTraceStart(start) ? &start : nullptr;
+    query.alignment = alignment;
+    DrawRoadQueryTraces(debug, query);
 }
 
 // The battle grid's page: its battles and the cell under the cursor.
@@ -202,6 +249,19 @@ TTraceFacts ProgramFacts()
     }
     return facts;
 }
+// The panels' area on a back buffer of the given size, clear of the battle's own panels.
+TTracePanelArea TracePanelArea(int32_t width, int32_t height)
+{
+    TTracePanelArea area;
+    area.right = width;
+    area.bottom = height - area.gap;
+    area.keepOut.push_back(kHudViewButtons);
+    area.keepOut.push_back(kHudMessageLog);
+    area.keepOut.push_back({width - kHudGlobeWidth, kHudGlobeTop, kHudGlobeWidth, kHudGlobeHeight});
+    area.keepOut.push_back(
+        {width / 2 - kHudCompassHalfWidth, height - kHudCompassHeight, 2 * kHudCompassHalfWidth, kHudCompassHeight});
+    return area;
+}
 } // namespace
 
 TTraceKeys ReadTraceKeys()
@@ -227,6 +287,17 @@ TTraceKeys ReadTraceKeys()
 void InstallTraceDrawers(CDebugDrawMgr& debug)
 {
     debug.SetFactsSource(ProgramFacts);
+    if (g_pGraphicsMgr)
+        debug.SetPanelArea(
+            TracePanelArea(g_pGraphicsMgr->Device().BackBufferWidth(), g_pGraphicsMgr->Device().BackBufferHeight()));
+    debug.SetTextMeasure(
+        [](const std::string& text, int32_t& w, int32_t& h)
+        {
+            w = static_cast<int32_t>(text.size()) * kTraceTextWidth;
+            h = kTraceTextHeight;
+            if (const CFont* font = g_pGraphicsMgr ? g_pGraphicsMgr->DefaultFont() : nullptr)
+                font->MeasureText(text, w, h);
+        });
     debug.SetTraceDrawer(TRACE_CAMARA,
                          [](TTrace&, const TTraceKeys&)
                          {
@@ -264,13 +335,26 @@ void InstallTraceDrawers(CDebugDrawMgr& debug)
                                  g_pVisualizationMgr->TraceVisualization(debug, VisualizationTraceKeys(keys));
                          });
     debug.SetTraceDrawer(TRACE_SUPPLIES, [&debug](TTrace&, const TTraceKeys&) { TraceSupplies(debug); });
-    debug.SetTraceDrawer(TRACE_LOGICGRID, [&debug](TTrace&, const TTraceKeys&) { TraceLogicGrid(debug); });
+    debug.SetTraceDrawer(TRACE_LOGICGRID, [&debug, alignment = int32_t{0}](TTrace&, const TTraceKeys& keys) mutable
+                         { TraceLogicGrid(debug, keys, alignment); });
     debug.SetTraceDrawer(TRACE_BATTLEMGR, [&debug](TTrace&, const TTraceKeys&) { TraceBattles(debug); });
     debug.SetTraceDrawer(TRACE_GOALSMGR,
                          [&debug](TTrace&, const TTraceKeys&)
                          {
                              if (const CGameWorld* world = RunningWorld(); world && world->goals)
                                  DrawGoalsTrace(*world->goals, debug);
+                         });
+    debug.SetTraceDrawer(TRACE_STATS,
+                         [&debug](TTrace&, const TTraceKeys&)
+                         {
+                             if (const CGameWorld* world = RunningWorld(); world && world->goals)
+                                 DrawStatsTrace(*world->goals, world->entities, debug);
+                         });
+    debug.SetTraceDrawer(TRACE_RUTAS,
+                         [&debug](TTrace&, const TTraceKeys&)
+                         {
+                             if (const CGameWorld* world = RunningWorld())
+                                 DrawRoutesTrace(debug, world->entities, world->groupRoutes, world->TerrainMap());
                          });
     debug.SetTraceDrawer(TRACE_DOMINATIONMGR, [&debug](TTrace&, const TTraceKeys&) { TraceDomination(debug); });
     debug.SetTraceDrawer(TRACE_SOUND,

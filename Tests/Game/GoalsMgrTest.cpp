@@ -322,8 +322,8 @@ TEST_F(Goals, SurrenderAndNetworkEndsGoStraightToTheVictoryScreen)
         {"the Axis surrenders", 1, 0, END_SURRENDER, 0, 4, 6},
         {"the Allies surrender", 0, 0, END_SURRENDER, 1, 4, -1},
         {"the connection is lost", -1, MSG_NEV_CONNECTION_LOST, END_CONNECTION_LOST, 1, 5, -1},
-        // The local side wins, but the end came from the network: nothing more is reported.
-        {"the game is terminated", -1, MSG_NEV_GAME_TERMINATED, END_GAME_TERMINATED, 0, 7, -1},
+        // The local side wins an end that came from the network: it reports 0.
+        {"the game is terminated", -1, MSG_NEV_GAME_TERMINATED, END_GAME_TERMINATED, 0, 7, 0},
         {"the opponent disconnects", -1, MSG_NEV_OPPONENT_DISCONNECTED, END_OPPONENT_DISCONNECTED, 2, 6, -1},
         {"another event", -1, MSG_NEV_CHAT, -1, 2, 0, -1},
     };

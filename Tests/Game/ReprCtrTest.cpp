@@ -233,6 +233,22 @@ TEST_F(ReprStage, VisibilityFollowsEnabledHiddenAndTheCriteriaWithAOneSecondFade
     EXPECT_EQ(badge->visible, 1);
 }
 
+// A change of the unit-look settings ends in the world's refresh of every entity's looks, each
+// container once, whichever side it is of.
+TEST_F(ReprStage, AUnitLooksChangeRefreshesEveryContainerOnce)
+{
+    const std::string block = ".MARKER { .ASPECT \"MARKER_ALLIED\" }";
+    CEnt* allied = Shown(block, SIDE_ALLIES);
+    CEnt* axis = Shown(block, SIDE_AXIS, 3000.0f, 2000.0f);
+    ASSERT_NE(allied, nullptr);
+    ASSERT_NE(axis, nullptr);
+    const uint32_t alliedBefore = allied->reprCtr->refreshes;
+    const uint32_t axisBefore = axis->reprCtr->refreshes;
+    RefreshAllUnitLooks();
+    EXPECT_EQ(allied->reprCtr->refreshes, alliedBefore + 1);
+    EXPECT_EQ(axis->reprCtr->refreshes, axisBefore + 1);
+}
+
 // The header's side switches hide one side's units like unseen enemies, and only that side's.
 TEST_F(ReprStage, ASideSwitchHidesThatSidesUnitsOnly)
 {

@@ -128,7 +128,7 @@ protected:
     CMultiSelection* m_previousSelection = nullptr;
 };
 
-TEST_F(SupplierPlaces, OnlyThePlayersLiveSelectedBattalionShowsWhereItsSuppliesCameFrom)
+TEST_F(SupplierPlaces, ASelectedBattalionNotDestroyedShowsWhereItsSuppliesCameFrom)
 {
     CEnt* unit = Place("K_BATTALION", 1000.0f, 2000.0f);
     CEnt* town = Place("K_TOWN", 6000.0f, 2500.0f);
@@ -157,7 +157,10 @@ TEST_F(SupplierPlaces, OnlyThePlayersLiveSelectedBattalionShowsWhereItsSuppliesC
     battalion->destroyed = 1;
     EXPECT_TRUE(m_world->SelectedSupplierPlaces().empty()) << "a destroyed battalion";
     battalion->destroyed = 0;
+    unit->dead = 1;
+    EXPECT_TRUE(m_world->SelectedSupplierPlaces().empty()) << "a battalion out of the world";
+    unit->dead = 0;
     battalion->side = SIDE_AXIS;
-    EXPECT_TRUE(m_world->SelectedSupplierPlaces().empty()) << "another side's battalion";
+    EXPECT_EQ(m_world->SelectedSupplierPlaces().size(), 2u) << "the side does not matter";
 }
 } // namespace

@@ -5,8 +5,11 @@
 // fields' radius and density once "Minefields" is on; the roads page names the places and lays
 // its mesh over the roads; the terrains page prints the tile and the cell under the cursor; the
 // logic grid's "Draw roads" and "Draw city connections" and the domination page's "Show faction
-// dominated cells" and "Show country influence" each change the picture; and two pages on at
-// once print their option lines in two columns.
+// dominated cells" and "Show country influence" each change the picture; two pages on at once
+// print their option lines in two columns; the entities page's attack and shelling lines, each
+// road view of the logic grid page, "Hide Terrain" and the statistics page each change the
+// picture against the same page without them; and four pages printing their panels at once leave
+// the battle's own panels as they were.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +55,23 @@ struct TDevPagesArea
 // column down to the bottom: the header, the log and the fading notices change on their own.
 constexpr TDevPagesArea kMapBand{0, 240, 1280, 160};
 constexpr TDevPagesArea kRightOfOptions{420, 400, 860, 320};
-constexpr TDevPagesArea kPageLines{28, 28, 320, 130};      // the pages' own lines from (30, 30)
+constexpr TDevPagesArea kPanelColumn{0, 190, 620, 215};    // the first column of the pages' panels
 constexpr TDevPagesArea kGround{420, 200, 440, 300};       // the map about the cursor
 constexpr TDevPagesArea kSecondColumn{440, 415, 380, 280}; // a second page's option lines
+// Between the cursor and the middle of the view, left of the pause sign.
+constexpr TDevPagesArea kPathArea{200, 230, 350, 170};
+// The battle's own panels, which no page may print over: the top bar's row of view buttons, the
+// globe and the scale bar (the message log's lines come and go on their own).
+constexpr TDevPagesArea kHudAreas[] = {{465, 55, 800, 30}, {1075, 97, 195, 90}, {755, 198, 515, 38}};
 // A pixel drawn over the map differs by more than this in some channel; the light of the passing
 // minutes changes the ground by less.
 constexpr uint32_t kDevPagesDrawn = 48;
+
+// The route's and the road points' white.
+bool DevPagesWhite(uint32_t p)
+{
+    return DevPagesRed(p) > 0xF0u && DevPagesGreen(p) > 0xF0u && DevPagesBlue(p) > 0xF0u;
+}
 
 using TDevPagesShots = std::map<std::string, TScreenshot>;
 
@@ -96,11 +110,37 @@ TEST(DevPagesRun, EachPageAndOptionChangesThePictureAndPagesKeepToTheirColumns)
     TestSupport::UseFixtureSetup(folder.Path(), "TestModel");
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/DevPages.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(), "--headless --quit-after-frames 108 --input-script '" + script + "'");
+        "velmarra", folder.Path(), "--headless --quit-after-frames 225 --input-script '" + script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     TDevPagesShots shots;
-    for (const char* name : {"None", "Ents", "Minefields", "Roads", "Terrains", "GridRoads", "GridNoRoads",
-                             "GridConnections", "DominationOn", "DominationOff", "Influence", "TwoPages"})
+    for (const char* name : {"None",
+                             "Ents",
+                             "Minefields",
+                             "Roads",
+                             "Terrains",
+                             "GridRoads",
+                             "GridNoRoads",
+                             "GridConnections",
+                             "DominationOn",
+                             "DominationOff",
+                             "Influence",
+                             "TwoPages",
+                             "EntsAgain",
+                             "Attack",
+                             "Bombard",
+                             "GridBare",
+                             "GridDominationAreas",
+                             "GridMultiRoads",
+                             "GridFlee",
+                             "GridRoadPoints",
+                             "GridPathBare",
+                             "GridPath",
+                             "TerrainsAgain",
+                             "HideTerrain",
+                             "BeforeStats",
+                             "Stats",
+                             "BeforePanels",
+                             "Panels"})
         ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/DevPages_" + name + ".png", shots[name]))
             << name;
     const auto shot = [&shots](const char* name) -> const TScreenshot& { return shots.at(name); };
@@ -109,7 +149,7 @@ TEST(DevPagesRun, EachPageAndOptionChangesThePictureAndPagesKeepToTheirColumns)
     EXPECT_GT(DevPagesDrawnOnMap(shot("Ents"), shot("Minefields")), 200) << "the mine fields' lines";
     // The places' names and the graph's mesh.
     EXPECT_GT(DevPagesDrawnOnMap(shot("None"), shot("Roads")), 2000) << "the roads page";
-    EXPECT_GT(DevPagesDrawn(shot("None"), shot("Terrains"), kPageLines), 300) << "the tile and cell lines";
+    EXPECT_GT(DevPagesDrawn(shot("None"), shot("Terrains"), kPanelColumn), 300) << "the tile and cell lines";
 
     // The logic grid page: its own options take their drawings away and add them.
     EXPECT_GT(DevPagesDrawnOnMap(shot("GridNoRoads"), shot("GridRoads")), 300) << "\"Draw roads\"";
@@ -128,5 +168,36 @@ TEST(DevPagesRun, EachPageAndOptionChangesThePictureAndPagesKeepToTheirColumns)
     // runs yellow through that column in both pictures).
     EXPECT_GT(DevPagesCount(shot("TwoPages"), kSecondColumn, DevPagesYellow),
               DevPagesCount(shot("GridNoRoads"), kSecondColumn, DevPagesYellow) + 800);
+
+    // The entities page: every battalion in view names what it attacks, and whose shells fell on it.
+    EXPECT_GT(DevPagesDrawnOnMap(shot("EntsAgain"), shot("Attack")), 100) << "\"Attack info\"";
+    EXPECT_GT(DevPagesDrawnOnMap(shot("EntsAgain"), shot("Bombard")), 100) << "\"Bombarding enemies\"";
+
+    // The logic grid page's road views, each against the page without it.
+    const struct
+    {
+        const char* shot;
+        const char* option;
+    } views[] = {{"GridDominationAreas", "Draw domination areas"},
+                 {"GridMultiRoads", "Draw multi roads"},
+                 {"GridFlee", "Flee points"},
+                 {"GridRoadPoints", "Distributed road points"}};
+    for (const auto& view : views)
+        EXPECT_GT(DevPagesDrawnOnMap(shot("GridBare"), shot(view.shot)), 200) << view.option;
+    // The road route to the cursor, in white beside the pause sign its key brings up.
+    EXPECT_GT(DevPagesCount(shot("GridPath"), kPathArea, DevPagesWhite),
+              DevPagesCount(shot("GridPathBare"), kPathArea, DevPagesWhite) + 150)
+        << "\"Draw shortest road path to cursor\"";
+
+    // "Hide Terrain" leaves the ground black.
+    EXPECT_GT(DevPagesDrawn(shot("TerrainsAgain"), shot("HideTerrain"), kGround), groundArea / 2) << "\"Hide Terrain\"";
+    // The statistics page: the followed entities and the charts of their samples.
+    EXPECT_GT(DevPagesDrawn(shot("BeforeStats"), shot("Stats"), kPanelColumn), 400) << "the statistics page";
+
+    // Four pages printing panels at once: they show, and the battle's own panels stay as they were.
+    EXPECT_GT(DevPagesDrawn(shot("BeforePanels"), shot("Panels"), kPanelColumn), 1000) << "the pages' panels";
+    for (const TDevPagesArea& hud : kHudAreas)
+        EXPECT_LT(DevPagesDrawn(shot("BeforePanels"), shot("Panels"), hud), 20)
+            << "a page over the battle's panel at " << hud.x << "," << hud.y;
 }
 } // namespace

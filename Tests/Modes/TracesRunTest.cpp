@@ -67,11 +67,11 @@ constexpr TArea kEntOptions{10, 410, 170, 235};     // the entities page's optio
 constexpr TArea kOnlySelected{10, 408, 290, 16};    // "S : Only selected ON/OFF (OFF)"
 constexpr TArea kAnimationList{30, 270, 40, 55};    // the test model's "DEAD", "IDLE", "WALK"
 constexpr TArea kModel{560, 260, 160, 160};         // the soldier at the centre of the screen
-// The grids' pages print from (30, 30) over the header; their lines below it, and the battle
-// page's cell lines over the message log, which stands still.
-constexpr TArea kPageLines{28, 56, 200, 34};
-constexpr TArea kBattleCellLines{28, 103, 135, 45}; // left of the fading notice
-constexpr TArea kGround{420, 200, 440, 300};        // the map about the cursor, clear of any text
+// Each grid page's panel stands alone at the head of the pages' first column, under the message
+// log; the battle page's cell lines 75 pixels below its first line.
+constexpr TArea kPageLines{8, 196, 200, 34};
+constexpr TArea kBattleCellLines{8, 271, 135, 45};
+constexpr TArea kGround{420, 200, 440, 300}; // the map about the cursor, clear of any text
 
 int32_t CountIn(const TScreenshot& shot, const TArea& a, bool (*test)(uint32_t))
 {

@@ -39,12 +39,17 @@ TRoadArrowRoute ArrowRouteOf(const TRoute& route)
 
 TRoadArrowRoute FindRoadArrowRoute(const TVec2& from, const TVec2& to)
 {
+    return FindRoadRouteWithin(from, to, kPreviewRoadRadius);
+}
+
+TRoadArrowRoute FindRoadRouteWithin(const TVec2& from, const TVec2& to, float radius)
+{
     CGameWorld* world = g_pGameWorld;
     if (!world || !world->logicGrid || !world->roads || !world->TerrainMap())
         return {};
     TRoadPos start, goal;
-    if (!world->logicGrid->FindNearestRoadPoint(from.x, from.y, kPreviewRoadRadius, start) ||
-        !world->logicGrid->FindNearestRoadPoint(to.x, to.y, kPreviewRoadRadius, goal))
+    if (!world->logicGrid->FindNearestRoadPoint(from.x, from.y, radius, start) ||
+        !world->logicGrid->FindNearestRoadPoint(to.x, to.y, radius, goal))
         return {};
     TRoute route;
     float length = kNoRouteLength;

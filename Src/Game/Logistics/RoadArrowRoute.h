@@ -15,3 +15,5 @@ TRoadArrowRoute ArrowRouteOf(const TRoute& route);
 // The route by road between the road points nearest `from` and `to` (each within 350 units), as
 // the road arrow walks it; not valid when either has no road that near or no way joins them.
 TRoadArrowRoute FindRoadArrowRoute(const TVec2& from, const TVec2& to);
+// The same with both road points searched within `radius`.
+TRoadArrowRoute FindRoadRouteWithin(const TVec2& from, const TVec2& to, float radius);

@@ -369,6 +369,8 @@ void CSupplyDisplay::TraceHolders(const CSupplyNetwork& network, CDebugDrawMgr& 
         return;
     const float width = static_cast<float>(g_pGraphicsMgr->Device().BackBufferWidth());
     const float height = static_cast<float>(g_pGraphicsMgr->Device().BackBufferHeight());
+    // Each holder's figures stand at its place.
+    const CDebugDrawMgr::CAnchored anchored(debug);
     for (const CEnt* place : network.Holders())
     {
         const auto* holder = place ? dynamic_cast<const CGE_SupplyHolder*>(place->gameEntity.get()) : nullptr;

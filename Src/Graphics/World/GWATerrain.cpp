@@ -48,6 +48,12 @@ void ReleasePicture(CTexture*& texture)
     texture = nullptr;
 }
 
+// The terrains page's "Hide Terrain": neither the ground nor the sea is drawn.
+bool TerrainHidden()
+{
+    return g_pDebugDrawMgr && g_pDebugDrawMgr->Option(DBGOPT_HIDE_TERRAIN);
+}
+
 int32_t DrawRandom()
 {
     return static_cast<int32_t>(DisplayRandom().Next() & 0x7FFF);
@@ -244,13 +250,16 @@ void CGWA_Terrain::Draw(int32_t /*pass*/)
         return;
     }
     DrawSea();
-    DrawTerrain();
+    if (TerrainHidden())
+        DropQueue();
+    else
+        DrawTerrain();
     m_visibleSea.clear();
 }
 
 void CGWA_Terrain::DrawSea()
 {
-    const bool skip = (g_pDebugDrawMgr && g_pDebugDrawMgr->Option(DBGOPT_NO_SEA)) || simpleTerrain;
+    const bool skip = TerrainHidden() || simpleTerrain;
     m_seaDraws.clear();
     for (TSeaPatch* sea : m_visibleSea)
     {
@@ -322,6 +331,19 @@ TTerrainPassSetup CGWA_Terrain::PassSetup() const
         setup.stages[3] = m_material2;
     }
     return setup;
+}
+
+void CGWA_Terrain::DropQueue()
+{
+    m_stats = {};
+    m_drawnLastFrame.assign(m_bands[m_band].groups.size(), 0);
+    for (TTerrainDrawGroup* group : m_queue)
+    {
+        for (TTerrainPatch* patch : group->patches)
+            patch->visible = 0;
+        group->queued = 0;
+    }
+    m_queue.clear();
 }
 
 void CGWA_Terrain::DrawTerrain()

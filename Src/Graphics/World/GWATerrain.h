@@ -101,6 +101,8 @@ private:
     void CreateTextureCache();
     void DrawSea();
     void DrawTerrain();
+    // Empties the frame's queue of ground groups without drawing them.
+    void DropQueue();
     // The technique and stages of this frame's terrain draw.
     TTerrainPassSetup PassSetup() const;
     void HandleDebugKeys();

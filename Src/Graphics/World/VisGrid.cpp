@@ -211,6 +211,8 @@ void TVisGrid::DrawDebugMap()
     CDebugDrawMgr* debug = g_pDebugDrawMgr;
     if (!debug)
         return;
+    // The map stands where the cursor picks its cells.
+    const CDebugDrawMgr::CAnchored anchored(*debug);
     const int32_t right = kMapOrigin + kMapCell * m_columns;
     const int32_t bottom = kMapOrigin + kMapCell * m_rows;
     // Every fourth line bounds one terrain tile of four cells.

@@ -239,7 +239,10 @@ int CVisualizationMgr::SaveVisFlags(const char* path)
 
 void CVisualizationMgr::TakeOwnerValues()
 {
-    // The domination grid and the interface manager keep no copies of their own yet.
+    // Only the terrain add-on keeps a switch of its own. showDomination (position 2) is the
+    // header's own switch, which the domination grid follows together with the zoom: taking the
+    // grid's shown state back would store "off" whenever the game is saved zoomed in, and lose
+    // the player's choice. postOnLoad (position 18) has no keeper in the interface.
     if (m_world)
         if (auto* terrain = dynamic_cast<CGWA_Terrain*>(m_world->FindAddOn(ADDON_TERRAIN)))
             terrainSwitch = terrain->simpleTerrain;

@@ -18,7 +18,7 @@ float SignedDraw()
     return 2.0f * static_cast<float>(SimRandom().Next()) * 3.0518509e-05f - 1.0f;
 }
 
-float Now()
+float StructureNow()
 {
     return g_pGameWorld ? g_pGameWorld->gameTime : 0.0f;
 }
@@ -71,7 +71,7 @@ float CBR_Structure::CountdownFraction(float now) const
 
 void CBR_Structure::Update()
 {
-    const float now = Now();
+    const float now = StructureNow();
     CGameEntity* entity = owner ? owner->gameEntity.get() : nullptr;
     switch (state)
     {

@@ -175,6 +175,8 @@ void RefreshAllUnitLooks()
     for (const auto& entity : g_pGameWorld->entities)
         if (entity && entity->reprCtr)
             entity->reprCtr->RefreshUnitLooks();
+    // Then the world's refresh of every look: the brains' hook and each container.
+    g_pGameWorld->RefreshRepresentations();
 }
 
 CReprCtr::CReprCtr(CEnt* ownerEnt) : owner(ownerEnt)

@@ -48,7 +48,8 @@ int32_t StatusForTask(uint32_t task, uint8_t fortifyMode, uint8_t holdMode);
 // The country-icon sprite of an explorer's country (GER 16, GB 15, USA 14), or -1.
 int32_t CountryIconSprite(int32_t country);
 // The user's unit-look settings changed: every entity's status model shows its status again
-// (its marker variant or model) and its representations re-apply their visibility.
+// (its marker variant or model) and its representations re-apply their visibility; then the
+// world refreshes every entity's looks (CGameWorld::RefreshRepresentations).
 void RefreshAllUnitLooks();
 
 class CReprCtr
