@@ -147,7 +147,7 @@ void CNetSession::Notify(int32_t kind, void* data)
 void CNetSession::ForBriefing(std::unique_ptr<TNetMsg> msg)
 {
     const int32_t kind = msg->id == NETMSG_PLAYER_READY ? MSG_NEV_PLAYER_READY : MSG_NEV_INIT_DEPLOY_CHANGE;
-    if (m_briefingOpen)
+    if (m_briefingOpen || !m_briefingDue)
     {
         Notify(kind, msg.get());
         return;
@@ -291,6 +291,7 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         // The new game's briefing hears nothing said before it started: the server counts no
         // readiness then.
         m_keptForBriefing.clear();
+        m_briefingDue = 1;
         // Every player plays with the options the game was started with.
         if (g_pSetup)
             ApplyBattleSettings(start.settings, *g_pSetup);
@@ -343,6 +344,7 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
     case NETMSG_ALL_PLAYERS_READY:
         // The battle starts: nothing kept belongs to a later briefing.
         m_keptForBriefing.clear();
+        m_briefingDue = 0;
         Notify(MSG_NEV_ALL_PLAYERS_READY, msg.get());
         break;
     case NETMSG_OPPONENT_SURRENDERED:

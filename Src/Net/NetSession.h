@@ -163,11 +163,12 @@ public:
     void SetOrderDelay(int32_t turns) { m_orderDelay = turns; }
     int32_t Listener() const { return m_listener; }
     void SetListener(int32_t nodeId);
-    // The briefing's messages (ready notices and deployment changes) reach the listener only while
-    // a briefing is open; those that come while none is (the other player confirmed before this
-    // one's briefing opened) are kept, in order, until a briefing opens, "all players ready" comes,
-    // a new game starts or the session ends. OpenBriefing tells the listener each kept message, as
-    // it would have heard it live, and returns how many it told; from then on they come live.
+    // The briefing's messages (ready notices and deployment changes) go to the listener, except
+    // between a game's start and its "all players ready" while no briefing is open (the other
+    // player confirmed before this one's briefing opened): those are kept, in order, until a
+    // briefing opens; "all players ready", a new game's start and the session's end drop them.
+    // OpenBriefing tells the listener each kept message, as it would have heard it live, and
+    // returns how many it told; from then on they come live.
     size_t OpenBriefing();
     void CloseBriefing() { m_briefingOpen = 0; }
     bool BriefingOpen() const { return m_briefingOpen != 0; }
@@ -271,6 +272,8 @@ private:
     std::deque<TDelayedMsg> m_delayedSend;
     std::deque<TDelayedMsg> m_delayedReceive;
     uint8_t m_briefingOpen = 0;
+    // A game started and its battle has not: the briefing's messages are kept for its briefing.
+    uint8_t m_briefingDue = 0;
     std::vector<std::unique_ptr<TNetMsg>> m_keptForBriefing;
 };
 

@@ -637,6 +637,9 @@ TEST_F(BattleIntroMode, WhatTheOpponentSaidBeforeTheBriefingOpenedIsHeardAsItOpe
     CModeBattleIntro& mode = Open(1, SIDE_ALLIES,
                                   [&]
                                   {
+                                      auto start = std::make_unique<TNM_GameStarted>();
+                                      start->orderDelay = 4;
+                                      m_session->DispatchMsg(std::move(start));
                                       DeployChangeBack(first);
                                       DeployChangeBack({4, DEPLOY_MOVED, kGER, 101000, 212000});
                                       DeployChangeBack({4, DEPLOY_MOVED, kGER, 90000, 212000});

@@ -239,7 +239,6 @@ TEST_F(NetSessionFixture, ServerMessagesReachTheListener)
     for (const TCase& c : cases)
     {
         auto session = Online();
-        session->OpenBriefing();
         Heard().clear();
         Receive(*session, *c.make());
         EXPECT_EQ(Heard(), (std::vector<int32_t>{c.kind})) << c.kind;
@@ -259,7 +258,8 @@ TEST_F(NetSessionFixture, ServerMessagesReachTheListener)
 }
 
 // The other player's readiness and deployment changes can come before this player's briefing
-// opened; the briefing hears them when it opens, in order and once, and nothing of another game.
+// opened; the briefing hears them when it opens, in order and once, and nothing of another game
+// or of a battle already begun.
 TEST_F(NetSessionFixture, BriefingMessagesComingBeforeTheBriefingOpensWaitForIt)
 {
     const auto ready = [](uint32_t player)
@@ -278,11 +278,15 @@ TEST_F(NetSessionFixture, BriefingMessagesComingBeforeTheBriefingOpensWaitForIt)
     start.orderDelay = 4;
 
     auto session = Online();
-    // Said in the room, before the game started: the server counts no readiness then.
+    // Said in the room, before the game started (the server counts no readiness then): the room
+    // hears it, and nothing is kept.
     Receive(*session, ready(1));
     Receive(*session, *change(3));
-    Receive(*session, start);
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_PLAYER_READY, MSG_NEV_INIT_DEPLOY_CHANGE}));
     EXPECT_EQ(session->KeptBriefingMessages(), 0u);
+    Heard().clear();
+    m_listener->briefing.clear();
+    Receive(*session, start);
     // Said while this player's battle was loading.
     Receive(*session, *change(9));
     Receive(*session, ready(1));
@@ -312,12 +316,20 @@ TEST_F(NetSessionFixture, BriefingMessagesComingBeforeTheBriefingOpensWaitForIt)
     EXPECT_EQ(session->KeptBriefingMessages(), 0u);
     EXPECT_EQ(session->OpenBriefing(), 0u);
     EXPECT_EQ(m_listener->briefing.size(), 4u);
+    // In the battle nothing is kept for a briefing.
+    session->CloseBriefing();
+    Receive(*session, ready(1));
+    EXPECT_EQ(session->KeptBriefingMessages(), 0u);
+    EXPECT_EQ(m_listener->briefing, (std::vector<uint32_t>{9, 1, 13, 8, 1}));
     EXPECT_FALSE(session->Dropped());
 }
 
 TEST_F(NetSessionFixture, AFloodOfBriefingMessagesBeforeTheBriefingOpensIsKeptOnlyToItsBound)
 {
     auto session = Online();
+    TNM_GameStarted start;
+    start.orderDelay = 4;
+    Receive(*session, start);
     TNM_PlayerReady ready(NETMSG_PLAYER_READY);
     for (size_t i = 0; i <= CNetSession::kMaxKeptBriefingMessages; ++i)
     {
