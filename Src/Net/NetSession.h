@@ -1,7 +1,8 @@
 // The lockstep session: one per connection or local game. It reads each arriving order bundle
 // once and keeps its orders in the turn queue, from which the game takes one turn per tick; it
 // sends messages (a local session loops order bundles straight back without a socket and
-// discards the rest), dispatches received messages to its state and to the listener node, and
+// discards the rest), dispatches received messages to its state and to the listener node (keeping
+// the briefing's messages that come before the game's briefing has opened), and
 // turns any damaged or out-of-protocol input into a closed connection with
 // MSG_NEV_CONNECTION_LOST, never into state. Single-threaded: everything runs inside the frame.
 #pragma once
@@ -171,7 +172,6 @@ public:
     // returns how many it told; from then on they come live.
     size_t OpenBriefing();
     void CloseBriefing() { m_briefingOpen = 0; }
-    bool BriefingOpen() const { return m_briefingOpen != 0; }
     size_t KeptBriefingMessages() const { return m_keptForBriefing.size(); }
     // Pings the server every `interval` seconds while connected (online sessions only), so that a
     // server that stops answering ends the session after kPingTimeout.
