@@ -83,8 +83,12 @@ CModeBattleIntro::CModeBattleIntro(CModeManager& manager) : m_manager(manager)
 
 CModeBattleIntro::~CModeBattleIntro()
 {
-    if (g_pNetSession && g_pNetSession->Listener() == Id())
-        g_pNetSession->SetListener(-1);
+    if (g_pNetSession)
+    {
+        g_pNetSession->CloseBriefing();
+        if (g_pNetSession->Listener() == Id())
+            g_pNetSession->SetListener(-1);
+    }
     m_forcesVisuals.clear();
     m_map.reset();
     m_terrain.reset();
@@ -128,6 +132,11 @@ int CModeBattleIntro::Init()
     BuildForcesList();
     if (m_map)
         m_map->Redraw();
+    // The other player may have confirmed while this battle was loading: what it said then is
+    // heard now, in order, as if it came live.
+    if (g_pNetSession && NetworkGame())
+        if (const size_t earlier = g_pNetSession->OpenBriefing(); earlier > 0)
+            m_manager.LogLine("briefing", "heard " + std::to_string(earlier) + " messages sent before it opened");
     return 0;
 }
 

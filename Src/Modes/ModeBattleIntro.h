@@ -8,7 +8,9 @@
 // and clicks only while planning (before the confirm, with no question open). Changes received
 // from the server are checked before they join the set-up: a change of this player's side that it
 // did not send, or one the other side's briefing could not have made, is refused and logged with
-// its reason.
+// its reason. What the other player said before this briefing opened (its readiness and changes,
+// sent while this battle was still loading) is heard when it opens, in order, under the same
+// checks.
 #pragma once
 
 #include "Base/Setup.h"

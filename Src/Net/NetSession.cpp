@@ -144,6 +144,34 @@ void CNetSession::Notify(int32_t kind, void* data)
     SendNodeMessageData(m_listener, kind, data);
 }
 
+void CNetSession::ForBriefing(std::unique_ptr<TNetMsg> msg)
+{
+    const int32_t kind = msg->id == NETMSG_PLAYER_READY ? MSG_NEV_PLAYER_READY : MSG_NEV_INIT_DEPLOY_CHANGE;
+    if (m_briefingOpen || !m_briefingDue)
+    {
+        Notify(kind, msg.get());
+        return;
+    }
+    if (m_keptForBriefing.size() >= kMaxKeptBriefingMessages)
+    {
+        Refuse("message " + std::to_string(msg->id) + ": more than " + std::to_string(kMaxKeptBriefingMessages) +
+               " briefing messages before the briefing opened");
+        return;
+    }
+    m_keptForBriefing.push_back(std::move(msg));
+}
+
+size_t CNetSession::OpenBriefing()
+{
+    m_briefingOpen = 1;
+    // Taken out first: whatever the listener does with them, none is told twice.
+    std::vector<std::unique_ptr<TNetMsg>> kept;
+    kept.swap(m_keptForBriefing);
+    for (std::unique_ptr<TNetMsg>& msg : kept)
+        ForBriefing(std::move(msg));
+    return kept.size();
+}
+
 int32_t CNetSession::PlayerSide(uint32_t playerIndex) const
 {
     return playerIndex < static_cast<uint32_t>(kMaxPlayers) ? static_cast<int32_t>(m_players[playerIndex].slot) : -1;
@@ -260,6 +288,10 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         }
         m_orderDelay = static_cast<int32_t>(start.orderDelay);
         m_settings.battle = start.settings;
+        // The new game's briefing hears nothing said before it started: the server counts no
+        // readiness then.
+        m_keptForBriefing.clear();
+        m_briefingDue = 1;
         // Every player plays with the options the game was started with.
         if (g_pSetup)
             ApplyBattleSettings(start.settings, *g_pSetup);
@@ -306,13 +338,14 @@ void CNetSession::DispatchMsg(std::unique_ptr<TNetMsg> msg)
         break;
     }
     case NETMSG_PLAYER_READY:
-        Notify(MSG_NEV_PLAYER_READY, msg.get());
+    case NETMSG_INIT_DEPLOY_CHANGE:
+        ForBriefing(std::move(msg));
         break;
     case NETMSG_ALL_PLAYERS_READY:
+        // The battle starts: nothing kept belongs to a later briefing.
+        m_keptForBriefing.clear();
+        m_briefingDue = 0;
         Notify(MSG_NEV_ALL_PLAYERS_READY, msg.get());
-        break;
-    case NETMSG_INIT_DEPLOY_CHANGE:
-        Notify(MSG_NEV_INIT_DEPLOY_CHANGE, msg.get());
         break;
     case NETMSG_OPPONENT_SURRENDERED:
     case NETMSG_OPPONENT_DISCONNECTED:

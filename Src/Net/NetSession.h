@@ -1,7 +1,8 @@
 // The lockstep session: one per connection or local game. It reads each arriving order bundle
 // once and keeps its orders in the turn queue, from which the game takes one turn per tick; it
 // sends messages (a local session loops order bundles straight back without a socket and
-// discards the rest), dispatches received messages to its state and to the listener node, and
+// discards the rest), dispatches received messages to its state and to the listener node (keeping
+// the briefing's messages that come before the game's briefing has opened), and
 // turns any damaged or out-of-protocol input into a closed connection with
 // MSG_NEV_CONNECTION_LOST, never into state. Single-threaded: everything runs inside the frame.
 #pragma once
@@ -17,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class COrdersRecording;
 
@@ -91,6 +93,8 @@ public:
     static constexpr float kPingTimeout = 30.0f;
     static constexpr float kDefaultPingInterval = 10.0f;
     static constexpr float kLagLineHold = 2.0f;
+    // The most briefing messages kept while no briefing is open; more are refused.
+    static constexpr size_t kMaxKeptBriefingMessages = 4096;
 
     // A local session when transport is null. Becomes the current session (g_pNetSession).
     CNetSession(TNetSettings& settings, std::unique_ptr<CNetTransport> transport);
@@ -160,6 +164,15 @@ public:
     void SetOrderDelay(int32_t turns) { m_orderDelay = turns; }
     int32_t Listener() const { return m_listener; }
     void SetListener(int32_t nodeId);
+    // The briefing's messages (ready notices and deployment changes) go to the listener, except
+    // between a game's start and its "all players ready" while no briefing is open (the other
+    // player confirmed before this one's briefing opened): those are kept, in order, until a
+    // briefing opens; "all players ready", a new game's start and the session's end drop them.
+    // OpenBriefing tells the listener each kept message, as it would have heard it live, and
+    // returns how many it told; from then on they come live.
+    size_t OpenBriefing();
+    void CloseBriefing() { m_briefingOpen = 0; }
+    size_t KeptBriefingMessages() const { return m_keptForBriefing.size(); }
     // Pings the server every `interval` seconds while connected (online sessions only), so that a
     // server that stops answering ends the session after kPingTimeout.
     void SetPeriodicPing(bool on, float interval = kDefaultPingInterval);
@@ -214,6 +227,8 @@ private:
     // Leaves a message that breaks the game's rules unheard: reported, the connection kept.
     void Refuse(const std::string& what);
     void Notify(int32_t kind, void* data = nullptr);
+    // A ready notice or deployment change: told to an open briefing, else kept for the next one.
+    void ForBriefing(std::unique_ptr<TNetMsg> msg);
     void OnPingAnswer();
     TNetPlayer* PlayerAt(uint32_t index);
     // An online game in recording mode with a recording attached: its bundles are recorded.
@@ -256,6 +271,10 @@ private:
     float m_lagDelay = 0.0f;
     std::deque<TDelayedMsg> m_delayedSend;
     std::deque<TDelayedMsg> m_delayedReceive;
+    uint8_t m_briefingOpen = 0;
+    // A game started and its battle has not: the briefing's messages are kept for its briefing.
+    uint8_t m_briefingDue = 0;
+    std::vector<std::unique_ptr<TNetMsg>> m_keptForBriefing;
 };
 
 // The current session; null when none.

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,8 +142,10 @@ protected:
         g_pSetup = nullptr;
     }
 
-    // Starts the briefing; an online game has two players, the local one first (index 0).
-    CModeBattleIntro& Open(int32_t gameType = 0, int32_t localSide = SIDE_ALLIES)
+    // Starts the briefing; an online game has two players, the local one first (index 0), and
+    // `beforeOpening` hears from the server what came before the briefing opened.
+    CModeBattleIntro& Open(int32_t gameType = 0, int32_t localSide = SIDE_ALLIES,
+                           const std::function<void()>& beforeOpening = {})
     {
         m_setup.profile.localSide = localSide;
         if (gameType == 1 || gameType == 2)
@@ -157,6 +160,8 @@ protected:
             local->first = 0;
             local->second = static_cast<uint32_t>(localSide);
             m_session->DispatchMsg(std::move(local));
+            if (beforeOpening)
+                beforeOpening();
         }
         StartModes(MODE_BATTLEINTRO, gameType);
         auto* mode = dynamic_cast<CModeBattleIntro*>(m_manager->CurrentMode());
@@ -621,6 +626,32 @@ TEST_F(BattleIntroMode, TheCreatorStartsTheGameWhenEveryPlayerIsReady)
     // The server's answer starts the game.
     m_session->DispatchMsg(std::make_unique<TNM_PlayerReady>(NETMSG_ALL_PLAYERS_READY));
     EXPECT_EQ(m_manager->NextModeId(), MODE_GAME);
+}
+
+// The opponent confirmed while this player's battle was loading: its changes, in the order they
+// came and under the same checks, and its readiness are heard as the briefing opens.
+TEST_F(BattleIntroMode, WhatTheOpponentSaidBeforeTheBriefingOpenedIsHeardAsItOpens)
+{
+    constexpr uint32_t kGER = 1;
+    const TDeployChange first{4, DEPLOY_MOVED, kGER, 104000, 212000};
+    CModeBattleIntro& mode = Open(1, SIDE_ALLIES,
+                                  [&]
+                                  {
+                                      auto start = std::make_unique<TNM_GameStarted>();
+                                      start->orderDelay = 4;
+                                      m_session->DispatchMsg(std::move(start));
+                                      DeployChangeBack(first);
+                                      DeployChangeBack({4, DEPLOY_MOVED, kGER, 101000, 212000});
+                                      DeployChangeBack({4, DEPLOY_MOVED, kGER, 90000, 212000});
+                                      PlayerReady(1);
+                                  });
+    ASSERT_EQ(m_setup.battle.deployments.size(), 1u);
+    EXPECT_TRUE(SameChange(m_setup.battle.deployments[0], first));
+    EXPECT_TRUE(mode.OpponentReady());
+    EXPECT_EQ(mode.ReadyBytes(), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(m_session->KeptBriefingMessages(), 0u);
+    Command("CONTINUE");
+    EXPECT_EQ(m_sent.ids, (std::vector<uint32_t>{NETMSG_PLAYER_READY, NETMSG_ALL_PLAYERS_READY}));
 }
 
 TEST_F(BattleIntroMode, AJoiningPlayerOnlyNotesTheOpponentsReadiness)

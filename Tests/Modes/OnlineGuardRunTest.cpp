@@ -9,8 +9,10 @@
 // floods the map with garrisons, gives every unit of the battle a move order and ends with a frame
 // that overruns its message) leaves the creator's world as the rules allow, each change and each
 // order for an Allied unit refused with its reason, while its own units march. A joiner whose first
-// turn is far off, or that floods the chat, is dropped alone and the creator wins. Two games whose
-// worlds differ both show the lost-synchronisation window.
+// turn is far off, or that floods the chat, is dropped alone and the creator wins. A joiner that
+// confirms its briefing the moment the game starts, before the creator's briefing has opened, is
+// heard by it: the battle starts and the joiner's battalion stands where it deployed it. Two games
+// whose worlds differ both show the lost-synchronisation window.
 #include "Base/ByteBuffer.h"
 #include "Base/ProgramVersion.h"
 #include "Net/NetFrame.h"
@@ -52,11 +54,22 @@ void WriteShippedSetupWith(const TestSupport::CTempFolder& folder,
     folder.Write("DATA/SETUP/SetupDev.DTB", setup);
 }
 
+// The creator's run folder, playing against the test's joiner: that sends no data checksum, so
+// the creator asks for none.
+void PrepareCreatorFolder(const TestSupport::CTempFolder& folder)
+{
+    TestSupport::LinkRunFolderData(folder.Path());
+    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
+    WriteShippedSetupWith(folder, {{"CHECK_VERSION", "NO"}});
+}
+
 // What a hostile joiner does beyond asking for side 7 and playing empty turns.
 struct THostility
 {
-    // Deployment changes, sent 3 s after the start.
+    // Deployment changes, sent with its readiness 3 s after the start, or at once when it confirms
+    // its briefing at once.
     std::vector<std::vector<uint32_t>> changes;
+    bool confirmAtOnce = false;
     // Says all players are ready twice a second from the start until the battle's first turn.
     bool earlyAllReady = false;
     // The turn its first bundle names.
@@ -68,10 +81,10 @@ struct THostility
 
 // A joining player that breaks the rules, speaking the protocol itself on its own thread: it
 // logs in asking for side 7, joins the first game listed and asks the room for side 7 again. Once
-// the game starts it sends its deployment changes, then its readiness and its first turns, and
-// plays empty turns as the server's turns come, breaking the rules its hostility names: in the
-// bundle of the move turn it orders every unit of the battle, of either side, to march to the Axis
-// zone.
+// the game starts (at once, or 3 s later) it sends its deployment changes, then its readiness and
+// its first turns, and plays empty turns as the server's turns come, breaking the rules its
+// hostility names: in the bundle of the move turn it orders every unit of the battle, of either
+// side, to march to the Axis zone. It ends when its opponent leaves.
 class CHostileJoiner
 {
 public:
@@ -203,10 +216,19 @@ private:
             Send(TNetMsg(NETMSG_PING_ANSWER));
             return;
         case NETMSG_GAME_STARTED:
-            // The changes go once the creator's briefing listens.
             m_startedAt = std::chrono::steady_clock::now();
             m_started = true;
             log += "game started\n";
+            // Before the creator's briefing can have opened, or once it surely listens.
+            if (m_hostility.confirmAtOnce)
+            {
+                SendBriefing();
+                m_briefed = true;
+            }
+            return;
+        case NETMSG_OPPONENT_DISCONNECTED:
+            log += "the opponent left\n";
+            m_done = true;
             return;
         case NETMSG_GAME_ORDERS:
         {
@@ -253,7 +275,7 @@ private:
     // The deployment changes, the readiness and the first turns.
     void SendBriefing()
     {
-        for (const std::vector<uint32_t>& words : Changes())
+        for (const std::vector<uint32_t>& words : m_hostility.changes)
         {
             std::unique_ptr<TNetMsg> change = CreateNetMsg(NETMSG_INIT_DEPLOY_CHANGE);
             static_cast<TNM_PassThrough&>(*change).words = words;
@@ -324,10 +346,7 @@ TEST(OnlineRun, AJoinerThatBreaksTheRulesLeavesTheCreatorsWorldAsTheRulesAllow)
     const int serverPort = server.Port();
     ASSERT_GT(serverPort, 0) << server.Finish();
     TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    std::filesystem::create_directories(folder.Path() + "/OUTPUT");
-    // The joiner sends no data checksum: the creator asks for none.
-    WriteShippedSetupWith(folder, {{"CHECK_VERSION", "NO"}});
+    PrepareCreatorFolder(folder);
     ASSERT_FALSE(HasFatalFailure());
     TestSupport::TProgramRun creator;
     {
@@ -457,9 +476,7 @@ public:
             ADD_FAILURE() << m_server.Finish();
             return;
         }
-        TestSupport::LinkRunFolderData(m_folder.Path());
-        std::filesystem::create_directories(m_folder.Path() + "/OUTPUT");
-        WriteShippedSetupWith(m_folder, {{"CHECK_VERSION", "NO"}});
+        PrepareCreatorFolder(m_folder);
         CHostileJoiner joiner(serverPort, std::move(hostility));
         creator = TestSupport::RunInstalledProgram(
             "velmarra", m_folder.Path(),
@@ -521,6 +538,54 @@ TEST(OnlineRun, AChatFloodDropsTheFlooderAndTheCreatorWins)
     EXPECT_NE(run.joinerLog.find("flooded the chat at turn 30"), std::string::npos) << run.joinerLog;
     run.ExpectJoinerDroppedFor("more than 262144 bytes relayed at once");
     EXPECT_EQ(run.serverLog.find("unread"), std::string::npos) << run.serverLog.substr(0, 4000);
+}
+
+TEST(OnlineRun, AJoinerReadyBeforeTheCreatorsBriefingOpensIsHeardAndTheBattleStartsWithItsDeployment)
+{
+    // An Axis battalion of the first battle, where the battle puts it and where the joiner's
+    // briefing drags it, inside the Axis zone.
+    constexpr uint32_t kUnit = 9, kGer = 1, kToX = 105800, kToY = 219200;
+    constexpr float kHomeX = 105000.0f, kHomeY = 218500.0f;
+    CServerRun server;
+    const int serverPort = server.Port();
+    ASSERT_GT(serverPort, 0) << server.Finish();
+    TestSupport::CTempFolder folder;
+    PrepareCreatorFolder(folder);
+    ASSERT_FALSE(HasFatalFailure());
+    THostility hostility;
+    hostility.changes = {{kUnit, 0, kGer, kToX, kToY}};
+    hostility.confirmAtOnce = true;
+    CHostileJoiner joiner(serverPort, std::move(hostility));
+    const TestSupport::TProgramRun creator = TestSupport::RunInstalledProgram(
+        "velmarra", folder.Path(),
+        "--headless --log-input --log-units --quit-after-frames 1000 --server-port " + std::to_string(serverPort) +
+            " --input-script '" + TestSupport::SourceDir() + "/Tests/Fixtures/Input/EarlyReadyCreator.txt'");
+    joiner.Wait();
+    const std::string log = server.Finish();
+    EXPECT_NE(joiner.log.find("game started\nbriefing sent\n"), std::string::npos) << joiner.log;
+    ASSERT_EQ(creator.exitCode, 0) << creator.err << creator.out << log.substr(0, 4000);
+    // The briefing opened after the change and the readiness had come, and heard both.
+    const size_t briefing = creator.out.find("mode: MODE_BATTLEINTRO");
+    ASSERT_NE(briefing, std::string::npos) << creator.out;
+    const size_t heard = creator.out.find("briefing: heard 2 messages sent before it opened", briefing);
+    const size_t battle = creator.out.find("mode: MODE_GAME", briefing);
+    EXPECT_LT(heard, battle) << creator.out;
+    EXPECT_EQ(creator.out.find("deploy: refused"), std::string::npos) << creator.out;
+    EXPECT_EQ(log.find("refused all players ready"), std::string::npos) << log.substr(0, 4000);
+    // In the battle's first report the battalion stands where the joiner put it, and none at home.
+    const std::vector<TestSupport::TUnitsReport> reports = TestSupport::ReadUnitsReports(creator.out);
+    ASSERT_FALSE(reports.empty()) << creator.out;
+    int deployed = 0, atHome = 0;
+    for (const TestSupport::TReportedUnit& unit : reports.front().units)
+    {
+        if (unit.kind != "BATTALION" || unit.side != 1)
+            continue;
+        deployed +=
+            TestSupport::GroundDistance(unit, static_cast<float>(kToX), static_cast<float>(kToY)) < 50.0f ? 1 : 0;
+        atHome += TestSupport::GroundDistance(unit, kHomeX, kHomeY) < 50.0f ? 1 : 0;
+    }
+    EXPECT_EQ(deployed, 1) << creator.out;
+    EXPECT_EQ(atHome, 0) << creator.out;
 }
 
 TEST(OnlineRun, AGameMetThroughTheMenusIsCheckedEveryTurnAndItsRecordingReplaysItsBattleAndDeployment)

@@ -15,12 +15,25 @@
 
 namespace
 {
-// Records the network events it is told, with the message id of any message it is shown.
+// Records the network events it is told, and of each briefing message the player it names or
+// the unit it moves.
 class CListener final : public CNode
 {
 public:
-    void ReceiveMessage(TNodeMsg* msg) override { kinds.push_back(msg->kind); }
+    void ReceiveMessage(TNodeMsg* msg) override
+    {
+        kinds.push_back(msg->kind);
+        const auto* net = static_cast<const TNetMsg*>(msg->data);
+        if (msg->kind == MSG_NEV_PLAYER_READY && net)
+            briefing.push_back(static_cast<const TNM_PlayerReady&>(*net).value);
+        else if (msg->kind == MSG_NEV_INIT_DEPLOY_CHANGE && net)
+        {
+            const auto& words = static_cast<const TNM_PassThrough&>(*net).words;
+            briefing.push_back(words.empty() ? 0u : words[0]);
+        }
+    }
     std::vector<int32_t> kinds;
+    std::vector<uint32_t> briefing;
 };
 
 // An online connection that keeps what was sent.
@@ -242,6 +255,94 @@ TEST_F(NetSessionFixture, ServerMessagesReachTheListener)
     own.value = 1;
     Receive(*session, own);
     EXPECT_TRUE(Heard().empty());
+}
+
+// The other player's readiness and deployment changes can come before this player's briefing
+// opened; the briefing hears them when it opens, in order and once, and nothing of another game
+// or of a battle already begun.
+TEST_F(NetSessionFixture, BriefingMessagesComingBeforeTheBriefingOpensWaitForIt)
+{
+    const auto ready = [](uint32_t player)
+    {
+        TNM_PlayerReady msg(NETMSG_PLAYER_READY);
+        msg.value = player;
+        return msg;
+    };
+    const auto change = [](uint32_t unit)
+    {
+        std::unique_ptr<TNetMsg> msg = CreateNetMsg(NETMSG_INIT_DEPLOY_CHANGE);
+        static_cast<TNM_PassThrough&>(*msg).words = {unit, 0, 1, 105000, 218000};
+        return msg;
+    };
+    TNM_GameStarted start;
+    start.orderDelay = 4;
+
+    auto session = Online();
+    // Said in the room, before the game started (the server counts no readiness then): the room
+    // hears it, and nothing is kept.
+    Receive(*session, ready(1));
+    Receive(*session, *change(3));
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_PLAYER_READY, MSG_NEV_INIT_DEPLOY_CHANGE}));
+    EXPECT_EQ(session->KeptBriefingMessages(), 0u);
+    Heard().clear();
+    m_listener->briefing.clear();
+    Receive(*session, start);
+    // Said while this player's battle was loading.
+    Receive(*session, *change(9));
+    Receive(*session, ready(1));
+    Receive(*session, *change(13));
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_GAME_STARTED}));
+    EXPECT_EQ(session->KeptBriefingMessages(), 3u);
+
+    Heard().clear();
+    EXPECT_EQ(session->OpenBriefing(), 3u);
+    EXPECT_EQ(Heard(),
+              (std::vector<int32_t>{MSG_NEV_INIT_DEPLOY_CHANGE, MSG_NEV_PLAYER_READY, MSG_NEV_INIT_DEPLOY_CHANGE}));
+    EXPECT_EQ(m_listener->briefing, (std::vector<uint32_t>{9, 1, 13}));
+    EXPECT_EQ(session->KeptBriefingMessages(), 0u);
+    // Open, the briefing hears what comes live, and nothing twice.
+    Receive(*session, *change(8));
+    EXPECT_EQ(session->OpenBriefing(), 0u);
+    EXPECT_EQ(m_listener->briefing, (std::vector<uint32_t>{9, 1, 13, 8}));
+
+    // Closed again, the messages wait; all players ready starts the battle and they are gone.
+    session->CloseBriefing();
+    Receive(*session, *change(5));
+    Receive(*session, ready(1));
+    EXPECT_EQ(session->KeptBriefingMessages(), 2u);
+    Heard().clear();
+    Receive(*session, TNM_PlayerReady(NETMSG_ALL_PLAYERS_READY));
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{MSG_NEV_ALL_PLAYERS_READY}));
+    EXPECT_EQ(session->KeptBriefingMessages(), 0u);
+    EXPECT_EQ(session->OpenBriefing(), 0u);
+    EXPECT_EQ(m_listener->briefing.size(), 4u);
+    // In the battle nothing is kept for a briefing.
+    session->CloseBriefing();
+    Receive(*session, ready(1));
+    EXPECT_EQ(session->KeptBriefingMessages(), 0u);
+    EXPECT_EQ(m_listener->briefing, (std::vector<uint32_t>{9, 1, 13, 8, 1}));
+    EXPECT_FALSE(session->Dropped());
+}
+
+TEST_F(NetSessionFixture, AFloodOfBriefingMessagesBeforeTheBriefingOpensIsKeptOnlyToItsBound)
+{
+    auto session = Online();
+    TNM_GameStarted start;
+    start.orderDelay = 4;
+    Receive(*session, start);
+    TNM_PlayerReady ready(NETMSG_PLAYER_READY);
+    for (size_t i = 0; i <= CNetSession::kMaxKeptBriefingMessages; ++i)
+    {
+        ready.value = static_cast<uint32_t>(i);
+        Receive(*session, ready);
+    }
+    EXPECT_EQ(session->KeptBriefingMessages(), CNetSession::kMaxKeptBriefingMessages);
+    EXPECT_FALSE(session->Dropped());
+    EXPECT_NE(session->LastError().find("briefing messages before the briefing opened"), std::string::npos)
+        << session->LastError();
+    EXPECT_EQ(session->OpenBriefing(), CNetSession::kMaxKeptBriefingMessages);
+    ASSERT_EQ(m_listener->briefing.size(), CNetSession::kMaxKeptBriefingMessages);
+    EXPECT_EQ(m_listener->briefing.back(), CNetSession::kMaxKeptBriefingMessages - 1);
 }
 
 TEST_F(NetSessionFixture, PlayerIndicesFromTheServerStayInsideTheRecords)
