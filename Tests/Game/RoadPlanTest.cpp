@@ -1,5 +1,4 @@
 #include "RoadPlan.h"
-#include "BridgeSite.h"
 #include "ForestPlan.h"
 #include "HeightField.h"
 #include "MapPlan.h"
@@ -395,8 +394,7 @@ TEST_F(RoadPlan, EveryRiverCrossingHasABridgeAndEveryBridgeARiver)
         for (const CRiverCourse& river : map->plan.Rivers())
         {
             TCoursePlace place;
-            // On the centre line, or moved a little along its road (see BridgeSite.h).
-            onRiver |= river.Nearest(node.x, node.y, kBridgeShiftMost + 2.0f, place);
+            onRiver |= river.Nearest(node.x, node.y, 2.0f, place);
         }
         EXPECT_TRUE(onRiver) << node.name;
     }
