@@ -1,5 +1,5 @@
 // Fuzzes the road network's saved state: any bytes as the saved game (its header, then the nodes'
-// and the edges' state), read into a chain of four road nodes. A state read takes only sides of 0
+// and the edges' state, then the edges' supplied flags), read into a chain of four road nodes. A state read takes only sides of 0
 // to 2 and supplied flags of 0 or 1; a refused one sets the stream's error.
 #include "Base/NameTables.h"
 #include "Base/Node.h"
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSaveStream in;
     if (!OpenSavedGameInput("roads-state", data, size, in))
         return 0;
-    if (network.LoadState(in) != 0)
+    if (network.LoadState(in) != 0 || network.LoadSupplied(in) != 0)
     {
         if (!in.Failed())
             __builtin_trap();

@@ -54,6 +54,7 @@ CCamera* GraphicsCamera()
 // The first layout whose carried-over part holds the strategic brain's memory; an earlier save
 // loads with an empty one.
 constexpr uint32_t kStrategicMemoryLayout = 3;
+constexpr uint32_t kRoadSuppliedLayout = 4;
 } // namespace
 
 int32_t CGame::Save(const char* name)
@@ -107,6 +108,8 @@ void CGame::SaveCarryOver(CSaveStream& stream) const
     m_gameWorld->goals->SaveScore(stream);
     stream.WriteU8(m_gameWorld->weather->Started() ? 1 : 0);
     m_gameWorld->strategicBrain->SaveMemory(stream);
+    if (m_gameWorld->roads)
+        m_gameWorld->roads->SaveSupplied(stream);
     stream.WriteMarker();
     stream.WriteU32(kCarryOverTag);
     stream.WriteU32(kCarryOverVersion);
@@ -123,6 +126,8 @@ int32_t CGame::LoadCarryOver(CSaveStream& stream)
     const bool weatherStarted = stream.ReadPresent();
     if (stream.version >= kStrategicMemoryLayout)
         m_gameWorld->strategicBrain->LoadMemory(stream);
+    if (stream.version >= kRoadSuppliedLayout && m_gameWorld->roads && m_gameWorld->roads->LoadSupplied(stream) != 0)
+        return 1;
     if (stream.Failed())
         return 1;
     m_gameWorld->weather->SetStarted(weatherStarted);

@@ -515,8 +515,9 @@ void CGameWorld::Update(const TWorldTick& tick)
     this->tick = tick.tick;
     if (tick.date)
         date = *tick.date;
-    // In a network game both sides are players: the computer's strategy has no factor to keep.
-    if (strategicBrain && LocalGame())
+    // Kept in network games too: a replay of one runs as a game on this machine and must show the
+    // same strategic factor.
+    if (strategicBrain)
         strategicBrain->UpdateStrategicFactor();
     if (tick.date)
         UpdateDayLight(*tick.date);

@@ -492,6 +492,7 @@ TEST_F(RoadNetwork, TheNodeStateSurvivesASavedGame)
         CSaveStream out;
         ASSERT_EQ(out.OpenWrite("R.DAT", nullptr, 0), 0);
         network.SaveState(out);
+        network.SaveSupplied(out);
         ASSERT_EQ(out.Close(), 0);
     }
     CRoadNetwork loaded;
@@ -499,6 +500,7 @@ TEST_F(RoadNetwork, TheNodeStateSurvivesASavedGame)
     CSaveStream in;
     ASSERT_EQ(in.OpenRead("R.DAT"), 0);
     EXPECT_EQ(loaded.LoadState(in), 0);
+    EXPECT_EQ(loaded.LoadSupplied(in), 0);
     EXPECT_TRUE(loaded.Restored());
     EXPECT_EQ(loaded.Nodes()[0]->entity, &city);
     EXPECT_EQ(loaded.Nodes()[1]->entity, nullptr);
@@ -509,33 +511,24 @@ TEST_F(RoadNetwork, TheNodeStateSurvivesASavedGame)
     EXPECT_EQ(loaded.Edges()[0]->supplied, 1) << "the road's crates show after the load as before the save";
 }
 
-// A game saved before the roads kept their supplies (layout 3) still loads: its roads take their
-// sides and keep the supplies they have until the next spreading.
-TEST_F(RoadNetwork, ASavedStateOfTheLayoutBeforeRoadSuppliesStillLoads)
+// The supplied flags are one byte per edge, 0 or 1: any other byte, or too few, is damage.
+TEST_F(RoadNetwork, ASuppliedFlagOtherThanZeroOrOneIsDamage)
 {
     ASSERT_EQ(Load(RoadsFile(1, {{0, 0, "a", "CITY"}, {10, 0, "b", "UNKNOWN"}}, {{0, 1}})), 0);
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{2}, std::vector<uint8_t>{}})
     {
-        CSaveStream out;
-        ASSERT_EQ(out.OpenWrite("R.DAT", nullptr, 0), 0);
-        out.WriteMarker();
-        for (int node = 0; node < 2; ++node)
         {
-            out.WriteNodeRef(-1);
-            for (uint32_t word : {0u, 3u, 0u, 1u, 0u})
-                out.WriteU32(word);
-            out.WriteF32(0.0f);
+            CSaveStream out;
+            ASSERT_EQ(out.OpenWrite("R.DAT", nullptr, 0), 0);
+            for (uint8_t byte : bytes)
+                out.WriteU8(byte);
+            ASSERT_EQ(out.Close(), 0);
         }
-        out.WriteU32(1); // the one road's side, and nothing on its supplies
-        out.WriteMarker();
-        ASSERT_EQ(out.Close(), 0);
+        CSaveStream in;
+        ASSERT_EQ(in.OpenRead("R.DAT"), 0);
+        EXPECT_EQ(network.LoadSupplied(in), 1) << bytes.size();
+        EXPECT_TRUE(in.Failed());
     }
-    CSaveStream in;
-    ASSERT_EQ(in.OpenRead("R.DAT"), 0);
-    in.version = 3;
-    EXPECT_EQ(network.LoadState(in), 0);
-    EXPECT_EQ(network.Edges()[0]->side, 1);
-    EXPECT_EQ(network.Edges()[0]->supplied, 0);
-    EXPECT_FALSE(in.Failed());
 }
 
 TEST_F(RoadNetwork, AShortSavedStateFails)

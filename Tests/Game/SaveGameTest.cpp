@@ -259,10 +259,11 @@ TEST_F(SavedGame, TheStrategicMemoryGoesOnAfterALoadAndAnEarlierSaveLoadsWithout
     EXPECT_EQ(loaded.Bridges().Record(bridge).blownAt, 0.2f);
 
     // The same game as the earlier layout wrote it: the carried-over part ends without the memory
-    // (a decider with one shunned target, a bridge) before its closing marker, tag and layout.
+    // (a decider with one shunned target, a bridge) and the roads' supplied flags (a byte per
+    // road) before its closing marker, tag and layout.
     const std::string saved = TestSupport::ReadFile(kSaved);
     ASSERT_EQ(U32At(saved, saved.size() - 4), kCarryOverVersion);
-    const size_t memory = (4 + 32 + 8) + (4 + 28);
+    const size_t memory = (4 + 32 + 8) + (4 + 28) + game.GameWorld()->roads->Edges().size();
     const size_t end = saved.size() - 12;
     std::string earlier = saved.substr(0, end - memory) + saved.substr(end);
     PutU32(earlier, earlier.size() - 4, 2u);

@@ -20,8 +20,6 @@ namespace
 constexpr const char* kWorldFolder = "DATA/WORLD/";
 constexpr size_t kNodeRecordBytes = 84;
 constexpr size_t kEdgeRecordBytes = 8;
-// The first saved-game layout whose roads keep whether they carry supplies.
-constexpr uint32_t kRoadSuppliedLayout = 4;
 constexpr size_t kNameField = 32;
 constexpr int32_t kConnectionDepth = 18;
 // The distance within which a depot's nearest node is looked for.
@@ -751,14 +749,31 @@ void CRoadNetwork::SaveState(CSaveStream& stream) const
         stream.WriteF32(node->sideChangeTime);
     }
     // The sides the places and the supplies follow: without them a loaded battle would hand
-    // places over that the running one kept. Whether the last spreading found each edge carrying
-    // supplies goes with it, or the loaded battle's roads would show no crates until the next.
+    // places over that the running one kept.
+    for (const auto& edge : m_edges)
+        stream.WriteU32(static_cast<uint32_t>(edge->side));
+    stream.WriteMarker();
+}
+
+void CRoadNetwork::SaveSupplied(CSaveStream& stream) const
+{
+    for (const auto& edge : m_edges)
+        stream.WriteU8(edge->supplied);
+}
+
+int32_t CRoadNetwork::LoadSupplied(CSaveStream& stream)
+{
     for (const auto& edge : m_edges)
     {
-        stream.WriteU32(static_cast<uint32_t>(edge->side));
-        stream.WriteU32(edge->supplied);
+        const uint8_t supplied = stream.ReadU8();
+        if (stream.Failed() || supplied > 1)
+        {
+            stream.error = 1;
+            return 1;
+        }
+        edge->supplied = supplied;
     }
-    stream.WriteMarker();
+    return 0;
 }
 
 int32_t CRoadNetwork::LoadState(CSaveStream& stream)
@@ -801,14 +816,12 @@ int32_t CRoadNetwork::LoadState(CSaveStream& stream)
     for (const auto& edge : m_edges)
     {
         const uint32_t side = stream.ReadU32();
-        const uint32_t supplied = stream.version >= kRoadSuppliedLayout ? stream.ReadU32() : edge->supplied;
-        if (stream.Failed() || side > 2 || supplied > 1)
+        if (stream.Failed() || side > 2)
         {
             stream.error = 1;
             return 1;
         }
         edge->side = static_cast<int32_t>(side);
-        edge->supplied = static_cast<uint8_t>(supplied);
     }
     stream.ReadMarker();
     return stream.Failed() ? 1 : 0;

@@ -266,6 +266,11 @@ public:
     // Reads what SaveState wrote and sets the restored flag; 0, or 1 when the stream failed or a
     // node names an entity no node holds (the stream's error then set).
     int32_t LoadState(CSaveStream& stream);
+    // Whether the last spreading found each edge carrying supplies, one byte per edge, so that a
+    // loaded battle's roads show the crates the running one showed; 0, or 1 on a short stream or
+    // a byte other than 0 or 1.
+    void SaveSupplied(CSaveStream& stream) const;
+    int32_t LoadSupplied(CSaveStream& stream);
 
     const std::vector<std::unique_ptr<TRoadNode>>& Nodes() const { return m_nodes; }
     const std::vector<std::unique_ptr<TRoadEdge>>& Edges() const { return m_edges; }
