@@ -1,6 +1,6 @@
 // Fuzzes the road network's saved state: any bytes as the saved game (its header, then the nodes'
-// and the edges' state, then the edges' supplied flags), read into a chain of four road nodes. A state read takes only sides of 0
-// to 2 and supplied flags of 0 or 1; a refused one sets the stream's error.
+// and the edges' state, then the edges' supplied flags), read into a chain of four road nodes. A state read takes only
+// sides of 0 to 2 and supplied flags of 0 or 1; a refused one sets the stream's error.
 #include "Base/NameTables.h"
 #include "Base/Node.h"
 #include "ChainRoads.h"
