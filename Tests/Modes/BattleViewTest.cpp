@@ -7,6 +7,8 @@
 // view; a battle whose end date passes prints its end once. A road column's tank battalion shows
 // its models at the pixel the view prints for it, and later further along its road; a game saved
 // after an hour and loaded again goes on as the run that was not stopped.
+#include "Base/NameTables.h"
+#include "BattleOrders.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -332,8 +334,10 @@ struct TBadOrders
     const char* error;
 };
 
-TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
+// Each bad line of an orders file is refused, naming the line and what is wrong with it.
+TEST(BattleOrders, ABadLineIsRefusedNamingItsNumberAndItsFault)
 {
+    InitNameTables();
     const TBadOrders cases[] = {
         {"1 \"1st Tank Battalion\" MARCH 1 2 - -\n", "line 1: the command MARCH is not in the command table"},
         {"# fine\n\n5 \"1st Tank Battalion\" ATTACK 1 2 - -\n", "line 3: the command ATTACK needs a target unit"},
@@ -348,18 +352,27 @@ TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
         {"3 AirGroup_USA DEC_VALUE four\n", "line 1: the value index four is not a whole number from 0"},
         {"3 AirGroup_USA TOGGLE_VALUE 1 -1\n", "line 1: the value -1 is not a whole number from 0"},
     };
-    TestSupport::CTempFolder folder;
     for (const TBadOrders& c : cases)
     {
-        SCOPED_TRACE(c.text);
-        folder.Write("orders.txt", c.text);
-        const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-            "velmarra-devview", TestSupport::RunDir(),
-            "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --orders " + folder.Path() +
-                "/orders.txt");
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        std::vector<BattleView::TScriptedOrder> orders;
+        std::string error;
+        EXPECT_FALSE(BattleView::ParseOrders(c.text, orders, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << error;
     }
+}
+
+// The view given an orders file that does not read stops before its battle starts, naming the line.
+TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
+{
+    TestSupport::CTempFolder folder;
+    folder.Write("orders.txt", "# fine\n\n5 \"1st Tank Battalion\" ATTACK 1 2 - -\n");
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --orders " + folder.Path() +
+            "/orders.txt");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("line 3: the command ATTACK needs a target unit"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("hour "), std::string::npos) << "no battle was played\n" << run.out;
 }
 
 TEST(BattleViewProgram, ABattleEndsOnPointsOnceItsEndDatePasses)
