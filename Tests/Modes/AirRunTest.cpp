@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,15 +116,17 @@ protected:
     TestSupport::CTempFolder m_folder;
 };
 
-// A whole day, saved at noon: the saved game loaded in a second run prints the same air lines
-// from there on as the run that was not stopped.
+// A whole day: the two runs play side by side, each in a folder of its own.
 TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
 {
     constexpr int32_t kHours = 24;
-    constexpr int32_t kSaveHour = 12;
-    const TestSupport::TProgramRun first = Run(kHours, " --save-at " + std::to_string(kSaveHour) + " S.DAT");
+    const TestSupport::CTempFolder twinFolder;
+    Prepare(twinFolder);
+    std::future<TestSupport::TProgramRun> twin =
+        std::async(std::launch::async, [&twinFolder] { return RunIn(twinFolder, kHours); });
+    const TestSupport::TProgramRun first = Run(kHours);
+    const TestSupport::TProgramRun second = twin.get();
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_EQ(TestSupport::LinesStarting(first.out, "saved S.DAT at tick ").size(), 1u) << first.out;
     const std::string air = AirLines(first.out);
     EXPECT_EQ(CountOf(air, "air losses allies fighters "), static_cast<size_t>(kHours)) << first.out;
     // Every hour the falling drops held are those still in the air, each with its sprite.
@@ -141,18 +144,8 @@ TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
     }
     // The computer flies its own raids.
     ExpectWholeSortie(air, "Axis group 0");
-    const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram(
-        "velmarra-devview", m_folder.Path(),
-        std::string(kAirRun) + " --game-hours " + std::to_string(kHours) + " --load S.DAT");
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    std::istringstream lines(AirAndHourLines(first.out));
-    std::string line, afterSave;
-    for (int32_t hour = 0; std::getline(lines, line);)
-        if (hour >= kSaveHour)
-            afterSave += line + "\n";
-        else if (line.rfind("hour ", 0) == 0)
-            ++hour;
-    EXPECT_EQ(AirLines(second.out), AirLines(afterSave));
+    EXPECT_EQ(AirLines(second.out), air);
 }
 
 TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)

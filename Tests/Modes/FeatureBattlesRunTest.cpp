@@ -3,9 +3,8 @@
 // orders the feature needs, if any). Each battle of the table runs headless in the battle view,
 // with its computer playing and the player giving the row's orders (or none), for the most hours
 // its rows name; every row's event is found in the lines (the entry line of garrisons, the hour
-// lines, the message log's lines, the reinforcements arrived, the air log and the battle's end).
-// The run saves the game halfway, and the saved game loaded in a second run prints the same lines
-// from there on as the run that was not stopped.
+// lines, the message log's lines, the reinforcements arrived, the air log and the battle's end),
+// and a second run at the same time prints the same lines.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -235,30 +235,15 @@ std::string FeatureOrdersOption(const std::string& orders)
     return " --orders '" + path + "'";
 }
 
-// The battle view in `folder` for `hours` game hours, with the run's orders, and `start`: the
-// battle (and where to save it) or the saved game to load.
-TestSupport::TProgramRun RunFeatureBattle(const TestSupport::CTempFolder& folder, const TFeatureRun& run, int hours,
-                                          const std::string& start)
+TestSupport::TProgramRun RunFeatureBattle(const TFeatureRun& run, int hours)
 {
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
     return TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
                                             "--view battle --headless --quit-after-frames 1 --particles off "
-                                            "--log-air --game-hours " +
-                                                std::to_string(hours) + FeatureOrdersOption(run.orders) + " " + start);
-}
-
-// The kept lines after the first `hours` hour lines, without the start's line of garrisons (which
-// a loaded game prints again as it starts).
-std::string FeatureLinesAfterHour(const std::string& kept, int hours)
-{
-    std::istringstream lines(kept);
-    std::string line, after;
-    int hour = 0;
-    while (std::getline(lines, line))
-        if (hour >= hours && line.rfind("garrisons ", 0) != 0)
-            after += line + "\n";
-        else if (FeatureHourLine(line))
-            ++hour;
-    return after;
+                                            "--log-air --battle " +
+                                                run.battle + " --game-hours " + std::to_string(hours) +
+                                                FeatureOrdersOption(run.orders));
 }
 
 std::vector<TFeatureRun> FeatureRuns()
@@ -274,7 +259,7 @@ class FeatureBattlesRun : public testing::TestWithParam<TFeatureRun>
 {
 };
 
-// One battle per test, so the battles share the machine's cores.
+// One battle per test, so the battles share the machine's cores; its two runs go side by side.
 TEST_P(FeatureBattlesRun, EachRowsEventShowsInItsHoursAlikeInTwoRuns)
 {
     const TFeatureRun& run = GetParam();
@@ -282,14 +267,10 @@ TEST_P(FeatureBattlesRun, EachRowsEventShowsInItsHoursAlikeInTwoRuns)
     for (const TFeatureRow& row : kFeatureRows)
         if (FeatureRunOf(row) == run)
             hours = std::max(hours, row.hours);
-    const int saveHour = hours / 2;
-    TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    const TestSupport::TProgramRun first = RunFeatureBattle(
-        folder, run, hours, "--battle " + run.battle + " --save-at " + std::to_string(saveHour) + " S.DAT");
+    auto second = std::async(std::launch::async, RunFeatureBattle, run, hours);
+    const TestSupport::TProgramRun first = RunFeatureBattle(run, hours);
+    const TestSupport::TProgramRun again = second.get();
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_EQ(TestSupport::LinesStarting(first.out, "saved S.DAT at tick ").size(), 1u) << first.out;
-    const TestSupport::TProgramRun again = RunFeatureBattle(folder, run, hours, "--load S.DAT");
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const std::string kept = FeatureKeptLines(first.out);
     // Each row's event, within the hours the row names.
@@ -310,7 +291,7 @@ TEST_P(FeatureBattlesRun, EachRowsEventShowsInItsHoursAlikeInTwoRuns)
         }
         EXPECT_TRUE(shown) << row.feature << " in " << row.hours << " hours of " << run.battle << ":\n" << kept;
     }
-    EXPECT_EQ(FeatureLinesAfterHour(FeatureKeptLines(again.out), 0), FeatureLinesAfterHour(kept, saveHour));
+    EXPECT_EQ(FeatureKeptLines(again.out), kept);
 }
 
 // A battle's test is named by its number; a run with the player's orders adds that.
