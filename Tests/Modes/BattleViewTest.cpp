@@ -1,7 +1,7 @@
 // Runs the developer viewer's battle view on the first battle from the build's run folder,
 // headless: the game's own start fills the world with every kind the battle and its map make,
-// and the hour lines (tick, date, checksum, entity count) come out the same on a second run and
-// on a run with the particles off at another window size. The first battle's scripted orders are
+// and the hour lines (tick, date, checksum, entity count) come out the same on a second run with
+// the particles off at another window size. The first battle's scripted orders are
 // submitted at their ticks and two runs trace every tick alike; over three hours with them both
 // sides fire, and the road columns keep to the roads to the bridge; a bad orders file stops the
 // view; a battle whose end date passes prints its end once. A road column's tank battalion shows
@@ -54,12 +54,8 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
     const std::string hours = HourLines(first.out);
     EXPECT_EQ(std::count(hours.begin(), hours.end(), '\n'), 4) << first.out;
 
-    const TestSupport::TProgramRun second =
-        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kBattleRun);
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(HourLines(second.out), hours);
-
-    // A folder of its own whose loose developer set-up asks for an 800 x 600 window.
+    // Run again in a folder of its own whose loose developer set-up asks for an 800 x 600 window,
+    // without particles: what only shows differs, the world's hours do not.
     TestSupport::CTempFolder smaller;
     TestSupport::LinkRunFolderData(smaller.Path());
     std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
