@@ -191,6 +191,10 @@ private:
     // The start's terrain map: every tile read from its height file; 1 naming the first file that
     // is missing or short.
     int32_t StartGameWorld();
+    // The start's population of the world: its entities from the battle and the map; a failure
+    // the world names (a map object without its script ...) becomes the start's error, said on
+    // the error stream.
+    int32_t PopulateGameWorld();
     // A new visualisation manager for the battle, its unit-looks hook set to refresh every
     // entity's representations.
     void MakeVisualization();
