@@ -130,6 +130,8 @@ public:
     bool BreakUnit(std::string_view name) const;
     // A game against the computer (or its replay): the other side's units are the computer's.
     bool LocalGame() const { return m_link.IsLocalGame(); }
+    // Online, or the replay of an online game: the world computes as the network game did.
+    bool NetworkGame() const { return m_link.NetworkGame(); }
     // The session's single-player flag (local games and replays): the chat stays closed.
     bool SinglePlayer() const { return m_link.SinglePlayer(); }
     float GameTime() const { return m_gameTime; }

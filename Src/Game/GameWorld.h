@@ -190,6 +190,9 @@ public:
     // A local game (single player or replay), as the running game's session says; without a
     // game, a battle that is not online.
     bool LocalGame() const;
+    // A network game, or the replay of one, as the running game's session says; without a game,
+    // a battle that is online. Its tick leaves the computer's strategic factor alone.
+    bool NetworkGame() const;
     // Whether the developer logs stay shut: they are for network games only and this one is local.
     bool DeveloperLogsSuppressed() const;
     // Fires the timed events the world's date has reached: reports into the message log,
