@@ -121,7 +121,7 @@ int32_t CGame::Start()
     if (result == 0)
         result = m_date.Parse(m_setup.battle.timeStart.c_str());
     if (result == 0)
-        result = m_gameWorld->Populate(m_date);
+        result = PopulateGameWorld();
     if (result == 0)
         FrameStartViewOnPlayer();
     if (result == 0)
@@ -186,6 +186,17 @@ int32_t CGame::StartGameWorld()
     m_gameWorld = std::make_unique<CGameWorld>(m_setup, m_loadingScreen);
     const int32_t result = m_gameWorld->Init();
     if (result != 0)
+    {
+        m_startError = m_gameWorld->Error();
+        std::fprintf(stderr, "%s\n", m_startError.c_str());
+    }
+    return result;
+}
+
+int32_t CGame::PopulateGameWorld()
+{
+    const int32_t result = m_gameWorld->Populate(m_date);
+    if (result != 0 && !m_gameWorld->Error().empty())
     {
         m_startError = m_gameWorld->Error();
         std::fprintf(stderr, "%s\n", m_startError.c_str());

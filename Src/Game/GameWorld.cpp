@@ -171,6 +171,11 @@ bool CGameWorld::LocalGame() const
     return g_pGame ? g_pGame->LocalGame() : m_setup.battle.online == 0;
 }
 
+bool CGameWorld::NetworkGame() const
+{
+    return g_pGame ? g_pGame->NetworkGame() : m_setup.battle.online != 0;
+}
+
 bool CGameWorld::DeveloperLogsSuppressed() const
 {
     return m_setup.logs.onlyInMultiplayer && LocalGame();
@@ -515,9 +520,9 @@ void CGameWorld::Update(const TWorldTick& tick)
     this->tick = tick.tick;
     if (tick.date)
         date = *tick.date;
-    // Kept in network games too: a replay of one runs as a game on this machine and must show the
-    // same strategic factor.
-    if (strategicBrain)
+    // In a network game both sides are players: the computer's strategy has no factor to keep.
+    // A replay of one computes as it did.
+    if (strategicBrain && !NetworkGame())
         strategicBrain->UpdateStrategicFactor();
     if (tick.date)
         UpdateDayLight(*tick.date);
