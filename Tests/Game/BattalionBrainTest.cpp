@@ -830,6 +830,26 @@ TEST_F(BattalionWorld, TheQueuesMarkersShowOnlyForALiveUnitThatIsShown)
         }
 }
 
+// Under the fog of war an enemy's direction arrow shows from the moment it is seen until it is
+// lost from sight again.
+TEST_F(BattalionWorld, AnEnemysMarkersShowWhileItIsSeenAndHideWhenItIsLost)
+{
+    CVisualizationMgr view(w.setup);
+    view.UpdateVisCriteria(1.0f);
+    w.setup.profile.enemyFog = 1;
+    CEnt& enemy = Unit(60000.0f, 50000.0f, kInfantry, SIDE_AXIS);
+    Ge(enemy).CGameEntity::AfterInit();
+    ASSERT_EQ(enemy.reprCtr->shownHidden, 1);
+    Brain(enemy).RefreshMarkers();
+    EXPECT_EQ(Brain(enemy).commandCtr->visible, 0);
+    Ge(enemy).ResetDiscovery();
+    EXPECT_EQ(Brain(enemy).commandCtr->visible, 1) << "seen";
+    Ge(enemy).spottedTime = 0.0f;
+    Ge(enemy).CGameEntity::Update();
+    ASSERT_EQ(enemy.reprCtr->shownHidden, 1);
+    EXPECT_EQ(Brain(enemy).commandCtr->visible, 0) << "lost from sight";
+}
+
 TEST_F(BattalionWorld, AMotorBlockedByAnEnemyStopsTheUnitAndAFleeingOneKeepsFleeing)
 {
     CEnt& unit = Unit(50000.0f, 50000.0f);
