@@ -147,6 +147,12 @@ void CGame::MakeVisualization()
     m_vis = std::make_unique<CVisualizationMgr>(m_setup);
     // A change of the unit-look settings shows every status model and marker again.
     m_vis->Hooks().refreshUnitLooks = [](bool) { RefreshAllUnitLooks(); };
+    // A marker style shown or hidden (its switch, or the zoom) shows or hides the queues' markers.
+    m_vis->Hooks().refreshMarkers = [this]
+    {
+        if (m_gameWorld)
+            m_gameWorld->RefreshQueueMarkers();
+    };
     // The order preview's road arrow follows the route between its two road points.
     m_vis->Hooks().findRoute = FindRoadArrowRoute;
     // The view's screen-markers switch shows or hides the HUD's markers.

@@ -8,6 +8,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
 #include "Game/DaylightShadow.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
@@ -631,6 +632,13 @@ void CGameWorld::RefreshRepresentations() const
         if (entity->reprCtr)
             CReprCtr::RefreshAll(*entity->reprCtr);
     }
+}
+
+void CGameWorld::RefreshQueueMarkers() const
+{
+    for (const std::unique_ptr<CEnt>& entity : entities)
+        if (CBR_Battalion* brain = entity->brain ? entity->brain->AsBattalion() : nullptr)
+            brain->RefreshMarkers();
 }
 
 void CGameWorld::ShowDominationOverlay(int32_t frameRealMs)

@@ -212,6 +212,9 @@ public:
     // When the view asks (its camera or switches moved): every entity's brain refreshes, then
     // each of its representations shows or hides itself anew.
     void RefreshRepresentations() const;
+    // When the view shows or hides a marker style: every battalion's command-queue markers
+    // follow it at once.
+    void RefreshQueueMarkers() const;
     // Starts notice `index` (see CWorldNotices) with its extra line.
     void ShowNotice(int32_t index, const char* text) { notices.Show(index, text); }
     // The notices' texts, centred on the screen the program draws on (the battle's populate and a
