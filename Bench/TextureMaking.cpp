@@ -1,11 +1,12 @@
 // A battle's large pictures made into textures on the program's device (an off-screen window of
-// its own): a 2048 x 2048 picture with its full mip chain, made as the device makes it (every
-// level sent as the texture is made), beside the way that made every level as zeros first and
-// then sent the picture's levels over them. The summary prints the zeros-first way against the
-// device's (the share of a battle's start the zeros cost on each picture).
+// its own): a 2048 x 2048 DDS picture with its full mip chain in memory, made as the device makes
+// it (every level sent as the texture is made), beside the way that made every level as zeros
+// first and then sent the picture's levels over them. The summary prints the zeros-first way
+// against the device's and the time it saves on each such picture of a battle's start.
 #include "Graphics/Device3D.h"
 #include "Graphics/ImageCodecs.h"
 #include "OffscreenDevice.h"
+#include "Platform/MessageBox.h"
 #include "Platform/RenderDevice.h"
 #include "Platform/RenderWindow.h"
 #include "Platform/TextureBlocks.h"
@@ -34,9 +35,10 @@ struct TScene
         device = GraphicsTest::OpenTestDevice(window, kWindowSide, kWindowSide);
         if (!device)
             return;
-        pixels.resize(size_t{kSide} * kSide);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = static_cast<uint32_t>(i * 2654435761u) | 0xFF000000u;
+        TDecodedImage picture{kSide, kSide, std::vector<uint32_t>(size_t{kSide} * kSide)};
+        for (size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = static_cast<uint32_t>(i * 2654435761u) | 0xFF000000u;
+        dds = EncodeDdsWithMips(picture, Platform::ETextureFormat::A8R8G8B8, 0);
         ready = device->Render() != nullptr;
     }
     ~TScene()
@@ -48,7 +50,7 @@ struct TScene
 
     void* window = nullptr;
     std::unique_ptr<CDevice3D> device;
-    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> dds;
     bool ready = false;
 };
 
@@ -58,26 +60,26 @@ TScene& Scene()
     return scene;
 }
 
-// The device's way: the smaller levels made from the picture, every level sent with the texture.
+// The device's way: the file decoded, every level sent with the texture.
 Platform::CRenderTexture* MadeWithLevels(TScene& scene)
 {
     Platform::CRenderTexture* texture = nullptr;
-    scene.device->CreateFullChainTexture(kSide, kSide, scene.pixels, &texture);
-    return texture;
+    return scene.device->CreateTextureFromMemory(scene.dds.data(), scene.dds.size(), &texture) == 0 ? texture : nullptr;
 }
 
-// The reference: the chain built beside a copy of the picture, the texture made as zeros, then
-// each level sent over its zeros.
+// The reference: the file decoded, the texture made as zeros, then each level sent over its zeros.
 Platform::CRenderTexture* MadeOverZeros(TScene& scene)
 {
-    const std::vector<std::vector<uint32_t>> chain = BuildMipChain(TDecodedImage{kSide, kSide, scene.pixels}, 0);
-    Platform::CRenderTexture* texture = nullptr;
-    if (!Platform::Succeeded(scene.device->Render()->CreateTexture(kSide, kSide, static_cast<int>(chain.size()), 0,
-                                                                   Platform::ETextureFormat::A8R8G8B8,
-                                                                   Platform::EPool::Managed, &texture)))
+    TDdsImage image;
+    if (!DecodeDds(scene.dds.data(), scene.dds.size(), image, nullptr))
         return nullptr;
-    for (size_t level = 0; level < chain.size(); ++level)
-        texture->WriteLevel(static_cast<int>(level), chain[level].data(), chain[level].size() * 4);
+    Platform::CRenderTexture* texture = nullptr;
+    if (!Platform::Succeeded(scene.device->Render()->CreateTexture(image.width, image.height,
+                                                                   static_cast<int>(image.levels.size()), 0,
+                                                                   image.format, Platform::EPool::Managed, &texture)))
+        return nullptr;
+    for (size_t level = 0; level < image.levels.size(); ++level)
+        texture->WriteLevel(static_cast<int>(level), image.levels[level].data(), image.levels[level].size());
     return texture;
 }
 
