@@ -98,6 +98,20 @@ protected:
         m_owned.clear();
     }
 
+    // The device made again on the adapter told that the GPU takes no compressed textures: the
+    // layer decodes them itself.
+    void ReopenWithoutCompressedTextures()
+    {
+        TRenderCaps caps = m_adapter->Caps();
+        caps.compressedTextures = false;
+        m_adapter->OverrideCaps(caps);
+        std::unique_ptr<CRenderDevice> plain;
+        ReleaseOwned();
+        m_device.reset();
+        ASSERT_EQ(m_adapter->CreateDevice(Params(), plain), ERenderResult::Ok);
+        m_device = std::move(plain);
+    }
+
     void* m_window = nullptr;
     std::unique_ptr<CRenderAdapter> m_adapter;
     std::unique_ptr<CRenderDevice> m_device;
@@ -389,14 +403,7 @@ TEST_F(RenderDeviceFixture, CompressedTexturesReadTheSameWhetherTheGpuOrTheLayer
     ASSERT_EQ(gpu->ReadLevel(0, read), ERenderResult::Ok);
     EXPECT_EQ(read, expected);
 
-    TRenderCaps caps = m_adapter->Caps();
-    caps.compressedTextures = false;
-    m_adapter->OverrideCaps(caps);
-    std::unique_ptr<CRenderDevice> plain;
-    ReleaseOwned();
-    m_device.reset();
-    ASSERT_EQ(m_adapter->CreateDevice(Params(), plain), ERenderResult::Ok);
-    m_device = std::move(plain);
+    ASSERT_NO_FATAL_FAILURE(ReopenWithoutCompressedTextures());
     CRenderTexture* cpu = Texture(8, 4, ETextureFormat::DXT5, level);
     ASSERT_EQ(cpu->ReadLevel(0, read), ERenderResult::Ok);
     EXPECT_EQ(read, expected);
@@ -430,16 +437,7 @@ TEST_F(RenderDeviceFixture, ATextureMadeWithItsLevelsHoldsThemAsWritingEachLevel
     {
         SCOPED_TRACE(gpuDecodes ? "the GPU decodes" : "the layer decodes");
         if (!gpuDecodes)
-        {
-            TRenderCaps caps = m_adapter->Caps();
-            caps.compressedTextures = false;
-            m_adapter->OverrideCaps(caps);
-            std::unique_ptr<CRenderDevice> device;
-            ReleaseOwned();
-            m_device.reset();
-            ASSERT_EQ(m_adapter->CreateDevice(Params(), device), ERenderResult::Ok);
-            m_device = std::move(device);
-        }
+            ASSERT_NO_FATAL_FAILURE(ReopenWithoutCompressedTextures());
         CRenderTexture* compressed = nullptr;
         ASSERT_EQ(m_device->CreateTexture(8, 4, 1, 0, ETextureFormat::DXT5, EPool::Managed, &compressed, dxtLevels),
                   ERenderResult::Ok);
