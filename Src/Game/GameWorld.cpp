@@ -140,8 +140,8 @@ int32_t CGameWorld::Init()
             dominationGrid = std::make_unique<CDominationGrid>();
             dominationGrid->Init(terrainMap->Rect(), PlayingArea());
             dominationGrid->SetSources({&entities, battle.deployZones, roads.get(), &gameTime});
-            forestGround = std::make_unique<CMapForestGround>(
-                *terrainMap, terrainAttr->grid, [this] { return ForestRoadPolylines(*roads, terrainMap.get()); });
+            forestGround = std::make_unique<CMapForestGround>(*terrainMap, terrainAttr->grid,
+                                                              ForestRoadQuery(*roads, terrainMap.get()));
             tempBridges = std::make_unique<CTempBridgeMgr>(TempBridgeWorld());
         }
     }

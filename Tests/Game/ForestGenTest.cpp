@@ -6,6 +6,7 @@
 #include "Base/Checksum.h"
 #include "Game/CellFlagGrid.h"
 #include "Game/Logistics/ForestGround.h"
+#include "Game/Logistics/RoadSegmentIndex.h"
 #include "Graphics/ImageCodecs.h"
 #include "Graphics/World/TerrainHeights.h"
 #include "TestSupport.h"
@@ -67,11 +68,9 @@ protected:
 
     TForestData Plant()
     {
-        CMapForestGround ground(
-            heights, cells,
-            [] {
-                return std::vector<std::vector<TVec2>>{{{3000.0f, -100.0f}, {3000.0f, kMap + 100.0f}}};
-            });
+        const CRoadSegmentIndex road({{{3000.0f, -100.0f}, {3000.0f, kMap + 100.0f}}});
+        CMapForestGround ground(heights, cells,
+                                [&road](float x, float y, float radius) { return road.AnyWithin(x, y, radius); });
         ground.SetTrees(picture);
         TForestPicture pictures[kForestKindCount];
         return GenerateForests(ground, grid, pictures);

@@ -144,7 +144,7 @@ TEST_F(GameWorld, TheBattlesRoadsAreFiledInTheGridAndOnlyADamagedFileStopsTheSta
     EXPECT_EQ(std::count(nodes.begin(), nodes.end(), w.roads->Nodes()[1].get()), 1);
     EXPECT_GE(w.roads->Edges()[0]->points.size(), 2u) << "traced at the population";
     EXPECT_EQ(w.logicGrid->GetCell(13500.0f, 12000.0f)->roads.size(), 1u);
-    EXPECT_TRUE(w.roads->IsRoadNear(*w.logicGrid, 13500.0f, 12050.0f, 100.0f));
+    EXPECT_TRUE(w.roads->IsRoadNear(13500.0f, 12050.0f, 100.0f));
     EXPECT_FALSE(TestSupport::ReadFile(folder.Path() + "/DATA/WORLD/TestEx.DAT").empty()) << "the cache is written";
 
     setup.battle.roadsFile = "None.RDS";

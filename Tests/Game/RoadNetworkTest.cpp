@@ -4,6 +4,7 @@
 // tracer's own generator) and their cache (stale or damaged caches traced again), the road
 // queries, the side update and the saved node state.
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadSegmentIndex.h"
 #include "Game/Logistics/RoadsFileFormat.h"
 
 #include "Base/DataFile.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -377,7 +379,32 @@ TEST_F(Queries, ARoadIsNearStrictlyWithinTheRadius)
         {9900, 10000, 100, false}, {14100, 11000, 150, true},  {30000, 30000, 1000, false},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(network.IsRoadNear(grid, c.x, c.y, c.radius), c.near) << c.x << "," << c.y << " r " << c.radius;
+        EXPECT_EQ(network.IsRoadNear(c.x, c.y, c.radius), c.near) << c.x << "," << c.y << " r " << c.radius;
+}
+
+// A segment is found however far its ends lie from the question, and coordinates that are not
+// finite or far apart neither break the filing nor give an answer.
+TEST(RoadSegmentIndex, FindsASegmentFromAnyPointAlongItAndRefusesWhatIsNotFinite)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const CRoadSegmentIndex roads({{{0.0f, 0.0f}, {20000.0f, 0.0f}}, {{5000.0f, 9000.0f}, {5000.0f, 9500.0f}}});
+    const CRoadSegmentIndex far(
+        {{{-3.0e38f, 0.0f}, {-3.0e38f, 10.0f}}, {{3.0e38f, 0.0f}, {3.0e38f, 10.0f}}, {{nan, 1.0f}, {2.0f, 2.0f}}});
+    const CRoadSegmentIndex empty({{{inf, 0.0f}, {1.0f, 1.0f}}, {{3.0f, 3.0f}}});
+    struct TCase
+    {
+        const CRoadSegmentIndex& index;
+        float x, y, radius;
+        bool near;
+    } cases[] = {
+        {roads, 10000, 99, 100, true}, {roads, 10000, 100, 100, false}, {roads, 10000, -99, 100, true},
+        {roads, 20099, 0, 100, true},  {roads, 5000, 8950, 60, true},   {roads, 5000, 4000, 3000, false},
+        {roads, 10000, 0, 0, false},   {roads, nan, 0, 100, false},     {roads, 10000, 0, nan, false},
+        {far, 3.0e38f, 5, 20, true},   {far, 0, 5, 20, false},          {empty, 1, 1, 1000, false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.index.AnyWithin(c.x, c.y, c.radius), c.near) << c.x << "," << c.y << " r " << c.radius;
+    EXPECT_TRUE(empty.Empty()) << "a segment with an infinite end and a lone point file nothing";
 }
 
 TEST_F(Queries, AStretchCrossesBendsAndStopsAtJunctions)
@@ -616,7 +643,9 @@ TEST_F(Trace, AZeroLengthEdgeOrAWallGivesAStraightRoad)
                        {{0, 1}, {1, 2}})),
         0);
     ground.wallAt = 5000.0f;
+    EXPECT_FALSE(network.IsRoadNear(5000.0f, 1010.0f, 50.0f)) << "no road is near before it is traced";
     ASSERT_EQ(network.BuildRoadGraph(&ground), 0);
+    EXPECT_TRUE(network.IsRoadNear(5000.0f, 1010.0f, 50.0f)) << "the traced road is asked about, not the empty one";
     ASSERT_EQ(Edge(0).points.size(), 2u);
     ASSERT_EQ(Edge(1).points.size(), 2u) << "the walkers cannot meet across the wall";
     EXPECT_EQ(Edge(1).points[1].x, 9000.0f);

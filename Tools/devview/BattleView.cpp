@@ -448,8 +448,7 @@ void CBattleView::LookAtColumns()
         column.lastX = unit->position.x;
         column.lastY = unit->position.y;
         // The way from where the unit stood to its first road is cross-country: not counted.
-        const bool onRoad =
-            world->roads->IsRoadNear(*world->logicGrid, column.lastX, column.lastY, kColumnRoadTolerance);
+        const bool onRoad = world->roads->IsRoadNear(column.lastX, column.lastY, kColumnRoadTolerance);
         column.reachedRoad = column.reachedRoad || onRoad;
         if (!column.reachedRoad)
             continue;

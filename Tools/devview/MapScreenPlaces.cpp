@@ -132,16 +132,6 @@ private:
     mutable std::unordered_map<size_t, std::vector<TForestTree>> m_read;
 };
 
-// Whether a road's polyline passes within `distance` of the point.
-bool RoadWithin(const CRoadNetwork& roads, float x, float y, float distance)
-{
-    for (const std::unique_ptr<TRoadEdge>& edge : roads.Edges())
-        for (size_t i = 0; i + 1 < edge->points.size(); ++i)
-            if (PointSegmentDistanceSq(edge->points[i], edge->points[i + 1], x, y) < distance * distance)
-                return true;
-    return false;
-}
-
 // The centre of the river section that shows widest, clear of trees and roads (the mesh holds
 // each section's centre after its first two bank vertices, then its next two bank vertices).
 TScreenPlace RiverPlace(const CGRWorld& world, const CRoadNetwork& roads, const CTreeIndex& trees,
@@ -155,7 +145,7 @@ TScreenPlace RiverPlace(const CGRWorld& world, const CRoadNetwork& roads, const 
             const TVec3 middle{centre.x, centre.y, centre.z};
             float x = 0.0f, y = 0.0f;
             if (!Visible(middle, heights, x, y) || trees.TreeWithin(middle.x, middle.y, kTreeClearance) ||
-                RoadWithin(roads, middle.x, middle.y, kLayerClearance))
+                roads.IsRoadNear(middle.x, middle.y, kLayerClearance))
                 continue;
             float lx = 0.0f, ly = 0.0f, rx = 0.0f, ry = 0.0f;
             g_pGraphicsMgr->WorldToScreenF(river->banks[2 * i], lx, ly);

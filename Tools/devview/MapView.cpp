@@ -151,8 +151,8 @@ int CMapView::Init()
     std::fflush(stdout);
     // As in the game, the forest layer plants its trees (when the map has no forests file yet)
     // on the map's ground, kept off the roads and the impassable ground.
-    m_forestGround = std::make_unique<CMapForestGround>(*m_map, m_attributes->grid,
-                                                        [this] { return ForestRoadPolylines(*m_roads, m_map.get()); });
+    m_forestGround =
+        std::make_unique<CMapForestGround>(*m_map, m_attributes->grid, ForestRoadQuery(*m_roads, m_map.get()));
     if (const int result = m_stage.Start(m_map.get()))
         return result;
     // As in the game, the road network gives the world its roads once the world stands.

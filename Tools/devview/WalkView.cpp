@@ -148,8 +148,7 @@ bool CWalkView::FindLeg(const TVec3& from, TVec2 away, TVec2& end) const
         bool free = true;
         for (float s = 0.0f; s <= kLegLength && free; s += kProbeStep)
             free = !Blocked(from.x + ux * s, from.y + uy * s);
-        if (free && !m_world->roads->IsRoadNear(*m_world->logicGrid, from.x + ux * kLegLength, from.y + uy * kLegLength,
-                                                kOffRoad))
+        if (free && !m_world->roads->IsRoadNear(from.x + ux * kLegLength, from.y + uy * kLegLength, kOffRoad))
         {
             end = {from.x + ux * kLegLength, from.y + uy * kLegLength};
             return true;

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     if (roads.Load("Roads.DAT", nullptr) != 0 || roads.Nodes().empty())
         return Fail("cannot read DATA/WORLD/Roads.DAT");
     roads.InitRoadNetwork(&map, false);
-    CMapForestGround ground(map, attributes.grid, [&roads, &map] { return ForestRoadPolylines(roads, &map); });
+    CMapForestGround ground(map, attributes.grid, ForestRoadQuery(roads, &map));
 
     CDevice3D device({});
     TTexBlockOptions options;

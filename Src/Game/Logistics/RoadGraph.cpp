@@ -2,6 +2,7 @@
 // beside the roads file so a map is traced once. The drawn roads are built from the polylines
 // with the tracer's generator and their section follows the polylines in the cache.
 #include "Game/Logistics/RoadNetwork.h"
+#include "Game/Logistics/RoadSegmentIndex.h"
 #include "Platform/LooseFiles.h"
 
 #include "Base/DataFile.h"
@@ -236,6 +237,7 @@ int32_t CRoadNetwork::InitRoadNetwork(const CTerrainHeights* heights, bool retra
 
 int32_t CRoadNetwork::BuildRoadGraph(const CTerrainHeights* heights, CGWA_Roads* drawn)
 {
+    m_segmentIndex.reset();
     if (m_edges.empty())
         return 0;
     CRandom random(kTraceSeed);
@@ -294,6 +296,7 @@ int32_t CRoadNetwork::WriteRoadGraphCache(CGWA_Roads* drawn) const
 
 int32_t CRoadNetwork::LoadRoadGraphCache(CGWA_Roads* drawn)
 {
+    m_segmentIndex.reset();
     // The pack's copy first, then the loose one, which the game writes after a trace.
     for (const uint8_t usePack : {1, 0})
     {

@@ -7,6 +7,7 @@
 #include "Base/Node.h"
 #include "Game/Ent/Ent.h"
 #include "Game/LogicGrid.h"
+#include "Game/Logistics/RoadSegmentIndex.h"
 #include "Game/Logistics/SupplyNetwork.h"
 #include "Game/SaveStream.h"
 
@@ -235,6 +236,7 @@ void CRoadNetwork::Clear()
     m_links.clear();
     m_edges.clear();
     m_nodes.clear();
+    m_segmentIndex.reset();
     m_stamp = m_roadKey = 0;
     m_initialised = 0;
 }
@@ -659,17 +661,22 @@ void CRoadNetwork::CollectSideEdges(TRoadNode* start, std::vector<TRoadEdge*>& o
     }
 }
 
-bool CRoadNetwork::IsRoadNear(const CLogicGrid& grid, float x, float y, float radius) const
+bool CRoadNetwork::IsRoadNear(float x, float y, float radius) const
 {
-    const float radiusSq = radius * radius;
-    return ForEachRoadNear(grid, x, y, radius,
-                           [&](const TRoadEdge& edge)
-                           {
-                               for (size_t i = 1; i < edge.points.size(); ++i)
-                                   if (PointSegmentDistanceSq(edge.points[i - 1], edge.points[i], x, y) < radiusSq)
-                                       return true;
-                               return false;
-                           });
+    if (!m_segmentIndex)
+    {
+        std::vector<std::vector<TVec2>> roads;
+        roads.reserve(m_edges.size());
+        for (const auto& edge : m_edges)
+        {
+            std::vector<TVec2>& road = roads.emplace_back();
+            road.reserve(edge->points.size());
+            for (const TVec3& point : edge->points)
+                road.push_back({point.x, point.y});
+        }
+        m_segmentIndex = std::make_unique<CRoadSegmentIndex>(roads);
+    }
+    return m_segmentIndex->AnyWithin(x, y, radius);
 }
 
 bool CRoadNetwork::FindNearestRoadPos(const CLogicGrid& grid, float x, float y, float radius, TRoadPos& out) const

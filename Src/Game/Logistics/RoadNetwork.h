@@ -20,6 +20,7 @@
 class CEnt;
 class CGWA_Roads;
 class CLogicGrid;
+class CRoadSegmentIndex;
 class CSaveStream;
 class CSupplyNetwork;
 class CTerrainHeights;
@@ -249,8 +250,10 @@ public:
     void ResetSearchFlags();
     // The edges held by the start node's side around it.
     void CollectSideEdges(TRoadNode* start, std::vector<TRoadEdge*>& out);
-    // Whether a road segment filed in the grid's cells around the point lies within `radius`.
-    bool IsRoadNear(const CLogicGrid& grid, float x, float y, float radius) const;
+    // Whether a segment of an edge's polyline lies within `radius` of the point (its squared
+    // distance below radius²). The polylines are filed at the first question after they were
+    // traced or read.
+    bool IsRoadNear(float x, float y, float radius) const;
     // The nearest road point within `radius`, searched in the grid's cells; false when none.
     bool FindNearestRoadPos(const CLogicGrid& grid, float x, float y, float radius, TRoadPos& out) const;
     // The road points through `pos` for `length`: mode 0 half each way, 1 ahead, 2 behind, in
@@ -312,4 +315,5 @@ private:
     CSupplyNetwork* m_supplies = nullptr;
     std::vector<TRoadEdge*> m_changedEdges;
     TRoadDepotRule m_depotRule;
+    mutable std::unique_ptr<CRoadSegmentIndex> m_segmentIndex;
 };
