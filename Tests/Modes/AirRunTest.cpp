@@ -152,9 +152,13 @@ TEST_F(AirRun, EveryHourLogsThePlanesLostAndADaySavedAtItsMiddleGoesOnAlikeAfter
     ExpectLoadedGoesOnAsTheRunThatWentOn(first, kHours);
 }
 
-TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
+// The raid of AirRaid.txt in battle 12, saved after its first hour with the computer's raid on
+// its way out and the player's group flying home, and loaded in another run: every air line and
+// hour line after the save (the state changes, the planes lost on the way, the checksum that sees
+// the groups' planes and cargo) is the one the run that went on printed.
+TEST_F(AirRun, TheRaidsOrdersAreAllSubmittedAndAGameSavedWithGroupsInFlightGoesOnAsTheRunThatWentOn)
 {
-    const TestSupport::TProgramRun run = Run(3, Orders("AirRaid.txt"));
+    const TestSupport::TProgramRun run = Run(3, Orders("AirRaid.txt") + " --save-at 1 S.DAT");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA COMM_SET_VALUE: submitted\n"), 3u) << run.out;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 1u) << run.out;
@@ -170,6 +174,25 @@ TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
     // never shows its markers.
     EXPECT_NE(air.find("Allies group 0 markers home on target off falling no"), std::string::npos) << air;
     EXPECT_EQ(air.find("Axis group 0 markers"), std::string::npos) << air;
+
+    // Saved with both groups in flight, and planes lost after the save in the second hour.
+    const size_t saved = run.out.find("saved S.DAT at tick ");
+    ASSERT_NE(saved, std::string::npos) << run.out;
+    const std::string before = AirLines(run.out.substr(0, saved));
+    const std::string after = AirAndHourLines(run.out.substr(saved));
+    ASSERT_NE(before.find("Axis group 0 READY -> GOING_TO_TARGET"), std::string::npos) << before;
+    ASSERT_NE(before.find("Allies group 0 BOMBING -> RETURNING"), std::string::npos) << before;
+    ASSERT_NE(after.find("Axis group 0 GOING_TO_TARGET -> BOMBING"), std::string::npos) << after;
+    ASSERT_NE(after.find("Allies group 0 RETURNING -> REFUELING"), std::string::npos) << after;
+    std::vector<std::string> lossesAfter = TestSupport::LinesStarting(after, "air losses ");
+    ASSERT_GE(lossesAfter.size(), 2u) << after;
+    lossesAfter.pop_back(); // the third hour's
+    for (const std::string& losses : lossesAfter)
+        ASSERT_EQ(losses.find("axis fighters 0 bombers 0 transporters 0"), std::string::npos)
+            << "the computer's group loses planes after the save\n"
+            << after;
+
+    ExpectLoadedGoesOnAsTheRunThatWentOn(run, 3, Orders("AirRaid.txt"));
 }
 
 // A group aimed and then emptied by a mission change in the same tick stays on the ground. Then
@@ -202,27 +225,5 @@ TEST_F(AirRun, SupplyCratesFallOverTheMarkedTargetAndLand)
     EXPECT_EQ(air.substr(lastDrops), "air drops falling 0 records 0 sprites 0\n") << air;
     const TestSupport::TProgramRun again = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
     EXPECT_EQ(AirLines(again.out), air);
-}
-// Battle 12 saved after its first hour, with the computer's raid on its way out and the player's
-// group flying home from the raid of AirRaid.txt, and loaded in another run: every air line and
-// hour line after the save (the state changes, the planes lost on the way, the checksum that sees
-// the groups' planes and cargo) is the one the run that went on printed.
-TEST_F(AirRun, AGameSavedWithGroupsInFlightGoesOnAsTheRunThatWentOn)
-{
-    const TestSupport::TProgramRun whole = Run(2, Orders("AirRaid.txt") + " --save-at 1 S.DAT");
-    ASSERT_EQ(whole.exitCode, 0) << whole.err;
-    const size_t saved = whole.out.find("saved S.DAT at tick ");
-    ASSERT_NE(saved, std::string::npos) << whole.out;
-    const std::string before = AirLines(whole.out.substr(0, saved));
-    const std::string after = AirAndHourLines(whole.out.substr(saved));
-    ASSERT_NE(before.find("Axis group 0 READY -> GOING_TO_TARGET"), std::string::npos) << before;
-    ASSERT_NE(before.find("Allies group 0 BOMBING -> RETURNING"), std::string::npos) << before;
-    ASSERT_NE(after.find("Axis group 0 GOING_TO_TARGET -> BOMBING"), std::string::npos) << after;
-    ASSERT_NE(after.find("Allies group 0 RETURNING -> REFUELING"), std::string::npos) << after;
-    ASSERT_EQ(after.find("axis fighters 0 bombers 0 transporters 0"), std::string::npos)
-        << "the computer's group loses planes after the save\n"
-        << after;
-
-    ExpectLoadedGoesOnAsTheRunThatWentOn(whole, 2, Orders("AirRaid.txt"));
 }
 } // namespace
