@@ -1,7 +1,8 @@
 # Read by CTest before it runs the tests (a TEST_INCLUDE_FILES script): adds one test per
 # GoogleTest suite of a test program, which runs the suite's cases in one process, and one test
 # per case ("Suite.Case") for the suites named in SPLIT_SUITES. The cases are listed by the program
-# itself, again whenever it is newer than the list.
+# itself, again whenever it is newer than the list. The list's second line counts the program's
+# cases ("# cases: N"), which scripts/test sums without starting the programs again.
 #
 # velmarra_add_suites(PROGRAM LIST_FILE WORKING_DIRECTORY ENVIRONMENT SPLIT_SUITES)
 function(velmarra_add_suites program list_file working_directory environment split_suites)
@@ -13,10 +14,12 @@ function(velmarra_add_suites program list_file working_directory environment spl
   string(REPLACE ";" " " environment_words "${environment}")
   set(header "# split: ${split_suites} environment: ${environment_words}")
   set(made_for "")
+  set(counted "")
   if(EXISTS "${list_file}")
-    file(STRINGS "${list_file}" made_for LIMIT_COUNT 1)
+    file(STRINGS "${list_file}" head LIMIT_COUNT 2)
+    list(POP_FRONT head made_for counted)
   endif()
-  if(NOT made_for STREQUAL header OR "${program}" IS_NEWER_THAN "${list_file}")
+  if(NOT made_for STREQUAL header OR NOT counted MATCHES "^# cases: [0-9]+$" OR "${program}" IS_NEWER_THAN "${list_file}")
     execute_process(COMMAND "${program}" --gtest_list_tests WORKING_DIRECTORY "${working_directory}"
       OUTPUT_VARIABLE listing RESULT_VARIABLE result ERROR_VARIABLE errors)
     if(NOT result EQUAL 0)
@@ -24,7 +27,8 @@ function(velmarra_add_suites program list_file working_directory environment spl
     endif()
     get_filename_component(name "${program}" NAME)
     string(REPLACE "\n" ";" lines "${listing}")
-    set(script "${header}\n")
+    set(cases 0)
+    set(script "")
     set(split -1)
     foreach(line IN LISTS lines)
       # A suite's line starts in the first column: "Suite." or "Prefix/Suite.  # TypeParam = ...";
@@ -37,9 +41,12 @@ function(velmarra_add_suites program list_file working_directory environment spl
           set(test "${name}/${suite}")
           set(filter "${suite}.*")
         endif()
-      elseif(line MATCHES "^  ([^ ]+)" AND NOT split EQUAL -1)
-        set(test "${suite}.${CMAKE_MATCH_1}")
-        set(filter "${test}")
+      elseif(line MATCHES "^  ([^ ]+)")
+        math(EXPR cases "${cases} + 1")
+        if(NOT split EQUAL -1)
+          set(test "${suite}.${CMAKE_MATCH_1}")
+          set(filter "${test}")
+        endif()
       endif()
       if(test)
         string(APPEND script
@@ -48,7 +55,7 @@ function(velmarra_add_suites program list_file working_directory environment spl
           " ENVIRONMENT [==[${environment}]==])\n")
       endif()
     endforeach()
-    file(WRITE "${list_file}" "${script}")
+    file(WRITE "${list_file}" "${header}\n# cases: ${cases}\n${script}")
   endif()
   include("${list_file}")
 endfunction()

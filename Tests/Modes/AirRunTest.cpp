@@ -1,8 +1,9 @@
 // The air war in the battle view: battle 12 with the weather switched off in a loose developer
 // set-up (so the world counts as CLEAR), logged with --log-air. Over a whole day every game hour
 // gets its line of planes lost and of the falling drops held (none but those still in the air),
-// two runs print the same air lines, and the computer's group flies a whole sortie. The orders of
-// Tests/Fixtures/Orders/AirRaid.txt (value orders giving the player's group bombers and
+// the computer's group flies a whole sortie, and the day saved at its middle and loaded in another
+// run prints the same air and hour lines for its second half as the run that went on. The orders
+// of Tests/Fixtures/Orders/AirRaid.txt (value orders giving the player's group bombers and
 // fighters, then AIR_ATTACK on a town) are all submitted and fly the player's group there and back,
 // its markers shown on the way; in battle 04 the orders of AirSupply.txt empty the group by a
 // mission change (it stays on the ground), then drop crates that fall and land, and are no longer
@@ -14,7 +15,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,25 +86,20 @@ void ExpectWholeSortie(const std::string& air, const std::string& group)
 class AirRun : public testing::Test
 {
 protected:
-    void SetUp() override { Prepare(m_folder); }
-    // Links the run folder's data into `folder` and gives it the developer set-up without weather.
-    static void Prepare(const TestSupport::CTempFolder& folder)
+    // Links the run folder's data into the test's folder and gives it the developer set-up without
+    // weather.
+    void SetUp() override
     {
-        TestSupport::LinkRunFolderData(folder.Path());
+        TestSupport::LinkRunFolderData(m_folder.Path());
         std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
         ASSERT_TRUE(TestSupport::ReplaceFirst(setupDev, ".USE_WEATHER                    YES",
                                               ".USE_WEATHER                    NO "))
             << "the developer set-up names its weather switch";
-        folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
+        m_folder.Write("DATA/SETUP/SetupDev.DTB", setupDev);
     }
     TestSupport::TProgramRun Run(int32_t hours, const std::string& extra = "", const char* battle = kRaidBattle) const
     {
-        return RunIn(m_folder, hours, extra, battle);
-    }
-    static TestSupport::TProgramRun RunIn(const TestSupport::CTempFolder& folder, int32_t hours,
-                                          const std::string& extra = "", const char* battle = kRaidBattle)
-    {
-        return TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
+        return TestSupport::RunInstalledProgram("velmarra-devview", m_folder.Path(),
                                                 std::string(kAirRun) + " --battle " + battle + " --game-hours " +
                                                     std::to_string(hours) + extra);
     }
@@ -112,20 +107,30 @@ protected:
     {
         return " --orders '" + TestSupport::SourceDir() + "/Tests/Fixtures/Orders/" + name + "'";
     }
+    // Loads the game `whole` saved as S.DAT and plays it on to `hours` with `extra`: the air and
+    // hour lines it prints must be those `whole` printed after its save.
+    void ExpectLoadedGoesOnAsTheRunThatWentOn(const TestSupport::TProgramRun& whole, int32_t hours,
+                                              const std::string& extra = "") const
+    {
+        const size_t saved = whole.out.find("saved S.DAT at tick ");
+        ASSERT_NE(saved, std::string::npos) << whole.out;
+        const TestSupport::TProgramRun loaded = TestSupport::RunInstalledProgram(
+            "velmarra-devview", m_folder.Path(),
+            std::string(kAirRun) + " --load S.DAT --game-hours " + std::to_string(hours) + extra);
+        ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+        ASSERT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
+        EXPECT_EQ(AirAndHourLines(loaded.out), AirAndHourLines(whole.out.substr(saved)))
+            << "the loaded game goes on as the run that went on";
+    }
 
     TestSupport::CTempFolder m_folder;
 };
 
-// A whole day: the two runs play side by side, each in a folder of its own.
-TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
+// A whole day, saved at its middle; the saved game loaded plays the second half.
+TEST_F(AirRun, EveryHourLogsThePlanesLostAndADaySavedAtItsMiddleGoesOnAlikeAfterItsLoad)
 {
     constexpr int32_t kHours = 24;
-    const TestSupport::CTempFolder twinFolder;
-    Prepare(twinFolder);
-    std::future<TestSupport::TProgramRun> twin =
-        std::async(std::launch::async, [&twinFolder] { return RunIn(twinFolder, kHours); });
-    const TestSupport::TProgramRun first = Run(kHours);
-    const TestSupport::TProgramRun second = twin.get();
+    const TestSupport::TProgramRun first = Run(kHours, " --save-at " + std::to_string(kHours / 2) + " S.DAT");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::string air = AirLines(first.out);
     EXPECT_EQ(CountOf(air, "air losses allies fighters "), static_cast<size_t>(kHours)) << first.out;
@@ -144,13 +149,16 @@ TEST_F(AirRun, EveryHourLogsThePlanesLostAndTwoRunsPrintTheSame)
     }
     // The computer flies its own raids.
     ExpectWholeSortie(air, "Axis group 0");
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(AirLines(second.out), air);
+    ExpectLoadedGoesOnAsTheRunThatWentOn(first, kHours);
 }
 
-TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
+// The raid of AirRaid.txt in battle 12, saved after its first hour with the computer's raid on
+// its way out and the player's group flying home, and loaded in another run: every air line and
+// hour line after the save (the state changes, the planes lost on the way, the checksum that sees
+// the groups' planes and cargo) is the one the run that went on printed.
+TEST_F(AirRun, TheRaidsOrdersAreAllSubmittedAndAGameSavedWithGroupsInFlightGoesOnAsTheRunThatWentOn)
 {
-    const TestSupport::TProgramRun run = Run(3, Orders("AirRaid.txt"));
+    const TestSupport::TProgramRun run = Run(3, Orders("AirRaid.txt") + " --save-at 1 S.DAT");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA COMM_SET_VALUE: submitted\n"), 3u) << run.out;
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 1u) << run.out;
@@ -166,6 +174,25 @@ TEST_F(AirRun, TheRaidsOrdersAreAllSubmitted)
     // never shows its markers.
     EXPECT_NE(air.find("Allies group 0 markers home on target off falling no"), std::string::npos) << air;
     EXPECT_EQ(air.find("Axis group 0 markers"), std::string::npos) << air;
+
+    // Saved with both groups in flight, and planes lost after the save in the second hour.
+    const size_t saved = run.out.find("saved S.DAT at tick ");
+    ASSERT_NE(saved, std::string::npos) << run.out;
+    const std::string before = AirLines(run.out.substr(0, saved));
+    const std::string after = AirAndHourLines(run.out.substr(saved));
+    ASSERT_NE(before.find("Axis group 0 READY -> GOING_TO_TARGET"), std::string::npos) << before;
+    ASSERT_NE(before.find("Allies group 0 BOMBING -> RETURNING"), std::string::npos) << before;
+    ASSERT_NE(after.find("Axis group 0 GOING_TO_TARGET -> BOMBING"), std::string::npos) << after;
+    ASSERT_NE(after.find("Allies group 0 RETURNING -> REFUELING"), std::string::npos) << after;
+    std::vector<std::string> lossesAfter = TestSupport::LinesStarting(after, "air losses ");
+    ASSERT_GE(lossesAfter.size(), 2u) << after;
+    lossesAfter.pop_back(); // the third hour's
+    for (const std::string& losses : lossesAfter)
+        ASSERT_EQ(losses.find("axis fighters 0 bombers 0 transporters 0"), std::string::npos)
+            << "the computer's group loses planes after the save\n"
+            << after;
+
+    ExpectLoadedGoesOnAsTheRunThatWentOn(run, 3, Orders("AirRaid.txt"));
 }
 
 // A group aimed and then emptied by a mission change in the same tick stays on the ground. Then
@@ -198,32 +225,5 @@ TEST_F(AirRun, SupplyCratesFallOverTheMarkedTargetAndLand)
     EXPECT_EQ(air.substr(lastDrops), "air drops falling 0 records 0 sprites 0\n") << air;
     const TestSupport::TProgramRun again = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
     EXPECT_EQ(AirLines(again.out), air);
-}
-// Battle 12 saved after its first hour, with the computer's raid on its way out and the player's
-// group flying home from the raid of AirRaid.txt, and loaded in another run: every air line and
-// hour line after the save (the state changes, the planes lost on the way, the checksum that sees
-// the groups' planes and cargo) is the one the run that went on printed.
-TEST_F(AirRun, AGameSavedWithGroupsInFlightGoesOnAsTheRunThatWentOn)
-{
-    const TestSupport::TProgramRun whole = Run(2, Orders("AirRaid.txt") + " --save-at 1 S.DAT");
-    ASSERT_EQ(whole.exitCode, 0) << whole.err;
-    const size_t saved = whole.out.find("saved S.DAT at tick ");
-    ASSERT_NE(saved, std::string::npos) << whole.out;
-    const std::string before = AirLines(whole.out.substr(0, saved));
-    const std::string after = AirAndHourLines(whole.out.substr(saved));
-    ASSERT_NE(before.find("Axis group 0 READY -> GOING_TO_TARGET"), std::string::npos) << before;
-    ASSERT_NE(before.find("Allies group 0 BOMBING -> RETURNING"), std::string::npos) << before;
-    ASSERT_NE(after.find("Axis group 0 GOING_TO_TARGET -> BOMBING"), std::string::npos) << after;
-    ASSERT_NE(after.find("Allies group 0 RETURNING -> REFUELING"), std::string::npos) << after;
-    ASSERT_EQ(after.find("axis fighters 0 bombers 0 transporters 0"), std::string::npos)
-        << "the computer's group loses planes after the save\n"
-        << after;
-
-    const TestSupport::TProgramRun loaded =
-        TestSupport::RunInstalledProgram("velmarra-devview", m_folder.Path(),
-                                         std::string(kAirRun) + " --load S.DAT --game-hours 2" + Orders("AirRaid.txt"));
-    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    ASSERT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
-    EXPECT_EQ(AirAndHourLines(loaded.out), after);
 }
 } // namespace

@@ -558,33 +558,6 @@ TEST(BattleViewProgram, AGameSavedAfterAnHourGoesOnAfterItsLoadAsTheRunThatWasNo
         << "a loaded game saved before its first tick is its saved game again";
 }
 
-// A battle other than the set-up's default one, saved after its first hour and loaded: the saved
-// game names that battle, and the loaded game (its playing area, roads and supplies) prints its
-// second hour as the run that was not stopped.
-TEST(BattleViewProgram, ASavedGameOfAnotherBattleLoadsThatBattle)
-{
-    TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    const std::string battle = "09_TheRiverLine.bat";
-    const TestSupport::TProgramRun whole = TestSupport::RunInstalledProgram(
-        "velmarra-devview", folder.Path(),
-        "--view battle --headless --quit-after-frames 1 --particles off --game-hours 2 --battle " + battle +
-            " --save-at 1 S.DAT");
-    ASSERT_EQ(whole.exitCode, 0) << whole.err;
-    const std::string saved = TestSupport::ReadFile(folder.Path() + "/SAVED_GAMES/S.DAT");
-    ASSERT_GT(saved.size(), 8 + battle.size());
-    EXPECT_EQ(saved.compare(8, battle.size(), battle), 0) << "the saved game names its battle";
-
-    const TestSupport::TProgramRun loaded = TestSupport::RunInstalledProgram(
-        "velmarra-devview", folder.Path(),
-        "--view battle --headless --quit-after-frames 1 --particles off --game-hours 2 --load S.DAT");
-    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    std::string secondHour = HourLines(whole.out);
-    secondHour.erase(0, secondHour.find('\n') + 1);
-    ASSERT_FALSE(secondHour.empty()) << whole.out;
-    EXPECT_EQ(HourLines(loaded.out), secondHour) << whole.out << loaded.out;
-}
-
 // A saved game that names a battle the folder lacks, or is no saved game, stops the view with a
 // line saying why.
 TEST(BattleViewProgram, ASavedGameThatCannotLoadStopsTheView)

@@ -69,8 +69,9 @@ std::vector<TDecisionLine> Decisions(const std::string& log)
     std::istringstream in(log);
     std::string line;
     std::smatch m;
+    // Only a line naming a target can match: the others are passed over without the expression.
     while (std::getline(in, line))
-        if (std::regex_search(line, m, target))
+        if (line.find(" TARGET ") != std::string::npos && std::regex_search(line, m, target))
         {
             TDecisionLine d;
             d.time = std::stof(m[1]);
@@ -125,7 +126,8 @@ std::map<std::string, std::vector<std::string>> BridgeDeeds(const std::string& l
     std::string line;
     std::smatch m;
     while (std::getline(in, line))
-        if (std::regex_search(line, m, deed))
+        if ((line.find(" blown by ") != std::string::npos || line.find(" repaired by ") != std::string::npos) &&
+            std::regex_search(line, m, deed))
             deeds[m[1].str() + " " + m[2].str()].push_back(m[3].str() + " by " + m[4].str());
     return deeds;
 }

@@ -12,7 +12,8 @@
 // turn is far off, or that floods the chat, is dropped alone and the creator wins. A joiner that
 // confirms its briefing the moment the game starts, before the creator's briefing has opened, is
 // heard by it: the battle starts and the joiner's battalion stands where it deployed it. Two games
-// whose worlds differ both show the lost-synchronisation window.
+// started with --online create and join go through the skip-menus mode into the game the server
+// starts, and when their worlds differ both show the lost-synchronisation window.
 #include "Base/ByteBuffer.h"
 #include "Base/ProgramVersion.h"
 #include "Net/NetFrame.h"
@@ -683,10 +684,11 @@ double ShareOfLettersShown(const TestSupport::TScreenshot& shot, const TestSuppo
     return letters < 50 ? -1.0 : static_cast<double>(shown) / letters;
 }
 
-// Two games started online with the shipped set-up, whose worlds differ (the joiner's lacks the
-// map's mine fields): the server finds their checksums apart and both players are shown the
-// lost-synchronisation window, the same window the screen view draws for its key.
-TEST(OnlineRun, TwoGamesWhoseWorldsDifferBothShowTheLostSynchronisationWindow)
+// Two games started online with the shipped set-up meet in the game the server starts, through
+// the skip-menus mode. Their worlds differ (the joiner's lacks the map's mine fields): the server
+// finds their checksums apart and both players are shown the lost-synchronisation window, the
+// same window the screen view draws for its key.
+TEST(OnlineRun, TwoGamesStartedOnlineMeetInTheServersGameAndWhenTheirWorldsDifferBothShowTheLostSynchronisationWindow)
 {
     CServerRun server;
     const int serverPort = server.Port();
@@ -699,6 +701,15 @@ TEST(OnlineRun, TwoGamesWhoseWorldsDifferBothShowTheLostSynchronisationWindow)
                                 std::to_string(serverPort);
     players.Run("velmarra", "--online create" + options, "--online join" + options);
     const std::string log = server.Finish();
+    for (const TestSupport::TProgramRun* run : {&players.creator, &players.joiner})
+    {
+        ASSERT_EQ(run->exitCode, 0) << run->err << log.substr(0, 4000);
+        EXPECT_EQ(Joined(TestSupport::LinesStarting(run->out, "mode: ")), "mode: MODE_SKIP_MENUS\nmode: MODE_GAME\n")
+            << run->out;
+    }
+    EXPECT_NE(log.find("room 1 created by client"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("room 1 joined by client"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("room 1 started"), std::string::npos) << log.substr(0, 4000);
     EXPECT_NE(log.find("sync lost at turn "), std::string::npos) << log.substr(0, 4000);
 
     const std::string window = players.creatorFolder.Path() + "/OUTPUT/Window.png";

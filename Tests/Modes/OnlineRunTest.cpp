@@ -6,10 +6,9 @@
 // prints the same hour lines again, also when it was saved inside the hour and loaded while
 // replaying; the network game keeps no strategic factor, where a recording headed as those made
 // before the game's kind was kept replays computing it; the game program replaying it, quick-saved and quick-loaded,
-// goes on as before. Two games started with
-// --online create and join go through the skip-menus mode into the game the server starts. A battle that ends on its
-// first tick shows both players their result, and only its winner reports the end to the server, as it does when the
-// other player, met through the menus and the lobby, surrenders.
+// goes on as before. A battle that ends on its first tick shows both players their result, and
+// only its winner reports the end to the server, as it does when the other player, met through
+// the menus and the lobby, surrenders.
 #include "OnlineRunSupport.h"
 #include "QuickEndBattle.h"
 #include "TestSupport.h"
@@ -184,27 +183,6 @@ TEST(OnlineRun, AViewerWhoseOpponentLeavesEndsItsGameInsteadOfWaitingForTurns)
     EXPECT_NE(players.joiner.out.find(": the other player left"), std::string::npos) << players.joiner.out;
     EXPECT_NE(log.find("room 1 player 0 left the game"), std::string::npos) << log.substr(0, 4000);
     EXPECT_NE(log.find("room 1 ended"), std::string::npos) << log.substr(0, 4000);
-}
-
-TEST(OnlineRun, TwoGamesStartedOnlineMeetInTheServersGame)
-{
-    CServerRun server;
-    const int serverPort = server.Port();
-    ASSERT_GT(serverPort, 0) << server.Finish();
-    const std::string options =
-        " --headless --log-input --quit-after-frames 300 --server-port " + std::to_string(serverPort);
-    TTwoPlayers players;
-    players.Run("velmarra", "--online create" + options, "--online join" + options);
-    const std::string log = server.Finish();
-    for (const TestSupport::TProgramRun* run : {&players.creator, &players.joiner})
-    {
-        ASSERT_EQ(run->exitCode, 0) << run->err << log;
-        EXPECT_EQ(Joined(TestSupport::LinesStarting(run->out, "mode: ")), "mode: MODE_SKIP_MENUS\nmode: MODE_GAME\n")
-            << run->out;
-    }
-    EXPECT_NE(log.find("room 1 created by client"), std::string::npos) << log;
-    EXPECT_NE(log.find("room 1 joined by client"), std::string::npos) << log;
-    EXPECT_NE(log.find("room 1 started"), std::string::npos) << log;
 }
 
 TEST(OnlineRun, DeveloperSetupsCreateJoinAndReplayAGameWithoutMenus)

@@ -6,9 +6,11 @@
 // Without any orders the Axis computer blows the flank bridge its pioneers hold by its own
 // decision, while the units that cross the mine belts take hits, and its units fire back at the
 // Allies who fire on them, alike in every run (each run after the first is a saved game loaded
-// in another program, which must go on as the run that was not stopped). Played from the Axis
-// side, the Allied computer crosses the river: the ground it takes moves the front, a place falls
-// to it and the Axis units under its fire lose men, alike in every run.
+// in another program, which must go on as the run that was not stopped; the saved game names the
+// river battle, not the set-up's default one, and loads it with its playing area, roads and
+// supplies). Played from the Axis side, the Allied computer crosses the river: the ground it takes
+// moves the front, a place falls to it and the Axis units under its fire lose men, alike in every
+// run.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -153,14 +155,18 @@ TEST(RiverLineProgram, PioneersBlowABridgeAndRiflemenInAMineBeltTakeHitsAlikeInE
     EXPECT_EQ(HourLines(loaded.out), lastHours) << first.out << loaded.out;
 }
 
-TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeInEveryRun)
+TEST(RiverLineProgram,
+     TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeInEveryRunAndItsSavedGamesLoadTheRiverBattle)
 {
     TestSupport::CTempFolder folder;
     TestSupport::LinkRunFolderData(folder.Path());
-    const std::string run = std::string(kComputerRun) + "--battle 09_TheRiverLine.bat";
-    const TestSupport::TProgramRun first =
-        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 1 S.DAT");
+    const std::string battle = "09_TheRiverLine.bat";
+    const TestSupport::TProgramRun first = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(), std::string(kComputerRun) + "--battle " + battle + " --save-at 1 S.DAT");
     ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string saved = TestSupport::ReadFile(folder.Path() + "/SAVED_GAMES/S.DAT");
+    ASSERT_GT(saved.size(), 8 + battle.size());
+    EXPECT_EQ(saved.compare(8, battle.size(), battle), 0) << "the saved game names its battle";
     const std::vector<TStructureHour> hours = StructureHours(first.out);
     ASSERT_EQ(hours.size(), kComputerHours) << first.out;
     unsigned worked = 0, mineHits = 0;

@@ -1,13 +1,15 @@
 // Runs the battle view on the first battle with the supply and domination views over the ground:
 // looking down at the Allied base city, the supply view tints the ground along its roads green;
 // looking down at the Axis base city, the domination view tints the enemy's ground red. Each
-// picture is compared with the same look and hours with both views off. A bad --overlay value is
-// refused with its usage. The computer stays passive, so the front stands where the battle put it.
+// picture is compared with the same look and hours with both views off. The battle's three hours
+// are played once and saved; each look is the saved game loaded. A bad --overlay value is refused
+// with its usage. The computer stays passive, so the front stands where the battle put it.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace
@@ -51,29 +53,57 @@ TGroundColour GroundColour(const TestSupport::TScreenshot& shot)
     return mean;
 }
 
-TOverlayRun LookWithOverlay(const std::string& overlay, const std::string& place)
-{
-    TestSupport::CTempFolder out;
-    const std::string png = out.Path() + "/overlay.png";
-    TOverlayRun result;
-    result.run = TestSupport::RunInstalledProgram(
-        "velmarra-devview", TestSupport::RunDir(),
-        "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --game-hours 3 --particles off "
-        "--passive-computer "
-        "--overlay " +
-            overlay + " --look-at " + place + " --screenshot '" + png + "'");
-    EXPECT_EQ(result.run.exitCode, 0) << result.run.err;
-    EXPECT_TRUE(TestSupport::ReadScreenshot(png, result.shot)) << result.run.err;
-    result.ground = GroundColour(result.shot);
-    const size_t at = result.run.out.find("supplied cells Allies ");
-    if (at != std::string::npos)
-        std::sscanf(result.run.out.c_str() + at, "supplied cells Allies %d Axis %d", &result.alliedCells,
-                    &result.axisCells);
-    return result;
-}
+constexpr const char* kHours = "--view battle --headless --quit-after-frames 1 --game-hours 3 --particles off "
+                               "--passive-computer ";
 
-TEST(SupplyOverlayProgram, EnemyGroundIsTintedRedBeyondTheFront)
+// The first battle's three hours, played once for the suite and saved at their end.
+class SupplyOverlayProgram : public testing::Test
 {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = std::make_unique<TestSupport::CTempFolder>();
+        TestSupport::LinkRunFolderData(s_folder->Path());
+        s_played = TestSupport::RunInstalledProgram(
+            "velmarra-devview", s_folder->Path(), std::string(kHours) + "--battle 01_FirstLight.BAT --save-at 3 S.DAT");
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    // The played run went to its end and saved it.
+    static void ExpectPlayed()
+    {
+        ASSERT_EQ(s_played.exitCode, 0) << s_played.err;
+        ASSERT_NE(s_played.out.find("saved S.DAT at tick "), std::string::npos) << s_played.out;
+    }
+
+    // The saved game loaded and looked at from above `place` with the `overlay` view on.
+    static TOverlayRun LookWithOverlay(const std::string& overlay, const std::string& place)
+    {
+        const std::string png = s_folder->Path() + "/" + overlay + "-" + place + ".png";
+        TOverlayRun result;
+        result.run = TestSupport::RunInstalledProgram("velmarra-devview", s_folder->Path(),
+                                                      std::string(kHours) + "--load S.DAT --overlay " + overlay +
+                                                          " --look-at " + place + " --screenshot '" + png + "'");
+        EXPECT_EQ(result.run.exitCode, 0) << result.run.err;
+        EXPECT_NE(result.run.out.find("loaded S.DAT at tick "), std::string::npos) << result.run.out;
+        EXPECT_TRUE(TestSupport::ReadScreenshot(png, result.shot)) << result.run.err;
+        result.ground = GroundColour(result.shot);
+        const size_t at = result.run.out.find("supplied cells Allies ");
+        if (at != std::string::npos)
+            std::sscanf(result.run.out.c_str() + at, "supplied cells Allies %d Axis %d", &result.alliedCells,
+                        &result.axisCells);
+        return result;
+    }
+
+    static std::unique_ptr<TestSupport::CTempFolder> s_folder;
+    static TestSupport::TProgramRun s_played;
+};
+std::unique_ptr<TestSupport::CTempFolder> SupplyOverlayProgram::s_folder;
+TestSupport::TProgramRun SupplyOverlayProgram::s_played;
+
+TEST_F(SupplyOverlayProgram, EnemyGroundIsTintedRedBeyondTheFront)
+{
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayed());
     const TOverlayRun plain = LookWithOverlay("none", kAxisCity);
     const TOverlayRun tinted = LookWithOverlay("domination", kAxisCity);
     ASSERT_FALSE(plain.shot.argb.empty());
@@ -84,8 +114,9 @@ TEST(SupplyOverlayProgram, EnemyGroundIsTintedRedBeyondTheFront)
     EXPECT_GT(tinted.ground.red - tinted.ground.green, plain.ground.red - plain.ground.green);
 }
 
-TEST(SupplyOverlayProgram, OwnSupplyIsTintedGreenAlongTheAlliedRoads)
+TEST_F(SupplyOverlayProgram, OwnSupplyIsTintedGreenAlongTheAlliedRoads)
 {
+    ASSERT_NO_FATAL_FAILURE(ExpectPlayed());
     const TOverlayRun plain = LookWithOverlay("none", kAlliedCity);
     const TOverlayRun tinted = LookWithOverlay("supplies", kAlliedCity);
     ASSERT_FALSE(plain.shot.argb.empty());
@@ -102,7 +133,7 @@ TEST(SupplyOverlayProgram, OwnSupplyIsTintedGreenAlongTheAlliedRoads)
     EXPECT_GT(after - before, 10.0) << "green over red and blue " << before << " -> " << after;
 }
 
-TEST(SupplyOverlayProgram, ABadOverlayValueIsRefusedWithItsUsage)
+TEST_F(SupplyOverlayProgram, ABadOverlayValueIsRefusedWithItsUsage)
 {
     const TestSupport::TProgramRun run =
         TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),

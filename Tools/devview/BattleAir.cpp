@@ -40,6 +40,9 @@ void BattleView::CAirLog::Start(const CGameWorld& world)
         }
         else if (entity->kind == ENT_SUPPLY_PARCEL && entity->gameEntity && entity->gameEntity->destroyed)
             m_parcelsLanded.insert(entity->Id());
+        else if (const auto* airfield =
+                     entity->kind == ENT_AIRFIELD ? dynamic_cast<const CBR_Airfield*>(entity->brain.get()) : nullptr)
+            m_counters[entity->Id()] = {airfield->shotDown[0], airfield->shotDown[1], airfield->shotDown[2]};
 }
 
 void BattleView::CAirLog::AfterTick(const CGameWorld& world, uint32_t tick)

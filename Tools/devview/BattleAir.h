@@ -1,15 +1,15 @@
-// The battle view's air log (--log-air): from the states and markers the groups hold when the run
-// starts (a loaded game's included), after every tick, a line for each air group whose state
-// changed ("air tick N Allies group 0 READY -> GOING_TO_TARGET at X Y fighters F bombers B
-// transporters T") and for each group whose marker visuals changed ("air tick N Allies group 0
-// markers home on target on at X Y falling no": the rings shown, and whether crates or
-// parachutists are falling), for each paratrooper drop whose last battalion comes down ("air tick N
-// Axis group 1 paratroopers landed 2 units "NAME" at X Y ...": the battalions on the ground) and each
-// supply parcel that lands ("air tick N Axis supplies landed at X Y handed on S": what the
-// places around took), and after each hour line the planes each side lost in the hour, read from
-// the airfields' shot-down counters (whose hourly report empties them, which the log allows
-// for), with the falling drops held at that moment. The lines depend only on the world, so two
-// runs of one battle print the same.
+// The battle view's air log (--log-air): from the states and markers the groups hold and the
+// airfields' shot-down counters when the run starts (a loaded game's included), after every
+// tick, a line for each air group whose state changed ("air tick N Allies group 0 READY ->
+// GOING_TO_TARGET at X Y fighters F bombers B transporters T") and for each group whose marker
+// visuals changed ("air tick N Allies group 0 markers home on target on at X Y falling no": the
+// rings shown, and whether crates or parachutists are falling), for each paratrooper drop whose
+// last battalion comes down ("air tick N Axis group 1 paratroopers landed 2 units "NAME" at X Y
+// ...": the battalions on the ground) and each supply parcel that lands ("air tick N Axis
+// supplies landed at X Y handed on S": what the places around took), and after each hour line
+// the planes each side lost in the hour, read from the airfields' shot-down counters (whose
+// hourly report empties them, which the log allows for), with the falling drops held at that
+// moment. The lines depend only on the world, so two runs of one battle print the same.
 #pragma once
 
 #include <array>
@@ -27,8 +27,9 @@ namespace BattleView
 class CAirLog
 {
 public:
-    // Notes each air group's state and markers before the first tick, so a loaded game's group
-    // in flight is logged from where it was.
+    // Notes each air group's state and markers and each airfield's counters of planes shot down
+    // before the first tick, so a loaded game's group in flight is logged from where it was and
+    // the planes lost before its save are not counted again in its first hour.
     void Start(const CGameWorld& world);
     // Prints the state changes of the tick and counts the tick's losses.
     void AfterTick(const CGameWorld& world, uint32_t tick);
