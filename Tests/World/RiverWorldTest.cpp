@@ -95,7 +95,7 @@ TEST_F(RiverWorld, TheWorldReadsEveryRiverOverItsGroundAndMakesItsBuffers)
     ASSERT_EQ(m_world->Rivers().size(), 2u);
     EXPECT_EQ(m_world->Rivers()[1]->number, 1);
     EXPECT_STREQ(m_world->Rivers()[1]->name.text, "Lisonne");
-    EXPECT_FLOAT_EQ(m_world->Rivers()[0]->vertices[0].z, kGround + 20.0f);
+    EXPECT_FLOAT_EQ(m_world->Rivers()[0]->vertices[0].z, kGround + TRiver::kWaterAbove);
     EXPECT_EQ(std::count(m_device.calls.begin(), m_device.calls.end(), "river buffers 11 36"), 2);
 }
 
