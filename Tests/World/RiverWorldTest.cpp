@@ -155,8 +155,8 @@ TEST_F(RiverWorld, TheRiversTracePageShowsEachRiversFirstSectionAndBoundingSpher
                                                      line.a.y == y + 100.0f && line.b.y == y - 100.0f;
                                           });
         ASSERT_NE(section, debug.Lines3D().end());
-        EXPECT_FLOAT_EQ(section->a.z, kGround + 20.0f) << "over the water";
-        EXPECT_FLOAT_EQ(section->b.z, kGround + 20.0f);
+        EXPECT_FLOAT_EQ(section->a.z, kGround + TRiver::kWaterAbove) << "over the water";
+        EXPECT_FLOAT_EQ(section->b.z, kGround + TRiver::kWaterAbove);
         int sphereLines = 0;
         for (const TDebugLine3D& line : debug.Lines3D())
         {
