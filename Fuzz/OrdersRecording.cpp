@@ -3,7 +3,9 @@
 // handed out holds orders that read back; once finished, every turn is empty and numbered as
 // asked. No record may allocate beyond one frame or read past the file. The file is then replayed
 // again for a game loaded at the turn of its middle record: that replay hands out the same records
-// from the first one of a later turn on, and finishes where the first did.
+// from the first one of a later turn on, and finishes where the first did. The head reads the same
+// both times: the two flags of its first byte (any other bit ignored), or nothing from a file whose
+// head is damaged.
 #include "Net/OrdersRecording.h"
 #include "Base/Setup.h"
 
@@ -46,8 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!WriteRecordingInput(data, size))
         return 0;
     COrdersRecording replay;
-    uint8_t singlePlayer = 1;
-    replay.OpenForReplay("OUTPUT/F.DAT", singlePlayer, &setup);
+    // A head the file does not give whole stays as it was.
+    TRecordingHead untouched;
+    untouched.singlePlayer = 1;
+    untouched.networkGame = 1;
+    TRecordingHead head = untouched;
+    replay.OpenForReplay("OUTPUT/F.DAT", head, &setup);
+    // Only a damaged head finishes the replay as it opens.
+    const uint8_t headByte = replay.Finished() ? untouched.Byte() : static_cast<uint8_t>(data[0] & 0x03);
+    if (head.Byte() != headByte || TRecordingHead::FromByte(headByte).Byte() != headByte)
+        __builtin_trap();
     // Each record played: its turn and its number of orders.
     std::vector<std::pair<uint32_t, size_t>> played;
     // Each record takes at least its count and a bundle's frame, so the file runs out.
@@ -67,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t next = 0;
     while (loadedTick > 0 && next < played.size() && played[next].first <= loadedTick)
         ++next;
-    replay.OpenForReplay("OUTPUT/F.DAT", singlePlayer, &setup);
+    TRecordingHead again = untouched;
+    replay.OpenForReplay("OUTPUT/F.DAT", again, &setup);
+    if (again.Byte() != head.Byte())
+        __builtin_trap();
     replay.SkipPlayedTurns(loadedTick);
     for (uint32_t turn = loadedTick + 1; !replay.Finished(); ++turn)
     {

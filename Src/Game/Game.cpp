@@ -121,7 +121,7 @@ int32_t CGame::Start()
     if (result == 0)
         result = m_date.Parse(m_setup.battle.timeStart.c_str());
     if (result == 0)
-        result = m_gameWorld->Populate(m_date);
+        result = PopulateGameWorld();
     if (result == 0)
         FrameStartViewOnPlayer();
     if (result == 0)
@@ -147,6 +147,12 @@ void CGame::MakeVisualization()
     m_vis = std::make_unique<CVisualizationMgr>(m_setup);
     // A change of the unit-look settings shows every status model and marker again.
     m_vis->Hooks().refreshUnitLooks = [](bool) { RefreshAllUnitLooks(); };
+    // A marker style shown or hidden (its switch, or the zoom) shows or hides the queues' markers.
+    m_vis->Hooks().refreshMarkers = [this]
+    {
+        if (m_gameWorld)
+            m_gameWorld->RefreshQueueMarkers();
+    };
     // The order preview's road arrow follows the route between its two road points.
     m_vis->Hooks().findRoute = FindRoadArrowRoute;
     // The view's screen-markers switch shows or hides the HUD's markers.
@@ -186,6 +192,17 @@ int32_t CGame::StartGameWorld()
     m_gameWorld = std::make_unique<CGameWorld>(m_setup, m_loadingScreen);
     const int32_t result = m_gameWorld->Init();
     if (result != 0)
+    {
+        m_startError = m_gameWorld->Error();
+        std::fprintf(stderr, "%s\n", m_startError.c_str());
+    }
+    return result;
+}
+
+int32_t CGame::PopulateGameWorld()
+{
+    const int32_t result = m_gameWorld->Populate(m_date);
+    if (result != 0 && !m_gameWorld->Error().empty())
     {
         m_startError = m_gameWorld->Error();
         std::fprintf(stderr, "%s\n", m_startError.c_str());

@@ -130,6 +130,8 @@ public:
     bool BreakUnit(std::string_view name) const;
     // A game against the computer (or its replay): the other side's units are the computer's.
     bool LocalGame() const { return m_link.IsLocalGame(); }
+    // Online, or the replay of an online game: the world computes as the network game did.
+    bool NetworkGame() const { return m_link.NetworkGame(); }
     // The session's single-player flag (local games and replays): the chat stays closed.
     bool SinglePlayer() const { return m_link.SinglePlayer(); }
     float GameTime() const { return m_gameTime; }
@@ -191,6 +193,10 @@ private:
     // The start's terrain map: every tile read from its height file; 1 naming the first file that
     // is missing or short.
     int32_t StartGameWorld();
+    // The start's population of the world: its entities from the battle and the map; a failure
+    // the world names (a map object without its script ...) becomes the start's error, said on
+    // the error stream.
+    int32_t PopulateGameWorld();
     // A new visualisation manager for the battle, its unit-looks hook set to refresh every
     // entity's representations.
     void MakeVisualization();

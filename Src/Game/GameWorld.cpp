@@ -8,6 +8,7 @@
 #include "DevTools/DebugDrawMgr.h"
 #include "Game/DataTables.h"
 #include "Game/DaylightShadow.h"
+#include "Game/Ent/Brain/BR_Battalion.h"
 #include "Game/Ent/Brain/Brain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Ent/GE_Battalion.h"
@@ -169,6 +170,11 @@ int32_t CGameWorld::Init()
 bool CGameWorld::LocalGame() const
 {
     return g_pGame ? g_pGame->LocalGame() : m_setup.battle.online == 0;
+}
+
+bool CGameWorld::NetworkGame() const
+{
+    return g_pGame ? g_pGame->NetworkGame() : m_setup.battle.online != 0;
 }
 
 bool CGameWorld::DeveloperLogsSuppressed() const
@@ -515,9 +521,9 @@ void CGameWorld::Update(const TWorldTick& tick)
     this->tick = tick.tick;
     if (tick.date)
         date = *tick.date;
-    // Kept in network games too: a replay of one runs as a game on this machine and must show the
-    // same strategic factor.
-    if (strategicBrain)
+    // In a network game both sides are players: the computer's strategy has no factor to keep.
+    // A replay of one computes as it did.
+    if (strategicBrain && !NetworkGame())
         strategicBrain->UpdateStrategicFactor();
     if (tick.date)
         UpdateDayLight(*tick.date);
@@ -626,6 +632,13 @@ void CGameWorld::RefreshRepresentations() const
         if (entity->reprCtr)
             CReprCtr::RefreshAll(*entity->reprCtr);
     }
+}
+
+void CGameWorld::RefreshQueueMarkers() const
+{
+    for (const std::unique_ptr<CEnt>& entity : entities)
+        if (CBR_Battalion* brain = entity->brain ? entity->brain->AsBattalion() : nullptr)
+            brain->RefreshMarkers();
 }
 
 void CGameWorld::ShowDominationOverlay(int32_t frameRealMs)

@@ -172,8 +172,9 @@ public:
     // (SetFlag22) is clear reports itself (node message 9) to the enemy battalions it reaches,
     // so that they know it.
     void CheckEnemyContacts();
-    // A mine field's or bunker's entity; a bunker then takes its record's side. A failed creation
-    // is left out and the walk goes on (0).
+    // A mine field's or bunker's entity; a bunker then takes its record's side. 0, or 1 when its
+    // entity script is missing or damaged: the error names the object, where it stands and the
+    // script.
     int32_t CreateMapObject(const TMapObjectEntity& object);
     // An entity made from a script and appended when its creation succeeded; null otherwise.
     CEnt* CreateEntity(const char* script, float angle, int32_t side, int32_t country, const TVec2& position);
@@ -189,6 +190,9 @@ public:
     // A local game (single player or replay), as the running game's session says; without a
     // game, a battle that is not online.
     bool LocalGame() const;
+    // A network game, or the replay of one, as the running game's session says; without a game,
+    // a battle that is online. Its tick leaves the computer's strategic factor alone.
+    bool NetworkGame() const;
     // Whether the developer logs stay shut: they are for network games only and this one is local.
     bool DeveloperLogsSuppressed() const;
     // Fires the timed events the world's date has reached: reports into the message log,
@@ -208,6 +212,9 @@ public:
     // When the view asks (its camera or switches moved): every entity's brain refreshes, then
     // each of its representations shows or hides itself anew.
     void RefreshRepresentations() const;
+    // When the view shows or hides a marker style: every battalion's command-queue markers
+    // follow it at once.
+    void RefreshQueueMarkers() const;
     // Starts notice `index` (see CWorldNotices) with its extra line.
     void ShowNotice(int32_t index, const char* text) { notices.Show(index, text); }
     // The notices' texts, centred on the screen the program draws on (the battle's populate and a

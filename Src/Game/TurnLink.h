@@ -65,6 +65,9 @@ public:
     virtual void RequeueTurns(std::vector<std::unique_ptr<TTurnOrders>>& turns) { turns.clear(); }
     // A local game (single player or replay): no synchronisation checks, no order logs.
     virtual bool IsLocalGame() const = 0;
+    // The game computes as a network game: online, or the replay of an online game. Its world
+    // leaves the computer's strategic factor alone.
+    virtual bool NetworkGame() const { return !IsLocalGame(); }
     // The client's single-player flag: set by a local start (single player, replay), clear online;
     // the battle's chat stays closed while it is set.
     virtual bool SinglePlayer() const { return IsLocalGame(); }

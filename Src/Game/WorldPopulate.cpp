@@ -634,12 +634,23 @@ void CGameWorld::CheckEnemyContacts()
 int32_t CGameWorld::CreateMapObject(const TMapObjectEntity& object)
 {
     CEnt* entity = CreateEntity(object.script, 0.0f, object.side, object.country, object.position);
-    if (entity && entity->kind == ENT_BUNKER && entity->gameEntity)
+    // A map object without its entity would vanish from the battle: the battle does not start, as
+    // with a damaged map-object file.
+    if (!entity)
+    {
+        char at[64];
+        std::snprintf(at, sizeof at, "(%.0f, %.0f)", static_cast<double>(object.position.x),
+                      static_cast<double>(object.position.y));
+        m_error = std::string("The battle cannot start: the map's ") + object.script + " at " + at +
+                  " has no entity: its script " + CEnt::kScriptFolder + object.script + ".DTB is missing or damaged";
+        return 1;
+    }
+    if (entity->kind == ENT_BUNKER && entity->gameEntity)
         entity->gameEntity->SetFaction(static_cast<int32_t>(object.recordSide));
-    if (entity && entity->kind == ENT_BUNKER)
+    if (entity->kind == ENT_BUNKER)
         entity->name = BunkerName(entities, object.position);
     // A mine field's density comes from its record (held to 0..1 by the field).
-    if (entity && entity->kind == ENT_MINEFIELD)
+    if (entity->kind == ENT_MINEFIELD)
         if (auto* field = dynamic_cast<CGE_Minefield*>(entity->gameEntity.get()))
             field->SetDensity(object.density);
     return 0;

@@ -170,6 +170,30 @@ bool DecodeImageBytes(const uint8_t* bytes, size_t size, TDecodedImage& out, std
     return DecodeTga(bytes, size, out, error);
 }
 
+std::vector<uint32_t> NextMipLevel(const uint32_t* above, uint32_t pw, uint32_t ph)
+{
+    const uint32_t w = std::max(pw / 2, 1u), h = std::max(ph / 2, 1u);
+    std::vector<uint32_t> next(static_cast<size_t>(w) * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+        {
+            const uint32_t x0 = std::min(2 * x, pw - 1), x1 = std::min(2 * x + 1, pw - 1);
+            const uint32_t y0 = std::min(2 * y, ph - 1), y1 = std::min(2 * y + 1, ph - 1);
+            const uint32_t p[4] = {above[size_t{y0} * pw + x0], above[size_t{y0} * pw + x1],
+                                   above[size_t{y1} * pw + x0], above[size_t{y1} * pw + x1]};
+            uint32_t mean = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+            {
+                uint32_t sum = 0;
+                for (uint32_t v : p)
+                    sum += (v >> shift) & 255u;
+                mean |= (sum / 4) << shift;
+            }
+            next[size_t{y} * w + x] = mean;
+        }
+    return next;
+}
+
 std::vector<std::vector<uint32_t>> BuildMipChain(const TDecodedImage& image, int levels)
 {
     std::vector<std::vector<uint32_t>> chain;
@@ -180,30 +204,8 @@ std::vector<std::vector<uint32_t>> BuildMipChain(const TDecodedImage& image, int
         levels = full;
     chain.push_back(image.pixels);
     for (int level = 1; level < levels; ++level)
-    {
-        const uint32_t pw = Platform::MipSide(image.width, level - 1), ph = Platform::MipSide(image.height, level - 1);
-        const uint32_t w = Platform::MipSide(image.width, level), h = Platform::MipSide(image.height, level);
-        const std::vector<uint32_t>& above = chain.back();
-        std::vector<uint32_t> next(static_cast<size_t>(w) * h);
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x)
-            {
-                const uint32_t x0 = std::min(2 * x, pw - 1), x1 = std::min(2 * x + 1, pw - 1);
-                const uint32_t y0 = std::min(2 * y, ph - 1), y1 = std::min(2 * y + 1, ph - 1);
-                const uint32_t p[4] = {above[size_t{y0} * pw + x0], above[size_t{y0} * pw + x1],
-                                       above[size_t{y1} * pw + x0], above[size_t{y1} * pw + x1]};
-                uint32_t mean = 0;
-                for (int shift = 0; shift < 32; shift += 8)
-                {
-                    uint32_t sum = 0;
-                    for (uint32_t v : p)
-                        sum += (v >> shift) & 255u;
-                    mean |= (sum / 4) << shift;
-                }
-                next[size_t{y} * w + x] = mean;
-            }
-        chain.push_back(std::move(next));
-    }
+        chain.push_back(NextMipLevel(chain.back().data(), Platform::MipSide(image.width, level - 1),
+                                     Platform::MipSide(image.height, level - 1)));
     return chain;
 }
 

@@ -838,19 +838,28 @@ int CDevice3D::DecodePictureOrPinky(const char* path, TDecodedImage& picture)
 int CDevice3D::CreateFullChainTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels,
                                       CRenderTexture** out)
 {
-    TDecodedImage image{width, height, pixels};
-    const std::vector<std::vector<uint32_t>> chain = BuildMipChain(image, 0);
-    if (!CheckDeviceCall(m_device->CreateTexture(width, height, static_cast<int>(chain.size()), 0,
-                                                 ETextureFormat::A8R8G8B8, EPool::Managed, out),
-                         "CreateTexture"))
-        return 1;
-    for (int level = 0; level < static_cast<int>(chain.size()); ++level)
+    if (width == 0 || height == 0 || pixels.size() != size_t{width} * height)
     {
-        const std::vector<uint32_t>& texels = chain[static_cast<size_t>(level)];
-        if (!CheckDeviceCall((*out)->WriteLevel(level, texels.data(), texels.size() * 4), "WriteLevel"))
-            return 1;
+        CheckDeviceCall(ERenderResult::InvalidCall, "CreateTexture");
+        return 1;
     }
-    return 0;
+    // The picture is level 0 as it stands; the smaller levels are made from it, and every level
+    // goes to the GPU as the texture is made.
+    const int levels = Platform::FullMipCount(width, height);
+    std::vector<std::vector<uint32_t>> smaller(static_cast<size_t>(levels - 1));
+    std::vector<const void*> texels{pixels.data()};
+    for (int level = 1; level < levels; ++level)
+    {
+        smaller[static_cast<size_t>(level - 1)] =
+            NextMipLevel(static_cast<const uint32_t*>(texels.back()), Platform::MipSide(width, level - 1),
+                         Platform::MipSide(height, level - 1));
+        texels.push_back(smaller[static_cast<size_t>(level - 1)].data());
+    }
+    return CheckDeviceCall(m_device->CreateTexture(width, height, levels, 0, ETextureFormat::A8R8G8B8, EPool::Managed,
+                                                   out, texels.data()),
+                           "CreateTexture")
+               ? 0
+               : 1;
 }
 
 int CDevice3D::CreateTextureFromMemory(const uint8_t* bytes, size_t size, CRenderTexture** out)
@@ -875,11 +884,19 @@ int CDevice3D::CreateTextureFromMemory(const uint8_t* bytes, size_t size, CRende
     }
     if (!isDds)
         return CreateArgbTexture(picture.width, picture.height, 1, 0, EPool::Managed, picture.pixels.data(), out);
+    // Levels of their whole sizes go to the GPU as the texture is made.
+    std::vector<const void*> texels;
+    for (size_t level = 0; level < dds.levels.size(); ++level)
+        if (dds.levels[level].size() == Platform::TextureLevelSize(dds.format, Platform::MipSide(dds.width, int(level)),
+                                                                   Platform::MipSide(dds.height, int(level))))
+            texels.push_back(dds.levels[level].data());
+    const bool whole = !texels.empty() && texels.size() == dds.levels.size() &&
+                       texels.size() <= static_cast<size_t>(Platform::FullMipCount(dds.width, dds.height));
     if (!CheckDeviceCall(m_device->CreateTexture(dds.width, dds.height, static_cast<int>(dds.levels.size()), 0,
-                                                 dds.format, EPool::Managed, out),
+                                                 dds.format, EPool::Managed, out, whole ? texels.data() : nullptr),
                          "CreateTexture"))
         return 1;
-    for (int level = 0; level < static_cast<int>(dds.levels.size()); ++level)
+    for (int level = 0; level < static_cast<int>(dds.levels.size()) && !whole; ++level)
     {
         const std::vector<uint8_t>& data = dds.levels[static_cast<size_t>(level)];
         if (!CheckDeviceCall((*out)->WriteLevel(level, data.data(), data.size()), "WriteLevel"))

@@ -59,6 +59,8 @@ bool DecodeImageBytes(const uint8_t* bytes, size_t size, TDecodedImage& out, std
 // (rounded down) of the 2 x 2 texels under it, columns and rows clamped to the level above.
 // `levels` 0 asks for the full chain down to 1 x 1.
 std::vector<std::vector<uint32_t>> BuildMipChain(const TDecodedImage& image, int levels);
+// The level below a `pw` x `ph` level of ARGB words, as BuildMipChain makes it.
+std::vector<uint32_t> NextMipLevel(const uint32_t* above, uint32_t pw, uint32_t ph);
 
 // A DDS file of a picture in a format with `mipLevels` levels (0: the full chain) built as
 // BuildMipChain does; DXT levels are compressed from them.

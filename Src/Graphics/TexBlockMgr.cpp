@@ -201,15 +201,22 @@ int TTexBlock::LoadTexture(CDevice3D& device)
 
 int TTexBlock::UploadImage(CDevice3D& device)
 {
+    // A first picture that covers the block is sent as it stands; any other is laid on a cleared
+    // block first.
+    const TImage* first = !entries.empty() ? entries[0].image.get() : nullptr;
     TImage whole;
-    whole.Allocate(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0);
-    if (!entries.empty() && entries[0].image)
-        TImage::Blit(*entries[0].image, whole, 0, 0);
+    if (!first || first->width != static_cast<uint32_t>(width) || first->height != static_cast<uint32_t>(height))
+    {
+        whole.Allocate(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0);
+        if (first)
+            TImage::Blit(*first, whole, 0, 0);
+        first = &whole;
+    }
     // A read-back made before this upload no longer shows the texture.
     image.reset();
     if (texture)
-        return device.WriteImageToTexture(texture, whole);
-    return device.CreateDynamicTextureFromImage(whole, &texture);
+        return device.WriteImageToTexture(texture, *first);
+    return device.CreateDynamicTextureFromImage(*first, &texture);
 }
 
 void TTexBlock::EnsureImage(CDevice3D& device)

@@ -67,6 +67,9 @@ TVisTraceKeys VisualizationTraceKeys(const TTraceKeys& keys)
     vis.right = KeyPressed(keys, "RIGHT");
     vis.up = KeyPressed(keys, "UP");
     vis.down = KeyPressed(keys, "DOWN");
+    const char* styleKeys[3] = {"1", "2", "3"};
+    for (int i = 0; i < 3; ++i)
+        vis.markerStyle[i] = keys.PressedWith(CInputManager::FindKeyByName(styleKeys[i]), kAltControl);
     return vis;
 }
 

@@ -51,10 +51,15 @@ int CNetClient::StartLocal()
     }
     m_localGame = 1;
     m_singlePlayer = 1;
-    // A replay reads its head first: the recorded battle and side are the ones played.
+    m_recordedNetworkGame = 0;
+    // A replay reads its head first: the recorded battle, side and kind of game are the ones played.
     if (Replaying())
     {
-        m_recording.OpenForReplay(JoinDataPath(kOrdersFolder, OrdersFileName()), m_singlePlayer, g_pSetup);
+        TRecordingHead head;
+        head.singlePlayer = m_singlePlayer;
+        m_recording.OpenForReplay(JoinDataPath(kOrdersFolder, OrdersFileName()), head, g_pSetup);
+        m_singlePlayer = head.singlePlayer;
+        m_recordedNetworkGame = head.networkGame;
         if (g_pSetup)
         {
             settings.localSide = g_pSetup->profile.localSide;
@@ -117,7 +122,11 @@ void CNetClient::OpenOrdersRecording()
 {
     if (settings.recorderMode != RECORDER_RECORDING || m_localGame)
         return;
-    m_recording.OpenForWriting(OrdersRecordingPath(OrdersFileName()), m_singlePlayer);
+    // Only an online game is recorded: its replay computes as a network game.
+    TRecordingHead head;
+    head.singlePlayer = m_singlePlayer;
+    head.networkGame = 1;
+    m_recording.OpenForWriting(OrdersRecordingPath(OrdersFileName()), head);
     if (m_session)
         m_session->SetRecording(&m_recording);
 }
@@ -144,6 +153,7 @@ void CNetClient::Stop()
     m_localGame = 0;
     m_started = 0;
     m_singlePlayer = 0;
+    m_recordedNetworkGame = 0;
 }
 
 void CNetClient::Update(float now)

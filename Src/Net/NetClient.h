@@ -48,6 +48,8 @@ public:
     std::vector<const TTurnOrders*> QueuedTurns() const override;
     void RequeueTurns(std::vector<std::unique_ptr<TTurnOrders>>& turns) override;
     bool IsLocalGame() const override { return m_localGame != 0; }
+    // Online, or the replay of a recording that says its game was a network game.
+    bool NetworkGame() const override { return m_localGame == 0 || m_recordedNetworkGame != 0; }
     void SendSyncFull(uint32_t tick, const std::vector<TSyncRecord>& records) override;
     void SendSyncChecksum(uint32_t tick, uint32_t checksum) override;
 
@@ -78,6 +80,8 @@ private:
     uint8_t m_localGame = 0;
     uint8_t m_started = 0;
     uint8_t m_singlePlayer = 0;
+    // The replayed recording's head says its game was a network game.
+    uint8_t m_recordedNetworkGame = 0;
 };
 
 // The program's network client; null until start-up creates it.

@@ -74,6 +74,19 @@ bool ReadDeployChanges(TDataFile& file, std::vector<TDeployChange>& changes)
 }
 } // namespace
 
+uint8_t TRecordingHead::Byte() const
+{
+    return static_cast<uint8_t>((singlePlayer ? kSinglePlayerBit : 0) | (networkGame ? kNetworkGameBit : 0));
+}
+
+TRecordingHead TRecordingHead::FromByte(uint8_t byte)
+{
+    TRecordingHead head;
+    head.singlePlayer = (byte & kSinglePlayerBit) != 0 ? 1 : 0;
+    head.networkGame = (byte & kNetworkGameBit) != 0 ? 1 : 0;
+    return head;
+}
+
 std::string OrdersRecordingPath(const char* name)
 {
     if (name && *name)
@@ -88,13 +101,14 @@ COrdersRecording::~COrdersRecording()
     Close();
 }
 
-void COrdersRecording::OpenForWriting(const std::string& path, uint8_t singlePlayer)
+void COrdersRecording::OpenForWriting(const std::string& path, const TRecordingHead& head)
 {
     Close();
     m_writing = true;
     // A failed open or write sets the file's sticky error flag: nothing more is written.
+    const uint8_t byte = head.Byte();
     if (OpenDataFileForWrite(path.c_str(), m_file) == 0)
-        WriteDataFile(m_file, 1, &singlePlayer);
+        WriteDataFile(m_file, 1, &byte);
 }
 
 void COrdersRecording::WriteBattleInfo(const CSetup& setup)
@@ -123,13 +137,13 @@ void COrdersRecording::Record(const TNM_GameOrders& bundle)
         m_held.push_back(std::move(frame));
 }
 
-void COrdersRecording::OpenForReplay(const std::string& path, uint8_t& singlePlayer, CSetup* setup)
+void COrdersRecording::OpenForReplay(const std::string& path, TRecordingHead& head, CSetup* setup)
 {
     Close();
     // Recordings are written as loose files: the pack never holds one.
     m_file.usePack = 0;
-    uint8_t head = 0;
-    if (OpenDataFile(path.c_str(), m_file) != 0 || ReadDataFile(m_file, 1, &head) != 0)
+    uint8_t byte = 0;
+    if (OpenDataFile(path.c_str(), m_file) != 0 || ReadDataFile(m_file, 1, &byte) != 0)
     {
         Finish();
         return;
@@ -149,7 +163,7 @@ void COrdersRecording::OpenForReplay(const std::string& path, uint8_t& singlePla
     // The recorded game's options and deployment are the ones replayed.
     ApplyBattleSettings(settings, battle);
     battle.battle.deployments = std::move(deployments);
-    singlePlayer = head;
+    head = TRecordingHead::FromByte(byte);
 }
 
 void COrdersRecording::SkipPlayedTurns(uint32_t tick)

@@ -362,7 +362,7 @@ CRenderIndexBuffer::CRenderIndexBuffer(CRenderDevice* device, EPool pool, uint32
 }
 
 CRenderTexture::CRenderTexture(CRenderDevice* device, EPool pool, uint32_t width, uint32_t height, int levels,
-                               uint32_t usage, ETextureFormat format)
+                               uint32_t usage, ETextureFormat format, const void* const* initial)
     : CRenderResource(device, pool), m_width(width), m_height(height), m_usage(usage), m_format(format)
 {
     const int glLevels = (usage & kUsageAutoGenMipmap) ? FullMipCount(width, height) : levels;
@@ -381,24 +381,34 @@ CRenderTexture::CRenderTexture(CRenderDevice* device, EPool pool, uint32_t width
     const bool decodedHere = IsCompressedFormat(format) && !gpuCompressed;
     if (decodedHere)
         for (int level = 0; level < m_levelCount; ++level)
-            m_levels[static_cast<size_t>(level)].resize(LevelSize(level));
-    // Every level starts as zeros on the GPU. One zeroed block of the largest level serves them
-    // all (the automatic mipmaps of a zero picture are zeros too); it comes zeroed from the
-    // system, untouched until the GPU reads it.
+        {
+            std::vector<uint8_t>& bytes = m_levels[static_cast<size_t>(level)];
+            if (initial)
+            {
+                const auto* from = static_cast<const uint8_t*>(initial[level]);
+                bytes.assign(from, from + LevelSize(level));
+            }
+            else
+                bytes.resize(LevelSize(level));
+        }
+    // Without bytes given every level starts as zeros on the GPU. One zeroed block of the largest
+    // level serves them all (the automatic mipmaps of a zero picture are zeros too); it comes
+    // zeroed from the system, untouched until the GPU reads it.
     const size_t zeroBytes = gpuCompressed ? TextureLevelSize(format, width, height) : size_t{width} * height * 4;
     const std::unique_ptr<void, void (*)(void*)> zeros(
-        renderTarget || decodedHere ? nullptr : std::calloc(zeroBytes, 1), std::free);
+        renderTarget || decodedHere || initial ? nullptr : std::calloc(zeroBytes, 1), std::free);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int level = 0; level < glLevels; ++level)
     {
         const uint32_t w = MipSide(width, level), h = MipSide(height, level);
+        const void* texels = initial && !decodedHere ? initial[level] : zeros.get();
         if (gpuCompressed)
             glCompressedTexImage2D(GL_TEXTURE_2D, level, GlCompressedFormat(format), static_cast<GLsizei>(w),
                                    static_cast<GLsizei>(h), 0, static_cast<GLsizei>(TextureLevelSize(format, w, h)),
-                                   zeros.get());
+                                   texels);
         else
             glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_BGRA,
-                         GL_UNSIGNED_BYTE, zeros.get());
+                         GL_UNSIGNED_BYTE, texels);
     }
     if (decodedHere)
         for (int level = 0; level < m_levelCount; ++level)
@@ -1236,7 +1246,8 @@ ERenderResult CRenderDevice::CreateIndexBuffer(uint32_t bytes, uint32_t usage, E
 }
 
 ERenderResult CRenderDevice::CreateTexture(uint32_t width, uint32_t height, int levels, uint32_t usage,
-                                           ETextureFormat format, EPool pool, CRenderTexture** out)
+                                           ETextureFormat format, EPool pool, CRenderTexture** out,
+                                           const void* const* initial)
 {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -1245,7 +1256,8 @@ ERenderResult CRenderDevice::CreateTexture(uint32_t width, uint32_t height, int 
         return ERenderResult::InvalidCall;
     const bool target = (usage & kUsageRenderTarget) != 0;
     if ((target && (pool != EPool::Default || IsCompressedFormat(format))) ||
-        ((usage & kUsageDynamic) && pool != EPool::Default))
+        ((usage & kUsageDynamic) && pool != EPool::Default) ||
+        (initial && (usage & (kUsageRenderTarget | kUsageAutoGenMipmap))))
         return ERenderResult::InvalidCall;
     const int full = FullMipCount(width, height);
     if (levels == 0 || levels > full)
@@ -1253,7 +1265,7 @@ ERenderResult CRenderDevice::CreateTexture(uint32_t width, uint32_t height, int 
     if (usage & kUsageAutoGenMipmap)
         levels = 1;
     MakeCurrent();
-    *out = new CRenderTexture(this, pool, width, height, levels, usage, format);
+    *out = new CRenderTexture(this, pool, width, height, levels, usage, format, initial);
     return ERenderResult::Ok;
 }
 

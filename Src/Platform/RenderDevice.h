@@ -139,7 +139,7 @@ public:
 private:
     friend class CRenderDevice;
     CRenderTexture(CRenderDevice* device, EPool pool, uint32_t width, uint32_t height, int levels, uint32_t usage,
-                   ETextureFormat format);
+                   ETextureFormat format, const void* const* initial);
     ~CRenderTexture() override;
     void DestroyGpuObjects() override;
     void KeepInMemory() override;
@@ -267,8 +267,11 @@ public:
     ERenderResult CreateIndexBuffer(uint32_t bytes, uint32_t usage, EPool pool, CRenderIndexBuffer** out,
                                     const void* initial = nullptr);
     // levels 0 = a full chain. Render targets must be A8R8G8B8 or X8R8G8B8 in the default pool.
+    // Every level starts as zeros, or as the bytes at `initial[level]` when given (one pointer a
+    // level, each level whole in the texture's format, rows packed), as WriteLevel would send
+    // them; neither a render target nor an automatically mipmapped texture takes them.
     ERenderResult CreateTexture(uint32_t width, uint32_t height, int levels, uint32_t usage, ETextureFormat format,
-                                EPool pool, CRenderTexture** out);
+                                EPool pool, CRenderTexture** out, const void* const* initial = nullptr);
     ERenderResult CreateVertexDeclaration(const std::vector<TVertexElement>& elements, CRenderVertexDecl** out);
     // Compiles and links; on failure `errors` holds the compiler's text.
     ERenderResult CreateProgram(const std::string& vertexSource, const std::string& fragmentSource,

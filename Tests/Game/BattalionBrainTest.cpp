@@ -7,6 +7,7 @@
 #include "Graphics/Camera.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
 #include "MapCamera.h"
 
 #include "Game/Logistics/RoadLogicSource.h"
@@ -749,18 +750,104 @@ TEST_F(BattalionWorld, GroupingAndUngroupingReportWhetherTheGroupTookOrLetTheUni
     }
 }
 
+// The view's switch of each marker style hides the markers of that style's units alone, at once:
+// the local side's units in a formation (16), its independent ones (28) and the enemy's (50). A
+// unit whose style changes takes its new style's switch at once.
+TEST_F(BattalionWorld, EachMarkerStyleSwitchHidesOnlyItsOwnUnitsMarkers)
+{
+    CVisualizationMgr view(w.setup);
+    view.Hooks().refreshMarkers = [this] { w.world.RefreshQueueMarkers(); };
+    partners.joinable = partners.leavable = true;
+    CEnt& regiment = w.Add(ENT_REGIMENT, 50000.0f, 50000.0f);
+    CEnt& formed = Unit(50000.0f, 50000.0f);
+    ASSERT_TRUE(Brain(formed).JoinGroup(regiment));
+    CEnt& alone = Unit(52000.0f, 50000.0f);
+    CEnt& enemy = Unit(60000.0f, 50000.0f, kInfantry, SIDE_AXIS);
+    const std::pair<CEnt*, int> units[] = {
+        {&formed, kMarkerStyleFormed}, {&alone, kMarkerStyleIndependent}, {&enemy, kMarkerStyleOther}};
+    for (const auto& [unit, style] : units)
+    {
+        ASSERT_EQ(Brain(*unit).MarkerStyle(), style);
+        Brain(*unit).RefreshMarkers();
+        EXPECT_EQ(Brain(*unit).commandCtr->visible, 0) << style << ": no criteria yet";
+    }
+    view.UpdateVisCriteria(1.0f);
+    for (const auto& [unit, style] : units)
+        EXPECT_EQ(Brain(*unit).commandCtr->visible, 1) << style;
+
+    for (const auto& [hiddenUnit, hiddenStyle] : units)
+    {
+        SCOPED_TRACE(hiddenStyle);
+        view.SetMarkerStyleSwitch(hiddenStyle, false);
+        for (const auto& [unit, style] : units)
+            EXPECT_EQ(Brain(*unit).commandCtr->visible, unit == hiddenUnit ? 0 : 1) << style;
+        view.SetMarkerStyleSwitch(hiddenStyle, true);
+        EXPECT_EQ(Brain(*hiddenUnit).commandCtr->visible, 1);
+    }
+
+    view.SetMarkerStyleSwitch(kMarkerStyleFormed, false);
+    CEnt& joining = Unit(54000.0f, 50000.0f);
+    Brain(joining).RefreshMarkers();
+    EXPECT_EQ(Brain(joining).commandCtr->visible, 1);
+    ASSERT_TRUE(Brain(joining).JoinGroup(regiment));
+    EXPECT_EQ(Brain(joining).commandCtr->visible, 0) << "in the formation it takes the hidden style";
+    ASSERT_TRUE(Brain(joining).LeaveGroup());
+    EXPECT_EQ(Brain(joining).commandCtr->visible, 1);
+}
+
+// A dead unit, one taken off the map or one the view does not show (hidden by the fog of war) has
+// no markers, whatever its style and its style's switch.
 TEST_F(BattalionWorld, TheQueuesMarkersShowOnlyForALiveUnitThatIsShown)
 {
-    CEnt& unit = Unit(50000.0f, 50000.0f);
-    Brain(unit).RefreshMarkers();
-    EXPECT_EQ(Brain(unit).commandCtr->visible, 1);
-    unit.reprCtr->shownHidden = 1;
-    Brain(unit).RefreshMarkers();
-    EXPECT_EQ(Brain(unit).commandCtr->visible, 0);
-    unit.reprCtr->shownHidden = 0;
-    Ge(unit).destroyed = 1;
-    Brain(unit).RefreshMarkers();
-    EXPECT_EQ(Brain(unit).commandCtr->visible, 0);
+    CVisualizationMgr view(w.setup);
+    view.UpdateVisCriteria(1.0f);
+    partners.joinable = true;
+    CEnt& regiment = w.Add(ENT_REGIMENT, 50000.0f, 50000.0f);
+    float x = 50000.0f;
+    for (const int32_t side : {SIDE_ALLIES, SIDE_AXIS})
+        for (const bool formed : {false, true})
+        {
+            x += 2000.0f;
+            CEnt& unit = Unit(x, 50000.0f, kInfantry, side);
+            if (formed)
+            {
+                ASSERT_TRUE(Brain(unit).JoinGroup(regiment));
+            }
+            SCOPED_TRACE(Brain(unit).MarkerStyle());
+            Brain(unit).RefreshMarkers();
+            EXPECT_EQ(Brain(unit).commandCtr->visible, 1);
+            unit.reprCtr->shownHidden = 1;
+            Brain(unit).RefreshMarkers();
+            EXPECT_EQ(Brain(unit).commandCtr->visible, 0) << "hidden";
+            unit.reprCtr->shownHidden = 0;
+            unit.removed = 1;
+            Brain(unit).RefreshMarkers();
+            EXPECT_EQ(Brain(unit).commandCtr->visible, 0) << "taken off the map";
+            unit.removed = 0;
+            Ge(unit).destroyed = 1;
+            Brain(unit).RefreshMarkers();
+            EXPECT_EQ(Brain(unit).commandCtr->visible, 0) << "dead";
+        }
+}
+
+// Under the fog of war an enemy's direction arrow shows from the moment it is seen until it is
+// lost from sight again.
+TEST_F(BattalionWorld, AnEnemysMarkersShowWhileItIsSeenAndHideWhenItIsLost)
+{
+    CVisualizationMgr view(w.setup);
+    view.UpdateVisCriteria(1.0f);
+    w.setup.profile.enemyFog = 1;
+    CEnt& enemy = Unit(60000.0f, 50000.0f, kInfantry, SIDE_AXIS);
+    Ge(enemy).CGameEntity::AfterInit();
+    ASSERT_EQ(enemy.reprCtr->shownHidden, 1);
+    Brain(enemy).RefreshMarkers();
+    EXPECT_EQ(Brain(enemy).commandCtr->visible, 0);
+    Ge(enemy).ResetDiscovery();
+    EXPECT_EQ(Brain(enemy).commandCtr->visible, 1) << "seen";
+    Ge(enemy).spottedTime = 0.0f;
+    Ge(enemy).CGameEntity::Update();
+    ASSERT_EQ(enemy.reprCtr->shownHidden, 1);
+    EXPECT_EQ(Brain(enemy).commandCtr->visible, 0) << "lost from sight";
 }
 
 TEST_F(BattalionWorld, AMotorBlockedByAnEnemyStopsTheUnitAndAFleeingOneKeepsFleeing)

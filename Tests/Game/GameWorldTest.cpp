@@ -3,7 +3,8 @@
 // attribute map built at the population), the
 // timed steps due on the first tick and then every 300 and 900 game seconds, the day and night
 // notices, the sun and ambient light by the time of day, an entity that died leaving the list and
-// the logic grid in its tick, and the notices' fades.
+// the logic grid in its tick, the strategic factor kept only in games on this machine, and the
+// notices' fades.
 #include "Game/GameWorld.h"
 
 #include "../World/RecordingWorldDevice.h"
@@ -13,6 +14,7 @@
 #include "BattleFiles.h"
 #include "Game/DataTables.h"
 #include "Game/DaylightShadow.h"
+#include "Game/Ent/Brain/StrategicBrain.h"
 #include "Game/Ent/Ent.h"
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Camera.h"
@@ -372,6 +374,58 @@ TEST_F(GameWorld, AnEntityThatDiedLeavesTheListInItsTick)
     const std::vector<CEnt*>& listed = w.logicGrid->GetCell(12000.0f, 8000.0f)->units;
     EXPECT_EQ(std::count(listed.begin(), listed.end(), dead), 0) << "gone from the grid too";
     EXPECT_EQ(listed.size(), 2u);
+}
+
+TEST_F(GameWorld, AGameOnThisMachineComputesTheStrategicFactorAndANetworkGameLeavesItAlone)
+{
+    ASSERT_TRUE(TestSupport::WriteFlatTerrain(0.0f));
+    struct TCase
+    {
+        const char* name;
+        uint8_t online;
+        bool computed;
+    } cases[] = {{"a local game", 0, true}, {"a network game", 1, false}};
+    // The strategic brain reads the battle from the program's set-up.
+    struct TSetupInUse
+    {
+        CSetup* previous;
+        ~TSetupInUse() { g_pSetup = previous; }
+    } inUse{g_pSetup};
+    g_pSetup = &setup;
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setup.battle.online = c.online;
+        CGameWorld& w = Started(At(12, 0));
+        ASSERT_NE(w.strategicBrain, nullptr);
+        EXPECT_EQ(w.NetworkGame(), c.online != 0);
+        // Out of the factor's range 1..9: any computed value replaces it.
+        w.strategicBrain->SetStrategicFactor(SIDE_ALLIES, 11.0f);
+        w.strategicBrain->SetStrategicFactor(SIDE_AXIS, 11.0f);
+        // The points the last tick counted: an Axis town.
+        CEnt town;
+        town.kind = ENT_TOWN;
+        town.gameEntity = std::make_unique<CGameEntity>(&town);
+        town.gameEntity->side = SIDE_AXIS;
+        w.goals->AddCityScore(town);
+        TWorldTick step;
+        step.gameTime = 0.05f;
+        w.Update(step);
+        for (const int32_t side : {SIDE_ALLIES, SIDE_AXIS})
+        {
+            const float factor = w.strategicBrain->StrategicFactor(side);
+            if (c.computed)
+            {
+                EXPECT_GE(factor, 1.0f) << side;
+                EXPECT_LE(factor, 9.0f) << side;
+            }
+            else
+                EXPECT_EQ(factor, 11.0f) << side;
+        }
+        // The towns' re-valuation is the factor's step too.
+        EXPECT_EQ(w.strategicBrain->NextRevaluationTime() > 0.0f, c.computed);
+        world.reset();
+    }
 }
 
 TEST(WorldNotices, ANoticeFadesInStandsAndFadesOut)

@@ -2,23 +2,27 @@
 // refuses a whole file (a count beyond the bytes, a short record, a side outside the table, a
 // position that is no number), the playing-area filter, and the world's population reading them
 // (a missing file stops it naming the file; the switch that turns mine fields off; the records
-// handed on to the entity maker in file order with the script, side and country they take).
+// handed on to the entity maker in file order with the script, side and country they take; an
+// object whose entity script is missing or damaged stops it naming the object and the script).
 #include "Game/MapObjectsFile.h"
 
 #include "Base/LittleEndian.h"
 #include "Base/Setup.h"
 #include "BattleFiles.h"
+#include "Game/Ent/Ent.h"
 #include "Game/GameWorld.h"
 #include "TerrainFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -131,7 +135,20 @@ TEST(MapObjectsFile, PlayingAreaKeepsItsHalfOpenRectangleAndTheRecordsAfterASkip
 class MapObjectsWorld : public testing::Test
 {
 protected:
+    // The entity scripts the map's objects are made from.
+    MapObjectsWorld()
+    {
+        for (const auto& [script, kind] : {std::pair{"MineField", "MINEFIELD"}, std::pair{"Bunker", "BUNKER"}})
+            folder.Write(std::string("DATA/SCRIPTS/ENTS/") + script + ".DTB",
+                         std::string("[\r\n    .ENT_TYPE \"") + kind +
+                             "\"\r\n    .ENTITY { }\r\n    .REPRESENTATIONS { }\r\n    .BRAIN { }\r\n]\r\n");
+    }
     ~MapObjectsWorld() override { world.reset(); }
+    int32_t Count(int32_t kind) const
+    {
+        return static_cast<int32_t>(std::count_if(world->entities.begin(), world->entities.end(),
+                                                  [kind](const auto& e) { return e->kind == kind; }));
+    }
 
     // A started world, its population's result in `populated`.
     CGameWorld& Populated()
@@ -166,6 +183,8 @@ TEST_F(MapObjectsWorld, PopulationReadsBothFilesInsideThePlayingAreaAndHandsThem
     CGameWorld& w = Populated();
     ASSERT_EQ(populated, 0) << w.Error();
     ASSERT_EQ(w.mineFields.size(), 1u) << "the records at x -5 and 400000 lie outside";
+    EXPECT_EQ(Count(ENT_MINEFIELD), 1);
+    EXPECT_EQ(Count(ENT_BUNKER), 2);
     EXPECT_EQ(w.mineFields[0].position.y, 2000.0f);
     ASSERT_EQ(w.bunkers.size(), 2u);
 
@@ -216,6 +235,40 @@ TEST_F(MapObjectsWorld, AMissingOrDamagedFileFailsThePopulationNamingIt)
         EXPECT_EQ(populated, 1) << c.name;
         EXPECT_NE(w.Error().find(std::string(c.path).substr(11)), std::string::npos) << c.name << ": " << w.Error();
         world.reset();
+    }
+}
+
+TEST_F(MapObjectsWorld, AMapObjectWhoseEntityScriptIsMissingOrDamagedStopsThePopulationNamingIt)
+{
+    const struct
+    {
+        const char* name;
+        const char* script;
+        const char* text; // null: the script is removed
+        const char* object;
+    } cases[] = {
+        {"a missing mine field script", "MineField", nullptr, "the map's MineField at (1000, 2000) has no entity"},
+        {"a missing bunker script", "Bunker", nullptr, "the map's Bunker at (3000, 4000) has no entity"},
+        {"a bunker script of no kind", "Bunker", "[ .ENTITY { } ]", "the map's Bunker at (3000, 4000) has no entity"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(TestSupport::WriteBattleWorldFiles(setup));
+        ASSERT_TRUE(WriteFile(kMineFieldsPath, EncodeMineFields({kMines[0]})));
+        ASSERT_TRUE(WriteFile(kBunkersPath, EncodeBunkers({kBunkers[0]})));
+        const std::string path = std::string("DATA/SCRIPTS/ENTS/") + c.script + ".DTB";
+        const std::string kept = TestSupport::ReadFile(path);
+        if (c.text)
+            folder.Write(path, c.text);
+        else
+            std::remove(path.c_str());
+        CGameWorld& w = Populated();
+        EXPECT_EQ(populated, 1);
+        EXPECT_NE(w.Error().find(c.object), std::string::npos) << w.Error();
+        EXPECT_NE(w.Error().find(path + " is missing or damaged"), std::string::npos) << w.Error();
+        world.reset();
+        folder.Write(path, kept);
     }
 }
 

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -497,6 +499,72 @@ TEST_F(ReprStage, SaveAndLoadGiveTheLooksBack)
     EXPECT_STREQ(loaded.Group()->SecondAnimation().text, "IDLE");
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(loaded.Group()->Member(i).offset.x, looks.Group()->Member(i).offset.x) << "same scatter";
+}
+
+// A status model's visible byte survives a load as the saved game had it, whether the sandbags
+// are dug or given up again, and whether or not a refresh hid them at this zoom before the save:
+// the loaded game saves the same bytes, and its next refresh fades the sandbags only where the
+// unsaved game's does.
+TEST_F(ReprStage, AStatusModelKeepsItsVisibleByteThroughALoad)
+{
+    const std::string block = ".STATUS_MODEL { .FORTIFIED { .ASPECT \"SANDBAGS\" } }";
+    auto fileBytes = [](const char* name)
+    {
+        std::ifstream file(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    struct TCase
+    {
+        bool refreshed, fortifiedAtSave;
+        uint8_t visible;
+    } cases[] = {{true, false, 0}, {true, true, 0}, {false, true, 1}, {false, false, 1}};
+    for (const TCase& c : cases)
+    {
+        const std::string name = std::to_string(c.refreshed) + std::to_string(c.fortifiedAtSave);
+        CEnt* unit = Shown(block);
+        ASSERT_NE(unit, nullptr);
+        CReprCtr& looks = *unit->reprCtr;
+        SetZoom(10.0f);
+        looks.SetStatusModel(4, 0, 0);
+        auto* status = SlotAs<CRepr_3DStatusModel>(*unit, RSLOT_STATUS_MODEL);
+        if (c.refreshed)
+        {
+            CReprCtr::RefreshAll(looks);
+            g_frameClock.totalSeconds += 2.0f;
+            status->Visual()->StepFade();
+        }
+        if (!c.fortifiedAtSave)
+            looks.SetStatusModel(0, 0, 0);
+        ASSERT_EQ(status->visible, c.visible) << name << ": the sandbags' row is shown near only";
+        CSaveStream out;
+        ASSERT_EQ(out.OpenWrite("S.DAT", "", SIDE_ALLIES), 0);
+        looks.Save(out);
+        ASSERT_EQ(out.Close(), 0);
+
+        CSaveStream in;
+        ASSERT_EQ(in.OpenRead("S.DAT"), 0);
+        CReprCtr loaded(unit);
+        loaded.Load(in);
+        ASSERT_FALSE(in.Failed());
+        auto* loadedStatus = dynamic_cast<CRepr_3DStatusModel*>(loaded.Slot(RSLOT_STATUS_MODEL));
+        ASSERT_NE(loadedStatus, nullptr);
+        EXPECT_EQ(loadedStatus->visible, c.visible) << name;
+        CSaveStream again;
+        ASSERT_EQ(again.OpenWrite("T.DAT", "", SIDE_ALLIES), 0);
+        loaded.Save(again);
+        ASSERT_EQ(again.Close(), 0);
+        EXPECT_EQ(fileBytes("T.DAT"), fileBytes("S.DAT")) << name;
+
+        for (CReprCtr* container : {&looks, &loaded})
+        {
+            container->SetStatusModel(4, 0, 0);
+            CReprCtr::RefreshAll(*container);
+        }
+        ASSERT_NE(loadedStatus->Visual(), nullptr);
+        EXPECT_EQ(loadedStatus->Visual()->fade.fading, status->Visual()->fade.fading) << name;
+        EXPECT_EQ(loadedStatus->Visual()->visible, status->Visual()->visible) << name;
+        EXPECT_EQ(loadedStatus->visible, 0) << name;
+    }
 }
 
 // A group's models play on after a load what each played when the game was saved, and as far

@@ -629,12 +629,20 @@ TEST_F(Device3DFixture, TextureFilesFallBackToPinkyWhenMissingOrUnreadable)
         std::vector<uint32_t> pixels;
         ASSERT_EQ(m_device->ReadTexturePixels(texture, pixels), 0);
         EXPECT_EQ(pixels[0], c.texel0) << c.path;
-        texture->Release();
 
         TImage decoded;
         ASSERT_EQ(m_device->DecodeImageFile(decoded, c.path), 0) << c.path;
         EXPECT_EQ(decoded.width, c.width);
         EXPECT_EQ(decoded.pixels[0], c.texel0);
+        // Every level holds the picture's mip chain.
+        const auto chain = BuildMipChain(TDecodedImage{decoded.width, decoded.height, decoded.pixels}, 0);
+        ASSERT_EQ(static_cast<int>(chain.size()), texture->Levels()) << c.path;
+        for (int level = 0; level < texture->Levels(); ++level)
+        {
+            ASSERT_EQ(texture->ReadLevel(level, pixels), ERenderResult::Ok);
+            EXPECT_EQ(pixels, chain[static_cast<size_t>(level)]) << c.path << " level " << level;
+        }
+        texture->Release();
     }
     std::filesystem::remove("DATA/GRAPHICS/PINKY.BMP");
     CRenderTexture* none = nullptr;

@@ -5,7 +5,9 @@
 // dates going on and the same ticks and checksums as the game's, the world changes from hour to
 // hour, the computer gives orders and each side's battalions move. The game is saved at hour 3 on
 // the way, and the saved game loaded again prints the same lines for hours 4 to 6 as the run that
-// went on, on both streams.
+// went on, on both streams. Each battle's start makes depots along its long roads, all inside its
+// playing area.
+#include "RoadDepotsLines.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,11 @@ TEST_P(BattleHoursRun, PlaysSixHoursWithTheComputerOnBothSidesAndALoadedGameGoes
     ASSERT_EQ(whole.exitCode, 0) << whole.err << whole.out;
     EXPECT_EQ(HoursErrorLines(whole.err), "") << "nothing reported";
     ASSERT_EQ(TestSupport::LinesStarting(whole.out, "saved S.DAT at tick ").size(), 1u) << whole.out;
+    const RoadDepotsLines::TRoadDepotsLine depots = RoadDepotsLines::ReadRoadDepotsLine(whole.out);
+    ASSERT_TRUE(depots.printed) << whole.out;
+    EXPECT_GT(depots.count, 0) << "no long road of the battle got a depot";
+    EXPECT_EQ(depots.outside, 0) << "a depot outside the playing area can be neither reached nor held";
+    EXPECT_EQ(depots.at.size(), static_cast<size_t>(depots.count));
 
     const std::string hourLines = TestSupport::TextOfLinesStarting(whole.out, "hour ");
     const std::vector<std::string> lines = TestSupport::LinesStarting(whole.out, "hour ");

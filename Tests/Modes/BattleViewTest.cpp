@@ -1,12 +1,14 @@
 // Runs the developer viewer's battle view on the first battle from the build's run folder,
 // headless: the game's own start fills the world with every kind the battle and its map make,
-// and the hour lines (tick, date, checksum, entity count) come out the same on a second run and
-// on a run with the particles off at another window size. The first battle's scripted orders are
+// and the hour lines (tick, date, checksum, entity count) come out the same on a second run with
+// the particles off at another window size. The first battle's scripted orders are
 // submitted at their ticks and two runs trace every tick alike; over three hours with them both
 // sides fire, and the road columns keep to the roads to the bridge; a bad orders file stops the
 // view; a battle whose end date passes prints its end once. A road column's tank battalion shows
 // its models at the pixel the view prints for it, and later further along its road; a game saved
 // after an hour and loaded again goes on as the run that was not stopped.
+#include "Base/NameTables.h"
+#include "BattleOrders.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +54,8 @@ TEST(BattleViewProgram, TheFirstBattlePopulatesAndRunsTheSameHoursEveryTime)
     const std::string hours = HourLines(first.out);
     EXPECT_EQ(std::count(hours.begin(), hours.end(), '\n'), 4) << first.out;
 
-    const TestSupport::TProgramRun second =
-        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), kBattleRun);
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(HourLines(second.out), hours);
-
-    // A folder of its own whose loose developer set-up asks for an 800 x 600 window.
+    // Run again in a folder of its own whose loose developer set-up asks for an 800 x 600 window,
+    // without particles: what only shows differs, the world's hours do not.
     TestSupport::CTempFolder smaller;
     TestSupport::LinkRunFolderData(smaller.Path());
     std::string setupDev = TestSupport::ReadFile(TestSupport::SourceDir() + "/Data/DATA/SETUP/SetupDev.DTB");
@@ -332,8 +330,10 @@ struct TBadOrders
     const char* error;
 };
 
-TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
+// Each bad line of an orders file is refused, naming the line and what is wrong with it.
+TEST(BattleOrders, ABadLineIsRefusedNamingItsNumberAndItsFault)
 {
+    InitNameTables();
     const TBadOrders cases[] = {
         {"1 \"1st Tank Battalion\" MARCH 1 2 - -\n", "line 1: the command MARCH is not in the command table"},
         {"# fine\n\n5 \"1st Tank Battalion\" ATTACK 1 2 - -\n", "line 3: the command ATTACK needs a target unit"},
@@ -348,18 +348,27 @@ TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
         {"3 AirGroup_USA DEC_VALUE four\n", "line 1: the value index four is not a whole number from 0"},
         {"3 AirGroup_USA TOGGLE_VALUE 1 -1\n", "line 1: the value -1 is not a whole number from 0"},
     };
-    TestSupport::CTempFolder folder;
     for (const TBadOrders& c : cases)
     {
-        SCOPED_TRACE(c.text);
-        folder.Write("orders.txt", c.text);
-        const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-            "velmarra-devview", TestSupport::RunDir(),
-            "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --orders " + folder.Path() +
-                "/orders.txt");
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        std::vector<BattleView::TScriptedOrder> orders;
+        std::string error;
+        EXPECT_FALSE(BattleView::ParseOrders(c.text, orders, error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << error;
     }
+}
+
+// The view given an orders file that does not read stops before its battle starts, naming the line.
+TEST(BattleViewProgram, AnOrdersFileThatDoesNotReadStopsTheViewNamingTheLine)
+{
+    TestSupport::CTempFolder folder;
+    folder.Write("orders.txt", "# fine\n\n5 \"1st Tank Battalion\" ATTACK 1 2 - -\n");
+    const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        "--view battle --headless --quit-after-frames 1 --battle 01_FirstLight.BAT --orders " + folder.Path() +
+            "/orders.txt");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("line 3: the command ATTACK needs a target unit"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("hour "), std::string::npos) << "no battle was played\n" << run.out;
 }
 
 TEST(BattleViewProgram, ABattleEndsOnPointsOnceItsEndDatePasses)

@@ -1,9 +1,9 @@
 // The computer opponent in the developer viewer's battle view on the first battle, with no orders
 // of the player: the Axis computer moves on the Allied towns, gains ground and takes the village
 // nobody holds, and the battle ends otherwise than with a passive computer; playing the Axis, the Allied computer
-// fortifies its towns and counter-attacks. Two runs print the same hour lines, and a game saved after hour 4 and loaded
-// again prints the hours from 5 on as the run that went on: the campaign's reports reach the message log, the Allied
-// relief column arrives at noon in both, and the loaded game writes none of the reports of before the save again.
+// fortifies its towns and counter-attacks. The active computer's game saved after hour 4 and loaded in another run
+// prints the hours from 5 on as the run that went on: the campaign's reports reach the message log, the Allied relief
+// column arrives at noon in both, and the loaded game writes none of the reports of before the save again.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,18 +56,24 @@ bool AnyHourOrders(const std::vector<TComputerHour>& hours, const std::string& o
     return false;
 }
 
-TEST(ComputerOpponent, TheAxisComputerMovesOnTheTownsGainsGroundAndTakesAPlaceWhereAPassiveOneDoesNot)
+TEST(ComputerOpponent, TheAxisComputerTakesAPlaceWhereAPassiveOneDoesNotAndALoadedGameGoesOnAsTheRunThatWasNotStopped)
 {
-    const TestSupport::TProgramRun active = TestSupport::RunInstalledProgram(
-        "velmarra-devview", TestSupport::RunDir(), std::string(kRun) + "--game-hours 14 --side allies");
+    constexpr int kHours = 14, kSaveHour = 4;
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const TestSupport::TProgramRun active =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
+                                         std::string(kRun) + "--game-hours " + std::to_string(kHours) +
+                                             " --side allies --save-at " + std::to_string(kSaveHour) + " S.DAT");
     ASSERT_EQ(active.exitCode, 0) << active.err;
+    ASSERT_NE(active.out.find("saved S.DAT at tick "), std::string::npos) << active.out;
     const std::vector<TComputerHour> hours = ComputerHours(active.out);
-    ASSERT_EQ(hours.size(), 14u) << active.out;
+    ASSERT_EQ(hours.size(), static_cast<size_t>(kHours)) << active.out;
     EXPECT_TRUE(AnyHourOrders(hours, "MOVE")) << active.out;
 
-    const TestSupport::TProgramRun passive =
-        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(),
-                                         std::string(kRun) + "--game-hours 14 --side allies --passive-computer");
+    const TestSupport::TProgramRun passive = TestSupport::RunInstalledProgram(
+        "velmarra-devview", TestSupport::RunDir(),
+        std::string(kRun) + "--game-hours " + std::to_string(kHours) + " --side allies --passive-computer");
     ASSERT_EQ(passive.exitCode, 0) << passive.err;
     const std::vector<TComputerHour> still = ComputerHours(passive.out);
     ASSERT_EQ(still.size(), hours.size()) << passive.out;
@@ -78,6 +84,33 @@ TEST(ComputerOpponent, TheAxisComputerMovesOnTheTownsGainsGroundAndTakesAPlaceWh
     const std::string result = TestSupport::TextOfLinesStarting(active.out, "battle ends ");
     ASSERT_NE(result, "") << active.out;
     EXPECT_NE(result, TestSupport::TextOfLinesStarting(passive.out, "battle ends ")) << passive.out;
+
+    const TestSupport::TProgramRun loaded = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(),
+        "--view battle --headless --quit-after-frames 1 --load S.DAT --game-hours " + std::to_string(kHours));
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    std::string lastHours = TestSupport::TextOfLinesStarting(active.out, "hour ");
+    for (int hour = 0; hour < kSaveHour; ++hour)
+        lastHours.erase(0, lastHours.find('\n') + 1);
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, "hour "), lastHours) << active.out << loaded.out;
+    EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, "battle ends "), result) << loaded.out;
+
+    // The reports of before the battle's start and of its first hour come at its first tick.
+    for (const char* line : {"history 12/15 05:30 Artillery fire along the whole front from Marlinne to Rothmarsch.\n",
+                             "history 12/16 06:00 Paratroopers reported behind the lines near Morvignac.\n"})
+        EXPECT_NE(active.out.find(line), std::string::npos) << line << active.out;
+    const std::string arrival = "arrived \"Relief Column\" side 0 units 3\n";
+    EXPECT_NE(active.out.find("history 12/16 12:00 New reinforcements!\n"), std::string::npos) << active.out;
+    EXPECT_NE(active.out.find(arrival), std::string::npos) << active.out;
+    size_t afterSave = 0;
+    for (int hour = 0; hour < kSaveHour; ++hour)
+        afterSave = active.out.find("hour ", afterSave) + 1;
+    afterSave = active.out.find('\n', afterSave);
+    for (const char* prefix : {"history ", "arrived "})
+        EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, prefix),
+                  TestSupport::TextOfLinesStarting(active.out.substr(afterSave), prefix))
+            << prefix << active.out << loaded.out;
+    EXPECT_NE(loaded.out.find(arrival), std::string::npos) << loaded.out;
 }
 
 TEST(ComputerOpponent, PlayingTheAxisTheAlliedComputerFortifiesAndCounterAttacks)
@@ -88,45 +121,5 @@ TEST(ComputerOpponent, PlayingTheAxisTheAlliedComputerFortifiesAndCounterAttacks
     const std::vector<TComputerHour> hours = ComputerHours(run.out);
     EXPECT_TRUE(AnyHourOrders(hours, "FORTIFY")) << run.out;
     EXPECT_TRUE(AnyHourOrders(hours, "ATTACK_NOT_PURSUE")) << run.out;
-}
-
-TEST(ComputerOpponent, RunsTwiceAlikeAndALoadedGameGoesOnAsTheRunThatWasNotStopped)
-{
-    TestSupport::CTempFolder folder;
-    TestSupport::LinkRunFolderData(folder.Path());
-    const std::string whole = std::string(kRun) + "--game-hours 8 --side allies --save-at 4 S.DAT";
-    const TestSupport::TProgramRun first = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), whole);
-    ASSERT_EQ(first.exitCode, 0) << first.err;
-    ASSERT_NE(first.out.find("saved S.DAT at tick "), std::string::npos) << first.out;
-    const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), whole);
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(TestSupport::TextOfLinesStarting(second.out, "hour "),
-              TestSupport::TextOfLinesStarting(first.out, "hour "));
-
-    const TestSupport::TProgramRun loaded =
-        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(),
-                                         "--view battle --headless --quit-after-frames 1 --load S.DAT --game-hours 8");
-    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    std::string lastHours = TestSupport::TextOfLinesStarting(first.out, "hour ");
-    for (int hour = 0; hour < 4; ++hour)
-        lastHours.erase(0, lastHours.find('\n') + 1);
-    EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, "hour "), lastHours) << first.out << loaded.out;
-
-    // The reports of before the battle's start and of its first hour come at its first tick.
-    for (const char* line : {"history 12/15 05:30 Artillery fire along the whole front from Marlinne to Rothmarsch.\n",
-                             "history 12/16 06:00 Paratroopers reported behind the lines near Morvignac.\n"})
-        EXPECT_NE(first.out.find(line), std::string::npos) << line << first.out;
-    const std::string arrival = "arrived \"Relief Column\" side 0 units 3\n";
-    EXPECT_NE(first.out.find("history 12/16 12:00 New reinforcements!\n"), std::string::npos) << first.out;
-    EXPECT_NE(first.out.find(arrival), std::string::npos) << first.out;
-    size_t afterSave = 0;
-    for (int hour = 0; hour < 4; ++hour)
-        afterSave = first.out.find("hour ", afterSave) + 1;
-    afterSave = first.out.find('\n', afterSave);
-    for (const char* prefix : {"history ", "arrived "})
-        EXPECT_EQ(TestSupport::TextOfLinesStarting(loaded.out, prefix),
-                  TestSupport::TextOfLinesStarting(first.out.substr(afterSave), prefix))
-            << prefix << first.out << loaded.out;
-    EXPECT_NE(loaded.out.find(arrival), std::string::npos) << loaded.out;
 }
 } // namespace

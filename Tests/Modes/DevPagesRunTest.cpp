@@ -8,8 +8,9 @@
 // dominated cells" and "Show country influence" each change the picture; two pages on at once
 // print their option lines in two columns; the entities page's attack and shelling lines, each
 // road view of the logic grid page, "Hide Terrain" and the statistics page each change the
-// picture against the same page without them; and four pages printing their panels at once leave
-// the battle's own panels as they were.
+// picture against the same page without them; four pages printing their panels at once leave
+// the battle's own panels as they were; and, drawn back over Kaltenmarch, "Road nearby VIP
+// cities" lays the roads about the city in its light yellow.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,13 @@ constexpr TDevPagesArea kHudAreas[] = {{465, 55, 800, 30}, {1075, 97, 195, 90}, 
 // minutes changes the ground by less.
 constexpr uint32_t kDevPagesDrawn = 48;
 
+// The light yellow of the roads about a city.
+bool DevPagesCityRoad(uint32_t p)
+{
+    return DevPagesRed(p) > 0xF0u && DevPagesGreen(p) > 0xC8u && DevPagesGreen(p) < 0xF0u && DevPagesBlue(p) > 0x60u &&
+           DevPagesBlue(p) < 0xA0u;
+}
+
 // The route's and the road points' white.
 bool DevPagesWhite(uint32_t p)
 {
@@ -110,7 +118,7 @@ TEST(DevPagesRun, EachPageAndOptionChangesThePictureAndPagesKeepToTheirColumns)
     TestSupport::UseFixtureSetup(folder.Path(), "TestModel");
     const std::string script = TestSupport::SourceDir() + "/Tests/Fixtures/Input/DevPages.txt";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
-        "velmarra", folder.Path(), "--headless --quit-after-frames 225 --input-script '" + script + "'");
+        "velmarra", folder.Path(), "--headless --quit-after-frames 252 --input-script '" + script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     TDevPagesShots shots;
     for (const char* name : {"None",
@@ -140,7 +148,9 @@ TEST(DevPagesRun, EachPageAndOptionChangesThePictureAndPagesKeepToTheirColumns)
                              "BeforeStats",
                              "Stats",
                              "BeforePanels",
-                             "Panels"})
+                             "Panels",
+                             "CityRoadsBare",
+                             "CityRoads"})
         ASSERT_TRUE(TestSupport::ReadScreenshot(folder.Path() + "/OUTPUT/DevPages_" + name + ".png", shots[name]))
             << name;
     const auto shot = [&shots](const char* name) -> const TScreenshot& { return shots.at(name); };
@@ -199,5 +209,11 @@ TEST(DevPagesRun, EachPageAndOptionChangesThePictureAndPagesKeepToTheirColumns)
     for (const TDevPagesArea& hud : kHudAreas)
         EXPECT_LT(DevPagesDrawn(shot("BeforePanels"), shot("Panels"), hud), 20)
             << "a page over the battle's panel at " << hud.x << "," << hud.y;
+
+    // Only a city (not a town or village) lists the roads about it, and the first battle's line lies
+    // beyond their reach: drawn back, the view takes in those of Kaltenmarch.
+    constexpr TDevPagesArea kBelowHeader{0, 90, 1280, 630};
+    EXPECT_EQ(DevPagesCount(shot("CityRoadsBare"), kBelowHeader, DevPagesCityRoad), 0);
+    EXPECT_GT(DevPagesCount(shot("CityRoads"), kBelowHeader, DevPagesCityRoad), 500) << "\"Road nearby VIP cities\"";
 }
 } // namespace

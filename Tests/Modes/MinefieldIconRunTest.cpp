@@ -1,6 +1,7 @@
 // Runs the real game program into the first battle at a manual speed with the weather off (so
 // nothing veils the ground), on Tests/Fixtures/Input/MinefieldIcon.txt, with the camera 2000 m over
-// the Allied mine belt by the Morvelle's seventh bridge, and reads the pictures back:
+// the Allied mine belt by the Morvelle's seventh bridge (the shipped map's mine fields and bunkers
+// all made from their entity scripts), and reads the pictures back:
 // - far up, where the belt is no longer drawn, the belt's crater icon stands alone over the belt's
 //   place, opaque; the header's minefields box hides it and shows it again as it was;
 // - close to the camera the box takes the belt and its icon off the ground, and the icon is faint:
@@ -104,6 +105,9 @@ TestSupport::TProgramRun MinefieldIconRun::s_run;
 
 TEST_F(MinefieldIconRun, TheBeltsIconStandsOverItFaintCloseAndOpaqueFarAndTheHeadersBoxSwitchesIt)
 {
+    // The shipped map's mine fields and bunkers all found their entity scripts: the battle started
+    // with no object left without its entity.
+    EXPECT_EQ(s_run.err.find("has no entity"), std::string::npos) << s_run.err;
     // Far up the box takes away a small picture where the camera looks at the belt, and puts it
     // back as it was.
     const TestSupport::TScreenshot far = Shot("Mines_Far.png");

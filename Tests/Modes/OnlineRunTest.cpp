@@ -4,7 +4,9 @@
 // creator's orders reach the joiner's world through the server's merged turns), the server logs
 // every turn it compared and no lost synchronisation, and the creator's recording played back
 // prints the same hour lines again, also when it was saved inside the hour and loaded while
-// replaying; the game program replaying it, quick-saved and quick-loaded, goes on as before. Two games started with
+// replaying; the network game keeps no strategic factor, where a recording headed as those made
+// before the game's kind was kept replays computing it; the game program replaying it, quick-saved and quick-loaded,
+// goes on as before. Two games started with
 // --online create and join go through the skip-menus mode into the game the server starts. A battle that ends on its
 // first tick shows both players their result, and only its winner reports the end to the server, as it does when the
 // other player, met through the menus and the lobby, surrenders.
@@ -84,6 +86,34 @@ TEST(OnlineRun, TwoViewersPlayOneBattleInStepAndItsRecordingReplaysIt)
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err << loaded.out;
     EXPECT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
     EXPECT_EQ(Joined(TestSupport::LinesStarting(loaded.out, "hour ")), hours) << loaded.out;
+
+    // Both sides are players: the network game kept no strategic factor, and the recording's head
+    // says it was a network game. A recording made before the head said so (the bit clear) was
+    // played with the factor computed: it still replays, and computes the factor each hour as a
+    // game on this machine does.
+    const std::vector<std::string> hourLines = TestSupport::LinesStarting(creator.out, "hour ");
+    for (const std::string& line : hourLines)
+        EXPECT_NE(line.find(" mood allies 0.0 axis 0.0"), std::string::npos) << line;
+    std::string older = TestSupport::ReadFile(players.creatorFolder.Path() + "/OUTPUT/Online.DAT");
+    ASSERT_FALSE(older.empty());
+    EXPECT_EQ(older[0], 0x02);
+    older[0] = 0;
+    players.creatorFolder.Write("OUTPUT/Older.DAT", older);
+    const TestSupport::TProgramRun olderReplay = TestSupport::RunInstalledProgram(
+        "velmarra-devview", players.creatorFolder.Path(),
+        "--view battle --headless --quit-after-frames 1 --game-hours 1 --particles off --replay Older.DAT");
+    ASSERT_EQ(olderReplay.exitCode, 0) << olderReplay.err << olderReplay.out;
+    EXPECT_NE(olderReplay.out.find("replaying Older.DAT: 01_FirstLight.BAT"), std::string::npos) << olderReplay.out;
+    const std::vector<std::string> olderHours = TestSupport::LinesStarting(olderReplay.out, "hour ");
+    ASSERT_EQ(olderHours.size(), hourLines.size()) << olderReplay.out;
+    for (const std::string& line : olderHours)
+    {
+        const size_t mood = line.find(" mood allies ");
+        ASSERT_NE(mood, std::string::npos) << line;
+        const double allies = std::strtod(line.c_str() + mood + 13, nullptr);
+        EXPECT_GE(allies, 1.0) << line;
+        EXPECT_LE(allies, 9.0) << line;
+    }
 
     // The game itself replays the recording: quick-saved before the first orders and quick-loaded
     // later, the replay passes the same ticks again with every unit where it stood the first time.

@@ -1,12 +1,14 @@
 // Runs the river battle (09) in the battle view with its scripted orders: the Axis pioneers blow
 // Morvelle Bridge 16, and the Allied riflemen who march through the mine belt at Morvelle Bridge
 // 2 take mine hits. The hour lines count the bridges blown, repaired and down and the mine hits;
-// two runs print the same lines, and a game saved on the way goes on the same after its load.
+// a game saved on the way and loaded in another run prints the same lines as the run that was not
+// stopped.
 // Without any orders the Axis computer blows the flank bridge its pioneers hold by its own
 // decision, while the units that cross the mine belts take hits, and its units fire back at the
-// Allies who fire on them, alike in every run. Played from the Axis side, the Allied computer
-// crosses the river: the ground it takes moves the front, a place falls to it and the Axis units
-// under its fire lose men, alike in every run.
+// Allies who fire on them, alike in every run (each run after the first is a saved game loaded
+// in another program, which must go on as the run that was not stopped). Played from the Axis
+// side, the Allied computer crosses the river: the ground it takes moves the front, a place falls
+// to it and the Axis units under its fire lose men, alike in every run.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,10 +141,6 @@ TEST(RiverLineProgram, PioneersBlowABridgeAndRiflemenInAMineBeltTakeHitsAlikeInE
     EXPECT_GT(mineHits, 0u) << first.out;
     EXPECT_EQ(hours.front().mineHits, 0u) << "the riflemen are not in the belt in the first hour";
 
-    const TestSupport::TProgramRun second = TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run);
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(HourLines(second.out), HourLines(first.out));
-
     // The game saved after its third hour goes on after its load as the run that was not stopped.
     const TestSupport::TProgramRun loaded =
         TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), std::string(kRiverRun) + "--load S.DAT");
@@ -185,16 +183,12 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
     EXPECT_GT(fire.back().shots, 0u) << first.out;
     EXPECT_GT(alliesLost, 0) << first.out;
 
-    const TestSupport::TProgramRun second =
-        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + " --save-at 2 S2.DAT");
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(HourLines(second.out), HourLines(first.out));
-
     // Saved while the pioneers are on their way (they reach the bridge in the second hour), the game
-    // goes on to the same blast after its load.
-    const TestSupport::TProgramRun loaded =
-        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), std::string(kComputerRun) + "--load S.DAT");
+    // goes on to the same blast after its load; the loaded game is saved again after the second hour.
+    const TestSupport::TProgramRun loaded = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(), std::string(kComputerRun) + "--load S.DAT --save-at 2 S2.DAT");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    ASSERT_EQ(TestSupport::LinesStarting(loaded.out, "saved S2.DAT at tick ").size(), 1u) << loaded.out;
     const std::vector<std::string> hourLines = TestSupport::LinesStarting(first.out, "hour ");
     ASSERT_EQ(hourLines.size(), kComputerHours);
     std::string lastHours = HourLines(first.out);
@@ -215,10 +209,11 @@ TEST(RiverLineProgram, TheAxisComputerBlowsItsFlankBridgeByItsOwnDecisionAlikeIn
 
 TEST(RiverLineProgram, PlayingTheAxisTheAlliedComputerTakesGroundAndAPlaceAndItsFireCostsTheAxisMen)
 {
-    const std::string run = "--view battle --headless --quit-after-frames 1 --particles off "
-                            "--battle 09_TheRiverLine.bat --side axis --game-hours 8";
-    const TestSupport::TProgramRun first =
-        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), run);
+    TestSupport::CTempFolder folder;
+    TestSupport::LinkRunFolderData(folder.Path());
+    const std::string run = "--view battle --headless --quit-after-frames 1 --particles off --game-hours 8 ";
+    const TestSupport::TProgramRun first = TestSupport::RunInstalledProgram(
+        "velmarra-devview", folder.Path(), run + "--battle 09_TheRiverLine.bat --side axis --save-at 4 S.DAT");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::vector<TFrontHour> hours = FrontHours(first.out);
     ASSERT_EQ(hours.size(), 8u) << first.out;
@@ -231,9 +226,13 @@ TEST(RiverLineProgram, PlayingTheAxisTheAlliedComputerTakesGroundAndAPlaceAndIts
     EXPECT_NE(first.out.find("UHLENMARSCH has been conquered"), std::string::npos) << first.out;
     EXPECT_GT(axisLost, 0) << first.out;
 
-    const TestSupport::TProgramRun second =
-        TestSupport::RunInstalledProgram("velmarra-devview", TestSupport::RunDir(), run);
-    ASSERT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(HourLines(second.out), HourLines(first.out));
+    // The game saved after its fourth hour goes on after its load as the run that was not stopped.
+    const TestSupport::TProgramRun loaded =
+        TestSupport::RunInstalledProgram("velmarra-devview", folder.Path(), run + "--load S.DAT");
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    std::string lastHours = HourLines(first.out);
+    for (int hour = 0; hour < 4; ++hour)
+        lastHours.erase(0, lastHours.find('\n') + 1);
+    EXPECT_EQ(HourLines(loaded.out), lastHours) << first.out << loaded.out;
 }
 } // namespace

@@ -1,11 +1,10 @@
-// The supply depots the roads put along their long connections, in the shipped battles. The
-// battle view starts each battle and prints where its road depots stand: every battle gets some,
-// none outside its playing area. In the first battle, with every battalion starting nearly empty,
-// the road depots hand supplies out within the first game hour; saved and loaded, the game keeps
-// the same depots and goes on as the run that was not stopped. The game program itself, its camera
-// over one of those depots, draws the depot's buildings where the ground beside them is bare.
+// The supply depots the roads put along their long connections, in the first battle: with every
+// battalion starting nearly empty, the road depots hand supplies out within the first game hour;
+// saved and loaded, the game keeps the same depots and goes on as the run that was not stopped. The game program
+// itself, its camera over one of those depots, draws the depot's buildings where the ground beside them is bare.
 #include "Game/Ent/EntKinds.h"
 #include "Game/Logistics/RoadNetwork.h"
+#include "RoadDepotsLines.h"
 #include "ShippedPack.h"
 #include "TestSupport.h"
 
@@ -13,98 +12,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace RoadDepotsRunTest
 {
-struct TDepotAt
-{
-    float x = 0.0f, y = 0.0f;
-};
+using namespace RoadDepotsLines;
 
-// The battle view's start line "road depots N outside the area M at X Y ...".
-struct TRoadDepotsLine
+// The first battle, every battalion starting nearly empty: the road depots the start made stand
+// through the first game hour and hand supplies out of their stock. (Every battle's depots at its
+// start, all inside its playing area, are read from its six hours' run, BattleHoursRun.)
+TEST(RoadDepotsRunProgram, TheFirstBattlesEmptyBattalionsAreSuppliedFromItsRoadDepotsWithinAnHour)
 {
-    bool printed = false;
-    int count = -1, outside = -1;
-    std::vector<TDepotAt> at;
-};
-
-TRoadDepotsLine ReadRoadDepotsLine(const std::string& out)
-{
-    TRoadDepotsLine line;
-    const std::vector<std::string> lines = TestSupport::LinesStarting(out, "road depots ");
-    if (lines.size() != 1)
-        return line;
-    std::istringstream words(lines[0].substr(std::string("road depots ").size()));
-    std::string outsideWord, theWord, areaWord, atWord;
-    line.printed = static_cast<bool>(words >> line.count >> outsideWord >> theWord >> areaWord >> line.outside) &&
-                   outsideWord == "outside" && areaWord == "area";
-    TDepotAt depot;
-    while (words >> atWord >> depot.x >> depot.y)
-        line.at.push_back(depot);
-    return line;
-}
-
-// One hour line's road depots: " road-depots N stock S/C handed H".
-struct TRoadDepotsHour
-{
-    bool printed = false;
-    int count = 0;
-    float stock = 0.0f, capacity = 0.0f, handed = 0.0f;
-};
-
-TRoadDepotsHour ReadRoadDepotsHour(const std::string& hourLine)
-{
-    TRoadDepotsHour hour;
-    const size_t at = hourLine.find(" road-depots ");
-    hour.printed =
-        at != std::string::npos && std::sscanf(hourLine.c_str() + at, " road-depots %d stock %f/%f handed %f",
-                                               &hour.count, &hour.stock, &hour.capacity, &hour.handed) == 4;
-    return hour;
-}
-
-struct TRoadDepotsCase
-{
-    const char* battle;
-    // The first battle runs an hour with its battalions nearly empty; the others only start.
-    bool supplies;
-};
-
-const TRoadDepotsCase kRoadDepotsCases[] = {
-    {"01_FirstLight.BAT", true},       {"02_TheCrossroads.bat", false},  {"03_TheCorridor.bat", false},
-    {"04_SpearheadNorth.bat", false},  {"05_TheBattle.bat", false},      {"06_NorthernThrust.bat", false},
-    {"07_CentralThrust.bat", false},   {"08_SouthernThrust.bat", false}, {"09_TheRiverLine.bat", false},
-    {"10_WinterStorm.bat", false},     {"11_TheSalient.bat", false},     {"12_Counterattack.bat", false},
-    {"13_AlternativePlan.bat", false}, {"14_DriveToThePort.bat", false},
-};
-
-class RoadDepotsRun : public testing::TestWithParam<TRoadDepotsCase>
-{
-};
-
-// One battle per test, so the runs share the machine's cores.
-TEST_P(RoadDepotsRun, TheBattleGetsDepotsAlongItsLongRoadsAllInsideItsArea)
-{
-    const TRoadDepotsCase& c = GetParam();
-    const std::string hours = c.supplies ? "1 --start-supplies 1" : "0";
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra-devview", TestSupport::RunDir(),
-        std::string("--view battle --headless --quit-after-frames 1 --particles off --battle ") + c.battle +
-            " --game-hours " + hours);
+        "--view battle --headless --quit-after-frames 1 --particles off --battle 01_FirstLight.BAT "
+        "--game-hours 1 --start-supplies 1");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const TRoadDepotsLine depots = ReadRoadDepotsLine(run.out);
     ASSERT_TRUE(depots.printed) << run.out;
     EXPECT_GT(depots.count, 0) << "no long road of the battle got a depot";
     EXPECT_EQ(depots.outside, 0) << "a depot outside the playing area can be neither reached nor held";
     EXPECT_EQ(depots.at.size(), static_cast<size_t>(depots.count));
-    if (!c.supplies)
-        return;
     const std::vector<std::string> hourLines = TestSupport::LinesStarting(run.out, "hour ");
     ASSERT_EQ(hourLines.size(), 1u) << run.out;
     const TRoadDepotsHour hour = ReadRoadDepotsHour(hourLines[0]);
@@ -113,10 +43,6 @@ TEST_P(RoadDepotsRun, TheBattleGetsDepotsAlongItsLongRoadsAllInsideItsArea)
     EXPECT_GT(hour.handed, 0.0f) << "the empty battalions were supplied from the road depots";
     EXPECT_LT(hour.stock, hour.capacity) << "what the road depots handed out left their stock";
 }
-
-INSTANTIATE_TEST_SUITE_P(Battles, RoadDepotsRun, testing::ValuesIn(kRoadDepotsCases),
-                         [](const testing::TestParamInfo<TRoadDepotsCase>& info)
-                         { return std::string(info.param.battle).substr(0, 2); });
 
 // The first battle saved after its first hour and loaded in another run (its game hours count from
 // the battle's start): the loaded game has the road depots of the game it was saved from (no

@@ -121,12 +121,14 @@ protected:
         session.OnBytesReceived(reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
     }
 
-    // An online session recording in OUTPUT/Game.DAT, whose game the server has just started
-    // with an order delay of four.
+    // An online session recording in OUTPUT/Game.DAT (headed as an online client heads it), whose
+    // game the server has just started with an order delay of four.
     std::unique_ptr<CNetSession> StartRecordedGame(COrdersRecording& recording)
     {
         settings.recorderMode = RECORDER_RECORDING;
-        recording.OpenForWriting("OUTPUT/Game.DAT", 0);
+        TRecordingHead online;
+        online.networkGame = 1;
+        recording.OpenForWriting("OUTPUT/Game.DAT", online);
         auto session = Online();
         session->SetRecording(&recording);
         TNM_GameStarted start;
@@ -157,7 +159,9 @@ protected:
     std::string RecordingHead()
     {
         COrdersRecording recording;
-        recording.OpenForWriting("OUTPUT/Head.DAT", 1);
+        TRecordingHead head;
+        head.singlePlayer = 1;
+        recording.OpenForWriting("OUTPUT/Head.DAT", head);
         recording.WriteBattleInfo(setup);
         recording.Close();
         return TestSupport::ReadFile("OUTPUT/Head.DAT");
@@ -213,9 +217,10 @@ TEST_F(OrdersRecordingFixture, OnlineStartWritesTheHeadAndFourEmptyBundlesBefore
     const TNM_GameOrders server = BundleWithOrders(5);
     const std::string file = RecordOnlineGame({server});
 
-    // The single-player flag (clear online), then the battle's head record.
+    // The head (the single-player flag clear online, the network game's bit set), then the
+    // battle's head record.
     ASSERT_GE(file.size(), 1 + kBattleHeadBytes);
-    EXPECT_EQ(file[0], 0);
+    EXPECT_EQ(file[0], 0x02);
     EXPECT_STREQ(file.c_str() + 1, "01_FirstLight.BAT");
     const auto* head = reinterpret_cast<const uint8_t*>(file.data()) + 1 + 256;
     EXPECT_EQ(ReadU32LE(head), 1u);
@@ -273,6 +278,8 @@ TEST_F(OrdersRecordingFixture, AnOnlineClientHeadsItsRecordingWithTheBattleThatR
 
     const std::string file = TestSupport::ReadFile("OUTPUT/Menus.DAT");
     ASSERT_EQ(file.size(), 1 + kBattleHeadBytes + 4 * 22);
+    // The head says the game was a network game.
+    EXPECT_EQ(file[0], 0x02);
     EXPECT_STREQ(file.c_str() + 1, "02_TheCrossroads.bat");
     setup.battleText[0] = '\0';
     setup.battle.deployments.clear();
@@ -283,6 +290,60 @@ TEST_F(OrdersRecordingFixture, AnOnlineClientHeadsItsRecordingWithTheBattleThatR
     for (uint32_t tick = 1; tick <= 4; ++tick)
         EXPECT_EQ(replay.PopTurnOrders(tick)->turn, tick);
     EXPECT_FALSE(replay.ReplayFinished());
+    EXPECT_TRUE(replay.NetworkGame());
+}
+
+// A network game's world keeps no strategic factor: its replay runs on this machine but computes as
+// the network game did, as its head says. A recording made before the head said so was played with
+// the factor computed, and still replays whole, computing it.
+TEST_F(OrdersRecordingFixture, AReplayComputesAsTheKindOfGameItsHeadNamesAndAnOlderRecordingStillReplays)
+{
+    const std::string recorded = RecordOnlineGame({BundleWithOrders(5)});
+    ASSERT_EQ(recorded[0], 0x02);
+    struct TCase
+    {
+        const char* name;
+        std::string bytes;
+        bool networkGame, singlePlayer, plays;
+    };
+    const TCase cases[] = {
+        {"an online game's recording", recorded, true, false, true},
+        {"an older online recording: no kind", std::string(1, '\0') + recorded.substr(1), false, false, true},
+        {"an older recording with the single-player flag", std::string(1, '\1') + recorded.substr(1), false, true,
+         true},
+        {"both flags", std::string(1, '\3') + recorded.substr(1), true, true, true},
+        {"bits beyond the two are ignored", std::string(1, '\xFC') + recorded.substr(1), false, false, true},
+        // Nothing read: a local game's defaults.
+        {"a damaged head", recorded.substr(0, 20), false, true, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_folder.Write("OUTPUT/Kind.DAT", c.bytes);
+        CNetClient client;
+        StartReplay(client, "Kind.DAT");
+        EXPECT_TRUE(client.IsLocalGame());
+        EXPECT_EQ(client.NetworkGame(), c.networkGame);
+        EXPECT_EQ(client.SinglePlayer(), c.singlePlayer);
+        // The recorded turns play: four empty start turns, then the orders of turn 5.
+        for (uint32_t tick = 1; tick <= 5; ++tick)
+        {
+            std::unique_ptr<TTurnOrders> turn = client.PopTurnOrders(tick);
+            ASSERT_NE(turn, nullptr);
+            EXPECT_EQ(turn->turn, tick);
+            EXPECT_EQ(turn->orders.empty(), !c.plays || tick < 5);
+        }
+        EXPECT_EQ(client.ReplayFinished(), !c.plays);
+        // A local game that replays nothing, and an online one, are what they are.
+        client.Stop();
+        setup.net.recorderMode = RECORDER_INACTIVE;
+        ASSERT_EQ(client.StartLocal(), 0);
+        EXPECT_FALSE(client.NetworkGame());
+    }
+    setup.net.serverIp = "no address";
+    CNetClient online;
+    ASSERT_EQ(online.StartOnline(), 0);
+    EXPECT_TRUE(online.NetworkGame());
 }
 
 TEST_F(OrdersRecordingFixture, NothingIsRecordedOutsideAnOnlineGameInRecordingMode)
@@ -303,7 +364,7 @@ TEST_F(OrdersRecordingFixture, NothingIsRecordedOutsideAnOnlineGameInRecordingMo
         SCOPED_TRACE(c.name);
         settings.recorderMode = c.mode;
         COrdersRecording recording;
-        recording.OpenForWriting("OUTPUT/None.DAT", 0);
+        recording.OpenForWriting("OUTPUT/None.DAT", TRecordingHead{});
         auto session = c.online ? Online() : std::make_unique<CNetSession>(settings, nullptr);
         session->SetRecording(&recording);
         auto start = std::make_unique<TNM_GameStarted>();
@@ -541,11 +602,11 @@ TEST_F(OrdersRecordingFixture, AReplayRestartedForALoadedGameGoesOnWithTheTurnAf
         // The replay object serves every load in turn, as the client's does: each case's load
         // comes after one that read the record of turn 4 ahead and never handed it out.
         m_folder.Write("OUTPUT/Earlier.DAT", recorded);
-        uint8_t singlePlayer = 2;
-        replay.OpenForReplay("OUTPUT/Earlier.DAT", singlePlayer, nullptr);
+        TRecordingHead head;
+        replay.OpenForReplay("OUTPUT/Earlier.DAT", head, nullptr);
         replay.SkipPlayedTurns(3);
         m_folder.Write("OUTPUT/Loaded.DAT", c.bytes);
-        replay.OpenForReplay("OUTPUT/Loaded.DAT", singlePlayer, nullptr);
+        replay.OpenForReplay("OUTPUT/Loaded.DAT", head, nullptr);
         replay.SkipPlayedTurns(c.loadedTick);
         uint32_t tick = c.loadedTick;
         for (const uint32_t expected : c.turns)
@@ -615,8 +676,9 @@ TEST_F(OrdersRecordingFixture, RecordingsAreNamedByTheSetUpOrStampedWithTheTime)
             EXPECT_EQ(names[0], c.ordersFile);
         else
             EXPECT_EQ(names[0].rfind("OrdersRecorded_", 0), 0u) << names[0];
-        // An online recording's head byte: the single-player flag is clear.
-        EXPECT_EQ(TestSupport::ReadFile("OUTPUT/" + names[0]), std::string(1, '\0'));
+        // An online recording's head byte: the single-player flag is clear, the network game's
+        // bit set.
+        EXPECT_EQ(TestSupport::ReadFile("OUTPUT/" + names[0]), std::string(1, '\2'));
     }
 }
 } // namespace

@@ -98,6 +98,20 @@ protected:
         m_owned.clear();
     }
 
+    // The device made again on the adapter told that the GPU takes no compressed textures: the
+    // layer decodes them itself.
+    void ReopenWithoutCompressedTextures()
+    {
+        TRenderCaps caps = m_adapter->Caps();
+        caps.compressedTextures = false;
+        m_adapter->OverrideCaps(caps);
+        std::unique_ptr<CRenderDevice> plain;
+        ReleaseOwned();
+        m_device.reset();
+        ASSERT_EQ(m_adapter->CreateDevice(Params(), plain), ERenderResult::Ok);
+        m_device = std::move(plain);
+    }
+
     void* m_window = nullptr;
     std::unique_ptr<CRenderAdapter> m_adapter;
     std::unique_ptr<CRenderDevice> m_device;
@@ -389,17 +403,57 @@ TEST_F(RenderDeviceFixture, CompressedTexturesReadTheSameWhetherTheGpuOrTheLayer
     ASSERT_EQ(gpu->ReadLevel(0, read), ERenderResult::Ok);
     EXPECT_EQ(read, expected);
 
-    TRenderCaps caps = m_adapter->Caps();
-    caps.compressedTextures = false;
-    m_adapter->OverrideCaps(caps);
-    std::unique_ptr<CRenderDevice> plain;
-    ReleaseOwned();
-    m_device.reset();
-    ASSERT_EQ(m_adapter->CreateDevice(Params(), plain), ERenderResult::Ok);
-    m_device = std::move(plain);
+    ASSERT_NO_FATAL_FAILURE(ReopenWithoutCompressedTextures());
     CRenderTexture* cpu = Texture(8, 4, ETextureFormat::DXT5, level);
     ASSERT_EQ(cpu->ReadLevel(0, read), ERenderResult::Ok);
     EXPECT_EQ(read, expected);
+}
+
+// A texture made with its levels' bytes holds what writing each level would have left, plain or
+// compressed, whether the GPU or the layer decodes; the kinds whose levels are not all written
+// from memory refuse bytes.
+TEST_F(RenderDeviceFixture, ATextureMadeWithItsLevelsHoldsThemAsWritingEachLevelWould)
+{
+    const std::vector<uint32_t> level0 = {1, 2, 3, 4, 5, 6, 7, 8}, level1 = {0xFF00FF00u, 0x80402010u};
+    const void* plainLevels[] = {level0.data(), level1.data()};
+    CRenderTexture* plain = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(4, 2, 2, 0, ETextureFormat::A8R8G8B8, EPool::Managed, &plain, plainLevels),
+              ERenderResult::Ok);
+    m_owned.push_back(plain);
+    std::vector<uint32_t> read;
+    ASSERT_EQ(plain->ReadLevel(0, read), ERenderResult::Ok);
+    EXPECT_EQ(read, level0);
+    ASSERT_EQ(plain->ReadLevel(1, read), ERenderResult::Ok);
+    EXPECT_EQ(read, level1);
+
+    std::vector<uint32_t> picture(32);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = (i % 8) < 4 ? 0xFFFF00FFu : 0x40000000u;
+    const std::vector<uint8_t> dxt = EncodeDxtLevel(ETextureFormat::DXT5, 8, 4, picture.data());
+    std::vector<uint32_t> expected(32);
+    ASSERT_TRUE(DecodeDxtLevel(ETextureFormat::DXT5, 8, 4, dxt.data(), dxt.size(), expected.data()));
+    const void* dxtLevels[] = {dxt.data()};
+    for (const bool gpuDecodes : {true, false})
+    {
+        SCOPED_TRACE(gpuDecodes ? "the GPU decodes" : "the layer decodes");
+        if (!gpuDecodes)
+            ASSERT_NO_FATAL_FAILURE(ReopenWithoutCompressedTextures());
+        CRenderTexture* compressed = nullptr;
+        ASSERT_EQ(m_device->CreateTexture(8, 4, 1, 0, ETextureFormat::DXT5, EPool::Managed, &compressed, dxtLevels),
+                  ERenderResult::Ok);
+        m_owned.push_back(compressed);
+        ASSERT_EQ(compressed->ReadLevel(0, read), ERenderResult::Ok);
+        EXPECT_EQ(read, expected);
+    }
+
+    CRenderTexture* refused = nullptr;
+    EXPECT_EQ(m_device->CreateTexture(4, 2, 1, kUsageRenderTarget, ETextureFormat::A8R8G8B8, EPool::Default, &refused,
+                                      plainLevels),
+              ERenderResult::InvalidCall);
+    EXPECT_EQ(m_device->CreateTexture(4, 2, 0, kUsageAutoGenMipmap, ETextureFormat::A8R8G8B8, EPool::Managed, &refused,
+                                      plainLevels),
+              ERenderResult::InvalidCall);
+    EXPECT_EQ(refused, nullptr);
 }
 
 TEST_F(RenderDeviceFixture, ResetIsRefusedWhileDefaultPoolResourcesLive)

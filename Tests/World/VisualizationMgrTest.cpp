@@ -127,6 +127,98 @@ TEST(VisCriteria, UnitLookButtonsRerunTheCriteriaAndRefresh)
     EXPECT_EQ(refreshed, (std::vector<bool>{false, true}));
 }
 
+// The battalions' marker styles are the arrow rows, and as shipped their markers show at every
+// zoom while their switches are on.
+TEST(VisCriteria, MarkerStylesAreTheArrowRowsAndShowAtEveryZoom)
+{
+    EXPECT_EQ(kMarkerStyleFormed, Row("BATALLION_ARROW"));
+    EXPECT_EQ(kMarkerStyleIndependent, Row("INDEP_BATALLION_ARROW"));
+    EXPECT_EQ(kMarkerStyleOther, Row("DIR ARROWS"));
+    CSetup setup;
+    CVisualizationMgr vis(setup);
+    for (const float zoom : {0.1f, 0.3f, 1.0f, 4.0f, 4.01f, 20.0f})
+        for (const int style : kMarkerStyles)
+        {
+            vis.UpdateVisCriteria(zoom);
+            EXPECT_EQ(vis.MarkerStyleSwitch(style), 1) << style;
+            EXPECT_TRUE(vis.MarkerStyleShown(style)) << style << " at " << zoom;
+        }
+}
+
+// A style's switch hides that style's markers alone, at every zoom; the markers are refreshed at
+// once when a style is shown or hidden (a switch, or the first criteria after they were cleared),
+// and not when nothing changed. A style outside the table shows nothing and switches nothing.
+TEST(VisCriteria, AMarkerStyleSwitchHidesItsStyleAloneAndRefreshesTheMarkersAtOnce)
+{
+    CSetup setup;
+    CVisualizationMgr vis(setup);
+    int refreshes = 0;
+    vis.Hooks().refreshMarkers = [&refreshes] { ++refreshes; };
+    EXPECT_FALSE(vis.MarkerStyleShown(kMarkerStyleIndependent)) << "no criteria yet";
+    vis.UpdateVisCriteria(1.0f);
+    EXPECT_EQ(refreshes, 1);
+    vis.UpdateVisCriteria(1.0f);
+    EXPECT_EQ(refreshes, 1);
+
+    for (const int style : kMarkerStyles)
+    {
+        SCOPED_TRACE(style);
+        const int before = refreshes;
+        vis.SetMarkerStyleSwitch(style, false);
+        EXPECT_EQ(refreshes, before + 1);
+        vis.SetMarkerStyleSwitch(style, false);
+        EXPECT_EQ(refreshes, before + 1);
+        for (const float zoom : {0.1f, 1.0f, 20.0f})
+        {
+            vis.UpdateVisCriteria(zoom);
+            for (const int other : kMarkerStyles)
+                EXPECT_EQ(vis.MarkerStyleShown(other), other != style) << other << " at " << zoom;
+        }
+        const int hidden = refreshes;
+        vis.SetMarkerStyleSwitch(style, true);
+        EXPECT_EQ(refreshes, hidden + 1);
+        EXPECT_TRUE(vis.MarkerStyleShown(style));
+    }
+
+    vis.ClearCriteriaResults();
+    const int loaded = refreshes;
+    vis.UpdateVisCriteria(20.0f);
+    EXPECT_EQ(refreshes, loaded + 1) << "the criteria of a loaded game show the markers again";
+
+    const int before = refreshes;
+    vis.SetMarkerStyleSwitch(kVisCriteriaCount, false);
+    vis.SetMarkerStyleSwitch(-1, false);
+    EXPECT_EQ(refreshes, before);
+    EXPECT_FALSE(vis.MarkerStyleShown(kVisCriteriaCount));
+    EXPECT_FALSE(vis.MarkerStyleShown(-1));
+}
+
+// The view page's CONTROL+ALT+1, 2 and 3 flip the switches of the three marker styles, and the
+// page prints each switch and whether its markers show.
+TEST(VisCriteria, TheViewPageFlipsTheMarkerStyleSwitches)
+{
+    CSetup setup;
+    CVisualizationMgr vis(setup);
+    vis.UpdateVisCriteria(1.0f);
+    CDebugDrawMgr debug;
+    TVisTraceKeys keys;
+    keys.markerStyle[1] = true;
+    vis.TraceVisualization(debug, keys);
+    EXPECT_EQ(vis.MarkerStyleSwitch(kMarkerStyleIndependent), 0);
+    EXPECT_EQ(vis.MarkerStyleSwitch(kMarkerStyleFormed), 1);
+    EXPECT_EQ(vis.MarkerStyleSwitch(kMarkerStyleOther), 1);
+    std::vector<std::string> lines;
+    for (const auto& text : debug.Texts())
+        lines.push_back(text.text);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+              (std::vector<std::string>{"CTRL+ALT+123 -> switch order markers", "1 BATALLION_ARROW       ON",
+                                        "2 INDEP_BATALLION_ARROW OFF (hidden)", "3 DIR ARROWS            ON"}));
+    debug.ClearFrame();
+    vis.TraceVisualization(debug, keys);
+    EXPECT_EQ(vis.MarkerStyleSwitch(kMarkerStyleIndependent), 1);
+}
+
 TEST(VisCriteria, NamesFindTheirRowsAndAnUnknownNameGivesRowZero)
 {
     for (int row = 0; row < kVisCriteriaCount; ++row)
@@ -551,12 +643,13 @@ TEST_F(VisualizationOnWorld, TheTracePageTunesTheLight)
     EXPECT_NEAR(std::atan2(vis.lightDirection.y, vis.lightDirection.x) - std::atan2(before.y, before.x), 0.0349066f,
                 1e-5f);
     EXPECT_NEAR(vis.lightDirection.z, before.z, 1e-5f);
-    ASSERT_GE(debug.Texts().size(), 26u);
+    // Two frames of 17 lines each: the light's 13, then the marker styles' 4.
+    ASSERT_EQ(debug.Texts().size(), 34u);
     EXPECT_EQ(debug.Texts()[0].text, "Table Border visible:");
     EXPECT_EQ(debug.Texts()[1].text, "                      FALSE");
     EXPECT_EQ(debug.Texts()[2].text, "WER        -> increase RGB directional light");
-    EXPECT_EQ(debug.Texts()[23].text, "                 0.75  0.74  0.78 ");
-    EXPECT_EQ(debug.Texts()[25].text.substr(0, 1), "(");
+    EXPECT_EQ(debug.Texts()[27].text, "                 0.75  0.74  0.78 ");
+    EXPECT_EQ(debug.Texts()[29].text.substr(0, 1), "(");
 }
 // The border over a started graphics manager with a border model in the working folder: shown
 // while any piece passes the camera's view test and the user's border setting is on.

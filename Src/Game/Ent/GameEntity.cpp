@@ -215,6 +215,7 @@ void CGameEntity::SetUnspotted(uint8_t value)
         looks->shownHidden = value ? HiddenEnemiesSetting() : 0;
     if (looks)
         CReprCtr::RefreshAll(*looks);
+    RefreshQueueMarkers();
     // An enemy the player can no longer see cannot stay selected: it leaves the selection too.
     if (value && owner && owner->selected && side != LocalSide())
     {
@@ -424,10 +425,19 @@ void CGameEntity::ResetDiscovery()
     if (owner && owner->reprCtr)
     {
         unspotted = 0;
-        if (IsForeign())
+        if (IsForeign() && owner->reprCtr->shownHidden)
+        {
             owner->reprCtr->shownHidden = 0;
+            RefreshQueueMarkers();
+        }
     }
     spottedTime = kSpottedSeconds;
+}
+
+void CGameEntity::RefreshQueueMarkers() const
+{
+    if (owner && owner->brain && owner->brain->AsBattalion())
+        owner->brain->RefreshMarkers();
 }
 
 void CGameEntity::RefreshCircle()

@@ -137,7 +137,8 @@ public:
     void ApplyDamage(float amount);
     // Destroys the entity once and takes it out of play, kept in the world's lists.
     void Destroy(uint8_t keep);
-    // The other side saw the entity: spotted for kSpottedSeconds from now.
+    // The other side saw the entity: spotted for kSpottedSeconds from now (an enemy hidden under
+    // the fog of war shows, its order markers with it).
     void ResetDiscovery();
     // Shows, moves or hides the selection circle.
     void RefreshCircle();
@@ -182,9 +183,14 @@ public:
     std::vector<CEnt*> adjacentBattalions;
 
 protected:
-    // Marks the entity unspotted (1) or spotted (0): an enemy's looks hide under the fog of war or
-    // show, every look is refreshed, and an enemy lost from sight leaves the selection.
+    // Marks the entity unspotted (1) or spotted (0): an enemy's looks and its battalion's order
+    // markers hide under the fog of war or show, every look is refreshed, and an enemy lost from
+    // sight leaves the selection.
     void SetUnspotted(uint8_t value);
+
+private:
+    // A battalion's command-queue markers follow its looks being shown or hidden.
+    void RefreshQueueMarkers() const;
 };
 
 // The battalion rules of an entity's rules part; null without one or for another kind.

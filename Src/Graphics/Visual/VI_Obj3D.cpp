@@ -286,8 +286,6 @@ void CVI_Obj3D::Render(uint32_t)
         return;
     CGRWorldDevice& device = g_pGRWorld->Device();
     const bool depthOff = alphaBlended || fade.fading || alpha < 1.0f;
-    if (depthOff)
-        device.SetDepthWrite(false);
     device.SetLighting(true);
     TShaderGlobals& globals = g_shaderGlobals;
     std::copy(g_pGRWorld->lightColour, g_pGRWorld->lightColour + 4, globals.lightColour);
@@ -304,6 +302,17 @@ void CVI_Obj3D::Render(uint32_t)
         technique = TECH_HIGHLIGHT;
     }
     CDevice3D& device3D = g_pGraphicsMgr->Device();
+    if (fade.fading && !alphaBlended)
+    {
+        // A fading model first lays down the depth of its nearest surface alone, so that only
+        // that surface blends with what lies behind it: its own hidden parts (the far wing, the
+        // underside, the engines behind a wing) never show through.
+        device.SetColourWrite(false);
+        DrawModelInstance(device3D, *instance, drawMatrix, *shader, globals.alpha, technique);
+        device.SetColourWrite(true);
+    }
+    if (depthOff)
+        device.SetDepthWrite(false);
     DrawModelInstance(device3D, *instance, drawMatrix, *shader, globals.alpha, technique);
     device3D.SetSamplerFiltering(1, true);
     device.SetLighting(false);
@@ -330,7 +339,7 @@ void CVI_Obj3D::RenderShadow(uint32_t)
     }
     if (const auto* patch = static_cast<const CKeptMeshBuffers*>(shadowPatch.get()))
         DrawModelShadowPatch(device, *shader, shadow.Target()->texture, patch->vb, patch->ib,
-                             g_pGRWorld->shadowStrength);
+                             g_pGRWorld->shadowStrength * (fade.fading ? fade.value : 1.0f));
 }
 
 void CVI_Obj3D::SetScale(float factor)

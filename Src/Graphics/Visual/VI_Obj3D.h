@@ -64,9 +64,11 @@ public:
     void Update() override;
     // Queues the visual in its model's block, the default block or the sorted list.
     void PrepareRender() override;
-    // Lays the shadow texture on the ground when the world's shadows are on.
+    // Lays the shadow texture on the ground when the world's shadows are on; a fading model's
+    // shadow fades with it.
     void RenderShadow(uint32_t param) override;
-    // Draws the instance one by one (depth writes off while alpha-blended or fading).
+    // Draws the instance one by one (depth writes off while alpha-blended or fading). A fading
+    // model lays down its depth first, so that only its nearest surface blends with the world.
     void Render(uint32_t param) override;
     // Only a positive factor changes the scale (and the instance's).
     void SetScale(float factor) override;

@@ -143,6 +143,8 @@ public:
     virtual void SetDepthWrite(bool on) = 0;
     // The depth test (on by default); the debug-draw objects draw with it off.
     virtual void SetDepthTest(bool on) { (void)on; }
+    // Colour writes (on by default); off, a draw only lays down its depth.
+    virtual void SetColourWrite(bool on) { (void)on; }
     virtual void SetLighting(bool on) = 0;
     // Distance fog from the world's fog setting (used only while the camera is low enough).
     virtual void SetFog(uint8_t setting) = 0;

@@ -94,6 +94,11 @@ void CGRWorldDevice3D::SetDepthTest(bool on)
     SetState(m_device, ERenderState::ZEnable, on ? 1 : 0);
 }
 
+void CGRWorldDevice3D::SetColourWrite(bool on)
+{
+    SetState(m_device, ERenderState::ColorWriteEnable, on ? 0xFu : 0u);
+}
+
 void CGRWorldDevice3D::SetLighting(bool on)
 {
     SetState(m_device, ERenderState::Lighting, on ? 1 : 0);

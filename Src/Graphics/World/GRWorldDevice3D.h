@@ -32,6 +32,7 @@ public:
 
     void SetDepthWrite(bool on) override;
     void SetDepthTest(bool on) override;
+    void SetColourWrite(bool on) override;
     void SetLighting(bool on) override;
     void SetFog(uint8_t setting) override;
     void FogOff() override;

@@ -164,7 +164,7 @@ int CGWA_Terrain::LoadVertexFile()
             return 1;
         }
     }
-    const std::vector<TTerrainVertex>& vertices = m_mesh.Vertices();
+    const std::span<const TTerrainVertex> vertices = m_mesh.Vertices();
     const std::vector<uint16_t>& indices = m_mesh.Indices();
     m_buffers = g_pGRWorld->Device().CreateTerrainBuffers(vertices.data(), static_cast<uint32_t>(vertices.size()),
                                                           indices.data(), static_cast<uint32_t>(indices.size()));

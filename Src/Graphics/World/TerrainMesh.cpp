@@ -187,7 +187,7 @@ uint8_t EncodeTerrainNormal(float n)
 
 TTerrainVertex TTerrainVertex::Make(int32_t gx, int32_t gy, const TVec3& normal, uint16_t code, bool inside)
 {
-    TTerrainVertex v;
+    TTerrainVertex v{};
     v.bytes[0] = static_cast<uint8_t>(gx & 0xFF);
     v.bytes[1] = static_cast<uint8_t>(gy & 0xFF);
     v.bytes[2] = static_cast<uint8_t>((EncodeTerrainNormal(normal.z) & 0xFEu) | (inside ? 1u : 0u));
@@ -453,10 +453,11 @@ int CTerrainMesh::Read(TDataFile& file, int32_t minLevel, const TRectF* playingA
 
     const TTerrainLevel& first = m_levels[minLevel];
     std::vector<uint16_t> all(m_totalIndices);
-    m_vertices.resize(m_totalVertices - first.firstVertex);
+    m_vertexCount = m_totalVertices - first.firstVertex;
+    m_vertices = std::make_unique_for_overwrite<TTerrainVertex[]>(m_vertexCount);
     std::vector<uint8_t> bytes(size_t(m_totalIndices) * 2);
     if (SkipDataFile(file, int64_t(first.firstVertex) * int64_t(sizeof(TTerrainVertex))) != 0 ||
-        ReadDataFile(file, m_vertices.size() * sizeof(TTerrainVertex), m_vertices.data()) != 0 ||
+        ReadDataFile(file, m_vertexCount * sizeof(TTerrainVertex), m_vertices.get()) != 0 ||
         ReadDataFile(file, bytes.size(), bytes.data()) != 0)
         return fail("is short of its vertices or indices");
     for (int32_t l = 0; l < kTerrainLevelCount; ++l)
@@ -534,7 +535,8 @@ void CTerrainMesh::MarkPlayingArea(int32_t minLevel, const TRectF& area)
 
 void CTerrainMesh::ReleaseArrays()
 {
-    std::vector<TTerrainVertex>().swap(m_vertices);
+    m_vertices.reset();
+    m_vertexCount = 0;
     std::vector<uint16_t>().swap(m_indices);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,10 +85,11 @@ struct TTerrainPatch
     uint8_t visible = 0;
 };
 
-// One 8-byte vertex record of the file.
+// One 8-byte vertex record of the file. Its bytes are left unset where records are made in
+// bulk to be read into (TTerrainVertex{} is all zeros).
 struct TTerrainVertex
 {
-    uint8_t bytes[8] = {};
+    uint8_t bytes[8];
 
     // A record of grid position (0..4095 each), unit normal, height code and playing-area bit.
     static TTerrainVertex Make(int32_t gx, int32_t gy, const TVec3& normal, uint16_t code, bool inside = true);
@@ -144,7 +146,7 @@ public:
     TTerrainPatch* Patches() { return m_patches.get(); }
 
     // What Read kept, from the minimum level on; freed by ReleaseArrays once on the device.
-    const std::vector<TTerrainVertex>& Vertices() const { return m_vertices; }
+    std::span<const TTerrainVertex> Vertices() const { return {m_vertices.get(), m_vertexCount}; }
     const std::vector<uint16_t>& Indices() const { return m_indices; }
     void ReleaseArrays();
 
@@ -163,7 +165,9 @@ private:
     int32_t m_patchesDown = 0;
     uint32_t m_totalVertices = 0;
     uint32_t m_totalIndices = 0;
-    std::vector<TTerrainVertex> m_vertices;
+    // Read straight from the file, never cleared first: the vertices are most of its bytes.
+    std::unique_ptr<TTerrainVertex[]> m_vertices;
+    size_t m_vertexCount = 0;
     std::vector<uint16_t> m_indices;
 };
 

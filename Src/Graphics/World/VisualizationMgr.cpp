@@ -38,7 +38,7 @@ const TVisCriteria kVisCriteria[kVisCriteriaCount] = {
     {"BATALLION_WEAPON",         0, {0, 1, 1}, 0.35f, 4.0f, VISCB_NONE},
     {"BATALLION_FLAG",           0, {0, 0, 0}, 0.7f,  4.0f, VISCB_NONE},
     {"BATALLION_BARS",           0, {1, 0, 0}, 0.35f, 2.5f, VISCB_NONE},
-    {"BATALLION_ARROW",          0, {0, 0, 0}, 0.3f,  4.0f, VISCB_NONE},
+    {"BATALLION_ARROW",          0, {1, 1, 1}, 0.3f,  4.0f, VISCB_NONE},
     {"BATALLION_INFORT_ICON",    0, {1, 0, 0}, 1.5f,  6.5f, VISCB_NONE},
     {"BATALLION_SHOOTABLE_ICON", 0, {1, 0, 0}, 1.0f,  3.5f, VISCB_NONE},
     {"BATALLION_DISCOVERY_ICON", 0, {1, 1, 1}, 1.5f,  6.5f, VISCB_NONE},
@@ -72,7 +72,7 @@ const TVisCriteria kVisCriteria[kVisCriteriaCount] = {
     {"SUPPLY_DEPOT",             0, {1, 1, 0}, 0.7f,  2.4f, VISCB_NONE},
     {"DOMINATION_FRONTIER",      0, {0, 1, 1}, 0.7f,  4.0f, VISCB_NONE},
     {"SCREEN_MARKERS",           0, {0, 0, 1}, 0.7f,  4.0f, VISCB_NONE},
-    {"DIR ARROWS",               0, {0, 1, 1}, 0.3f,  4.0f, VISCB_NONE},
+    {"DIR ARROWS",               0, {1, 1, 1}, 0.3f,  4.0f, VISCB_NONE},
     {"FORTRESS_AREAS",           0, {1, 1, 0}, 0.3f,  4.0f, VISCB_NONE},
 };
 // clang-format on
@@ -165,6 +165,7 @@ uint8_t VisCriteriaResult(const TVisCriteria& row, int level, bool unitModels, b
 
 CVisualizationMgr::CVisualizationMgr(CSetup& setup) : m_setup(setup)
 {
+    std::fill_n(m_styleSwitches, kVisCriteriaCount, uint8_t{1});
     lightDirection = Vec3Normalized(kLightDirection);
     g_pVisualizationMgr = this;
 }
@@ -280,6 +281,40 @@ void CVisualizationMgr::ClearCriteriaResults()
     std::memset(m_results, 0, sizeof m_results);
 }
 
+void CVisualizationMgr::MarkerStylesShown(uint8_t shown[kVisCriteriaCount]) const
+{
+    for (int row = 0; row < kVisCriteriaCount; ++row)
+        shown[row] = MarkerStyleShown(row) ? 1 : 0;
+}
+
+void CVisualizationMgr::RefreshMarkersIfChanged(const uint8_t before[kVisCriteriaCount])
+{
+    uint8_t after[kVisCriteriaCount];
+    MarkerStylesShown(after);
+    if (std::memcmp(before, after, sizeof after) != 0 && m_hooks.refreshMarkers)
+        m_hooks.refreshMarkers();
+}
+
+bool CVisualizationMgr::MarkerStyleShown(int style) const
+{
+    return MarkerStyleSwitch(style) != 0 && CriteriaResult(style) != 0;
+}
+
+uint8_t CVisualizationMgr::MarkerStyleSwitch(int style) const
+{
+    return style >= 0 && style < kVisCriteriaCount ? m_styleSwitches[style] : 0;
+}
+
+void CVisualizationMgr::SetMarkerStyleSwitch(int style, bool on)
+{
+    if (style < 0 || style >= kVisCriteriaCount)
+        return;
+    uint8_t before[kVisCriteriaCount];
+    MarkerStylesShown(before);
+    m_styleSwitches[style] = on ? 1 : 0;
+    RefreshMarkersIfChanged(before);
+}
+
 void CVisualizationMgr::UpdateVisCriteria()
 {
     if (const CCamera* camera = g_pGraphicsMgr ? g_pGraphicsMgr->Camera() : nullptr)
@@ -290,9 +325,13 @@ void CVisualizationMgr::UpdateVisCriteria(float zoom)
 {
     const bool models = m_setup.profile.models3D != 0;
     const bool markers = m_setup.profile.natoSymbols != 0;
+    // A zoom that crosses a marker row's limit shows or hides its markers at once.
+    uint8_t before[kVisCriteriaCount];
+    MarkerStylesShown(before);
     for (int row = 0; row < kVisCriteriaCount; ++row)
         m_results[row] =
             VisCriteriaResult(kVisCriteria[row], VisCriteriaLevel(kVisCriteria[row], zoom), models, markers);
+    RefreshMarkersIfChanged(before);
 }
 
 uint8_t CVisualizationMgr::CriteriaResult(int row) const
@@ -581,4 +620,13 @@ void CVisualizationMgr::TraceVisualization(CDebugDrawMgr& debug, const TVisTrace
     print("                 %.2f  %.2f  %.2f ", ambientColour[0], ambientColour[1], ambientColour[2]);
     print("%s", "Light Vector: ");
     print("( %5.2f, %5.2f, %5.2f )", lightDirection.x, lightDirection.y, lightDirection.z);
+    print("%s", "CTRL+ALT+123 -> switch order markers");
+    for (int i = 0; i < 3; ++i)
+    {
+        const int style = kMarkerStyles[i];
+        if (keys.markerStyle[i])
+            SetMarkerStyleSwitch(style, MarkerStyleSwitch(style) == 0);
+        print("%d %-21s %s%s", i + 1, kVisCriteria[style].name, MarkerStyleSwitch(style) ? "ON" : "OFF",
+              MarkerStyleShown(style) ? "" : " (hidden)");
+    }
 }

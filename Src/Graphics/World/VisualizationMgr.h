@@ -1,6 +1,7 @@
 // The visualisation manager (`CVisualizationMgr`, g_pVisualizationMgr while a game runs): the
 // running game's view options (switches that show or hide families of map content), the
-// level-of-detail table `VISCRITERIA` and its 52 results per camera zoom, the order arrows and
+// level-of-detail table `VISCRITERIA` and its 52 results per camera zoom, the per-style show
+// flags of the command-queue markers (a row's result and a switch per row), the order arrows and
 // range area shown while the player gives an order, the table border, and the scene's light
 // that the developer page tunes (in a battle the game's daylight owns the world's light).
 // Its switches persist in ./VisFlags.DAT (28 bytes, one a switch) and in saved games. It owns
@@ -67,18 +68,29 @@ int ParseVisCriteria(const char* name);
 int VisCriteriaLevel(const TVisCriteria& row, float zoom);
 // A row's byte through its callback with the 3D-unit-models and unit-markers settings.
 uint8_t VisCriteriaResult(const TVisCriteria& row, int level, bool unitModels, bool unitMarkers);
+// The marker styles of the battalions' command-queue markers: each is a row of the table above,
+// whose result for the zoom, with the view's switch of that style, shows or hides the markers.
+// The local side's units in a formation (BATALLION_ARROW), its independent, detached or
+// group-led units (INDEP_BATALLION_ARROW), and every other side's units (DIR ARROWS).
+inline constexpr int kMarkerStyleFormed = 16;
+inline constexpr int kMarkerStyleIndependent = 28;
+inline constexpr int kMarkerStyleOther = 50;
+inline constexpr int kMarkerStyles[] = {kMarkerStyleFormed, kMarkerStyleIndependent, kMarkerStyleOther};
+
 // The unit direction with v's heading and v's elevation raised by `angle` (lowered when negative),
 // as the light keys turn the light: (cos h cos e, sin h cos e, sin e) with h = atan2(y, x) and
 // e = atan2(z, |(x, y)|) + angle.
 TVec3 RotateDirectionPitch(const TVec3& v, float angle);
 
 // What the manager reaches of the game above it, which sets these hooks: the screen-markers
-// controller (interface controller 6), the representations' refresh after a unit-look change, and
-// the road network's route between two road positions (an empty route without a hook).
+// controller (interface controller 6), the representations' refresh after a unit-look change, the
+// command queues' refresh after a marker style was shown or hidden, and the road network's route
+// between two road positions (an empty route without a hook).
 struct TVisHooks
 {
     std::function<void(uint8_t shown)> screenMarkers;
     std::function<void(bool markersChanged)> refreshUnitLooks;
+    std::function<void()> refreshMarkers;
     std::function<TRoadArrowRoute(const TVec2& from, const TVec2& to)> findRoute;
 };
 
@@ -88,6 +100,8 @@ struct TVisTraceKeys
     bool shift = false;
     bool w = false, e = false, r = false, s = false, d = false, f = false;
     bool left = false, right = false, up = false, down = false;
+    // CONTROL+ALT with 1, 2 or 3: the switch of the marker style kMarkerStyles[i] flips.
+    bool markerStyle[3] = {};
 };
 
 class CVisualizationMgr
@@ -118,6 +132,13 @@ public:
     void UpdateVisCriteria(float zoom);
     // The result of a row; 0 outside the table.
     uint8_t CriteriaResult(int row) const;
+    // Whether the command-queue markers of a marker style (a row) show: its switch is on and its
+    // row's result for the zoom is 1. False outside the table.
+    bool MarkerStyleShown(int style) const;
+    // The view's switch of a marker style (on at the start; kept for the running game only).
+    uint8_t MarkerStyleSwitch(int style) const;
+    // Sets a style's switch; the markers are refreshed at once when that shows or hides them.
+    void SetMarkerStyleSwitch(int style, bool on);
 
     // The per-frame update: farView, the border's visibility, the range area's radius. It leaves
     // the world's light to the game's daylight.
@@ -164,9 +185,10 @@ public:
     // The effects volume soundEffectsOn asks for: the user's, or 0.
     float EffectsVolume() const;
 
-    // The developer page: border state, key help, light colours and direction; a frame whose keys
-    // tune the light hands it to the graphic world (the game's daylight takes it back at its next
-    // tick, so in a running battle the tuning is seen while it is paused).
+    // The developer page: border state, key help, light colours and direction, the marker styles'
+    // switches (CONTROL+ALT+1, 2, 3 flip them); a frame whose keys tune the light hands it to the
+    // graphic world (the game's daylight takes it back at its next tick, so in a running battle
+    // the tuning is seen while it is paused).
     void TraceVisualization(CDebugDrawMgr& debug, const TVisTraceKeys& keys);
     // Hands the light to the graphic world (until the game's daylight rewrites it).
     void ApplyLight(CGRWorld& world) const;
@@ -225,12 +247,17 @@ private:
     // The criteria again and the representations refreshed after a unit-look change.
     void UnitLooksChanged(bool markers);
     void TuneLight(const TVisTraceKeys& keys);
+    // Whether each row's markers show, for telling a change.
+    void MarkerStylesShown(uint8_t shown[kVisCriteriaCount]) const;
+    // The markers refreshed when a row's shown state differs from `before`.
+    void RefreshMarkersIfChanged(const uint8_t before[kVisCriteriaCount]);
     // A move arrow from one point to another, shown at the order width.
     void PlaceMoveArrow(int index, const TVec2& from, const TVec2& to);
 
     CSetup& m_setup;
     TVisHooks m_hooks;
     uint8_t m_results[kVisCriteriaCount] = {};
+    uint8_t m_styleSwitches[kVisCriteriaCount];
     CGRWorld* m_world = nullptr;
     CVI_Area* m_rangeArea = nullptr;
     CVI_RoadArrow* m_roadArrow = nullptr;

@@ -11,6 +11,7 @@
 #include "Game/Logistics/TerrainMap.h"
 #include "Graphics/Visual/VI_Area.h"
 #include "Graphics/World/GRWorld.h"
+#include "Graphics/World/VisualizationMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,6 @@ constexpr float kLeastTaskShare = 0.05f;
 // The evaluation timers of a new brain: they run at once.
 constexpr float kFirstThreatCheck = -60.0f;
 constexpr float kFirstShot = -900.0f;
-// The marker styles of the local side's independent and formed units and of other sides'.
-constexpr int32_t kStyleOwnIndependent = 28;
-constexpr int32_t kStyleOwnFormed = 16;
-constexpr int32_t kStyleOther = 50;
 // The style value of the first representation of a unit in a formation and of any other unit.
 constexpr int32_t kLeadStyleFormed = 14;
 constexpr int32_t kLeadStyleAlone = 27;
@@ -125,7 +122,9 @@ void CBR_Battalion::RefreshMarkers()
     const bool alive = entity && !entity->destroyed && !owner->removed;
     // An enemy hidden by the fog of war does not show where it is going.
     const bool shown = !owner->reprCtr || !owner->reprCtr->shownHidden;
-    commandCtr->SetVisible(alive && shown);
+    // The view shows or hides each marker style's markers (all of them without a view).
+    const bool styleShown = !g_pVisualizationMgr || g_pVisualizationMgr->MarkerStyleShown(m_markerStyle);
+    commandCtr->SetVisible(alive && shown && styleShown);
 }
 
 void CBR_Battalion::OutOfPlay()
@@ -258,17 +257,21 @@ void CBR_Battalion::HideFireMarker()
 
 void CBR_Battalion::UpdateMarkerStyle()
 {
+    const int32_t formerStyle = m_markerStyle;
     const CGE_Battalion* unit = Unit();
     if (!unit || unit->side != LocalSide())
-        m_markerStyle = kStyleOther;
+        m_markerStyle = kMarkerStyleOther;
     else if (state.formationMode == FORMATION_INDEPENDENT || state.formationMode == FORMATION_DETACHED ||
              state.ledByGroup)
-        m_markerStyle = kStyleOwnIndependent;
+        m_markerStyle = kMarkerStyleIndependent;
     else
-        m_markerStyle = kStyleOwnFormed;
+        m_markerStyle = kMarkerStyleFormed;
     const bool formed = state.formationMode == FORMATION_REGIMENT || state.formationMode == FORMATION_OTHER_GROUP;
     if (owner && owner->reprCtr)
         owner->reprCtr->SetLeadStyle(formed ? kLeadStyleFormed : kLeadStyleAlone);
+    // The markers follow the switch of their new style.
+    if (m_markerStyle != formerStyle)
+        RefreshMarkers();
 }
 
 void CBR_Battalion::ShowActivity() const

@@ -332,21 +332,27 @@ void CRepr::Save(CSaveStream& stream) const
 
 void CRepr::Load(CSaveStream& stream)
 {
+    if (LoadBase(stream) >= 0)
+        ApplyVisibility();
+}
+
+int32_t CRepr::LoadBase(CSaveStream& stream)
+{
     stream.ReadMarker();
     const uint8_t savedEnabled = stream.ReadU8();
     const uint32_t row = stream.ReadU32();
-    stream.ReadU8();
+    const uint8_t savedVisible = stream.ReadU8();
     stream.ReadMarker();
     if (stream.Failed())
-        return;
-    if (savedEnabled > 1 || row >= static_cast<uint32_t>(kVisCriteriaCount))
+        return -1;
+    if (savedEnabled > 1 || row >= static_cast<uint32_t>(kVisCriteriaCount) || savedVisible > 1)
     {
         stream.error = 1;
-        return;
+        return -1;
     }
     SetEnabled(savedEnabled);
     criteria = static_cast<int32_t>(row);
-    ApplyVisibility();
+    return savedVisible;
 }
 
 TVec3 CRepr::GetWorldPos() const

@@ -186,6 +186,9 @@ public:
     int32_t styleValue = 0;
 
 protected:
+    // Reads the base record and restores enabled and the criteria row; the saved visible byte, or
+    // -1 when the record is damaged (the stream's error) or the stream failed.
+    int32_t LoadBase(CSaveStream& stream);
     // Tells the container that this representation's own look inputs changed.
     void NoteLookChange() const;
     // Notes the first failure of Init; returns 1.

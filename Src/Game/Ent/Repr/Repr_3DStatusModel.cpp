@@ -176,17 +176,20 @@ void CRepr_3DStatusModel::Save(CSaveStream& stream) const
 
 void CRepr_3DStatusModel::Load(CSaveStream& stream)
 {
-    CRepr::Load(stream);
+    const int32_t savedVisible = LoadBase(stream);
     stream.ReadMarker();
     const uint32_t status = stream.ReadU32();
     stream.ReadMarker();
-    if (stream.Failed())
+    if (savedVisible < 0 || stream.Failed())
         return;
     if (status >= static_cast<uint32_t>(kStatusCount) && status != static_cast<uint32_t>(kNoStatus))
     {
         stream.error = 1;
         return;
     }
-    SetStatus(static_cast<int32_t>(status), false);
-    Place();
+    // The visible byte goes on from where the saved game had it, even while no status is shown:
+    // the saved status's model is made shown as it was, and the look change the new model notes
+    // lets the next refresh decide again, fading only on a real change, as the unsaved game would.
+    visible = static_cast<uint8_t>(savedVisible);
+    SetStatus(static_cast<int32_t>(status), true);
 }

@@ -52,7 +52,9 @@ public:
     bool SetSelected(uint32_t value) override;
     // The base record, then marker, the status, marker.
     void Save(CSaveStream& stream) const override;
-    // Reads it and switches to the saved status; a status that is none of 0..3 or 5 is damage.
+    // Reads it, takes the saved visible byte back and makes the saved status's model afresh,
+    // shown as that byte says, for the next refresh to decide; a status that is none of 0..3 or 5
+    // is damage.
     void Load(CSaveStream& stream) override;
 
     // The status shown (kNoStatus: none), its record, and the records read per status.
