@@ -109,11 +109,10 @@ TEST_F(MapGen, RiversHaveThreeNamedCoursesOfTheirWidths)
     EXPECT_LT(place.distance, 1.0f);
 }
 
-// Every 5 km of each course inside the map and away from the other rivers: the channel is at
-// most two samples wide (the ground at the centre line lies below the valley floor), and from the first
-// sample out of the channel out to 1.5 km the valley floor stands level with the water, 20-50 m
-// above the bed.
-TEST_F(MapGen, ChannelsAreNarrowUnderAValleyFloorLevelWithTheirWater)
+// Every 5 km of each course inside the map and away from the other rivers, the valley floor lies
+// level from the centre line out to 1.5 km on both sides, 20 m above the bed: the water the game
+// lays just above the ground inside the banks meets the ground at both banks.
+TEST_F(MapGen, ValleyFloorsLieLevelFromBankToBank)
 {
     for (const CRiverCourse& river : plan->Rivers())
     {
@@ -132,17 +131,10 @@ TEST_F(MapGen, ChannelsAreNarrowUnderAValleyFloorLevelWithTheirWater)
             }
             if (nearOther)
                 continue;
-            auto ground = [&](float offset) { return map->GroundHeightAt(at.x + nx * offset, at.y + ny * offset); };
-            const float bed = river.BedAt(station);
-            EXPECT_LT(ground(0.0f), std::min(ground(700.0f), ground(-700.0f))) << river.Name() << " at " << station;
-            for (float offset = 700.0f; offset <= 1500.0f; offset += 100.0f)
-                for (float side : {1.0f, -1.0f})
-                {
-                    EXPECT_GE(ground(side * offset), bed + 19.0f)
-                        << river.Name() << " at " << station << ", " << offset;
-                    EXPECT_LE(ground(side * offset), bed + 50.5f)
-                        << river.Name() << " at " << station << ", " << offset;
-                }
+            const float floor = river.BedAt(station) + 20.0f;
+            for (float offset = -1500.0f; offset <= 1500.0f; offset += 100.0f)
+                EXPECT_NEAR(map->GroundHeightAt(at.x + nx * offset, at.y + ny * offset), floor, 1.0f)
+                    << river.Name() << " at " << station << ", " << offset;
             ++sections;
         }
         EXPECT_GT(sections, 10) << river.Name();

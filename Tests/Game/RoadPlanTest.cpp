@@ -1,4 +1,5 @@
 #include "RoadPlan.h"
+#include "BridgeSite.h"
 #include "ForestPlan.h"
 #include "HeightField.h"
 #include "MapPlan.h"
@@ -394,7 +395,8 @@ TEST_F(RoadPlan, EveryRiverCrossingHasABridgeAndEveryBridgeARiver)
         for (const CRiverCourse& river : map->plan.Rivers())
         {
             TCoursePlace place;
-            onRiver |= river.Nearest(node.x, node.y, 2.0f, place);
+            // On the centre line, or moved a little along its road (see BridgeSite.h).
+            onRiver |= river.Nearest(node.x, node.y, kBridgeShiftMost + 2.0f, place);
         }
         EXPECT_TRUE(onRiver) << node.name;
     }

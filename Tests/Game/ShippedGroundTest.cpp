@@ -1,10 +1,12 @@
-// The shipped map reads like real ground: every bridge crosses its river square, with the traced
-// road off each end on passable ground; the rivers' water lies on its bed, level with the valley
-// floor beside its banks; the hills give the attribute map real hill country; and each
+// The shipped map reads like real ground: every bridge crosses its river square, its deck meeting
+// the traced road off each end on passable ground; the rivers' water meets the ground at every
+// bank; the hills give the attribute map real hill country; and each
 // settlement's circle on the attribute map is the fortress zone its script gives it.
 #include "Base/DataFile.h"
 #include "Base/Dtb.h"
 #include "Game/Ent/EntKinds.h"
+#include "Game/Ent/GE_Bridge.h"
+#include "Game/Logistics/BridgeSpan.h"
 #include "Game/Logistics/RoadNetwork.h"
 #include "Game/Logistics/TerrainAttr.h"
 #include "Game/Logistics/TerrainMap.h"
@@ -82,6 +84,16 @@ TNearestSection NearestSection(const TShippedRivers& rivers, TVec2 at)
     return best;
 }
 
+// The game's terrain map is `map` while one lives (the bridge's deck rule reads the ground through it).
+struct TTerrainMapInUse
+{
+    explicit TTerrainMapInUse(CTerrainMap& map) : before(g_pTerrainMap) { g_pTerrainMap = &map; }
+    ~TTerrainMapInUse() { g_pTerrainMap = before; }
+    TTerrainMapInUse(const TTerrainMapInUse&) = delete;
+    TTerrainMapInUse& operator=(const TTerrainMapInUse&) = delete;
+    CTerrainMap* before;
+};
+
 bool IsBridge(const TRoadNode& node)
 {
     return node.kind == ENT_BRIDGE_LIGHT || node.kind == ENT_BRIDGE_HEAVY;
@@ -122,26 +134,31 @@ protected:
     CTerrainAttrMap m_attributes;
 };
 
-// Each bridge's two roads leave it within 20 degrees of square to its river, and the traced
-// road off each end starts on a passable cell, four in five of them (the 195 m cells are larger
-// than the 160 m or 175 m step off the bridge: where the river's closed cells across a bridge
-// are the very cells its ends lie in, they stay closed, so that the river stays closed under the
-// bridge); the deck of the light model (40.8 m over the
-// ground at the bridge) and of the heavy (45.6 m) clears the water.
-TEST_F(ShippedGround, EveryBridgeCrossesSquareWithItsTracedEndsOnPassableGround)
+// Each bridge's two roads leave it within 20 degrees of square to its river, the traced road
+// off each end starts on a passable cell, and the deck as drawn meets both roads: its ends lie
+// within 10 m of the roads' starts and within 3 m of their height, and its top clears the water.
+TEST_F(ShippedGround, EveryBridgeCrossesSquareAndItsDeckMeetsBothRoadsOnPassableGround)
 {
     const TShippedRivers rivers = LoadShippedRivers(m_map);
     ASSERT_EQ(m_roads.LoadRoadGraphCache(), 0);
-    int32_t bridges = 0, ends = 0, open = 0;
+    const TTerrainMapInUse inUse(m_map);
+    int32_t bridges = 0;
     for (const std::unique_ptr<TRoadNode>& node : m_roads.Nodes())
     {
         if (!IsBridge(*node))
             continue;
         ++bridges;
+        const bool light = node->kind == ENT_BRIDGE_LIGHT;
         const TVec2 at{node->position.x, node->position.y};
         const TNearestSection section = NearestSection(rivers, at);
         ASSERT_LT(section.distance, 400.0f) << node->name.text;
         ASSERT_EQ(node->edges.size(), 2u) << node->name.text;
+        TVec2 axis;
+        ASSERT_TRUE(node->BridgeAxis(axis)) << node->name.text;
+        const float half = light ? BridgeSpan::kLightHalf : BridgeSpan::kHeavyHalf;
+        const float deck = CGE_Bridge::DeckHeight(at.x, at.y, std::atan2(axis.y, axis.x), light) +
+                           (light ? CGE_Bridge::kLightDrop : 0.0f) + BridgeSpan::kDeckAboveEnds;
+        EXPECT_GT(deck, section.water + 1.0f) << node->name.text << "'s deck is not clear of the water";
         for (const TRoadEdge* edge : node->edges)
         {
             const TRoadNode* other = edge->a == node.get() ? edge->b : edge->a;
@@ -150,23 +167,24 @@ TEST_F(ShippedGround, EveryBridgeCrossesSquareWithItsTracedEndsOnPassableGround)
             EXPECT_LE(along, std::sin(20.0f * 3.14159265f / 180.0f)) << node->name.text << " crosses obliquely";
             ASSERT_GE(edge->points.size(), 2u) << node->name.text;
             const TVec3& end = edge->a == node.get() ? edge->points.front() : edge->points.back();
-            ++ends;
-            open += m_attributes.grid.GetByteAt(end.x, end.y) & FL_NOTRANS ? 0 : 1;
+            const float side = (end.x - at.x) * axis.x + (end.y - at.y) * axis.y < 0.0f ? -1.0f : 1.0f;
+            const TVec2 deckEnd{at.x + side * half * axis.x, at.y + side * half * axis.y};
+            EXPECT_LE(std::hypot(end.x - deckEnd.x, end.y - deckEnd.y), 10.0f)
+                << node->name.text << ": the road starts off its deck's end";
+            EXPECT_LE(std::fabs(end.z - deck), 3.0f)
+                << node->name.text << ": the road starts " << end.z - deck << " m from its deck's height";
+            EXPECT_FALSE(m_attributes.grid.GetByteAt(end.x, end.y) & FL_NOTRANS)
+                << node->name.text << ": the road off an end starts on a closed cell";
         }
-        const float deck = node->kind == ENT_BRIDGE_LIGHT ? 40.8f : 45.6f;
-        EXPECT_LT(section.water, m_map.GroundHeightAt(at.x, at.y) + deck) << node->name.text << " is under water";
     }
     EXPECT_GT(bridges, 20);
-    EXPECT_GE(open * 5, ends * 4) << open << " of " << ends << " traced bridge ends on passable cells";
 }
 
-// Beside each bank the valley floor meets the water: the water lies in its channel, not over a
-// dry trench. The water lies 20 m above the ground just inside its banks and the height samples
-// are 312.5 m apart, so the ground still climbs out of the channel in the first few hundred metres
-// beyond the bank: it never stands more than 15 m above the water there, 300 m out it is
-// within a few metres of it on average along each river, and a sample and a half out (450 m) it
-// is within a few metres at nearly every section.
-TEST_F(ShippedGround, TheValleyFloorBesideEachBankMeetsTheWater)
+// Beside each bank the ground meets the water: within 100 m outside every bank of every section
+// (off the map's closed border) it lies within 3 m of the water, and farther out the valley floor
+// stays level with it: 300 m out within a few metres on average along each river, and a sample
+// and a half out (450 m) within a few metres at nearly every section.
+TEST_F(ShippedGround, TheGroundBesideEveryBankMeetsTheWater)
 {
     const TShippedRivers rivers = LoadShippedRivers(m_map);
     ASSERT_EQ(rivers.built.size(), 3u);
@@ -186,9 +204,10 @@ TEST_F(ShippedGround, TheValleyFloorBesideEachBankMeetsTheWater)
                 const TVec3& bank = side > 0.0f ? l : r;
                 auto ground = [&](float out)
                 { return m_map.GroundHeightAt(bank.x + side * across.x * out, bank.y + side * across.y * out); };
-                for (float out = 0.0f; out <= 300.0f; out += 50.0f)
-                    EXPECT_LE(ground(out), bank.z + 15.0f)
-                        << river->LabelText() << " section " << j << ", " << out << " m out";
+                for (float out = 0.0f; out <= 100.0f; out += 25.0f)
+                    EXPECT_LE(std::fabs(ground(out) - bank.z), 3.0f)
+                        << river->LabelText() << " section " << j << ", " << out << " m out: " << ground(out) - bank.z
+                        << " m off the water";
                 ++sides;
                 off += std::fabs(ground(300.0f) - bank.z);
                 level += std::fabs(ground(450.0f) - bank.z) <= 5.0f ? 1 : 0;

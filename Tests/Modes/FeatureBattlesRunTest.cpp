@@ -183,7 +183,10 @@ constexpr TFeatureRow kFeatureRows[] = {
     {"the Axis winning", "11_TheSalient.bat", 21, ShowsAxisWinning},
     {"reinforcements", "11_TheSalient.bat", 5, ShowsReinforcements},
     {"paratroopers", "13_AlternativePlan.bat", 2, ShowsParatroopersLanding},
-    {"a supply drop", "13_AlternativePlan.bat", 8, ShowsSupplyDrop},
+    // The computer flies a supply drop only when a planning hour's draw picks it while a place of
+    // its side is short, which battle 13's first hours never bring together: a player meets the
+    // drop by sending his transports over a depot of his own that the roads are still filling.
+    {"a supply drop", "13_AlternativePlan.bat", 8, ShowsSupplyDrop, "SupplyDrop.txt"},
 };
 
 // The lines the rows read and the two runs must print alike.

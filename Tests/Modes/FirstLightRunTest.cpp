@@ -5,7 +5,8 @@
 // Axis takes ground (its battalions stand west of the Morvelle, which all of them start east of,
 // and fight at Varennois), and the battle is not handed to him by the Axis' annihilation: it runs
 // to its end date and the Axis still has battalions in the field. The README's player pulls his
-// infantry and tanks back into Varennois, digs them in there and holds the town to a victory.
+// infantry and tanks back into Varennois, digs them in there, brings the infantry back when the
+// armour's assault has broken it and holds the town to a victory.
 #include "TestSupport.h"
 #include "UnitsReport.h"
 

@@ -44,7 +44,7 @@ TEST(HeaderRoutesRun, TheRoutesBoxShowsTheCratesOnTheRoadThePlayersSuppliesTrave
     // the picture.
     const TestSupport::TProgramRun run = TestSupport::RunInstalledProgram(
         "velmarra", folder.Path(),
-        "--headless --camera-start 106800,217450,683 --start-mode MODE_GAME --quit-after-frames 400 "
+        "--headless --camera-start 106855,217866,698 --start-mode MODE_GAME --quit-after-frames 400 "
         "--input-script '" +
             script + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -202,18 +202,18 @@ TEST(River, ARecordThatMakesNoSectionIsRefused)
     EXPECT_EQ(river.VertexCount(), 0);
 }
 
-TEST(River, BanksOffEveryTileFloatAtTwenty)
+TEST(River, BanksOffEveryTileLieJustAboveZero)
 {
     TRiver river;
     ASSERT_EQ(river.Read(StraightRiver("R", 2), 0, [](float, float) { return 0.0f; }), 0);
     for (const TRiverVertex& vertex : river.vertices)
-        EXPECT_FLOAT_EQ(vertex.z, 20.0f);
+        EXPECT_FLOAT_EQ(vertex.z, 1.0f);
     TRiver noGround;
     ASSERT_EQ(noGround.Read(StraightRiver("R", 2), 0, {}), 0);
-    EXPECT_FLOAT_EQ(noGround.vertices[4].z, 20.0f);
+    EXPECT_FLOAT_EQ(noGround.vertices[4].z, 1.0f);
 }
 
-// The water of a cross-section lies 20 above the higher of the grounds 25 units inside its banks;
+// The water of a cross-section lies 1 above the higher of the grounds 25 units inside its banks;
 // the centre vertex takes the mean of its section's first-bank heights.
 TEST(River, TheWaterLiesAboveTheHigherGroundJustInsideTheBanks)
 {
@@ -228,11 +228,11 @@ TEST(River, TheWaterLiesAboveTheHigherGroundJustInsideTheBanks)
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_FLOAT_EQ(asked[0].y, 25.0f) << "25 inside the first bank";
     EXPECT_FLOAT_EQ(asked[1].y, -25.0f) << "25 inside the second bank";
-    EXPECT_FLOAT_EQ(river.vertices[0].z, 25.0f) << "max(0, 5) + 20";
-    EXPECT_FLOAT_EQ(river.vertices[1].z, 25.0f);
-    EXPECT_FLOAT_EQ(river.vertices[3].z, 30.0f) << "max(10, 5) + 20";
-    EXPECT_FLOAT_EQ(river.vertices[4].z, 30.0f);
-    EXPECT_FLOAT_EQ(river.vertices[2].z, 27.5f);
+    EXPECT_FLOAT_EQ(river.vertices[0].z, 6.0f) << "max(0, 5) + 1";
+    EXPECT_FLOAT_EQ(river.vertices[1].z, 6.0f);
+    EXPECT_FLOAT_EQ(river.vertices[3].z, 11.0f) << "max(10, 5) + 1";
+    EXPECT_FLOAT_EQ(river.vertices[4].z, 11.0f);
+    EXPECT_FLOAT_EQ(river.vertices[2].z, 8.5f);
 }
 
 TEST(River, BankVerticesPointOutOfTheRiverAndTheCentreNowhere)

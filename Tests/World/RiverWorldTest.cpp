@@ -95,7 +95,7 @@ TEST_F(RiverWorld, TheWorldReadsEveryRiverOverItsGroundAndMakesItsBuffers)
     ASSERT_EQ(m_world->Rivers().size(), 2u);
     EXPECT_EQ(m_world->Rivers()[1]->number, 1);
     EXPECT_STREQ(m_world->Rivers()[1]->name.text, "Lisonne");
-    EXPECT_FLOAT_EQ(m_world->Rivers()[0]->vertices[0].z, kGround + 20.0f);
+    EXPECT_FLOAT_EQ(m_world->Rivers()[0]->vertices[0].z, kGround + TRiver::kWaterAbove);
     EXPECT_EQ(std::count(m_device.calls.begin(), m_device.calls.end(), "river buffers 11 36"), 2);
 }
 
@@ -155,8 +155,8 @@ TEST_F(RiverWorld, TheRiversTracePageShowsEachRiversFirstSectionAndBoundingSpher
                                                      line.a.y == y + 100.0f && line.b.y == y - 100.0f;
                                           });
         ASSERT_NE(section, debug.Lines3D().end());
-        EXPECT_FLOAT_EQ(section->a.z, kGround + 20.0f) << "over the water";
-        EXPECT_FLOAT_EQ(section->b.z, kGround + 20.0f);
+        EXPECT_FLOAT_EQ(section->a.z, kGround + TRiver::kWaterAbove) << "over the water";
+        EXPECT_FLOAT_EQ(section->b.z, kGround + TRiver::kWaterAbove);
         int sphereLines = 0;
         for (const TDebugLine3D& line : debug.Lines3D())
         {

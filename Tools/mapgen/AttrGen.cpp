@@ -3,7 +3,7 @@
 // each a circle of its script's fortress radius:
 // DATA/WORLD/TerrainAttr.DAT and the attribute picture DATA/GRAPHICS/TERRAIN/TerrainAttr.DDS
 // under the generated-data folder (packed), with the cells each bridge's traced roads start in
-// open where the river stays closed under the bridge. Tracing the roads for the builder leaves the roads'
+// open and the river closed under the bridge. Tracing the roads for the builder leaves the roads'
 // cache RoadsEx.DAT in the run folder, beside the pack, where the game would write it.
 #include "Base/DataFile.h"
 #include "Base/Dtb.h"
@@ -22,11 +22,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -37,6 +40,9 @@ constexpr int32_t kTreeSide = 2048;
 constexpr float kAcrossReach = 500.0f;
 constexpr int32_t kAcrossTurns = 6;
 constexpr float kAcrossTurnStep = 0.0872665f;
+// Where opening a bridge's end cells would open its river, the cells whose centres lie this near
+// the bridge (under its deck and on the banks beside it, short of its ends) are closed instead.
+constexpr float kRiverClosure = 250.0f;
 // The settlements' scripts, whose fortress radius is each one's circle on the map.
 constexpr const char* kSettlementScripts[3] = {"City.DTB", "Town.DTB", "Village.DTB"};
 
@@ -72,6 +78,31 @@ bool ReadRiverQuads(std::vector<std::vector<TPolygonF>>& rivers)
     for (const TRiverRecord& record : records)
         rivers.push_back(RiverSectionQuads(record.banks));
     return true;
+}
+
+// The index of the cell holding a point; false off the grid.
+bool CellIndex(const TCellFlagGrid& grid, TVec2 p, size_t& index)
+{
+    const TPointI cell = grid.WorldToCell(p.x, p.y);
+    if (cell.x < 0 || cell.y < 0 || cell.x >= TCellFlagGrid::kSize || cell.y >= TCellFlagGrid::kSize)
+        return false;
+    index = size_t(cell.y) * TCellFlagGrid::kSize + size_t(cell.x);
+    return true;
+}
+
+// Whether a move across the river through a bridge at `at`, along its ends' line (dx, dy) of
+// `length` or turned off it either way, finds no closed cell.
+bool OpenAcross(CTerrainAttrMap& attributes, TVec2 at, float dx, float dy, float length)
+{
+    for (int32_t turn = -kAcrossTurns; turn <= kAcrossTurns; ++turn)
+    {
+        const float angle = std::atan2(dy, dx) + kAcrossTurnStep * static_cast<float>(turn);
+        const float reach = 0.5f * length + kAcrossReach;
+        const float ux = std::cos(angle) * reach, uy = std::sin(angle) * reach;
+        if (attributes.IsSegmentFree({at.x - ux, at.y - uy}, {at.x + ux, at.y + uy}, FL_NOTRANS, false, nullptr))
+            return true;
+    }
+    return false;
 }
 
 bool Enter(const char* folder)
@@ -149,14 +180,22 @@ int main(int argc, char** argv)
         return 1;
     }
     // The road off each end of a bridge starts on open ground: the cells its two ends start in,
-    // on the river's banks, are opened, unless that would open the river under the bridge (where
-    // the closed cells across it are the very cells the ends lie in).
+    // on the river's banks, are opened. Where that would open the river across (the closed cells
+    // across it were the very cells the ends lie in), the cells under the deck
+    // and on the banks beside it are closed instead; if even that leaves a way across, the ends
+    // stay as they were.
     for (const std::unique_ptr<TRoadNode>& bridge : roads.Nodes())
     {
         if ((bridge->kind != ENT_BRIDGE_LIGHT && bridge->kind != ENT_BRIDGE_HEAVY) || bridge->edges.size() != 2)
             continue;
-        std::vector<std::pair<size_t, uint8_t>> opened;
+        std::vector<std::pair<size_t, uint8_t>> changed;
+        auto set = [&](size_t index, uint8_t flags)
+        {
+            changed.emplace_back(index, attributes.grid.cells[index]);
+            attributes.grid.cells[index] = flags;
+        };
         TVec2 ends[2];
+        size_t endCells[2] = {SIZE_MAX, SIZE_MAX};
         for (size_t k = 0; k < 2; ++k)
         {
             const TRoadEdge* edge = bridge->edges[k];
@@ -164,30 +203,34 @@ int main(int argc, char** argv)
                 break;
             const TVec3& start = edge->a == bridge.get() ? edge->points.front() : edge->points.back();
             ends[k] = {start.x, start.y};
-            const TPointI cell = attributes.grid.WorldToCell(start.x, start.y);
-            if (cell.x < 0 || cell.y < 0 || cell.x >= TCellFlagGrid::kSize || cell.y >= TCellFlagGrid::kSize)
+            if (!CellIndex(attributes.grid, ends[k], endCells[k]))
                 continue;
-            const size_t index = size_t(cell.y) * TCellFlagGrid::kSize + size_t(cell.x);
-            opened.emplace_back(index, attributes.grid.cells[index]);
-            attributes.grid.cells[index] =
-                static_cast<uint8_t>((attributes.grid.cells[index] & ~FL_NOTRANS) | FL_PLAIN);
+            set(endCells[k], static_cast<uint8_t>((attributes.grid.cells[endCells[k]] & ~FL_NOTRANS) | FL_PLAIN));
         }
         const float dx = ends[1].x - ends[0].x, dy = ends[1].y - ends[0].y, length = std::hypot(dx, dy);
         if (length <= 0.0f)
             continue;
-        // Moves across the river through the bridge, along its road and turned off it either way.
         const TVec2 at{bridge->position.x, bridge->position.y};
-        bool open = false;
-        for (int32_t turn = -kAcrossTurns; turn <= kAcrossTurns && !open; ++turn)
+        if (OpenAcross(attributes, at, dx, dy, length))
         {
-            const float angle = std::atan2(dy, dx) + kAcrossTurnStep * static_cast<float>(turn);
-            const float reach = 0.5f * length + kAcrossReach;
-            const float ux = std::cos(angle) * reach, uy = std::sin(angle) * reach;
-            open = attributes.IsSegmentFree({at.x - ux, at.y - uy}, {at.x + ux, at.y + uy}, FL_NOTRANS, false, nullptr);
+            const TPointI low = attributes.grid.WorldToCell(at.x - kRiverClosure, at.y - kRiverClosure);
+            const TPointI high = attributes.grid.WorldToCell(at.x + kRiverClosure, at.y + kRiverClosure);
+            for (int32_t cy = std::max(low.y, 0); cy <= std::min(high.y, TCellFlagGrid::kSize - 1); ++cy)
+                for (int32_t cx = std::max(low.x, 0); cx <= std::min(high.x, TCellFlagGrid::kSize - 1); ++cx)
+                {
+                    const size_t index = size_t(cy) * TCellFlagGrid::kSize + size_t(cx);
+                    const float centreX =
+                        attributes.grid.originX + (static_cast<float>(cx) + 0.5f) * attributes.grid.cellWidth;
+                    const float centreY =
+                        attributes.grid.originY + (static_cast<float>(cy) + 0.5f) * attributes.grid.cellHeight;
+                    if (index != endCells[0] && index != endCells[1] && !(attributes.grid.cells[index] & FL_NOTRANS) &&
+                        std::hypot(centreX - at.x, centreY - at.y) <= kRiverClosure)
+                        set(index, static_cast<uint8_t>(attributes.grid.cells[index] | FL_NOTRANS));
+                }
+            if (OpenAcross(attributes, at, dx, dy, length))
+                for (auto undo = changed.rbegin(); undo != changed.rend(); ++undo)
+                    attributes.grid.cells[undo->first] = undo->second;
         }
-        if (open)
-            for (const auto& [index, flags] : opened)
-                attributes.grid.cells[index] = flags;
     }
     attributes.modified = 1;
     if (SaveTerrainAttributes(attributes) != 0)

@@ -2,7 +2,6 @@
 
 #include "ForestPlan.h"
 #include "RiverDistance.h"
-#include "RiversGen.h"
 #include "Settlements.h"
 
 #include "Base/Random.h"
@@ -17,14 +16,9 @@ constexpr float kLowest = 180.0f;
 constexpr float kHighest = 700.0f;
 // From this far out the valley floor starts to give way to the hills.
 constexpr float kFloorFlatTo = 2000.0f;
-// The water lies this far above its bed (the game's river rule), so a valley floor this far above
-// the bed meets it; the ground is read this far inside each bank for it.
-constexpr float kWaterAboveBed = 20.0f;
-constexpr float kBankInset = 25.0f;
-// The valley floor is set level with the water this many times over (the water follows the
-// ground just inside the banks); the floor stands at most this far above the bed.
-constexpr int32_t kFloorPasses = 4;
-constexpr float kDeepestChannel = 50.0f;
+// The valley floor stands this far above its river's bed, level from bank to bank: the game lays
+// the water a little above the ground just inside the banks, so it meets the floor at every bank.
+constexpr float kFloorAboveBed = 20.0f;
 // The hill country keeps this far from every settlement and reaches its full height that much
 // farther out.
 constexpr float kHillsClearOf = 2500.0f;
@@ -122,27 +116,7 @@ private:
     CValueNoise m_mask, m_massif, m_ridges, m_spurs;
 };
 
-// The ground as the game reads it between samples: two triangles per square, split along the
-// diagonal from its south-west corner.
-float TileGroundAt(const std::vector<float>& heights, float x, float y)
-{
-    constexpr int32_t last = CHeightField::kSide - 1;
-    const float gx = std::clamp(x / CHeightField::kSpacing, 0.0f, static_cast<float>(last));
-    const float gy = std::clamp(y / CHeightField::kSpacing, 0.0f, static_cast<float>(last));
-    const int32_t i = std::min(static_cast<int32_t>(gx), last - 1), j = std::min(static_cast<int32_t>(gy), last - 1);
-    const float dx = gx - static_cast<float>(i), dy = gy - static_cast<float>(j);
-    auto at = [&](int32_t a, int32_t b) { return heights[size_t(b) * CHeightField::kSide + size_t(a)]; };
-    const float h00 = at(i, j), h10 = at(i + 1, j), h01 = at(i, j + 1), h11 = at(i + 1, j + 1);
-    if (dy < dx)
-        return h00 + (h10 - h00) * dx + (h11 - h10) * dy;
-    return h00 + (h01 - h00) * dy + (h11 - h01) * dx;
-}
 } // namespace
-
-float ChannelHalfWidth(const CRiverCourse& river, float station)
-{
-    return 0.5f * RiverWidthAt(river, station) + kChannelBeyondBank;
-}
 
 CHeightField::CHeightField(const CMapPlan& plan) : m_plan(size_t(kSide) * kSide)
 {
@@ -216,69 +190,29 @@ CHeightField::CHeightField(const CMapPlan& plan) : m_plan(size_t(kSide) * kSide)
 
 void CHeightField::CutValleys(const CMapPlan& plan, const std::vector<float>& hilly)
 {
-    // Each river's water at every cross-section of the rivers file; at first 20 m above the bed.
-    std::vector<std::vector<float>> water;
-    for (const CRiverCourse& river : plan.Rivers())
-    {
-        std::vector<float>& levels = water.emplace_back();
-        const int32_t steps = RiverSectionSteps(river);
-        for (int32_t k = 0; k <= steps; ++k)
-            levels.push_back(river.BedAt(river.Length() * static_cast<float>(k) / static_cast<float>(steps)) +
-                             kWaterAboveBed);
-    }
+    // Each valley pulls the hills down to its floor, level across the river and its banks, and
+    // fading back into the hills beyond the valley's flat; where valleys meet, the lower ground
+    // wins.
     m_heights.resize(hilly.size());
-    for (int32_t pass = 0; pass < kFloorPasses; ++pass)
-    {
-        // Each valley pulls the hills down to its floor, level with its water (the channel's
-        // depth capped so that a bridge's deck clears it), and its channel to the bed; where
-        // valleys meet, the lower ground wins.
-        for (int32_t j = 0; j < kSide; ++j)
-            for (int32_t i = 0; i < kSide; ++i)
-            {
-                const size_t k = size_t(j) * kSide + size_t(i);
-                const float x = static_cast<float>(i) * kSpacing, y = static_cast<float>(j) * kSpacing;
-                const float h = hilly[k];
-                float lowest = h;
-                for (size_t r = 0; r < plan.Rivers().size(); ++r)
-                {
-                    const CRiverCourse& river = plan.Rivers()[r];
-                    TCoursePlace place;
-                    if (!river.Nearest(x, y, CMapPlan::kValleyReach, place))
-                        continue;
-                    const float bed = river.BedAt(place.station);
-                    float target = bed;
-                    if (place.distance > ChannelHalfWidth(river, place.station))
-                    {
-                        const std::vector<float>& levels = water[r];
-                        const float f = place.station / river.Length() * static_cast<float>(levels.size() - 1);
-                        const size_t at = std::min(static_cast<size_t>(std::lround(f)), levels.size() - 1);
-                        target = std::min(levels[at], bed + kDeepestChannel);
-                    }
-                    const float weight =
-                        1.0f - Smooth((place.distance - kFloorFlatTo) / (CMapPlan::kValleyReach - kFloorFlatTo));
-                    lowest = std::min(lowest, h + (target - h) * weight);
-                }
-                m_heights[k] = std::max(lowest, 1.0f);
-            }
-        // The water as the game puts it over this ground: 20 m above the higher ground just
-        // inside its banks.
-        for (size_t r = 0; r < plan.Rivers().size(); ++r)
+    for (int32_t j = 0; j < kSide; ++j)
+        for (int32_t i = 0; i < kSide; ++i)
         {
-            const CRiverCourse& river = plan.Rivers()[r];
-            const int32_t steps = RiverSectionSteps(river);
-            for (int32_t k = 0; k <= steps; ++k)
+            const size_t k = size_t(j) * kSide + size_t(i);
+            const float x = static_cast<float>(i) * kSpacing, y = static_cast<float>(j) * kSpacing;
+            const float h = hilly[k];
+            float lowest = h;
+            for (const CRiverCourse& river : plan.Rivers())
             {
-                const float station = river.Length() * static_cast<float>(k) / static_cast<float>(steps);
-                TPlanPoint left, right;
-                RiverSectionBanks(river, station, RiverWidthAt(river, station), left, right);
-                const float dx = left.x - right.x, dy = left.y - right.y, across = std::hypot(dx, dy);
-                const float ix = kBankInset * dx / across, iy = kBankInset * dy / across;
-                water[r][size_t(k)] = std::max(TileGroundAt(m_heights, left.x - ix, left.y - iy),
-                                               TileGroundAt(m_heights, right.x + ix, right.y + iy)) +
-                                      kWaterAboveBed;
+                TCoursePlace place;
+                if (!river.Nearest(x, y, CMapPlan::kValleyReach, place))
+                    continue;
+                const float floor = river.BedAt(place.station) + kFloorAboveBed;
+                const float weight =
+                    1.0f - Smooth((place.distance - kFloorFlatTo) / (CMapPlan::kValleyReach - kFloorFlatTo));
+                lowest = std::min(lowest, h + (floor - h) * weight);
             }
+            m_heights[k] = std::max(lowest, 1.0f);
         }
-    }
 }
 
 void CHeightField::CutTile(int32_t column, int32_t row, CTerrainTile& tile) const

@@ -2,10 +2,10 @@
 // the whole 400 km map, so that the 64 tiles cut from it share their edge samples exactly. Made
 // from the map plan in two layers. The plan ground (rolling hills and ridges of 180-700 m from
 // seeded value noise, cut by broad river trenches) is what the settlements, woods and roads are
-// laid out on. The ground itself adds steep hill country away from the settlements and shapes
-// each river as a channel a sample or two wide under a valley floor that meets its water: the
-// samples outside the channel stand at the height the game's river rule gives the water there.
-// Never below 1 m. Deterministic: the same plan gives the same heights.
+// laid out on. The ground itself adds steep hill country away from the settlements and lays
+// each river on a valley floor level from bank to bank, so that its water (laid by the game a
+// little above the ground just inside its banks) meets the ground at every bank. Never below 1 m. Deterministic: the
+// same plan gives the same heights.
 #pragma once
 
 #include "MapPlan.h"
@@ -14,12 +14,6 @@
 #include <vector>
 
 class CTerrainTile;
-
-// A river's channel reaches this far beyond its banks: the ground just inside each bank then
-// always lies on a slope down to a channel sample.
-inline constexpr float kChannelBeyondBank = 120.0f;
-// How far from a river's centre line its channel reaches at a station.
-float ChannelHalfWidth(const CRiverCourse& river, float station);
 
 class CHeightField
 {
@@ -39,7 +33,7 @@ public:
     void CutTile(int32_t column, int32_t row, CTerrainTile& tile) const;
 
 private:
-    // The ground from the hilly ground: each river's valley and channel cut into it.
+    // The ground from the hilly ground: each river's valley floor cut into it.
     void CutValleys(const CMapPlan& plan, const std::vector<float>& hilly);
 
     std::vector<float> m_plan;

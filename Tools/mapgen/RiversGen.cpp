@@ -14,6 +14,9 @@ constexpr const char* kRiversPath = "DATA/WORLD/Rivers.DAT";
 constexpr const char* kPicturePaths[kRiverPictureCount] = {"DATA/GRAPHICS/3DMODELS/River_00.bmp",
                                                            "DATA/GRAPHICS/3DMODELS/River_01.bmp"};
 
+// A bridge stands on its river's centre line or a little off it (see BridgeSite.h).
+constexpr float kBridgeOffCentre = 100.0f;
+
 bool InsideMap(const TPlanPoint& p)
 {
     return p.x >= -kRiverEdgeMargin && p.y >= -kRiverEdgeMargin && p.x <= kMapSize + kRiverEdgeMargin &&
@@ -74,7 +77,7 @@ std::vector<TRiverRecord> PlanRiverRecords(const CMapPlan& plan, const std::vect
         for (const TPlanPoint& bridge : bridges)
         {
             TCoursePlace place;
-            if (river.Nearest(bridge.x, bridge.y, 2.0f, place))
+            if (river.Nearest(bridge.x, bridge.y, kBridgeOffCentre, place))
                 bridged.push_back(place.station);
         }
         const int32_t steps = RiverSectionSteps(river);

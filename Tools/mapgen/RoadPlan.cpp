@@ -1,5 +1,7 @@
 #include "RoadPlan.h"
 
+#include "BridgeSite.h"
+
 #include "Game/Ent/EntKinds.h"
 
 #include <algorithm>
@@ -538,7 +540,7 @@ private:
         for (size_t k = 0; k < crossings.size(); ++k)
         {
             const TRiverCrossing& c = crossings[k];
-            const TPlanPoint at{p.x + (q.x - p.x) * c.t, p.y + (q.y - p.y) * c.t};
+            TPlanPoint at{p.x + (q.x - p.x) * c.t, p.y + (q.y - p.y) * c.t};
             const float along = std::hypot(c.along.x, c.along.y);
             float nx = -c.along.y / along, ny = c.along.x / along;
             if (nx * (p.x - at.x) + ny * (p.y - at.y) < 0.0f)
@@ -553,6 +555,7 @@ private:
             const float legX = (q.x - p.x) / length, legY = (q.y - p.y) / length;
             const bool oblique = std::fabs(legX * c.along.x + legY * c.along.y) / along > kSquareEnough;
             const bool square = oblique && reach >= kBridgeApproachLeast;
+            at = BridgeSite(at, square ? TPlanPoint{nx, ny} : TPlanPoint{legX, legY}, main);
             const uint32_t before = square ? AddNode("", ENT_UNKNOWN, at.x + nx * reach, at.y + ny * reach) : last;
             if (square)
                 m_out.m_edges.push_back({last, before, main});

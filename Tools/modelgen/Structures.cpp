@@ -2,6 +2,8 @@
 // the ground at their centre, roofs white with snow; bridges run along x.
 #include "ModelGen.h"
 
+#include "Game/Logistics/BridgeSpan.h"
+
 namespace ModelGen
 {
 namespace
@@ -61,7 +63,8 @@ TGenModel MakeFarm()
     return Simple("051_Farm", "Farm.bmp", b);
 }
 
-// A deck along x between two banks, with railings and supports under it.
+// A deck along x between two banks, its top at deckZ, with railings and supports under it
+// reaching well into the ground.
 void Bridge(CMeshBuilder& b, float length, float width, float deckZ, float thickness, int deckCell, int sideCell,
             int supports, float supportSize, bool parapet)
 {
@@ -83,27 +86,39 @@ void Bridge(CMeshBuilder& b, float length, float width, float deckZ, float thick
     for (int s = 1; s <= supports; ++s)
     {
         const float x = -hl + static_cast<float>(s) * length / static_cast<float>(supports + 1);
-        b.TaperedBox({x - supportSize, -hw + 0.2f, -4.0f}, {x + supportSize, hw - 0.2f, deckZ - thickness}, -0.2f, 0.0f,
-                     sideCell);
+        b.TaperedBox({x - supportSize, -hw + 0.2f, deckZ - 4.0f}, {x + supportSize, hw - 0.2f, deckZ - thickness},
+                     -0.2f, 0.0f, sideCell);
     }
 }
 
-// Bridges stand on their river's bed and are drawn 12 times their size: the light deck at 3.4
-// (41 m) and the heavy at 3.8 (46 m) clear the water, which lies 20 m above the ground just
-// inside the banks and up to 40 m above the bed where the channel is deep; both span the narrows
-// a river has under its bridges.
+// In the model's own size: a deck as long as the road's gap over the river, its top a little
+// above the ground at the road's ends (a light bridge's entity stands lower, by its drop).
+float DeckLength(float half)
+{
+    return 2.0f * half / BridgeSpan::kModelScale;
+}
+
+float DeckTop(float drop)
+{
+    return (drop + BridgeSpan::kDeckAboveEnds) / BridgeSpan::kModelScale;
+}
+
+// Bridges meet the roads off their ends: each deck spans from one road's start to the other's,
+// just above the ground there and the water, which lies a metre over the valley floor.
 TGenModel MakeBridgeLight()
 {
     CMeshBuilder b;
-    Bridge(b, 24.0f, 4.5f, 3.4f, 0.35f, CELL_WOOD, CELL_WOOD_DARK, 3, 0.25f, false);
+    Bridge(b, DeckLength(BridgeSpan::kLightHalf), 4.5f, DeckTop(BridgeSpan::kLightDrop), 0.35f, CELL_WOOD,
+           CELL_WOOD_DARK, 3, 0.25f, false);
     return Simple("052_BridgeLight", "BridgeLight.bmp", b);
 }
 
 TGenModel MakeBridgeHeavy()
 {
     CMeshBuilder b;
-    Bridge(b, 36.0f, 8.5f, 3.8f, 1.2f, CELL_STONE, CELL_STONE, 2, 1.6f, true);
-    b.Box({-18.0f, -3.6f, 3.78f}, {18.0f, 3.6f, 3.82f}, CELL_SNOW); // snow on the roadway
+    const float length = DeckLength(BridgeSpan::kHeavyHalf), top = DeckTop(0.0f);
+    Bridge(b, length, 8.5f, top, 1.2f, CELL_STONE, CELL_STONE, 2, 1.6f, true);
+    b.Box({-0.5f * length, -3.6f, top - 0.02f}, {0.5f * length, 3.6f, top + 0.02f}, CELL_SNOW); // snow on the roadway
     return Simple("054_BridgeHeavy", "BridgeHeavy.bmp", b);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Game/Ent/GameEntity.h"
+#include "Game/Logistics/BridgeSpan.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ public:
     // How far each end lies from the bridge's centre along its heading.
     static constexpr float kHalfLength = 175.0f;
     // How much lower a light bridge's deck lies than a heavy one's.
-    static constexpr float kLightDrop = 35.0f;
+    static constexpr float kLightDrop = BridgeSpan::kLightDrop;
 
     // The base keywords; full integrity; the deck's height from the ground at both ends, after
     // which the entity is moved there (looks, motor and logic grid follow).

@@ -9,6 +9,7 @@
 #include "Base/LittleEndian.h"
 #include "Base/Random.h"
 #include "Game/Ent/EntKinds.h"
+#include "Game/Logistics/BridgeSpan.h"
 #include "Graphics/World/GRWorld.h"
 #include "Graphics/World/GWARoads.h"
 #include "Graphics/World/TerrainHeights.h"
@@ -19,8 +20,8 @@
 
 namespace
 {
-constexpr float kLightBridgeOffset = 175.0f;
-constexpr float kHeavyBridgeOffset = 160.0f;
+constexpr float kLightBridgeOffset = BridgeSpan::kLightHalf;
+constexpr float kHeavyBridgeOffset = BridgeSpan::kHeavyHalf;
 constexpr float kStepBase = 0.3f;
 constexpr float kStepLength = 220.0f;
 constexpr float kLateralWidth = 104.0f;

@@ -85,7 +85,7 @@ void TRiver::BuildMesh(const TRiverGround& ground)
     if (m_sections == 0)
         return;
     const size_t crossSections = static_cast<size_t>(m_sections) + 1;
-    // The water of each cross-section: 20 above the higher ground just inside its banks.
+    // The water of each cross-section: a little above the higher ground just inside its banks.
     std::vector<TVec3> across(crossSections);
     for (size_t j = 0; j < crossSections; ++j)
     {

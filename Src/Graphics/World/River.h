@@ -1,6 +1,6 @@
 // One river of the graphic world (`TRiver`): a ribbon of water between its two banks, read from a
 // rivers-file record, built once into a static mesh of 3S + 2 vertices and 12S 16-bit indices (four
-// triangles fanned about each section's centre) whose water lies 20 m above the higher of the
+// triangles fanned about each section's centre) whose water lies 1 m above the higher of the
 // grounds just inside its banks, and drawn in the rivers pass with a texture that scrolls along
 // the flow. It also keeps its centre line and middle point for the name labels, and offers its
 // sections as quadrilaterals for the terrain attribute map. It holds one reference to its texture
@@ -42,9 +42,12 @@ class CDebugDrawMgr;
 class TRiver
 {
 public:
-    // How far inside each bank the ground is sampled, and how far above it the water lies.
+    // How far inside each bank the ground is sampled, and how far above it the water lies: enough
+    // to keep the water clear of the ground under it, little enough that the water meets a bank
+    // that stands level with the ground inside it (the height samples lie 312.5 m apart, so the
+    // ground cannot drop much between a bank and the point just inside it).
     static constexpr float kBankInset = 25.0f;
-    static constexpr float kWaterAbove = 20.0f;
+    static constexpr float kWaterAbove = 1.0f;
     // The folder of the pictures "River_%02d.bmp".
     static constexpr const char* kTextureFolder = "DATA/GRAPHICS/3DMODELS/";
 
