@@ -3,9 +3,16 @@
 #include "Base/DataFile.h"
 #include "Base/LittleEndian.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
-#include <vector>
+
+namespace
+{
+// A multiple of 4: the bytes a file is summed in at a time.
+constexpr size_t kChecksumBlockBytes = 64 * 1024;
+} // namespace
 
 void AddChecksumWord(TChecksum& acc, uint32_t value)
 {
@@ -30,9 +37,22 @@ void AddChecksum(TChecksum& acc, const void* bytes, size_t length)
 
 void ChecksumFile(TChecksum& acc, const char* path)
 {
-    std::vector<uint8_t> bytes;
-    if (path && LoadDataFile(path, bytes))
-        AddChecksum(acc, bytes.data(), bytes.size());
+    TDataFile file;
+    if (!path || OpenDataFile(path, file) != 0)
+        return;
+    // The file is summed a block at a time (whole words in every block but the last, so the sum
+    // is the whole file's), and counts only once it has been read to its end.
+    std::array<uint8_t, kChecksumBlockBytes> block;
+    TChecksum sum = acc;
+    for (uint64_t left = GetDataFileSize(file); left > 0;)
+    {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+        if (ReadDataFile(file, n, block.data()) != 0)
+            return;
+        AddChecksum(sum, block.data(), n);
+        left -= n;
+    }
+    acc = sum;
 }
 
 void ChecksumFilePath(TChecksum& acc, std::string_view folder, std::string_view name)

@@ -602,6 +602,15 @@ int CDevice3D::CreateStaticVB(CRenderVertexBuffer** out, uint32_t count, uint32_
                : 1;
 }
 
+int CDevice3D::CreateStaticVBInPlace(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format,
+                                     const std::function<bool(void*)>& fill)
+{
+    return CheckDeviceCall(m_device->CreateVertexBufferInPlace(count * stride, format, EPool::Managed, out, fill),
+                           "CreateVertexBuffer")
+               ? 0
+               : 1;
+}
+
 int CDevice3D::CreateIndexBuffer16(CRenderIndexBuffer** out, uint32_t count, const uint16_t* data)
 {
     return CheckDeviceCall(m_device->CreateIndexBuffer(count * 2, 0, EPool::Managed, out, data), "CreateIndexBuffer")

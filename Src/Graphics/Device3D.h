@@ -189,6 +189,9 @@ public:
 
     // --- buffers and draws (stream 0, offset 0) ---
     int CreateStaticVB(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format, const void* data);
+    // The same with the vertices written in place by `fill`; 0 with `out` null when it refuses.
+    int CreateStaticVBInPlace(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format,
+                              const std::function<bool(void*)>& fill);
     int CreateIndexBuffer16(CRenderIndexBuffer** out, uint32_t count, const uint16_t* data);
     // A dynamic default-pool buffer; the caller registers its field when it keeps it.
     int CreateDynamicVB(CRenderVertexBuffer** out, uint32_t count, uint32_t stride, uint32_t format, const void* data);

@@ -100,6 +100,8 @@ TRenderMatrix TRenderMatrix::operator*(const TRenderMatrix& b) const
 namespace
 {
 constexpr int kStages = 8;
+// The zeros a new buffer without bytes is sent, a block at a time.
+constexpr uint32_t kZeroBlockBytes = 256 * 1024;
 constexpr int kAttributeSlots = 16;
 
 void ColorToFloats(uint32_t argb, float out[4])
@@ -273,15 +275,46 @@ CRenderBuffer::CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, u
                              bool keepBytes)
     : CRenderResource(device, pool), m_size(size), m_usage(usage)
 {
-    // A buffer without bytes is filled through locks: its zeros are made in memory at once.
-    if (!initial)
-        m_bytes.resize(size);
-    else if (keepBytes)
-        m_bytes.assign(static_cast<const uint8_t*>(initial), static_cast<const uint8_t*>(initial) + size);
+    if (keepBytes)
+    {
+        if (initial)
+            m_bytes.assign(static_cast<const uint8_t*>(initial), static_cast<const uint8_t*>(initial) + size);
+        else
+            m_bytes.resize(size);
+    }
     glGenBuffers(1, &m_gl);
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
-    glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.empty() ? initial : m_bytes.data(),
-                 (usage & kUsageDynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    const GLenum hint = (usage & kUsageDynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    if (initial || keepBytes)
+    {
+        glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.empty() ? initial : m_bytes.data(), hint);
+        return;
+    }
+    // A new store's bytes are undefined: its zeros are sent a block at a time, so no copy of the
+    // whole buffer is made in memory.
+    glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, hint);
+    static const std::vector<uint8_t> zeros(kZeroBlockBytes);
+    for (uint32_t offset = 0; offset < size; offset += kZeroBlockBytes)
+        glBufferSubData(GL_COPY_WRITE_BUFFER, offset, std::min<uint32_t>(kZeroBlockBytes, size - offset), zeros.data());
+}
+
+CRenderBuffer::CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage)
+    : CRenderResource(device, pool), m_size(size), m_usage(usage)
+{
+    glGenBuffers(1, &m_gl);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
+    glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, (usage & kUsageDynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+}
+
+bool CRenderBuffer::FillInPlace(const std::function<bool(void*)>& fill)
+{
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
+    void* store = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, m_size, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
+    if (!store)
+        return false;
+    const bool filled = fill(store);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
+    return glUnmapBuffer(GL_COPY_WRITE_BUFFER) == GL_TRUE && filled;
 }
 
 // The GL-backed kinds delete their GL objects while their device still lives.
@@ -332,6 +365,26 @@ ERenderResult CRenderBuffer::Lock(uint32_t offset, uint32_t size, uint32_t flags
     return ERenderResult::Ok;
 }
 
+ERenderResult CRenderBuffer::Write(uint32_t offset, uint32_t size, const void* data)
+{
+    if (!data || m_locked || offset > m_size || size > m_size - offset)
+        return ERenderResult::InvalidCall;
+    if (size == 0)
+        return ERenderResult::Ok;
+    if (!m_bytes.empty() || !m_gl)
+    {
+        void* target = nullptr;
+        const ERenderResult locked = Lock(offset, size, 0, &target);
+        if (locked != ERenderResult::Ok)
+            return locked;
+        std::memcpy(target, data, size);
+        return Unlock();
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, data);
+    return ERenderResult::Ok;
+}
+
 ERenderResult CRenderBuffer::Unlock()
 {
     if (!m_locked)
@@ -351,6 +404,11 @@ ERenderResult CRenderBuffer::Unlock()
 CRenderVertexBuffer::CRenderVertexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage,
                                          uint32_t format, const void* initial)
     : CRenderBuffer(device, pool, size, usage, initial, false), m_format(format)
+{
+}
+
+CRenderVertexBuffer::CRenderVertexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t format)
+    : CRenderBuffer(device, pool, size, 0), m_format(format)
 {
 }
 
@@ -1230,6 +1288,24 @@ ERenderResult CRenderDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, 
         return ERenderResult::InvalidCall;
     MakeCurrent();
     *out = new CRenderVertexBuffer(this, pool, bytes, usage, format, initial);
+    ++m_buffersMade;
+    return ERenderResult::Ok;
+}
+
+ERenderResult CRenderDevice::CreateVertexBufferInPlace(uint32_t bytes, uint32_t format, EPool pool,
+                                                       CRenderVertexBuffer** out,
+                                                       const std::function<bool(void*)>& fill)
+{
+    if (!out || bytes == 0 || !fill)
+        return ERenderResult::InvalidCall;
+    MakeCurrent();
+    *out = new CRenderVertexBuffer(this, pool, bytes, format);
+    if (!(*out)->FillInPlace(fill))
+    {
+        (*out)->Release();
+        *out = nullptr;
+        return ERenderResult::Ok;
+    }
     ++m_buffersMade;
     return ERenderResult::Ok;
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,23 +54,29 @@ private:
 };
 
 // A vertex or 16-bit index buffer. A lock hands out the buffer's bytes in memory; the unlock
-// sends the locked range to the GPU (nothing for a read-only lock). A vertex buffer made from
-// given bytes keeps them on the GPU alone until it is first locked, when they are read back.
+// sends the locked range to the GPU (nothing for a read-only lock). A vertex buffer keeps its
+// bytes (given, or zeros) on the GPU alone until it is first locked, when they are read back; a
+// Write sends bytes to the GPU without bringing the rest into memory.
 class CRenderBuffer : public CRenderResource
 {
 public:
     // Locks `size` bytes from `offset` (size 0: to the end).
     ERenderResult Lock(uint32_t offset, uint32_t size, uint32_t flags, void** data);
     ERenderResult Unlock();
+    // Sends `size` bytes at `offset` as a lock and unlock of that range would, without reading
+    // the buffer back into memory when its bytes live on the GPU alone.
+    ERenderResult Write(uint32_t offset, uint32_t size, const void* data);
     uint32_t Size() const { return m_size; }
     uint32_t Usage() const { return m_usage; }
     uint32_t GlName() const { return m_gl; }
 
 protected:
     // The buffer holds `initial`'s `size` bytes, or zeros without them; with `keepBytes` its
-    // bytes stay in memory from the start (Bytes).
+    // bytes stay in memory from the start (Bytes), else they live on the GPU alone.
     CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, const void* initial,
                   bool keepBytes);
+    // A buffer whose bytes are still to be written (FillInPlace).
+    CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage);
     ~CRenderBuffer() override;
     void DestroyGpuObjects() override;
     void KeepInMemory() override;
@@ -77,6 +84,9 @@ protected:
 private:
     friend class CRenderDevice;
     const uint8_t* Bytes() const { return m_bytes.data(); }
+    // Maps the GPU's store and has `fill` write it whole; false when it refuses or the store was
+    // lost while mapped.
+    bool FillInPlace(const std::function<bool(void*)>& fill);
     // Makes the bytes in memory from the GPU's (zeros when the GPU side is gone).
     void FetchBytes();
 
@@ -99,6 +109,7 @@ private:
     friend class CRenderDevice;
     CRenderVertexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t usage, uint32_t format,
                         const void* initial);
+    CRenderVertexBuffer(CRenderDevice* device, EPool pool, uint32_t size, uint32_t format);
     uint32_t m_format;
 };
 
@@ -264,6 +275,11 @@ public:
     // A buffer of `bytes` zeros, or of the bytes at `initial` when given.
     ERenderResult CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t format, EPool pool,
                                      CRenderVertexBuffer** out, const void* initial = nullptr);
+    // A static buffer whose `bytes` bytes `fill` writes where the GPU keeps them (it may read
+    // back what it wrote), as if they were given as `initial`: no copy is made in memory. When
+    // `fill` answers false the buffer is dropped and `out` is null (the answer is still Ok).
+    ERenderResult CreateVertexBufferInPlace(uint32_t bytes, uint32_t format, EPool pool, CRenderVertexBuffer** out,
+                                            const std::function<bool(void*)>& fill);
     ERenderResult CreateIndexBuffer(uint32_t bytes, uint32_t usage, EPool pool, CRenderIndexBuffer** out,
                                     const void* initial = nullptr);
     // levels 0 = a full chain. Render targets must be A8R8G8B8 or X8R8G8B8 in the default pool.

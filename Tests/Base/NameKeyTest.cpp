@@ -172,6 +172,22 @@ TEST(Checksum, RotationWrapsAt32AndCarriesAcrossFiles)
     EXPECT_EQ(missing.rotation, 0u);
 }
 
+// A file longer than the blocks it is read in, with bytes past its last whole word, sums as its
+// bytes do at once.
+TEST(Checksum, AFileOfManyBlocksSumsAsItsBytesAtOnce)
+{
+    TestSupport::CTempFolder folder;
+    std::string bytes(200003, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + i / 251);
+    const std::string path = folder.Write("big.bin", bytes);
+    TChecksum fromFile{5, 3}, direct{5, 3};
+    ChecksumFile(fromFile, path.c_str());
+    AddChecksum(direct, bytes.data(), bytes.size());
+    EXPECT_EQ(fromFile.sum, direct.sum);
+    EXPECT_EQ(fromFile.rotation, direct.rotation);
+}
+
 TEST(Checksum, BattleFileIsReadFromTheWorldFolder)
 {
     TestSupport::CTempFolder folder;

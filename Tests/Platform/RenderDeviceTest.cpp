@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace Platform;
 
@@ -307,6 +309,56 @@ TEST_F(RenderDeviceFixture, BufferLocksDiscardAppendAndReadBack)
     EXPECT_EQ(vb->Lock(65, 0, 0, &bytes), ERenderResult::InvalidCall);
     EXPECT_EQ(m_device->CreateVertexBuffer(64, kUsageDynamic, 0, EPool::Managed, &vb), ERenderResult::InvalidCall);
     vb->Release();
+    EXPECT_EQ(m_device->LiveDefaultPoolResources(), 0);
+}
+
+// A buffer made without bytes holds zeros throughout (it is larger than the block its zeros are
+// sent in); a write sends its range as a lock would; a buffer filled in place holds what its
+// filler wrote, and a refused filling makes no buffer.
+TEST_F(RenderDeviceFixture, BuffersMadeWithoutBytesWrittenOrFilledInPlaceHoldTheirBytes)
+{
+    constexpr uint32_t kBytes = 300001;
+    CRenderVertexBuffer* zeros = nullptr;
+    ASSERT_EQ(m_device->CreateVertexBuffer(kBytes, kUsageDynamic, 0, EPool::Default, &zeros), ERenderResult::Ok);
+    const uint8_t written[5] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(zeros->Write(kBytes - 5, 5, written), ERenderResult::Ok);
+    EXPECT_EQ(zeros->Write(kBytes - 4, 5, written), ERenderResult::InvalidCall);
+    void* bytes = nullptr;
+    ASSERT_EQ(zeros->Lock(0, 0, kLockReadOnly, &bytes), ERenderResult::Ok);
+    std::vector<uint8_t> expected(kBytes, 0);
+    std::copy(written, written + 5, expected.end() - 5);
+    EXPECT_EQ(std::memcmp(bytes, expected.data(), kBytes), 0);
+    zeros->Unlock();
+    // Once the bytes are in memory, a write keeps them and the GPU's alike.
+    EXPECT_EQ(zeros->Write(0, 2, written), ERenderResult::Ok);
+    ASSERT_EQ(zeros->Lock(0, 4, kLockReadOnly, &bytes), ERenderResult::Ok);
+    EXPECT_EQ(static_cast<const uint8_t*>(bytes)[1], 2);
+    EXPECT_EQ(static_cast<const uint8_t*>(bytes)[2], 0);
+    zeros->Unlock();
+    zeros->Release();
+
+    const uint64_t made = m_device->BuffersMade();
+    CRenderVertexBuffer* filled = nullptr;
+    const auto fill = [](void* store)
+    {
+        for (uint32_t i = 0; i < kBytes; ++i)
+            static_cast<uint8_t*>(store)[i] = static_cast<uint8_t>(i % 253);
+        return true;
+    };
+    ASSERT_EQ(m_device->CreateVertexBufferInPlace(kBytes, 0, EPool::Managed, &filled, fill), ERenderResult::Ok);
+    ASSERT_NE(filled, nullptr);
+    ASSERT_EQ(filled->Lock(0, 0, kLockReadOnly, &bytes), ERenderResult::Ok);
+    for (uint32_t i = 0; i < kBytes; ++i)
+        expected[i] = static_cast<uint8_t>(i % 253);
+    EXPECT_EQ(std::memcmp(bytes, expected.data(), kBytes), 0);
+    filled->Unlock();
+    filled->Release();
+
+    CRenderVertexBuffer* refused = nullptr;
+    EXPECT_EQ(m_device->CreateVertexBufferInPlace(64, 0, EPool::Managed, &refused, [](void*) { return false; }),
+              ERenderResult::Ok);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(m_device->BuffersMade(), made + 1) << "a refused filling makes no buffer";
     EXPECT_EQ(m_device->LiveDefaultPoolResources(), 0);
 }
 

@@ -460,6 +460,29 @@ TEST_F(TerrainMeshSmallFile, PlayingAreaKeepsItsLeftAndBottomEdgesInside)
         ASSERT_TRUE(v.Inside());
 }
 
+// Vertices read into the caller's place (as into the device's buffer) are those of a read into
+// the mesh's own array, playing-area marks included; a refused file leaves them nowhere.
+TEST_F(TerrainMeshSmallFile, VerticesReadIntoTheCallersPlaceMatchTheMeshsOwn)
+{
+    const TRectF area{12500.0f, 6250.0f, 25000.0f, 18750.0f};
+    for (const int32_t minLevel : {0, 3})
+    {
+        SCOPED_TRACE(minLevel);
+        ASSERT_EQ(mesh.Read(s_path->c_str(), minLevel, &area, error), 0) << error;
+        const std::vector<TTerrainVertex> own(mesh.Vertices().begin(), mesh.Vertices().end());
+        ASSERT_EQ(own.size(), mesh.KeptVertices(minLevel));
+        std::vector<TTerrainVertex> place(mesh.KeptVertices(minLevel));
+        ASSERT_EQ(mesh.Read(s_path->c_str(), minLevel, &area, error, place.data()), 0) << error;
+        EXPECT_EQ(mesh.Vertices().data(), place.data());
+        ASSERT_EQ(mesh.Vertices().size(), own.size());
+        EXPECT_EQ(std::memcmp(place.data(), own.data(), own.size() * sizeof(TTerrainVertex)), 0);
+    }
+    const std::string stale = Damaged([](std::string& bytes) { bytes.resize(bytes.size() - 2); });
+    std::vector<TTerrainVertex> place(mesh.KeptVertices(0));
+    EXPECT_EQ(mesh.Read(stale.c_str(), 0, nullptr, error, place.data()), 1);
+    EXPECT_TRUE(mesh.Vertices().empty());
+}
+
 TEST_F(TerrainMeshSmallFile, KeepsOnlyTheLevelsFromTheMinimumOnClampedToTheSix)
 {
     const struct

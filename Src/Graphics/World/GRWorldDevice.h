@@ -7,7 +7,9 @@
 #include "Base/Maths.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CTexture;
 struct TModel3D;
@@ -235,6 +237,12 @@ public:
     // The terrain's static vertex buffer (8-byte records) and 16-bit index buffer.
     virtual std::unique_ptr<CGRWBuffer> CreateTerrainBuffers(const TTerrainVertex* vertices, uint32_t vertexCount,
                                                              const uint16_t* indices, uint32_t indexCount) = 0;
+    // The same with the vertices written in place by `fill` (room for `vertexCount`), and the
+    // indices taken from `indices` once it has run; null when `fill` answers false. By default
+    // the vertices are filled in memory and handed to CreateTerrainBuffers.
+    virtual std::unique_ptr<CGRWBuffer> CreateTerrainBuffersInPlace(uint32_t vertexCount,
+                                                                    const std::function<bool(TTerrainVertex*)>& fill,
+                                                                    const std::vector<uint16_t>& indices);
     // A texture tile read from its DDS file (the fallback picture when it cannot be read).
     virtual std::unique_ptr<CGRWBuffer> LoadTerrainTexture(const char* path) = 0;
     // Binds the terrain buffers, the stages and the technique for the runs that follow.

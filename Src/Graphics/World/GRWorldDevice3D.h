@@ -70,6 +70,9 @@ public:
     float FreeTextureMemoryMB() const override;
     std::unique_ptr<CGRWBuffer> CreateTerrainBuffers(const TTerrainVertex* vertices, uint32_t vertexCount,
                                                      const uint16_t* indices, uint32_t indexCount) override;
+    std::unique_ptr<CGRWBuffer> CreateTerrainBuffersInPlace(uint32_t vertexCount,
+                                                            const std::function<bool(TTerrainVertex*)>& fill,
+                                                            const std::vector<uint16_t>& indices) override;
     std::unique_ptr<CGRWBuffer> LoadTerrainTexture(const char* path) override;
     void BeginTerrain(CGRWBuffer& buffers, const TTerrainPassSetup& setup) override;
     void SetTerrainTile(CGRWBuffer& texture) override;

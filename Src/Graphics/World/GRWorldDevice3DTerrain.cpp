@@ -33,6 +33,27 @@ std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::CreateTerrainBuffers(const TTerrai
     return MakeStaticMesh(m_device, vertices, vertexCount, sizeof(TTerrainVertex), 0, indices, indexCount);
 }
 
+std::unique_ptr<CGRWBuffer>
+CGRWorldDevice3D::CreateTerrainBuffersInPlace(uint32_t vertexCount, const std::function<bool(TTerrainVertex*)>& fill,
+                                              const std::vector<uint16_t>& indices)
+{
+    // The vertices are read where the GPU keeps them, never held whole in memory.
+    if (!m_device.Render() || vertexCount == 0)
+        return CGRWorldDevice::CreateTerrainBuffersInPlace(vertexCount, fill, indices);
+    auto buffers = std::make_unique<CStaticMeshBuffers>();
+    const auto fillVertices = [&fill](void* store) { return fill(static_cast<TTerrainVertex*>(store)); };
+    if (m_device.CreateStaticVBInPlace(&buffers->vb, vertexCount, sizeof(TTerrainVertex), 0, fillVertices))
+        return buffers;
+    if (!buffers->vb)
+        return nullptr;
+    const uint32_t indexCount = static_cast<uint32_t>(indices.size());
+    if (indexCount == 0 || m_device.CreateIndexBuffer16(&buffers->ib, indexCount, indices.data()))
+        return buffers;
+    buffers->vertices = vertexCount;
+    buffers->indices = indexCount;
+    return buffers;
+}
+
 std::unique_ptr<CGRWBuffer> CGRWorldDevice3D::LoadTerrainTexture(const char* path)
 {
     auto texture = std::make_unique<CWorldPicture>();

@@ -151,24 +151,27 @@ int CGWA_Terrain::LoadVertexFile()
     CloseDataFile(probe);
     if ((setup.precalcs.createGrTerrainVertsFile || !exists) && WriteVertexFile() != 0)
         return 1;
+    // The vertices are read straight into the device's buffer.
     std::string why;
-    if (m_mesh.Read(kTerrainVertsPath, minLevel, area, why) != 0)
+    const uint32_t vertexCount = m_mesh.KeptVertices(minLevel);
+    const auto read = [&](TTerrainVertex* place)
+    { return m_mesh.Read(kTerrainVertsPath, minLevel, area, why, place) == 0; };
+    CGRWorldDevice& device = g_pGRWorld->Device();
+    m_buffers = device.CreateTerrainBuffersInPlace(vertexCount, read, m_mesh.Indices());
+    if (!m_buffers)
     {
         // A file left by another map or cut short is rebuilt once; a second failure is final.
         std::fprintf(stderr, "%s; rebuilding it\n", why.c_str());
         if (WriteVertexFile() != 0)
             return 1;
-        if (m_mesh.Read(kTerrainVertsPath, minLevel, area, why) != 0)
+        m_buffers = device.CreateTerrainBuffersInPlace(vertexCount, read, m_mesh.Indices());
+        if (!m_buffers)
         {
             m_error = "The terrain cannot be drawn: " + why;
             return 1;
         }
     }
-    const std::span<const TTerrainVertex> vertices = m_mesh.Vertices();
-    const std::vector<uint16_t>& indices = m_mesh.Indices();
-    m_buffers = g_pGRWorld->Device().CreateTerrainBuffers(vertices.data(), static_cast<uint32_t>(vertices.size()),
-                                                          indices.data(), static_cast<uint32_t>(indices.size()));
-    m_bufferBytes = vertices.size() * sizeof(TTerrainVertex) + indices.size() * sizeof(uint16_t);
+    m_bufferBytes = size_t{vertexCount} * sizeof(TTerrainVertex) + m_mesh.Indices().size() * sizeof(uint16_t);
     m_mesh.ReleaseArrays();
     return 0;
 }

@@ -398,7 +398,13 @@ int CTerrainMesh::Write(const char* path, const CTerrainHeights& heights, const 
     return 0;
 }
 
-int CTerrainMesh::Read(const char* path, int32_t minLevel, const TRectF* playingArea, std::string& error)
+uint32_t CTerrainMesh::KeptVertices(int32_t minLevel) const
+{
+    return m_totalVertices - m_levels[std::clamp(minLevel, 0, kTerrainLevelCount - 1)].firstVertex;
+}
+
+int CTerrainMesh::Read(const char* path, int32_t minLevel, const TRectF* playingArea, std::string& error,
+                       TTerrainVertex* place)
 {
     TDataFile file;
     file.usePack = 0;
@@ -407,12 +413,13 @@ int CTerrainMesh::Read(const char* path, int32_t minLevel, const TRectF* playing
         error = Describe(path ? path : "(no path)", "cannot be opened");
         return 1;
     }
-    const int result = Read(file, minLevel, playingArea, error);
+    const int result = Read(file, minLevel, playingArea, error, place);
     CloseDataFile(file);
     return result;
 }
 
-int CTerrainMesh::Read(TDataFile& file, int32_t minLevel, const TRectF* playingArea, std::string& error)
+int CTerrainMesh::Read(TDataFile& file, int32_t minLevel, const TRectF* playingArea, std::string& error,
+                       TTerrainVertex* place)
 {
     ReleaseArrays();
     const std::string name = file.path.empty() ? kTerrainVertsPath : file.path;
@@ -454,10 +461,12 @@ int CTerrainMesh::Read(TDataFile& file, int32_t minLevel, const TRectF* playingA
     const TTerrainLevel& first = m_levels[minLevel];
     std::vector<uint16_t> all(m_totalIndices);
     m_vertexCount = m_totalVertices - first.firstVertex;
-    m_vertices = std::make_unique_for_overwrite<TTerrainVertex[]>(m_vertexCount);
+    if (!place)
+        m_vertices = std::make_unique_for_overwrite<TTerrainVertex[]>(m_vertexCount);
+    m_vertexData = place ? place : m_vertices.get();
     std::vector<uint8_t> bytes(size_t(m_totalIndices) * 2);
     if (SkipDataFile(file, int64_t(first.firstVertex) * int64_t(sizeof(TTerrainVertex))) != 0 ||
-        ReadDataFile(file, m_vertexCount * sizeof(TTerrainVertex), m_vertices.get()) != 0 ||
+        ReadDataFile(file, m_vertexCount * sizeof(TTerrainVertex), m_vertexData) != 0 ||
         ReadDataFile(file, bytes.size(), bytes.data()) != 0)
         return fail("is short of its vertices or indices");
     for (int32_t l = 0; l < kTerrainLevelCount; ++l)
@@ -525,7 +534,7 @@ void CTerrainMesh::MarkPlayingArea(int32_t minLevel, const TRectF& area)
         const TTerrainLevel& level = m_levels[l];
         for (uint32_t k = level.firstVertex - base; k < level.firstVertex - base + uint32_t(level.vertexCount); ++k)
         {
-            TTerrainVertex& v = m_vertices[k];
+            TTerrainVertex& v = m_vertexData[k];
             const float x = float(v.GridX()) * level.quadSide, y = float(v.GridY()) * level.quadSide;
             if (!(x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h))
                 v.SetInside(false);
@@ -536,6 +545,7 @@ void CTerrainMesh::MarkPlayingArea(int32_t minLevel, const TRectF& area)
 void CTerrainMesh::ReleaseArrays()
 {
     m_vertices.reset();
+    m_vertexData = nullptr;
     m_vertexCount = 0;
     std::vector<uint16_t>().swap(m_indices);
 }

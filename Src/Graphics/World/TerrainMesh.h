@@ -131,9 +131,15 @@ public:
     // level `minLevel` on, linking blocks and patches; with a playing area, vertices outside the
     // half-open rectangle lose their inside bit. 0 on success; 1 when the file is missing,
     // short, or its counts, headers or indices disagree with the derivation (`error` says how).
-    int Read(const char* path, int32_t minLevel, const TRectF* playingArea, std::string& error);
+    // With `place`, the vertices are read there (room for KeptVertices(minLevel)) in place of an
+    // array of the mesh's own, and Vertices() shows them there.
+    int Read(const char* path, int32_t minLevel, const TRectF* playingArea, std::string& error,
+             TTerrainVertex* place = nullptr);
     // The same from a file already open for reading; `error` names the file by its path.
-    int Read(TDataFile& file, int32_t minLevel, const TRectF* playingArea, std::string& error);
+    int Read(TDataFile& file, int32_t minLevel, const TRectF* playingArea, std::string& error,
+             TTerrainVertex* place = nullptr);
+    // The vertices Read keeps from level `minLevel` on, from the derivation alone.
+    uint32_t KeptVertices(int32_t minLevel) const;
     // Whether the map's grid positions fit the vertex record's 12 bits (at most 12 tiles a side).
     bool GridFits() const;
 
@@ -146,7 +152,7 @@ public:
     TTerrainPatch* Patches() { return m_patches.get(); }
 
     // What Read kept, from the minimum level on; freed by ReleaseArrays once on the device.
-    std::span<const TTerrainVertex> Vertices() const { return {m_vertices.get(), m_vertexCount}; }
+    std::span<const TTerrainVertex> Vertices() const { return {m_vertexData, m_vertexCount}; }
     const std::vector<uint16_t>& Indices() const { return m_indices; }
     void ReleaseArrays();
 
@@ -167,6 +173,7 @@ private:
     uint32_t m_totalIndices = 0;
     // Read straight from the file, never cleared first: the vertices are most of its bytes.
     std::unique_ptr<TTerrainVertex[]> m_vertices;
+    TTerrainVertex* m_vertexData = nullptr; // m_vertices, or where the caller had them read
     size_t m_vertexCount = 0;
     std::vector<uint16_t> m_indices;
 };

@@ -42,11 +42,7 @@ bool CWorldVertexBuffer::Write(uint32_t offset, const void* data, uint32_t bytes
 {
     if (!Create() || bytes == 0 || offset > m_bytes || bytes > m_bytes - offset)
         return false;
-    void* dst = nullptr;
-    if (!CheckDeviceCall(vb->Lock(offset, bytes, kLockNoOverwrite, &dst), "Lock"))
-        return false;
-    std::memcpy(dst, data, bytes);
-    return CheckDeviceCall(vb->Unlock(), "Unlock");
+    return CheckDeviceCall(vb->Write(offset, bytes, data), "Write");
 }
 
 bool CWorldVertexBuffer::Reserve(uint32_t bytes)
