@@ -49,3 +49,43 @@ TEST(Pointed, DestroyingAHandleAfterItsTargetTouchesNothing)
     EXPECT_EQ(handle->Get(), nullptr);
     handle.reset();
 }
+
+namespace
+{
+struct TFirstBase
+{
+    double padding = 1.0;
+};
+// A target whose handle base is not its first: the typed handle gives the object's own address,
+// not its base's.
+struct TTypedTarget : TFirstBase, CGPointed
+{
+    int value = 7;
+};
+} // namespace
+
+TEST(Pointed, ATypedHandleReadsItsObjectUntilItIsDeletedOrTheHandleMoves)
+{
+    auto first = std::make_unique<TTypedTarget>();
+    CGPointerTo<TTypedTarget> handle;
+    EXPECT_EQ(handle.Get(), nullptr);
+    handle.Set(first.get());
+    ASSERT_EQ(handle.Get(), first.get());
+    EXPECT_EQ(handle.Get()->value, 7);
+    EXPECT_EQ(first->HandleCount(), 1u);
+
+    TTypedTarget second;
+    handle.Set(&second);
+    EXPECT_EQ(first->HandleCount(), 0u);
+    first.reset();
+    EXPECT_EQ(handle.Get(), &second);
+
+    handle.Set(nullptr);
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_EQ(second.HandleCount(), 0u);
+
+    auto third = std::make_unique<TTypedTarget>();
+    handle.Set(third.get());
+    third.reset();
+    EXPECT_EQ(handle.Get(), nullptr);
+}

@@ -53,3 +53,22 @@ class CGPointer_Visual : public CGPointer
 public:
     inline CVisual* Get() const;
 };
+
+// A handle to an object of a known type: it keeps the object's own pointer beside the handle, so
+// that reading it costs no cast nor any look at the object, only the test that it still lives.
+template <class T> class CGPointerTo
+{
+public:
+    // Points at `target` (null: nowhere).
+    void Set(T* target)
+    {
+        m_handle.Set(target);
+        m_target = target;
+    }
+    // The object, or null (never set, set to null, or deleted since).
+    T* Get() const { return m_handle.Get() ? m_target : nullptr; }
+
+private:
+    CGPointer m_handle;
+    T* m_target = nullptr;
+};

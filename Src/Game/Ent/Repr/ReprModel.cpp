@@ -83,8 +83,3 @@ void CReprModel::Retire()
     m_turned = false;
     m_tank.reset();
 }
-
-CVI_Obj3D* CReprModel::Visual() const
-{
-    return static_cast<CVI_Obj3D*>(m_visual.Get());
-}

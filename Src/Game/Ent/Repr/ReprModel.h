@@ -42,12 +42,12 @@ public:
     // The click area, null when the aspect asks for none or no input manager exists.
     CClickArea* ClickArea() const { return m_area; }
     // The visual, or null when there is none (never made, retired, or deleted by the world).
-    CVI_Obj3D* Visual() const;
+    CVI_Obj3D* Visual() const { return m_visual.Get(); }
     // The turret controller, while the visual lives.
     CSKC_Tank* Tank() const { return Visual() ? m_tank.get() : nullptr; }
 
 private:
-    CGPointer_Visual m_visual;
+    CGPointerTo<CVI_Obj3D> m_visual;
     std::unique_ptr<CSKC_Tank> m_tank;
     CClickArea* m_area = nullptr;
     // The angles the visual was last turned by through PlaceAt, while `m_turned`.

@@ -58,8 +58,3 @@ void CReprSpriteVisual::SetClickable(bool shown)
     if (m_area)
         m_area->SetEnabled(shown && Visual());
 }
-
-CVI_Sprite2D* CReprSpriteVisual::Visual() const
-{
-    return static_cast<CVI_Sprite2D*>(m_visual.Get());
-}

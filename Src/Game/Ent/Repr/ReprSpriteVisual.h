@@ -33,11 +33,11 @@ public:
     // The click area follows the sprite's showing: enabled while shown.
     void SetClickable(bool shown);
     // The visual, or null (never made, retired, or deleted by the world).
-    CVI_Sprite2D* Visual() const;
+    CVI_Sprite2D* Visual() const { return m_visual.Get(); }
     // The click area, or null without an input manager.
     CClickArea* ClickArea() const { return m_area; }
 
 private:
-    CGPointer_Visual m_visual;
+    CGPointerTo<CVI_Sprite2D> m_visual;
     CClickArea* m_area = nullptr;
 };
