@@ -1,8 +1,10 @@
 // Fuzzes the air group brain's saved section: any bytes as the saved game (its header, then the
-// section). A section that loads holds a state, status, mission and drop phase in range, at most
-// 36 planes, texts ending inside their fields, no home (no entity holds the id here) and, in
-// flight, a loss clock no earlier than a flight sets it; written again and read back it loads the
-// same. A damaged section fails the stream.
+// section); an input of odd length is read in the oldest save layout that still loads, one of even
+// length in the current one. A section that loads holds a state, status, mission and drop phase in
+// range, at most 36 planes, texts ending inside their fields, no home (no entity holds the id
+// here), in flight a loss clock no earlier than a flight sets it, and no more falling crates or
+// parachutists than a drop makes, each still in the air with an alpha of 0 to 1; written again
+// and read back it loads the same. A damaged section fails the stream.
 #include "AlliedSetup.h"
 #include "Game/Ent/Brain/BR_AirGroup.h"
 #include "Game/SaveStream.h"
@@ -16,6 +18,17 @@ namespace
 bool Terminated(const char* text, size_t size)
 {
     return std::memchr(text, '\0', size) != nullptr;
+}
+
+bool SoundDrops(const CBR_AirGroup& group)
+{
+    if (group.fallingDrops.size() > static_cast<size_t>(CBR_AirGroup::kMaxFallingDrops))
+        return false;
+    for (const TFallingDrop& drop : group.fallingDrops)
+        if ((drop.kind != TFallingDrop::KIND_CRATE && drop.kind != TFallingDrop::KIND_PARACHUTIST) ||
+            !(drop.alpha >= 0.0f && drop.alpha <= 1.0f))
+            return false;
+    return true;
 }
 
 bool Sound(const CBR_AirGroup& group)
@@ -33,7 +46,7 @@ bool Sound(const CBR_AirGroup& group)
            Terminated(group.launchHourText, sizeof group.launchHourText) &&
            Terminated(group.groupName, sizeof group.groupName) &&
            Terminated(group.countdownText, sizeof group.countdownText) && !group.HomeAirfield() &&
-           (!flying || group.nextLossTime >= CBR_AirGroup::kLossTestSeconds);
+           (!flying || group.nextLossTime >= CBR_AirGroup::kLossTestSeconds) && SoundDrops(group);
 }
 } // namespace
 
@@ -45,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CSaveStream in;
         if (!OpenSavedGameInput("airgroup", data, size, in))
             return 0;
+        in.version = size % 2 != 0 ? kOldestSaveLayoutVersion : kSaveLayoutVersion;
         group.Load(in);
         if (in.Failed())
             return 0;
@@ -66,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.Load(in);
     if (in.Failed() || again.state != group.state || again.fighters != group.fighters ||
         again.bombers != group.bombers || again.transporters != group.transporters ||
-        again.nextLossTime != group.nextLossTime || std::strcmp(again.groupName, group.groupName) != 0)
+        again.nextLossTime != group.nextLossTime || again.fallingDrops.size() != group.fallingDrops.size() ||
+        std::strcmp(again.groupName, group.groupName) != 0)
         __builtin_trap();
     return 0;
 }

@@ -20,8 +20,9 @@
 // The layout of the saved games this build writes. 1: the first that ends with the carried-over
 // part; 2: a moving unit's motor also keeps how many edges of its road route it has passed; 3: the
 // carried-over part also keeps the strategic brain's memory of its deciders and the bridges; 4:
-// each road also keeps whether it carries supplies.
-inline constexpr uint32_t kSaveLayoutVersion = 4;
+// each road also keeps whether it carries supplies; 5: an air group also keeps the crates and
+// parachutists of its drop still in the air.
+inline constexpr uint32_t kSaveLayoutVersion = 5;
 // The oldest layout that still loads: the fields added since take their defaults.
 inline constexpr uint32_t kOldestSaveLayoutVersion = 1;
 

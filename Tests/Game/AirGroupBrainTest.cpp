@@ -761,6 +761,78 @@ TEST_F(AirGroupWorld, AGroupSavedInFlightFliesOnAfterTheLoad)
     ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_IN_BASE_REFUELING));
 }
 
+// Saved while its crates fall, a group loaded at the saved time holds the same crates where they
+// were, and they land as the ones that went on did. A saved game of the layout before the records
+// were kept (the same section without their count) loads without any.
+TEST_F(AirGroupWorld, CratesSavedInTheirFallFallOnAfterTheLoad)
+{
+    Order(NewCmdSetValue(0, CBR_AirGroup::kValueMission, CBR_AirGroup::MISSION_SUPPLIES));
+    Order(NewCmdSetValue(0, CBR_AirGroup::kValueTransporters, 4));
+    Order(AirAttack(20000.0f, 10000.0f));
+    ASSERT_TRUE(RunUntil(CBR_AirGroup::ST_BOMBING));
+    Run(30.0f);
+    ASSERT_EQ(group->fallingDrops.size(), 12u);
+    const float savedTime = m_world->gameTime;
+    const std::vector<TFallingDrop> falling = group->fallingDrops;
+    SaveSection(*group, "Crates.DAT");
+    float lastLanding = savedTime;
+    for (const TFallingDrop& crate : falling)
+        lastLanding = std::max(lastLanding, crate.endTime);
+    Run(lastLanding - savedTime + 10.0f);
+    ASSERT_TRUE(group->fallingDrops.empty()) << "the crates of the group that went on are down";
+
+    m_world->gameTime = savedTime;
+    {
+        CSaveStream in;
+        ASSERT_EQ(in.OpenRead("Crates.DAT"), 0);
+        group->Load(in);
+        ASSERT_FALSE(in.Failed());
+    }
+    group->AfterLoad();
+    ASSERT_EQ(group->fallingDrops.size(), falling.size());
+    for (size_t i = 0; i < falling.size(); ++i)
+    {
+        const TFallingDrop& was = falling[i];
+        const TFallingDrop& is = group->fallingDrops[i];
+        EXPECT_EQ(is.kind, was.kind) << i;
+        EXPECT_EQ(is.startTime, was.startTime) << i;
+        EXPECT_EQ(is.endTime, was.endTime) << i;
+        EXPECT_EQ(is.alpha, was.alpha) << i;
+        for (const auto& [loaded, saved] :
+             {std::pair{is.start, was.start}, std::pair{is.end, was.end}, std::pair{is.position, was.position}})
+        {
+            EXPECT_EQ(loaded.x, saved.x) << i;
+            EXPECT_EQ(loaded.y, saved.y) << i;
+            EXPECT_EQ(loaded.z, saved.z) << i;
+        }
+    }
+    Run(lastLanding - savedTime + 10.0f);
+    EXPECT_TRUE(group->fallingDrops.empty()) << "the loaded crates land";
+
+    // The earlier layout: the record count (the u32 before the closing marker) is not there.
+    SaveSection(*group, "Old.DAT");
+    const std::string oldPath = m_folder.Path() + "/SAVED_GAMES/Old.DAT";
+    std::string bytes;
+    {
+        std::ifstream in(oldPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GE(bytes.size(), 8u);
+    bytes.erase(bytes.size() - 8, 4);
+    {
+        std::ofstream out(oldPath, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    group->fallingDrops = falling;
+    CSaveStream in;
+    ASSERT_EQ(in.OpenRead("Old.DAT"), 0);
+    in.version = 4;
+    group->Load(in);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_TRUE(group->fallingDrops.empty());
+    EXPECT_EQ(group->mission, CBR_AirGroup::MISSION_SUPPLIES);
+}
+
 // A flight as the game keeps it: the world's clock and the group's place, and in `file` the
 // sections of its motor, its brain and its plane records.
 struct TSavedFlight
@@ -949,6 +1021,14 @@ TEST_F(AirGroupWorld, DamagedSectionsFailTheLoad)
         {"a home that is no airfield", [](CBR_AirGroup& g, int32_t id) { g.homeAirfieldId = id; }},
         {"a home that is nothing", [](CBR_AirGroup& g, int32_t) { g.homeAirfieldId = 999999; }},
         {"a target that is no number", [](CBR_AirGroup& g, int32_t) { g.missionTarget[0] = std::nanf(""); }},
+        {"a falling record landed",
+         [](CBR_AirGroup& g, int32_t) { g.fallingDrops.emplace_back().kind = TFallingDrop::KIND_LANDED; }},
+        {"a falling record's alpha above 1",
+         [](CBR_AirGroup& g, int32_t) { g.fallingDrops.emplace_back().alpha = 1.5f; }},
+        {"a falling record's end that is no number",
+         [](CBR_AirGroup& g, int32_t) { g.fallingDrops.emplace_back().end.x = std::nanf(""); }},
+        {"more falling records than a drop makes",
+         [](CBR_AirGroup& g, int32_t) { g.fallingDrops.resize(CBR_AirGroup::kMaxFallingDrops + 1); }},
     };
     for (const auto& c : cases)
     {
@@ -960,6 +1040,7 @@ TEST_F(AirGroupWorld, DamagedSectionsFailTheLoad)
         CBR_AirGroup loaded;
         EXPECT_TRUE(LoadFails(loaded, "Bad.DAT"));
         EXPECT_LE(loaded.fighters + loaded.bombers + loaded.transporters, CBR_AirGroup::kMaxPlanes);
+        EXPECT_TRUE(loaded.fallingDrops.empty());
     }
 
     // A text longer than its field: the group name's bytes replaced by a longer name.

@@ -7,8 +7,8 @@
 // fighters, then AIR_ATTACK on a town) are all submitted and fly the player's group there and back,
 // its markers shown on the way; in battle 04 the orders of AirSupply.txt empty the group by a
 // mission change (it stays on the ground), then drop crates that fall and land, and are no longer
-// held once down. A game saved with groups in flight goes on after its load as the run that went
-// on.
+// held once down. A game saved with groups in flight, or with crates falling, goes on after its
+// load as the run that went on.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -198,11 +198,13 @@ TEST_F(AirRun, TheRaidsOrdersAreAllSubmittedAndAGameSavedWithGroupsInFlightGoesO
 // A group aimed and then emptied by a mission change in the same tick stays on the ground. Then
 // a supply drop at a daily launch hour: the target ring shows where the order aimed until the
 // take-off, the home ring then follows the group, the transporters' crates fall over the drop
-// point and all land, and the landed crates' records and sprites are gone by the next hour; two
-// runs print the same lines.
+// point and all land, and the landed crates' records and sprites are gone by the next hour. The
+// game saved at hour 2, the group flying home with its crates still falling, and loaded in another
+// run goes on as the run that went on: the target ring comes back when the parcel lands, the
+// crates fall on and land, the ring goes when the group is refuelled, at the same ticks.
 TEST_F(AirRun, SupplyCratesFallOverTheMarkedTargetAndLand)
 {
-    const TestSupport::TProgramRun run = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
+    const TestSupport::TProgramRun run = Run(4, Orders("AirSupply.txt") + " --save-at 2 S.DAT", kSupplyBattle);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string air = AirLines(run.out);
     EXPECT_EQ(CountOf(run.out, "AirGroup_USA AIR_ATTACK: submitted\n"), 2u) << run.out;
@@ -223,7 +225,20 @@ TEST_F(AirRun, SupplyCratesFallOverTheMarkedTargetAndLand)
     const size_t lastDrops = air.rfind("air drops ");
     EXPECT_GT(lastDrops, falling) << air;
     EXPECT_EQ(air.substr(lastDrops), "air drops falling 0 records 0 sprites 0\n") << air;
-    const TestSupport::TProgramRun again = Run(4, Orders("AirSupply.txt"), kSupplyBattle);
-    EXPECT_EQ(AirLines(again.out), air);
+
+    const size_t saved = run.out.find("saved S.DAT at tick ");
+    ASSERT_NE(saved, std::string::npos) << run.out;
+    const std::string after = AirAndHourLines(run.out.substr(saved));
+    const size_t ringBack = after.find("Allies group 0 markers home on target on at 160000 340000 falling yes");
+    ASSERT_NE(ringBack, std::string::npos) << "the save is taken while the crates fall\n" << after;
+    const size_t landed = after.find("Allies group 0 markers home on target on at 160000 340000 falling no", ringBack);
+    ASSERT_NE(landed, std::string::npos) << after;
+    ASSERT_NE(after.find("Allies group 0 markers home on target off falling no", landed), std::string::npos) << after;
+    const TestSupport::TProgramRun loaded = TestSupport::RunInstalledProgram(
+        "velmarra-devview", m_folder.Path(),
+        std::string(kAirRun) + " --load S.DAT --game-hours 4" + Orders("AirSupply.txt"));
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    ASSERT_NE(loaded.out.find("loaded S.DAT at tick "), std::string::npos) << loaded.out;
+    EXPECT_EQ(AirAndHourLines(loaded.out), after);
 }
 } // namespace

@@ -40,8 +40,9 @@ struct TBombStick
     float direction[2] = {0.0f, 0.0f}; // unit vector the stick walks along
 };
 
-// One crate or parachutist falling from a plane to the ground (never saved). A record lives only
-// while it falls: the update that lands it removes it, and its sprite goes with it.
+// One crate or parachutist falling from a plane to the ground, saved with its group so that a
+// loaded game shows it falling on. A record lives only while it falls: the update that lands it
+// removes it, and its sprite goes with it.
 struct TFallingDrop
 {
     enum EKind : int32_t
@@ -59,6 +60,10 @@ struct TFallingDrop
     // The group's running number of the drop, rising in the order the records are made: the
     // marker visuals pair each record with its sprite by it.
     uint32_t serial = 0;
+
+    // Moves it along its fall to game time `now` (from start to end between its two times); once
+    // the end time has come it has landed.
+    void FallTo(float now);
 };
 
 class CBR_AirGroup final : public CBrain
@@ -153,15 +158,17 @@ public:
     void RefreshMarkers() override;
     // The base section, then the group's in a fixed order.
     void Save(CSaveStream& stream) override;
-    // Links the home airfield (LinkHome) and, for a group without a plane representation, makes
-    // its planes again.
+    // Shows the markers again when the group is the local side's, links the home airfield
+    // (LinkHome, which makes the marker visuals and the falling records' sprites) and, for a
+    // group without a plane representation, makes its planes again.
     void AfterLoad() override;
     // Takes its number from the home airfield's list and makes the marker visuals; nothing while
     // the home is not read yet (the airfield's own after-load step calls it again).
     void LinkHome();
-    // Reads what Save wrote; out-of-range values, over 36 planes, texts longer than their fields
-    // or a home id that names no airfield fail the stream. A group in flight whose section holds
-    // no loss clock (an older save's 0) takes its next loss test 120 s after the load.
+    // Reads what Save wrote; out-of-range values, over 36 planes, texts longer than their fields,
+    // more falling records than a drop makes or a home id that names no airfield fail the stream.
+    // A group in flight whose section holds no loss clock (an older save's 0) takes its next loss
+    // test 120 s after the load; a save made before the falling records were kept has none.
     void Load(CSaveStream& stream) override;
     // The planes of each type and the bombs, supplies and paratroopers on board.
     void SyncChecksum(TChecksum& acc) const override;
@@ -200,6 +207,9 @@ public:
     };
     // The most planes one group flies.
     static constexpr int32_t kMaxPlanes = 36;
+    // The most crates or parachutists in the air at once: a battalion's parachutists for every
+    // plane of a full group (a drop ends before the group can fly the next).
+    static constexpr int32_t kMaxFallingDrops = kParachutistsPerUnit * kMaxPlanes;
 
     // Moves up to `count` planes of `type` (with their cargo) from the airfield's pools into the
     // group; only while ready on the ground.
@@ -323,7 +333,7 @@ public:
     float dropHeading = 0.0f;
     // The crates and parachutists still in the air, in the order they were made.
     std::vector<TFallingDrop> fallingDrops;
-    // The serial the next falling record takes (not saved: the records are not).
+    // The serial the next falling record takes (not saved: a load numbers the records afresh).
     uint32_t nextDropSerial = 0;
     int32_t dropPhase = DROP_NONE;
     float dropTime = 0.0f;
@@ -332,6 +342,8 @@ public:
     // Game seconds of the next loss test in flight; saved, so a loaded flight loses planes on
     // the schedule it had.
     float nextLossTime = 0.0f;
+    // The group belongs to the local side: its markers show (not saved: a load takes it from the
+    // game entity again).
     uint8_t markersShown = 0;
     // The target ring's alpha, set when the periodic launch is toggled (not saved).
     float targetRingAlpha = CAirGroupMarkers::kTargetRingColour[0];

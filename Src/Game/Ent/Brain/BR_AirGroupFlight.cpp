@@ -63,6 +63,15 @@ float Lerp(float a, float b, float f)
 }
 } // namespace
 
+void TFallingDrop::FallTo(float now)
+{
+    const float span = endTime - startTime;
+    const float f = span > 0.0f ? std::clamp((now - startTime) / span, 0.0f, 1.0f) : 1.0f;
+    position = {Lerp(start.x, end.x, f), Lerp(start.y, end.y, f), Lerp(start.z, end.z, f)};
+    if (f >= 1.0f)
+        kind = KIND_LANDED;
+}
+
 void CBR_AirGroup::Update()
 {
     if (!owner)
@@ -79,14 +88,7 @@ void CBR_AirGroup::Update()
     }
     // 1. Falling crates and parachutists; the landed ones are gone.
     for (TFallingDrop& drop : fallingDrops)
-    {
-        const float span = drop.endTime - drop.startTime;
-        const float f = span > 0.0f ? std::clamp((now - drop.startTime) / span, 0.0f, 1.0f) : 1.0f;
-        drop.position = {Lerp(drop.start.x, drop.end.x, f), Lerp(drop.start.y, drop.end.y, f),
-                         Lerp(drop.start.z, drop.end.z, f)};
-        if (f >= 1.0f)
-            drop.kind = TFallingDrop::KIND_LANDED;
-    }
+        drop.FallTo(now);
     std::erase_if(fallingDrops, [](const TFallingDrop& drop) { return drop.kind == TFallingDrop::KIND_LANDED; });
     // 2. The drop reaches the ground.
     if (dropPhase != DROP_NONE && now >= dropTime)

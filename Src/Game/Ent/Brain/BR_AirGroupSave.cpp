@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -79,6 +80,58 @@ bool Finite(const TVec3& v)
 
 // Cargo and seconds are saved as u32 but kept signed: a value above this one is damage.
 constexpr int32_t kMaxCargo = 0x7FFFFFFF;
+
+// The first layout whose air groups keep their falling crates and parachutists.
+constexpr uint32_t kFallingDropsLayout = 5;
+// A falling record's bytes: kind, start, end, start time, end time, alpha.
+constexpr uint32_t kFallingDropBytes = 4 + 12 + 12 + 4 + 4 + 4;
+
+void WriteFallingDrops(CSaveStream& stream, const std::vector<TFallingDrop>& drops)
+{
+    stream.WriteU32(static_cast<uint32_t>(drops.size()));
+    for (const TFallingDrop& drop : drops)
+    {
+        stream.WriteU32(static_cast<uint32_t>(drop.kind));
+        WriteVec3(stream, drop.start);
+        WriteVec3(stream, drop.end);
+        stream.WriteF32(drop.startTime);
+        stream.WriteF32(drop.endTime);
+        stream.WriteF32(drop.alpha);
+    }
+}
+
+// Reads the falling records, numbered from 0 in their order; a record that is no crate or
+// parachutist in the air, a place or time that is no number, an alpha outside 0..1 or more
+// records than a drop makes fail the stream and give none.
+std::vector<TFallingDrop> ReadFallingDrops(CSaveStream& stream)
+{
+    const uint32_t count = stream.ReadCount(kFallingDropBytes);
+    std::vector<TFallingDrop> drops;
+    if (count > static_cast<uint32_t>(CBR_AirGroup::kMaxFallingDrops))
+    {
+        stream.error = 1;
+        return drops;
+    }
+    drops.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        TFallingDrop& drop = drops[i];
+        const uint32_t kind = stream.ReadU32();
+        drop.start = ReadVec3(stream);
+        drop.end = ReadVec3(stream);
+        drop.startTime = ReadNumber(stream);
+        drop.endTime = ReadNumber(stream);
+        drop.alpha = ReadNumber(stream);
+        drop.serial = i;
+        if ((kind != TFallingDrop::KIND_CRATE && kind != TFallingDrop::KIND_PARACHUTIST) || !Finite(drop.start) ||
+            !Finite(drop.end) || drop.alpha < 0.0f || drop.alpha > 1.0f)
+            stream.error = 1;
+        drop.kind = static_cast<int32_t>(kind);
+    }
+    if (stream.Failed())
+        drops.clear();
+    return drops;
+}
 } // namespace
 
 void CBR_AirGroup::Save(CSaveStream& stream)
@@ -136,6 +189,7 @@ void CBR_AirGroup::Save(CSaveStream& stream)
     WriteVec3(stream, dropCentre);
     stream.WriteU32(static_cast<uint32_t>(unitsToLand));
     stream.WriteF32(lastPlanningTime);
+    WriteFallingDrops(stream, fallingDrops);
     stream.WriteMarker();
 }
 
@@ -206,6 +260,8 @@ void CBR_AirGroup::Load(CSaveStream& stream)
     dropCentre = ReadVec3(stream);
     unitsToLand = ReadCount(stream, kMaxPlanes);
     lastPlanningTime = ReadNumber(stream);
+    fallingDrops = stream.version >= kFallingDropsLayout ? ReadFallingDrops(stream) : std::vector<TFallingDrop>{};
+    nextDropSerial = static_cast<uint32_t>(fallingDrops.size());
     stream.ReadMarker();
     if (!std::isfinite(missionTarget[0]) || !std::isfinite(missionTarget[1]) || !std::isfinite(flightTarget[0]) ||
         !std::isfinite(flightTarget[1]) || !Finite(dropCentre))
@@ -231,6 +287,7 @@ void CBR_AirGroup::Load(CSaveStream& stream)
         mission = MISSION_ATTACK;
         fighters = bombers = transporters = bombersAtLaunch = 0;
         homeAirfieldId = -1;
+        fallingDrops.clear();
     }
 }
 
@@ -252,7 +309,12 @@ void CBR_AirGroup::LinkHome()
 
 void CBR_AirGroup::AfterLoad()
 {
-    fallingDrops.clear();
+    // Only a group of the local side's airfield shows its markers, as when it joined the airfield.
+    markersShown = homeAirfieldId != -1 && owner && owner->gameEntity && owner->gameEntity->ownSide ? 1 : 0;
+    // The crates and parachutists stand where their fall has taken them at the saved time.
+    for (TFallingDrop& drop : fallingDrops)
+        drop.FallTo(Now());
+    std::erase_if(fallingDrops, [](const TFallingDrop& drop) { return drop.kind == TFallingDrop::KIND_LANDED; });
     // A group without a plane representation keeps its planes itself: they come back from its
     // counts, still circling when it was over the target.
     const bool flying = state >= ST_GOING_TO_TARGET && state <= ST_RETURNING_TO_BASE;
