@@ -19,6 +19,36 @@
 #include <memory>
 #include <string>
 
+// The program's device alone on an off-screen window of its own, for the benchmarks that make
+// device resources without a world; the device goes before the window.
+struct TBenchWindowDevice
+{
+    void* window = nullptr;
+    std::unique_ptr<CDevice3D> device;
+
+    TBenchWindowDevice() = default;
+    TBenchWindowDevice(const TBenchWindowDevice&) = delete;
+    TBenchWindowDevice& operator=(const TBenchWindowDevice&) = delete;
+
+    // Opens the window and the device of that size, headless; false when either fails.
+    bool Open(int width, int height)
+    {
+        Platform::SetHeadless(true);
+        std::string error;
+        window = Platform::CreateRenderTestWindow(width, height, &error);
+        if (window)
+            device = GraphicsTest::OpenTestDevice(window, width, height);
+        return device != nullptr;
+    }
+
+    ~TBenchWindowDevice()
+    {
+        device.reset();
+        if (window)
+            Platform::DestroyRenderTestWindow(window);
+    }
+};
+
 struct TBenchDevice
 {
     void* window = nullptr;

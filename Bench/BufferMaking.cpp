@@ -3,6 +3,7 @@
 // from bytes in memory), beside the way that read them into an array of their own first and made
 // the buffer from it. The summary prints the array-first way against the device's and the time
 // it saves at each battle's start.
+#include "BenchDevice.h"
 #include "Graphics/Device3D.h"
 #include "OffscreenDevice.h"
 #include "Platform/MessageBox.h"
@@ -26,28 +27,15 @@ struct TScene
 {
     TScene()
     {
-        Platform::SetHeadless(true);
-        std::string error;
-        window = Platform::CreateRenderTestWindow(kWindowSide, kWindowSide, &error);
-        if (!window)
+        if (!screen.Open(kWindowSide, kWindowSide))
             return;
-        device = GraphicsTest::OpenTestDevice(window, kWindowSide, kWindowSide);
-        if (!device)
-            return;
+        CDevice3D* const device = screen.device.get();
         file.resize(kBytes);
         for (size_t i = 0; i < file.size(); ++i)
             file[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
         ready = device->Render() != nullptr;
     }
-    ~TScene()
-    {
-        device.reset();
-        if (window)
-            Platform::DestroyRenderTestWindow(window);
-    }
-
-    void* window = nullptr;
-    std::unique_ptr<CDevice3D> device;
+    TBenchWindowDevice screen;
     std::vector<uint8_t> file;
     bool ready = false;
 };
@@ -67,7 +55,7 @@ Platform::CRenderVertexBuffer* ReadInPlace(TScene& scene)
         std::memcpy(store, scene.file.data(), kBytes);
         return true;
     };
-    return scene.device->CreateStaticVBInPlace(&vb, kBytes / 8, 8, 0, read) == 0 ? vb : nullptr;
+    return scene.screen.device->CreateStaticVBInPlace(&vb, kBytes / 8, 8, 0, read) == 0 ? vb : nullptr;
 }
 
 // The reference: the vertices read into an array, the buffer made from it, the array freed.
@@ -76,7 +64,7 @@ Platform::CRenderVertexBuffer* ReadIntoArray(TScene& scene)
     const auto vertices = std::make_unique_for_overwrite<uint8_t[]>(kBytes);
     std::memcpy(vertices.get(), scene.file.data(), kBytes);
     Platform::CRenderVertexBuffer* vb = nullptr;
-    return scene.device->CreateStaticVB(&vb, kBytes / 8, 8, 0, vertices.get()) == 0 ? vb : nullptr;
+    return scene.screen.device->CreateStaticVB(&vb, kBytes / 8, 8, 0, vertices.get()) == 0 ? vb : nullptr;
 }
 
 template <Platform::CRenderVertexBuffer* (*Make)(TScene&)> void MakeBuffer(benchmark::State& state)

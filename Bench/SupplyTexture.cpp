@@ -4,6 +4,7 @@
 // pictures' pixels copied once) and beside the upload alone of the pictures as they stand. The
 // summary prints the refill against each (goal: within 4 of the copy) and its share of a 16.7 ms
 // frame. On a software renderer the texture upload itself dominates.
+#include "BenchDevice.h"
 #include "Game/Hud/MinimapLayer.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/Image.h"
@@ -30,15 +31,10 @@ struct TScene
 {
     TScene()
     {
-        Platform::SetHeadless(true);
-        std::string error;
-        window = Platform::CreateRenderTestWindow(kWidth, kHeight, &error);
-        if (!window)
+        if (!screen.Open(kWidth, kHeight))
             return;
-        device = GraphicsTest::OpenTestDevice(window, kWidth, kHeight);
-        if (!device)
-            return;
-        g_pDevice3D = device.get();
+        CDevice3D* const device = screen.device.get();
+        g_pDevice3D = device;
         blocks = std::make_unique<CTexBlockMgr>(*device, TTexBlockOptions{});
         const char* names[2] = {CMML_Supplies::kAlliesTexture, CMML_Supplies::kAxisTexture};
         for (int side = 0; side < 2; ++side)
@@ -55,13 +51,9 @@ struct TScene
     {
         blocks.reset();
         g_pDevice3D = nullptr;
-        device.reset();
-        if (window)
-            Platform::DestroyRenderTestWindow(window);
     }
 
-    void* window = nullptr;
-    std::unique_ptr<CDevice3D> device;
+    TBenchWindowDevice screen;
     std::unique_ptr<CTexBlockMgr> blocks;
     TTexEntry* textures[2] = {nullptr, nullptr};
     std::vector<uint16_t> words[2];

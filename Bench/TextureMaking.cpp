@@ -3,6 +3,7 @@
 // it (every level sent as the texture is made), beside the way that made every level as zeros
 // first and then sent the picture's levels over them. The summary prints the zeros-first way
 // against the device's and the time it saves on each such picture of a battle's start.
+#include "BenchDevice.h"
 #include "Graphics/Device3D.h"
 #include "Graphics/ImageCodecs.h"
 #include "OffscreenDevice.h"
@@ -27,29 +28,16 @@ struct TScene
 {
     TScene()
     {
-        Platform::SetHeadless(true);
-        std::string error;
-        window = Platform::CreateRenderTestWindow(kWindowSide, kWindowSide, &error);
-        if (!window)
+        if (!screen.Open(kWindowSide, kWindowSide))
             return;
-        device = GraphicsTest::OpenTestDevice(window, kWindowSide, kWindowSide);
-        if (!device)
-            return;
+        CDevice3D* const device = screen.device.get();
         TDecodedImage picture{kSide, kSide, std::vector<uint32_t>(size_t{kSide} * kSide)};
         for (size_t i = 0; i < picture.pixels.size(); ++i)
             picture.pixels[i] = static_cast<uint32_t>(i * 2654435761u) | 0xFF000000u;
         dds = EncodeDdsWithMips(picture, Platform::ETextureFormat::A8R8G8B8, 0);
         ready = device->Render() != nullptr;
     }
-    ~TScene()
-    {
-        device.reset();
-        if (window)
-            Platform::DestroyRenderTestWindow(window);
-    }
-
-    void* window = nullptr;
-    std::unique_ptr<CDevice3D> device;
+    TBenchWindowDevice screen;
     std::vector<uint8_t> dds;
     bool ready = false;
 };
@@ -64,7 +52,8 @@ TScene& Scene()
 Platform::CRenderTexture* MadeWithLevels(TScene& scene)
 {
     Platform::CRenderTexture* texture = nullptr;
-    return scene.device->CreateTextureFromMemory(scene.dds.data(), scene.dds.size(), &texture) == 0 ? texture : nullptr;
+    return scene.screen.device->CreateTextureFromMemory(scene.dds.data(), scene.dds.size(), &texture) == 0 ? texture
+                                                                                                           : nullptr;
 }
 
 // The reference: the file decoded, the texture made as zeros, then each level sent over its zeros.
@@ -74,9 +63,9 @@ Platform::CRenderTexture* MadeOverZeros(TScene& scene)
     if (!DecodeDds(scene.dds.data(), scene.dds.size(), image, nullptr))
         return nullptr;
     Platform::CRenderTexture* texture = nullptr;
-    if (!Platform::Succeeded(scene.device->Render()->CreateTexture(image.width, image.height,
-                                                                   static_cast<int>(image.levels.size()), 0,
-                                                                   image.format, Platform::EPool::Managed, &texture)))
+    if (!Platform::Succeeded(scene.screen.device->Render()->CreateTexture(
+            image.width, image.height, static_cast<int>(image.levels.size()), 0, image.format, Platform::EPool::Managed,
+            &texture)))
         return nullptr;
     for (size_t level = 0; level < image.levels.size(); ++level)
         texture->WriteLevel(static_cast<int>(level), image.levels[level].data(), image.levels[level].size());

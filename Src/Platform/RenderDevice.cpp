@@ -306,15 +306,17 @@ CRenderBuffer::CRenderBuffer(CRenderDevice* device, EPool pool, uint32_t size, u
     glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, (usage & kUsageDynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 }
 
-bool CRenderBuffer::FillInPlace(const std::function<bool(void*)>& fill)
+ERenderResult CRenderBuffer::FillInPlace(const std::function<bool(void*)>& fill, bool& filled)
 {
+    filled = false;
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
     void* store = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, m_size, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
     if (!store)
-        return false;
-    const bool filled = fill(store);
+        return ERenderResult::OutOfMemory;
+    const bool wrote = fill(store);
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_gl);
-    return glUnmapBuffer(GL_COPY_WRITE_BUFFER) == GL_TRUE && filled;
+    filled = glUnmapBuffer(GL_COPY_WRITE_BUFFER) == GL_TRUE && wrote;
+    return ERenderResult::Ok;
 }
 
 // The GL-backed kinds delete their GL objects while their device still lives.
@@ -1300,11 +1302,13 @@ ERenderResult CRenderDevice::CreateVertexBufferInPlace(uint32_t bytes, uint32_t 
         return ERenderResult::InvalidCall;
     MakeCurrent();
     *out = new CRenderVertexBuffer(this, pool, bytes, format);
-    if (!(*out)->FillInPlace(fill))
+    bool filled = false;
+    const ERenderResult result = (*out)->FillInPlace(fill, filled);
+    if (result != ERenderResult::Ok || !filled)
     {
         (*out)->Release();
         *out = nullptr;
-        return ERenderResult::Ok;
+        return result;
     }
     ++m_buffersMade;
     return ERenderResult::Ok;

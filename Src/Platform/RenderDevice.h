@@ -84,9 +84,9 @@ protected:
 private:
     friend class CRenderDevice;
     const uint8_t* Bytes() const { return m_bytes.data(); }
-    // Maps the GPU's store and has `fill` write it whole; false when it refuses or the store was
-    // lost while mapped.
-    bool FillInPlace(const std::function<bool(void*)>& fill);
+    // Maps the GPU's store and has `fill` write it whole; `filled` is false when it refuses or the
+    // store was lost while mapped. OutOfMemory when the store cannot be mapped at all.
+    ERenderResult FillInPlace(const std::function<bool(void*)>& fill, bool& filled);
     // Makes the bytes in memory from the GPU's (zeros when the GPU side is gone).
     void FetchBytes();
 
@@ -277,7 +277,8 @@ public:
                                      CRenderVertexBuffer** out, const void* initial = nullptr);
     // A static buffer whose `bytes` bytes `fill` writes where the GPU keeps them (it may read
     // back what it wrote), as if they were given as `initial`: no copy is made in memory. When
-    // `fill` answers false the buffer is dropped and `out` is null (the answer is still Ok).
+    // `fill` answers false the buffer is dropped and `out` is null (the answer is still Ok, the
+    // caller's reading having failed); OutOfMemory when the GPU's store cannot be mapped.
     ERenderResult CreateVertexBufferInPlace(uint32_t bytes, uint32_t format, EPool pool, CRenderVertexBuffer** out,
                                             const std::function<bool(void*)>& fill);
     ERenderResult CreateIndexBuffer(uint32_t bytes, uint32_t usage, EPool pool, CRenderIndexBuffer** out,
